@@ -8,7 +8,7 @@
 
 namespace fuzzing {
 
-inline void export_reopens(const ortval::gebaeude::Items& items, const ortval::gebaeude::Model& model) {
+inline void export_reopens(const ortval::gebaeude::Items& items, const ortval::projekt::Book& model) {
   using namespace ortval;
   auto text = projekt::write_project_file(projekt::project_file(model, items));
   require(text.has_value());

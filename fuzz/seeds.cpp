@@ -268,7 +268,7 @@ void tile_seeds(const fs::path& scratch) {
 void ifc_seeds() {
   gebaeude::Items items{fixtures::wall(1, {0, 0}, {4, 0})};
   items.push_back(fixtures::window(2, {1.5, 0}, {2.5, 0}, 1));
-  const std::string step = must(ifc::export_ifc4_step(items, gebaeude::Model{}, ausgabe::Meta{}, 0));
+  const std::string step = must(ifc::export_ifc4_step(items, projekt::Book{}, ausgabe::Meta{}, 0));
   seed("ifc_file", "wall_window.ifc", mode(0, step));
   seed("ifc_file", "wall_window_layer.ifc", mode(2, step));
   seed("ifc_file", "wall_window_bodies.ifc", mode(3, step));

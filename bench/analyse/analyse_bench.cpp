@@ -40,7 +40,7 @@ gebaeude::Items storey_items(std::uint32_t first) {
 }
 
 struct Tower {
-  gebaeude::Model model = projekt::default_book();
+  projekt::Book model = projekt::default_book();
   gebaeude::Items working;
 };
 
@@ -81,7 +81,7 @@ void BM_identity_update_one_wall_move(benchmark::State& state) {
   const Tower& t = tower();
   gebaeude::Items moved = t.working;
   moved[5].a.x += 0.1;
-  gebaeude::Model next = gebaeude::clone_model(t.model);
+  projekt::Book next = gebaeude::clone_model(t.model);
   for (auto _ : state) {
     app::update_identity_tokens(t.working, t.model, moved, next);
     benchmark::DoNotOptimize(next.identities);

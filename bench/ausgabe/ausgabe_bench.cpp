@@ -53,7 +53,7 @@ ausgabe::Meta a1() {
 
 void BM_FloorPlanSheet(benchmark::State& state) {
   const gebaeude::Items items = storey();
-  const gebaeude::Model model;
+  const projekt::Book model;
   for (auto _ : state) {
     auto page = planblatt::compose_floor_plan_sheet(items, model, a1(), 0);
     if (!page) state.SkipWithError(page.error().text.c_str());
@@ -65,7 +65,7 @@ BENCHMARK(BM_FloorPlanSheet)->Unit(benchmark::kMillisecond);
 // The same storey as a plan-book plan view, which also draws every wall's layer build-up.
 void BM_PlanBookPlanView(benchmark::State& state) {
   const gebaeude::Items items = storey();
-  const gebaeude::Model model;
+  const projekt::Book model;
   for (auto _ : state) {
     auto view = planblatt::draw_plan_view(items, model, a1(), 0);
     if (!view) state.SkipWithError(view.error().text.c_str());
@@ -76,7 +76,7 @@ BENCHMARK(BM_PlanBookPlanView)->Unit(benchmark::kMillisecond);
 
 void BM_FloorPlanPdf(benchmark::State& state) {
   const gebaeude::Items items = storey();
-  const auto page = planblatt::compose_floor_plan_sheet(items, gebaeude::Model{}, a1(), 0);
+  const auto page = planblatt::compose_floor_plan_sheet(items, projekt::Book{}, a1(), 0);
   if (!page) {
     state.SkipWithError(page.error().text.c_str());
     return;
@@ -91,7 +91,7 @@ BENCHMARK(BM_FloorPlanPdf)->Unit(benchmark::kMillisecond);
 // 40 plan-book sheets each carrying the 20,000-item floor plan with its texts, through the PDF 1.7 writer.
 void BM_PlanBookPdf(benchmark::State& state) {
   const gebaeude::Items items = storey();
-  const auto page = planblatt::compose_floor_plan_sheet(items, gebaeude::Model{}, a1(), 0);
+  const auto page = planblatt::compose_floor_plan_sheet(items, projekt::Book{}, a1(), 0);
   if (!page) {
     state.SkipWithError(page.error().text.c_str());
     return;
@@ -146,7 +146,7 @@ gebaeude::Items sample_house() {
 // a storey plan and its south elevation on A3, with `section` also the building section on A2.
 void run_sample_plan_book(benchmark::State& state, bool section) {
   const gebaeude::Items items = sample_house();
-  gebaeude::Model model;
+  projekt::Book model;
   if (section) model.section = gebaeude::Axis{{3, -1}, {3, 10}};
   planbuch::Sheets sheets;
   for (int i = 0; i < 40; ++i) {
@@ -171,7 +171,7 @@ void run_sample_plan_book(benchmark::State& state, bool section) {
 // The 40 sample sheets laid out once; the writers below only turn them into PDF.
 std::pair<planbuch::Sheets, std::vector<planbuch::SheetLayout>> sample_layouts() {
   const gebaeude::Items items = sample_house();
-  const gebaeude::Model model;
+  const projekt::Book model;
   std::pair<planbuch::Sheets, std::vector<planbuch::SheetLayout>> out;
   for (int i = 0; i < 40; ++i) {
     char nr[16];
@@ -277,15 +277,13 @@ BENCHMARK(BM_SamplePlanBookWithSections)->Unit(benchmark::kMillisecond);
 
 void BM_PlanDxf(benchmark::State& state) {
   const gebaeude::Items items = storey();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(ausgabe_export::export_plan_dxf_file(items, gebaeude::Model{}));
+  for (auto _ : state) benchmark::DoNotOptimize(ausgabe_export::export_plan_dxf_file(items, projekt::Book{}));
 }
 BENCHMARK(BM_PlanDxf)->Unit(benchmark::kMillisecond);
 
 void BM_PlanSvg(benchmark::State& state) {
   const gebaeude::Items items = storey();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(ausgabe_export::export_plan_svg_file(items, gebaeude::Model{}));
+  for (auto _ : state) benchmark::DoNotOptimize(ausgabe_export::export_plan_svg_file(items, projekt::Book{}));
 }
 BENCHMARK(BM_PlanSvg)->Unit(benchmark::kMillisecond);
 

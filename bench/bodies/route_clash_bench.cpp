@@ -67,7 +67,7 @@ const std::vector<gebaeude::RouteSegment>& segments() {
 }
 
 void BM_RouteBodyClash(benchmark::State& state) {
-  const gebaeude::Model model;
+  const projekt::Book model;
   std::size_t hits = 0;
   for (auto _ : state) {
     hits = 0;

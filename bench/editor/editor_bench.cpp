@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/auswahl.hpp"
@@ -119,7 +120,7 @@ void BM_PlanImageUnchanged(benchmark::State& state) {
 // a word query over the catalogue.
 void BM_StartSearchKeystroke(benchmark::State& state) {
   Setup& s = setup();
-  const gebaeude::Model model;
+  const projekt::Book model;
   const std::string by_number = "#" + std::to_string(s.items.back().id);
   bool flip = false;
   for (auto _ : state) {
@@ -169,22 +170,24 @@ void draw_side_pieces(app::EditorState& s) {
   ImGui::SetNextWindowPos(ImVec2(1000, 40));
   ImGui::SetNextWindowSize(ImVec2(380, 840));
   ImGui::Begin("Seitenstücke", nullptr, ImGuiWindowFlags_NoSavedSettings);
-  flaeche::show_drawing_tool_palette(s);
+  studio::ProjectWindows& w = studio::project_windows(s);
+  const inspektor::InspectorWindows windows{w.opening_edit, w.transform_window, w.structure_dialog};
+  flaeche::show_drawing_tool_palette(s, windows);
   flaeche::show_plan_status_bar(s);
-  flaeche::show_plan_selection_panel(s);
-  inspektor::show_object_inspector(s, false);
+  flaeche::show_plan_selection_panel(s, w.transform_window);
+  inspektor::show_object_inspector(s, &windows, false);
   ImGui::End();
 }
 
 void run_editor_frames(benchmark::State& bench, bool pieces) {
   plattform::gui::HeadlessGui gui(1440, 900);
   auto frame = studio::new_editor_state(gui.context());
-  frame->items = setup().items;
+  frame->document.items = setup().items;
   auto side = studio::new_editor_state(gui.context());
-  side->items = setup().items;
+  side->document.items = setup().items;
   studio::select_plan_element(*side, 5);
-  side->plan_interaction.selected = {1, 2, 3};
-  side->tool = app::EditorTool(0);
+  side->project_view.plan_interaction.selected = {1, 2, 3};
+  side->view.tool = app::EditorTool(0);
   std::chrono::duration<double, std::milli> pieces_time{};
   std::size_t frames = 0;
   for (auto _ : bench) {

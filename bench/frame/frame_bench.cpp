@@ -65,7 +65,7 @@ void run_frames(benchmark::State& bench, bool large, bool pieces = false) {
   plattform::gui::HeadlessGui gui(1440, 900);
   auto s = studio::new_editor_state(gui.context());
   if (large) {
-    s->items = ortval_bench::large_storey();
+    s->document.items = ortval_bench::large_storey();
   } else if (auto house = wohnhaus::build_sample_house()) {
     app::install_project(*s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
   }

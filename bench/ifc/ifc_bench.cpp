@@ -22,7 +22,7 @@ namespace {
 using namespace ortval;
 
 struct Storey {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
 };
 

@@ -38,7 +38,7 @@ Items storey_items(std::uint32_t& id, std::size_t count) {
 }
 
 struct House {
-  Model model;
+  projekt::Book model;
   Items working;
 };
 

@@ -29,7 +29,7 @@ const JournalHistory& history() {
                            .height = 2.5,
                            .id = i + 1,
                            .kind = gebaeude::Kind::wall});
-    const Model model;
+    const projekt::Book model;
     ModelStamp stamp;
     for (std::size_t k = 0; k < steps; ++k) {
       Items after = items;

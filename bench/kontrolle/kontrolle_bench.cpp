@@ -109,7 +109,7 @@ void BM_SampleMoveAndUndo(benchmark::State& state) {
   auto editor = studio::new_editor_state(gui.context());
   app::install_project(*editor, sample().working, gebaeude::clone_model(sample().model), "Zeichenprobe");
   for (auto _ : state) {
-    auto moved = kern::apply_item_ops(editor->items, {kern::MoveOp{6, 0.1, 0}});
+    auto moved = kern::apply_item_ops(editor->document.items, {kern::MoveOp{6, 0.1, 0}});
     if (!moved || !app::apply_checked_change(*editor, std::move(*moved))) {
       state.SkipWithError("Änderung abgewiesen");
       break;

@@ -47,7 +47,7 @@ const Items& storey() {
 }
 
 void BM_LayerSolidsOfStorey(benchmark::State& state) {
-  const Model model;
+  const projekt::Book model;
   const Items& items = storey();
   std::size_t pieces = 0;
   for (auto _ : state) {
@@ -62,7 +62,7 @@ void BM_LayerSolidsOfStorey(benchmark::State& state) {
 BENCHMARK(BM_LayerSolidsOfStorey)->Unit(benchmark::kMillisecond);
 
 void BM_JunctionSearch(benchmark::State& state) {
-  const Model model;
+  const projekt::Book model;
   const auto walls = wall_build_ups(storey(), model);
   for (auto _ : state) benchmark::DoNotOptimize(find_wall_junctions(walls));
   state.counters["walls"] = static_cast<double>(walls.size());

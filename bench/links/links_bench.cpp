@@ -32,7 +32,7 @@ geometriekern::Path polygon(double cx, double cy, double r, int n) {
 
 // Targets: 4 × 4 m slabs 0.25 m thick stacked 3 m apart; the tool rises through all of them.
 struct Scene {
-  gebaeude::Model model;
+  projekt::Book model;
   profil::Link link;
 };
 

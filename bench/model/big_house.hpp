@@ -55,7 +55,7 @@ inline Items storey_items(std::uint32_t& id, std::size_t count) {
 }
 
 struct BigHouse {
-  Model model;
+  projekt::Book model;
   Items working;
 };
 

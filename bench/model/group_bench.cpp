@@ -18,28 +18,29 @@ using gebaeude::Kind;
 app::EditorState group_state(std::size_t count, std::size_t selected, bool copy) {
   app::EditorState s;
   std::uint32_t id = 1;
-  for (std::size_t i = 0; s.items.size() < count / 2; ++i) {
+  for (std::size_t i = 0; s.document.items.size() < count / 2; ++i) {
     double y = static_cast<double>(i % 200) * 0.5, x = static_cast<double>(i / 200) * 5.0;
     Item w{.a = {x, y}, .b = {x + 4, y}, .thick = 0.2, .height = 2.5, .id = id++, .kind = Kind::wall};
-    s.items.push_back(w);
-    if (i < selected) s.plan_interaction.selected.insert(w.id);
+    s.document.items.push_back(w);
+    if (i < selected) s.project_view.plan_interaction.selected.insert(w.id);
     if (i % 4 == 0)
-      s.items.push_back(Item{.a = {x + 1, y},
-                             .b = {x + 2, y},
-                             .thick = 0.2,
-                             .height = 1.2,
-                             .sill = 0.9,
-                             .id = id++,
-                             .host = w.id,
-                             .kind = Kind::window});
+      s.document.items.push_back(Item{.a = {x + 1, y},
+                                      .b = {x + 2, y},
+                                      .thick = 0.2,
+                                      .height = 1.2,
+                                      .sill = 0.9,
+                                      .id = id++,
+                                      .host = w.id,
+                                      .kind = Kind::window});
   }
-  while (s.items.size() < count) {
-    double k = static_cast<double>(s.items.size());
-    s.items.push_back(Item{.a = {k * 0.01, -1}, .b = {k * 0.01, -2}, .id = id++, .kind = Kind::line});
+  while (s.document.items.size() < count) {
+    double k = static_cast<double>(s.document.items.size());
+    s.document.items.push_back(
+        Item{.a = {k * 0.01, -1}, .b = {k * 0.01, -2}, .id = id++, .kind = Kind::line});
   }
-  s.plan_interaction.offset.state = app::OffsetInput::State::open;
-  s.plan_interaction.offset.dy = 0.25;  // between the grid's walls: no overlap
-  s.plan_interaction.offset.copy = copy;
+  s.project_view.plan_interaction.offset.state = app::OffsetInput::State::open;
+  s.project_view.plan_interaction.offset.dy = 0.25;  // between the grid's walls: no overlap
+  s.project_view.plan_interaction.offset.copy = copy;
   return s;
 }
 

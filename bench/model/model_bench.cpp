@@ -44,7 +44,7 @@ Items storey_items(std::uint32_t& next_id, std::size_t count) {
 }
 
 struct Fixture {
-  Model model;
+  projekt::Book model;
   Items working;
 };
 
@@ -112,7 +112,7 @@ void BM_copy_model(benchmark::State& state) {
   if (ortval_bench::smoke()) total /= 1000;
   Fixture f = make_house(storeys(), total);
   for (auto _ : state) {
-    Model copy = clone_model(f.model);
+    projekt::Book copy = clone_model(f.model);
     benchmark::DoNotOptimize(copy);
   }
   state.counters["items"] = static_cast<double>(total);

@@ -31,7 +31,7 @@ BENCHMARK(BM_building_scene_25)->Unit(benchmark::kMillisecond);
 
 // One storey, no house: the measuring window's boxes, seen from above at an angle, picked at the centre.
 struct PickScene {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
   raum::SceneSource scene;
   raum::OrthoView camera;

@@ -60,7 +60,7 @@ BENCHMARK(BM_cost_quantities)->UseManualTime()->MinTime(pair_time())->Unit(bench
 
 // Item-wise equality of two models that share nothing.
 void BM_models_equal(benchmark::State& state) {
-  Model a = clone_model(house().model), b = clone_model(house().model);
+  projekt::Book a = clone_model(house().model), b = clone_model(house().model);
   for (Floor& f : b.house->levels) store_plan(f, f.plan->items);
   for (auto _ : state) benchmark::DoNotOptimize(models_equal(a, b));
 }
@@ -83,7 +83,7 @@ phasen::State tokened(bool changed) {
 // Beside models_equal of two models that share nothing, as BM_models_equal measures it alone.
 void BM_compare_phases_1pc(benchmark::State& state) {
   const phasen::State existing = tokened(false), planned = tokened(true);
-  Model a = clone_model(house().model), b = clone_model(house().model);
+  projekt::Book a = clone_model(house().model), b = clone_model(house().model);
   for (Floor& f : b.house->levels) store_plan(f, f.plan->items);
   ortval_bench::run_beside_peer(
       state, [&] { return models_equal(a, b); }, [&] { return phasen::compare_phases(existing, planned); });
@@ -92,10 +92,10 @@ BENCHMARK(BM_compare_phases_1pc)->UseManualTime()->MinTime(pair_time())->Unit(be
 
 void BM_offset_copies_64(benchmark::State& state) {
   app::EditorState s;
-  s.items = house().working;
-  s.model = clone_model(house().model);
+  s.document.items = house().working;
+  s.document.model = clone_model(house().model);
   versatz::OffsetRequest r;
-  r.source = s.items.front().id;
+  r.source = s.document.items.front().id;
   r.count = 64;
   r.distance = 500;
   r.right = false;  // away from the room grid, into free space

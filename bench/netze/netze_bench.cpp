@@ -22,7 +22,7 @@ namespace {
 using namespace ortval;
 using namespace ortval::netze;
 
-Network large_network(const gebaeude::Model& model) {
+Network large_network(const projekt::Book& model) {
   const Network piece = build_synthetic_branch_network(model);
   Network out;
   for (std::uint32_t k = 0; k < 2500; ++k) {
@@ -48,7 +48,7 @@ Network large_network(const gebaeude::Model& model) {
 }
 
 void BM_ValidateNetwork20k(benchmark::State& state) {
-  gebaeude::Model model;
+  projekt::Book model;
   const Network n = large_network(model);
   const gebaeude::Items none;
   for (auto _ : state) benchmark::DoNotOptimize(validate_network(n, none, model));
@@ -59,7 +59,7 @@ BENCHMARK(BM_ValidateNetwork20k)->Unit(benchmark::kMillisecond);
 // A route task with its plan: the search and the Dijkstra peer run on the same inputs.
 struct RouteTask {
   gebaeude::Items working;
-  gebaeude::Model model;
+  projekt::Book model;
   Network network;
   RouteSearchState search;
 };
@@ -189,7 +189,7 @@ void BM_ClashOnePiece20kWalls(benchmark::State& state) {
       items.push_back(
           {.a = {i * 2.0, j * 2.0}, .b = {i * 2.0, (j + 1) * 2.0}, .thick = 0.2, .height = 2.5, .id = id++});
     }
-  gebaeude::Model model;
+  projekt::Book model;
   RouteSpec spec;
   spec.width_mm = 250;
   spec.height_mm = 150;

@@ -21,7 +21,7 @@ enum class View { fitted, default_view, lite };
 void paint_field(benchmark::State& bench, View view) {
   plattform::gui::HeadlessGui gui(1440, 900);
   app::EditorState s;
-  s.items = ortval_bench::large_storey(ortval_bench::smoke() ? 2000 : 20000);
+  s.document.items = ortval_bench::large_storey(ortval_bench::smoke() ? 2000 : 20000);
   const app::Rect field{0, 44, 1440, 900};
   flaeche::FieldPaint f;
   f.field = field;

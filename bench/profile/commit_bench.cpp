@@ -35,9 +35,9 @@ Fixture& fixture() {
       items.push_back(line);
     }
     app::install_project(out.state, std::move(items), std::move(house->model), "Wohnhaus mit Anbau");
-    if (out.state.model.meta.uid.empty()) out.state.model.meta.uid = "bench-profil";
+    if (out.state.document.model.meta.uid.empty()) out.state.document.model.meta.uid = "bench-profil";
     auto body = profilbau::add_example_body(out.state, 0, "Terrasse nicht geprüft.");
-    out.key = out.state.model.solids.at(*body).sketch;
+    out.key = out.state.document.model.solids.at(*body).sketch;
     return out;
   }();
   return f;
@@ -47,7 +47,7 @@ void BM_ProfileCommitWithBody(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) {
     state.PauseTiming();
-    profil::Drawing moved = f.state.model.sketches.at(f.key);
+    profil::Drawing moved = f.state.document.model.sketches.at(f.key);
     moved.shape.outside.start.x += 0.01;
     auto& last = moved.shape.outside.edges.back();
     if (auto* line = std::get_if<geometriekern::Line>(&last)) line->end = moved.shape.outside.start;
@@ -66,7 +66,7 @@ void BM_ProfileCommitWithBody(benchmark::State& state) {
     journal::undo_redo_command(f.state, false);
     state.ResumeTiming();
   }
-  state.counters["items"] = double(f.state.items.size());
+  state.counters["items"] = double(f.state.document.items.size());
 }
 BENCHMARK(BM_ProfileCommitWithBody)->Unit(benchmark::kMillisecond);
 

@@ -95,7 +95,7 @@ BENCHMARK(BM_update_room_detection)->Unit(benchmark::kMillisecond);
 // The change check with the room book synchronised, every room booked, for one drag step of a wall: the
 // storey before the step was detected by the step before (or by the plan's stamps).
 void BM_commit_one_wall_move(benchmark::State& state) {
-  gebaeude::Model model;
+  projekt::Book model;
   const auto rooms = raeume::storey_rooms(dragged(0), nullptr, 0);
   const auto keys = raeume::room_keys(model, 0, rooms);
   for (std::size_t k = 0; k < rooms.size(); ++k)

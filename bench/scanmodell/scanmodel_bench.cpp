@@ -55,8 +55,9 @@ void BM_CompareScanWithModel(benchmark::State& state) {
   app::EditorState editor;
   app::install_project(editor, {}, projekt::default_book(), "Bestand");
   auto bundle = std::make_shared<const Bundle>(derive_scan_model(s.finding, {}, s.link).value());
-  AdoptionWorkspace w{default_scan_recipe(editor.model, editor.items, *bundle).value(), bundle, {}};
-  w.basis = review_basis(editor, *bundle);
+  AdoptionWorkspace w{
+      default_scan_recipe(editor.document.model, editor.document.items, *bundle).value(), bundle, {}};
+  w.basis = review_basis(editor.document, *bundle);
   Receipt receipt = apply_scan_model_changes(w, editor).value().receipt;
   const auto walls = receipt.snapshot.items;
   receipt.snapshot.items.clear();

@@ -28,7 +28,7 @@ void BM_EditorFrame_20000Items(benchmark::State& bench) {
   plattform::gui::HeadlessGui gui(1440, 900);
   studio_fenster::install();
   auto s = studio::new_editor_state(gui.context());
-  s->items = ortval_bench::large_storey();
+  s->document.items = ortval_bench::large_storey();
   for (auto _ : bench) {
     gui.begin_frame();
     studio::run_editor_frame(*s);
@@ -41,7 +41,7 @@ void BM_ShellWork_20000Items(benchmark::State& bench) {
   plattform::gui::HeadlessGui gui(1440, 900);
   studio_fenster::install();
   auto s = studio::new_editor_state(gui.context());
-  s->items = ortval_bench::large_storey();
+  s->document.items = ortval_bench::large_storey();
   studio_fenster::start_earthworks_order(*s);
   for (auto _ : bench) {
     benchmark::DoNotOptimize(studio::has_open_drafts(*s));
@@ -62,7 +62,7 @@ void BM_CommandSearch_PerKeystroke(benchmark::State& bench) {
 void BM_CommandAndElementSearch_PerKeystroke(benchmark::State& bench) {
   plattform::gui::HeadlessGui gui(1440, 900);
   auto s = studio::new_editor_state(gui.context());
-  s->items = ortval_bench::large_storey();
+  s->document.items = ortval_bench::large_storey();
   std::size_t i = 0;
   for (auto _ : bench) {
     const char* text = typed[i++ % std::size(typed)];

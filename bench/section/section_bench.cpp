@@ -17,7 +17,7 @@ using namespace ortval;
 // The active storey's cut is the caller's input and made once. Without `moving` the picture is drawn frame
 // after frame along one line (one frame drawn before timing); with it the line moves a millimetre each
 // frame, so every stored storey is cut again.
-void section_picture(benchmark::State& st, const gebaeude::Items& working, const gebaeude::Model& model,
+void section_picture(benchmark::State& st, const gebaeude::Items& working, const projekt::Book& model,
                      bool moving = false) {
   gebaeude::Axis line = model.section ? *model.section : querschnitt::default_section_line(working);
   const auto draw = [&](const kontrolle::SectionCut& cut) {
@@ -49,10 +49,10 @@ void BM_SampleHouse(benchmark::State& st) {
 }
 BENCHMARK(BM_SampleHouse)->Unit(benchmark::kMillisecond);
 
-gebaeude::Model large_house(gebaeude::Items& working) {
+projekt::Book large_house(gebaeude::Items& working) {
   const std::size_t storeys = ortval_bench::smoke() ? 2 : 25;
   const std::uint32_t items = ortval_bench::smoke() ? 2000 : 20000;
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::House house;
   const std::vector<gebaeude::Pt> outline{{-1, -1}, {101, -1}, {101, 51}, {-1, 51}};
   for (std::size_t k = 0; k < storeys; ++k) {
@@ -77,7 +77,7 @@ gebaeude::Model large_house(gebaeude::Items& working) {
 // Frame after frame along the same line, as the section view draws it.
 void BM_LargeHouse(benchmark::State& st) {
   gebaeude::Items working;
-  const gebaeude::Model model = large_house(working);
+  const projekt::Book model = large_house(working);
   section_picture(st, working, model);
 }
 BENCHMARK(BM_LargeHouse)->Unit(benchmark::kMillisecond);
@@ -85,7 +85,7 @@ BENCHMARK(BM_LargeHouse)->Unit(benchmark::kMillisecond);
 // The line moved between frames: every stored storey is cut again.
 void BM_LargeHouseMovedLine(benchmark::State& st) {
   gebaeude::Items working;
-  const gebaeude::Model model = large_house(working);
+  const projekt::Book model = large_house(working);
   section_picture(st, working, model, true);
 }
 BENCHMARK(BM_LargeHouseMovedLine)->Unit(benchmark::kMillisecond);
@@ -100,11 +100,11 @@ void BM_SheetWith60Details(benchmark::State& st) {
     w.b = {4, 0.5 * k};
     w.thick = 0.365;
     w.height = 2.5;
-    state.items.push_back(w);
+    state.document.items.push_back(w);
   }
-  state.model.section = gebaeude::Axis{{2, -1}, {2, 19}};
+  state.document.model.section = gebaeude::Axis{{2, -1}, {2, 19}};
   for (auto _ : st) {
-    auto svg = querschnitt::write_section_svg(state);
+    auto svg = querschnitt::write_section_svg(state.document);
     if (!svg) {
       st.SkipWithError(svg.error().text.c_str());
       return;

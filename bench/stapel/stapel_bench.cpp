@@ -13,7 +13,7 @@ namespace {
 using namespace ortval;
 
 struct LargeHouse {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items working;
 };
 
@@ -63,7 +63,7 @@ void BM_PlainModelCopy(benchmark::State& st) {
   const LargeHouse& h = large_house();
   for (auto _ : st) {
     gebaeude::Items working = h.working;
-    gebaeude::Model model = gebaeude::clone_model(h.model);
+    projekt::Book model = gebaeude::clone_model(h.model);
     benchmark::DoNotOptimize(working.data());
     benchmark::DoNotOptimize(&model);
   }

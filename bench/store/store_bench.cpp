@@ -25,7 +25,7 @@ namespace speicher = ortval::modellkern::speicher;
 namespace fs = std::filesystem;
 
 struct Project {
-  Model model;
+  projekt::Book model;
   Items working;
 };
 
@@ -241,7 +241,7 @@ void BM_IncrementalSave(benchmark::State& state) {
     return;
   }
   Items items = p.working;
-  Model model = clone_model(p.model);
+  projekt::Book model = clone_model(p.model);
   double dx = 0.25;
   for (auto _ : state) {
     items[moved].a.x += dx;

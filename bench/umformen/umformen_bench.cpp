@@ -27,24 +27,25 @@ constexpr std::size_t rows = 200;
 app::EditorState storey(std::size_t count, std::size_t selected) {
   app::EditorState s;
   std::uint32_t id = 1;
-  for (std::size_t i = 0; s.items.size() < count / 2; ++i) {
+  for (std::size_t i = 0; s.document.items.size() < count / 2; ++i) {
     const double y = static_cast<double>(i % rows) * 0.5, x = static_cast<double>(i / rows) * 4.0;
     Item w{.a = {x, y}, .b = {x + 4, y}, .thick = 0.2, .height = 2.5, .id = id++, .kind = Kind::wall};
-    s.items.push_back(w);
-    if (i < selected) s.plan_interaction.selected.insert(w.id);
+    s.document.items.push_back(w);
+    if (i < selected) s.project_view.plan_interaction.selected.insert(w.id);
     if (i % 4 == 0)
-      s.items.push_back(Item{.a = {x + 1, y},
-                             .b = {x + 2, y},
-                             .thick = 0.2,
-                             .height = 1.2,
-                             .sill = 0.9,
-                             .id = id++,
-                             .host = w.id,
-                             .kind = Kind::window});
+      s.document.items.push_back(Item{.a = {x + 1, y},
+                                      .b = {x + 2, y},
+                                      .thick = 0.2,
+                                      .height = 1.2,
+                                      .sill = 0.9,
+                                      .id = id++,
+                                      .host = w.id,
+                                      .kind = Kind::window});
   }
-  while (s.items.size() < count) {
-    const double k = static_cast<double>(s.items.size());
-    s.items.push_back(Item{.a = {k * 0.01, -1}, .b = {k * 0.01, -2}, .id = id++, .kind = Kind::line});
+  while (s.document.items.size() < count) {
+    const double k = static_cast<double>(s.document.items.size());
+    s.document.items.push_back(
+        Item{.a = {k * 0.01, -1}, .b = {k * 0.01, -2}, .id = id++, .kind = Kind::line});
   }
   return s;
 }
@@ -56,7 +57,7 @@ struct Setup {
   std::vector<kern::Op> moves;
   Setup() : editor(storey(ortval_bench::smoke() ? 256 : 20000, ortval_bench::smoke() ? 20 : 1000)) {
     snapshot = *umformen::start_transform(editor);
-    auto result = umformen::compute_transform_result(editor.items, snapshot, op);
+    auto result = umformen::compute_transform_result(editor.document.items, snapshot, op);
     for (const auto& [id, item] : result->next) moves.push_back(kern::SetOp{item});
   }
 };
@@ -69,7 +70,7 @@ Setup& setup() {
 void BM_TransformResult(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state)
-    benchmark::DoNotOptimize(umformen::compute_transform_result(s.editor.items, s.snapshot, s.op));
+    benchmark::DoNotOptimize(umformen::compute_transform_result(s.editor.document.items, s.snapshot, s.op));
   state.counters["moved"] = static_cast<double>(s.moves.size());
 }
 
@@ -85,7 +86,7 @@ void BM_TransformProposal(benchmark::State& state) {
 void BM_EditPathBaseline(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
-    auto applied = kern::apply_item_ops(s.editor.items, s.moves);
+    auto applied = kern::apply_item_ops(s.editor.document.items, s.moves);
     benchmark::DoNotOptimize(kern::check_storey_items(*applied));
   }
 }

@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float yaw = -0.65f, pitch = 0.69f;
 
 struct Model3d {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
 };
 

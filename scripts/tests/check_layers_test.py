@@ -184,6 +184,11 @@ class LayerCheck(unittest.TestCase):
              {"p/src/fenster/tafeln/treppe/treppe.hpp": '#pragma once\n#include "p/src/fenster/tafeln/raum/raum.hpp"\n'},
              "p/src/fenster/tafeln/treppe/treppe.hpp:2: the panel tafeln/treppe includes "
              "p/src/fenster/tafeln/raum/raum.hpp of the panel tafeln/raum"),
+            ("a lower layer naming a type only the window layer defines",
+             {"p/src/fenster/tafeln/raum/raum.hpp": '#pragma once\nnamespace o::raum {\n\nstruct Fenster {\n  int x;\n};\n\n}  // namespace o::raum\n',
+              "p/src/unten/teil/t.hpp": '#pragma once\nnamespace o::raum {\nstruct Fenster;\n}\nnamespace o::teil {\nstruct Eigen;\nstruct Eigen {};\n}\n'},
+             "p/src/unten/teil/t.hpp:3: p/src/unten/teil in layer 0 'low' names o::raum::Fenster of "
+             "p/src/fenster/tafeln/raum in layer 1 'window'"),
             ("a panel including the shell",
              {"p/src/fenster/tafeln/raum/liste/liste.hpp": '#pragma once\n#include "p/src/fenster/studio/rahmen.hpp"\n'},
              "p/src/fenster/tafeln/raum/liste/liste.hpp:2: the panel tafeln/raum includes "

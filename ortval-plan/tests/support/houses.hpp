@@ -11,7 +11,7 @@ namespace ortval::fixtures {
 // n storeys of clear height 2.5 on valid 10 m plates, each storey k with four_walls(100k + 1); the active
 // storey's walls stand in `working`.
 struct HouseFixture {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items working;
 };
 HouseFixture house_of(std::size_t storeys, std::size_t active = 0);

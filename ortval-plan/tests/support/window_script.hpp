@@ -36,7 +36,7 @@ struct Script {
     auto ok = main::open_main_window([&](app::EditorState& s, int) {
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
       const auto end = [&] {
-        if (close_without_asking) s.closing = true;
+        if (close_without_asking) s.session.closing = true;
         plattform::fenster::request_close();
       };
       if (at == steps.size()) {
@@ -89,7 +89,7 @@ inline void click(int x, int y) {
 // A click at the share (fx, fy) of the plan field.
 inline Step click_at(double fx, double fy) {
   return act([fx, fy](app::EditorState& s) {
-    const auto& r = s.last_field_rect.rect;
+    const auto& r = s.view.last_field_rect.rect;
     click(int(r.min_x + (r.max_x - r.min_x) * fx), int(r.min_y + (r.max_y - r.min_y) * fy));
   });
 }

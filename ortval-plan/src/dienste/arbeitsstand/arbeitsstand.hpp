@@ -40,7 +40,7 @@ std::optional<std::string> scans_folder(const WorkStateLease* lease);
 
 struct WorkState {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
   std::string title;
   detail::auftraege::Snapshot tasks;
 };

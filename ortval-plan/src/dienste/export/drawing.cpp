@@ -181,7 +181,7 @@ void add_plan_segment(PlanDrawing& drawing, Pt a, Pt b, const std::optional<Clip
   drawing[treppe_unten].push_back(line(from, to));
 }
 
-PlanDrawing build_plan_drawing_with_stairs(const gebaeude::Items& items, const gebaeude::Model& model) {
+PlanDrawing build_plan_drawing_with_stairs(const gebaeude::Items& items, const projekt::Book& model) {
   PlanDrawing out = build_plan_drawing(items);
   if (!model.house) return out;
   const gebaeude::House& house = *model.house;
@@ -246,7 +246,7 @@ std::string export_profile_drawing(const profil::Drawing& sketch, bool svg) {
   return svg ? write_plan_svg(PlanDrawing{}, one) : write_plan_dxf(PlanDrawing{}, one);
 }
 
-PlanSketches storey_plan_sketches(const gebaeude::Model& model) {
+PlanSketches storey_plan_sketches(const projekt::Book& model) {
   const std::uint64_t active = model.house ? std::uint64_t(model.house->active) : 0;
   const std::string token = identitaet::identity_token_u64(model.identities, "storey", active);
   PlanSketches out;
@@ -256,17 +256,17 @@ PlanSketches storey_plan_sketches(const gebaeude::Model& model) {
 }
 
 namespace {
-PlanDrawing storey_drawing(const gebaeude::Items& items, const gebaeude::Model& model) {
+PlanDrawing storey_drawing(const gebaeude::Items& items, const projekt::Book& model) {
   const bool stairs = model.house && !model.house->stairs.empty();
   return stairs ? build_plan_drawing_with_stairs(items, model) : build_plan_drawing(items);
 }
 }  // namespace
 
-std::string export_plan_dxf_file(const gebaeude::Items& items, const gebaeude::Model& model) {
+std::string export_plan_dxf_file(const gebaeude::Items& items, const projekt::Book& model) {
   return write_plan_dxf(storey_drawing(items, model), storey_plan_sketches(model));
 }
 
-std::string export_plan_svg_file(const gebaeude::Items& items, const gebaeude::Model& model) {
+std::string export_plan_svg_file(const gebaeude::Items& items, const projekt::Book& model) {
   return write_plan_svg(storey_drawing(items, model), storey_plan_sketches(model));
 }
 

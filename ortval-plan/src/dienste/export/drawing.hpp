@@ -53,7 +53,7 @@ extern const std::array<LayerStyle, layer_count> plan_layers;
 PlanDrawing build_plan_drawing(const gebaeude::Items& items);
 
 // The same with the stairs that start on the house's active storey or arrive at it from below.
-PlanDrawing build_plan_drawing_with_stairs(const gebaeude::Items& items, const gebaeude::Model& model);
+PlanDrawing build_plan_drawing_with_stairs(const gebaeude::Items& items, const projekt::Book& model);
 
 struct ClipBox {
   double min_x, min_y, max_x, max_y;
@@ -94,10 +94,10 @@ std::string write_plan_svg(const PlanDrawing& drawing, const PlanSketches& sketc
 std::string export_profile_drawing(const profil::Drawing& sketch, bool svg);
 
 // The sketches drawn on the house's active storey (storey 0 without a house), in key order.
-PlanSketches storey_plan_sketches(const gebaeude::Model& model);
+PlanSketches storey_plan_sketches(const projekt::Book& model);
 
 // The active storey's plan (with its stairs when the house has any) and its sketches as DXF or SVG text.
-std::string export_plan_dxf_file(const gebaeude::Items& items, const gebaeude::Model& model);
-std::string export_plan_svg_file(const gebaeude::Items& items, const gebaeude::Model& model);
+std::string export_plan_dxf_file(const gebaeude::Items& items, const projekt::Book& model);
+std::string export_plan_svg_file(const gebaeude::Items& items, const projekt::Book& model);
 
 }  // namespace ortval::ausgabe_export

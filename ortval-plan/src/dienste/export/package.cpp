@@ -67,7 +67,7 @@ std::string write_list_csv(const mengen::ScheduleTable& list, const ausgabe::Met
   return out;
 }
 
-std::string services_table_csv(const gebaeude::Items& working, const gebaeude::Model& model) {
+std::string services_table_csv(const gebaeude::Items& working, const projekt::Book& model) {
   const netze::ListTable table = netze::build_services_table(model.tech, working, model);
   mengen::ScheduleTable list{table.title, {}, {}, table.note};
   if (!table.rows.empty()) {
@@ -78,7 +78,7 @@ std::string services_table_csv(const gebaeude::Items& working, const gebaeude::M
 }
 
 std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& working,
-                                                    const gebaeude::Model& model, const ausgabe::Meta& meta) {
+                                                    const projekt::Book& model, const ausgabe::Meta& meta) {
   std::vector<ausgabe::Deviation> out;
   if (meta.door_mm == 0 && meta.sill_mm == 0) return out;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
@@ -124,8 +124,8 @@ std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& worki
   return out;
 }
 
-grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working,
-                                                  const gebaeude::Model& model, const ausgabe::Meta& meta) {
+grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working, const projekt::Book& model,
+                                                  const ausgabe::Meta& meta) {
   auto text = ifc::export_ifc4_step(working, model, meta);
   if (!text) return std::unexpected(text.error());
   auto inventory = ifc::check_ifc_file(*text);
@@ -141,7 +141,7 @@ grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working
 }
 
 grundlage::Result<OutputFile> output_file_content(int kind, const gebaeude::Items& working,
-                                                  const gebaeude::Model& model) {
+                                                  const projekt::Book& model) {
   const ausgabe::Meta& meta = model.meta;
   if (auto ok = buero::validate_project_meta(meta); !ok) return std::unexpected(ok.error());
   const std::string base = ausgabe::plan_base_name(meta) + "-";
@@ -181,7 +181,7 @@ grundlage::Result<OutputFile> output_file_content(int kind, const gebaeude::Item
 }
 
 grundlage::Result<std::vector<OutputFile>> write_output_package(const gebaeude::Items& working,
-                                                                const gebaeude::Model& model) {
+                                                                const projekt::Book& model) {
   const ausgabe::Meta& meta = model.meta;
   if (auto ok = buero::validate_project_meta(meta); !ok) return std::unexpected(ok.error());
   const std::string base = ausgabe::plan_base_name(meta);

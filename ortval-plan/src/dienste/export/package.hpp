@@ -22,12 +22,12 @@ std::string write_list_csv(const mengen::ScheduleTable& list, const ausgabe::Met
 
 // The services table of the project's circuits and air systems (every light and air outlet of every
 // storey) as such a CSV file.
-std::string services_table_csv(const gebaeude::Items& working, const gebaeude::Model& model);
+std::string services_table_csv(const gebaeude::Items& working, const projekt::Book& model);
 
 // Every door narrower and every window lower than the project's targets, by storey, then item id; none
 // when both targets are off.
 std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& working,
-                                                    const gebaeude::Model& model, const ausgabe::Meta& meta);
+                                                    const projekt::Book& model, const ausgabe::Meta& meta);
 
 struct CheckedIfc {
   std::string text;
@@ -35,17 +35,17 @@ struct CheckedIfc {
 };
 // The IFC4 text, read back by the project's own IFC check; problems or no product with a unique GlobalId
 // refuse it.
-grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working,
-                                                  const gebaeude::Model& model, const ausgabe::Meta& meta);
+grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working, const projekt::Book& model,
+                                                  const ausgabe::Meta& meta);
 
 // One file of the output workspace's file commands, named "{base}-{part}.{ext}": 0 the active sheet
 // (part: the storey label), 1–3 the rooms, quantities and openings lists, 4 the check report, 5 the IFC4
 // model, 6 all storeys' sheets, 7 the layer list. Refused while the project's output data is invalid.
 grundlage::Result<OutputFile> output_file_content(int kind, const gebaeude::Items& working,
-                                                  const gebaeude::Model& model);
+                                                  const projekt::Book& model);
 
 // The package of the project's output data, in publishing order, the manifest last.
 grundlage::Result<std::vector<OutputFile>> write_output_package(const gebaeude::Items& working,
-                                                                const gebaeude::Model& model);
+                                                                const projekt::Book& model);
 
 }  // namespace ortval::ausgabe_export

@@ -70,7 +70,8 @@ SummaryLine volume_summary_line(const ausgabe::Meta& meta, const std::string& la
   return {label, format_schedule_number(meta, volume, 4) + " m³"};
 }
 
-LayerSchedule build_layer_schedule(const Model& model, const Items& working, const ausgabe::Meta& meta) {
+LayerSchedule build_layer_schedule(const projekt::Book& model, const Items& working,
+                                   const ausgabe::Meta& meta) {
   const Words columns[] = {
       {"Ebene", "Piano", "Level", "Niveau"},
       {"Wand", "Parete", "Wall", "Mur"},
@@ -170,21 +171,22 @@ LayerSchedule build_layer_schedule(const Model& model, const Items& working, con
   return out;
 }
 
-CostQuantityItem opening_cost_item(const Item& opening, const Model& model, std::size_t storey, double area) {
+CostQuantityItem opening_cost_item(const Item& opening, const projekt::Book& model, std::size_t storey,
+                                   double area) {
   CostQuantityItem item = schichten::opening_cost_part(model, opening, area);
   item.storey = storey;
   return item;
 }
 
-CostQuantityItem layer_cost_item(const schichten::LayerRow& piece, const Model& model, std::size_t storey,
-                                 schichten::RowNumbers& counters,
+CostQuantityItem layer_cost_item(const schichten::LayerRow& piece, const projekt::Book& model,
+                                 std::size_t storey, schichten::RowNumbers& counters,
                                  const std::vector<raeume::kosten::OpeningArea>& deductions) {
   CostQuantityItem item = schichten::layer_cost_part(model, piece, deductions, counters);
   item.storey = storey;
   return item;
 }
 
-phasen::State frozen_existing_state(const Model& model) {
+phasen::State frozen_existing_state(const projekt::Book& model) {
   phasen::State state;
   state.reserve(model.phases.size());
   for (const phasen::Floor& f : model.phases) {
@@ -199,7 +201,7 @@ phasen::State frozen_existing_state(const Model& model) {
   return state;
 }
 
-std::vector<RemovalRow> removal_cost_rows(const Items& working, const Model& model) {
+std::vector<RemovalRow> removal_cost_rows(const Items& working, const projekt::Book& model) {
   std::vector<RemovalRow> out;
   if (model.phases.empty()) return out;
   const auto planned = gebaeude::storey_snapshots(model, working, 0, gebaeude::storey_count(model));
@@ -234,7 +236,7 @@ std::vector<CostQuantityItem>::iterator move_in_order(std::vector<CostQuantityIt
 
 }  // namespace
 
-std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Model& model) {
+std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const projekt::Book& model) {
   // Each storey's wall layers and openings by themselves; the result runs group by group, within a group
   // storey by storey, within a storey by number, equal numbers in the order of the storey's walk.
   struct StoreyRows {

@@ -18,7 +18,8 @@ struct LayerSchedule {
   std::vector<SummaryLine> totals;  // all walls, insulation, stored detail
 };
 
-LayerSchedule build_layer_schedule(const Model& model, const Items& working, const ausgabe::Meta& meta);
+LayerSchedule build_layer_schedule(const projekt::Book& model, const Items& working,
+                                   const ausgabe::Meta& meta);
 
 // (label, volume with 4 decimals + " m³").
 SummaryLine volume_summary_line(const ausgabe::Meta& meta, const std::string& label, double volume);
@@ -26,13 +27,14 @@ SummaryLine volume_summary_line(const ausgabe::Meta& meta, const std::string& la
 using CostQuantityItem = raeume::kosten::Quantity;
 
 // Wall layers, openings, demolition; within a group by storey, then id. Changes nothing.
-std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Model& model);
+std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const projekt::Book& model);
 
-CostQuantityItem opening_cost_item(const Item& opening, const Model& model, std::size_t storey, double area);
+CostQuantityItem opening_cost_item(const Item& opening, const projekt::Book& model, std::size_t storey,
+                                   double area);
 
 // The repeat counters run over one storey's walk.
-CostQuantityItem layer_cost_item(const schichten::LayerRow& piece, const Model& model, std::size_t storey,
-                                 schichten::RowNumbers& counters,
+CostQuantityItem layer_cost_item(const schichten::LayerRow& piece, const projekt::Book& model,
+                                 std::size_t storey, schichten::RowNumbers& counters,
                                  const std::vector<raeume::kosten::OpeningArea>& deductions);
 
 struct RemovalRow {
@@ -43,9 +45,9 @@ struct RemovalRow {
 };
 // The demolished objects of phase "Rückbau" with a volume, in row order; none without a frozen existing
 // state.
-std::vector<RemovalRow> removal_cost_rows(const Items& working, const Model& model);
+std::vector<RemovalRow> removal_cost_rows(const Items& working, const projekt::Book& model);
 
 // The frozen existing state as the phase comparison reads it; empty when none was frozen.
-phasen::State frozen_existing_state(const Model& model);
+phasen::State frozen_existing_state(const projekt::Book& model);
 
 }  // namespace ortval::mengen

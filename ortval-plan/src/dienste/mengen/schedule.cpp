@@ -147,7 +147,7 @@ ScheduleTable openings_table(const ausgabe::Meta& m) {
            "largeur × la hauteur."}));
 }
 
-void add_body_rows(ScheduleTable& quantities, const Model& model, const ausgabe::Meta& m) {
+void add_body_rows(ScheduleTable& quantities, const projekt::Book& model, const ausgabe::Meta& m) {
   const std::size_t storeys = gebaeude::storey_count(model);
   std::size_t k = 0;
   for (const baukoerper::Body& body : model.volumes.bodies) {
@@ -282,7 +282,7 @@ double ring_perimeter(const std::vector<Pt>& ring) {
   return sum;
 }
 
-std::string storey_abbreviation(const Model& model, const ausgabe::Meta& meta, std::size_t n) {
+std::string storey_abbreviation(const projekt::Book& model, const ausgabe::Meta& meta, std::size_t n) {
   std::size_t g = 0;
   if (model.house) {
     if (auto it = model.house->datum.names.find(n); it != model.house->datum.names.end()) return it->second;
@@ -422,7 +422,8 @@ double basement_wall_volume(const baukoerper::Body& body) {
 }
 
 void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey,
-                   const Items& items, const std::optional<Box>& box, const Model& model, std::size_t n) {
+                   const Items& items, const std::optional<Box>& box, const projekt::Book& model,
+                   std::size_t n) {
   std::vector<raeume::DetectedRoom> found = raeume::detect_rooms(items);
   if (found.empty()) return;
   // The entries carry the rooms on, in the same order; the room number is the one the plan's stamps print.
@@ -458,7 +459,7 @@ void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::s
   }
 }
 
-std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& working,
+std::vector<ScheduleTable> build_area_schedule(const projekt::Book& model, const Items& working,
                                                const ausgabe::Meta& meta) {
   ScheduleTable rooms = rooms_table(meta, model.rooms);
   ScheduleTable quantities = quantities_table(meta, model.volumes);
@@ -525,7 +526,7 @@ namespace {
 
 // Every storey with its item list, as the lists walk them; without a house the working list alone.
 template <class F>
-void for_each_storey(const Model& model, const Items& working, F&& f) {
+void for_each_storey(const projekt::Book& model, const Items& working, F&& f) {
   if (!model.house) return f(std::size_t{0}, working);
   for (std::size_t n = 0; n < model.house->levels.size(); ++n)
     f(n, *gebaeude::storey_items_of(*model.house, working, n));
@@ -561,8 +562,8 @@ SummaryLine summary_line(const ausgabe::Meta& meta, const std::string& label, do
   return {label, format_schedule_number(meta, value, 4) + " " + unit};
 }
 
-std::vector<SummaryLine> schedule_summary(const Items& working, const Model& model, const ausgabe::Meta& meta,
-                                          int list) {
+std::vector<SummaryLine> schedule_summary(const Items& working, const projekt::Book& model,
+                                          const ausgabe::Meta& meta, int list) {
   if (list == 2) {
     double walls = 0, slab_area = 0, slab_volume = 0;
     for_each_storey(model, working, [&](std::size_t, const Items& items) {

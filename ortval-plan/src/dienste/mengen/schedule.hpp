@@ -18,7 +18,6 @@ namespace ortval::mengen {
 
 using gebaeude::Item;
 using gebaeude::Items;
-using gebaeude::Model;
 using gebaeude::Plate;
 using gebaeude::Pt;
 
@@ -59,7 +58,7 @@ double ring_perimeter(const std::vector<Pt>& ring);
 
 // The user's name of storey n, else EG/PT/GF/RDC for the ground storey, "2. OG"/"P2"/"L2"/"R+2" above it
 // and the short default name below it.
-std::string storey_abbreviation(const Model& model, const ausgabe::Meta& meta, std::size_t n);
+std::string storey_abbreviation(const projekt::Book& model, const ausgabe::Meta& meta, std::size_t n);
 
 // The slab opening over the stair that starts on storey n − 1 (none for storey 0 or without such a stair).
 using bezug::stair_opening_rect;
@@ -77,14 +76,15 @@ void add_wall_and_opening_rows(ScheduleTable& quantities, ScheduleTable& opening
 // Storey n's rooms as rows: number as in the plan's stamps, basis, perimeter, gross, void (the part inside
 // the stair opening box) and net area, bounding walls, and the room-book columns when the book holds records.
 void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey,
-                   const Items& items, const std::optional<Box>& box, const Model& model, std::size_t n);
+                   const Items& items, const std::optional<Box>& box, const projekt::Book& model,
+                   std::size_t n);
 
 // The volume of a basement body's walls: (|ring area| − |inner ring area|) × clear height; 0 for other
 // kinds and when the inner ring cannot be built.
 double basement_wall_volume(const baukoerper::Body& body);
 
 // Rooms, quantities and openings, in that order.
-std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& working,
+std::vector<ScheduleTable> build_area_schedule(const projekt::Book& model, const Items& working,
                                                const ausgabe::Meta& meta);
 
 // "W-07": the letter and the id with at least two digits.
@@ -105,7 +105,7 @@ SummaryLine summary_line(const ausgabe::Meta& meta, const std::string& label, do
 
 // Three key figures of list 1 (rooms), 2 (quantities) or 3 (openings) by the rules of the lists; any
 // other number gives three empty lines.
-std::vector<SummaryLine> schedule_summary(const Items& working, const Model& model, const ausgabe::Meta& meta,
-                                          int list);
+std::vector<SummaryLine> schedule_summary(const Items& working, const projekt::Book& model,
+                                          const ausgabe::Meta& meta, int list);
 
 }  // namespace ortval::mengen

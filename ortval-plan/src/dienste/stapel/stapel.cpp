@@ -30,7 +30,7 @@ std::string label_of(const House& house, std::size_t n) {
   return gebaeude::datum_storey_name(house.datum, n);
 }
 
-std::size_t review_count(const Model& model) {
+std::size_t review_count(const projekt::Book& model) {
   return static_cast<std::size_t>(
       std::count_if(model.rooms.records.begin(), model.rooms.records.end(), [](const raeume::Record& r) {
         return r.state == raeume::RecordState::review;
@@ -104,7 +104,7 @@ std::string format_delta_mm(const std::optional<double>& metres) {
   return buf;
 }
 
-grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model, StoreyOrder order) {
+grundlage::Result<StackProposal> arrange_storey_stack(Items working, projekt::Book model, StoreyOrder order) {
   if (!model.house) return fail("Das Projekt enthält noch kein Gebäude.");
   const House& old = *model.house;
   if (auto ok = gebaeude::validate_house(old, working); !ok) return std::unexpected(ok.error());
@@ -118,7 +118,7 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model
 
   StackProposal out;
   std::vector<std::string>& notes = out.notes;
-  Model next = gebaeude::clone_model(model);
+  projekt::Book next = gebaeude::clone_model(model);
   gebaeude::House& h = *next.house;
   gebaeude::store_plan(h.levels[old.active], working);
 

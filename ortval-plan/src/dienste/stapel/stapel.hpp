@@ -17,7 +17,6 @@ namespace ortval::stapel {
 
 using gebaeude::House;
 using gebaeude::Items;
-using gebaeude::Model;
 
 inline constexpr std::size_t kMaxStackStoreys = 512;
 
@@ -47,7 +46,7 @@ struct StackRow {
 
 struct StackState {
   Items items;
-  Model model;
+  projekt::Book model;
 };
 
 struct StackProposal {
@@ -68,7 +67,7 @@ grundlage::Result<StoreyPlan> plan_storey_stack(const StoreyOrder& order, const 
 // Every old storey's new position; an old storey placed twice is refused.
 grundlage::Result<PositionMap> position_map(const StoreyPlan& plan, std::size_t old_count);
 
-grundlage::Result<StackProposal> arrange_storey_stack(Items working, Model model, StoreyOrder order);
+grundlage::Result<StackProposal> arrange_storey_stack(Items working, projekt::Book model, StoreyOrder order);
 
 // "<label> · <elevation>", e.g. "1. OG · +2,950 m".
 std::string storey_caption(const House& house, std::size_t n);

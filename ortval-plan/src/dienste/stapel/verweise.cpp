@@ -34,12 +34,12 @@ std::optional<FormKey> form_key(const grundlage::Result<profilbau::PlacedForm>& 
   return FormKey{form->base, form->motion, form->profile, form->guide};
 }
 
-bool form_changed(const Model& old_model, const Model& new_model, const std::string& key) {
+bool form_changed(const projekt::Book& old_model, const projekt::Book& new_model, const std::string& key) {
   return form_key(profilbau::place_body_form(old_model, key)) !=
          form_key(profilbau::place_body_form(new_model, key));
 }
 
-bool tool_changed(const profil::Link& link, const Model& old_model, const Model& new_model) {
+bool tool_changed(const profil::Link& link, const projekt::Book& old_model, const projekt::Book& new_model) {
   return form_key(profilbau::place_link_tool(link, old_model)) !=
          form_key(profilbau::place_link_tool(link, new_model));
 }
@@ -75,9 +75,9 @@ std::vector<detail::Note> drop_detail_revisions_of_items(const std::vector<detai
   return kept;
 }
 
-grundlage::Result<identitaet::Identities> carry_identity_tokens(const Model& old_model,
+grundlage::Result<identitaet::Identities> carry_identity_tokens(const projekt::Book& old_model,
                                                                 const Items& old_working,
-                                                                const Model& new_model,
+                                                                const projekt::Book& new_model,
                                                                 const Items& new_working,
                                                                 const StoreyPlan& plan) {
   return identitaet::restack_identity_entries(old_model.identities,
@@ -101,7 +101,8 @@ std::size_t remap_room_stamp_storeys(std::vector<raeume::Record>& records, const
   return count;
 }
 
-grundlage::Result<std::size_t> remap_network_point_storeys(netze::Network& network, const Model& old_model,
+grundlage::Result<std::size_t> remap_network_point_storeys(netze::Network& network,
+                                                           const projekt::Book& old_model,
                                                            const PositionMap& map) {
   const std::size_t storeys = gebaeude::storey_count(old_model);
   std::size_t count = 0;
@@ -118,7 +119,8 @@ grundlage::Result<std::size_t> remap_network_point_storeys(netze::Network& netwo
   return count;
 }
 
-std::pair<std::size_t, std::size_t> remap_sheet_view_storeys(Model& new_model, const Model& old_model,
+std::pair<std::size_t, std::size_t> remap_sheet_view_storeys(projekt::Book& new_model,
+                                                             const projekt::Book& old_model,
                                                              const PositionMap& map) {
   std::size_t renumbered = 0, losing = 0;
   for (planbuch::Sheet& sheet : new_model.sheets.pages)
@@ -154,7 +156,7 @@ void resolve_local_object(std::vector<referenzen::Imported>& links,
 }
 
 grundlage::Result<void> check_profile_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
-                                                  const Model& model) {
+                                                  const projekt::Book& model) {
   if (sketches.empty()) return {};
   std::set<std::string> tokens;
   const std::size_t count = model.house ? model.house->levels.size() : 1;
@@ -168,7 +170,8 @@ grundlage::Result<void> check_profile_storey_refs(const std::map<std::string, pr
 }
 
 grundlage::Result<std::vector<std::string>> compare_link_results(
-    const std::map<std::string, profil::Link>& links, const Model& old_model, const Model& new_model) {
+    const std::map<std::string, profil::Link>& links, const projekt::Book& old_model,
+    const projekt::Book& new_model) {
   if (auto ok = agent::validate_links(new_model); !ok) return std::unexpected(ok.error());
   std::vector<std::string> lines;
   for (const auto& [key, link] : links) {

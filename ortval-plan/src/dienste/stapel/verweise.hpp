@@ -22,9 +22,9 @@ std::map<grundlage::json::usize, std::string> remap_storey_names(
 std::set<std::uint32_t> collect_item_ids(const Items& items);
 // The identities of the new model: storey, slab, floor and stair keys follow their storey through the plan
 // (a new storey's keys get fresh tokens), other keys keep their own when their class stays.
-grundlage::Result<identitaet::Identities> carry_identity_tokens(const Model& old_model,
+grundlage::Result<identitaet::Identities> carry_identity_tokens(const projekt::Book& old_model,
                                                                 const Items& old_working,
-                                                                const Model& new_model,
+                                                                const projekt::Book& new_model,
                                                                 const Items& new_working,
                                                                 const StoreyPlan& plan);
 
@@ -37,22 +37,25 @@ std::vector<detail::Note> drop_detail_revisions_of_items(const std::vector<detai
 std::size_t remap_room_stamp_storeys(std::vector<raeume::Record>& records, const PositionMap& map);
 
 // Services points on a storey of the old model follow it; a point on the removed storey refuses.
-grundlage::Result<std::size_t> remap_network_point_storeys(netze::Network& network, const Model& old_model,
+grundlage::Result<std::size_t> remap_network_point_storeys(netze::Network& network,
+                                                           const projekt::Book& old_model,
                                                            const PositionMap& map);
 
 // Storey views whose recorded token still names their storey follow it: (renumbered, losing their storey).
-std::pair<std::size_t, std::size_t> remap_sheet_view_storeys(Model& new_model, const Model& old_model,
+std::pair<std::size_t, std::size_t> remap_sheet_view_storeys(projekt::Book& new_model,
+                                                             const projekt::Book& old_model,
                                                              const PositionMap& map);
 
 // Adopted reference members without an item token get the item's current token.
 void resolve_local_object(std::vector<referenzen::Imported>& links, const identitaet::Identities& identities);
 
 grundlage::Result<void> check_profile_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
-                                                  const Model& model);
+                                                  const projekt::Book& model);
 
 // The links whose tool or targets take another form in the new model, evaluated in both: one line per
 // target whose result differs and one per moved reference edge, in link order.
 grundlage::Result<std::vector<std::string>> compare_link_results(
-    const std::map<std::string, profil::Link>& links, const Model& old_model, const Model& new_model);
+    const std::map<std::string, profil::Link>& links, const projekt::Book& old_model,
+    const projekt::Book& new_model);
 
 }  // namespace ortval::stapel

@@ -94,7 +94,7 @@ void change_ground_floor(Items& items) {
 
 // The extension's floor slab and flat roof on the ground floor, and the main house's gable roof measured
 // from the upper floor.
-grundlage::Result<void> add_sample_bodies(gebaeude::Model& model) {
+grundlage::Result<void> add_sample_bodies(projekt::Book& model) {
   using baukoerper::BodyKind;
   baukoerper::Body floor = baukoerper::new_body(BodyKind::slab, {{12, 2}, {16, 2}, {16, 8}, {12, 8}}, model);
   floor.label = "Bodenplatte Anbau";
@@ -117,7 +117,7 @@ grundlage::Result<void> add_sample_bodies(gebaeude::Model& model) {
 
 }  // namespace
 
-void create_sample_project(gebaeude::Model& document, std::string name) {
+void create_sample_project(projekt::Book& document, std::string name) {
   document.meta = ausgabe::Meta{};  // the default project data, its project id included
   document.meta.project = std::move(name);
   document.meta.code = "WH-01";
@@ -169,7 +169,7 @@ grundlage::Result<SampleHouse> build_sample_house() {
   return out;
 }
 
-grundlage::Result<void> add_sample_measures(gebaeude::Model& model, const gebaeude::Items& ground_floor) {
+grundlage::Result<void> add_sample_measures(projekt::Book& model, const gebaeude::Items& ground_floor) {
   struct Row {
     const char* code;
     const char* name;
@@ -232,7 +232,7 @@ grundlage::Result<std::string> add_structure_node(gliederung::Structure& s,
 }
 
 grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const gebaeude::Items& items,
-                                                                      const gebaeude::Model& model) {
+                                                                      const projekt::Book& model) {
   struct Row {
     int storeys;  // bit per storey
     bool (*when)(double x, double y);
@@ -283,7 +283,7 @@ grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const geba
   return out;
 }
 
-grundlage::Result<void> build_sample_structure(gebaeude::Model& model) {
+grundlage::Result<void> build_sample_structure(projekt::Book& model) {
   gliederung::Structure& s = model.structure;
   auto site = add_structure_node(s, std::nullopt, "Parzelle 01");
   if (!site) return std::unexpected(site.error());

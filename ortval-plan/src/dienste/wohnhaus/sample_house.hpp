@@ -12,28 +12,28 @@
 namespace ortval::wohnhaus {
 
 struct SampleHouse {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items working;  // the ground floor, the active storey
 };
 
 grundlage::Result<SampleHouse> build_sample_house();
 
 // The sample's project document: the default project data under `name`, with the project code "WH-01".
-void create_sample_project(gebaeude::Model& document, std::string name);
+void create_sample_project(projekt::Book& document, std::string name);
 
 // Adds an area below `parent` (none: a site) and returns its key.
 grundlage::Result<std::string> add_structure_node(gliederung::Structure& structure,
                                                   const std::optional<std::string>& parent,
                                                   std::string_view name);
 
-grundlage::Result<void> build_sample_structure(gebaeude::Model& model);
+grundlage::Result<void> build_sample_structure(projekt::Book& model);
 
 // The field book's four practice measures on the ground floor's extension ("M-01" … "M-04"), appended.
-grundlage::Result<void> add_sample_measures(gebaeude::Model& model, const gebaeude::Items& ground_floor);
+grundlage::Result<void> add_sample_measures(projekt::Book& model, const gebaeude::Items& ground_floor);
 
 // One linked record per room of the three storeys, named from a fixed table by storey and label point and
 // numbered U.01, E.01, O.01 …; checked as a whole before it is returned.
 grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const gebaeude::Items& items,
-                                                                      const gebaeude::Model& model);
+                                                                      const projekt::Book& model);
 
 }  // namespace ortval::wohnhaus

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -45,12 +46,12 @@ std::string_view active_workspace(const app::EditorState& s) {
   if (window_hooks().workspace)
     if (const auto id = window_hooks().workspace(s); id == "aufmass" || id == "standort") return id;
   if (sh && sh->phase_dialog.open) return "umbau";
-  if (s.cost_view && *s.cost_view) return "mengen";
+  if (const ProjectWindows* w = find_project_windows(s); w && w->cost_view && *w->cost_view) return "mengen";
   if (window_hooks().workspace && window_hooks().workspace(s) == "koordination") return "koordination";
   if (window_hooks().workspace && window_hooks().workspace(s) == "analyse") return "analyse";
   if (sh && sh->site_dialog.open) return "baustelle";
-  if (s.views.services_view) return "ausbau";
-  if (s.views.plan_output_view) return "ausgabe";
+  if (s.view.views.services_view) return "ausbau";
+  if (s.view.views.plan_output_view) return "ausgabe";
   return "entwurf";
 }
 
@@ -71,23 +72,24 @@ float navigation_width(std::uint8_t mode, float w, bool full) {
 }
 
 bool full_width_mode(const app::EditorState& s) {
-  return s.views.services_view || s.views.plan_output_view || s.detail_focus.open ||
-         s.views.stair_design_view || s.views.section_view;
+  return s.view.views.services_view || s.view.views.plan_output_view || s.project_view.detail_focus.open ||
+         s.view.views.stair_design_view || s.view.views.section_view;
 }
 
-std::uint8_t navigation_mode_code(const app::EditorState& s) {
+std::uint8_t navigation_mode_code(const app::EditorView& s) {
   const std::string& m = s.navigation_mode;
   return m == "Text" ? 1 : m == "Symbole" ? 2 : m == "Aus" ? 3 : 0;
 }
 
 bool right_panel_visible(const app::EditorState& s, float width, std::uint8_t setting) {
-  if (s.open_proposal || s.detail_focus.hold) return true;
+  if (s.project_view.open_proposal || s.project_view.detail_focus.hold) return true;
   if (setting != 2) return setting == 1;
-  if (width - navigation_width(navigation_mode_code(s), width, full_width_mode(s)) < 930) return false;
-  const bool multiple = !s.plan_interaction.selected.empty();
-  const bool house_view = s.three_d_mode && s.model.house && !s.detail_focus.open && !s.views.section_view;
-  if (s.selection.item || multiple || house_view) return true;  // no proposal is open here
-  return s.tool != app::EditorTool::Select;
+  if (width - navigation_width(navigation_mode_code(s.view), width, full_width_mode(s)) < 930) return false;
+  const bool multiple = !s.project_view.plan_interaction.selected.empty();
+  const bool house_view = s.view.three_d_mode && s.document.model.house &&
+                          !s.project_view.detail_focus.open && !s.view.views.section_view;
+  if (s.project_view.selection.item || multiple || house_view) return true;  // no proposal is open here
+  return s.view.tool != app::EditorTool::Select;
 }
 
 void choose_workspace(app::EditorState& s, std::string_view id) {

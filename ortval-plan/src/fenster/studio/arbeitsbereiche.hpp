@@ -24,7 +24,7 @@ float navigation_width(std::uint8_t mode, float window_width, bool full_width);
 bool full_width_mode(const app::EditorState& state);
 
 // The navigation mode the setting "Auto", "Text", "Symbole" or "Aus" stands for.
-std::uint8_t navigation_mode_code(const app::EditorState& state);
+std::uint8_t navigation_mode_code(const app::EditorView& state);
 
 // Whether the side panel beside the plan is shown on a screen `width` pixels wide. `setting` 0 off, 1 on,
 // 2 automatic: then only while there is room beside the rail and something to show.

@@ -6,6 +6,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/dialog.hpp"
@@ -32,7 +33,7 @@ void notice(app::EditorState& s, std::string text, std::uint8_t kind = 0) {
 
 void to_plan_select(app::EditorState& s) {
   switch_editor_tool(s, app::EditorTool::Select);
-  s.three_d_mode = false;
+  s.view.three_d_mode = false;
 }
 
 std::string_view title_of(Command c) {
@@ -46,24 +47,25 @@ void missing(app::EditorState& s, Command c) {
 }
 
 std::size_t active_storey(const app::EditorState& s) {
-  return s.model.house ? std::size_t(s.model.house->active) : 0;
+  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
 }
 
 void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t storey) {
-  if (s.open_proposal || s.plan_interaction.selected.size() > 1 || s.assistant_order)
+  if (s.project_view.open_proposal || s.project_view.plan_interaction.selected.size() > 1 ||
+      s.project_view.assistant_order)
     return notice(s, "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
   if (storey != active_storey(s) && !app::set_active_storey(s, std::size_t(storey))) return;
-  const auto it = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) {
+  const auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
     return std::int64_t(i.id) == std::int64_t(id);
   });
-  if (it == s.items.end()) return notice(s, "Das gewählte Bauteil ist nicht mehr vorhanden.", 1);
+  if (it == s.document.items.end()) return notice(s, "Das gewählte Bauteil ist nicht mehr vorhanden.", 1);
   switch_editor_tool(s, app::EditorTool::Select);
   select_plan_element(s, it->id);
-  s.last_field_rect.known = false;
-  s.view_centre = {(it->a.x + it->b.x) / 2, (it->a.y + it->b.y) / 2};
+  s.view.last_field_rect.known = false;
+  s.view.view_centre = {(it->a.x + it->b.x) / 2, (it->a.y + it->b.y) / 2};
   const double length = std::hypot(it->b.x - it->a.x, it->b.y - it->a.y);
-  s.zoom = float(std::clamp(294.0 / std::max(length, 1.5), 0.0005, 170.0));
-  s.fit_pending = false;
+  s.view.zoom = float(std::clamp(294.0 / std::max(length, 1.5), 0.0005, 170.0));
+  s.view.fit_pending = false;
 }
 
 void open_site_dialog(app::EditorState& s) {
@@ -83,21 +85,25 @@ void open_phases(app::EditorState& s) {
 }  // namespace
 
 void open_type_editor(app::EditorState& s) {
-  if (s.open_proposal) return notice(s, "Bitte zuerst den Zeichenvorschlag abschließen.", 1);
+  if (s.project_view.open_proposal) return notice(s, "Bitte zuerst den Zeichenvorschlag abschließen.", 1);
   const auto it =
-      s.selection.item
-          ? std::find_if(
-                s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; })
-          : s.items.end();
-  if (it != s.items.end() && (it->kind == gebaeude::Kind::wall || it->kind == gebaeude::Kind::door ||
-                              it->kind == gebaeude::Kind::window)) {
+      s.project_view.selection.item
+          ? std::find_if(s.document.items.begin(),
+                         s.document.items.end(),
+                         [&](const app::Item& i) { return i.id == *s.project_view.selection.item; })
+          : s.document.items.end();
+  if (it != s.document.items.end() && (it->kind == gebaeude::Kind::wall || it->kind == gebaeude::Kind::door ||
+                                       it->kind == gebaeude::Kind::window)) {
     std::optional<std::uint32_t> type;
-    if (const auto link = s.model.types.links.find(it->id); link != s.model.types.links.end())
+    if (const auto link = s.document.model.types.links.find(it->id);
+        link != s.document.model.types.links.end())
       type = link->second.source;
     return typen::fenster::open_type_panel(s, it->kind, type, it->id);
   }
   typen::fenster::open_type_panel(
-      s, gebaeude::Kind::window, typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::window));
+      s,
+      gebaeude::Kind::window,
+      typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::window));
 }
 
 void open_output_panel(app::EditorState& s) {
@@ -108,7 +114,7 @@ std::string missing_window_text(std::string_view title) {
   return "„" + std::string(title) + "“ ist in diesem Programmstand noch nicht enthalten.";
 }
 
-bool floor_plan_order_open(const app::EditorState& s) {
+bool floor_plan_order_open(const app::ProjectView& s) {
   return s.open_proposal || s.assistant_order;
 }
 
@@ -122,13 +128,15 @@ void open_entry_window(app::EditorState& s, bool search) {
 
 void open_opening_series_for_selection(app::EditorState& s, const char* refusal) {
   to_plan_select(s);
-  const auto id = s.selection.item;
-  const auto it =
-      id ? std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *id; })
-         : s.items.end();
-  if (it == s.items.end() || (it->kind != gebaeude::Kind::door && it->kind != gebaeude::Kind::window))
+  const auto id = s.project_view.selection.item;
+  const auto it = id ? std::find_if(s.document.items.begin(),
+                                    s.document.items.end(),
+                                    [&](const app::Item& i) { return i.id == *id; })
+                     : s.document.items.end();
+  if (it == s.document.items.end() ||
+      (it->kind != gebaeude::Kind::door && it->kind != gebaeude::Kind::window))
     return notice(s, refusal);
-  if (s.open_proposal) return notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
+  if (s.project_view.open_proposal) return notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
   if (!open_hooked_window(s, "opening_series")) missing(s, Command::opening_series);
 }
 
@@ -141,7 +149,8 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::blank:
       return request_project_open(s, {Kind::blank, {}});
     case Command::recent_file:
-      if (s.last_project_path) request_project_open(s, {Kind::project_file, *s.last_project_path});
+      if (s.session.last_project_path)
+        request_project_open(s, {Kind::project_file, *s.session.last_project_path});
       return;
     case Command::sample_house:
       return request_project_open(s, {Kind::example, {}});
@@ -150,8 +159,8 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::residential:
       return request_project_open(s, {Kind::sample_house, {}});
     case Command::restore_work_state:
-      if (!s.latest_local_save) return notice(s, "Keine lokale Sicherung vorhanden.");
-      return request_project_open(s, {Kind::work_state_file, *s.latest_local_save});
+      if (!s.session.latest_local_save) return notice(s, "Keine lokale Sicherung vorhanden.");
+      return request_project_open(s, {Kind::work_state_file, *s.session.latest_local_save});
     case Command::open_file:
       return choose_project_to_open(s);
     case Command::save:
@@ -163,45 +172,45 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return journal::undo_redo_command(s, true);
     case Command::draw_tool:
       switch_editor_tool(s, c.tool);
-      s.three_d_mode = false;
+      s.view.three_d_mode = false;
       return;
     case Command::plan:
       return to_plan_select(s);
     case Command::building_model:
       switch_editor_tool(s, app::EditorTool::Select);
-      s.three_d_mode = true;
+      s.view.three_d_mode = true;
       return;
     case Command::fit_plan:
       to_plan_select(s);
-      s.fit_pending = true;
+      s.view.fit_pending = true;
       return;
     case Command::section:
       if (open_hooked_window(s, "section")) return;
-      if (floor_plan_order_open(s)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
+      if (floor_plan_order_open(s.project_view)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
       to_plan_select(s);
-      s.views.section_view = true;
+      s.view.views.section_view = true;
       return;
     case Command::stair:
       return treppen_ui::open_stair_window(s);
     case Command::detail:
       // In the section only the element picked there counts; the plan's fallbacks would open another.
-      return s.views.section_view ? focus_section_selection(s) : focus_panel_wall(s);
+      return s.view.views.section_view ? focus_section_selection(s) : focus_panel_wall(s);
     case Command::services:
-      if (floor_plan_order_open(s)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
+      if (floor_plan_order_open(s.project_view)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
       switch_editor_tool(s, app::EditorTool::Select);
-      s.views.services_view = true;
+      s.view.views.services_view = true;
       return;
     case Command::output:
       return open_output_panel(s);
     case Command::toggle_snap:
-      s.snap_enabled = !s.snap_enabled;
-      return notice(s, s.snap_enabled ? "Fang eingeschaltet." : "Fang ausgeschaltet.");
+      s.view.snap_enabled = !s.view.snap_enabled;
+      return notice(s, s.view.snap_enabled ? "Fang eingeschaltet." : "Fang ausgeschaltet.");
     case Command::toggle_ortho:
-      s.ortho_enabled = !s.ortho_enabled;
-      return notice(s, s.ortho_enabled ? "Orthogonal eingeschaltet." : "Orthogonal ausgeschaltet.");
+      s.view.ortho_enabled = !s.view.ortho_enabled;
+      return notice(s, s.view.ortho_enabled ? "Orthogonal eingeschaltet." : "Orthogonal ausgeschaltet.");
     case Command::join:
       to_plan_select(s);
-      return verbinden::open_wall_join_tool(s);
+      return verbinden::open_wall_join_tool(s, project_windows(s).wall_join);
     case Command::room_book:
       return raeume::open_room_book(s);
     case Command::types:
@@ -211,10 +220,10 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::site:
       return open_site_dialog(s);
     case Command::account:
-      s.account_window_open = true;
+      s.session.account_window_open = true;
       return;
     case Command::quantities:
-      return raeume::kosten::open_cost_view(s);
+      return raeume::kosten::open_cost_view(s, project_windows(s).cost_view);
     case Command::consequences:
       if (!open_hooked_window(s, "consequences")) missing(s, c.tag);
       return;
@@ -252,12 +261,12 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return open_project_structure(s);
     case Command::transform:
       // Nothing selected: the pick window asks what to transform.
-      if (s.selection.empty() && s.plan_interaction.selected.empty() && !s.items.empty() &&
-          open_hooked_window(s, "transform_pick"))
+      if (s.project_view.selection.empty() && s.project_view.plan_interaction.selected.empty() &&
+          !s.document.items.empty() && open_hooked_window(s, "transform_pick"))
         return;
-      return umformen::start_transform_order(s, "");
+      return umformen::start_transform_order(s, project_windows(s).transform_window, "");
     case Command::opening_grips:
-      return greifen::start_opening_order(s, std::string());
+      return greifen::start_opening_order(s, project_windows(s).opening_edit, std::string());
     case Command::phases:
       return open_phases(s);
     case Command::parallel_offset:

@@ -29,6 +29,6 @@ void open_type_editor(app::EditorState& state);
 void open_output_panel(app::EditorState& state);
 
 // The floor-plan order or the proposal under review that keeps views and searches closed.
-bool floor_plan_order_open(const app::EditorState& state);
+bool floor_plan_order_open(const app::ProjectView& state);
 
 }  // namespace ortval::studio

@@ -30,7 +30,7 @@ bool same_file(const std::string& a, const std::string& b) {
   return !ea && !eb && ca == cb;
 }
 
-bool lists_media_originals(const app::Model& model) {
+bool lists_media_originals(const projekt::Book& model) {
   for (const auto& study : model.media)
     if (study && (!study->hashes.empty() || !study->data.captures.empty())) return true;
   return false;
@@ -38,9 +38,9 @@ bool lists_media_originals(const app::Model& model) {
 
 // Where the chooser starts: beside the open file, the imported file or the last project.
 std::string chooser_folder(const app::EditorState& s) {
-  if (s.current_file) return fs::path(s.current_file->path).parent_path().string();
-  if (s.import_source) return fs::path(*s.import_source).parent_path().string();
-  if (s.last_project_path) return fs::path(*s.last_project_path).parent_path().string();
+  if (s.document.current_file) return fs::path(s.document.current_file->path).parent_path().string();
+  if (s.document.import_source) return fs::path(*s.document.import_source).parent_path().string();
+  if (s.session.last_project_path) return fs::path(*s.session.last_project_path).parent_path().string();
   return {};
 }
 
@@ -64,7 +64,7 @@ bool is_plan_file_path(const std::string& path) {
 }
 
 void choose_project_to_open(app::EditorState& s) {
-  open_file_chooser(s.file_chooser,
+  open_file_chooser(s.session.file_chooser,
                     Purpose::open_project,
                     "Projekt öffnen",
                     {{"ORTVAL.plan und frühere Projekte", {"oplan", "json"}},
@@ -76,15 +76,15 @@ void choose_project_to_open(app::EditorState& s) {
 }
 
 void request_project_open(app::EditorState& s, app::OpenSource request) {
-  if (s.pending_open) return;
-  s.opened_from_start_window = s.start_dialog.open;
-  s.start_dialog.open = false;
+  if (s.session.pending_open) return;
+  s.session.opened_from_start_window = s.session.start_dialog.open;
+  s.session.start_dialog.open = false;
   if (!dateien::has_unsaved_work(s) && !has_open_drafts(s)) {
     if (auto r = carry_out_open_request(s, request, false); !r) app::show_status_notice(s, r.error().text, 1);
     return;
   }
-  s.pending_open = std::move(request);
-  s.unsaved_changes_dialog = true;
+  s.session.pending_open = std::move(request);
+  s.session.unsaved_changes_dialog = true;
 }
 
 grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::OpenSource& request,
@@ -102,31 +102,32 @@ grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::O
   if (r && request.kind != Kind::close) app::restore_project_view(s, std::nullopt);
   if (r && window_hooks().project_left) window_hooks().project_left(s);
   if (r && request.kind == Kind::close) {
-    s.closing = true;
+    s.session.closing = true;
     plattform::fenster::request_close();
   }
   return r;
 }
 
 bool request_window_close(app::EditorState& s) {
-  if (s.closing) return true;
+  if (s.session.closing) return true;
   // A check run ends its own window: nobody is there to answer the question, and nothing is kept.
-  if (check_run_closing()) return s.closing = true;
+  if (check_run_closing()) return s.session.closing = true;
   // A chooser left open would hide the question; a save the question asked for is given up with it.
-  if (s.file_chooser.open && !s.pending_open) s.file_chooser.open = false;
+  if (s.session.file_chooser.open && !s.session.pending_open) s.session.file_chooser.open = false;
   request_project_open(s, app::OpenSource{Kind::close, {}});
-  return s.closing;
+  return s.session.closing;
 }
 
 bool save_project_in_format(app::EditorState& s, std::string_view format) {
-  if (format == "oplan" && s.current_file) return save_project_to_path(s, s.current_file->path, "oplan");
+  if (format == "oplan" && s.document.current_file)
+    return save_project_to_path(s, s.document.current_file->path, "oplan");
   return save_project_as_dialog(s, format);
 }
 
 bool save_project_as_dialog(app::EditorState& s, std::string_view format) {
-  std::string name = s.project_title + (s.restored_work_state ? "-Wiederhergestellt" : "");
+  std::string name = s.document.project_title + (s.document.restored_work_state ? "-Wiederhergestellt" : "");
   std::string word(format);
-  open_file_chooser(s.file_chooser,
+  open_file_chooser(s.session.file_chooser,
                     Purpose::save_project,
                     save_chooser_title(format),
                     {{word, {word}}},
@@ -137,7 +138,7 @@ bool save_project_as_dialog(app::EditorState& s, std::string_view format) {
 }
 
 bool save_project_to_path(app::EditorState& s, const std::string& path, std::string_view format) {
-  if (s.import_source && same_file(*s.import_source, path)) {
+  if (s.document.import_source && same_file(*s.document.import_source, path)) {
     app::show_status_notice(s, "Die Importdatei bleibt unverändert. Bitte einen neuen Namen wählen.", 1);
     return false;
   }
@@ -148,18 +149,19 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
     };
     if (fs::path(path).extension() != ".json")
       return fail("Für den JSON-Export bitte die Endung .json verwenden.");
-    auto bytes = dateien::encode_project_file(s.items, s.model);
+    auto bytes = dateien::encode_project_file(s.document.items, s.document.model);
     if (!bytes) return fail(bytes.error().text);
     if (bytes->size() > dateien::json_project_limit) return fail("Die JSON-Kopie überschreitet 256 MiB.");
     if (auto w = dateien::write_verified_project_copy(path, *bytes, s); !w) return fail(w.error().text);
-    app::show_status_notice(s,
-                            (lists_media_originals(s.model) ? "JSON mit Metadaten ohne Originalmedien · "
-                                                            : "JSON-Kopie exportiert · ") +
-                                path,
-                            0);
+    app::show_status_notice(
+        s,
+        (lists_media_originals(s.document.model) ? "JSON mit Metadaten ohne Originalmedien · "
+                                                 : "JSON-Kopie exportiert · ") +
+            path,
+        0);
     return true;
   }
-  const bool drafts = dateien::detail_orders_open(s) || has_open_drafts(s);
+  const bool drafts = dateien::detail_orders_open(s.project_view) || has_open_drafts(s);
   auto saved = dateien::save_project_copy(s, path, format);
   if (!saved) {
     app::show_status_notice(s, saved.error().text, 1);
@@ -169,7 +171,8 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
   if (format == "oplan") {
     refresh_quick_start_template(s);
     if (drafts) text = "Nur Modell gespeichert. Entwürfe bleiben getrennt.";
-    if (s.current_file) text += " · Dateirevision " + std::to_string(s.current_file->revision.number);
+    if (s.document.current_file)
+      text += " · Dateirevision " + std::to_string(s.document.current_file->revision.number);
   }
   text += "   " + path;
   // A path that could not be remembered is worth a warning, the save itself stands.
@@ -182,9 +185,9 @@ namespace {
 
 // Takes the parked request out and, unless the user keeps working, carries it out.
 void settle_pending_open(app::EditorState& s, OpenAnswer answer) {
-  s.unsaved_changes_dialog = false;
-  app::OpenSource request = std::move(*s.pending_open);
-  s.pending_open.reset();
+  s.session.unsaved_changes_dialog = false;
+  app::OpenSource request = std::move(*s.session.pending_open);
+  s.session.pending_open.reset();
   if (answer == OpenAnswer::keep_working) return;
   if (auto r = carry_out_open_request(s, request, answer == OpenAnswer::keep_work_state); !r)
     app::show_status_notice(s, r.error().text, 1);
@@ -193,8 +196,8 @@ void settle_pending_open(app::EditorState& s, OpenAnswer answer) {
 }  // namespace
 
 void answer_open_request(app::EditorState& s, OpenAnswer answer) {
-  if (!s.pending_open) {
-    s.unsaved_changes_dialog = false;
+  if (!s.session.pending_open) {
+    s.session.unsaved_changes_dialog = false;
     return;
   }
   if (answer == OpenAnswer::save_first && !save_project_in_format(s, "oplan")) return;
@@ -202,22 +205,23 @@ void answer_open_request(app::EditorState& s, OpenAnswer answer) {
 }
 
 void take_chosen_file(app::EditorState& s, const std::string& path) {
-  switch (s.file_chooser.purpose) {
+  switch (s.session.file_chooser.purpose) {
     case Purpose::open_project:
       return request_project_open(s, app::OpenSource{Kind::project_file, path});
     case Purpose::save_project:
       // The question's "save first" asked for this file; once saved, the parked request goes on.
-      if (save_project_to_path(s, path, s.file_chooser.format) && s.unsaved_changes_dialog && s.pending_open)
+      if (save_project_to_path(s, path, s.session.file_chooser.format) && s.session.unsaved_changes_dialog &&
+          s.session.pending_open)
         settle_pending_open(s, OpenAnswer::save_first);
       return;
     case Purpose::pick_file:
-      s.file_chooser.picked = path;
+      s.session.file_chooser.picked = path;
       return;
   }
 }
 
 void handle_file_keys(app::EditorState& s) {
-  if (s.file_chooser.open || s.unsaved_changes_dialog || ImGui::GetIO().WantTextInput) return;
+  if (s.session.file_chooser.open || s.session.unsaved_changes_dialog || ImGui::GetIO().WantTextInput) return;
   if (ctrl_key('N', false)) request_project_open(s, app::OpenSource{Kind::blank, {}});
   if (ctrl_key('O', false)) choose_project_to_open(s);
   if (ctrl_key('S', false)) save_project_in_format(s, "oplan");
@@ -242,18 +246,18 @@ OpenAnswer open_answer(gebaeude::UnsavedChoice choice) {
 
 }  // namespace
 
-bool open_previews_exist(const app::EditorState& s) {
+bool open_previews_exist(const app::ProjectView& s) {
   return s.open_proposal || s.stair_design || s.pending_storey_inputs || s.services_preview_open;
 }
 
 void draw_file_dialogs(app::EditorState& s) {
-  if (s.file_chooser.open) {
-    if (auto path = draw_file_chooser(s.file_chooser)) take_chosen_file(s, *path);
+  if (s.session.file_chooser.open) {
+    if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, *path);
     return;  // the question waits behind the chooser of a save it asked for
   }
-  if (!s.unsaved_changes_dialog) return;
-  if (!s.pending_open) {
-    s.unsaved_changes_dialog = false;
+  if (!s.session.unsaved_changes_dialog) return;
+  if (!s.session.pending_open) {
+    s.session.unsaved_changes_dialog = false;
     return;
   }
   if (!ImGui::IsPopupOpen(question_id)) ImGui::OpenPopup(question_id);
@@ -264,9 +268,9 @@ void draw_file_dialogs(app::EditorState& s) {
   if (ImGui::BeginPopupModal(
           question_id, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
     const gebaeude::UnsavedContext context{
-        dateien::detail_orders_open(s), open_previews_exist(s), has_open_drafts(s)};
+        dateien::detail_orders_open(s.project_view), open_previews_exist(s.project_view), has_open_drafts(s)};
     std::optional<gebaeude::UnsavedChoice> choice;
-    gebaeude::show_unsaved_changes_dialog(*s.pending_open, s, context, choice);
+    gebaeude::show_unsaved_changes_dialog(*s.session.pending_open, s, context, choice);
     // Escape and a click beside the question keep working, as "Weiterarbeiten" does. Where the press
     // landed decides: once it has made one of the buttons active, the toolkit no longer counts the question
     // as hovered, and each answer would be taken for a click beside it.
@@ -281,7 +285,7 @@ void draw_file_dialogs(app::EditorState& s) {
     if (answer) {
       answer_open_request(s, *answer);
       // A save that asks for its file reopens the question once the chooser is done.
-      if (!s.unsaved_changes_dialog || s.file_chooser.open) ImGui::CloseCurrentPopup();
+      if (!s.session.unsaved_changes_dialog || s.session.file_chooser.open) ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
   }

@@ -45,7 +45,7 @@ void handle_file_keys(app::EditorState& state);
 
 // Previews that replacing the project drops unseen: an open floor-plan proposal, the stair step's working
 // copy, pending storey inputs and the services preview.
-bool open_previews_exist(const app::EditorState& state);
+bool open_previews_exist(const app::ProjectView& state);
 
 // The chooser and the question about unsaved work, while either is open.
 void draw_file_dialogs(app::EditorState& state);

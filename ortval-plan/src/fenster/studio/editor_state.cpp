@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/dateien/leiste/marke.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
@@ -24,16 +25,17 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
   // The brand images are part of the program: one that does not load is a fault of the build, shown once.
   if (gui)
     if (auto fault = dateien::leiste::load_brand_images(gui)) app::show_status_notice(*s, fault->text, 1);
-  s->items = beispiel::build_example_plan();
-  s->saved_items = s->items;
-  auto it = std::find_if(s->items.begin(), s->items.end(), [](const app::Item& i) { return i.id == 18; });
-  if (it != s->items.end()) s->inspected = app::Inspector{18, *it};
+  s->document.items = beispiel::build_example_plan();
+  s->document.saved_items = s->document.items;
+  auto it = std::find_if(
+      s->document.items.begin(), s->document.items.end(), [](const app::Item& i) { return i.id == 18; });
+  if (it != s->document.items.end()) s->project_view.inspected = app::Inspector{18, *it};
   // A new project has an identity of its own from the start, so that its copies open again.
-  s->model.meta.uid = messung::new_project_meta(s->project_title).uid;
-  s->baseline_model = gebaeude::clone_model(s->model);
+  s->document.model.meta.uid = messung::new_project_meta(s->document.project_title).uid;
+  s->document.baseline_model = gebaeude::clone_model(s->document.model);
   // The 3D view state is there from the start, so that tools reaching for it before the pane's first show
   // share the pane's camera and jobs instead of starting their own.
-  s->scene_window = raum::fenster::new_view_3d_state();
+  shell_windows(*s).scene_window = raum::fenster::new_view_3d_state();
   return s;
 }
 

@@ -72,18 +72,19 @@ std::optional<Focus3d> focus_for_item(const app::Items& items, std::uint32_t id,
 
 void focus_3d_on_selection(app::EditorState& s) {
   const app::Items& items = app::shown_items(s);
-  const auto f =
-      s.selection.item ? focus_for_item(items, *s.selection.item, s.view3d.camera.yaw) : std::nullopt;
+  const auto f = s.project_view.selection.item
+                     ? focus_for_item(items, *s.project_view.selection.item, s.view.view3d.camera.yaw)
+                     : std::nullopt;
   if (!f)
     return app::show_status_notice(s, "Zuerst eine Wand, Öffnung, Leuchte oder einen Luftauslass wählen.", 0);
-  app::PlanOrbitView& c = s.view3d.camera;
+  app::PlanOrbitView& c = s.view.view3d.camera;
   c.zoom = 1.0f;
   c.pan_x = c.pan_y = 0;
   c.focus_target = std::array<double, 3>{f->x, f->y, double(f->height)};
   if (f->yaw) c.yaw = *f->yaw;
   c.pitch = f->pitch;
   // In a house the element is shown on its own storey, not hidden behind the ones above.
-  if (s.model.house) s.view3d.single_storey = true;
+  if (s.document.model.house) s.view.view3d.single_storey = true;
 }
 
 }  // namespace ortval::studio

@@ -23,6 +23,7 @@
 #include "ortval-plan/src/fenster/studio/feld/eingabe.hpp"
 #include "ortval-plan/src/fenster/studio/feld/feld.hpp"
 #include "ortval-plan/src/fenster/studio/feld/raumtafel.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
@@ -66,13 +67,18 @@ namespace {
 constexpr float header_height = 88;
 constexpr float assistant_bar_height = 66;
 
+inspektor::InspectorWindows inspector_windows(app::EditorState& s) {
+  ProjectWindows& w = project_windows(s);
+  return {w.opening_edit, w.transform_window, w.structure_dialog};
+}
+
 void take_background_results(app::EditorState& s) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
   // their results here once their workers exist; the assistant's replies already do.
   if (window_hooks().take_results) window_hooks().take_results(s);
   // An open tool window that dictates takes the finished dictation before the assistant's order field does.
-  if (s.transform_window && *s.transform_window) umformen::take_transform_dictation(**s.transform_window, s);
-  if (s.opening_edit && *s.opening_edit) greifen::take_opening_dictation(**s.opening_edit, s);
+  if (auto& w = project_windows(s).transform_window; w && *w) umformen::take_transform_dictation(**w, s);
+  if (auto& e = project_windows(s).opening_edit; e && *e) greifen::take_opening_dictation(**e, s);
   app::receive_assistant_reply(s);
   take_group_move_result(s);
 }
@@ -140,20 +146,23 @@ void draw_header(app::EditorState& s) {
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   dateien::leiste::BarChoice bar;
   if (ImGui::Begin("##kopfzeile", nullptr, flags)) {
-    bar = dateien::leiste::top_bar_navigation(s, size.x, s.detail_focus.open, s.account_window_open);
+    bar = dateien::leiste::top_bar_navigation(
+        s, size.x, s.project_view.detail_focus.open, s.session.account_window_open);
     show_workspace_choice(s);
-    if (s.model.house) {
+    if (s.document.model.house) {
       ImGui::SameLine();
-      ImGui::TextDisabled(
-          "·  Geschoss %zu von %zu", std::size_t(s.model.house->active) + 1, s.model.house->levels.size());
+      ImGui::TextDisabled("·  Geschoss %zu von %zu",
+                          std::size_t(s.document.model.house->active) + 1,
+                          s.document.model.house->levels.size());
     }
     ImGui::SameLine();
     ebenen::stempel::show_storey_picker(s);
     ImGui::SameLine();
     if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
-    if (s.model.house) {
+    if (s.document.model.house) {
       ImGui::SameLine();
-      if (ImGui::SmallButton("Geschosse")) s.dialogs.storey_panel_open = !s.dialogs.storey_panel_open;
+      if (ImGui::SmallButton("Geschosse"))
+        s.project_view.dialogs.storey_panel_open = !s.project_view.dialogs.storey_panel_open;
     }
     ImGui::SameLine();
     side_panel_header_controls(s, size.x, true);
@@ -161,18 +170,23 @@ void draw_header(app::EditorState& s) {
     ImGui::SameLine();
     if (ImGui::SmallButton("Projektstruktur …")) open_project_structure(s);
     ImGui::SameLine();
-    if (ImGui::SmallButton("Umformen")) umformen::start_transform_order(s, "");
-    if (s.selection.copy && (s.selection.copy->kind == gebaeude::Kind::door ||
-                             s.selection.copy->kind == gebaeude::Kind::window)) {
+    if (ImGui::SmallButton("Umformen"))
+      umformen::start_transform_order(s, project_windows(s).transform_window, "");
+    if (s.project_view.selection.copy && (s.project_view.selection.copy->kind == gebaeude::Kind::door ||
+                                          s.project_view.selection.copy->kind == gebaeude::Kind::window)) {
       ImGui::SameLine();
-      if (ImGui::SmallButton("Am Bauteil ändern")) greifen::start_opening_order(s, s.selection.copy->id);
+      if (ImGui::SmallButton("Am Bauteil ändern"))
+        greifen::start_opening_order(s, project_windows(s).opening_edit, s.project_view.selection.copy->id);
     }
     ImGui::SameLine();
     if (ImGui::SmallButton("Bauteiltypen"))
       typen::fenster::open_type_panel(
-          s, gebaeude::Kind::wall, typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::wall));
+          s,
+          gebaeude::Kind::wall,
+          typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
-    if (ImGui::SmallButton("Mengen und Kosten")) raeume::kosten::open_cost_view(s);
+    if (ImGui::SmallButton("Mengen und Kosten"))
+      raeume::kosten::open_cost_view(s, project_windows(s).cost_view);
     ImGui::SameLine();
     if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
@@ -192,7 +206,7 @@ float side_panel_height() {
 }
 
 bool storey_panel_shown(const app::EditorState& s) {
-  return s.dialogs.storey_panel_open && s.model.house;
+  return s.project_view.dialogs.storey_panel_open && s.document.model.house;
 }
 
 // The side column's width from the room the navigation leaves in this frame; none while neither the side
@@ -225,7 +239,7 @@ void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action
       finish_proposal_review(s, true);
       break;
     case flaeche::PaletteAction::open_join_tool:
-      verbinden::open_wall_join_tool(s);
+      verbinden::open_wall_join_tool(s, project_windows(s).wall_join);
       break;
     case flaeche::PaletteAction::none:
       break;
@@ -234,7 +248,7 @@ void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action
 
 // The backup's problem stays in sight until a backup folder works again, not only as a passing notice.
 void show_backup_warning(const app::EditorState& s) {
-  const std::string text = backup_warning_text(s);
+  const std::string text = backup_warning_text(s.session);
   if (text.empty()) return;
   ImFont* font = plattform::gui::fonts().notice;
   if (font) ImGui::PushFont(font);
@@ -263,19 +277,20 @@ void show_plan_side_panel(app::EditorState& s) {
   ImGui::PopStyleVar();
   if (panel) {
     show_backup_warning(s);
-    if (!s.open_proposal && !s.model.house) {
+    if (!s.project_view.open_proposal && !s.document.model.house) {
       flaeche::show_building_block(s);
       ImGui::Separator();
     }
     if (flaeche::selection_panel_shown(s)) {
-      flaeche::show_plan_selection_panel(s);
+      flaeche::show_plan_selection_panel(s, project_windows(s).transform_window);
     } else {
       const auto palette = [&] {
-        if (!s.open_proposal && !s.three_d_mode) row = bedienung::show_command_row(s);
-        if (!s.open_proposal && s.selection.item && gebaeude::wall_figures(s.items, *s.selection.item) &&
+        if (!s.project_view.open_proposal && !s.view.three_d_mode) row = bedienung::show_command_row(s);
+        if (!s.project_view.open_proposal && s.project_view.selection.item &&
+            gebaeude::wall_figures(s.document.items, *s.project_view.selection.item) &&
             construction_details_button())
           handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
-        action = flaeche::show_drawing_tool_palette(s);
+        action = flaeche::show_drawing_tool_palette(s, inspector_windows(s));
       };
       if (detail_orders_panel)
         detail_orders_panel(s, true, palette);
@@ -303,23 +318,23 @@ void show_plan_side_panel(app::EditorState& s) {
 
 // The trim-and-join window over the editor while the tool is open; its flags are acted on after it.
 void draw_wall_join_window(app::EditorState& s) {
-  verbinden::WallJoinState* tool = verbinden::wall_join_tool(s);
+  verbinden::WallJoinState* tool = verbinden::wall_join_tool(project_windows(s).wall_join);
   if (!tool) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float w = std::clamp(size.x - 110, 700.0f, 1150.0f), h = std::clamp(size.y - 100, 380.0f, 690.0f);
   ImGui::SetNextWindowSize(ImVec2(w, h));
   ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   bool close = false, adopt = false;
-  const app::Items items = verbinden::join_item_list(s);
+  const app::Items items = verbinden::join_item_list(s.document);
   if (ImGui::Begin("Trimmen und verbinden##fenster",
                    nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings))
     verbinden::show_wall_join_window(s, *tool, items, close, adopt);
   ImGui::End();
   if (adopt)
-    verbinden::apply_wall_join(s);
+    verbinden::apply_wall_join(s, project_windows(s).wall_join);
   else if (close)
-    verbinden::close_wall_join_tool(s);
+    verbinden::close_wall_join_tool(project_windows(s).wall_join);
 }
 
 // The hint line along the bottom edge, across the whole window.
@@ -334,9 +349,10 @@ void show_hint_bar(app::EditorState& s) {
     // The hint line of the active tool follows in the same row, with the grid, "Orthogonal" and "Fang".
     ImGui::SameLine();
     dialog_pieces::show_hint_line(s, [&] {
-      netze::show_grid_snap_row(s.grid_step, s.ortho_enabled, s.snap_enabled, [](double& raster) {
-        if (const auto choose = window_hooks().raster_choice) choose(raster);
-      });
+      netze::show_grid_snap_row(
+          s.view.grid_step, s.view.ortho_enabled, s.view.snap_enabled, [](double& raster) {
+            if (const auto choose = window_hooks().raster_choice) choose(raster);
+          });
     });
   }
   ImGui::End();
@@ -360,8 +376,10 @@ void draw_storey_panel(app::EditorState& s) {
     const auto body = [&] {
       asked = ebenen::stempel::show_storey_side_panel(
           s,
-          [&] { action = flaeche::show_drawing_tool_palette(s); },
-          [&](const app::Rect& r) { flaeche::show_plan_3d_panel(s, side_view, r, false); });
+          [&] { action = flaeche::show_drawing_tool_palette(s, inspector_windows(s)); },
+          [&](const app::Rect& r) {
+            flaeche::show_plan_3d_panel(s, shell_windows(s).scene_window, side_view, r, false);
+          });
     };
     if (detail_orders_panel)
       detail_orders_panel(s, false, body);
@@ -371,14 +389,14 @@ void draw_storey_panel(app::EditorState& s) {
   ImGui::End();
   carry_out_palette_action(s, action);
   if (side_view.focus_requested) focus_3d_on_selection(s);
-  if (asked.search_element && s.model.house)
+  if (asked.search_element && s.document.model.house)
     handle_editor_shortcut(
-        s, {Command::component, 0, std::int32_t(*asked.search_element), s.model.house->active});
+        s, {Command::component, 0, std::int32_t(*asked.search_element), s.document.model.house->active});
   ebenen::stempel::show_storey_removal_window(s);
 }
 
 void draw_bindings_window(app::EditorState& s) {
-  auto& slot = s.dialogs.bindings_window;
+  auto& slot = project_windows(s).bindings_window;
   if (!slot || !*slot) return;
   bindungen::BindingsWindow& w = **slot;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -386,14 +404,14 @@ void draw_bindings_window(app::EditorState& s) {
   // The title bar's close is the window's "Schließen": the pending binding is dropped with the window.
   bool open = true;
   if (ImGui::Begin("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
-    bindungen::show_bindings_window(w, s.items, s.model);
+    bindungen::show_bindings_window(w, s.document.items, s.document.model);
   ImGui::End();
   if (w.accept_requested && bindungen::accept_bindings_window(w, s)) open = false;
   if (!open || w.close_requested) slot.reset();
 }
 
 void draw_structure_window(app::EditorState& s) {
-  auto& slot = s.dialogs.structure_dialog;
+  auto& slot = project_windows(s).structure_dialog;
   if (!slot || !*slot) return;
   gliederung::StructureDialog& d = **slot;
   bool open = true;
@@ -418,20 +436,20 @@ void draw_structure_window(app::EditorState& s) {
 // input used this frame's keys, so that they do not also act as commands.
 bool typed_input_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
-  if (io.WantTextInput || s.three_d_mode || !flaeche::is_drawing_tool(s.tool)) return false;
+  if (io.WantTextInput || s.view.three_d_mode || !flaeche::is_drawing_tool(s.view.tool)) return false;
   std::string text;
   for (ImWchar c : io.InputQueueCharacters) grundlage::text::append_utf8(text, char32_t(c));
   bool used = !text.empty() && flaeche::take_typed_text(s, text, false, io.KeyCtrl);
   if (io.KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V)))
     if (const char* pasted = ImGui::GetClipboardText())
       used |= flaeche::take_typed_text(s, pasted, true, false);
-  if (!s.typed_length.empty() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace))) {
-    flaeche::typed_backspace(s);
+  if (!s.project_view.typed_length.empty() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace))) {
+    flaeche::typed_backspace(s.project_view);
     used = true;
   }
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)) {
-    if (s.typed_length.empty())
+    if (s.project_view.typed_length.empty())
       return_to_default_tool(s);
     else
       flaeche::commit_typed_input(s);
@@ -458,7 +476,7 @@ void run(app::EditorState& s, Command c) {
 bool route_shell_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput) return false;
-  if (!s.open_proposal && !io.KeyCtrl && pressed(key_f1)) {
+  if (!s.project_view.open_proposal && !io.KeyCtrl && pressed(key_f1)) {
     shell_state(s).keyboard_help_open = true;
     return true;
   }
@@ -471,14 +489,14 @@ bool route_shell_keys(app::EditorState& s) {
 
 // Entf: the selected element and the doors and windows it hosts leave the plan as one change.
 void delete_selected_element(app::EditorState& s) {
-  if (!s.selection.item || s.open_proposal) return;
-  const std::uint32_t id = *s.selection.item;
+  if (!s.project_view.selection.item || s.project_view.open_proposal) return;
+  const std::uint32_t id = *s.project_view.selection.item;
   app::Items items;
-  items.reserve(s.items.size());
-  for (const app::Item& i : s.items)
+  items.reserve(s.document.items.size());
+  for (const app::Item& i : s.document.items)
     if (i.id != id && !(i.host == id && (i.kind == gebaeude::Kind::door || i.kind == gebaeude::Kind::window)))
       items.push_back(i);
-  if (items.size() == s.items.size()) return;
+  if (items.size() == s.document.items.size()) return;
   select_plan_element(s, std::nullopt);
   if (auto r = app::apply_checked_change(s, std::move(items)); !r)
     app::show_status_notice(s, r.error().text, 1);
@@ -492,7 +510,7 @@ void route_editor_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyAlt) return;
   if (pressed('P')) {
-    if (s.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, app::EditorTool::Select);
+    if (s.view.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, app::EditorTool::Select);
     if (!io.KeyCtrl) return run(s, Command::output);
   }
   if (io.KeyCtrl) {
@@ -500,36 +518,36 @@ void route_editor_keys(app::EditorState& s) {
     if (pressed('Y') && !io.KeyShift) journal::undo_redo_command(s, true);
     return;
   }
-  if ((s.views.plan_output_view || s.views.services_view) && pressed(ImGuiKey_Escape))
+  if ((s.view.views.plan_output_view || s.view.views.services_view) && pressed(ImGuiKey_Escape))
     return switch_editor_tool(s, app::EditorTool::Select);
-  const bool plan_only =
-      !s.detail_focus.open && !s.views.section_view && !s.views.stair_design_view && !s.three_d_mode;
+  const bool plan_only = !s.project_view.detail_focus.open && !s.view.views.section_view &&
+                         !s.view.views.stair_design_view && !s.view.three_d_mode;
   if (plan_only) {
-    if (pressed('Z')) return verbinden::open_wall_join_tool(s);
+    if (pressed('Z')) return verbinden::open_wall_join_tool(s, project_windows(s).wall_join);
     if (pressed('J')) return run(s, Command::window_details);
     if (pressed('B'))
       return open_opening_series_for_selection(s, "Bitte zuerst ein Fenster oder eine Tür wählen.");
     if (pressed('O')) return run(s, Command::parallel_offset);
   }
-  if (s.three_d_mode) {
+  if (s.view.three_d_mode) {
     if (pressed(ImGuiKey_End)) focus_3d_on_selection(s);
     if (pressed(ImGuiKey_Home)) {
-      s.view3d.camera.zoom = 1;
-      s.view3d.camera.pan_x = s.view3d.camera.pan_y = 0;
-      s.view3d.camera.yaw = -0.65f;
-      s.view3d.camera.pitch = 0.69f;
+      s.view.view3d.camera.zoom = 1;
+      s.view.view3d.camera.pan_x = s.view.view3d.camera.pan_y = 0;
+      s.view.view3d.camera.yaw = -0.65f;
+      s.view.view3d.camera.pitch = 0.69f;
     }
     return;
   }
   if (pressed('G')) return treppen_ui::open_stair_window(s);
   if (pressed('S')) return run(s, Command::section);
-  if (s.views.stair_design_view && pressed(ImGuiKey_Escape))
+  if (s.view.views.stair_design_view && pressed(ImGuiKey_Escape))
     return switch_editor_tool(s, app::EditorTool::Select);
   // D and Pos1 belong to the section view's own keys while it is shown.
-  if (pressed('D') && !s.views.section_view) return run(s, Command::detail);
-  if (pressed(ImGuiKey_Home) && !s.views.section_view) s.fit_pending = true;
+  if (pressed('D') && !s.view.views.section_view) return run(s, Command::detail);
+  if (pressed(ImGuiKey_Home) && !s.view.views.section_view) s.view.fit_pending = true;
   if (pressed(ImGuiKey_Delete)) delete_selected_element(s);
-  if (pressed(plattform::fenster::key_f8)) s.ortho_enabled = !s.ortho_enabled;
+  if (pressed(plattform::fenster::key_f8)) s.view.ortho_enabled = !s.view.ortho_enabled;
   static constexpr std::pair<char, std::uint8_t> tools[] = {
       {'V', app::EditorTool::Select},
       {'W', std::uint8_t(gebaeude::Kind::wall)},
@@ -561,7 +579,7 @@ bool select_tool_keys(app::EditorState& s) {
                ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
   keys.text_field_focused = keys.gui_wants_keyboard = io.WantTextInput;
   if (handle_selection_keys(s, keys)) return true;
-  if (!keys.escape || io.WantTextInput || s.three_d_mode) return false;
+  if (!keys.escape || io.WantTextInput || s.view.three_d_mode) return false;
   return_to_default_tool(s);
   return true;
 }
@@ -569,7 +587,7 @@ bool select_tool_keys(app::EditorState& s) {
 // The central area: the plan field.
 // The workspace rail's width by the navigation setting, the window width and an open full-width mode.
 float rail_width(const app::EditorState& s) {
-  return navigation_width(navigation_mode_code(s), ImGui::GetIO().DisplaySize.x, full_width_mode(s));
+  return navigation_width(navigation_mode_code(s.view), ImGui::GetIO().DisplaySize.x, full_width_mode(s));
 }
 
 // The workspace rail along the left edge, from the header down to the status bar.
@@ -586,7 +604,7 @@ void draw_rail(app::EditorState& s, float width) {
     dialog_frames::workspace_rail(
         width > 100,
         active_workspace(s),
-        s.open_proposal.has_value(),
+        s.project_view.open_proposal.has_value(),
         height,
         [&](const dialog_frames::RailEntry& e) { chosen = std::string(e.key); },
         [&] { dialog_frames::rail_help_entry(width > 100, help); });
@@ -599,7 +617,7 @@ void draw_rail(app::EditorState& s, float width) {
 // The drawing tools, undo and redo and the shell's buttons in one row above the floor plan; editing waits
 // while a proposal is reviewed.
 void show_drawing_tool_bar(app::EditorState& s) {
-  const bool editing = !s.open_proposal;
+  const bool editing = !s.project_view.open_proposal;
   ImGui::SetCursorPos(ImVec2(8, 6));
   dialog_pieces::show_tool_bar(
       s, editing, [&] { undo_redo_buttons(s, editing); }, [&] { show_tool_bar_end(s, editing); });
@@ -620,16 +638,17 @@ void draw_plan(app::EditorState& s, float left, float strip) {
     // The stair view takes the working area while its design can be shown; otherwise it closes itself.
     const ImVec2 pos = ImGui::GetWindowPos(), area = ImGui::GetWindowSize();
     const auto hook = window_hooks().stair_workspace;
-    const bool stair = s.views.stair_design_view && (hook ? hook(s, pos.x, pos.y, area.x, area.y)
-                                                          : treppen_ui::show_stair_workspace(s, pos, area));
+    const bool stair = s.view.views.stair_design_view &&
+                       (hook ? hook(s, pos.x, pos.y, area.x, area.y)
+                             : treppen_ui::show_stair_workspace(s, shell_windows(s).scene_window, pos, area));
     if (!stair) {
-      s.views.stair_design_view = false;
-      if (!s.three_d_mode) show_drawing_tool_bar(s);
+      s.view.views.stair_design_view = false;
+      if (!s.view.three_d_mode) show_drawing_tool_bar(s);
       flaeche::Plan3dPanel view;
       view.room_areas_shown = shell_state(s).room_areas_shown;
-      flaeche::show_floor_plan_canvas(s, view, shell_state(s).plan_networks);
+      flaeche::show_floor_plan_canvas(s, shell_windows(s).scene_window, view, shell_state(s).plan_networks);
       if (view.focus_requested) focus_3d_on_selection(s);
-      if (view.right_panel_visible) s.detail_focus.hold = true;
+      if (view.right_panel_visible) s.project_view.detail_focus.hold = true;
     }
   }
   ImGui::End();
@@ -638,22 +657,22 @@ void draw_plan(app::EditorState& s, float left, float strip) {
 
 // The plan's area shows the building model: no proposal, stair view, detail editor or section takes it.
 bool three_d_layout(const app::EditorState& s) {
-  return s.three_d_mode && s.model.house && !s.open_proposal && !s.views.stair_design_view &&
-         !s.detail_focus.open && !s.views.section_view;
+  return s.view.three_d_mode && s.document.model.house && !s.project_view.open_proposal &&
+         !s.view.views.stair_design_view && !s.project_view.detail_focus.open && !s.view.views.section_view;
 }
 
 DetailStripReader detail_strip_reader = nullptr;
 
 // The strip belongs to the building model's view; a workspace that takes the plan's area has its own bars.
 bool detail_strip_shown(const app::EditorState& s, bool workspace) {
-  return s.three_d_mode && s.model.house && !workspace;
+  return s.view.three_d_mode && s.document.model.house && !workspace;
 }
 
 // The detail assistant strip between the plan's area and the order bar. "Im Grundriss weiter" leaves the
 // building model, "Änderungen prüfen" opens the first waiting draft in the detail editor's review, and the
 // variant's buttons order the slab edge or select its wall.
 void draw_detail_strip(app::EditorState& s, float left) {
-  if (!s.model.house) return;
+  if (!s.document.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(
       left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height - detail_strip_height)));
@@ -665,10 +684,10 @@ void draw_detail_strip(app::EditorState& s, float left) {
   if (ImGui::Begin("##detail-ki-leiste",
                    nullptr,
                    fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse))
-    asked = ebenen::stempel::show_detail_assistant_strip(*s.model.house, readings);
+    asked = ebenen::stempel::show_detail_assistant_strip(*s.document.model.house, readings);
   ImGui::End();
   ImGui::PopStyleVar();
-  if (asked.back_to_plan) s.three_d_mode = false;
+  if (asked.back_to_plan) s.view.three_d_mode = false;
   if (asked.detail_review_requested && !open_hooked_window(s, "detail_review"))
     app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
   ebenen::stempel::carry_out_variant_requests(s, asked);
@@ -682,13 +701,16 @@ konto::AccountState* shared_account(app::EditorState& s) {
 // held group makes it a move or copy order.
 void submit_plan_order(app::EditorState& s) {
   const konto::AccountState* account = shared_account(s);
-  if (!account || !account->chatgpt_chosen) return kontrolle::submit_selection_order(s);
+  if (!account || !account->chatgpt_chosen)
+    return kontrolle::submit_selection_order(
+        s, project_windows(s).opening_edit, project_windows(s).transform_window);
   std::optional<std::vector<std::uint32_t>> group;
-  if (s.group_move.group_held) {
-    group.emplace(s.plan_interaction.selected.begin(), s.plan_interaction.selected.end());
-    if (group->empty() && s.selection.item) group->push_back(*s.selection.item);
+  if (s.project_view.group_move.group_held) {
+    group.emplace(s.project_view.plan_interaction.selected.begin(),
+                  s.project_view.plan_interaction.selected.end());
+    if (group->empty() && s.project_view.selection.item) group->push_back(*s.project_view.selection.item);
   }
-  const std::string text(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
+  const std::string text(grundlage::text::trim_white_space(s.project_view.assistant_fields.floor_plan_order));
   if (auto prepared = prepare_account_order(s, *account, std::move(group), std::nullopt, text); !prepared)
     app::show_status_notice(s, prepared.error().text, 1);
 }
@@ -701,7 +723,7 @@ void run_account_step(app::EditorState& s) {
   take_account_order_result(s, *account);
   if (account_order_sent(s)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
   const AccountOrder* order = prepared_account_order(s);
-  if (!order || account->window_open || s.account_window_open) return;
+  if (!order || account->window_open || s.session.account_window_open) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(size);
@@ -716,7 +738,7 @@ void run_account_step(app::EditorState& s) {
     if (!sent)
       app::show_status_notice(s, sent.error().text, 1);
     else
-      s.status_notice.reset();
+      s.project_view.status_notice.reset();
   } else if (close) {
     take_prepared_account_order(s);
   }
@@ -748,24 +770,24 @@ void install_detail_orders_panel(DetailOrdersPanel panel) {
   detail_orders_panel = panel;
 }
 
-std::string backup_warning_text(const app::EditorState& s) {
+std::string backup_warning_text(const app::Session& s) {
   return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();
 }
 
 void open_bindings(app::EditorState& s) {
-  kontrolle::open_dimension_bindings(s);
+  kontrolle::open_dimension_bindings(s, project_windows(s).bindings_window);
 }
 
 void open_project_structure(app::EditorState& s) {
-  if (s.dialogs.structure_dialog && *s.dialogs.structure_dialog) return;
+  if (auto& open = project_windows(s).structure_dialog; open && *open) return;
   auto d = gliederung::open_structure_dialog(s);
   if (!d) return app::show_status_notice(s, d.error().text, 0);
-  s.dialogs.structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
+  project_windows(s).structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
 }
 
 constexpr const char* cost_folder_tag = "kosten";
 
-static std::string project_folder_of(const app::EditorState& s) {
+static std::string project_folder_of(const app::Document& s) {
   return s.current_file ? std::filesystem::path(s.current_file->path).parent_path().string() : std::string();
 }
 
@@ -794,11 +816,12 @@ void run_editor_frame(app::EditorState& s) {
   // The file chooser, the unsaved-work question and trim and join take the keys while they are open; an
   // open proposal answers only Escape, which discards it.
   const ShellState* shell = find_shell_state(s);
-  const bool modal = s.file_chooser.open || s.unsaved_changes_dialog || verbinden::wall_join_tool(s) ||
+  const bool modal = s.session.file_chooser.open || s.session.unsaved_changes_dialog ||
+                     verbinden::wall_join_tool(project_windows(s).wall_join) ||
                      (shell && shell->command_search.open) ||
                      ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   if (!modal && route_shell_keys(s)) {
-  } else if (!modal && s.open_proposal) {
+  } else if (!modal && s.project_view.open_proposal) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput)
       finish_proposal_review(s, false);
   } else if (!modal && !select_tool_keys(s) && !typed_input_keys(s)) {
@@ -822,26 +845,31 @@ void run_editor_frame(app::EditorState& s) {
   draw_storey_panel(s);
   if (model_view) end_frame_phase("Geschosse");
   // A closed room book leaves no list behind: the next opening starts with an empty search.
-  if (s.dialogs.room_data)
+  if (s.project_view.dialogs.room_data)
     raeume::show_room_book_window(s, shell_state(s).room_list);
   else if (const ShellState* held = find_shell_state(s); held && held->room_list.list)
     shell_state(s).room_list = {};
   draw_bindings_window(s);
   draw_structure_window(s);
-  umformen::show_transform_window(s);
-  greifen::show_opening_window_frame(s, shared_account(s));
+  umformen::show_transform_window(s, project_windows(s).transform_window);
+  greifen::show_opening_window_frame(s, project_windows(s).opening_edit, shared_account(s));
   draw_wall_join_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
   typen::fenster::show_type_window(s);
   // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
-  if (auto folder = take_picked_file(s.file_chooser, cost_folder_tag);
-      folder && s.cost_view && *s.cost_view) {
-    (*s.cost_view)->export_request = true;
-    raeume::kosten::show_cost_window(s, publish_cost_list, [&](std::string_view) { return folder; });
+  auto& cost_view = project_windows(s).cost_view;
+  if (auto folder = take_picked_file(s.session.file_chooser, cost_folder_tag);
+      folder && cost_view && *cost_view) {
+    (*cost_view)->export_request = true;
+    raeume::kosten::show_cost_window(
+        s, cost_view, publish_cost_list, [&](std::string_view) { return folder; });
   } else {
     raeume::kosten::show_cost_window(
-        s, publish_cost_list, chooser_folder_dialog(s.file_chooser, cost_folder_tag, project_folder_of(s)));
+        s,
+        cost_view,
+        publish_cost_list,
+        chooser_folder_dialog(s.session.file_chooser, cost_folder_tag, project_folder_of(s.document)));
   }
   show_shell_windows(s);
   show_keyboard_help(s);

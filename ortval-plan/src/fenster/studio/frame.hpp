@@ -54,6 +54,6 @@ inline float bindings_window_height(float screen_height) {
 
 // "Lokale Sicherung prüfen · " and the local backup's problem, shown atop the plan's side panel while
 // there is one; empty otherwise.
-std::string backup_warning_text(const app::EditorState& state);
+std::string backup_warning_text(const app::Session& state);
 
 }  // namespace ortval::studio

@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
@@ -33,10 +34,10 @@ bool oplan_ending(const std::string& path) {
 }
 
 raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const ShellState& sh) {
-  const std::string& path = s.current_file->path;
+  const std::string& path = s.document.current_file->path;
   return {sh.work_state_folder,
           path,
-          s.current_file->revision,
+          s.document.current_file->revision,
           background_open_running(s),
           is_large_plan_file(path)};
 }
@@ -50,11 +51,12 @@ void start_cad_view_watch(app::EditorState& s, bool save_now) {
   watch.error.reset();
   watch.observed_since.reset();
   watch.saved.reset();
-  if (save_now && s.current_file && !sh.work_state_folder.empty()) {
-    raum::einstieg::save_cad_view(watch, s, cad_view_place(s, sh));
-    if (watch.saved && watch.job) raum::einstieg::restore_saved_view(s, watch.saved);
+  if (save_now && s.document.current_file && !sh.work_state_folder.empty()) {
+    raum::einstieg::save_cad_view(watch, s, shell_windows(s).scene_window, cad_view_place(s, sh));
+    if (watch.saved && watch.job)
+      raum::einstieg::restore_saved_view(s, shell_windows(s).scene_window, watch.saved);
   }
-  if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s);
+  if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s, shell_windows(s).scene_window);
 }
 
 }  // namespace
@@ -74,7 +76,7 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   open.cancel = grundlage::new_cancel_flag();
   open.request = std::move(request);
   open.keep = keep;
-  open.stamp = s.stamp;
+  open.stamp = s.document.stamp;
   open.screen.started = open.started;
   open.screen.project = std::filesystem::path(open.path).filename().string();
   std::optional<modellkern::speicher::ViewCachePaths> cache;
@@ -112,7 +114,7 @@ void cancel_background_open(app::EditorState& s) {
 namespace {
 
 // The project page the open started from comes back in its first form; the mark is spent either way.
-void return_to_project_page(app::EditorState& s) {
+void return_to_project_page(app::Session& s) {
   if (std::exchange(s.opened_from_start_window, false)) {
     s.start_dialog = {};
     s.start_dialog.open = true;
@@ -125,7 +127,7 @@ void cancel_project_open(app::EditorState& s) {
   if (!background_open_running(s)) return;
   cancel_background_open(s);
   app::show_status_notice(s, "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.", 0);
-  return_to_project_page(s);
+  return_to_project_page(s.session);
 }
 
 void poll_background_open(app::EditorState& s) {
@@ -151,33 +153,36 @@ void poll_background_open(app::EditorState& s) {
   sh->open_error.reset();
   auto failed = [&](const std::string& text) {
     sh->open_error = text;
-    return_to_project_page(s);
+    return_to_project_page(s.session);
     app::show_status_notice(s, text, 1);
   };
   if (!settled) return failed(settled.error().text);
   // Whatever was drawn on the left project while the file was read is not thrown away unasked.
-  const bool edited = !(s.stamp == done.stamp);
+  const bool edited = !(s.document.stamp == done.stamp);
   if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
     return failed(r.error().text);
-  s.opened_from_start_window = false;
-  raum::einstieg::restore_saved_view(s, done.screen.saved_view);
+  s.session.opened_from_start_window = false;
+  raum::einstieg::restore_saved_view(s, shell_windows(s).scene_window, done.screen.saved_view);
   start_cad_view_watch(s, !done.screen.saved_view);
   if (window_hooks().project_left) window_hooks().project_left(s);
 }
 
 void keep_view_state(app::EditorState& s, std::chrono::steady_clock::time_point now) {
-  if (!s.current_file) return;
+  if (!s.document.current_file) return;
   ShellState& sh = shell_state(s);
   if (sh.work_state_folder.empty()) return;
-  (void)raum::einstieg::watch_cad_view(
-      sh.cad_view_watch, s, cad_view_place(s, sh), now);  // it asks for its own repaints
+  (void)raum::einstieg::watch_cad_view(sh.cad_view_watch,
+                                       s,
+                                       shell_windows(s).scene_window,
+                                       cad_view_place(s, sh),
+                                       now);  // it asks for its own repaints
 }
 
 void refresh_quick_start_template(app::EditorState& s) {
-  if (!s.current_file) return;
+  if (!s.document.current_file) return;
   ShellState& sh = shell_state(s);
   if (sh.work_state_folder.empty()) return;
-  raum::einstieg::save_cad_view(sh.cad_view_watch, s, cad_view_place(s, sh));
+  raum::einstieg::save_cad_view(sh.cad_view_watch, s, shell_windows(s).scene_window, cad_view_place(s, sh));
 }
 
 }  // namespace ortval::studio

@@ -35,26 +35,27 @@ bool account_busy(const app::EditorState& s, const konto::AccountState& a) {
 }
 
 std::size_t active_storey(const app::EditorState& s) {
-  return s.model.house ? s.model.house->active.value : 0;
+  return s.document.model.house ? s.document.model.house->active.value : 0;
 }
 
 // Defaulted item equality compares every field and never finds a NaN equal.
 template <class Snapshot>
 bool plan_unchanged(const Snapshot& a, const app::EditorState& s, std::string_view shown_text) {
   if (a.order_text != shown_text) return false;
-  if (s.selection.item.has_value() != a.had_selection) return false;
-  if (a.had_selection && *s.selection.item != a.selected_id) return false;
-  if (s.items.size() != a.storey_items.size() ||
-      !std::equal(s.items.begin(), s.items.end(), a.storey_items.begin()))
+  if (s.project_view.selection.item.has_value() != a.had_selection) return false;
+  if (a.had_selection && *s.project_view.selection.item != a.selected_id) return false;
+  if (s.document.items.size() != a.storey_items.size() ||
+      !std::equal(s.document.items.begin(), s.document.items.end(), a.storey_items.begin()))
     return false;
-  return gebaeude::models_equal(s.model, a.model) && !s.assistant_order && !s.open_proposal;
+  return gebaeude::models_equal(s.document.model, a.model) && !s.project_view.assistant_order &&
+         !s.project_view.open_proposal;
 }
 
 constexpr const char* release_changed_text =
     "Plan, Auftrag oder Konto geändert. Nichts gesendet. Bitte erneut prüfen.";
 
 // The order text the assistant panel shows now.
-std::string shown_order_text(const app::EditorState& s) {
+std::string shown_order_text(const app::ProjectView& s) {
   return std::string(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
 }
 
@@ -72,8 +73,8 @@ bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const
   if (!konto::check_account_order_ready(a)) return false;
   // Ready is not enough: another account or model tested since would receive what the release did not name.
   if (build_account_context(a) != o.account_context) return false;
-  if (!plan_unchanged(o, s, shown_order_text(s))) return false;
-  if (o.storey != active_storey(s) || o.keep_joints != s.keep_wall_joints) return false;
+  if (!plan_unchanged(o, s, shown_order_text(s.project_view))) return false;
+  if (o.storey != active_storey(s) || o.keep_joints != s.view.keep_wall_joints) return false;
   if (!o.fixed_selection) return true;
   const std::set<std::uint32_t> ids = selected_objects(s);
   return std::equal(ids.begin(), ids.end(), o.selected_ids.begin(), o.selected_ids.end());
@@ -86,15 +87,16 @@ void warn(app::EditorState& s, std::string text) {
 void select_and_fit(app::EditorState& s, std::optional<std::uint32_t> id) {
   switch_editor_tool(s, app::EditorTool::Select);
   select_plan_element(s, id);
-  s.fit_pending = true;
+  s.view.fit_pending = true;
 }
 
 grundlage::Result<void> take_drawing(const AccountAnswer& a, app::EditorState& s) {
   if (!a.expected_items || !a.changed_item) return fail("Entwurf fehlt.");
-  auto applied = umformen::update_dependent_geometry(s.items,
-                                                     {kern::SetOp{*a.changed_item}},
-                                                     s.keep_wall_joints,
-                                                     gebaeude::highest_item_id(s.model.house, s.items));
+  auto applied = umformen::update_dependent_geometry(
+      s.document.items,
+      {kern::SetOp{*a.changed_item}},
+      s.view.keep_wall_joints,
+      gebaeude::highest_item_id(s.document.model.house, s.document.items));
   if (!applied) return std::unexpected(applied.error());
   auto checked = app::validate_object_list(s, std::move(*applied));
   if (!checked) return std::unexpected(checked.error());
@@ -108,8 +110,8 @@ grundlage::Result<void> take_drawing(const AccountAnswer& a, app::EditorState& s
   p.had_selection = a.had_selection;
   p.selected_id = a.selected_id;
   p.focus = a.focus_id;
-  s.open_proposal = std::move(p);
-  s.show_before = false;
+  s.project_view.open_proposal = std::move(p);
+  s.project_view.show_before = false;
   select_and_fit(s, a.focus_id);
   return {};
 }
@@ -134,7 +136,7 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
                                               std::optional<std::vector<std::uint32_t>> fixed_selection,
                                               std::optional<std::string> panel_record,
                                               std::string_view order_text, bool context_flag) {
-  if (account_busy(s, account) || s.assistant_order || s.open_proposal)
+  if (account_busy(s, account) || s.project_view.assistant_order || s.project_view.open_proposal)
     return fail("Bitte zuerst den laufenden Auftrag beenden.");
   if (!konto::verified_account_model(account))
     return fail("Bitte zuerst das Modell in „KI und Konto“ prüfen.");
@@ -145,22 +147,22 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
 
   AccountOrder order;
   order.order_text = std::string(order_text);
-  order.storey_items = s.items;
-  order.had_selection = s.selection.item.has_value();
-  order.selected_id = s.selection.item.value_or(0);
+  order.storey_items = s.document.items;
+  order.had_selection = s.project_view.selection.item.has_value();
+  order.selected_id = s.project_view.selection.item.value_or(0);
   order.storey = active_storey(s);
   order.context_flag = context_flag;
-  order.keep_joints = s.keep_wall_joints;
-  order.model = gebaeude::clone_model(s.model);
+  order.keep_joints = s.view.keep_wall_joints;
+  order.model = gebaeude::clone_model(s.document.model);
   order.panel_record = std::move(panel_record);
   order.account_context = build_account_context(account);
   if (!fixed_selection) {
-    const app::Items* sent = &s.items;
-    if (context_flag && s.selection.item) {
-      order.context = app::wall_group(s.items, *s.selection.item);
+    const app::Items* sent = &s.document.items;
+    if (context_flag && s.project_view.selection.item) {
+      order.context = app::wall_group(s.document.items, *s.project_view.selection.item);
       sent = &*order.context;
     }
-    auto request = agent::build_change_proposal_request(*sent, s.selection.item, order_text);
+    auto request = agent::build_change_proposal_request(*sent, s.project_view.selection.item, order_text);
     if (!request) return std::unexpected(request.error());
     order.request = std::move(*request);
   } else {
@@ -269,7 +271,8 @@ void take_account_order_result(app::EditorState& s, konto::AccountState& account
                                                     offset->y_m,
                                                     offset->copy});
   const auto& ops = std::get<std::vector<agent::Op>>(*result);
-  if (auto taken = take_over_account_answer(drawing_answer(sent->order, s, ops), s, shown_order_text(s));
+  if (auto taken =
+          take_over_account_answer(drawing_answer(sent->order, s, ops), s, shown_order_text(s.project_view));
       !taken)
     warn(s, taken.error().text);
 }
@@ -297,11 +300,11 @@ AccountAnswer drawing_answer(const AccountOrder& order, const app::EditorState& 
   if (!set) return a;
   a.changed_item = set->item;
   a.focus_id = set->item.id;
-  auto applied =
-      umformen::update_dependent_geometry(order.storey_items,
-                                          {kern::SetOp{set->item}},
-                                          order.keep_joints,
-                                          gebaeude::highest_item_id(s.model.house, order.storey_items));
+  auto applied = umformen::update_dependent_geometry(
+      order.storey_items,
+      {kern::SetOp{set->item}},
+      order.keep_joints,
+      gebaeude::highest_item_id(s.document.model.house, order.storey_items));
   if (!applied) return a;
   if (auto checked = app::validate_object_list(s, std::move(*applied)))
     a.expected_items = std::move(*checked);
@@ -320,11 +323,15 @@ grundlage::Result<void> take_over_account_answer(const AccountAnswer& a, app::Ed
     // The detail panel's junction selection lives with the detail window, which the shell does not hold.
     return fail(missing_window_text("Detailplanung"));
   const auto& settings = std::get<OutputSettingsAnswer>(a.answer);
-  if (account_output_order(s) || s.jobs.plan_output_running)
+  if (account_output_order(s) || s.session.jobs.plan_output_running)
     return fail("Ausgabe noch offen. / Anteprima già aperta.");
   open_output_panel(s);  // never refused here: no proposal and no floor-plan order are open
-  shell_state(s).account_output_order = std::make_shared<AccountOutputOrder>(AccountOutputOrder{
-      settings.record, settings.record, a.order_text, s.items, gebaeude::clone_model(s.model)});
+  shell_state(s).account_output_order =
+      std::make_shared<AccountOutputOrder>(AccountOutputOrder{settings.record,
+                                                              settings.record,
+                                                              a.order_text,
+                                                              s.document.items,
+                                                              gebaeude::clone_model(s.document.model)});
   return {};
 }
 

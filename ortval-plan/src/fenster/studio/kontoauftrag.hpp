@@ -47,7 +47,7 @@ struct AccountOrder {
   std::size_t storey{};
   bool context_flag = false;
   bool keep_joints = true;
-  app::Model model;  // a copy of the project model taken with the order
+  projekt::Book model;  // a copy of the project model taken with the order
   std::optional<std::vector<std::uint32_t>> fixed_selection;
   std::optional<std::string> panel_record;  // kept unchanged for the panel
   AccountContext account_context;           // the account at preparation
@@ -118,7 +118,7 @@ struct AccountAnswer {
   bool had_selection = false;
   std::uint32_t selected_id{};
   app::Items storey_items;
-  app::Model model;
+  projekt::Book model;
   AccountAnswerKind answer;
   std::optional<app::Items> expected_items;  // a drawing answer's result; none when applying it failed
   std::optional<app::Item> changed_item;     // the drawing item the answer sets
@@ -129,7 +129,7 @@ struct AccountAnswer {
 struct AccountOutputOrder {
   std::string settings, compared_settings, order_text;
   app::Items storey_items;
-  app::Model model;
+  projekt::Book model;
 };
 const AccountOutputOrder* account_output_order(const app::EditorState& state);
 

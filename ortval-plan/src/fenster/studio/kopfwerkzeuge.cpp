@@ -52,7 +52,8 @@ float header_tools(app::EditorState& s, const char* undo_hover, float threshold,
 }  // namespace
 
 void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover, bool allowed) {
-  const bool enabled = allowed && (redo ? !s.history.redo.empty() : !s.history.undo.empty());
+  const bool enabled =
+      allowed && (redo ? !s.document.history.redo.empty() : !s.document.history.undo.empty());
   ImGui::PushID(redo ? "wiederholen" : "rueckgaengig");
   ImGui::BeginDisabled(!enabled);
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -87,7 +88,7 @@ void install_detail_order_header(DetailOrderHeader header) {
 }
 
 void side_panel_header_controls(app::EditorState& s, float width, bool full_row) {
-  const bool held_open = s.open_proposal || s.detail_focus.hold;
+  const bool held_open = s.project_view.open_proposal || s.project_view.detail_focus.hold;
   const bool busy_mode = full_width_mode(s);
   ShellState& shell = shell_state(s);
   if (!held_open && !busy_mode) {
@@ -99,11 +100,11 @@ void side_panel_header_controls(app::EditorState& s, float width, bool full_row)
   const bool orders = detail_order_header.busy && detail_order_header.busy(s);
   shell.orders_button_in_header = false;
   if ((orders || full_row) && detail_order_header.status_button && ImGui::GetContentRegionAvail().x > 162) {
-    const bool list_was_open = s.views.detail_orders_view;
+    const bool list_was_open = s.view.views.detail_orders_view;
     detail_order_header.status_button(s);
     shell.orders_button_in_header = true;
     // The list opens in the side panel: a hidden panel shows itself for it.
-    if (s.views.detail_orders_view && !list_was_open &&
+    if (s.view.views.detail_orders_view && !list_was_open &&
         !right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting))
       shell.right_panel_setting = 1;
     ImGui::SameLine();
@@ -115,7 +116,7 @@ void side_panel_header_controls(app::EditorState& s, float width, bool full_row)
 }
 
 void auto_detailing_panel(app::EditorState& s) {
-  bool on = s.detail_orders.enabled;
+  bool on = s.project_view.detail_orders.enabled;
   if (ImGui::Checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(

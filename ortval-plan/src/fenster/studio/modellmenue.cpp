@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
@@ -46,7 +47,7 @@ constexpr Entry entries[] = {
     {"Befehl suchen   Strg+K", Command::command_search, false, false, true},
 };
 
-bool room_awaits_review(const app::Model& m) {
+bool room_awaits_review(const projekt::Book& m) {
   return std::any_of(m.rooms.records.begin(), m.rooms.records.end(), [](const raeume::Record& r) {
     return r.state == raeume::RecordState::review;
   });
@@ -58,7 +59,7 @@ void run(app::EditorState& s, const Entry& e) {
   } else if (e.search) {
     open_entry_window(s, true);
   } else if (e.join_only) {
-    verbinden::open_wall_join_tool(s);
+    verbinden::open_wall_join_tool(s, project_windows(s).wall_join);
   } else if (e.stair_bodies) {
     if (!open_hooked_window(s, "turn")) app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
   } else {
@@ -68,15 +69,15 @@ void run(app::EditorState& s, const Entry& e) {
 
 }  // namespace
 
-std::string room_book_entry_label(const app::Model& model) {
+std::string room_book_entry_label(const projekt::Book& model) {
   return room_awaits_review(model) ? "Raumbuch · Zuordnung prüfen" : "Raumbuch";
 }
 
 std::string model_menu_label(const app::EditorState& s) {
-  return room_awaits_review(s.model) || has_open_drafts(s) ? "Modell •" : "Modell";
+  return room_awaits_review(s.document.model) || has_open_drafts(s) ? "Modell •" : "Modell";
 }
 
-std::vector<std::string> model_menu_labels(const app::EditorState& s) {
+std::vector<std::string> model_menu_labels(const app::Document& s) {
   std::vector<std::string> out;
   for (const Entry& e : entries)
     out.emplace_back(e.command == Command::room_book ? room_book_entry_label(s.model) : e.label);
@@ -84,7 +85,7 @@ std::vector<std::string> model_menu_labels(const app::EditorState& s) {
 }
 
 bool run_model_menu_entry(app::EditorState& s, std::string_view label) {
-  const auto labels = model_menu_labels(s);
+  const auto labels = model_menu_labels(s.document);
   for (std::size_t i = 0; i < labels.size(); ++i)
     if (labels[i] == label) {
       run(s, entries[i]);
@@ -94,7 +95,7 @@ bool run_model_menu_entry(app::EditorState& s, std::string_view label) {
 }
 
 void show_model_menu(app::EditorState& s) {
-  const auto labels = model_menu_labels(s);
+  const auto labels = model_menu_labels(s.document);
   const Entry* chosen = nullptr;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (entries[i].search) {

@@ -11,10 +11,10 @@ namespace ortval::studio {
 std::string model_menu_label(const app::EditorState& state);
 
 // "Raumbuch", with " · Zuordnung prüfen" while a room of the room book awaits its assignment.
-std::string room_book_entry_label(const app::Model& model);
+std::string room_book_entry_label(const projekt::Book& model);
 
 // The entries' labels in menu order; the separator stands before the last one.
-std::vector<std::string> model_menu_labels(const app::EditorState& state);
+std::vector<std::string> model_menu_labels(const app::Document& state);
 
 // Runs the entry with this label (as a click does, after the menu closed); false for an unknown label.
 bool run_model_menu_entry(app::EditorState& state, std::string_view label);

@@ -16,7 +16,7 @@ int notice_seconds(std::uint8_t kind) {
   return kind == 0 ? 5 : 16;
 }
 
-bool notice_visible(app::EditorState& s, std::chrono::steady_clock::time_point now) {
+bool notice_visible(app::ProjectView& s, std::chrono::steady_clock::time_point now) {
   if (!s.status_notice) return false;
   auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - s.status_notice->shown_at).count();
   if (elapsed >= notice_seconds(s.status_notice->kind)) {
@@ -27,14 +27,14 @@ bool notice_visible(app::EditorState& s, std::chrono::steady_clock::time_point n
 }
 
 void draw_status_notice(app::EditorState& s) {
-  if (!notice_visible(s, std::chrono::steady_clock::now())) return;
+  if (!notice_visible(s.project_view, std::chrono::steady_clock::now())) return;
   // Before a drawing field has been laid out, the notice sits at the lower left of the screen.
-  app::Rect area = s.last_field_rect.rect;
+  app::Rect area = s.view.last_field_rect.rect;
   if (area.empty()) {
     ImVec2 size = ImGui::GetIO().DisplaySize;
     area = app::Rect{0, 0, size.x, size.y};
   }
-  const app::StatusNotice& n = *s.status_notice;
+  const app::StatusNotice& n = *s.project_view.status_notice;
   ImGui::SetNextWindowPos(ImVec2(area.min_x + 12, area.max_y - 12), ImGuiCond_Always, ImVec2(0, 1));
   ImVec4 fill = n.kind == 0 ? studio::vec4(studio::dark_ink) : studio::vec4(studio::warning_red);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
@@ -55,7 +55,7 @@ void draw_status_notice(app::EditorState& s) {
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor();
   plattform::fenster::request_repaint_after(std::chrono::seconds(1));
-  if (close) s.status_notice.reset();
+  if (close) s.project_view.status_notice.reset();
 }
 
 }  // namespace ortval::studio

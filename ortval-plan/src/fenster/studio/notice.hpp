@@ -10,7 +10,7 @@ namespace ortval::studio {
 int notice_seconds(std::uint8_t kind);
 
 // Drops an expired notice; true while one is to be drawn at `now`.
-bool notice_visible(app::EditorState& state, std::chrono::steady_clock::time_point now);
+bool notice_visible(app::ProjectView& state, std::chrono::steady_clock::time_point now);
 
 void draw_status_notice(app::EditorState& state);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/gliederung/dialog/dialog.hpp"
@@ -21,7 +22,7 @@ bool blank(const std::string& text) {
 }
 
 template <class T>
-const T* boxed(const app::NotCopied<std::shared_ptr<T>>& slot) {
+const T* boxed(const std::optional<std::shared_ptr<T>>& slot) {
   return slot && *slot ? slot->get() : nullptr;
 }
 
@@ -46,24 +47,32 @@ bool opening_measures_moved(const greifen::Size& now, const greifen::Size& store
 
 bool has_open_drafts(const app::EditorState& s) {
   const ShellState* w = find_shell_state(s);
+  static const ProjectWindows none;
+  const ProjectWindows* found = find_project_windows(s);
+  const ProjectWindows& windows = found ? *found : none;
   // The services preview keeps no copy of the network it came from, so an open one always counts.
-  if (s.services_preview_open) return true;
-  if (s.canvas_edit_running || s.storeys_edit_open || s.pending_storey_inputs) return true;
-  if (s.plan_interaction.offset.active() || s.placement) return true;
-  if (const auto* j = boxed(s.wall_join); j && join_work(*j)) return true;
-  if (s.dialogs.room_data && raeume::has_unsaved_input(*s.dialogs.room_data)) return true;
-  if (const auto* t = boxed(s.type_draft); t && t->summary && t->summary->changes_model) return true;
-  if (const auto* b = boxed(s.dialogs.bindings_window); b && b->pending.editing) return true;
+  if (s.project_view.services_preview_open) return true;
+  if (s.session.canvas_edit_running || s.project_view.storeys_edit_open ||
+      s.project_view.pending_storey_inputs)
+    return true;
+  if (s.project_view.plan_interaction.offset.active() || s.project_view.placement) return true;
+  if (const auto* j = boxed(windows.wall_join); j && join_work(*j)) return true;
+  if (s.project_view.dialogs.room_data && raeume::has_unsaved_input(*s.project_view.dialogs.room_data))
+    return true;
+  if (const auto* t = boxed(s.project_view.type_draft); t && t->summary && t->summary->changes_model)
+    return true;
+  if (const auto* b = boxed(windows.bindings_window); b && b->pending.editing) return true;
   if (w && w->site_dialog.open && w->site_dialog.pending_entry) return true;
   if (window_hooks().holds_work && window_hooks().holds_work(s)) return true;
-  if (const auto* d = boxed(s.dialogs.structure_dialog); d && !(d->structure == d->baseline)) return true;
-  if (const auto* t = boxed(s.transform_window); t && umformen::transform_window_has_changes(*t)) return true;
-  if (const auto* o = boxed(s.opening_edit); o && opening_work(*o)) return true;
+  if (const auto* d = boxed(windows.structure_dialog); d && !(d->structure == d->baseline)) return true;
+  if (const auto* t = boxed(windows.transform_window); t && umformen::transform_window_has_changes(*t))
+    return true;
+  if (const auto* o = boxed(windows.opening_edit); o && opening_work(*o)) return true;
   if (w && w->phase_dialog.changed) return true;
-  if (s.jobs.plan_output_running || s.jobs.assistant_reply) return true;
-  if (s.open_proposal || s.assistant_order) return true;
-  if (s.dialogs.storey_removal) return true;  // a deletion waiting for its confirmation
-  if (s.stair_design) return !treppe::stair_design_unchanged(*s.stair_design);
+  if (s.session.jobs.plan_output_running || s.session.jobs.assistant_reply) return true;
+  if (s.project_view.open_proposal || s.project_view.assistant_order) return true;
+  if (s.project_view.dialogs.storey_removal) return true;  // a deletion waiting for its confirmation
+  if (s.project_view.stair_design) return !treppe::stair_design_unchanged(*s.project_view.stair_design);
   return false;
 }
 

@@ -75,12 +75,13 @@ bool check_run_closing() {
 
 bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point now) {
   // Once closing, the answer to the question has settled the work state: discarded stays discarded.
-  if (!s.work_state_store || s.closing || check_run_closing()) return false;
+  if (!s.session.work_state_store || s.session.closing || check_run_closing()) return false;
   ShellState& sh = shell_state(s);
   if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} &&
       now - sh.last_work_state_tick < work_state_interval) {
     // An idle window draws no frame by itself: while there is work to keep, the next backup asks for one.
-    if (s.restored_work_state || app::has_unsaved_changes(s) || dateien::detail_orders_open(s))
+    if (s.document.restored_work_state || app::has_unsaved_changes(s.document) ||
+        dateien::detail_orders_open(s.project_view))
       plattform::fenster::request_repaint_after(work_state_interval - (now - sh.last_work_state_tick));
     return false;
   }
@@ -88,10 +89,10 @@ bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point 
   // The failure stays in sight (the side panel's backup warning) until a backup succeeds again; the notice
   // comes once per new failure, not every five seconds.
   if (auto w = dateien::write_work_state(s); !w) {
-    if (s.work_state_problem != w.error().text) app::show_status_notice(s, w.error().text, 1);
-    s.work_state_problem = w.error().text;
+    if (s.session.work_state_problem != w.error().text) app::show_status_notice(s, w.error().text, 1);
+    s.session.work_state_problem = w.error().text;
   } else {
-    s.work_state_problem.reset();
+    s.session.work_state_problem.reset();
   }
   return true;
 }

@@ -17,43 +17,47 @@ constexpr std::uint8_t notice = 0, error = 1;
 
 // The single selection as it was when the order was made, looked up in the model's items.
 void restore_selection(app::EditorState& s, const app::PlanProposal& p) {
-  s.selection = {};
-  s.inspected = {};
+  s.project_view.selection = {};
+  s.project_view.inspected = {};
   if (!p.had_selection) return;
-  auto it =
-      std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == p.selected_id; });
-  if (it == s.items.end()) return;
-  s.selection.item = it->id;
-  s.selection.copy = *it;
-  s.inspected = app::Inspector{it->id, *it};
+  auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
+    return i.id == p.selected_id;
+  });
+  if (it == s.document.items.end()) return;
+  s.project_view.selection.item = it->id;
+  s.project_view.selection.copy = *it;
+  s.project_view.inspected = app::Inspector{it->id, *it};
 }
 
 }  // namespace
 
 void finish_proposal_review(app::EditorState& s, bool accept) {
-  if (!s.open_proposal) return;
-  app::PlanProposal proposal = std::move(*s.open_proposal);
-  s.open_proposal.reset();
-  s.show_before = false;
+  if (!s.project_view.open_proposal) return;
+  app::PlanProposal proposal = std::move(*s.project_view.open_proposal);
+  s.project_view.open_proposal.reset();
+  s.project_view.show_before = false;
   if (accept) {
     if (auto ok = app::apply_checked_change(s, proposal.items); !ok) {
-      s.open_proposal = std::move(proposal);
+      s.project_view.open_proposal = std::move(proposal);
       return app::show_status_notice(s, ok.error().text, error);
     }
-    s.assistant_fields.floor_plan_order.clear();
+    s.project_view.assistant_fields.floor_plan_order.clear();
     return app::show_status_notice(s, "Änderung übernommen. Strg+Z macht sie rückgängig.", notice);
   }
-  s.plan_interaction = {};  // the multiple selection with it
+  s.project_view.plan_interaction = {};  // the multiple selection with it
   restore_selection(s, proposal);
   app::show_status_notice(s, "Vorschlag verworfen. Der Plan bleibt unverändert.", notice);
 }
 
 bool apply_item_edit(app::EditorState& s, const app::Item* items, std::size_t count) {
-  if (s.open_proposal) return false;
+  if (s.project_view.open_proposal) return false;
   std::vector<kern::Op> edits;
   for (std::size_t i = 0; i < count; ++i) edits.push_back(kern::SetOp{items[i]});
   auto changed = umformen::update_dependent_geometry(
-      s.items, edits, s.keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
+      s.document.items,
+      edits,
+      s.view.keep_wall_joints,
+      gebaeude::highest_item_id(s.document.model.house, s.document.items));
   if (!changed) {
     app::show_status_notice(s, changed.error().text, error);
     return false;
@@ -66,7 +70,7 @@ bool apply_item_edit(app::EditorState& s, const app::Item* items, std::size_t co
 }
 
 bool apply_object_command(app::EditorState& s, const std::vector<ObjectCommand>& commands) {
-  if (s.open_proposal) return false;
+  if (s.project_view.open_proposal) return false;
   const auto find = [](const app::Items& items, std::uint32_t id) {
     auto it = std::find_if(items.begin(), items.end(), [&](const app::Item& i) { return i.id == id; });
     return it == items.end() ? nullptr : &*it;
@@ -83,9 +87,9 @@ bool apply_object_command(app::EditorState& s, const std::vector<ObjectCommand>&
     app::Item* earlier = nullptr;
     for (app::Item& m : moved)
       if (m.id == c.id) earlier = &m;
-    const app::Item* found = earlier ? earlier : find(s.items, c.id);
+    const app::Item* found = earlier ? earlier : find(s.document.items, c.id);
     if (!found) return refuse("Bauteil fehlt.");
-    const app::Item* host = found->host ? find(s.items, found->host) : nullptr;
+    const app::Item* host = found->host ? find(s.document.items, found->host) : nullptr;
     const app::Item& axis = host && host->kind == gebaeude::Kind::wall ? *host : *found;
     const double length = std::hypot(axis.b.x - axis.a.x, axis.b.y - axis.a.y);
     if (!(length > 0)) return refuse("Bauteil ohne Achse.");

@@ -75,7 +75,7 @@ std::string wall_code(std::uint32_t id) {
   return "W-" + two_digits(id);
 }
 
-std::optional<SeriesTemplate> project_template(const Items& items, const gebaeude::Model& model,
+std::optional<SeriesTemplate> project_template(const Items& items, const projekt::Book& model,
                                                std::uint32_t window) {
   if (!model.windows.contains(window)) return std::nullopt;
   auto f = gebaeude::wall_figures(detail::component_items(model, items, window), window);
@@ -86,7 +86,7 @@ std::optional<SeriesTemplate> project_template(const Items& items, const gebaeud
   return SeriesTemplate{"Projekt · " + window_code(window), std::move(spec)};
 }
 
-SeriesTemplate comparison_template(const Items& items, const gebaeude::Model& model,
+SeriesTemplate comparison_template(const Items& items, const projekt::Book& model,
                                    std::optional<std::uint32_t> window) {
   if (window)
     if (auto t = project_template(items, model, *window)) return std::move(*t);
@@ -107,13 +107,13 @@ std::string buildup_summary(const SeriesTemplate& t, const Spec& s) {
          std::string(detail::insulation_material_name(s));
 }
 
-const detail::Note* latest_window_note(const gebaeude::Model& model, std::uint32_t window) {
+const detail::Note* latest_window_note(const projekt::Book& model, std::uint32_t window) {
   for (auto n = model.history.rbegin(); n != model.history.rend(); ++n)
     if (n->id == window && n->id != n->wall) return &*n;
   return nullptr;
 }
 
-std::vector<std::string> opening_changes_since_detail(const gebaeude::Model& model, const DetailDraft& d,
+std::vector<std::string> opening_changes_since_detail(const projekt::Book& model, const DetailDraft& d,
                                                       const Items* reference) {
   const Item* now = window_member(d);
   if (!now) return {};
@@ -151,7 +151,7 @@ bool shares_wall_or_slab_change(const DetailDraft& d) {
   return !(windows_only == d.current);
 }
 
-std::string compose_window_series_order(const gebaeude::Model& model, const DetailDraft& d,
+std::string compose_window_series_order(const projekt::Book& model, const DetailDraft& d,
                                         const SeriesTemplate& t, const Items* reference,
                                         const std::string& text) {
   const detail::Basis& b = d.basis;
@@ -176,8 +176,7 @@ std::string compose_window_series_order(const gebaeude::Model& model, const Deta
 }
 
 grundlage::Result<std::vector<std::uint32_t>> start_window_series(JunctionSeries& series, const Items& items,
-                                                                  const gebaeude::Model& model,
-                                                                  bool by_order) {
+                                                                  const projekt::Book& model, bool by_order) {
   if (series.marked.empty()) return fail("Mindestens ein Fenster markieren.");
   if (by_order && blank(series.order_text)) return fail("Beschreibe die gewünschte Änderung.");
   const SeriesTemplate t = comparison_template(items, model, series.template_window);

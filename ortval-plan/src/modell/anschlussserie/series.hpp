@@ -52,9 +52,9 @@ std::string wall_code(std::uint32_t id);
 
 // A project window (`window` given) serves as template when it has its own window record, its wall's layers
 // add up to the wall's thickness within 0.05 mm and its detail fits; otherwise the standard for 360 mm.
-std::optional<SeriesTemplate> project_template(const gebaeude::Items& items, const gebaeude::Model& model,
+std::optional<SeriesTemplate> project_template(const gebaeude::Items& items, const projekt::Book& model,
                                                std::uint32_t window);
-SeriesTemplate comparison_template(const gebaeude::Items& items, const gebaeude::Model& model,
+SeriesTemplate comparison_template(const gebaeude::Items& items, const projekt::Book& model,
                                    std::optional<std::uint32_t> window);
 
 // Materials, or one of the four layers by more than 0.05 mm; window and floor values do not count.
@@ -65,14 +65,14 @@ std::string buildup_summary(const SeriesTemplate& t, const Spec& spec);
 
 // How the draft's window stands against the reference (the same item of `reference`, else the window as
 // the newest window note of the history recorded it): midpoint, width, sill, head and host wall lines.
-std::vector<std::string> opening_changes_since_detail(const gebaeude::Model& model, const DetailDraft& draft,
+std::vector<std::string> opening_changes_since_detail(const projekt::Book& model, const DetailDraft& draft,
                                                       const gebaeude::Items* reference = nullptr);
 
 // The draft changes more than the seven window measures: layers, materials, library entry or floor.
 bool shares_wall_or_slab_change(const DetailDraft& draft);
 
 // The order for the local model for one window, cut to 1700 characters.
-std::string compose_window_series_order(const gebaeude::Model& model, const DetailDraft& draft,
+std::string compose_window_series_order(const projekt::Book& model, const DetailDraft& draft,
                                         const SeriesTemplate& t, const gebaeude::Items* reference,
                                         const std::string& text);
 
@@ -81,8 +81,7 @@ std::string compose_window_series_order(const gebaeude::Model& model, const Deta
 // returned in ascending order for the editor to record as its current series.
 grundlage::Result<std::vector<std::uint32_t>> start_window_series(JunctionSeries& series,
                                                                   const gebaeude::Items& items,
-                                                                  const gebaeude::Model& model,
-                                                                  bool by_order);
+                                                                  const projekt::Book& model, bool by_order);
 
 grundlage::Result<DetailDraft> take_prepared_draft(const std::map<std::uint32_t, DetailDraft>& prepared,
                                                    std::uint32_t window);
@@ -90,6 +89,6 @@ grundlage::Result<std::vector<DetailDraft>> collect_prepared_drafts(
     const std::map<std::uint32_t, DetailDraft>& prepared, const std::vector<std::uint32_t>& windows);
 
 // The newest history note of a window junction of this window, if any.
-const detail::Note* latest_window_note(const gebaeude::Model& model, std::uint32_t window);
+const detail::Note* latest_window_note(const projekt::Book& model, std::uint32_t window);
 
 }  // namespace ortval::anschlussserie

@@ -44,7 +44,7 @@ void elevation_paint_order(std::vector<PlanElement>& elements, int direction) {
 }
 
 std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference,
-                                                  const gebaeude::Model& model) {
+                                                  const projekt::Book& model) {
   return detail_kinds_for(reference.id != reference.wall,
                           model.house.has_value(),
                           model.house ? gebaeude::storey_of(*model.house, reference.wall) : 0);
@@ -72,7 +72,7 @@ std::string format_dimension_value(double mm) {
   return detail_ui::format_mm(mm);
 }
 
-planbuch::Sheets new_plan_book(const gebaeude::Model& model) {
+planbuch::Sheets new_plan_book(const projekt::Book& model) {
   const std::uint64_t storey = model.house ? std::uint64_t(model.house->active) : 0;
   planbuch::View view{planbuch::Source::plan_of(storey),
                       identitaet::identity_token_u64(model.identities, "storey", storey),
@@ -90,7 +90,7 @@ planbuch::Sheets new_plan_book(const gebaeude::Model& model) {
   return book;
 }
 
-planbuch::Sheets build_sample_plan_book(const gebaeude::Model& model) {
+planbuch::Sheets build_sample_plan_book(const projekt::Book& model) {
   planbuch::Sheets book = new_plan_book(model);
   const auto& ids = model.identities;
   planbuch::Sheet& first = book.pages.front();

@@ -27,8 +27,7 @@ void elevation_paint_order(std::vector<PlanElement>& elements, int direction);
 
 // The detail kinds (0 sill, 1 jamb, 2 head, 3 base, 4 slab edge) that can be drawn for a component, in
 // ascending order: the opening junctions for a window, base on the first storey, slab edge above it.
-std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference,
-                                                  const gebaeude::Model& model);
+std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference, const projekt::Book& model);
 // The same rule for a component given by whether it is an opening, whether the project has a house and the
 // storey that holds it: without a house both wall kinds.
 std::vector<std::uint8_t> detail_kinds_for(bool opening, bool has_house, std::size_t storey);
@@ -41,10 +40,10 @@ detail_ui::DetailPicture draw_detail(std::uint8_t kind, const detail::Spec& spec
 std::string format_dimension_value(double mm);
 
 // One sheet "A-01" "Übersicht" with a plan view of the active storey.
-planbuch::Sheets new_plan_book(const gebaeude::Model& model);
+planbuch::Sheets new_plan_book(const projekt::Book& model);
 
 // The default plan book with a reveal detail of item 125 on its first sheet (renamed, A2), an upper-storey
 // plan "A-02" and a building section "A-03" of the active storey. The default book must have a sheet.
-planbuch::Sheets build_sample_plan_book(const gebaeude::Model& model);
+planbuch::Sheets build_sample_plan_book(const projekt::Book& model);
 
 }  // namespace ortval::blatt

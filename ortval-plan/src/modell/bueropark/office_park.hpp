@@ -25,7 +25,7 @@ grundlage::Result<OfficeParkSize> parse_park_size(std::string_view name);
 
 struct OfficePark {
   gebaeude::Items working;  // storey 0, the active storey
-  gebaeude::Model model;
+  projekt::Book model;
 };
 
 // (14 × bays + 4) × rows items per storey, ids counted from 1 over all storeys; the house check's message

@@ -142,7 +142,7 @@ StoreyInputs inputs_from_house(const House& house) {
   return in;
 }
 
-grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const Model& model,
+grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const projekt::Book& model,
                                                     const StoreyInputs& inputs) {
   StoreyChange change{model, working, {}, 0};
   if (!change.model.house) return grundlage::fail("Gebäudemodell fehlt.");

@@ -15,7 +15,6 @@ namespace ortval::ebenen {
 
 using gebaeude::House;
 using gebaeude::Items;
-using gebaeude::Model;
 using gebaeude::Plane;
 using gebaeude::Pt;
 
@@ -34,14 +33,14 @@ StoreyInputs inputs_from_house(const House& house);
 bool planes_equal(const std::vector<Plane>& a, const std::vector<Plane>& b);
 
 struct StoreyChange {
-  Model model;
+  projekt::Book model;
   Items items;
   std::vector<std::string> lines;  // the consequence lines
   std::size_t adjusted_walls{};
 };
 
 // Pure: copies of the inputs are changed, checked and compared with the house as it was.
-grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const Model& model,
+grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const projekt::Book& model,
                                                     const StoreyInputs& inputs);
 
 // The box of the first stair that arrives at storey n; 0 for storey 0 and storeys no stair reaches.

@@ -4,12 +4,15 @@
 // measures. Pure; view positions in pixels, screen y pointing down.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ortval-plan/src/modell/greifen/lage.hpp"
+#include "ortval-plan/src/modell/raum/wall_scene.hpp"
+#include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
 
 namespace ortval::greifen {
 
@@ -48,7 +51,12 @@ struct GripDrag {
 };
 
 // The cached scene of the drawn view: the wall's layer bodies, the opening data and the 3D preview.
-struct GripScene;
+struct GripScene {
+  std::vector<raum::LayerPiece> layers;  // plan corners in metres, heights above the floor
+  std::map<std::uint32_t, raum::OpeningDetail>
+      openings;                           // by opening id: offset, half depth, joint, sill depth
+  raum::werkstueck::BodyPreview preview;  // in coordinates relative to the wall start
+};
 
 struct GripViewState {
   GripDrag drag;

@@ -54,18 +54,18 @@ std::string two_digits(std::uint32_t id) {
 // Every storey's list in order: the working list for the active storey, the working list alone without a
 // house.
 template <class F>
-void walk_storeys(const gebaeude::Model& model, const Items& working, F&& f) {
+void walk_storeys(const projekt::Book& model, const Items& working, F&& f) {
   if (!model.house) return f(std::size_t{0}, working);
   for (std::size_t n = 0; n < model.house->levels.size(); ++n)
     f(n, *gebaeude::storey_items_of(*model.house, working, n));
 }
 
-std::string storey_label(const gebaeude::Model& model, std::size_t n) {
+std::string storey_label(const projekt::Book& model, std::size_t n) {
   return model.house ? gebaeude::storey_label_for_messages(*model.house, n)
                      : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
 }
 
-grundlage::Result<void> validate(const gebaeude::Model& model, const Items& working) {
+grundlage::Result<void> validate(const projekt::Book& model, const Items& working) {
   return model.house ? gebaeude::validate_house(*model.house, working) : kern::check_storey_items(working);
 }
 
@@ -84,7 +84,7 @@ std::shared_ptr<const gebaeude::Doc> share_item_list(const Items& items) {
   return std::make_shared<const gebaeude::Doc>(gebaeude::Doc{items});
 }
 
-TargetSummary opening_target_summary(const Items& working, const gebaeude::Model& model, std::uint64_t unit,
+TargetSummary opening_target_summary(const Items& working, const projekt::Book& model, std::uint64_t unit,
                                      int target, int language) {
   const bool doors = target == 0;
   const bool italian = language == 1;
@@ -126,7 +126,7 @@ TargetSummary opening_target_summary(const Items& working, const gebaeude::Model
   return out;
 }
 
-std::vector<OpeningHint> opening_target_hints(const Items& working, const gebaeude::Model& model) {
+std::vector<OpeningHint> opening_target_hints(const Items& working, const projekt::Book& model) {
   std::vector<OpeningHint> out;
   walk_storeys(model, working, [&](std::size_t n, const Items& items) {
     for (const Item& it : items) {
@@ -144,7 +144,7 @@ std::vector<OpeningHint> opening_target_hints(const Items& working, const gebaeu
   return out;
 }
 
-grundlage::Result<CorrectionProposal> correct_opening(const Items& working, const gebaeude::Model& model,
+grundlage::Result<CorrectionProposal> correct_opening(const Items& working, const projekt::Book& model,
                                                       const OpeningHint& hint, std::uint32_t value_mm) {
   if (value_mm < 1 || value_mm > 5000)
     return grundlage::fail("Für die Korrektur ein Ziel von 1 bis 5000 mm wählen.");

@@ -28,14 +28,14 @@ struct OpeningHint {
 };
 
 struct CorrectionProposal {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;  // the new working list of the active storey
   std::string summary;
 };
 
 // `value_mm` is the chosen rough width of a door or sill of a window, 1 … 5000.
 grundlage::Result<CorrectionProposal> correct_opening(const gebaeude::Items& working,
-                                                      const gebaeude::Model& model, const OpeningHint& hint,
+                                                      const projekt::Book& model, const OpeningHint& hint,
                                                       std::uint32_t value_mm);
 
 // A copy of the list as a new shared storey list.
@@ -49,10 +49,10 @@ struct TargetSummary {
   std::size_t below = 0;
   bool checkable = false;
 };
-TargetSummary opening_target_summary(const gebaeude::Items& working, const gebaeude::Model& model,
+TargetSummary opening_target_summary(const gebaeude::Items& working, const projekt::Book& model,
                                      std::uint64_t unit, int target, int language);
 
 // Target hints the project check finds: every door below `door_mm`, every window below `sill_mm`.
-std::vector<OpeningHint> opening_target_hints(const gebaeude::Items& working, const gebaeude::Model& model);
+std::vector<OpeningHint> opening_target_hints(const gebaeude::Items& working, const projekt::Book& model);
 
 }  // namespace ortval::korrektur

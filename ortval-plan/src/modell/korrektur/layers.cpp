@@ -15,7 +15,7 @@ std::string object_label(const detail::Basis& basis) {
   return buf;
 }
 
-grundlage::Result<void> check_layer_thickness(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<void> check_layer_thickness(const gebaeude::Items& items, const projekt::Book& model,
                                               const gebaeude::Item& opening) {
   auto wall = gebaeude::wall_figures(items, opening.host);
   if (!wall || wall->id != wall->wall) return grundlage::fail("Bezugswand fehlt.");

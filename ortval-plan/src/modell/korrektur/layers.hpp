@@ -12,7 +12,7 @@ namespace ortval::korrektur {
 std::string object_label(const detail::Basis& basis);
 
 // `items` is the list of the opening's storey. Tolerance 0.01 mm between the four layers and the thickness.
-grundlage::Result<void> check_layer_thickness(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<void> check_layer_thickness(const gebaeude::Items& items, const projekt::Book& model,
                                               const gebaeude::Item& opening);
 
 }  // namespace ortval::korrektur

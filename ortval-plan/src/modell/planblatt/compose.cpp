@@ -20,7 +20,7 @@ constexpr const char* larger_sheet[4] = {"Größeres Blatt oder kleineren Maßst
 }  // namespace
 
 grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::Items& working,
-                                                              const gebaeude::Model& model,
+                                                              const projekt::Book& model,
                                                               const ausgabe::Meta& meta, std::size_t storey) {
   if (std::size_t(meta.format) >= 3) return grundlage::fail("Format A3, A2 oder A1 wählen.");
   if (meta.scale != 20 && meta.scale != 50 && meta.scale != 100 && meta.scale != 200)
@@ -65,7 +65,7 @@ grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::It
 }
 
 grundlage::Result<std::vector<papier::SheetPage>> compose_storey_sheets(const gebaeude::Items& working,
-                                                                        const gebaeude::Model& model,
+                                                                        const projekt::Book& model,
                                                                         const ausgabe::Meta& meta,
                                                                         std::size_t first, std::size_t end) {
   std::vector<papier::SheetPage> pages;
@@ -78,22 +78,20 @@ grundlage::Result<std::vector<papier::SheetPage>> compose_storey_sheets(const ge
 }
 
 grundlage::Result<std::vector<papier::SheetPage>> compose_all_storey_sheets(const gebaeude::Items& working,
-                                                                            const gebaeude::Model& model,
+                                                                            const projekt::Book& model,
                                                                             const ausgabe::Meta& meta) {
   return compose_storey_sheets(working, model, meta, 0, gebaeude::storey_count(model));
 }
 
 grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& working,
-                                                     const gebaeude::Model& model,
-                                                     const ausgabe::Meta& meta) {
+                                                     const projekt::Book& model, const ausgabe::Meta& meta) {
   auto pages = compose_all_storey_sheets(working, model, meta);
   if (!pages) return std::unexpected(pages.error());
   return papier::write_floor_plan_pdf(std::move(*pages));
 }
 
 grundlage::Result<std::string> write_active_sheet_pdf(const gebaeude::Items& working,
-                                                      const gebaeude::Model& model,
-                                                      const ausgabe::Meta& meta) {
+                                                      const projekt::Book& model, const ausgabe::Meta& meta) {
   auto page =
       compose_floor_plan_sheet(working, model, meta, model.house ? std::size_t(model.house->active) : 0);
   if (!page) return std::unexpected(page.error());

@@ -135,7 +135,7 @@ SheetFormat sheet_format(std::size_t format) {
   return formats[std::min<std::size_t>(format, 2)];
 }
 
-grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const gebaeude::Model& model,
+grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const projekt::Book& model,
                                               const ausgabe::Meta& meta, std::size_t storey,
                                               const std::vector<raeume::DetectedRoom>& rooms, float c) {
   const Words& t = sheet_words(meta.lang);

@@ -199,7 +199,7 @@ OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items,
   return boxes;
 }
 
-void draw_stairs_on_sheet(DrawingList& list, const gebaeude::Model& model, std::size_t storey,
+void draw_stairs_on_sheet(DrawingList& list, const projekt::Book& model, std::size_t storey,
                           const SheetTransform& transform, OccupiedBoxes& boxes) {
   if (!model.house) return;
   for (const stufen::Stair& s : model.house->stairs) {
@@ -325,7 +325,7 @@ void place_room_stamps(DrawingList& list, const ausgabe::Meta& meta, const Sheet
   }
 }
 
-const gebaeude::Items* sheet_storey_items(const gebaeude::Model& model, const gebaeude::Items& working,
+const gebaeude::Items* sheet_storey_items(const projekt::Book& model, const gebaeude::Items& working,
                                           std::size_t storey) {
   if (!model.house) return &working;
   return gebaeude::model_storey_items(model, working, storey);
@@ -341,7 +341,7 @@ SheetTransform sheet_transform(const gebaeude::Items& items, std::uint32_t scale
   return t;
 }
 
-StoreyRooms storey_rooms(const gebaeude::Model& model, const gebaeude::Items& items, std::size_t storey) {
+StoreyRooms storey_rooms(const projekt::Book& model, const gebaeude::Items& items, std::size_t storey) {
   StoreyRooms out;
   out.rooms = raeume::storey_rooms(items, model.house ? &*model.house : nullptr, storey);
   out.entries = raeume::storey_room_entries(out.rooms, model, storey);
@@ -390,7 +390,7 @@ class WallBoxes {
 }  // namespace
 
 std::map<std::uint32_t, std::vector<WallLayerQuad>> wall_layer_quads(const gebaeude::Items& items,
-                                                                     const gebaeude::Model& model) {
+                                                                     const projekt::Book& model) {
   std::map<std::uint32_t, std::vector<const gebaeude::Item*>> hosted;
   for (const gebaeude::Item& it : items)
     if (it.kind == gebaeude::Kind::door || it.kind == gebaeude::Kind::window) hosted[it.host].push_back(&it);
@@ -426,7 +426,7 @@ std::map<std::uint32_t, std::vector<WallLayerQuad>> wall_layer_quads(const gebae
   return out;
 }
 
-grundlage::Result<DrawingList> draw_plan_view(const gebaeude::Items& working, const gebaeude::Model& model,
+grundlage::Result<DrawingList> draw_plan_view(const gebaeude::Items& working, const projekt::Book& model,
                                               const ausgabe::Meta& meta, std::size_t storey) {
   if (model.house ? storey >= model.house->levels.size() : storey != 0)
     return grundlage::fail("Das Geschoss fehlt.");

@@ -28,7 +28,7 @@ OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items,
                               const SheetTransform& transform, const ausgabe::Meta& meta);
 
 // The stairs starting on the storey and those arriving from below; nothing without a house.
-void draw_stairs_on_sheet(DrawingList& list, const gebaeude::Model& model, std::size_t storey,
+void draw_stairs_on_sheet(DrawingList& list, const projekt::Book& model, std::size_t storey,
                           const SheetTransform& transform, OccupiedBoxes& boxes);
 
 struct StampSize {
@@ -48,7 +48,7 @@ void place_room_stamps(DrawingList& list, const ausgabe::Meta& meta, const Sheet
 
 // The storey's items: the working list for the active storey (or without a house), else the stored plan;
 // none past the storeys.
-const gebaeude::Items* sheet_storey_items(const gebaeude::Model& model, const gebaeude::Items& working,
+const gebaeude::Items* sheet_storey_items(const projekt::Book& model, const gebaeude::Items& working,
                                           std::size_t storey);
 
 // origin: the first end point of the first item; k = 1000 / scale.
@@ -59,7 +59,7 @@ struct StoreyRooms {
   std::vector<raeume::DetectedRoom> rooms;
   std::vector<raeume::RoomEntry> entries;
 };
-StoreyRooms storey_rooms(const gebaeude::Model& model, const gebaeude::Items& items, std::size_t storey);
+StoreyRooms storey_rooms(const projekt::Book& model, const gebaeude::Items& items, std::size_t storey);
 
 // One layer of a wall's build-up in plan: class 0 outside render, 1 insulation, 2 core, 3 inside plaster;
 // visible for the full-height spans a plan shows.
@@ -71,10 +71,10 @@ struct WallLayerQuad {
 };
 // Every wall of the items that has a layered build-up, by wall id; nothing for a storey without walls.
 std::map<std::uint32_t, std::vector<WallLayerQuad>> wall_layer_quads(const gebaeude::Items& items,
-                                                                     const gebaeude::Model& model);
+                                                                     const projekt::Book& model);
 
 // A plan-book plan view: the storey drawn with its wall layers, chains and stamps, without centring.
-grundlage::Result<DrawingList> draw_plan_view(const gebaeude::Items& working, const gebaeude::Model& model,
+grundlage::Result<DrawingList> draw_plan_view(const gebaeude::Items& working, const projekt::Book& model,
                                               const ausgabe::Meta& meta, std::size_t storey);
 
 }  // namespace ortval::planblatt

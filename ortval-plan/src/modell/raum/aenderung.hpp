@@ -25,7 +25,7 @@ struct PendingEdit {
 // `model` gives the house and the wall build-ups.
 std::optional<ScenePatch> apply_model_change_to_scene(const SceneSource& scene,
                                                       const gebaeude::Items& displayed,
-                                                      const gebaeude::Model& model,
+                                                      const projekt::Book& model,
                                                       std::uint32_t selection_kind, std::uint32_t selected_id,
                                                       float spread, const PendingEdit& edit);
 

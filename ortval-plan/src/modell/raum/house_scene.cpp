@@ -41,7 +41,6 @@ void add_block(SceneSource& scene, gebaeude::Pt origin, gebaeude::Pt U, gebaeude
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
-using gebaeude::Model;
 
 namespace {
 
@@ -244,13 +243,13 @@ std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double ox,
   return slab;
 }
 
-bool model_holds_only_items(const Model& model) {
+bool model_holds_only_items(const projekt::Book& model) {
   return model.walls.empty() && model.windows.empty() && model.volumes.bodies.empty() &&
          model.solids.empty() && model.site == gelaende::Site{};
 }
 
 SceneSource build_plan_scene(const Items& items, const SceneOptions& options, const StoreyBuilder& builder) {
-  static const Model empty{};
+  static const projekt::Book empty{};
   SceneSource scene;
   const auto origin = scene_origin(items, std::nullopt);
   scene.origin_x = origin[0];
@@ -293,7 +292,7 @@ void add_scene_face(SceneSource& scene, const Corners& corners, Rgb colour, doub
   scene.triangles.push_back({v(corners[0]), v(corners[1]), v(corners[2]), colour, 0});
 }
 
-void add_profile_bodies(SceneSource& scene, const Model& model, double ox, double oy, double gap,
+void add_profile_bodies(SceneSource& scene, const projekt::Book& model, double ox, double oy, double gap,
                         std::optional<std::size_t> only_storey) {
   for (const SolidFace& f : mesh_profile_bodies(model, gap, only_storey))
     add_scene_face(scene, f.corners, f.colour, ox, oy, 0.0);
@@ -301,7 +300,8 @@ void add_profile_bodies(SceneSource& scene, const Model& model, double ox, doubl
 
 }  // namespace
 
-void add_model_solids(SceneSource& scene, const Model& model, double ox, double oy, double gap, bool roof) {
+void add_model_solids(SceneSource& scene, const projekt::Book& model, double ox, double oy, double gap,
+                      bool roof) {
   // Bodies, landing stairs and the site's visible reference are the triangles the sun study shades with, so
   // the 3D view shows what the analysis counts.
   for (const analyse::ColouredTriangle& t :
@@ -312,7 +312,8 @@ void add_model_solids(SceneSource& scene, const Model& model, double ox, double 
   add_profile_bodies(scene, model, ox, oy, gap, std::nullopt);
 }
 
-std::optional<WallLayerBuildUp> compute_wall_layers(const Items& items, const Model& model, const Item& wall,
+std::optional<WallLayerBuildUp> compute_wall_layers(const Items& items, const projekt::Book& model,
+                                                    const Item& wall,
                                                     const std::vector<const Item*>& hosted) {
   auto solids = schichten::wall_layer_solids_of_item(items, model, wall, hosted);
   if (!solids) return std::nullopt;
@@ -368,7 +369,7 @@ void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, boo
 }  // namespace
 
 void storey_scene_content(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
-                          double oy, const Model& model) {
+                          double oy, const projekt::Book& model) {
   const Marking marking = options.marking();
   const schichten::OpeningsMap hosted = schichten::openings_by_host(items);
   const schichten::LayerMap layers = schichten::layer_solids_all(items, model);
@@ -398,7 +399,7 @@ double opening_order_key(const Item& wall, const Item& opening) {
 }
 
 void build_quick_storey_items(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
-                              double oy, const Model&) {
+                              double oy, const projekt::Book&) {
   const Marking marking = options.marking();
   std::map<std::uint32_t, const Item*> walls;
   for (const Item& it : items)
@@ -470,7 +471,7 @@ std::array<double, 2> scene_origin(const Items& displayed, const std::optional<g
   return {0, 0};
 }
 
-SceneSource build_model_scene(const Items& displayed, const Model& model, const SceneOptions& options,
+SceneSource build_model_scene(const Items& displayed, const projekt::Book& model, const SceneOptions& options,
                               const StoreyBuilder& builder) {
   if ((!model.house || model.house->levels.empty()) && (model.house || model_holds_only_items(model)))
     return build_plan_scene(displayed, options, builder);
@@ -484,8 +485,8 @@ SceneSource build_model_scene(const Items& displayed, const Model& model, const 
   return scene;
 }
 
-SceneSource build_building_scene(const Items& displayed, const Model& model, const SceneOptions& options,
-                                 const StoreyBuilder& builder) {
+SceneSource build_building_scene(const Items& displayed, const projekt::Book& model,
+                                 const SceneOptions& options, const StoreyBuilder& builder) {
   SceneSource scene;
   if (!model.house || model.house->levels.empty()) return scene;
   const auto origin = scene_origin(displayed, model.house);

@@ -21,20 +21,20 @@ struct SceneOptions {
 };
 
 // The wall's layer build-up as the scene reads it; none for an item that is not an evaluable wall.
-std::optional<WallLayerBuildUp> compute_wall_layers(const gebaeude::Items& items,
-                                                    const gebaeude::Model& model, const gebaeude::Item& wall,
+std::optional<WallLayerBuildUp> compute_wall_layers(const gebaeude::Items& items, const projekt::Book& model,
+                                                    const gebaeude::Item& wall,
                                                     const std::vector<const gebaeude::Item*>& hosted);
 
 // One storey, heights relative to its floor and coordinates relative to the origin.
 using StoreyBuilder = std::function<void(SceneSource&, const gebaeude::Items&, const SceneOptions&, double,
-                                         double, const gebaeude::Model&)>;
+                                         double, const projekt::Book&)>;
 void storey_scene_content(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
-                          double origin_x, double origin_y, const gebaeude::Model& model);
+                          double origin_x, double origin_y, const projekt::Book& model);
 
 // The lighter storey builder of a very large house: each wall one plain body cut open around its doors and
 // windows, which are taken in their order along the wall; no layer build-ups.
 void build_quick_storey_items(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
-                              double origin_x, double origin_y, const gebaeude::Model& model);
+                              double origin_x, double origin_y, const projekt::Book& model);
 // Where an opening starts along its host wall: the nearer end's distance from the wall start, within the
 // wall; compared in IEEE total order.
 double opening_order_key(const gebaeude::Item& wall, const gebaeude::Item& opening);
@@ -52,7 +52,7 @@ void add_block(SceneSource& scene, gebaeude::Pt origin, gebaeude::Pt U, gebaeude
 // The faces of the building bodies (roofs only with `roof`) and landing stairs (each raised by its host
 // slab's storey index × gap), of the site's visible terrain and free-form mesh, and of the profile bodies
 // (lifted by storey index × gap), relative to the origin.
-void add_model_solids(SceneSource& scene, const gebaeude::Model& model, double origin_x, double origin_y,
+void add_model_solids(SceneSource& scene, const projekt::Book& model, double origin_x, double origin_y,
                       double gap, bool roof);
 
 // A storey slab ends at z on top (finish over structure); the roof starts at z (structure under finish). The
@@ -63,7 +63,7 @@ std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double ori
                                         const std::optional<bezug::Box>& void_box = {});
 
 // Nothing but the drawing: no wall or window details, building bodies, profile bodies or site.
-bool model_holds_only_items(const gebaeude::Model& model);
+bool model_holds_only_items(const projekt::Book& model);
 
 // The list alone against an empty model, its origin from its first item that is not a dimension.
 SceneSource build_plan_scene(const gebaeude::Items& items, const SceneOptions& options,
@@ -71,12 +71,12 @@ SceneSource build_plan_scene(const gebaeude::Items& items, const SceneOptions& o
 
 // The house scene, every storey through `builder` and lifted to its level, each storey's slab with the void
 // of a stair arriving on it, the stairs of each storey, and the model's solids; empty without a storey.
-SceneSource build_building_scene(const gebaeude::Items& displayed, const gebaeude::Model& model,
+SceneSource build_building_scene(const gebaeude::Items& displayed, const projekt::Book& model,
                                  const SceneOptions& options, const StoreyBuilder& builder);
 
 // The scene of the 3D view: the house scene; without a house the bare items (against an empty model when the
 // model holds nothing else), or the items with the model's solids around their origin.
-SceneSource build_model_scene(const gebaeude::Items& displayed, const gebaeude::Model& model,
+SceneSource build_model_scene(const gebaeude::Items& displayed, const projekt::Book& model,
                               const SceneOptions& options, const StoreyBuilder& builder);
 
 using Triangle3 = std::array<Vec3, 3>;

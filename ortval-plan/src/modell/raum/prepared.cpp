@@ -29,7 +29,7 @@ bool within(std::uint64_t count, std::uint64_t size, std::uint64_t budget) {
 
 }  // namespace
 
-SceneSource describe_house_scene(const gebaeude::Items& active, const gebaeude::Model& model) {
+SceneSource describe_house_scene(const gebaeude::Items& active, const projekt::Book& model) {
   return build_model_scene(active, model, SceneOptions{}, storey_scene_content);
 }
 

@@ -24,7 +24,7 @@ struct PreparedScene {
 };
 
 // The whole house with every storey's items, no storey spread, no roof, all storeys.
-SceneSource describe_house_scene(const gebaeude::Items& active, const gebaeude::Model& model);
+SceneSource describe_house_scene(const gebaeude::Items& active, const projekt::Book& model);
 
 // None when the scene has no extreme point or does not pack within the stored-scene budget.
 std::optional<PreparedScene> prepare_stored_scene(const SceneSource& source, const View& view);

@@ -36,7 +36,7 @@ void add_face(std::vector<SolidFace>& out, const std::array<geometriekern::Point
 
 }  // namespace
 
-std::vector<SolidFace> mesh_profile_bodies(const gebaeude::Model& model, double gap,
+std::vector<SolidFace> mesh_profile_bodies(const projekt::Book& model, double gap,
                                            std::optional<std::size_t> only_storey) {
   std::vector<SolidFace> out;
   const double step = std::max(gap, 0.0);

@@ -24,7 +24,7 @@ struct SolidFace {
 };
 
 // With `only_storey`, the bodies and link results of that storey alone.
-std::vector<SolidFace> mesh_profile_bodies(const gebaeude::Model& model, double gap,
+std::vector<SolidFace> mesh_profile_bodies(const projekt::Book& model, double gap,
                                            std::optional<std::size_t> only_storey = std::nullopt);
 
 }  // namespace ortval::raum

@@ -83,7 +83,7 @@ void wall_box_items(SceneSource& part, const Items& items, bool highlight, std::
   }
 }
 
-SceneSource build_wall_box_scene(const Items& working, const gebaeude::Model& model, bool highlight,
+SceneSource build_wall_box_scene(const Items& working, const projekt::Book& model, bool highlight,
                                  std::uint32_t selected, float gap, bool roof) {
   SceneOptions options;
   options.spread = gap;
@@ -97,7 +97,7 @@ SceneSource build_wall_box_scene(const Items& working, const gebaeude::Model& mo
           const SceneOptions&,
           double ox,
           double oy,
-          const gebaeude::Model&) { wall_box_items(part, items, highlight, selected, ox, oy); });
+          const projekt::Book&) { wall_box_items(part, items, highlight, selected, ox, oy); });
 }
 
 TriangleDepth screen_triangle_depth(const std::array<Vec3, 3>& t, const OrthoView& c, double x, double y) {
@@ -114,7 +114,7 @@ TriangleDepth screen_triangle_depth(const std::array<Vec3, 3>& t, const OrthoVie
   return {true, d0 + l1 * (dot(t[1], c.depth) - d0) + l2 * (dot(t[2], c.depth) - d0)};
 }
 
-std::optional<PickResult> pick_in_parallel_view(const gebaeude::Model& model, const PickStoreys& storeys,
+std::optional<PickResult> pick_in_parallel_view(const projekt::Book& model, const PickStoreys& storeys,
                                                 const SceneSource& scene, const OrthoView& c, double x,
                                                 double y, const ClipBox& clip) {
   constexpr double inf = std::numeric_limits<double>::infinity();

@@ -17,7 +17,7 @@ void wall_box_items(SceneSource& part, const gebaeude::Items& items, bool highli
                     double origin_x, double origin_y);
 
 // The house scene with wall_box_items as the storey builder.
-SceneSource build_wall_box_scene(const gebaeude::Items& working, const gebaeude::Model& model, bool highlight,
+SceneSource build_wall_box_scene(const gebaeude::Items& working, const projekt::Book& model, bool highlight,
                                  std::uint32_t selected, float gap, bool roof);
 
 // The section box in scene coordinates (on above 0.5) and the item being edited, which is never picked.
@@ -49,7 +49,7 @@ struct PickStoreys {
   bool active_only{};
 };
 
-std::optional<PickResult> pick_in_parallel_view(const gebaeude::Model& model, const PickStoreys& storeys,
+std::optional<PickResult> pick_in_parallel_view(const projekt::Book& model, const PickStoreys& storeys,
                                                 const SceneSource& scene, const OrthoView& camera, double x,
                                                 double y, const ClipBox& clip);
 

@@ -49,7 +49,7 @@ constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel
 
 }  // namespace
 
-SectionPicture draw_building_section(const gebaeude::Items& items, const gebaeude::Model& model,
+SectionPicture draw_building_section(const gebaeude::Items& items, const projekt::Book& model,
                                      const kontrolle::SectionCut& cut,
                                      std::optional<std::uint32_t> selected) {
   if (model.house && model.house->active < model.house->levels.size()) {
@@ -60,7 +60,7 @@ SectionPicture draw_building_section(const gebaeude::Items& items, const gebaeud
   return draw_component_section(items, model, cut, selected);
 }
 
-SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeude::Model& model,
+SectionPicture draw_component_section(const gebaeude::Items& items, const projekt::Book& model,
                                       const kontrolle::SectionCut& cut,
                                       std::optional<std::uint32_t> selected) {
   SectionPicture picture;

@@ -13,11 +13,11 @@
 namespace ortval::schnittbild {
 
 // `items`: the active drawing; `cut`: its cut along the section line.
-SectionPicture draw_building_section(const gebaeude::Items& items, const gebaeude::Model& model,
+SectionPicture draw_building_section(const gebaeude::Items& items, const projekt::Book& model,
                                      const kontrolle::SectionCut& cut, std::optional<std::uint32_t> selected);
 
 // The component section alone, whatever the model's house.
-SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeude::Model& model,
+SectionPicture draw_component_section(const gebaeude::Items& items, const projekt::Book& model,
                                       const kontrolle::SectionCut& cut,
                                       std::optional<std::uint32_t> selected);
 

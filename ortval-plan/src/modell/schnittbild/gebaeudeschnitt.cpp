@@ -142,7 +142,7 @@ struct Occupied {
 
 }  // namespace
 
-void compute_section_picture(SectionPicture& picture, const Items& working, const gebaeude::Model& model,
+void compute_section_picture(SectionPicture& picture, const Items& working, const projekt::Book& model,
                              const kontrolle::SectionCut& active_cut, std::optional<std::uint32_t> selected,
                              const gebaeude::House& house) {
   Picture& p = picture.items;

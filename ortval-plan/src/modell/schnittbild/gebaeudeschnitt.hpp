@@ -16,7 +16,7 @@ namespace ortval::schnittbild {
 // ends define the line. The house's active storey must exist. A line that meets no storey gives two
 // message texts, no markers and 0 units per millimetre.
 void compute_section_picture(SectionPicture& picture, const gebaeude::Items& working,
-                             const gebaeude::Model& model, const kontrolle::SectionCut& active_cut,
+                             const projekt::Book& model, const kontrolle::SectionCut& active_cut,
                              std::optional<std::uint32_t> selected, const gebaeude::House& house);
 
 }  // namespace ortval::schnittbild

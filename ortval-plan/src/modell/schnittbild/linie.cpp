@@ -49,7 +49,7 @@ std::vector<Interval> clip_line_outside_rectangle(const std::vector<Pt>& outline
   return out;
 }
 
-std::vector<SlopedBand> stair_pieces_along_line(const gebaeude::Model& model, Pt start, Pt end) {
+std::vector<SlopedBand> stair_pieces_along_line(const projekt::Book& model, Pt start, Pt end) {
   std::vector<SlopedBand> out;
   for (const baukoerper::Turn& turn : model.volumes.turns) {
     auto stair = baukoerper::build_turn_body(turn, model.volumes.bodies, model);

@@ -39,7 +39,7 @@ struct SlopedBand {
 
 // The treads and landings of the model's landing stairs that the line crosses; a stair whose geometry
 // cannot be built is passed over.
-std::vector<SlopedBand> stair_pieces_along_line(const gebaeude::Model& model, Pt start, Pt end);
+std::vector<SlopedBand> stair_pieces_along_line(const projekt::Book& model, Pt start, Pt end);
 
 struct Range {
   double lo{}, hi{};

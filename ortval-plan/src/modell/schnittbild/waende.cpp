@@ -115,7 +115,7 @@ OpeningsByHost index_openings(const gebaeude::Items& items) {
   return out;
 }
 
-detail::Spec wall_spec_of(const gebaeude::Model& model, const Item& wall) {
+detail::Spec wall_spec_of(const projekt::Book& model, const Item& wall) {
   if (auto found = model.walls.find(wall.id); found != model.walls.end()) return found->second;
   return detail::template_spec_for_thickness(float(wall.thick * 1000));
 }
@@ -130,7 +130,7 @@ namespace {
 // its stored position.
 std::optional<double> draw_window(Picture& p, const SectionTransform& tr, const WallBand& band,
                                   const Item& wall, const Item& win, const detail::Spec& wall_spec,
-                                  const gebaeude::Model& model, bool layered, bool oblique, double head,
+                                  const projekt::Book& model, bool layered, bool oblique, double head,
                                   double sill, std::uint32_t outline, bool selected) {
   detail::Spec ws = wall_spec;
   if (auto found = model.windows.find(win.id); found != model.windows.end())
@@ -195,7 +195,7 @@ std::optional<double> draw_window(Picture& p, const SectionTransform& tr, const 
 }  // namespace
 
 CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kontrolle::SectionCut& cut,
-                              const ItemsById& items, const gebaeude::Model& model,
+                              const ItemsById& items, const projekt::Book& model,
                               std::optional<std::uint32_t> selected) {
   CutWallsResult out;
   const double s = tr.scale;

@@ -38,7 +38,7 @@ ItemsById index_items(const gebaeude::Items& items);
 OpeningsByHost index_openings(const gebaeude::Items& items);
 
 // The wall's stored build-up, else the standard one of its thickness.
-detail::Spec wall_spec_of(const gebaeude::Model& model, const gebaeude::Item& wall);
+detail::Spec wall_spec_of(const projekt::Book& model, const gebaeude::Item& wall);
 // At least 0.165 m thick, its four layers adding up to its thickness within 0.05 mm.
 bool wall_is_layered(const gebaeude::Item& wall, const detail::Spec& spec);
 
@@ -50,7 +50,7 @@ struct CutWallsResult {
 
 CutWallsResult draw_cut_walls(Picture& picture, const SectionTransform& transform,
                               const kontrolle::SectionCut& cut, const ItemsById& items,
-                              const gebaeude::Model& model, std::optional<std::uint32_t> selected);
+                              const projekt::Book& model, std::optional<std::uint32_t> selected);
 
 // Returns the x intervals of the openings it drew.
 std::vector<Range> draw_view_beyond_cut(Picture& picture, const SectionTransform& transform,

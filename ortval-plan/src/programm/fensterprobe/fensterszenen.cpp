@@ -57,13 +57,13 @@ void close_other_station_windows(app::EditorState& s, std::size_t station) {
   };
   if (!within({10, 11, 12}) && held.survey.capture.open) aufnahme::close_capture_dialog(held.survey.capture);
   if (!within({13, 14})) stapel::close_storey_stack_dialog(held.storey_stack);
-  if (!within({38, 39})) s.type_draft.reset();
+  if (!within({38, 39})) s.project_view.type_draft.reset();
   if (!within({17, 18, 19, 20})) held.survey.calibration.reset();
   if (!within({21, 22, 23})) held.survey.reference.reset();
   if (!within({24, 25, 26, 27, 32, 33})) held.scan.reset();
   if (!within({63, 64})) held.journal.reset();
   if (!within({69, 70}) && held.opening_move) {
-    journal::close_move_window(*held.opening_move, s);
+    journal::close_move_window(*held.opening_move, s.session);
     held.opening_move.reset();
   }
 }
@@ -73,7 +73,7 @@ grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, std::si
   if (station == 13) {
     stapel::close_storey_stack_dialog(dialog);
     TRY(install_house_scene(s));
-    s.three_d_mode = true;
+    s.view.three_d_mode = true;
     stapel::open_storey_stack_dialog(s, dialog);
     if (!dialog.order) return fail("Einstieg Geschosse fehlt.");
     dialog.order->name = "Tiefkeller";
@@ -82,7 +82,8 @@ grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, std::si
   }
   if (station != 14) return fail("Unbekannte Ansicht.");
   if (!dialog.order) return fail("Entwurf fehlt.");
-  auto proposal = stapel::arrange_storey_stack(s.items, gebaeude::clone_model(s.model), *dialog.order);
+  auto proposal =
+      stapel::arrange_storey_stack(s.document.items, gebaeude::clone_model(s.document.model), *dialog.order);
   if (!proposal) {
     dialog.error = proposal.error().text;
     return {};
@@ -248,9 +249,9 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::s
       TRY(install_house_scene(s));
       // Three steps: the first three windows each 10 cm lower.
       std::size_t lowered = 0;
-      for (std::size_t i = 0; i < s.items.size() && lowered < 3; ++i) {
-        if (s.items[i].kind != gebaeude::Kind::window) continue;
-        app::Items items = s.items;
+      for (std::size_t i = 0; i < s.document.items.size() && lowered < 3; ++i) {
+        if (s.document.items[i].kind != gebaeude::Kind::window) continue;
+        app::Items items = s.document.items;
         items[i].height -= 0.1;
         TRY(app::apply_checked_change(s, std::move(items)));
         ++lowered;
@@ -263,7 +264,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::s
     }
     case 64: {
       // The newest step taken back: the history offers it again.
-      if (!held.journal || s.history.undo.empty()) return fail("Verlauf fehlt.");
+      if (!held.journal || s.document.history.undo.empty()) return fail("Verlauf fehlt.");
       journal::undo_redo_command(s, false);
       TRY(studio::end_item_edit(s));
       held.journal.emplace();

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/tour.hpp"
@@ -161,7 +162,7 @@ void write_failure(const fs::path& folder, const std::string& text) {
 
 grundlage::Result<void> select(app::EditorState& s, std::uint32_t id) {
   studio::select_plan_element(s, id);
-  if (s.selection.item != id) return fail("Bauteil " + std::to_string(id) + " fehlt im Plan.");
+  if (s.project_view.selection.item != id) return fail("Bauteil " + std::to_string(id) + " fehlt im Plan.");
   return {};
 }
 
@@ -186,7 +187,7 @@ grundlage::Result<void> prepare_transition_station(app::EditorState& s, std::siz
   }
   std::optional<uebergaenge::TransitionDialog> slot;
   if (held.transitions) slot.emplace(std::move(*held.transitions));
-  auto ran = uebergaenge::run_transition_tour_station(slot, s.model, station == 42 ? '*' : '+');
+  auto ran = uebergaenge::run_transition_tour_station(slot, s.document.model, station == 42 ? '*' : '+');
   held.transitions = slot ? std::make_shared<uebergaenge::TransitionDialog>(std::move(*slot)) : nullptr;
   return ran;
 }
@@ -253,7 +254,8 @@ TourWindow native_tour_window() {
   };
   w.request_inner_size = [](int width, int height) { win::request_inner_size(width, height); };
   w.view_3d_current = [](const app::EditorState& s) {
-    return s.scene_window && *s.scene_window && raum::fenster::is_3d_view_current(**s.scene_window);
+    const raum::fenster::SceneWindow* pane = studio::find_scene_window(s);
+    return pane && raum::fenster::is_3d_view_current(*pane);
   };
   return w;
 }
@@ -262,36 +264,37 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
   close_other_station_windows(s, station);
   switch (station) {
     case 1:
-      s.start_dialog.open = false;
-      s.account_window_open = true;
+      s.session.start_dialog.open = false;
+      s.session.account_window_open = true;
       return {};
     case 2: {
-      s.account_window_open = false;
+      s.session.account_window_open = false;
       projekt::Book book = projekt::default_book();
       app::install_project(s, beispiel::build_example_plan(), std::move(book), "Haus am Hof");
       if (auto ok = select(s, 21); !ok) return ok;
-      s.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Fenster um 125 mm nach rechts.";
-      s.three_d_mode = false;
+      s.project_view.assistant_fields.floor_plan_order =
+          "Verschiebe das ausgewählte Fenster um 125 mm nach rechts.";
+      s.view.three_d_mode = false;
       return {};
     }
     case 3:
-      s.three_d_mode = true;
+      s.view.three_d_mode = true;
       return {};
     case 4:
-      s.start_dialog = {};
-      s.start_dialog.open = true;
+      s.session.start_dialog = {};
+      s.session.start_dialog.open = true;
       return {};
     case 5: {
-      s.start_dialog.open = false;
+      s.session.start_dialog.open = false;
       auto house = wohnhaus::build_sample_house();
       if (!house) return std::unexpected(house.error());
       laserscan::modell::open_sample_house_for_test(s, std::move(*house));
       return {};
     }
     case 6:
-      s.three_d_mode = false;
+      s.view.three_d_mode = false;
       if (auto ok = select(s, 125); !ok) return ok;
-      s.fit_pending = true;
+      s.view.fit_pending = true;
       return {};
     case 7:
       if (!studio::open_hooked_window(s, "section"))
@@ -302,7 +305,8 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       if (auto ok = select(s, 125); !ok) return ok;
       auto dialog = gliederung::open_structure_dialog(s);
       if (!dialog) return std::unexpected(dialog.error());
-      s.dialogs.structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*dialog));
+      studio::project_windows(s).structure_dialog =
+          std::make_shared<gliederung::StructureDialog>(std::move(*dialog));
       return {};
     }
     case 9:
@@ -350,11 +354,11 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       return prepare_history_tour_station(s, station);
     case 15:
       if (auto ok = select(s, 124); !ok) return ok;
-      s.three_d_mode = true;
+      s.view.three_d_mode = true;
       studio::focus_3d_on_selection(s);
       return {};
     case 16: {
-      app::PlanOrbitView& c = s.view3d.camera;
+      app::PlanOrbitView& c = s.view.view3d.camera;
       c.focus_target.reset();
       c.zoom = 1;
       c.pan_x = c.pan_y = 0;
@@ -474,7 +478,7 @@ std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, const
                                         const StationPreparation& prepare,
                                         std::chrono::steady_clock::time_point now) {
   if (t.station >= tour_station_count) {
-    s.closing = true;
+    s.session.closing = true;
     if (w.close) w.close();
     return std::nullopt;
   }
@@ -524,7 +528,7 @@ std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, const
     ++t.station;
     if (first && t.start_station) {
       t.station = *t.start_station;
-      s.start_dialog.open = false;
+      s.session.start_dialog.open = false;
     }
     t.capture_pending = false;
     if (t.station < tour_station_count) {
@@ -534,7 +538,7 @@ std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, const
         return TourEnd{2, text};
       }
     }
-    s.status_notice.reset();
+    s.project_view.status_notice.reset();
     return std::nullopt;
   }
 
@@ -559,9 +563,9 @@ grundlage::Result<void> prepare_window_probe(app::EditorState& s, const fs::path
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return fail("Bildbeleg · " + grundlage::folder_error_text(ec));
-  s.start_dialog = {};
-  s.start_dialog.open = true;
-  s.status_notice.reset();
+  s.session.start_dialog = {};
+  s.session.start_dialog.open = true;
+  s.project_view.status_notice.reset();
   auto tour = std::make_shared<TourState>();
   tour->folder = folder;
   tour->started = std::chrono::steady_clock::now();

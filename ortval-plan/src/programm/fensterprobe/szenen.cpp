@@ -17,6 +17,7 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
@@ -50,15 +51,15 @@ void tour_view_preset(app::EditorState& s) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
   held.link.reset();
   held.transform_pick.reset();
-  s.opening_edit.reset();
-  s.dialogs.opening_open = false;
-  s.transform_window.reset();
-  s.dialogs.transform_open = false;
-  s.three_d_mode = false;
-  s.view3d.camera.yaw = -0.65f;
-  s.view3d.camera.pitch = 0.46f;
-  s.view3d.camera.focus_target.reset();
-  app::invalidate_3d_scene(s.view3d);
+  studio::project_windows(s).opening_edit.reset();
+  s.project_view.dialogs.opening_open = false;
+  studio::project_windows(s).transform_window.reset();
+  s.project_view.dialogs.transform_open = false;
+  s.view.three_d_mode = false;
+  s.view.view3d.camera.yaw = -0.65f;
+  s.view.view3d.camera.pitch = 0.46f;
+  s.view.view3d.camera.focus_target.reset();
+  app::invalidate_3d_scene(s.view.view3d);
 }
 
 struct SceneBuilder {
@@ -142,13 +143,13 @@ grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s,
 
 grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, std::size_t station) {
   if (station == 38) {
-    s.type_draft.reset();
+    s.project_view.type_draft.reset();
     return {};
   }
   if (station != 39) return grundlage::fail("Unbekannte Ansicht.");
   TRY(install_house_scene(s, true));
   TRY(app::update_component_types(s));
-  const typen::TypeBook& types = s.model.types;
+  const typen::TypeBook& types = s.document.model.types;
   std::set<std::uint32_t> used;
   for (const auto& [item, link] : types.links) used.insert(link.source);
   std::optional<std::uint32_t> first;
@@ -173,7 +174,7 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, st
       held.consequences.reset();
       if (auto ok = folgen::build_consequences_test_project(s, true); !ok) return ok;
       changed = folgen::move_window_by_tool(s);
-      s.three_d_mode = false;
+      s.view.three_d_mode = false;
       break;
     case 49:
       changed = folgen::widen_test_window(s);
@@ -189,7 +190,7 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, st
   if (!changed) return changed;
   constexpr std::uint32_t focused_window = 125;
   auto view = folgen::build_consequences_view(
-      s, folgen::ConsequenceScope{folgen::ScopeKind::Project, {}}, true, focused_window);
+      s.document, folgen::ConsequenceScope{folgen::ScopeKind::Project, {}}, true, focused_window);
   if (!view) return std::unexpected(view.error());
   view->tab = station == 49 ? 1 : station == 50 ? 2 : 0;
   held.consequences = std::move(*view);
@@ -207,7 +208,7 @@ grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, std::s
   if (station < 77 || station > 82) return grundlage::fail("Unbekannte Ansicht.");
   if (auto ok = install_house_scene(s); !ok) return ok;
   std::optional<gelaende::EarthworksWindow>& slot = studio_fenster::held_windows(s).earthworks;
-  slot = gelaende::open_earthworks_window(s);
+  slot = gelaende::open_earthworks_window(s.document);
   gelaende::EarthworksWindow& w = *slot;
   if (auto ok = gelaende::load_wedge_sample(w); !ok) return ok;
   switch (station) {
@@ -238,9 +239,9 @@ grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, std::s
   if (auto ok = gelaende::adopt_earthworks(w, s); !ok) return ok;
   // The tour clears the status line after each preparation: the notice stands in the window opened anew
   // on the adopted site.
-  slot = gelaende::open_earthworks_window(s);
+  slot = gelaende::open_earthworks_window(s.document);
   slot->notice_text = "Planum in 3D. Unter Grundstück die Erdarbeiten und Höhen prüfen.";
-  s.three_d_mode = true;
+  s.view.three_d_mode = true;
   return {};
 }
 
@@ -250,7 +251,7 @@ namespace {
 // command opens the newest stored link.
 grundlage::Result<profilbau::LinkEditorState> open_house_shaft_link(app::EditorState& s) {
   TRY(install_house_scene(s, true));
-  const std::optional<std::string> key = profilbau::sample_shaft_link_key(s.model);
+  const std::optional<std::string> key = profilbau::sample_shaft_link_key(s.document.model);
   if (!key) return grundlage::fail("Die Verknüpfung fehlt.");
   return profilbau::open_link_editor(s, key, false);
 }
@@ -276,11 +277,11 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
   }
   constexpr std::uint32_t wall = 122;
   studio::select_plan_element(s, wall);
-  if (s.selection.item != wall) return grundlage::fail("Wand oder Fenster fehlt.");
+  if (s.project_view.selection.item != wall) return grundlage::fail("Wand oder Fenster fehlt.");
   auto snapshot = umformen::start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
   auto w = std::make_shared<umformen::TransformWindowState>(
-      umformen::new_transform_state(s, std::move(*snapshot)));
+      umformen::new_transform_state(s.view, std::move(*snapshot)));
   umformen::TransformForm& form = w->form;
   bool check = false;
   switch (station) {
@@ -315,10 +316,10 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
     default:
       break;
   }
-  umformen::refresh_transform_preview(*w, s);
+  umformen::refresh_transform_preview(*w, s.document);
   if (check) TRY(umformen::check_change(*w, s));
-  s.transform_window = std::move(w);
-  s.dialogs.transform_open = true;
+  studio::project_windows(s).transform_window = std::move(w);
+  s.project_view.dialogs.transform_open = true;
   return {};
 }
 
@@ -441,8 +442,8 @@ grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, std::size
         break;
     }
   }
-  s.opening_edit = std::make_shared<greifen::OpeningEdit>(std::move(e));
-  s.dialogs.opening_open = true;
+  studio::project_windows(s).opening_edit = std::make_shared<greifen::OpeningEdit>(std::move(e));
+  s.project_view.dialogs.opening_open = true;
   return {};
 }
 
@@ -454,14 +455,14 @@ grundlage::Result<void> prepare_breakthrough_tour_station(app::EditorState& s, s
   e.offset_texts = {"320", "-80", "0"};
   TRY(profilbau::propose_link_change(e, s, false));
   TRY(profilbau::adopt_link_approval(e, s));
-  app::PlanOrbitView& camera = s.view3d.camera;
+  app::PlanOrbitView& camera = s.view.view3d.camera;
   camera.zoom = 1.0f;
   camera.pan_x = camera.pan_y = 0;
-  s.view3d.single_storey = station == 129;
+  s.view.view3d.single_storey = station == 129;
   camera.yaw = station == 129 ? -0.05f : -0.46f;
   camera.pitch = station == 129 ? 1.09f : 0.65f;
-  s.three_d_mode = true;
-  s.status_notice.reset();
+  s.view.three_d_mode = true;
+  s.project_view.status_notice.reset();
   return {};
 }
 
@@ -519,7 +520,7 @@ grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, std::si
   if (station >= 130 && station <= 136) {
     app::install_project(s, facade_wall_scene(station), projekt::default_book(), "Fassadenprobe");
     tour_view_preset(s);
-    s.three_d_mode = true;
+    s.view.three_d_mode = true;
     return {};
   }
   // Garden, yard and south side, then the west corner.
@@ -527,9 +528,9 @@ grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, std::si
       {{2.49f, 0.46f}, {0.9f, 0.4f}, {0.0f, 0.3f}, {1.95f, 0.32f}}};
   if (station < 137 || station > 140) return grundlage::fail("Unbekannte Ansicht.");
   if (auto ok = install_house_scene(s); !ok) return ok;
-  s.three_d_mode = true;
-  s.view3d.camera.yaw = sides[station - 137][0];
-  s.view3d.camera.pitch = sides[station - 137][1];
+  s.view.three_d_mode = true;
+  s.view.view3d.camera.yaw = sides[station - 137][0];
+  s.view.view3d.camera.pitch = sides[station - 137][1];
   return {};
 }
 

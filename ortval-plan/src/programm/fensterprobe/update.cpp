@@ -149,7 +149,8 @@ void update_app_frame(app::EditorState& state) {
   step_tour(state, o);
   if (o.start_path_probe && !o.window_probe) start_saved_view_check(state, *o.start_path_probe);
   // The picture runs show the plan: without a tour step in progress the detail editor stays closed.
-  if (!current_tour() && kontrolle::has_picture_flag(process_arguments())) state.detail_focus.open = false;
+  if (!current_tour() && kontrolle::has_picture_flag(process_arguments()))
+    state.project_view.detail_focus.open = false;
   const auto frame_start = std::chrono::steady_clock::now();
   studio::run_editor_frame(state);
   const double frame_ms =

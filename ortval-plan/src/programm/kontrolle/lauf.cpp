@@ -20,6 +20,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
@@ -99,7 +100,7 @@ constexpr const char* workflow_order =
     "ändern.";
 constexpr double window_tolerance = 1e-5;
 
-bool workflow_wants_picture(const app::EditorState& s, const CheckRunBlock& run, bool sequence) {
+bool workflow_wants_picture(const app::ProjectView& s, const CheckRunBlock& run, bool sequence) {
   if (run.check_stage <= 2) return true;
   if (run.check_stage == 3) return sequence && !s.assistant_order;
   if (run.check_stage == 4) return sequence;
@@ -110,11 +111,11 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
                             const CheckRunHooks& hooks) {
   switch (pictured) {
     case 0:
-      s.detail_focus.id.reset();
-      s.three_d_mode = true;
+      s.project_view.detail_focus.id.reset();
+      s.view.three_d_mode = true;
       break;
     case 1: {
-      s.three_d_mode = false;
+      s.view.three_d_mode = false;
       if (auto ok = dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::blank, {}}, false);
           !ok)
         fail_run(run, "Lauf --bilder: neues Projekt nicht angelegt: " + ok.error().text);
@@ -126,10 +127,12 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       apply_plan_click(s, 6, 6);
       // The first return ends the wall chain that is still pending, the second leaves the wall tool.
       studio::return_to_default_tool(s);
-      if (s.tool != app::EditorTool::Select) studio::return_to_default_tool(s);
-      s.fit_pending = true;
-      if (s.items.size() != 5)
-        fail_run(run, "Lauf --bilder: 5 Wände erwartet, gezeichnet " + std::to_string(s.items.size()) + ".");
+      if (s.view.tool != app::EditorTool::Select) studio::return_to_default_tool(s);
+      s.view.fit_pending = true;
+      if (s.document.items.size() != 5)
+        fail_run(
+            run,
+            "Lauf --bilder: 5 Wände erwartet, gezeichnet " + std::to_string(s.document.items.size()) + ".");
       break;
     }
     case 2:
@@ -137,19 +140,20 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       if (auto ok = app::load_example_house(s); !ok) fail_run(run, "Lauf --ablauf: " + ok.error().text);
       studio::return_to_default_tool(s);
       studio::select_plan_element(s, 1);
-      run.sample_items = s.items;
-      s.assistant_fields.floor_plan_order = workflow_order;
-      submit_selection_order(s);
+      run.sample_items = s.document.items;
+      s.project_view.assistant_fields.floor_plan_order = workflow_order;
+      submit_selection_order(
+          s, studio::project_windows(s).opening_edit, studio::project_windows(s).transform_window);
       break;
     case 3: {
       if (!hooks.finish_proposal_review || !run.sample_items)
         fail_run(run, "Lauf --ablauf: die Freigabe des Vorschlags fehlt in diesem Programmstand.");
-      const app::Items before = s.items;
-      const bool shown = s.open_proposal.has_value();
+      const app::Items before = s.document.items;
+      const bool shown = s.project_view.open_proposal.has_value();
       hooks.finish_proposal_review(s, true);
-      const bool ok = workflow_window_verdict(*run.sample_items, before, shown, s.items);
+      const bool ok = workflow_window_verdict(*run.sample_items, before, shown, s.document.items);
       (void)dateien::write_file_atomically((*run.folder / "Lauf.txt").string(),
-                                           workflow_report_text(ok, s.items));
+                                           workflow_report_text(ok, s.document.items));
       break;
     }
     default:
@@ -179,7 +183,7 @@ void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::
     after_workflow_picture(s, run, pictured, sequence, hooks);
   } else {
     ++run.check_frames;
-    if (workflow_wants_picture(s, run, sequence) && run.check_frames >= workflow_settle_frames &&
+    if (workflow_wants_picture(s.project_view, run, sequence) && run.check_frames >= workflow_settle_frames &&
         !run.check_capture_pending) {
       run.check_capture_pending = true;
       plattform::fenster::request_screenshot();
@@ -226,7 +230,8 @@ constexpr std::uint32_t rotation_frame_limit = 3000;
 constexpr double orbit_seconds = 5.0;
 
 std::uint64_t painted_frames(const app::EditorState& s) {
-  return s.scene_window && *s.scene_window ? (*s.scene_window)->stats->painted_frames.load() : 0;
+  const raum::fenster::SceneWindow* pane = studio::find_scene_window(s);
+  return pane ? pane->stats->painted_frames.load() : 0;
 }
 
 void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
@@ -235,14 +240,13 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     auto folder = fresh_run_folder(base / "Test" / "Campus", "Drehen");
     if (!folder) fail_run(run, "Lauf --drehbilder: kein Ordner für die Bilder: " + folder.error().text);
     run.folder = *folder;
-    s.three_d_mode = true;
+    s.view.three_d_mode = true;
   }
-  const raum::fenster::SceneWindow* pane =
-      s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  const raum::fenster::SceneWindow* pane = studio::find_scene_window(s);
   if (++run.check_frames > rotation_frame_limit || (pane && pane->failed))
     fail_run(run, "Zeitüberschreitung oder 3D-Fehler");
 
-  app::PlanOrbitView& camera = s.view3d.camera;
+  app::PlanOrbitView& camera = s.view.view3d.camera;
   if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
     if (run.check_stage >= rotation_names.size()) return;
     const fs::path file = *run.folder / ("Fenster-" + std::string(rotation_names[run.check_stage]) + ".png");
@@ -262,9 +266,9 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
         break;
       case 2:
         camera.pan_x = 0.3f, camera.pan_y = -1.05f, camera.pitch = 0.63f, camera.zoom = 5.0f;
-        s.view3d.storey_spacing_m = 2.8f;
-        s.view3d.spacing_on = false;
-        s.view3d.show_roof = false;
+        s.view.view3d.storey_spacing_m = 2.8f;
+        s.view.view3d.spacing_on = false;
+        s.view.view3d.show_roof = false;
         break;
       default:
         return close_run(run);
@@ -318,10 +322,10 @@ namespace {
 // The building section in the editor's main area with its first cut element focused, unless a floor-plan
 // proposal or order is open.
 void show_section(app::EditorState& s, const CheckRunHooks& hooks) {
-  if (s.open_proposal || s.assistant_order)
+  if (s.project_view.open_proposal || s.project_view.assistant_order)
     return app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
   studio::return_to_default_tool(s);
-  s.views.section_view = true;
+  s.view.views.section_view = true;
   if (hooks.focus_first_section_element) hooks.focus_first_section_element(s);
 }
 
@@ -354,7 +358,7 @@ void draw_scenario_line(app::EditorState& s) {
 }
 
 // The assistant variants end where their first order would go out when no local model can be used.
-void require_local_model(const app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
+void require_local_model(const app::Session& s, const CheckRunBlock& run, std::string_view flag) {
   if (!s.local_model && !verbinden::read_local_model_port())
     fail_run(run,
              "Lauf " + std::string(flag) + ": Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.");
@@ -371,24 +375,26 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   const std::string_view flag = with_assistant ? "--haus-ki" : "--haus";
   switch (pictured) {
     case 0: {
-      write_run_file(run, flag, "Haus.json", dateien::encode_project_file(s.items, s.model));
-      if (!s.model.house)
+      write_run_file(
+          run, flag, "Haus.json", dateien::encode_project_file(s.document.items, s.document.model));
+      if (!s.document.model.house)
         fail_run(run, "Lauf " + std::string(flag) + ": das Projekt hat kein Gebäudemodell.");
-      ebenen::StoreyInputs change = ebenen::inputs_from_house(*s.model.house);
+      ebenen::StoreyInputs change = ebenen::inputs_from_house(*s.document.model.house);
       change.clear = 3.15;
-      s.pending_storey_inputs = std::move(change);
+      s.project_view.pending_storey_inputs = std::move(change);
       return;
     }
     case 1: {
-      if (!s.pending_storey_inputs)
+      if (!s.project_view.pending_storey_inputs)
         fail_run(run, "Lauf " + std::string(flag) + ": keine Höhenänderung offen.");
-      auto change = ebenen::apply_storey_inputs(s.items, s.model, *s.pending_storey_inputs);
+      auto change = ebenen::apply_storey_inputs(
+          s.document.items, s.document.model, *s.project_view.pending_storey_inputs);
       if (!change) fail_run(run, "Lauf " + std::string(flag) + ": " + change.error().text);
       // With the assistant the adoption queues the slab-edge order of the changed storey.
-      if (with_assistant) require_local_model(s, run, flag);
+      if (with_assistant) require_local_model(s.session, run, flag);
       ebenen::apply_storey_change(s, std::move(*change), with_assistant);
       show_section(s, hooks);
-      write_run_file(run, flag, "Haus-Schnitt.svg", querschnitt::write_section_svg(s));
+      write_run_file(run, flag, "Haus-Schnitt.svg", querschnitt::write_section_svg(s.document));
       return;
     }
     case 2:
@@ -396,10 +402,11 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       return;
     case 3:
       (void)app::set_active_storey(s, 1);
-      s.three_d_mode = true;
-      s.view3d.storey_spacing_m = 0;
-      s.view3d.spacing_on = false;
-      if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
+      s.view.three_d_mode = true;
+      s.view.view3d.storey_spacing_m = 0;
+      s.view.view3d.spacing_on = false;
+      if (raum::fenster::SceneWindow* pane = studio::find_scene_window(s))
+        raum::fenster::reset_3d_scene(*pane);
       return;
     case 4:
       if (!with_assistant) return close_run(run);
@@ -409,7 +416,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       return judge_house_slab_edge(s, run, hooks);
     case 6:
       show_section(s, hooks);
-      write_run_file(run, flag, "Haus-Ergebnis.svg", querschnitt::write_section_svg(s));
+      write_run_file(run, flag, "Haus-Ergebnis.svg", querschnitt::write_section_svg(s.document));
       return;
     default:
       return close_run(run);
@@ -420,8 +427,10 @@ void run_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
                         const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The slab-edge picture waits for the assistant without repaints; its own progress brings the frames.
-  if (run.check_stage == 5 && (!detail_assistant_idle(s, hooks) || !s.detail_orders.queue.empty())) return;
-  s.status_notice.reset();  // no message of the previous action in a picture
+  if (run.check_stage == 5 &&
+      (!detail_assistant_idle(s, hooks) || !s.project_view.detail_orders.queue.empty()))
+    return;
+  s.project_view.status_notice.reset();  // no message of the previous action in a picture
   step_scenario(run,
                 base,
                 with_assistant ? "--haus-ki" : "--haus",
@@ -448,7 +457,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
     fail_run(run, "Lauf " + std::string(flag) + ": die Schnittansicht fehlt in diesem Programmstand.");
   switch (pictured) {
     case 0:
-      write_run_file(run, flag, "Schnitt.svg", querschnitt::write_section_svg(s));
+      write_run_file(run, flag, "Schnitt.svg", querschnitt::write_section_svg(s.document));
       view->line_editing = view->new_line = true;
       return;
     case 1:
@@ -457,7 +466,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
     case 2: {
       double lo_x = 0, hi_x = 12, lo_y = 0, hi_y = 8;
       bool any = false;
-      for (const app::Item& i : s.items) {
+      for (const app::Item& i : s.document.items) {
         if (i.kind != gebaeude::Kind::wall) continue;
         for (const gebaeude::Pt& p : {i.a, i.b}) {
           if (!any) lo_x = hi_x = p.x, lo_y = hi_y = p.y;
@@ -468,8 +477,8 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       }
       const double cx = (lo_x + hi_x) / 2, cy = (lo_y + hi_y) / 2, h = (hi_x - cx) + 1.0;
       (void)schnitt_ui::place_section_line(s, *view, {{cx - h, cy}, {cx + h, cy}});
-      s.step_start.reset();
-      s.chain_start.reset();
+      s.project_view.step_start.reset();
+      s.project_view.chain_start.reset();
       const app::Items& shown = app::shown_items(s);
       const bool found =
           std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 19; });
@@ -479,26 +488,27 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
     }
     case 3: {
       show_section(s, hooks);
-      if (!s.selection.copy)
+      if (!s.project_view.selection.copy)
         fail_run(run, "Lauf " + std::string(flag) + ": im Schnitt ist kein Bauteil gewählt.");
-      app::Item raised = *s.selection.copy;
+      app::Item raised = *s.project_view.selection.copy;
       raised.sill = 1.05;
-      if (!s.open_proposal) {
-        auto items = umformen::update_dependent_geometry(s.items,
-                                                         {kern::SetOp{raised}},
-                                                         s.keep_wall_joints,
-                                                         gebaeude::highest_item_id(s.model.house, s.items));
+      if (!s.project_view.open_proposal) {
+        auto items = umformen::update_dependent_geometry(
+            s.document.items,
+            {kern::SetOp{raised}},
+            s.view.keep_wall_joints,
+            gebaeude::highest_item_id(s.document.model.house, s.document.items));
         grundlage::Result<void> ok = items ? app::apply_checked_change(s, std::move(*items))
                                            : grundlage::Result<void>(std::unexpected(items.error()));
         if (!ok) app::show_status_notice(s, ok.error().text, 1);
       }
-      app::set_section_order_text(s.assistant_fields, section_order);
-      write_run_file(run, flag, "Schnitt-geaendert.svg", querschnitt::write_section_svg(s));
+      app::set_section_order_text(s.project_view.assistant_fields, section_order);
+      write_run_file(run, flag, "Schnitt-geaendert.svg", querschnitt::write_section_svg(s.document));
       return;
     }
     case 4: {
       if (!with_assistant) return close_run(run);
-      require_local_model(s, run, flag);
+      require_local_model(s.session, run, flag);
       const std::size_t queued = querschnitt::start_detail_orders(
           s,
           querschnitt::OrderScope::section,
@@ -510,11 +520,11 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
     }
     case 5:
       studio::focus_plan_element(s, 19);
-      s.status_notice.reset();
+      s.project_view.status_notice.reset();
       return;
     case 6:
       judge_section_orders(s, run, hooks);
-      s.status_notice.reset();
+      s.project_view.status_notice.reset();
       return;
     default:
       return close_run(run);
@@ -526,8 +536,8 @@ void run_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::pat
   if (run.check_closing) return;
   // The results' picture waits for every queued detail order without repaints.
   if (run.check_stage == 5) {
-    if (!detail_assistant_idle(s, hooks) || !s.detail_orders.queue.empty()) return;
-    s.status_notice.reset();
+    if (!detail_assistant_idle(s, hooks) || !s.project_view.detail_orders.queue.empty()) return;
+    s.project_view.status_notice.reset();
   }
   step_scenario(
       run,
@@ -561,11 +571,12 @@ treppen_ui::StairOrders* stair_orders(app::EditorState& s, const CheckRunHooks& 
 }
 
 treppe::StairDesign& stair_design(app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
-  if (!s.stair_design) fail_run(run, "Lauf " + std::string(flag) + ": keine Treppenplanung offen.");
-  return *s.stair_design;
+  if (!s.project_view.stair_design)
+    fail_run(run, "Lauf " + std::string(flag) + ": keine Treppenplanung offen.");
+  return *s.project_view.stair_design;
 }
 
-gebaeude::House& stair_house(app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
+gebaeude::House& stair_house(app::Document& s, const CheckRunBlock& run, std::string_view flag) {
   if (!s.model.house) fail_run(run, "Lauf " + std::string(flag) + ": das Projekt hat kein Gebäudemodell.");
   return *s.model.house;
 }
@@ -586,19 +597,20 @@ namespace {
 void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_view flag,
                           bool with_assistant) {
   const bool released = !treppen_ui::adopt_stair_and_opening(s);
-  auto encoded = dateien::encode_project_file(s.items, s.model);
+  auto encoded = dateien::encode_project_file(s.document.items, s.document.model);
   if (!encoded)
     fail_run(run,
              "Lauf " + std::string(flag) + ": Treppe-Ergebnis.json nicht erstellt: " + encoded.error().text);
   auto loaded = modellkern::abbild::load_project_model(*encoded);
-  const bool reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
-  const gebaeude::House& house = stair_house(s, run, flag);
+  const bool reread =
+      loaded && loaded->items == s.document.items && gebaeude::models_equal(loaded->model, s.document.model);
+  const gebaeude::House& house = stair_house(s.document, run, flag);
   const auto stair = std::find_if(
       house.stairs.begin(), house.stairs.end(), [](const stufen::Stair& t) { return t.lower == 0; });
   if (stair == house.stairs.end())
     fail_run(run, "Lauf " + std::string(flag) + ": keine Treppe im Erdgeschoss.");
   const stufen::Stair st = *stair;
-  const gebaeude::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
+  const gebaeude::Items* ground = gebaeude::model_storey_items(s.document.model, s.document.items, 0);
   const bool line_kept =
       ground && !ground->empty() && ground->back().kind == gebaeude::Kind::line && ground->back().id >= 73;
   bool corrected = false;
@@ -627,15 +639,17 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_v
     (void)app::set_active_storey(s, storey);
     const std::string svg = "Treppe-Plan-" + std::to_string(storey) + ".svg";
     const std::string dxf = "Treppe-Plan-" + std::to_string(storey) + ".dxf";
-    write_run_file(run, flag, svg.c_str(), ausgabe_export::export_plan_svg_file(s.items, s.model));
-    write_run_file(run, flag, dxf.c_str(), ausgabe_export::export_plan_dxf_file(s.items, s.model));
+    write_run_file(
+        run, flag, svg.c_str(), ausgabe_export::export_plan_svg_file(s.document.items, s.document.model));
+    write_run_file(
+        run, flag, dxf.c_str(), ausgabe_export::export_plan_dxf_file(s.document.items, s.document.model));
   }
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.three_d_mode = true;
-  s.view3d.storey_spacing_m = 0;
-  s.view3d.spacing_on = false;
-  s.view3d.camera.pitch = 0.98f;
-  if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
+  s.view.three_d_mode = true;
+  s.view.view3d.storey_spacing_m = 0;
+  s.view.view3d.spacing_on = false;
+  s.view.view3d.camera.pitch = 0.98f;
+  if (raum::fenster::SceneWindow* pane = studio::find_scene_window(s)) raum::fenster::reset_3d_scene(*pane);
 }
 
 void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
@@ -643,14 +657,15 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   const std::string_view flag = with_assistant ? "--treppe-ki" : "--treppe";
   switch (pictured) {
     case 0:
-      write_run_file(run, flag, "Treppe.json", dateien::encode_project_file(s.items, s.model));
+      write_run_file(
+          run, flag, "Treppe.json", dateien::encode_project_file(s.document.items, s.document.model));
       if (with_assistant) {
         treppen_ui::StairOrders* orders = stair_orders(s, hooks);
         if (!orders)
           fail_run(run,
                    "Lauf --treppe-ki: die Treppenprüfung des Assistenten fehlt in diesem Programmstand.");
-        if (auto refused = treppen_ui::start_stair_review(s, *orders); refused && s.stair_design)
-          s.stair_design->message = *refused;
+        if (auto refused = treppen_ui::start_stair_review(s, *orders); refused && s.project_view.stair_design)
+          s.project_view.stair_design->message = *refused;
       }
       draw_scenario_line(s);
       return;
@@ -661,7 +676,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       treppen_ui::start_stair_design(s, 0);
       if (with_assistant) return;
       treppe::StairDesign& design = stair_design(s, run, flag);
-      auto recomputed = treppe::recompute_stair(design.current, stair_house(s, run, flag), 19, 2.1);
+      auto recomputed = treppe::recompute_stair(design.current, stair_house(s.document, run, flag), 19, 2.1);
       if (!recomputed) fail_run(run, "Lauf --treppe: " + recomputed.error().text);
       design.current = *recomputed;
       return;
@@ -683,7 +698,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
     case 5:
       (void)app::set_active_storey(s, 0);
       show_section(s, hooks);
-      write_run_file(run, flag, "Treppe-Schnitt.svg", querschnitt::write_section_svg(s));
+      write_run_file(run, flag, "Treppe-Schnitt.svg", querschnitt::write_section_svg(s.document));
       return;
     case 6:
       treppen_ui::start_stair_design(s, 0);
@@ -700,7 +715,7 @@ void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
   if (const treppen_ui::StairOrders* orders = stair_orders(s, hooks);
       run.check_stage == 3 && orders && orders->job)
     return;
-  s.status_notice.reset();
+  s.project_view.status_notice.reset();
   step_scenario(run,
                 base,
                 with_assistant ? "--treppe-ki" : "--treppe",
@@ -738,25 +753,26 @@ bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks) {
 void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
   constexpr std::string_view flag = "--haus-ki";
   const std::string head = "Lauf " + std::string(flag) + ": ";
-  if (!s.model.house) fail_run(run, head + "das Projekt hat kein Gebäudemodell.");
+  if (!s.document.model.house) fail_run(run, head + "das Projekt hat kein Gebäudemodell.");
   auto [work, order_run] = detail_orders(s, run, hooks, flag);
   const auto ground_walls = [&] {
-    const app::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
+    const app::Items* ground = gebaeude::model_storey_items(s.document.model, s.document.items, 0);
     return ground ? std::count_if(
                         ground->begin(),
                         ground->end(),
                         [](const app::Item& i) { return i.kind == gebaeude::Kind::wall && i.height == 3.15; })
                   : 0;
   };
-  const bool heights = std::abs(bezug::storey_elevation(*s.model.house, 1) - 3.48) < 1e-5 &&
-                       s.model.history.empty() && ground_walls() == 12;
+  const bool heights = std::abs(bezug::storey_elevation(*s.document.model.house, 1) - 3.48) < 1e-5 &&
+                       s.document.model.history.empty() && ground_walls() == 12;
   bool proposal_ok = false;
   std::string report;
   std::optional<detail::Spec> corrected;
   if (const auto found = work->orders.find(house_slab_edge_wall); found != work->orders.end()) {
     const detail_ui::DetailOrder& o = found->second;
     const detail::Spec& proposed = detail_ui::detail_state_from_proposal(o);
-    proposal_ok = detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) &&
+    proposal_ok = detail_proposal_is_current(
+                      detail_ui::order_draft(o, s.document.model), s.document.items, s.document.model) &&
                   o.error.empty() && o.ai && proposed.impact == 40 && proposed.screed == 65;
     report = o.reason + "  " + o.check + "  " + o.error + "\n";
     corrected = proposed;
@@ -765,21 +781,24 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   report = "Geschosshöhe und 12 Wände = " + yes_no(heights) +
            "\nKI-Vorschlag an Wand 42 · 40 und 65 mm = " + yes_no(proposal_ok) + "\n" + report;
   if (corrected)
-    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, house_slab_edge_wall))
+    if (const std::optional<detail::Basis> figures =
+            gebaeude::wall_figures(s.document.items, house_slab_edge_wall))
       detail_ui::store_detail_proposal(*work, *order_run, s, *figures, *corrected);  // the hand correction
   const bool adopted = detail_ui::adopt_construction_state(*work, s, house_slab_edge_wall);
-  const grundlage::Result<std::string> project = dateien::encode_project_file(s.items, s.model);
+  const grundlage::Result<std::string> project =
+      dateien::encode_project_file(s.document.items, s.document.model);
   bool reread = false;
   if (project) {
     auto loaded = modellkern::abbild::load_project_model(*project);
-    reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+    reread = loaded && loaded->items == s.document.items &&
+             gebaeude::models_equal(loaded->model, s.document.model);
   }
-  const std::optional<detail::Basis> other = gebaeude::wall_figures(s.items, house_other_wall);
+  const std::optional<detail::Basis> other = gebaeude::wall_figures(s.document.items, house_other_wall);
   if (!other) fail_run(run, head + "Wand 40 fehlt im Geschoss.");
-  const app::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
-  const bool kept = std::abs(bezug::storey_elevation(*s.model.house, 1) - 3.485) < 1e-5 &&
-                    std::abs(bezug::roof_top_level(*s.model.house) - 6.435) < 1e-5 &&
-                    detail::lookup_detail_record(s.model, *other).impact == 40 && ground &&
+  const app::Items* ground = gebaeude::model_storey_items(s.document.model, s.document.items, 0);
+  const bool kept = std::abs(bezug::storey_elevation(*s.document.model.house, 1) - 3.485) < 1e-5 &&
+                    std::abs(bezug::roof_top_level(*s.document.model.house) - 6.435) < 1e-5 &&
+                    detail::lookup_detail_record(s.document.model, *other).impact == 40 && ground &&
                     !ground->empty() && ground->back().kind == gebaeude::Kind::line &&
                     ground->back().id >= 73;
   report += "Korrigiert und übernommen = " + yes_no(adopted) +
@@ -789,8 +808,8 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   write_run_file(run, flag, "Haus-KI.txt", report);
   if (std::optional<DetailSheetInput> sheet = detail_sheet_input(s, work)) {
     const std::size_t storey =
-        dialog_pieces::storey_of_item(s, sheet->figures.id).value_or(s.model.house->active);
-    sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.model.house, storey) * 1000);
+        dialog_pieces::storey_of_item(s, sheet->figures.id).value_or(s.document.model.house->active);
+    sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.document.model.house, storey) * 1000);
     constexpr std::array<std::uint8_t, 1> slab_edge = {4};
     write_run_file(run,
                    flag,
@@ -813,16 +832,17 @@ void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRu
       const detail_ui::DetailOrder& o = job->second;
       const detail::Spec& proposed = detail_ui::detail_state_from_proposal(o);
       ok = o.ai && o.error.empty() &&
-           detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) &&
+           detail_proposal_is_current(
+               detail_ui::order_draft(o, s.document.model), s.document.items, s.document.model) &&
            proposed.projection == 60 && proposed.slope == 6;
     }
     report += "Fenster " + std::to_string(w) + " Auftrag erfüllt = " + yes_no(ok) + "\n";
     if (job != work->orders.end())
       report += job->second.reason + "  " + job->second.check + "  " + job->second.error + "\n";
   }
-  const bool unchanged = s.model.history.empty() && s.items.size() == 37;
+  const bool unchanged = s.document.model.history.empty() && s.document.items.size() == 37;
   if (const auto job = work->orders.find(19); job != work->orders.end())
-    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, 19)) {
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.document.items, 19)) {
       detail::Spec corrected = detail_ui::detail_state_from_proposal(job->second);
       corrected.projection = 65;
       detail_ui::store_detail_proposal(*work, *order_run, s, *figures, corrected);
@@ -831,14 +851,16 @@ void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRu
   const bool had_24 = work->orders.contains(24);
   if (order_run->running && order_run->running->id == 24)
     detail_ui::cancel_detail_order(*work, *order_run, s);
-  detail_ui::forget_detail_orders(*work, s, 24);
-  const bool discarded = had_24 && s.model.windows.contains(19) && !s.model.windows.contains(24);
-  const grundlage::Result<std::string> project = dateien::encode_project_file(s.items, s.model);
+  detail_ui::forget_detail_orders(*work, s.project_view, 24);
+  const bool discarded =
+      had_24 && s.document.model.windows.contains(19) && !s.document.model.windows.contains(24);
+  const grundlage::Result<std::string> project =
+      dateien::encode_project_file(s.document.items, s.document.model);
   bool reread = false;
   if (project)
     if (auto loaded = modellkern::abbild::load_project_model(*project)) {
       const auto& history = loaded->model.history;
-      reread = loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model) &&
+      reread = loaded->items == s.document.items && gebaeude::models_equal(loaded->model, s.document.model) &&
                loaded->model.section && !loaded->items.empty() &&
                loaded->items.back().kind == gebaeude::Kind::line && !history.empty() &&
                history.back().id == 19 && history.back().ai && history.back().edited &&
@@ -860,7 +882,7 @@ void after_window_detail_proposal(app::EditorState& s, CheckRunBlock& run, const
   (void)dateien::write_file_atomically(
       (*run.folder / "Parallel.txt").string(),
       window_detail_report_text(v.unchanged_wall, v.adopted, v.kept, v.reread));
-  s.status_notice.reset();
+  s.project_view.status_notice.reset();
 }
 
 void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured,
@@ -870,14 +892,15 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
     case 1:
     case 2:
     case 3:
-      return detail_ui::show_detail_kind(s.detail_focus, static_cast<std::uint8_t>(pictured + 1));
+      return detail_ui::show_detail_kind(s.project_view.detail_focus,
+                                         static_cast<std::uint8_t>(pictured + 1));
     case 4: {
-      auto sheet = window_detail_sheet(s);
+      auto sheet = window_detail_sheet(s.document);
       if (!sheet)
         fail_run(run,
                  std::string("Lauf ") + (parallel ? "--parallel" : "--studio") + ": " + sheet.error().text);
       (void)dateien::write_file_atomically((*run.folder / "Anschluesse.svg").string(), *sheet);
-      s.detail_focus.open = false;
+      s.project_view.detail_focus.open = false;
       if (!parallel) return;
       auto [work, order_run] = detail_orders(s, run, hooks);
       // A refusal stands in the status line; the proposal then missing makes the checks read false.
@@ -889,7 +912,7 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
     case 5:
       if (!parallel) return close_run(run);
       studio::focus_plan_element(s, window_detail_component);
-      s.status_notice.reset();
+      s.project_view.status_notice.reset();
       return;
     case 6:
       return after_window_detail_proposal(s, run, hooks);
@@ -905,7 +928,7 @@ void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const s
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6) {
     if (!detail_assistant_idle(s, hooks)) return;
-    s.status_notice.reset();
+    s.project_view.status_notice.reset();
   }
   step_scenario(
       run,
@@ -919,7 +942,7 @@ void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const s
 
 }  // namespace
 
-grundlage::Result<std::string> window_detail_sheet(const app::EditorState& s) {
+grundlage::Result<std::string> window_detail_sheet(const app::Document& s) {
   const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, window_detail_component);
   if (!figures) return grundlage::fail("Fenster 18 fehlt in der Wand.");
   const detail::Spec values = detail::lookup_detail_record(s.model, *figures);
@@ -929,21 +952,23 @@ grundlage::Result<std::string> window_detail_sheet(const app::EditorState& s) {
 
 std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s,
                                                    const detail_ui::DetailWork* work) {
-  if (!s.detail_focus.id) return std::nullopt;
-  const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, *s.detail_focus.id);
+  if (!s.project_view.detail_focus.id) return std::nullopt;
+  const std::optional<detail::Basis> figures =
+      gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id);
   if (!figures) return std::nullopt;
-  if (work && !s.detail_orders.paused)
+  if (work && !s.project_view.detail_orders.paused)
     if (const auto order = work->orders.find(figures->id); order != work->orders.end()) {
-      if (!detail::resolve_detail(detail_ui::order_draft(order->second, s.model), s.items, s.model))
+      if (!detail::resolve_detail(
+              detail_ui::order_draft(order->second, s.document.model), s.document.items, s.document.model))
         return std::nullopt;
       return DetailSheetInput{*figures, order->second.spec, "Vorschlag · ungeprüft"};
     }
-  const detail::Spec values = detail::lookup_detail_record(s.model, *figures);
+  const detail::Spec values = detail::lookup_detail_record(s.document.model, *figures);
   if (!detail::check_detail_geometry(values, figures->wall_height) ||
       std::abs(detail_ui::wall_layer_sum(values) - double(figures->thickness)) > 0.01)
     return std::nullopt;
-  const bool own = s.model.walls.contains(figures->wall) &&
-                   (figures->id == figures->wall || s.model.windows.contains(figures->id));
+  const bool own = s.document.model.walls.contains(figures->wall) &&
+                   (figures->id == figures->wall || s.document.model.windows.contains(figures->id));
   return DetailSheetInput{*figures, values, own ? "Modellstand" : "Vorlage"};
 }
 
@@ -951,28 +976,29 @@ ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWo
                                         detail_ui::DetailOrderRun& order_run) {
   constexpr std::uint32_t id = window_detail_component;
   ParallelVerdict v;
-  const app::Items copy = s.items;
+  const app::Items copy = s.document.items;
   if (auto order = work.orders.find(id); order != work.orders.end()) {
     const detail_ui::DetailOrder& o = order->second;
-    const detail::DetailDraft draft = detail_ui::order_draft(o, s.model);
+    const detail::DetailDraft draft = detail_ui::order_draft(o, s.document.model);
     const detail::Spec proposed = detail_ui::detail_state_from_proposal(o);
     v.unchanged_wall = o.ai && proposed.slope == 6 && proposed.projection == 60 &&
-                       detail_proposal_is_current(draft, s.items, s.model) && s.model.history.empty() &&
-                       s.items.size() == window_detail_items;
+                       detail_proposal_is_current(draft, s.document.items, s.document.model) &&
+                       s.document.model.history.empty() && s.document.items.size() == window_detail_items;
     detail::Spec corrected = proposed;
     corrected.projection = 65;
-    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, id))
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.document.items, id))
       detail_ui::store_detail_proposal(work, order_run, s, *figures, corrected);
   }
   v.adopted = detail_ui::adopt_construction_state(work, s, id);
-  const auto& history = s.model.history;
-  v.kept = !copy.empty() && s.items == copy && !history.empty() && history.back().ai &&
+  const auto& history = s.document.model.history;
+  v.kept = !copy.empty() && s.document.items == copy && !history.empty() && history.back().ai &&
            history.back().edited && history.back().after.projection == 65 &&
-           s.items.back().kind == gebaeude::Kind::line;
-  v.project = dateien::encode_project_file(s.items, s.model);
+           s.document.items.back().kind == gebaeude::Kind::line;
+  v.project = dateien::encode_project_file(s.document.items, s.document.model);
   if (v.project) {
     auto loaded = modellkern::abbild::load_project_model(*v.project);
-    v.reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+    v.reread = loaded && loaded->items == s.document.items &&
+               gebaeude::models_equal(loaded->model, s.document.model);
   }
   return v;
 }
@@ -1006,23 +1032,23 @@ grundlage::Result<void> after_campus_picture(app::EditorState& s, std::uint8_t p
               dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::office_park, {}}, false);
           !ok)
         return std::unexpected(ok.error());
-      if (s.items.size() != campus_storey_items)
+      if (s.document.items.size() != campus_storey_items)
         return grundlage::fail(std::to_string(campus_storey_items) +
-                               " Objekte im Geschoss erwartet, geöffnet " + std::to_string(s.items.size()) +
-                               ".");
+                               " Objekte im Geschoss erwartet, geöffnet " +
+                               std::to_string(s.document.items.size()) + ".");
       return {};
     }
     case 1:
-      s.view_centre = {12.0, 7.25};
-      s.zoom = 34.0f;
-      s.fit_pending = false;  // the view just set stays
-      s.plan_interaction.selected.clear();
-      s.plan_interaction.offset = {};
+      s.view.view_centre = {12.0, 7.25};
+      s.view.zoom = 34.0f;
+      s.view.fit_pending = false;  // the view just set stays
+      s.project_view.plan_interaction.selected.clear();
+      s.project_view.plan_interaction.offset = {};
       studio::select_plan_element(s, std::nullopt);
       if (const auto& shown = app::shown_items(s);
           std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 18; }))
         studio::select_plan_element(s, 18);
-      s.assistant_fields.floor_plan_order = campus_order;  // typed, not sent
+      s.project_view.assistant_fields.floor_plan_order = campus_order;  // typed, not sent
       return {};
     case 2:
       raeume::open_room_book(s);

@@ -175,7 +175,7 @@ inline constexpr std::size_t window_detail_items = 37;
 inline constexpr const char* window_detail_order =
     "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage vor. "
     "Wanddicke beibehalten.";
-grundlage::Result<std::string> window_detail_sheet(const app::EditorState& state);
+grundlage::Result<std::string> window_detail_sheet(const app::Document& state);
 std::string window_detail_report_text(bool unchanged_wall, bool adopted, bool kept, bool reread);
 // "--parallel"'s stage after the proposal arrived: its checks on the unchanged plan, the hand correction of
 // the projection to 65 mm, the adoption, and the project file read back.

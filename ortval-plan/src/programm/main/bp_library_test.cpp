@@ -49,8 +49,8 @@ int run_bp_library_test(const std::vector<std::string>& args) {
   auto state = studio::new_editor_state(nullptr);
   app::EditorState& s = *state;
   if (auto loaded = app::load_example_house(s); !loaded) return refused(loaded.error().text);
-  kontrolle::fill_default_room_book(s.model, s.items);
-  analyse::refresh_building_analysis(s);
+  kontrolle::fill_default_room_book(s.document.model, s.document.items);
+  analyse::refresh_building_analysis(s.document);
 
   const std::string plan = (target / "Haus.oplan").string();
   std::optional<modellkern::speicher::Revision> last;
@@ -61,14 +61,15 @@ int run_bp_library_test(const std::vector<std::string>& args) {
     if (library->empty()) return refused("Schichten");
     bibliothek::Entry entry = library->front();
     if (variant == 2) change_library_wall(entry);
-    for (const app::Item& item : s.items) {
+    for (const app::Item& item : s.document.items) {
       if (item.kind != gebaeude::Kind::wall) continue;
       detail::Spec spec;
       spec.catalogue = entry;
       if (!detail::match_library_entry(spec)) return refused("Schichten");
-      s.model.walls.insert_or_assign(item.id, std::move(spec));
+      s.document.model.walls.insert_or_assign(item.id, std::move(spec));
     }
-    auto saved = modellkern::speicher::save_project_store(plan, s.items, s.model, last, store);
+    auto saved =
+        modellkern::speicher::save_project_store(plan, s.document.items, s.document.model, last, store);
     if (!saved) return refused(saved.error().text);
     last = saved->revision;
     auto snapshot = analyse::build_bp_plan_snapshot(plan);

@@ -87,7 +87,7 @@ std::optional<std::filesystem::path> start_file() {
   return std::nullopt;
 }
 
-void open_start_window(app::EditorState& s) {
+void open_start_window(app::Session& s) {
   s.start_dialog = app::StartWindowState{};
   s.start_dialog.open = true;
 }
@@ -142,10 +142,10 @@ grundlage::Result<void> install_rotation_park(app::EditorState& s) {
                            std::to_string(rotation_park_items) + " Elemente");
   park->model.meta.uid = messung::new_project_meta("Büropark").uid;
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark XXL");
-  s.three_d_mode = true;
-  s.view3d.storey_spacing_m = 0;
-  s.view3d.show_roof = true;
-  s.status_notice.reset();
+  s.view.three_d_mode = true;
+  s.view.view3d.storey_spacing_m = 0;
+  s.view.view3d.show_roof = true;
+  s.project_view.status_notice.reset();
   return {};
 }
 
@@ -182,28 +182,28 @@ void restore_work_state(app::EditorState& s, const std::filesystem::path& folder
   // The store first: the latest local save and the last project come with it, and the plans' saved CAD
   // views live there too. A folder the editor cannot use changes nothing else.
   studio::set_work_state_folder(s, folder);
-  if (s.work_state_problem) return;
+  if (s.session.work_state_problem) return;
   auto nav = folder / "Navigation.json";
-  s.navigation_file = nav;
+  s.session.navigation_file = nav;
   if (auto text = dateien::read_file_limited(nav.string(), 1 << 20)) {
     auto mode = grundlage::json::read<std::string>(*text);
     if (mode && (*mode == "Auto" || *mode == "Text" || *mode == "Symbole" || *mode == "Aus"))
-      s.navigation_mode = *mode;
+      s.view.navigation_mode = *mode;
   }
 }
 
 void prepare_default_start_plan(app::EditorState& s) {
   // The example's straight stair and the stair design step join with the stair service.
   if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
-  s.three_d_mode = false;
+  s.view.three_d_mode = false;
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.plan_interaction = {};
+  s.project_view.plan_interaction = {};
   const app::Items& shown = app::shown_items(s);
   auto it = std::find_if(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 21; });
-  s.inspected = it == shown.end() ? app::Inspector{} : app::Inspector{21, *it};
-  s.fit_pending = true;
-  s.baseline_model = gebaeude::clone_model(s.model);
-  s.saved_items = s.items;
+  s.project_view.inspected = it == shown.end() ? app::Inspector{} : app::Inspector{21, *it};
+  s.view.fit_pending = true;
+  s.document.baseline_model = gebaeude::clone_model(s.document.model);
+  s.document.saved_items = s.document.items;
 }
 
 grundlage::Result<void> prepare_start(app::EditorState& s) {
@@ -228,16 +228,18 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
         if (auto ok = treppen_ui::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
       } else {
         prepare_default_start_plan(s);
-        if (has_argument("--werkstatt-ki")) kontrolle::prepare_workshop_start(s);
+        if (has_argument("--werkstatt-ki")) kontrolle::prepare_workshop_start(s.document);
         if (has_argument("--entwurf") || has_argument("--entwurf-ki")) {
-          s.selection = {};
+          s.project_view.selection = {};
           for (std::uint32_t id : {1u, 2u, 4u, 20u, 24u})
-            if (std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == id; }))
-              s.plan_interaction.selected.insert(id);
+            if (std::any_of(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
+                  return i.id == id;
+                }))
+              s.project_view.plan_interaction.selected.insert(id);
         }
       }
-      s.history.undo.clear();
-      s.history.redo.clear();
+      s.document.history.undo.clear();
+      s.document.history.redo.clear();
     }
   }
   if (!probe && !file && (has_argument("--parallel") || has_argument("--studio"))) {
@@ -245,7 +247,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
     studio::focus_plan_element(s, 18);
   }
   if (has_argument("--campus-bilder")) {
-    open_start_window(s);
+    open_start_window(s.session);
   } else if (has_argument("--drehbilder")) {
     // The pictures are of the park or of nothing: the window does not open without it.
     if (auto ok = install_rotation_park(s); !ok) return ok;
@@ -258,11 +260,11 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
       if (has_argument("--alltag") || has_argument("--alltag-stopp")) {
         // The everyday run checks the editor's own backup: both starts use the user's work-state folder.
         restore_work_state(s, work_state_folder());
-        if (has_argument("--alltag")) open_start_window(s);
+        if (has_argument("--alltag")) open_start_window(s.session);
       }
     } else {
       restore_work_state(s, work_state_folder());
-      open_start_window(s);
+      open_start_window(s.session);
       if (file) {
         studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::project_file, file->string()});
       } else if (has_argument("--wohnhaus")) {
@@ -275,7 +277,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
     std::unique_ptr<konto::AccountState>& account = studio_fenster::held_windows(s).account;
     if (!account) account = std::make_unique<konto::AccountState>();
     konto::open_account_window(*account);
-    s.account_window_open = true;
+    s.session.account_window_open = true;
   }
   studio::shell_state(s).start_view_check =
       raum::messfenster::saved_view_check_active(fensterprobe::process_arguments());

@@ -13,14 +13,15 @@ namespace ortval::app {
 namespace {
 
 grundlage::Result<FloorPlanOrder> new_order(EditorState& s, std::string text) {
-  if (s.assistant_order) return grundlage::fail("Der lokale Agent bearbeitet bereits einen Auftrag.");
-  if (s.open_proposal) return grundlage::fail("Bitte zuerst den Grundrissauftrag abschließen.");
+  if (s.project_view.assistant_order)
+    return grundlage::fail("Der lokale Agent bearbeitet bereits einen Auftrag.");
+  if (s.project_view.open_proposal) return grundlage::fail("Bitte zuerst den Grundrissauftrag abschließen.");
   FloorPlanOrder order;
   order.text = std::move(text);
-  order.items_at_start = s.items;
-  if (s.selection.item) {
+  order.items_at_start = s.document.items;
+  if (s.project_view.selection.item) {
     order.selection_kind = 1;
-    order.selection_id = *s.selection.item;
+    order.selection_id = *s.project_view.selection.item;
   }
   order.started_at = std::chrono::steady_clock::now();
   order.started_service.emplace();
@@ -29,10 +30,10 @@ grundlage::Result<FloorPlanOrder> new_order(EditorState& s, std::string text) {
 
 // The worker takes the editor's service and the order's cancel flag; the editor keeps the order.
 void run_order(EditorState& s, FloorPlanOrder order, OrderWorkerJob job) {
-  job.local_model_service = s.local_model;
-  job.abandoned = s.jobs.cancel = grundlage::new_cancel_flag();
+  job.local_model_service = s.session.local_model;
+  job.abandoned = s.session.jobs.cancel = grundlage::new_cancel_flag();
   start_order_worker(std::move(job));
-  s.assistant_order = std::move(order);
+  s.project_view.assistant_order = std::move(order);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ grundlage::Result<void> start_floor_plan_order(EditorState& s, std::string order
   if (!order) return std::unexpected(order.error());
   OrderWorkerJob job{order->reply.sender(), order->started_service->sender()};
   job.order_text = std::move(order_text);
-  job.items = s.items;
+  job.items = s.document.items;
   job.selection_kind = order->selection_kind;
   job.selection_id = order->selection_id;
   job.keep_wall_with_openings = keep_wall_with_openings;
@@ -58,13 +59,14 @@ grundlage::Result<void> start_floor_plan_order(EditorState& s, std::string order
 grundlage::Result<void> start_group_offset_order(EditorState& s, std::string order_text) {
   auto order = new_order(s, order_text);
   if (!order) return std::unexpected(order.error());
-  std::vector<std::uint32_t> ids(s.plan_interaction.selected.begin(), s.plan_interaction.selected.end());
-  if (ids.empty() && s.selection.item) ids = {*s.selection.item};
+  std::vector<std::uint32_t> ids(s.project_view.plan_interaction.selected.begin(),
+                                 s.project_view.plan_interaction.selected.end());
+  if (ids.empty() && s.project_view.selection.item) ids = {*s.project_view.selection.item};
   OrderWorkerJob job{order->reply.sender(), order->started_service->sender()};
   job.order_text = std::move(order_text);
-  job.group_move = GroupMoveRequest{std::move(ids), gebaeude::clone_model(s.model)};
+  job.group_move = GroupMoveRequest{std::move(ids), gebaeude::clone_model(s.document.model)};
   run_order(s, std::move(*order), std::move(job));
-  s.group_move.group_held = true;  // the answer is taken for this group only
+  s.project_view.group_move.group_held = true;  // the answer is taken for this group only
   return {};
 }
 
@@ -80,9 +82,9 @@ void run_dictation_job(DictationJob job) {
 }
 
 bool start_dictation(EditorState& s, bool italian) {
-  if (s.dictation_channel) return false;
-  s.dictation_channel.emplace();
-  std::thread(run_dictation_job, DictationJob{s.dictation_channel->sender(), italian}).detach();
+  if (s.session.dictation_channel) return false;
+  s.session.dictation_channel.emplace();
+  std::thread(run_dictation_job, DictationJob{s.session.dictation_channel->sender(), italian}).detach();
   return true;
 }
 

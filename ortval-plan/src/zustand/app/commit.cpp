@@ -54,13 +54,13 @@ std::optional<SceneUpdate> opening_update(const journal::JournalStep& step) {
   return SceneUpdate{a, b};
 }
 
-void push_step(EditorState& s, const Items& items_after, const Model& model_after) {
+void push_step(Document& s, const Items& items_after, const projekt::Book& model_after) {
   journal::push_undo(
       s.history, journal::record_step(s.items, s.model, items_after, model_after, s.project_title, s.stamp));
 }
 
 // The fast path keeps the plan-wide stair rules too: no accepted change leaves a stair that does not fit.
-grundlage::Result<void> check_single_opening_edit(const EditorState& s, const Items& items) {
+grundlage::Result<void> check_single_opening_edit(const Document& s, const Items& items) {
   if (auto ok = kern::check_storey_items(items); !ok) return ok;
   if (s.model.house) return bezug::check_house_stairs(*s.model.house, items);
   return {};
@@ -68,31 +68,32 @@ grundlage::Result<void> check_single_opening_edit(const EditorState& s, const It
 
 }  // namespace
 
-bool is_single_opening_edit(const EditorState& s, const Items& items) {
+bool is_single_opening_edit(const Document& s, const Items& items) {
   if (!s.model.rooms.records.empty() || !s.model.constraints.empty()) return false;
   auto at = single_difference(s.items, items);
   return at && same_slot(s.items[*at], items[*at]);
 }
 
 grundlage::Result<Items> validate_object_list(const EditorState& s, Items items) {
-  if (is_single_opening_edit(s, items)) {
-    if (auto ok = check_single_opening_edit(s, items); !ok) return std::unexpected(ok.error());
+  if (is_single_opening_edit(s.document, items)) {
+    if (auto ok = check_single_opening_edit(s.document, items); !ok) return std::unexpected(ok.error());
     return items;
   }
-  if (s.model.house) {
+  if (s.document.model.house) {
     // An id another storey holds already is given up for a fresh one, so each id names one item.
-    technik::renumber_conflicting_item_ids(*s.model.house, items);
-    if (auto ok = gebaeude::validate_house(*s.model.house, items); !ok) return std::unexpected(ok.error());
+    technik::renumber_conflicting_item_ids(*s.document.model.house, items);
+    if (auto ok = gebaeude::validate_house(*s.document.model.house, items); !ok)
+      return std::unexpected(ok.error());
   }
   if (auto ok = kern::check_storey_items(items); !ok) return std::unexpected(ok.error());
   return items;
 }
 
-void refresh_derived_parts(Model& model, const Items& items) {
+void refresh_derived_parts(projekt::Book& model, const Items& items) {
   gebaeude::recompute_derived_parts(model, items);
 }
 
-void refresh_install_records(Model& model, const Items& items) {
+void refresh_install_records(projekt::Book& model, const Items& items) {
   refresh_derived_parts(model, items);
   gebaeude::mark_type_deviations(model.types, items, model.house);
   detail::mark_local_buildups(model.types, model.walls);
@@ -130,60 +131,62 @@ void note_detail_changes(DetailOrderState& d, const Items& before, const Items& 
 
 void after_model_change(EditorState& s) {
   // An adopted change becomes the element editing's unchanged state.
-  if (s.element_edit.remembered) {
-    const std::uint32_t id = s.element_edit.remembered->id;
-    auto it = std::find_if(s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == id; });
-    if (it != s.items.end()) s.element_edit.remembered = *it;
+  if (s.project_view.element_edit.remembered) {
+    const std::uint32_t id = s.project_view.element_edit.remembered->id;
+    auto it = std::find_if(
+        s.document.items.begin(), s.document.items.end(), [&](const Item& i) { return i.id == id; });
+    if (it != s.document.items.end()) s.project_view.element_edit.remembered = *it;
   }
-  journal::clear_redo(s.history);
-  s.plan_picture_cached = false;
+  journal::clear_redo(s.document.history);
+  s.view.plan_picture_cached = false;
   std::optional<SceneUpdate> update;
-  if (!s.history.undo.empty()) update = opening_update(s.history.undo.back());
-  if (update && !s.view3d.build_waiting && s.view3d.scene_built && s.view3d.pending_updates.empty()) {
-    s.scene_update = update;
+  if (!s.document.history.undo.empty()) update = opening_update(s.document.history.undo.back());
+  if (update && !s.view.view3d.build_waiting && s.view.view3d.scene_built &&
+      s.view.view3d.pending_updates.empty()) {
+    s.project_view.scene_update = update;
   } else {
-    s.scene_update.reset();
-    invalidate_3d_scene(s.view3d);
+    s.project_view.scene_update.reset();
+    invalidate_3d_scene(s.view.view3d);
   }
   // Derived records follow their items to the storey that now holds them.
   std::map<std::uint32_t, std::size_t> holder;
-  std::size_t active = s.model.house ? std::size_t(s.model.house->active) : 0;
-  for (const Item& it : s.items) holder.emplace(it.id, active);
-  if (s.model.house)
-    for (std::size_t n = 0; n < s.model.house->levels.size(); ++n)
+  std::size_t active = s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+  for (const Item& it : s.document.items) holder.emplace(it.id, active);
+  if (s.document.model.house)
+    for (std::size_t n = 0; n < s.document.model.house->levels.size(); ++n)
       if (n != active)
-        for (const Item& it : s.model.house->levels[n].plan->items) holder.emplace(it.id, n);
-  std::erase_if(s.derived_queue, [&](std::uint32_t id) { return !holder.contains(id); });
-  s.derived_storeys.clear();
-  for (std::uint32_t id : s.derived_queue) s.derived_storeys[id] = holder[id];
-  s.plan_interaction = {};
-  if (s.inspected.id) {
+        for (const Item& it : s.document.model.house->levels[n].plan->items) holder.emplace(it.id, n);
+  std::erase_if(s.project_view.derived_queue, [&](std::uint32_t id) { return !holder.contains(id); });
+  s.project_view.derived_storeys.clear();
+  for (std::uint32_t id : s.project_view.derived_queue) s.project_view.derived_storeys[id] = holder[id];
+  s.project_view.plan_interaction = {};
+  if (s.project_view.inspected.id) {
     const Items& shown = shown_items(s);
-    auto it =
-        std::find_if(shown.begin(), shown.end(), [&](const Item& i) { return i.id == *s.inspected.id; });
+    auto it = std::find_if(
+        shown.begin(), shown.end(), [&](const Item& i) { return i.id == *s.project_view.inspected.id; });
     if (it == shown.end()) {
-      s.inspected = {};
+      s.project_view.inspected = {};
     } else {
-      s.inspected.item = *it;
+      s.project_view.inspected.item = *it;
     }
   }
 }
 
 grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
-  if (is_single_opening_edit(s, items)) {
-    if (auto ok = check_single_opening_edit(s, items); !ok) return ok;
-    if (!s.compose_details_directly) {
-      compose_detail_order(s, items, s.model);
-      if (s.detail_orders.queue.empty()) s.detail_orders.busy = false;
+  if (is_single_opening_edit(s.document, items)) {
+    if (auto ok = check_single_opening_edit(s.document, items); !ok) return ok;
+    if (!s.session.compose_details_directly) {
+      compose_detail_order(s, items, s.document.model);
+      if (s.project_view.detail_orders.queue.empty()) s.project_view.detail_orders.busy = false;
     }
-    push_step(s, items, s.model);
-    s.items = std::move(items);
+    push_step(s.document, items, s.document.model);
+    s.document.items = std::move(items);
     after_model_change(s);
     return {};
   }
   auto checked = validate_object_list(s, std::move(items));
   if (!checked) return std::unexpected(checked.error());
-  Model copy = gebaeude::clone_model(s.model);
+  projekt::Book copy = gebaeude::clone_model(s.document.model);
   refresh_derived_parts(copy, *checked);
   return commit_model_change(s, std::move(*checked), std::move(copy), true);
 }

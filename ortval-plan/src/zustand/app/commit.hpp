@@ -9,7 +9,7 @@ namespace ortval::app {
 
 // One door or window changed in place (same number, host and kind) in a model without rooms, bindings
 // and construction details: the plan-wide checks can be skipped.
-bool is_single_opening_edit(const EditorState& state, const Items& items);
+bool is_single_opening_edit(const Document& state, const Items& items);
 
 // The plan-wide checks of a new active list: the list, its ids that another storey holds renumbered, or
 // the first refusal.
@@ -19,12 +19,12 @@ grundlage::Result<Items> validate_object_list(const EditorState& state, Items it
 grundlage::Result<void> apply_checked_change(EditorState& state, Items items);
 
 // Drops construction details of items that no storey and no list holds any more.
-void refresh_derived_parts(Model& model, const Items& items);
+void refresh_derived_parts(projekt::Book& model, const Items& items);
 
 // The derived records of a model about to be installed, in this order: the services' nodes and the
 // details of items that are gone, the type links whose items left their type's measures, and the typed
 // walls whose stored build-up left their type's (marked as local).
-void refresh_install_records(Model& model, const Items& items);
+void refresh_install_records(projekt::Book& model, const Items& items);
 
 // Feeds the automatic detail orders with the walls and windows that changed.
 void queue_detail_orders(DetailOrderState& orders, const Items& before, const Items& after);

@@ -57,7 +57,7 @@ std::uint32_t type_for(typen::TypeBook& book, const Item& it) {
 
 }  // namespace
 
-std::vector<ComponentGroup> collect_component_groups(const Items& working, const Model& model) {
+std::vector<ComponentGroup> collect_component_groups(const Items& working, const projekt::Book& model) {
   std::vector<ComponentGroup> groups;
   const std::size_t storeys = gebaeude::storey_count(model);
   for (std::size_t n = 0; n < storeys; ++n) {
@@ -71,7 +71,8 @@ std::vector<ComponentGroup> collect_component_groups(const Items& working, const
   return groups;
 }
 
-grundlage::Result<Model> derive_component_types(const std::vector<ComponentGroup>& groups, Model model) {
+grundlage::Result<projekt::Book> derive_component_types(const std::vector<ComponentGroup>& groups,
+                                                        projekt::Book model) {
   typen::TypeBook& book = model.types;
   std::set<std::uint32_t> present;
   for (const ComponentGroup& g : groups)
@@ -104,17 +105,18 @@ grundlage::Result<Model> derive_component_types(const std::vector<ComponentGroup
 }
 
 grundlage::Result<void> update_component_types(EditorState& state) {
-  if (state.open_proposal || state.assistant_order)
+  if (state.project_view.open_proposal || state.project_view.assistant_order)
     return grundlage::fail("Zuerst den Zeichenauftrag abschließen.");
-  Model copy = gebaeude::clone_model(state.model);
-  const std::vector<ComponentGroup> groups = collect_component_groups(state.items, copy);
+  projekt::Book copy = gebaeude::clone_model(state.document.model);
+  const std::vector<ComponentGroup> groups = collect_component_groups(state.document.items, copy);
   const bool any = std::any_of(
       groups.begin(), groups.end(), [](const ComponentGroup& g) { return !g.components.empty(); });
   if (!any) return grundlage::fail("Der Plan enthält noch keine Bauteile.");
   auto derived = derive_component_types(groups, std::move(copy));
   if (!derived) return std::unexpected(derived.error());
-  if (auto ok = gebaeude::check_type_book(derived->types, state.items, derived->house); !ok) return ok;
-  return commit_model_change(state, state.items, std::move(*derived), false);
+  if (auto ok = gebaeude::check_type_book(derived->types, state.document.items, derived->house); !ok)
+    return ok;
+  return commit_model_change(state, state.document.items, std::move(*derived), false);
 }
 
 }  // namespace ortval::app

@@ -19,11 +19,12 @@ struct ComponentGroup {
 };
 
 // One group per storey in storey order: the active storey from `working`, the others from the house.
-std::vector<ComponentGroup> collect_component_groups(const Items& working, const Model& model);
+std::vector<ComponentGroup> collect_component_groups(const Items& working, const projekt::Book& model);
 
 // `model` with its type book brought up to the grouped components; a message when a local id shared by two
 // storeys names components of different kinds.
-grundlage::Result<Model> derive_component_types(const std::vector<ComponentGroup>& groups, Model model);
+grundlage::Result<projekt::Book> derive_component_types(const std::vector<ComponentGroup>& groups,
+                                                        projekt::Book model);
 
 // Refused while a drawing proposal or order is open and on a plan without components; otherwise the
 // derived type book must pass the type-book check and is committed as one undo step.

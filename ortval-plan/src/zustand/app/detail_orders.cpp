@@ -35,12 +35,12 @@ namespace {
 
 using gebaeude::Kind;
 
-std::size_t active_of(const Model& m) {
+std::size_t active_of(const projekt::Book& m) {
   return m.house ? std::size_t(m.house->active) : 0;
 }
 
 // The storey whose list holds the id, with that list; the working list when none does.
-std::pair<std::size_t, const Items*> list_holding(const Model& model, const Items& working,
+std::pair<std::size_t, const Items*> list_holding(const projekt::Book& model, const Items& working,
                                                   std::uint32_t id) {
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const Items* items = gebaeude::model_storey_items(model, working, n);
@@ -93,12 +93,12 @@ bool same_build_up(const detail::Spec& a, const detail::Spec& b) {
 
 }  // namespace
 
-void set_current_series(EditorState& s, const std::vector<std::uint32_t>& windows) {
+void set_current_series(ProjectView& s, const std::vector<std::uint32_t>& windows) {
   s.current_series = std::set<std::uint32_t>(windows.begin(), windows.end());
 }
 
 void switch_auto_detailing(EditorState& s, bool on) {
-  DetailOrderState& d = s.detail_orders;
+  DetailOrderState& d = s.project_view.detail_orders;
   d.enabled = on;
   if (on) return show_status_notice(s, "Detail-KI ist aktiv. Zeichne eine Wand oder ein Fenster.", 0);
   for (std::uint32_t id : d.queue)
@@ -108,7 +108,7 @@ void switch_auto_detailing(EditorState& s, bool on) {
       s, "Automatische Detaillierung aus. Bereits laufende Arbeit kannst du im Auftrag abbrechen.", 0);
 }
 
-WindowTemplate window_template(const Items& working, const Model& model, std::uint8_t mode,
+WindowTemplate window_template(const Items& working, const projekt::Book& model, std::uint8_t mode,
                                std::uint32_t window) {
   if (mode == 1)
     if (auto own = model.windows.find(window); own != model.windows.end()) {
@@ -124,7 +124,7 @@ WindowTemplate window_template(const Items& working, const Model& model, std::ui
   return {"Standard · 360 mm", detail::template_spec_for_thickness(360), 0, 0};
 }
 
-std::string compose_window_order(const Model& model, const DetailJob& job, const WindowTemplate& t,
+std::string compose_window_order(const projekt::Book& model, const DetailJob& job, const WindowTemplate& t,
                                  const Items& old_items, const std::string& base) {
   // The detail module gives no change description of a window yet, so the old list adds nothing; the
   // sill and lintel heights stand in for it.
@@ -153,7 +153,7 @@ std::string compose_window_order(const Model& model, const DetailJob& job, const
   return first_characters(text, 1700);
 }
 
-std::vector<WindowEntry> list_windows(const Items& working, const Model& model) {
+std::vector<WindowEntry> list_windows(const Items& working, const projekt::Book& model) {
   std::vector<WindowEntry> out;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const Items* items = gebaeude::model_storey_items(model, working, n);
@@ -165,14 +165,15 @@ std::vector<WindowEntry> list_windows(const Items& working, const Model& model) 
   return out;
 }
 
-void compose_detail_order(EditorState& s, const Items& items, const Model& model) {
-  DetailOrderState& d = s.detail_orders;
-  const std::size_t old_active = active_of(s.model), new_active = active_of(model);
-  if (old_active == new_active) note_detail_changes(d, s.items, items);
-  const std::size_t common = std::min(gebaeude::storey_count(s.model), gebaeude::storey_count(model));
+void compose_detail_order(EditorState& s, const Items& items, const projekt::Book& model) {
+  DetailOrderState& d = s.project_view.detail_orders;
+  const std::size_t old_active = active_of(s.document.model), new_active = active_of(model);
+  if (old_active == new_active) note_detail_changes(d, s.document.items, items);
+  const std::size_t common =
+      std::min(gebaeude::storey_count(s.document.model), gebaeude::storey_count(model));
   for (std::size_t p = 0; p < common; ++p) {
     if (p == old_active && p == new_active) continue;
-    const Items* before = gebaeude::model_storey_items(s.model, s.items, p);
+    const Items* before = gebaeude::model_storey_items(s.document.model, s.document.items, p);
     const Items* after = gebaeude::model_storey_items(model, items, p);
     if (before && after && !same_storey_list(*before, *after)) note_detail_changes(d, *before, *after);
   }
@@ -200,7 +201,7 @@ void compose_detail_order(EditorState& s, const Items& items, const Model& model
     DetailJob job{*basis, {}, 0};
     job.basis.ff = 0;
     if (window) {
-      const Items& old_list = *list_holding(s.model, s.items, id).second;
+      const Items& old_list = *list_holding(s.document.model, s.document.items, id).second;
       job.text = compose_window_order(model,
                                       job,
                                       window_template(items, model, d.template_mode, d.template_window),
@@ -215,7 +216,7 @@ void compose_detail_order(EditorState& s, const Items& items, const Model& model
   enqueue_detail_jobs(d, collected, 1);
 }
 
-gebaeude::Axis slab_edge_search_line(const EditorState& s) {
+gebaeude::Axis slab_edge_search_line(const Document& s) {
   if (s.model.section) return *s.model.section;
   double x0 = 0, y0 = 0, x1 = 12, y1 = 8;
   bool first = true;
@@ -238,18 +239,18 @@ gebaeude::Axis slab_edge_search_line(const EditorState& s) {
 }
 
 std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& s, std::size_t n) {
-  if (!s.model.house || n >= s.model.house->levels.size()) return std::nullopt;
-  const Items& items = *gebaeude::storey_items_of(*s.model.house, s.items, n);
+  if (!s.document.model.house || n >= s.document.model.house->levels.size()) return std::nullopt;
+  const Items& items = *gebaeude::storey_items_of(*s.document.model.house, s.document.items, n);
   auto fits = [&](const Item& w) {
     auto basis = gebaeude::wall_figures(items, w.id);
     if (!basis) return false;
-    const detail::Spec spec = detail::lookup_detail_record(s.model, *basis);
+    const detail::Spec spec = detail::lookup_detail_record(s.document.model, *basis);
     if (!detail::check_detail_dimensions(spec)) return false;
     return std::abs(spec.outside + spec.insulation + spec.core + spec.inside - basis->thickness) <= 0.05f;
   };
   // The walls the search line crosses, in their order along it, then every wall of the storey. A line
   // through a door or window crosses the wall that hosts it there.
-  const gebaeude::Axis line = slab_edge_search_line(s);
+  const gebaeude::Axis line = slab_edge_search_line(s.document);
   for (const kontrolle::CutWall& span : kontrolle::compute_section_cut(items, line.a, line.b).walls) {
     auto w = std::find_if(
         items.begin(), items.end(), [&](const Item& i) { return i.id == span.wall && i.kind == Kind::wall; });
@@ -260,7 +261,7 @@ std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& s, std::size
   return std::nullopt;
 }
 
-std::string slab_edge_order_text(const EditorState& s, std::uint32_t w, float impact, float screed) {
+std::string slab_edge_order_text(const Document& s, std::uint32_t w, float impact, float screed) {
   if (!s.model.house) return {};
   const gebaeude::House& h = *s.model.house;
   const std::size_t i = gebaeude::storey_of(h, w);
@@ -274,19 +275,20 @@ std::string slab_edge_order_text(const EditorState& s, std::uint32_t w, float im
 }
 
 grundlage::Result<std::uint32_t> queue_slab_edge_order(EditorState& s, std::size_t n) {
-  if (!s.model.house) return grundlage::fail("Geschossbezug fehlt.");
-  if (n >= s.model.house->levels.size()) return grundlage::fail("Geschoss fehlt.");
+  if (!s.document.model.house) return grundlage::fail("Geschossbezug fehlt.");
+  if (n >= s.document.model.house->levels.size()) return grundlage::fail("Geschoss fehlt.");
   const auto w = find_slab_edge_wall(s, n);
   if (!w) return grundlage::fail("In dieser Ebene fehlt eine Wand mit passendem Aufbau.");
-  DetailOrderState& d = s.detail_orders;
+  DetailOrderState& d = s.project_view.detail_orders;
   if (d.under_review == *w || d.jobs.contains(*w) ||
       std::find(d.queue.begin(), d.queue.end(), *w) != d.queue.end())
     return grundlage::fail("Wand " + std::to_string(*w) + " hat bereits einen Auftrag.");
-  const Items& items = *gebaeude::storey_items_of(*s.model.house, s.items, n);
-  gebaeude::DetailOrder order = gebaeude::new_detail_order(s.model, *gebaeude::wall_figures(items, *w));
+  const Items& items = *gebaeude::storey_items_of(*s.document.model.house, s.document.items, n);
+  gebaeude::DetailOrder order =
+      gebaeude::new_detail_order(s.document.model, *gebaeude::wall_figures(items, *w));
   auto variant = [](float v) { return v + 5 > 100 ? v - 5 : v + 5; };
   order.variant = gebaeude::SlabEdgeVariant{variant(order.values.impact), variant(order.values.screed), 1};
-  order.texts[0] = slab_edge_order_text(s, *w, order.variant->impact, order.variant->screed);
+  order.texts[0] = slab_edge_order_text(s.document, *w, order.variant->impact, order.variant->screed);
   d.jobs[*w] = DetailJob{order.basis, order.texts[0], 0};
   d.orders.insert_or_assign(*w, std::move(order));
   d.queue.push_back(*w);

@@ -16,7 +16,7 @@
 namespace ortval::app {
 
 // The windows of a series just started replace the editor's current series.
-void set_current_series(EditorState& state, const std::vector<std::uint32_t>& windows);
+void set_current_series(ProjectView& state, const std::vector<std::uint32_t>& windows);
 
 // Switched on it says so in the status line; switched off it drops the jobs still waiting in the pending
 // queue (running ones stay) and brings the schedule up to date.
@@ -29,13 +29,14 @@ struct WindowTemplate {
   std::uint32_t window{};
 };
 // The project window's own detail when mode is 1 and it fits its wall, else "Standard · 360 mm".
-WindowTemplate window_template(const Items& working, const Model& model, std::uint8_t mode,
+WindowTemplate window_template(const Items& working, const projekt::Book& model, std::uint8_t mode,
                                std::uint32_t window);
 
 // The order text of a window job, cut to 1700 characters. `old_items` is the list the window stood in
 // before the change.
-std::string compose_window_order(const Model& model, const DetailJob& job, const WindowTemplate& templ,
-                                 const Items& old_items, const std::string& base_order);
+std::string compose_window_order(const projekt::Book& model, const DetailJob& job,
+                                 const WindowTemplate& templ, const Items& old_items,
+                                 const std::string& base_order);
 
 struct WindowEntry {
   std::size_t storey{};
@@ -45,16 +46,16 @@ struct WindowEntry {
   friend bool operator==(const WindowEntry&, const WindowEntry&) = default;
 };
 // Every window of the building, storey by storey in item order.
-std::vector<WindowEntry> list_windows(const Items& working, const Model& model);
+std::vector<WindowEntry> list_windows(const Items& working, const projekt::Book& model);
 
 // Called with the state before an adopted change: notes the changed walls and windows of every storey
 // and, while automatic detailing is on, makes a job for each noted id that has none and hands the new
 // jobs to the schedule.
-void compose_detail_order(EditorState& state, const Items& items, const Model& model);
+void compose_detail_order(EditorState& state, const Items& items, const projekt::Book& model);
 
 // Where the slab-edge wall is looked for: the project's building section, else a horizontal line through the
 // middle of the working list's walls, 1 m beyond them on either side (x 0 … 12, y 0 … 8 without walls).
-gebaeude::Axis slab_edge_search_line(const EditorState& state);
+gebaeude::Axis slab_edge_search_line(const Document& state);
 
 // The wall of storey n whose stored or template build-up passes the detail check and adds up to its
 // thickness within 0.05 mm: first the walls the search line crosses, in their order along it, then the
@@ -63,7 +64,7 @@ std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& state, std::
 
 // "EG · Bodenplatte an Wand 3. OK FFB ±0,00. Lichte Höhe 2500 mm. Plane die Variante …"; empty without a
 // house.
-std::string slab_edge_order_text(const EditorState& state, std::uint32_t wall, float impact, float screed);
+std::string slab_edge_order_text(const Document& state, std::uint32_t wall, float impact, float screed);
 
 // Queues the slab-edge variant of storey n's floor build-up: 5 mm more impact-sound insulation and screed
 // (5 mm less where that would pass 100 mm). The wall's id, or a refusal that changes nothing.

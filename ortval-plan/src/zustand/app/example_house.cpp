@@ -12,7 +12,7 @@
 
 namespace ortval::app {
 
-grundlage::Result<Model> build_example_house(Items& working) {
+grundlage::Result<projekt::Book> build_example_house(Items& working) {
   working = beispiel::build_example_plan();
   auto house = ebenen::build_house_from_items(working);
   if (!house) return std::unexpected(house.error());
@@ -31,7 +31,7 @@ grundlage::Result<Model> build_example_house(Items& working) {
   std::erase_if(items, [](const Item& it) { return it.id == 47 || it.id == 53; });
   gebaeude::store_plan(upper, std::move(items));
   if (auto ok = gebaeude::validate_house(*house, working); !ok) return std::unexpected(ok.error());
-  Model model;
+  projekt::Book model;
   model.house = std::move(*house);
   model.section = ebenen::section_line_through_walls(working);
   return model;
@@ -48,10 +48,10 @@ grundlage::Result<void> load_example_house(EditorState& s) {
   meta.sill_mm = model->meta.sill_mm;
   model->meta = std::move(meta);
   install_project(s, std::move(working), std::move(*model), "Haus am Hof");
-  s.three_d_mode = true;
-  s.view3d.storey_spacing_m = 1.15f;
-  s.view3d.spacing_on = true;
-  s.view3d.camera.pitch = 0.53f;
+  s.view.three_d_mode = true;
+  s.view.view3d.storey_spacing_m = 1.15f;
+  s.view.view3d.spacing_on = true;
+  s.view.view3d.camera.pitch = 0.53f;
   return {};
 }
 
@@ -64,18 +64,16 @@ grundlage::Result<void> load_sample_house(EditorState& s) {
 
 void install_sample_house(EditorState& s, wohnhaus::SampleHouse sample) {
   install_project(s, std::move(sample.working), std::move(sample.model), "Wohnhaus mit Anbau");
-  s.view3d.storey_spacing_m = 0.0f;
-  s.view3d.spacing_on = true;
-  s.views.alternate_side_panel = false;
-  s.view3d.camera.yaw = -0.65f;
-  s.view3d.camera.pitch = 0.46f;
-  s.three_d_mode = false;
-  s.selection = {};
-  s.inspected = {};
+  s.view.view3d.storey_spacing_m = 0.0f;
+  s.view.view3d.spacing_on = true;
+  s.view.views.alternate_side_panel = false;
+  s.view.view3d.camera.yaw = -0.65f;
+  s.view.view3d.camera.pitch = 0.46f;
+  s.view.three_d_mode = false;
   // The extension's east wall, which hosts the window the check runs move, opens in the inspector.
   for (const Item& it : shown_items(s))
     if (it.id == 122) {
-      s.inspected = Inspector{it.id, it};
+      s.project_view.inspected = Inspector{it.id, it};
       break;
     }
 }

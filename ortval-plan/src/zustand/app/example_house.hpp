@@ -8,7 +8,7 @@
 namespace ortval::app {
 
 // The house and working list of the example, validated.
-grundlage::Result<Model> build_example_house(Items& working);
+grundlage::Result<projekt::Book> build_example_house(Items& working);
 
 // Installs the example; the example is fixed data, and a failure of any step is a defect of the build,
 // reported instead of a half-made project.

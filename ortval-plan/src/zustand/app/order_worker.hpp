@@ -18,7 +18,7 @@ namespace ortval::app {
 // The held group of a group move order: its ids and the project model at the start.
 struct GroupMoveRequest {
   std::vector<std::uint32_t> ids;
-  Model model;
+  projekt::Book model;
 };
 
 // Everything the worker owns.

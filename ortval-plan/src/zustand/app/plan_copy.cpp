@@ -5,11 +5,11 @@
 
 namespace ortval::app {
 
-PlanCopy take_plan_copy(const EditorState& s) {
+PlanCopy take_plan_copy(const Document& s) {
   return PlanCopy{s.items, gebaeude::clone_model(s.model)};
 }
 
-bool plan_unchanged_since(const PlanCopy& copy, const EditorState& s) {
+bool plan_unchanged_since(const PlanCopy& copy, const Document& s) {
   return gebaeude::same_items(copy.items, s.items) && gebaeude::models_equal(copy.model, s.model);
 }
 

@@ -10,11 +10,11 @@ namespace ortval::app {
 
 struct PlanCopy {
   Items items;
-  Model model;
+  projekt::Book model;
 };
 
-PlanCopy take_plan_copy(const EditorState& state);
+PlanCopy take_plan_copy(const Document& state);
 // The active list element by element and the project record equal the copy.
-bool plan_unchanged_since(const PlanCopy& copy, const EditorState& state);
+bool plan_unchanged_since(const PlanCopy& copy, const Document& state);
 
 }  // namespace ortval::app

@@ -14,9 +14,13 @@ struct House;
 
 namespace ortval::app {
 
-// Installs the items and the model without a journal step, after cutting off the old project's work and
-// returning every per-project state to its initial value. Refused silently while a proposal is open.
-void install_project(EditorState& state, Items items, Model model, std::string title);
+// The project view of a project just opened or closed: everything starts over but the user's automatic
+// detailing switch.
+void start_project_view(EditorState& state);
+// Installs the items and the model as a fresh document (its own journal, no file, saved as it stands), after
+// cutting off the old project's work and starting the project view over. Refused silently while a proposal
+// is open.
+void install_project(EditorState& state, Items items, projekt::Book model, std::string title);
 
 void invalidate_3d_scene(View3d& view);
 void reset_3d_camera(View3d& view);
@@ -44,22 +48,22 @@ struct SavedProjectView {
 void restore_project_view(EditorState& state, const std::optional<SavedProjectView>& saved);
 
 // Both states show the same drawing, on whichever storey each is active.
-bool same_drawing(const Model& a, const Items& items_a, const Model& b, const Items& items_b);
-bool has_unsaved_changes(const EditorState& state);
+bool same_drawing(const projekt::Book& a, const Items& items_a, const projekt::Book& b, const Items& items_b);
+bool has_unsaved_changes(const Document& state);
 
 // The new model's identities after a change from the old pair: unchanged slots keep their tokens, new or
 // reclassified ones get generated tokens, vanished ones lose theirs.
-void update_identity_tokens(const Items& old_items, const Model& old_model, const Items& new_items,
-                            Model& new_model);
+void update_identity_tokens(const Items& old_items, const projekt::Book& old_model, const Items& new_items,
+                            projekt::Book& new_model);
 
 // Bindings, identity renewal, then the install as one journal step; on a message the editor's items,
 // model and journal are untouched.
-grundlage::Result<void> commit_model_change(EditorState& state, Items items, Model model,
+grundlage::Result<void> commit_model_change(EditorState& state, Items items, projekt::Book model,
                                             bool queue_detail_orders);
 
 // Replaces the working list and the model, recomputing the type marks; with `record` pushes one journal step
 // (at most 100 kept) and empties the redo list. Nothing happens when both equal the open ones.
-void install_model_change(EditorState& state, Items items, Model model, bool queue_detail_orders,
+void install_model_change(EditorState& state, Items items, projekt::Book model, bool queue_detail_orders,
                           bool record);
 
 }  // namespace ortval::app

@@ -31,18 +31,18 @@ void append_text(std::string& field, const std::string& text) {
 }
 
 void take_dictation(EditorState& s) {
-  if (!s.dictation_channel) return;
+  if (!s.session.dictation_channel) return;
   plattform::fenster::request_repaint_after(250ms);
   std::optional<DictationMessage> message;
-  auto poll = s.dictation_channel->poll(message);
+  auto poll = s.session.dictation_channel->poll(message);
   if (poll == grundlage::OneShot<DictationMessage>::Poll::waiting) return;
   if (poll == grundlage::OneShot<DictationMessage>::Poll::sender_gone)
     message = grundlage::fail("Diktat unterbrochen.");
-  s.dictation_channel.reset();
+  s.session.dictation_channel.reset();
   // The tool windows that offer dictation (terrain, openings, body links, transforms, profile bodies and
   // sketches, moving openings) keep their target flags with their own dialogs; the assistant panel
   // takes what none of them asked for.
-  AssistantFields& f = s.assistant_fields;
+  AssistantFields& f = s.project_view.assistant_fields;
   if (message->has_value()) {
     std::string* field = &f.floor_plan_order;
     if (f.to_plan_output) {
@@ -105,7 +105,7 @@ bool changes_only_selected(const Items& before, const Items& after, std::uint32_
   return seen == before.size() || (kind == 1 && seen + 1 == before.size() && !old_by_id.contains(id));
 }
 
-void select_plan_element(EditorState& s, const std::optional<Item>& focus) {
+void select_plan_element(ProjectView& s, const std::optional<Item>& focus) {
   s.selection = {};
   if (!focus) {
     s.inspected = {};
@@ -120,16 +120,20 @@ void take_operations(EditorState& s, const FloorPlanOrder& order, const std::vec
   // Walls joined to a moved wall follow it when the order was sent with that choice.
   const std::vector<kern::Op> edit = agent::edit_ops(ops);
   auto applied = umformen::update_dependent_geometry(
-      s.items, edit, order.carry_wall_junctions, gebaeude::highest_item_id(s.model.house, s.items));
+      s.document.items,
+      edit,
+      order.carry_wall_junctions,
+      gebaeude::highest_item_id(s.document.model.house, s.document.items));
   if (!applied) return show_status_notice(s, applied.error().text, warning);
   auto checked = validate_object_list(s, std::move(*applied));
   if (!checked) return show_status_notice(s, checked.error().text, warning);
-  if (gebaeude::same_items(*checked, s.items))
+  if (gebaeude::same_items(*checked, s.document.items))
     return show_status_notice(s, "Der Vorschlag enthält keine Änderung.", info);
-  if (plan_changed && !changes_only_selected(s.items, *checked, order.selection_kind, order.selection_id))
+  if (plan_changed &&
+      !changes_only_selected(s.document.items, *checked, order.selection_kind, order.selection_id))
     return show_status_notice(
         s, "Der Vorschlag würde weitere Objekte im geänderten Plan betreffen. Bitte erneut prüfen.", warning);
-  std::optional<Item> focus = first_changed_item(*checked, s.items);
+  std::optional<Item> focus = first_changed_item(*checked, s.document.items);
   PlanProposal p;
   p.order_text = order.text;
   p.original_commands = format_ops_json(ops);
@@ -144,42 +148,43 @@ void take_operations(EditorState& s, const FloorPlanOrder& order, const std::vec
   p.had_selection = order.selection_kind == 1;
   p.selected_id = order.selection_id;
   if (focus) p.focus = focus->id;
-  s.open_proposal = std::move(p);
-  s.show_before = false;
+  s.project_view.open_proposal = std::move(p);
+  s.project_view.show_before = false;
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  select_plan_element(s, focus);
-  const Item* inspected = s.inspected.item ? &*s.inspected.item : nullptr;
+  select_plan_element(s.project_view, focus);
+  const Item* inspected = s.project_view.inspected.item ? &*s.project_view.inspected.item : nullptr;
   if (inspected && order.selection_kind == 1 && order.selection_id == inspected->id &&
       (inspected->kind == Kind::door || inspected->kind == Kind::window)) {
     double cx = (inspected->a.x + inspected->b.x) / 2, cy = (inspected->a.y + inspected->b.y) / 2;
-    if (std::abs(cx - s.view_centre.x) * s.zoom > 0.43 * s.last_field_rect.rect.width() ||
-        std::abs(cy - s.view_centre.y) * s.zoom > 0.43 * s.last_field_rect.rect.height())
-      s.view_centre = {cx, cy};
+    if (std::abs(cx - s.view.view_centre.x) * s.view.zoom > 0.43 * s.view.last_field_rect.rect.width() ||
+        std::abs(cy - s.view.view_centre.y) * s.view.zoom > 0.43 * s.view.last_field_rect.rect.height())
+      s.view.view_centre = {cx, cy};
   } else {
-    s.fit_pending = true;
+    s.view.fit_pending = true;
   }
 }
 
 }  // namespace
 
 void take_group_move(EditorState& s, std::string_view order_text, const GroupMoveReply& reply) {
-  GroupMoveOrder& g = s.group_move;
-  std::vector<std::uint32_t> selected(s.plan_interaction.selected.begin(), s.plan_interaction.selected.end());
-  if (selected.empty() && s.selection.item) selected = {*s.selection.item};
-  bool fits = g.group_held && !g.pending && !g.preview_pending && !s.open_proposal && selected == reply.ids &&
-              gebaeude::models_equal(s.model, reply.model);
+  GroupMoveOrder& g = s.project_view.group_move;
+  std::vector<std::uint32_t> selected(s.project_view.plan_interaction.selected.begin(),
+                                      s.project_view.plan_interaction.selected.end());
+  if (selected.empty() && s.project_view.selection.item) selected = {*s.project_view.selection.item};
+  bool fits = g.group_held && !g.pending && !g.preview_pending && !s.project_view.open_proposal &&
+              selected == reply.ids && gebaeude::models_equal(s.document.model, reply.model);
   if (!fits)
     return show_status_notice(
         s, "Auswahl, Vorschau oder Projekt geändert. Der Auftrag wurde verworfen.", warning);
   g.pending = GroupMoveOrder::Pending{reply.dx, reply.dy, reply.copy};
   g.last = GroupMoveOrder::Last{reply.dx, reply.dy, reply.copy, std::string(order_text)};
-  s.fit_pending = true;
+  s.view.fit_pending = true;
 }
 
 namespace {
 
 // A service the worker started stays with the editor for the next orders.
-void take_started_service(EditorState& s, FloorPlanOrder& order) {
+void take_started_service(Session& s, FloorPlanOrder& order) {
   if (!order.started_service) return;
   using Poll = grundlage::OneShot<lokal::SharedLocalModelService>::Poll;
   std::optional<lokal::SharedLocalModelService> service;
@@ -189,21 +194,21 @@ void take_started_service(EditorState& s, FloorPlanOrder& order) {
 }
 
 void take_floor_plan_order(EditorState& s) {
-  if (!s.assistant_order) return;
-  take_started_service(s, *s.assistant_order);
+  if (!s.project_view.assistant_order) return;
+  take_started_service(s.session, *s.project_view.assistant_order);
   plattform::fenster::request_repaint_after(150ms);
   std::optional<OrderReply> reply;
-  auto poll = s.assistant_order->reply.poll(reply);
+  auto poll = s.project_view.assistant_order->reply.poll(reply);
   if (poll == grundlage::OneShot<OrderReply>::Poll::waiting) return;
   if (poll == grundlage::OneShot<OrderReply>::Poll::sender_gone)
     reply = OrderReply{grundlage::Message{"Auftrag wurde unterbrochen."}};
-  FloorPlanOrder order = std::move(*s.assistant_order);
-  s.assistant_order.reset();
-  take_started_service(s, order);
+  FloorPlanOrder order = std::move(*s.project_view.assistant_order);
+  s.project_view.assistant_order.reset();
+  take_started_service(s.session, order);
   // The outside account's approval request and stream belong to the account services; nothing of them
   // is held here yet.
-  bool plan_changed = !gebaeude::same_items(s.items, order.items_at_start);
-  if (order.context && !context_still_valid(*order.context, s))
+  bool plan_changed = !gebaeude::same_items(s.document.items, order.items_at_start);
+  if (order.context && !context_still_valid(*order.context, s.document))
     return show_status_notice(s, stale_text, warning);
   if (plan_changed && !parallel_edit_accepted(order, *reply))
     return show_status_notice(s, stale_text, warning);

@@ -54,7 +54,7 @@ std::optional<Items> wall_group(const Items& items, std::uint32_t id, bool wante
   return wall_group(items, id);
 }
 
-bool context_still_valid(const ContextSnapshot& c, const EditorState& s) {
+bool context_still_valid(const ContextSnapshot& c, const Document& s) {
   std::size_t storey = s.model.house ? std::size_t(s.model.house->active) : 0;
   if (c.project_uid != s.model.meta.uid || c.storey != storey) return false;
   if (c.selection_kind == 1 && !c.cut_out.empty()) {

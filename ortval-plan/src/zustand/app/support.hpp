@@ -26,6 +26,6 @@ std::optional<Items> wall_group(const Items& items, std::uint32_t id, bool wante
 
 // The project and the active storey are unchanged, and so are the items the order was about: the wall
 // group of a selected object, else the whole active list.
-bool context_still_valid(const ContextSnapshot& context, const EditorState& state);
+bool context_still_valid(const ContextSnapshot& context, const Document& state);
 
 }  // namespace ortval::app

@@ -6,34 +6,37 @@
 namespace ortval::app {
 
 void claim_work_state_folder(EditorState& state, const std::filesystem::path& folder) {
-  state.work_state_store.reset();
-  state.latest_local_save.reset();
-  state.work_state_problem.reset();
+  state.session.work_state_store.reset();
+  state.session.latest_local_save.reset();
+  state.session.work_state_problem.reset();
   if (auto lease = dateien::take_work_state_lease(folder.string())) {
-    state.latest_local_save = dateien::find_restorable_work_state(*lease);
-    state.work_state_store = std::move(*lease);
+    state.session.latest_local_save = dateien::find_restorable_work_state(*lease);
+    state.session.work_state_store = std::move(*lease);
   } else {
-    state.work_state_problem = text_no_auto_save + lease.error().text;
-    show_status_notice(state, *state.work_state_problem, 1);
+    state.session.work_state_problem = text_no_auto_save + lease.error().text;
+    show_status_notice(state, *state.session.work_state_problem, 1);
   }
-  state.last_project_path = dateien::read_last_project(folder.string());
+  state.session.last_project_path = dateien::read_last_project(folder.string());
 }
 
 grundlage::Result<void> renew_work_state_lease(EditorState& state) {
-  if (!state.work_state_store) return {};
+  if (!state.session.work_state_store) return {};
   // The old claim ends here, so its work state counts as abandoned from now on.
-  if (auto r = dateien::renew_work_state_lease(state.work_state_store, state.latest_local_save); !r) return r;
-  state.last_written_work_state.reset();
-  state.restored_from.reset();
+  if (auto r =
+          dateien::renew_work_state_lease(state.session.work_state_store, state.session.latest_local_save);
+      !r)
+    return r;
+  state.session.last_written_work_state.reset();
+  state.document.restored_from.reset();
   return {};
 }
 
-grundlage::Result<void> remember_last_project(EditorState& state, const std::filesystem::path& path) {
+grundlage::Result<void> remember_last_project(Session& state, const std::filesystem::path& path) {
   return dateien::remember_last_project(
       state.last_project_path, state.work_state_store ? &*state.work_state_store : nullptr, path.string());
 }
 
-std::optional<std::filesystem::path> scans_folder(const EditorState& state) {
+std::optional<std::filesystem::path> scans_folder(const Session& state) {
   auto folder = dateien::scans_folder(state.work_state_store ? &*state.work_state_store : nullptr);
   if (!folder) return std::nullopt;
   return std::filesystem::path(*folder);

@@ -19,8 +19,8 @@ void claim_work_state_folder(EditorState& state, const std::filesystem::path& fo
 grundlage::Result<void> renew_work_state_lease(EditorState& state);
 
 // The path is kept in memory always, and written to "zuletzt.json" with a lease.
-grundlage::Result<void> remember_last_project(EditorState& state, const std::filesystem::path& path);
+grundlage::Result<void> remember_last_project(Session& state, const std::filesystem::path& path);
 
-std::optional<std::filesystem::path> scans_folder(const EditorState& state);
+std::optional<std::filesystem::path> scans_folder(const Session& state);
 
 }  // namespace ortval::app

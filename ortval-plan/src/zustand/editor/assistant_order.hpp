@@ -46,7 +46,7 @@ struct ContextSnapshot {
 // A reply that moves or copies a held group of objects.
 struct GroupMoveReply {
   std::vector<std::uint32_t> ids;
-  Model model;
+  projekt::Book model;
   double dx{}, dy{};
   bool copy = false;
 };

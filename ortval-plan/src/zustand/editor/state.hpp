@@ -1,8 +1,8 @@
 #pragma once
-// The part of the editor state that the model core acts on: the open project with the working list of
-// its active storey, the baseline for the unsaved-changes test, the journal, selection and inspector, the
-// open proposal and pending orders, the status notice, the view settings that follow the project, and the
-// slots and flags of background work. One per window, used on the UI thread only.
+// The editor state that the model core acts on, one per window and used on the UI thread only, in four
+// parts by lifetime: the document of the open project (replaced whole when a project is installed), what the
+// window holds of that project (starts over when a project is opened or closed), how the window shows it,
+// and the session around all projects (local model, background work, work state, start window).
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -44,29 +44,8 @@
 #include "ortval-plan/src/zustand/editor/view3d.hpp"
 #include "ortval-plan/src/zustand/schritte/step.hpp"
 
-namespace ortval::bindungen {
-struct BindingsWindow;
-}
-namespace ortval::gliederung {
-struct StructureDialog;
-}
-namespace ortval::raum::fenster {
-struct SceneWindow;
-}
-namespace ortval::umformen {
-struct TransformWindowState;
-}
-namespace ortval::greifen {
-struct OpeningEdit;
-}
-namespace ortval::verbinden {
-struct WallJoinState;
-}
 namespace ortval::typen::entwurf {
 struct TypeDraft;
-}
-namespace ortval::raeume::kosten {
-struct CostView;
 }
 
 namespace ortval::app {
@@ -95,6 +74,12 @@ struct NotCopied : std::optional<T> {
   }
   NotCopied(NotCopied&&) noexcept = default;
   NotCopied& operator=(NotCopied&&) noexcept = default;
+};
+
+// What the window layer keeps in the editor state, known here only by this base: the layer's own records of
+// its windows and dialogs, in one slot with the window's lifetime and one with the project view's.
+struct ShellPart {
+  virtual ~ShellPart() = default;
 };
 
 // The `.oplan` file the project was opened from or last saved to, with the revision it holds.
@@ -185,7 +170,7 @@ struct Jobs {
 // once computed, and the message of the last refused attempt.
 struct StoreyRemovalDialog {
   std::size_t storey{};
-  std::optional<Model> plan;
+  std::optional<projekt::Book> plan;
   Items plan_items;
   std::optional<std::string> message;
   float width{};
@@ -197,8 +182,6 @@ struct Dialogs {
   bool bindings_open = false;
   bool storey_panel_open = false;
   std::optional<StoreyRemovalDialog> storey_removal;
-  NotCopied<std::shared_ptr<bindungen::BindingsWindow>> bindings_window;     // "Maßbindungen" while open
-  NotCopied<std::shared_ptr<gliederung::StructureDialog>> structure_dialog;  // "Projektstruktur" while open
   bool types_open = false;
   bool transform_open = false;
   bool opening_open = false;
@@ -212,10 +195,12 @@ struct Dialogs {
   std::optional<raeume::RoomDataState> room_data;  // the "Raumbuch" window while it is open
 };
 
-struct EditorState {
-  Model model;
+// The open project's document: the model with the working list of its active storey, the baseline for the
+// unsaved-changes test, the journal, and the file it came from. Replaced whole when a project is installed.
+struct Document {
+  projekt::Book model;
   Items items;  // the working list of the active storey
-  Model baseline_model;
+  projekt::Book baseline_model;
   Items saved_items;
   std::string project_title = "Haus am Hof";
   bool changed_mark = false;
@@ -223,7 +208,20 @@ struct EditorState {
   journal::JournalHistory history;  // undo and redo
   journal::ModelStamp stamp;
 
-  // Selection and drags of the plan field (its tool and drawing step are below).
+  // The file the project is bound to.
+  std::optional<CurrentFile> current_file;
+  NotCopied<modellkern::speicher::LoadedStore> loaded_store;
+  std::optional<std::string> import_source;  // the JSON file the project was imported from
+  std::optional<ImportSource> import_copy;   // what that file (or the last JSON copy) holds
+  bool restored_work_state = false;          // restored from a work state and not saved since
+  std::optional<std::string> restored_from;  // that work-state file
+};
+
+// What the window holds of the open project: selection and drags, the inspector, the open proposal and
+// orders, the working list's pending steps, the status notice and the dialogs. Starts over (`= {}`) when a
+// project is opened or closed, so nothing of one project reaches the next.
+struct ProjectView {
+  // Selection and drags of the plan field.
   Selection selection;
   PlanInteraction plan_interaction;
   std::optional<Placement> placement;
@@ -233,32 +231,38 @@ struct EditorState {
   std::optional<PlanProposal> open_proposal;
   std::optional<treppe::StairDesign> stair_design;  // the open stair step's working copy
   bool show_before = false;  // the plan field shows the model instead of the open proposal
-  bool show_storey_outline = false;
-  bool show_wall_layers = true;
   std::optional<FloorPlanOrder> assistant_order;
-  lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
-  bool storeys_edit_open = false;              // an edit in progress in the storeys panel
+  bool storeys_edit_open = false;  // an edit in progress in the storeys panel
   std::optional<ebenen::StoreyInputs> pending_storey_inputs;
   ElementEdit element_edit;
-  std::optional<Rect> view_tab_region;  // below the "Ansicht" tab's header row, in screen points
-  std::map<std::string, double, std::less<>> frame_timing;  // milliseconds of the last frame, by name
-  bool canvas_edit_running = false;
   bool services_preview_open = false;
 
   GroupMoveOrder group_move;
-  std::optional<grundlage::OneShot<DictationMessage>> dictation_channel;
   AssistantFields assistant_fields;
 
   std::optional<StatusNotice> status_notice;
-  std::string navigation_mode = "Auto";
 
-  // The plan field: tool, drawing step, typed input, snapping, the defaults of new items, and its view
-  // (screen = field centre + (model − view_centre) × zoom).
-  EditorTool tool = EditorTool::Select;
+  // The plan field's drawing step and typed input.
   std::optional<gebaeude::Pt> step_start;   // first point (or corner) of the current step
   std::optional<gebaeude::Pt> chain_start;  // first point of the current wall or line chain
   std::string typed_length;                 // at most 64 bytes
-  gebaeude::Pt pointer_model;               // snapped unless the tool is the selection
+
+  DetailOrderState detail_orders;
+  std::set<std::uint32_t> current_series;  // the windows of the last started window series
+  std::deque<std::uint32_t> derived_queue;
+  std::map<std::uint32_t, std::size_t> derived_storeys;  // item → storey that now holds it
+  std::optional<SceneUpdate> scene_update;
+
+  NotCopied<std::shared_ptr<typen::entwurf::TypeDraft>> type_draft;  // while "Bauteiltypen" is open
+  Dialogs dialogs;
+  NotCopied<std::shared_ptr<ShellPart>> shell;  // the window layer's windows of this project
+};
+
+// How the window shows the project: the plan field's tool, snapping and the defaults of new items, its view
+// (screen = field centre + (model − view_centre) × zoom), the view flags and the 3D view.
+struct EditorView {
+  EditorTool tool = EditorTool::Select;
+  gebaeude::Pt pointer_model;  // snapped unless the tool is the selection
   std::string snap_label;
   double default_wall_thickness = 0.36;
   double default_wall_height = 3.0;
@@ -272,13 +276,24 @@ struct EditorState {
   bool fit_pending = true;
   FieldRect last_field_rect;
   kern::ItemIndex plan_index;  // snapping and picking of the shown items
+  std::string navigation_mode = "Auto";
+  bool show_storey_outline = false;
+  bool show_wall_layers = true;
+  std::optional<Rect> view_tab_region;  // below the "Ansicht" tab's header row, in screen points
+  ViewFlags views;
+  View3d view3d;
+  bool plan_picture_cached = false;
+  std::map<std::string, double, std::less<>> frame_timing;  // milliseconds of the last frame, by name
+};
 
-  DetailOrderState detail_orders;
-  std::set<std::uint32_t> current_series;  // the windows of the last started window series
+// The window's session beyond any one project: the local model, background work, the work state restored
+// at start and its lease, the close request, the file chooser and the start window.
+struct Session {
+  lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
+  Jobs jobs;
+  bool canvas_edit_running = false;
+  std::optional<grundlage::OneShot<DictationMessage>> dictation_channel;
   bool compose_details_directly = false;
-  std::deque<std::uint32_t> derived_queue;
-  std::map<std::uint32_t, std::size_t> derived_storeys;  // item → storey that now holds it
-  std::optional<SceneUpdate> scene_update;
 
   // Work state restored at start.
   std::optional<std::filesystem::path> navigation_file;
@@ -288,13 +303,6 @@ struct EditorState {
   bool unsaved_changes_dialog = false;
   bool closing = false;  // the close request was carried out; the window ends after this frame
 
-  // The file the project is bound to, and the local work state.
-  std::optional<CurrentFile> current_file;
-  NotCopied<modellkern::speicher::LoadedStore> loaded_store;
-  std::optional<std::string> import_source;  // the JSON file the project was imported from
-  std::optional<ImportSource> import_copy;   // what that file (or the last JSON copy) holds
-  bool restored_work_state = false;          // restored from a work state and not saved since
-  std::optional<std::string> restored_from;  // that work-state file
   NotCopied<dateien::WorkStateLease> work_state_store;
   std::optional<std::string> latest_local_save;  // an abandoned work-state file offered for restore
   std::optional<std::string> last_written_work_state;
@@ -302,18 +310,14 @@ struct EditorState {
   FileChooser file_chooser;
   StartWindowState start_dialog;
   bool account_window_open = false;
-  bool plan_picture_cached = false;
-  ViewFlags views;
-  View3d view3d;
-  NotCopied<std::shared_ptr<raum::fenster::SceneWindow>>
-      scene_window;  // the 3D view state, made with the editor
-  NotCopied<std::shared_ptr<umformen::TransformWindowState>> transform_window;  // while "Umformen" is open
-  NotCopied<std::shared_ptr<greifen::OpeningEdit>> opening_edit;     // while the opening dialog is open
-  NotCopied<std::shared_ptr<verbinden::WallJoinState>> wall_join;    // while trim and join is open
-  NotCopied<std::shared_ptr<typen::entwurf::TypeDraft>> type_draft;  // while "Bauteiltypen" is open
-  NotCopied<std::shared_ptr<raeume::kosten::CostView>> cost_view;    // while "Mengen und Kosten" is open
-  Jobs jobs;
-  Dialogs dialogs;
+  NotCopied<std::shared_ptr<ShellPart>> shell;  // the window layer's records that live with the window
+};
+
+struct EditorState {
+  Document document;
+  ProjectView project_view;
+  EditorView view;
+  Session session;
 
   // Made, copied and destroyed once, in state.cpp, instead of in each of the hundreds of files that hold an
   // editor state. Every member has an initializer or a constructor of its own, so EditorState{} and a

@@ -9,10 +9,14 @@
 namespace ortval::app {
 
 struct EditorState;
+// Its parts by lifetime, for the functions that need only one.
+struct Document;
+struct ProjectView;
+struct EditorView;
+struct Session;
 
 using gebaeude::Item;
 using gebaeude::Items;
-using gebaeude::Model;
 
 // The items the plan shows: the proposal's while one is open and not switched to the state before it.
 const Items& shown_items(const EditorState& state);

@@ -148,14 +148,14 @@ IdMap group_id_map(const app::EditorState& s, const std::set<std::uint32_t>& exp
     return map;
   }
   std::set<std::uint32_t> used;
-  for (const Item& it : s.items) used.insert(it.id);
-  if (s.model.house)
-    for (std::size_t n = 0; n < s.model.house->levels.size(); ++n)
-      if (n != s.model.house->active)
-        if (const app::Items* list = gebaeude::storey_items_of(*s.model.house, s.items, n))
+  for (const Item& it : s.document.items) used.insert(it.id);
+  if (s.document.model.house)
+    for (std::size_t n = 0; n < s.document.model.house->levels.size(); ++n)
+      if (n != s.document.model.house->active)
+        if (const app::Items* list = gebaeude::storey_items_of(*s.document.model.house, s.document.items, n))
           for (const Item& it : *list) used.insert(it.id);
   // Ids the detail history still names stay taken, so a copy never takes over an old record's id.
-  for (const detail::Note& note : s.model.history)
+  for (const detail::Note& note : s.document.model.history)
     for (const Item& it : note.source.members) used.insert(it.id);
   std::uint32_t counter = used.empty() ? 0 : *used.rbegin();
   for (std::uint32_t id : expanded) {
@@ -175,16 +175,17 @@ std::set<std::uint32_t> map_group_selection(const IdMap& ids, const std::set<std
 }
 
 grundlage::Result<GroupResult> offset_group(const app::EditorState& s) {
-  const app::OffsetInput& in = s.plan_interaction.offset;
-  const auto& selection = s.plan_interaction.selected;
+  const app::OffsetInput& in = s.project_view.plan_interaction.offset;
+  const auto& selection = s.project_view.plan_interaction.selected;
   if (!in.active()) return grundlage::fail("Verschieben oder Kopieren wählen.");
-  if (selection.empty() || s.open_proposal) return grundlage::fail("Die Auswahl ist nicht mehr verfügbar.");
+  if (selection.empty() || s.project_view.open_proposal)
+    return grundlage::fail("Die Auswahl ist nicht mehr verfügbar.");
   if (!std::isfinite(in.dx) || !std::isfinite(in.dy) || std::hypot(in.dx, in.dy) < eps)
     return grundlage::fail("Versatz eingeben oder im Plan festlegen.");
 
-  auto expanded = expand_group_selection(s.items, selection);
+  auto expanded = expand_group_selection(s.document.items, selection);
   std::vector<const Item*> group;
-  for (const Item& it : s.items)
+  for (const Item& it : s.document.items)
     if (expanded.contains(it.id)) group.push_back(&it);
   if (group.size() != expanded.size())
     return grundlage::fail("Die Auswahl hat sich geändert. Bitte neu auswählen.");
@@ -224,7 +225,8 @@ grundlage::Result<GroupResult> offset_group(const app::EditorState& s) {
       ops.push_back(kern::MoveOp{q->id, shift.x, shift.y});
     }
   }
-  auto applied = kern::apply_item_ops(s.items, ops, gebaeude::highest_item_id(s.model.house, s.items));
+  auto applied = kern::apply_item_ops(
+      s.document.items, ops, gebaeude::highest_item_id(s.document.model.house, s.document.items));
   if (!applied) return std::unexpected(applied.error());
   for (Item& it : *applied)
     if (auto p = positions.find(it.id); p != positions.end()) std::tie(it.a, it.b) = p->second;

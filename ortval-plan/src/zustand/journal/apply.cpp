@@ -29,7 +29,8 @@ void write_tail(const TailChange<T>& change, std::vector<T>& list, std::size_t r
   list.insert(list.end(), change.tails[r].begin(), change.tails[r].end());
 }
 
-void write_house(const Sides<std::optional<House>>& frames, Items& items, Model& model, std::size_t r) {
+void write_house(const Sides<std::optional<House>>& frames, Items& items, projekt::Book& model,
+                 std::size_t r) {
   if (model.house) app::swap_storey_items(*model.house, items, 0);
   if (!frames[r]) {
     model.house.reset();
@@ -46,7 +47,7 @@ void write_house(const Sides<std::optional<House>>& frames, Items& items, Model&
 
 }  // namespace
 
-void apply_storey_change(const StoreyChange& c, Items& items, Model& model, std::size_t r) {
+void apply_storey_change(const StoreyChange& c, Items& items, projekt::Book& model, std::size_t r) {
   const std::size_t o = 1 - r;
   Items* target = nullptr;
   gebaeude::Floor* floor = nullptr;
@@ -97,7 +98,7 @@ void apply_storey_change(const StoreyChange& c, Items& items, Model& model, std:
     gebaeude::store_plan(*floor, std::move(rebuilt));
 }
 
-void apply_journal_step(const JournalStep& step, Items& items, Model& model, std::size_t r) {
+void apply_journal_step(const JournalStep& step, Items& items, projekt::Book& model, std::size_t r) {
   if (step.house) write_house(*step.house, items, model, r);
   for (const SectionChange& c : step.section_changes) write_section(c.values[r], model);
   write_keys(step.walls, model.walls, r);
@@ -114,30 +115,31 @@ void apply_journal_step(const JournalStep& step, Items& items, Model& model, std
 }
 
 StepOutcome step_journal(app::EditorState& s, bool redo) {
-  if (redo ? s.history.redo.empty() : s.history.undo.empty()) return NothingToDo{};
-  JournalStep& newest = redo ? s.history.redo.back() : s.history.undo.back();
+  if (redo ? s.document.history.redo.empty() : s.document.history.undo.empty()) return NothingToDo{};
+  JournalStep& newest = redo ? s.document.history.redo.back() : s.document.history.undo.back();
   const std::size_t left = redo ? 0 : 1;
   const std::size_t restored = 1 - left;
-  if (auto refused = check_journal_step(newest, s.items, s.model, s.stamp.state, left))
+  if (auto refused =
+          check_journal_step(newest, s.document.items, s.document.model, s.document.stamp.state, left))
     return std::move(*refused);
   JournalStep step = std::move(newest);
   if (redo)
-    s.history.redo.pop_back();
+    s.document.history.redo.pop_back();
   else
-    s.history.undo.pop_back();
-  apply_journal_step(step, s.items, s.model, restored);
-  s.stamp.state = step.states[restored];
-  ++s.stamp.changes;
-  if (step.title != s.project_title) s.fit_pending = true;
-  std::swap(step.title, s.project_title);
+    s.document.history.undo.pop_back();
+  apply_journal_step(step, s.document.items, s.document.model, restored);
+  s.document.stamp.state = step.states[restored];
+  ++s.document.stamp.changes;
+  if (step.title != s.document.project_title) s.view.fit_pending = true;
+  std::swap(step.title, s.document.project_title);
   if (redo)
-    s.history.undo.push_back(std::move(step));
+    s.document.history.undo.push_back(std::move(step));
   else
-    s.history.redo.push_back(std::move(step));
+    s.document.history.redo.push_back(std::move(step));
   return Done{};
 }
 
-std::optional<Restored> preview_storey_removal_undo(const JournalStep& step, const app::EditorState& s) {
+std::optional<Restored> preview_storey_removal_undo(const JournalStep& step, const app::Document& s) {
   if (step.storey_counts[0] != step.storey_counts[1] + 1) return std::nullopt;
   if (step.title != s.project_title) return std::nullopt;
   if (check_journal_step(step, s.items, s.model, s.stamp.state, 1)) return std::nullopt;
@@ -146,9 +148,9 @@ std::optional<Restored> preview_storey_removal_undo(const JournalStep& step, con
   return out;
 }
 
-grundlage::Result<void> apply_model_change(app::EditorState& s, Items items, Model model,
+grundlage::Result<void> apply_model_change(app::EditorState& s, Items items, projekt::Book model,
                                            bool queue_detail_orders) {
-  auto reconciled = raeume::check_model_change(s.items, s.model, items, std::move(model));
+  auto reconciled = raeume::check_model_change(s.document.items, s.document.model, items, std::move(model));
   if (!reconciled) return std::unexpected(reconciled.error());
   app::install_model_change(s, std::move(items), std::move(*reconciled), queue_detail_orders, true);
   return {};
@@ -170,71 +172,72 @@ std::optional<OpeningChange> opening_change_of_step(const JournalStep& step, boo
 }
 
 void undo_redo_command(app::EditorState& s, bool redo) {
-  if (s.open_proposal) return;
+  if (s.project_view.open_proposal) return;
   StepOutcome outcome = step_journal(s, redo);
   if (auto* refused = std::get_if<std::string>(&outcome)) {
     app::show_status_notice(s, std::move(*refused), 1);
     return;
   }
   if (std::holds_alternative<NothingToDo>(outcome)) {
-    if (s.history.undo.empty() && s.history.redo.empty()) app::show_status_notice(s, empty_history_text, 0);
+    if (s.document.history.undo.empty() && s.document.history.redo.empty())
+      app::show_status_notice(s, empty_history_text, 0);
     return;
   }
 
-  const bool figures_open = s.detail_focus.open;
-  const bool section_open = s.views.section_view;
-  const bool three_d = s.three_d_mode, output_view = s.views.plan_output_view,
-             services_view = s.views.services_view;
-  s.plan_picture_cached = false;
-  s.default_wall_height = 3.0;
-  if (s.model.house && s.model.house->active < s.model.house->levels.size())
-    s.default_wall_height = s.model.house->levels[s.model.house->active].clear;
+  const bool figures_open = s.project_view.detail_focus.open;
+  const bool section_open = s.view.views.section_view;
+  const bool three_d = s.view.three_d_mode, output_view = s.view.views.plan_output_view,
+             services_view = s.view.views.services_view;
+  s.view.plan_picture_cached = false;
+  s.view.default_wall_height = 3.0;
+  if (s.document.model.house && s.document.model.house->active < s.document.model.house->levels.size())
+    s.view.default_wall_height = s.document.model.house->levels[s.document.model.house->active].clear;
 
-  const JournalStep& applied = redo ? s.history.undo.back() : s.history.redo.back();
+  const JournalStep& applied = redo ? s.document.history.undo.back() : s.document.history.redo.back();
   std::optional<OpeningChange> opening = opening_change_of_step(applied, redo);
-  if (s.view3d.scene_built && !s.view3d.build_waiting && opening)
-    s.view3d.pending_updates.assign(1, std::to_string(opening->id));
+  if (s.view.view3d.scene_built && !s.view.view3d.build_waiting && opening)
+    s.view.view3d.pending_updates.assign(1, std::to_string(opening->id));
   else
-    app::invalidate_3d_scene(s.view3d);
+    app::invalidate_3d_scene(s.view.view3d);
 
-  s.storeys_edit_open = false;
-  s.pending_storey_inputs.reset();
-  app::Selection kept = s.selection;
+  s.project_view.storeys_edit_open = false;
+  s.project_view.pending_storey_inputs.reset();
+  app::Selection kept = s.project_view.selection;
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.three_d_mode = three_d;
-  s.views.plan_output_view = output_view;
-  s.views.services_view = services_view;
+  s.view.three_d_mode = three_d;
+  s.view.views.plan_output_view = output_view;
+  s.view.views.services_view = services_view;
 
-  s.selection = {};
+  s.project_view.selection = {};
   if (kept.item && three_d && opening && opening->id == *kept.item) {
-    for (const Item& it : s.items)
+    for (const Item& it : s.document.items)
       if (it.id == *kept.item) {
-        s.selection.item = it.id;
-        s.selection.copy = it;
+        s.project_view.selection.item = it.id;
+        s.project_view.selection.copy = it;
         break;
       }
   }
 
   if (section_open) {
-    if (!s.open_proposal && !s.assistant_order) {
+    if (!s.project_view.open_proposal && !s.project_view.assistant_order) {
       studio::switch_editor_tool(s, app::EditorTool::Select);
-      s.three_d_mode = three_d;
-      s.views.plan_output_view = output_view;
-      s.views.services_view = services_view;
-      s.views.detail_orders_view = false;
-      s.views.section_view = true;
+      s.view.three_d_mode = three_d;
+      s.view.views.plan_output_view = output_view;
+      s.view.views.services_view = services_view;
+      s.view.views.detail_orders_view = false;
+      s.view.views.section_view = true;
     } else {
       app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
     }
   }
   if (figures_open && kept.item) {
-    if (gebaeude::wall_figures(s.items, *kept.item)) {
-      s.detail_focus.open = true;
-      s.selection = {};
-      for (const Item& it : s.items)
+    if (gebaeude::wall_figures(s.document.items, *kept.item)) {
+      s.project_view.detail_focus.open = true;
+      s.project_view.selection = {};
+      for (const Item& it : s.document.items)
         if (it.id == *kept.item) {
-          s.selection.item = it.id;
-          s.selection.copy = it;
+          s.project_view.selection.item = it.id;
+          s.project_view.selection.copy = it;
         }
     }
   }

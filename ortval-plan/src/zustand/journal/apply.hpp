@@ -14,8 +14,8 @@
 namespace ortval::journal {
 
 // Changes both in place; the step must have passed its check for the other side.
-void apply_journal_step(const JournalStep& step, Items& items, Model& model, std::size_t side);
-void apply_storey_change(const StoreyChange& change, Items& items, Model& model, std::size_t side);
+void apply_journal_step(const JournalStep& step, Items& items, projekt::Book& model, std::size_t side);
+void apply_storey_change(const StoreyChange& change, Items& items, projekt::Book& model, std::size_t side);
 
 struct Done {};
 struct NothingToDo {};
@@ -28,12 +28,12 @@ StepOutcome step_journal(app::EditorState& state, bool redo);
 // storey, carries the editor's title and still matches the model.
 struct Restored {
   Items items;
-  Model model;
+  projekt::Book model;
 };
-std::optional<Restored> preview_storey_removal_undo(const JournalStep& newest, const app::EditorState& state);
+std::optional<Restored> preview_storey_removal_undo(const JournalStep& newest, const app::Document& state);
 
 // The dependent-record check, then the install as one journal step.
-grundlage::Result<void> apply_model_change(app::EditorState& state, Items items, Model model,
+grundlage::Result<void> apply_model_change(app::EditorState& state, Items items, projekt::Book model,
                                            bool queue_detail_orders);
 
 // A step that moved one door or window and nothing else, seen in the direction it was applied.

@@ -57,25 +57,27 @@ std::string detail_order_text(const gebaeude::Axis& line, const detail::Basis& b
 std::vector<detail::Basis> free_detail_bases(const app::EditorState& state, OrderScope scope,
                                              const std::vector<std::uint32_t>& components) {
   if (scope == OrderScope::selection) {
-    if (!state.selection.item) return {};
-    return collect_free_detail_bases(state.items, state.model, components, state.selection.item);
+    if (!state.project_view.selection.item) return {};
+    return collect_free_detail_bases(
+        state.document.items, state.document.model, components, state.project_view.selection.item);
   }
-  return collect_free_detail_bases(state.items, state.model, components, std::nullopt);
+  return collect_free_detail_bases(state.document.items, state.document.model, components, std::nullopt);
 }
 
 std::vector<detail::Basis> open_detail_bases(const app::EditorState& state, OrderScope scope,
                                              const std::vector<std::uint32_t>& components) {
   std::vector<detail::Basis> out = free_detail_bases(state, scope, components);
-  std::erase_if(out, [&](const detail::Basis& b) { return taken(state.detail_orders, b.id); });
+  std::erase_if(out, [&](const detail::Basis& b) { return taken(state.project_view.detail_orders, b.id); });
   return out;
 }
 
 std::size_t start_detail_orders(app::EditorState& state, OrderScope scope,
                                 const std::vector<std::uint32_t>& components) {
-  if (state.open_proposal || state.assistant_order) return 0;
-  const gebaeude::Axis line = state.model.section ? *state.model.section : default_section_line(state.items);
-  const std::string& user_text = state.assistant_fields.section_detail_order;
-  app::DetailOrderState& d = state.detail_orders;
+  if (state.project_view.open_proposal || state.project_view.assistant_order) return 0;
+  const gebaeude::Axis line = state.document.model.section ? *state.document.model.section
+                                                           : default_section_line(state.document.items);
+  const std::string& user_text = state.project_view.assistant_fields.section_detail_order;
+  app::DetailOrderState& d = state.project_view.detail_orders;
   std::vector<std::uint32_t> queued;
   for (const detail::Basis& basis : open_detail_bases(state, scope, components)) {
     d.jobs[basis.id] = app::DetailJob{basis, detail_order_text(line, basis, user_text), 0};

@@ -10,7 +10,7 @@
 
 namespace ortval::querschnitt {
 
-std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, const gebaeude::Model& model,
+std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, const projekt::Book& model,
                                                   std::uint32_t id) {
   std::optional<detail::Basis> basis = gebaeude::wall_figures(plan, id);
   if (!basis) return std::nullopt;
@@ -38,8 +38,7 @@ std::vector<std::uint32_t> unique_item_ids(const std::vector<std::uint32_t>& com
   return ids;
 }
 
-std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan,
-                                                     const gebaeude::Model& model,
+std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan, const projekt::Book& model,
                                                      const std::vector<std::uint32_t>& components,
                                                      std::optional<std::uint32_t> selected) {
   std::vector<detail::Basis> out;

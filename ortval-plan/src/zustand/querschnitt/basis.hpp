@@ -15,7 +15,7 @@ namespace ortval::querschnitt {
 // The component's figures from `plan` with its effective build-up; none for items without wall figures,
 // a build-up whose four layers miss the wall thickness by 0.05 mm or more, or one that does not fit its
 // wall or opening.
-std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, const gebaeude::Model& model,
+std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, const projekt::Book& model,
                                                   std::uint32_t id);
 
 // The item ids a cut meets, in first order of appearance: each opening before its wall.
@@ -26,8 +26,7 @@ std::vector<std::uint32_t> unique_item_ids(const std::vector<std::uint32_t>& com
 
 // The bases of the components (only `selected` when given), in their order; a wall whose window carries a
 // sill basis in the list loses its own base basis.
-std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan,
-                                                     const gebaeude::Model& model,
+std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan, const projekt::Book& model,
                                                      const std::vector<std::uint32_t>& components,
                                                      std::optional<std::uint32_t> selected);
 

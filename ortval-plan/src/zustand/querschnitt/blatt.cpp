@@ -44,8 +44,7 @@ bool has_wall_piece(const kontrolle::SectionCut& cut) {
 
 }  // namespace
 
-std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items,
-                                                     const gebaeude::Model& model,
+std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items, const projekt::Book& model,
                                                      const kontrolle::SectionCut& cut,
                                                      const schnittbild::SectionPicture& picture) {
   std::vector<DetailReference> refs;
@@ -66,8 +65,8 @@ std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& item
   return refs;
 }
 
-grundlage::Result<std::string> write_section_svg(const app::EditorState& state) {
-  const gebaeude::Model& model = state.model;
+grundlage::Result<std::string> write_section_svg(const app::Document& state) {
+  const projekt::Book& model = state.model;
   const gebaeude::Items& items = state.items;
   const gebaeude::Axis line = model.section ? *model.section : default_section_line(items);
   const kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, line.a, line.b);
@@ -155,12 +154,12 @@ grundlage::Result<std::string> write_section_svg(const app::EditorState& state) 
 
 void save_building_section(app::EditorState& state, const SaveFileDialog& save_dialog) {
   constexpr std::uint8_t information = 0, error = 1;
-  auto svg = write_section_svg(state);
+  auto svg = write_section_svg(state.document);
   if (!svg) {
     app::show_status_notice(state, svg.error().text, error);
     return;
   }
-  const auto path = save_dialog("Gebäudeschnitt", "svg", state.project_title + " - Schnitt A-A.svg");
+  const auto path = save_dialog("Gebäudeschnitt", "svg", state.document.project_title + " - Schnitt A-A.svg");
   if (!path) return;
   if (auto written = dateien::write_file_atomically(*path, *svg); !written) {
     app::show_status_notice(state, written.error().text, error);

@@ -26,13 +26,12 @@ struct DetailReference {
 
 // The marker pairs with a detail basis in marker order, then the section's other free junctions: a wall's
 // base (slab edge above storey 0 of a building), a window's sill.
-std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items,
-                                                     const gebaeude::Model& model,
+std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items, const projekt::Book& model,
                                                      const kontrolle::SectionCut& cut,
                                                      const schnittbild::SectionPicture& picture);
 
 // The whole sheet, or "Die Schnittlinie trifft keine Wand." / the 60-details message.
-grundlage::Result<std::string> write_section_svg(const app::EditorState& state);
+grundlage::Result<std::string> write_section_svg(const app::Document& state);
 
 // The host's modal save dialog: filter name, extension, proposed file name; none when cancelled.
 using SaveFileDialog = std::function<std::optional<std::string>(

@@ -32,7 +32,7 @@ bool tail_matches(const TailChange<T>& change, const std::vector<T>& list, std::
   return true;
 }
 
-bool project_matches(const JournalStep& step, const Model& model, std::size_t s) {
+bool project_matches(const JournalStep& step, const projekt::Book& model, std::size_t s) {
   if (gebaeude::storey_count(model) != step.storey_counts[s]) return false;
   if (step.house && !frames_equal(model.house, (*step.house)[s])) return false;
   for (const SectionChange& c : step.section_changes)
@@ -46,7 +46,8 @@ bool project_matches(const JournalStep& step, const Model& model, std::size_t s)
 
 }  // namespace
 
-bool check_storey_change(const StoreyChange& change, const Items& items, const Model& model, std::size_t s) {
+bool check_storey_change(const StoreyChange& change, const Items& items, const projekt::Book& model,
+                         std::size_t s) {
   static const Items none;
   const Items* list = side_storey_items(model, items, change.level);
   if (!list) list = &none;
@@ -60,8 +61,9 @@ bool check_storey_change(const StoreyChange& change, const Items& items, const M
   return true;
 }
 
-std::optional<std::string> check_journal_step(const JournalStep& step, const Items& items, const Model& model,
-                                              std::uint64_t state, std::size_t s) {
+std::optional<std::string> check_journal_step(const JournalStep& step, const Items& items,
+                                              const projekt::Book& model, std::uint64_t state,
+                                              std::size_t s) {
   if (state != step.states[s] || model.meta.uid != step.uid[s]) return std::string(stamp_moved_text);
   if (!project_matches(step, model, s)) return std::string(project_moved_text);
   for (const StoreyChange& c : step.storey_changes)

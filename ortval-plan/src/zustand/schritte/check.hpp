@@ -15,10 +15,11 @@ inline constexpr const char* project_moved_text =
     "Geschosse oder Projektdaten wurden inzwischen geändert. Der Schritt bleibt unverändert.";
 
 // items: the working list of the active storey; state: the stamp's state; side: 0 or 1.
-std::optional<std::string> check_journal_step(const JournalStep& step, const Items& items, const Model& model,
-                                              std::uint64_t state, std::size_t side);
+std::optional<std::string> check_journal_step(const JournalStep& step, const Items& items,
+                                              const projekt::Book& model, std::uint64_t state,
+                                              std::size_t side);
 
-bool check_storey_change(const StoreyChange& change, const Items& items, const Model& model,
+bool check_storey_change(const StoreyChange& change, const Items& items, const projekt::Book& model,
                          std::size_t side);
 
 }  // namespace ortval::journal

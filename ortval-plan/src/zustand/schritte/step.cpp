@@ -71,12 +71,12 @@ bool frames_equal(const std::optional<House>& a, const std::optional<House>& b) 
   return true;
 }
 
-std::uint64_t active_storey(const Model& model) {
+std::uint64_t active_storey(const projekt::Book& model) {
   return model.house ? std::uint64_t(model.house->active) : 0;
 }
 
-JournalStep record_step(const Items& before_items, const Model& before, const Items& after_items,
-                        const Model& after, const std::string& title, ModelStamp& stamp) {
+JournalStep record_step(const Items& before_items, const projekt::Book& before, const Items& after_items,
+                        const projekt::Book& after, const std::string& title, ModelStamp& stamp) {
   JournalStep step;
   step.storey_changes = diff_all_storeys(before_items, before, after_items, after);
   if (&before != &after) {

@@ -82,8 +82,8 @@ bool frames_equal(const std::optional<House>& a, const std::optional<House>& b);
 
 // Items are the active storeys' working lists. `before` and `after` may be the same model: then only items
 // are recorded. Advances the stamp.
-JournalStep record_step(const Items& before_items, const Model& before, const Items& after_items,
-                        const Model& after, const std::string& title, ModelStamp& stamp);
+JournalStep record_step(const Items& before_items, const projekt::Book& before, const Items& after_items,
+                        const projekt::Book& after, const std::string& title, ModelStamp& stamp);
 
 void push_undo(JournalHistory& history, JournalStep step);
 void clear_redo(JournalHistory& history);
@@ -91,6 +91,6 @@ void clear_redo(JournalHistory& history);
 // Components the step changes: per storey the larger of its two entry counts.
 std::uint64_t changed_item_count(const JournalStep& step);
 
-std::uint64_t active_storey(const Model& model);
+std::uint64_t active_storey(const projekt::Book& model);
 
 }  // namespace ortval::journal

@@ -21,11 +21,11 @@ bool same_item_list(const Items& a, const Items& b) {
   return true;
 }
 
-ItemEntry make_item_entry(std::uint64_t row, const Item& item, const Model& model) {
+ItemEntry make_item_entry(std::uint64_t row, const Item& item, const projekt::Book& model) {
   return ItemEntry{row, identitaet::identity_token_u32(model.identities, "item", item.id), item};
 }
 
-const Items* side_storey_items(const Model& model, const Items& working, std::size_t n) {
+const Items* side_storey_items(const projekt::Book& model, const Items& working, std::size_t n) {
   return gebaeude::model_storey_items(model, working, n);
 }
 
@@ -36,19 +36,20 @@ const Items& list_or_empty(const Items* list) {
   return list ? *list : none;
 }
 
-std::string side_label(const Model& model, std::size_t n) {
+std::string side_label(const projekt::Book& model, std::size_t n) {
   if (n >= gebaeude::storey_count(model)) return {};
   return gebaeude::storey_label(model, n);
 }
 
-bool stored_not_active(const Model& m, std::size_t n) {
+bool stored_not_active(const projekt::Book& m, std::size_t n) {
   return m.house && n < m.house->levels.size() && n != m.house->active;
 }
 
 }  // namespace
 
-std::optional<StoreyChange> diff_storey_items(std::size_t n, const Items& before_items, const Model& before,
-                                              const Items& after_items, const Model& after) {
+std::optional<StoreyChange> diff_storey_items(std::size_t n, const Items& before_items,
+                                              const projekt::Book& before, const Items& after_items,
+                                              const projekt::Book& after) {
   if (stored_not_active(before, n) && stored_not_active(after, n)) {
     const auto& pb = before.house->levels[n].plan;
     const auto& pa = after.house->levels[n].plan;
@@ -123,8 +124,8 @@ std::optional<StoreyChange> diff_storey_items(std::size_t n, const Items& before
   return out;
 }
 
-std::vector<StoreyChange> diff_all_storeys(const Items& before_items, const Model& before,
-                                           const Items& after_items, const Model& after) {
+std::vector<StoreyChange> diff_all_storeys(const Items& before_items, const projekt::Book& before,
+                                           const Items& after_items, const projekt::Book& after) {
   std::vector<StoreyChange> out;
   std::size_t n = std::max(gebaeude::storey_count(before), gebaeude::storey_count(after));
   for (std::size_t i = 0; i < n; ++i)

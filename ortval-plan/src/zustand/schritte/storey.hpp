@@ -15,7 +15,6 @@ namespace ortval::journal {
 
 using gebaeude::Item;
 using gebaeude::Items;
-using gebaeude::Model;
 
 // Side 0 is the state before a change, side 1 the state after it.
 template <class T>
@@ -41,18 +40,19 @@ bool same_item(const Item& a, const Item& b);
 // The very same list, or equal item by item.
 bool same_item_list(const Items& a, const Items& b);
 
-ItemEntry make_item_entry(std::uint64_t row, const Item& item, const Model& model);
+ItemEntry make_item_entry(std::uint64_t row, const Item& item, const projekt::Book& model);
 
 // Storey n's list on one side: the working list for the active storey (and storey 0 without a house), the
 // stored list for another storey; none past the storeys.
-const Items* side_storey_items(const Model& model, const Items& working, std::size_t n);
+const Items* side_storey_items(const projekt::Book& model, const Items& working, std::size_t n);
 
 // Nothing when storey n's items are the same on both sides.
-std::optional<StoreyChange> diff_storey_items(std::size_t n, const Items& before_items, const Model& before,
-                                              const Items& after_items, const Model& after);
+std::optional<StoreyChange> diff_storey_items(std::size_t n, const Items& before_items,
+                                              const projekt::Book& before, const Items& after_items,
+                                              const projekt::Book& after);
 
 // Every storey index below the larger storey count, changed storeys only, in ascending order.
-std::vector<StoreyChange> diff_all_storeys(const Items& before_items, const Model& before,
-                                           const Items& after_items, const Model& after);
+std::vector<StoreyChange> diff_all_storeys(const Items& before_items, const projekt::Book& before,
+                                           const Items& after_items, const projekt::Book& after);
 
 }  // namespace ortval::journal

@@ -13,41 +13,42 @@ using grundlage::fail;
 constexpr const char* changed_plan = "Die Auswahl oder das Projekt hat sich geändert. Umformen neu starten.";
 
 std::string storey_token(const app::EditorState& editor) {
-  return identitaet::identity_token_u64(editor.model.identities, "storey", active_storey(editor));
+  return identitaet::identity_token_u64(editor.document.model.identities, "storey", active_storey(editor));
 }
 
-std::string item_token(const app::EditorState& editor, std::uint32_t id) {
+std::string item_token(const app::Document& editor, std::uint32_t id) {
   return identitaet::identity_token_u32(editor.model.identities, "item", id);
 }
 
 }  // namespace
 
 std::size_t active_storey(const app::EditorState& editor) {
-  return editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
+  return editor.document.model.house ? static_cast<std::size_t>(editor.document.model.house->active) : 0;
 }
 
 grundlage::Result<void> check_no_running_edit(const app::EditorState& e) {
-  bool busy = e.open_proposal || e.assistant_order || e.dictation_channel || e.storeys_edit_open ||
-              e.pending_storey_inputs || e.canvas_edit_running || e.group_move.pending ||
-              e.plan_interaction.offset.state != app::OffsetInput::State::closed;
-  if (!busy && e.inspected.id && e.inspected.item) {
+  bool busy = e.project_view.open_proposal || e.project_view.assistant_order || e.session.dictation_channel ||
+              e.project_view.storeys_edit_open || e.project_view.pending_storey_inputs ||
+              e.session.canvas_edit_running || e.project_view.group_move.pending ||
+              e.project_view.plan_interaction.offset.state != app::OffsetInput::State::closed;
+  if (!busy && e.project_view.inspected.id && e.project_view.inspected.item) {
     const Item* stored = nullptr;
-    for (const Item& it : e.items)
-      if (it.id == *e.inspected.id) stored = &it;
-    busy = !stored || !(*stored == *e.inspected.item);
+    for (const Item& it : e.document.items)
+      if (it.id == *e.project_view.inspected.id) stored = &it;
+    busy = !stored || !(*stored == *e.project_view.inspected.item);
   }
   if (busy) return fail("Bitte zuerst die laufende Bearbeitung beenden oder zurücknehmen.");
   return {};
 }
 
 std::vector<std::uint32_t> current_selection_ids(const app::EditorState& editor) {
-  const auto& multi = editor.plan_interaction.selected;
-  if (!multi.empty() && !editor.open_proposal) return {multi.begin(), multi.end()};
-  if (editor.selection.item) return {*editor.selection.item};
+  const auto& multi = editor.project_view.plan_interaction.selected;
+  if (!multi.empty() && !editor.project_view.open_proposal) return {multi.begin(), multi.end()};
+  if (editor.project_view.selection.item) return {*editor.project_view.selection.item};
   return {};
 }
 
-std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::EditorState& editor,
+std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::Document& editor,
                                                         const std::set<std::uint32_t>& ids) {
   std::uint32_t next = gebaeude::highest_item_id(editor.model.house, editor.items);
   std::map<std::uint32_t, std::uint32_t> out;
@@ -62,7 +63,7 @@ grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& edi
   TransformSnapshot s;
   s.selected = {raw.begin(), raw.end()};
   const std::set<std::uint32_t> chosen = s.selected;
-  for (const Item& it : editor.items) {
+  for (const Item& it : editor.document.items) {
     const bool hosted = (it.kind == Kind::door || it.kind == Kind::window) && chosen.contains(it.host);
     if (!chosen.contains(it.id) && !hosted) continue;
     if (hosted) s.selected.erase(it.id);
@@ -72,12 +73,12 @@ grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& edi
     if (!s.items.contains(id)) return fail("Die Auswahl enthält unbekannte Bauteile.");
   for (const auto& [id, item] : s.items) {
     s.ids.insert(id);
-    s.tokens.emplace(id, item_token(editor, id));
+    s.tokens.emplace(id, item_token(editor.document, id));
   }
-  s.reserved = reserve_item_ids(editor, s.ids);
+  s.reserved = reserve_item_ids(editor.document, s.ids);
   s.storey = storey_token(editor);
-  s.project = editor.model.meta.uid;
-  s.stamp = editor.stamp;
+  s.project = editor.document.model.meta.uid;
+  s.stamp = editor.document.stamp;
   s.selection = raw;
   return s;
 }
@@ -85,21 +86,21 @@ grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& edi
 grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s,
                                                     const app::EditorState& editor) {
   if (auto ok = check_no_running_edit(editor); !ok) return ok;
-  if (editor.model.meta.uid != s.project || !(editor.stamp == s.stamp) || storey_token(editor) != s.storey ||
-      current_selection_ids(editor) != s.selection)
+  if (editor.document.model.meta.uid != s.project || !(editor.document.stamp == s.stamp) ||
+      storey_token(editor) != s.storey || current_selection_ids(editor) != s.selection)
     return fail(changed_plan);
   for (const auto& [id, token] : s.tokens)
-    if (item_token(editor, id) != token) return fail(changed_plan);
-  kern::IdIndex index(editor.items.size());
-  for (std::size_t i = 0; i < editor.items.size(); ++i) index.insert(editor.items[i].id, i);
+    if (item_token(editor.document, id) != token) return fail(changed_plan);
+  kern::IdIndex index(editor.document.items.size());
+  for (std::size_t i = 0; i < editor.document.items.size(); ++i) index.insert(editor.document.items[i].id, i);
   for (const auto& [id, item] : s.items) {
     auto at = index.find(id);
-    if (!at || !(editor.items[*at] == item)) return fail(changed_plan);
+    if (!at || !(editor.document.items[*at] == item)) return fail(changed_plan);
   }
   return {};
 }
 
-std::optional<app::DictationMessage> take_editor_dictation(app::EditorState& editor) {
+std::optional<app::DictationMessage> take_editor_dictation(app::Session& editor) {
   if (!editor.dictation_channel) return grundlage::fail("Diktat unterbrochen.");
   std::optional<app::DictationMessage> message;
   const auto poll = editor.dictation_channel->poll(message);

@@ -20,7 +20,7 @@ grundlage::Result<void> check_no_running_edit(const app::EditorState& editor);
 std::vector<std::uint32_t> current_selection_ids(const app::EditorState& editor);
 
 // Consecutive new ids above the largest id in use anywhere in the building, in ascending order of `ids`.
-std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::EditorState& editor,
+std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::Document& editor,
                                                         const std::set<std::uint32_t>& ids);
 
 // The active storey's position (0 without a house).
@@ -32,6 +32,6 @@ grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& sna
 
 // The editor's finished dictation, taken out of its one slot for the tool window that started it; none
 // while it runs. An emptied slot or a recording that ended without a result gives "Diktat unterbrochen.".
-std::optional<app::DictationMessage> take_editor_dictation(app::EditorState& editor);
+std::optional<app::DictationMessage> take_editor_dictation(app::Session& editor);
 
 }  // namespace ortval::umformen

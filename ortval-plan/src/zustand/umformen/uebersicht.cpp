@@ -105,7 +105,7 @@ PanelLines order_assignment_lines(const TransformOrder& order) {
   return out;
 }
 
-bool holds_free_contours(const app::Model& model) {
+bool holds_free_contours(const projekt::Book& model) {
   return std::any_of(model.volumes.bodies.begin(), model.volumes.bodies.end(), [](const baukoerper::Body& b) {
     return b.kind == baukoerper::BodyKind::slab || b.kind == baukoerper::BodyKind::roof;
   });

@@ -32,7 +32,7 @@ PanelLines change_summary_lines(const TransformResult& result);
 PanelLines order_assignment_lines(const TransformOrder& order);
 
 // The project keeps free slab or roof bodies, whose outlines a transform leaves where they are.
-bool holds_free_contours(const app::Model& model);
+bool holds_free_contours(const projekt::Book& model);
 
 // The review face after its heading: the proposal's description and the taken order's, when it differs.
 PanelLines review_head_lines(const TransformOperation& operation,

@@ -80,7 +80,7 @@ bool same_op_numbers(const TransformOperation& a, const TransformOperation& b) {
 }
 
 // Storeys other than the active one, compared list by list.
-bool other_storeys_equal(const app::Model& a, const app::Model& b, const Items& working) {
+bool other_storeys_equal(const projekt::Book& a, const projekt::Book& b, const Items& working) {
   if (!a.house || !b.house) return a.house.has_value() == b.house.has_value();
   if (a.house->levels.size() != b.house->levels.size()) return false;
   for (std::size_t n = 0; n < a.house->levels.size(); ++n) {
@@ -247,17 +247,17 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
                                                           const TransformOperation& op) {
   if (auto ok = check_transform_still_valid(snapshot, editor); !ok) return std::unexpected(ok.error());
   if (std::holds_alternative<SplitAct>(op.act))
-    if (auto ok = check_split_bindings(editor.model.constraints, snapshot.ids); !ok)
+    if (auto ok = check_split_bindings(editor.document.model.constraints, snapshot.ids); !ok)
       return std::unexpected(ok.error());
-  auto computed = compute_transform_result(editor.items, snapshot, op);
+  auto computed = compute_transform_result(editor.document.items, snapshot, op);
   if (!computed) return std::unexpected(computed.error());
   BuiltProposal built;
   built.summary.request = op;
   built.summary.rev = snapshot.stamp;
   TransformResult& result = built.summary.preview;
   result = std::move(*computed);
-  Items items = editor.items;
-  app::Model model = gebaeude::clone_model(editor.model);
+  Items items = editor.document.items;
+  projekt::Book model = gebaeude::clone_model(editor.document.model);
 
   std::set<std::uint32_t> new_ids;
   for (const auto& [old_id, new_id] : result.copies) new_ids.insert(new_id);
@@ -301,14 +301,17 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
   }
   if (auto ok = kern::check_storey_items(items); !ok) return std::unexpected(ok.error());
   app::refresh_derived_parts(model, items);
-  const app::Model before_bindings = model;
-  if (auto ok = bindungen::propagate_dimension_bindings(editor.items, editor.model, items, model); !ok)
+  const projekt::Book before_bindings = model;
+  if (auto ok =
+          bindungen::propagate_dimension_bindings(editor.document.items, editor.document.model, items, model);
+      !ok)
     return std::unexpected(ok.error());
   if (!other_storeys_equal(before_bindings, model, items))
     return fail("Eine Bindung würde ein weiteres Geschoss ändern. Zuerst die Maßbezüge prüfen.");
 
-  kern::IdIndex current(editor.items.size());
-  for (std::size_t i = 0; i < editor.items.size(); ++i) current.insert(editor.items[i].id, i);
+  kern::IdIndex current(editor.document.items.size());
+  for (std::size_t i = 0; i < editor.document.items.size(); ++i)
+    current.insert(editor.document.items[i].id, i);
   bool changed_existing = false;
   for (const Item& it : items) {
     const Item* entry = in_next(it.id);
@@ -321,12 +324,13 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
         return fail("Eine Bindung erfordert ein zusätzliches Maß. Zuerst die Bindungen prüfen.");
       continue;
     }
-    const Item& was = editor.items[*old];
+    const Item& was = editor.document.items[*old];
     if (was == it) continue;
     changed_existing = true;
     built.summary.before.emplace(it.id, was);
     built.summary.keys.emplace(
-        it.id, identitaet::lookup_identity_key(editor.model.identities, "item/" + std::to_string(it.id)));
+        it.id,
+        identitaet::lookup_identity_key(editor.document.model.identities, "item/" + std::to_string(it.id)));
     if (!entry) {
       result.next.emplace(it.id, it);
       result.following.insert(it.id);
@@ -347,16 +351,18 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
   // a room; a refusal of the identities still comes after the room book's.
   grundlage::Result<void> identities;
   if (!new_ids.empty())
-    identities = identitaet::update_item_identities(editor.items, editor.model, items, model);
-  auto checked = raeume::check_model_change(editor.items, editor.model, items, std::move(model));
+    identities =
+        identitaet::update_item_identities(editor.document.items, editor.document.model, items, model);
+  auto checked =
+      raeume::check_model_change(editor.document.items, editor.document.model, items, std::move(model));
   if (!checked) return std::unexpected(checked.error());
   model = std::move(*checked);
   if (!identities) return std::unexpected(identities.error());
   if (new_ids.empty())
     if (auto ok = identitaet::check_item_identities(items, model); !ok) return std::unexpected(ok.error());
-  built.summary.rooms = !(model.rooms == editor.model.rooms);
-  built.summary.network = !(model.network == editor.model.network);
-  built.summary.references = !(model.references == editor.model.references);
+  built.summary.rooms = !(model.rooms == editor.document.model.rooms);
+  built.summary.network = !(model.network == editor.document.model.network);
+  built.summary.references = !(model.references == editor.document.model.references);
   built.items = std::move(items);
   built.model = std::move(model);
   return built;
@@ -383,7 +389,7 @@ grundlage::Result<std::vector<std::uint32_t>> apply_transform_result(const Trans
   std::vector<std::uint32_t> created;
   for (const auto& [old_id, new_id] : built->summary.preview.copies) created.push_back(new_id);
   app::install_model_change(editor, std::move(built->items), std::move(built->model), true, true);
-  editor.inspected = {};
+  editor.project_view.inspected = {};
   studio::switch_editor_tool(editor, app::EditorTool::Select);
   app::show_status_notice(editor,
                           describe_transform(op) + " · " + std::to_string(count) +

@@ -28,7 +28,7 @@ struct TransformProposal {
 struct BuiltProposal {
   TransformProposal summary;
   Items items;  // the active storey's new list
-  app::Model model;
+  projekt::Book model;
 };
 
 grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState& editor,

@@ -158,7 +158,7 @@ TEST(StructureRules, Operations) {
 }
 
 TEST(StructureList, Csv) {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items working{fixtures::wall(5, {0, 0}, {4, 0})};
   EXPECT_FALSE(write_structure_csv(Structure{}, working, model));
   Structure s = tree();

@@ -90,7 +90,7 @@ TEST(OpeningPlacement, RevealAndBuildUp) {
   Items items{fixtures::wall(3, {0, 0}, {5, 0}),
               fixtures::wall(8, {5, -2}, {5, 2}),
               fixtures::wall(6, {0, 2}, {5, 2})};
-  gebaeude::Model model;
+  projekt::Book model;
   struct Case {
     const char* name;
     Item opening;

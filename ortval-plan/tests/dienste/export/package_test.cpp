@@ -139,7 +139,7 @@ TEST(OutputPackage, SampleHouseFilesAndManifest) {
   EXPECT_EQ(output_file_content(1, sample->working, sample->model)->bytes, (*files)[2].bytes);
   EXPECT_EQ(output_file_content(6, sample->working, sample->model)->bytes, (*files)[0].bytes);
 
-  gebaeude::Model broken = gebaeude::clone_model(sample->model);
+  projekt::Book broken = gebaeude::clone_model(sample->model);
   broken.meta.scale = 75;
   EXPECT_EQ(write_output_package(sample->working, broken).error().text,
             "Ausgabesprache, Blattformat oder Maßstab ungültig.");

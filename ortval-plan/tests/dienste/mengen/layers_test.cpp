@@ -58,7 +58,7 @@ TEST(LayerSchedule, RowsNumberedPerWallWithTotals) {
 }
 
 TEST(LayerSchedule, UnlayeredWallsWithoutAHouse) {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items{fixtures::wall(3, {0, 0}, {4, 0})};
   items[0].thick = 0.05;  // no template build-up adds up to it
   const auto it = build_layer_schedule(model, items, in(1));

@@ -81,7 +81,7 @@ TEST(RoomSchedule, RowsPerStoreyWithTheStairVoidAndTheRoomBook) {
 }
 
 TEST(RoomSchedule, PlansWithoutClosedRoomsOrWithoutAHouse) {
-  gebaeude::Model model;
+  projekt::Book model;
   const gebaeude::Items open = {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::wall(2, {4, 0}, {4, 3})};
   EXPECT_TRUE(build_area_schedule(model, open, in(0))[0].rows.empty());
   EXPECT_EQ(schedule_summary(open, model, in(2), 1),

@@ -169,7 +169,7 @@ TEST(AreaSchedule, RoomBookRecordsExtendTheRoomList) {
 }
 
 TEST(AreaSchedule, BodiesAndAProjectWithoutAHouse) {
-  gebaeude::Model model;
+  projekt::Book model;
   const gebaeude::Items working = {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1, 0}, {2, 0}, 1)};
   baukoerper::Body roof;
   roof.label = "Vordach";
@@ -255,7 +255,7 @@ TEST(ScheduleSummary, FiguresAgreeWithTheListColumns) {
 }
 
 TEST(ScheduleSummary, NoHouseNoSlabsAndUnknownListsAreEmpty) {
-  gebaeude::Model model;
+  projekt::Book model;
   const gebaeude::Items walls = {fixtures::wall(1, {0, 0}, {4, 0})};
   const auto q = schedule_summary(walls, model, in(0), 2);
   EXPECT_EQ(q[1].value, "0,0000 m³");
@@ -273,7 +273,7 @@ namespace {
 // A basement body adds its wall row (wall volume over the wall thickness as area) and its wall volume to
 // the summary; a basement without wall thickness writes 0 instead of dividing by it.
 TEST(AreaSchedule, BasementBodiesGetTheirWallRow) {
-  gebaeude::Model model;
+  projekt::Book model;
   baukoerper::Body cellar;
   cellar.label = "Keller";
   cellar.kind = baukoerper::BodyKind::basement;

@@ -139,7 +139,7 @@ TEST(StoreyStack, MoveCarriesTokensAndStoreyRecords) {
 
   auto moved = arrange_storey_stack(f.working, f.model, order(StoreyOrderKind::move, 2, 0));
   ASSERT_TRUE(moved) << message(moved);
-  const Model& m = moved->after.model;
+  const projekt::Book& m = moved->after.model;
   EXPECT_EQ(identitaet::identity_token_u64(m.identities, "storey", 0), storey2);
   EXPECT_EQ(identitaet::identity_token_u64(m.identities, "storey", 1), storey0);
   EXPECT_EQ(identitaet::identity_token_u32(m.identities, "item", 201), item201);
@@ -197,7 +197,7 @@ TEST(StoreyStack, RemoveRowsRevisionsAndRefusals) {
   f.model.house->datum.names[2] = "Studio";
   auto removed = arrange_storey_stack(f.working, f.model, order(StoreyOrderKind::remove, 2, 0));
   ASSERT_TRUE(removed) << message(removed);
-  const Model& m = *&removed->after.model;
+  const projekt::Book& m = *&removed->after.model;
   EXPECT_EQ(m.house->levels.size(), 2u);
   EXPECT_EQ(m.house->active, 1u);
   EXPECT_TRUE(m.house->datum.names.empty());
@@ -255,7 +255,7 @@ TEST(StoreyStack, RemoveRowsRevisionsAndRefusals) {
   EXPECT_EQ(message(arrange_storey_stack(
                 clash.working, clash.model, order(StoreyOrderKind::insert, 0, 2, 2.5, "1. og"))),
             "Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");
-  Model empty;
+  projekt::Book empty;
   EXPECT_EQ(message(arrange_storey_stack({}, empty, order(StoreyOrderKind::insert, 0, 0))),
             "Das Projekt enthält noch kein Gebäude.");
 }
@@ -263,7 +263,7 @@ TEST(StoreyStack, RemoveRowsRevisionsAndRefusals) {
 TEST(StoreyReferences, SwappedStoreysKeepTheirIdentities) {
   auto f = fixtures::house_of(2, 0);
   f.model.identities["storey/1"] = "kaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
-  gebaeude::Model moved = f.model;
+  projekt::Book moved = f.model;
   std::swap(moved.house->levels[0], moved.house->levels[1]);
   auto ids = carry_identity_tokens(f.model, f.working, moved, f.working, {1, 0});
   ASSERT_TRUE(ids) << ids.error().text;

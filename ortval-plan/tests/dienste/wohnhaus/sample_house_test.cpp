@@ -166,7 +166,7 @@ TEST(SampleHouse, FieldBookHoldsThePracticeMeasures) {
   EXPECT_EQ(book[2].role, aufmass::ObservationRole::detail);
   EXPECT_EQ(book[3].role, aufmass::ObservationRole::fabrication);
 
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items without = house->working;
   std::erase_if(without, [](const gebaeude::Item& i) { return i.id == 127; });
   EXPECT_EQ(add_sample_measures(model, without).error().text, "Das Beispielmaß hat keinen Planbezug.");

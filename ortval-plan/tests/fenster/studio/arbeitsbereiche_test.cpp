@@ -13,7 +13,7 @@ namespace {
 
 TEST(RightPanel, ShownByRoomBesideTheRailAndWhatThereIsToShow) {
   const auto nothing = [](app::EditorState&) {};
-  const auto selected = [](app::EditorState& s) { s.selection.item = 1; };
+  const auto selected = [](app::EditorState& s) { s.project_view.selection.item = 1; };
   struct Case {
     const char* name;
     float width;
@@ -23,12 +23,12 @@ TEST(RightPanel, ShownByRoomBesideTheRailAndWhatThereIsToShow) {
   } cases[] = {
       {"element selected, rail of 72", 1366, 2, selected, true},
       {"nothing to show", 1366, 2, nothing, false},
-      {"a drawing tool", 1366, 2, [](app::EditorState& s) { s.tool = app::EditorTool(0); }, true},
+      {"a drawing tool", 1366, 2, [](app::EditorState& s) { s.view.tool = app::EditorTool(0); }, true},
       {"multiple selection",
        1366,
        2,
        [](app::EditorState& s) {
-         s.plan_interaction.selected = {1, 2};
+         s.project_view.plan_interaction.selected = {1, 2};
        },
        true},
       {"too narrow beside the rail", 990, 2, selected, false},
@@ -36,41 +36,41 @@ TEST(RightPanel, ShownByRoomBesideTheRailAndWhatThereIsToShow) {
        960,
        2,
        [](app::EditorState& s) {
-         s.selection.item = 1;
-         s.views.plan_output_view = true;
+         s.project_view.selection.item = 1;
+         s.view.views.plan_output_view = true;
        },
        true},
       {"rail hidden",
        940,
        2,
        [](app::EditorState& s) {
-         s.selection.item = 1;
-         s.navigation_mode = "Aus";
+         s.project_view.selection.item = 1;
+         s.view.navigation_mode = "Aus";
        },
        true},
       {"expanded rail",
        1100,
        2,
        [](app::EditorState& s) {
-         s.selection.item = 1;
-         s.navigation_mode = "Text";
+         s.project_view.selection.item = 1;
+         s.view.navigation_mode = "Text";
        },
        false},
       {"house in 3D",
        1366,
        2,
        [](app::EditorState& s) {
-         s.model = std::move(fixtures::house_of(1).model);
-         s.three_d_mode = true;
+         s.document.model = std::move(fixtures::house_of(1).model);
+         s.view.three_d_mode = true;
        },
        true},
       {"house in 3D with the detail panel",
        1366,
        2,
        [](app::EditorState& s) {
-         s.model = std::move(fixtures::house_of(1).model);
-         s.three_d_mode = true;
-         s.detail_focus.open = true;
+         s.document.model = std::move(fixtures::house_of(1).model);
+         s.view.three_d_mode = true;
+         s.project_view.detail_focus.open = true;
        },
        false},
       {"switched off", 1920, 0, selected, false},
@@ -78,12 +78,12 @@ TEST(RightPanel, ShownByRoomBesideTheRailAndWhatThereIsToShow) {
       {"a proposal overrides off",
        600,
        0,
-       [](app::EditorState& s) { s.open_proposal = app::PlanProposal{}; },
+       [](app::EditorState& s) { s.project_view.open_proposal = app::PlanProposal{}; },
        true},
       {"a held detail panel overrides off",
        600,
        0,
-       [](app::EditorState& s) { s.detail_focus.hold = true; },
+       [](app::EditorState& s) { s.project_view.detail_focus.hold = true; },
        true},
   };
   for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -42,11 +43,11 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   Frames f;
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  ASSERT_TRUE(journal::apply_model_change(s, walls(), gebaeude::clone_model(s.model), false));
-  raeume::kosten::open_cost_view(s);
+  ASSERT_TRUE(journal::apply_model_change(s, walls(), gebaeude::clone_model(s.document.model), false));
+  raeume::kosten::open_cost_view(s, project_windows(s).cost_view);
   f.step(2);
-  ASSERT_TRUE(s.cost_view && *s.cost_view);
-  raeume::kosten::CostView& v = **s.cost_view;
+  ASSERT_TRUE(studio::project_windows(s).cost_view && *studio::project_windows(s).cost_view);
+  raeume::kosten::CostView& v = **studio::project_windows(s).cost_view;
   ASSERT_FALSE(v.quantities.empty());
   ASSERT_TRUE(v.row);
   const std::string key = v.quantities[*v.row].key;
@@ -57,33 +58,33 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   v.adopt_request = true;
   f.step();
   EXPECT_EQ(v.note, "Quellenangabe prüfen.");
-  EXPECT_TRUE(s.model.costs.rates.empty());
+  EXPECT_TRUE(s.document.model.costs.rates.empty());
 
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
   v.working.rates[key].currency = "EUR";
   v.adopt_request = true;
   f.step();
-  ASSERT_TRUE(s.model.costs.rates.contains(key)) << v.note;
-  EXPECT_EQ(s.model.costs.rates.at(key).unit, 12.5);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  ASSERT_TRUE(s.document.model.costs.rates.contains(key)) << v.note;
+  EXPECT_EQ(s.document.model.costs.rates.at(key).unit, 12.5);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
 
   const fs::path dir = fs::temp_directory_path() / ("ortval-kosten-" + dateien::unique_stamp());
   fs::create_directories(dir);
   // The folder comes from the chooser; a cancelled chooser writes nothing.
   v.export_request = true;
   f.step();
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
-  EXPECT_EQ(s.file_chooser.title, "Ordner für die Kostenliste");
-  s.file_chooser.open = false;
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.session.file_chooser.title, "Ordner für die Kostenliste");
+  s.session.file_chooser.open = false;
   f.step(2);
   EXPECT_TRUE(fs::is_empty(dir));
   for (const char* name : {"Kosten", "Kosten-01"}) {
     v.export_request = true;
     f.step();
-    ASSERT_TRUE(s.file_chooser.open);
+    ASSERT_TRUE(s.session.file_chooser.open);
     take_chosen_file(s, dir.string());
-    s.file_chooser.open = false;
+    s.session.file_chooser.open = false;
     f.step();
     EXPECT_EQ(v.note, "Gesichert in " + (dir / name).string());
     EXPECT_TRUE(fs::is_regular_file(dir / name / "Kosten.csv"));
@@ -92,21 +93,21 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
 
   // The plan changed after the view opened: nothing is adopted.
   v.working.rates[key].unit = 20;
-  gebaeude::Items moved = s.items;
+  gebaeude::Items moved = s.document.items;
   moved[0].b.x = 6;
   moved[1].a.x = 6;
-  ASSERT_TRUE(journal::apply_model_change(s, moved, gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, moved, gebaeude::clone_model(s.document.model), false));
   v.adopt_request = true;
   f.step();
   EXPECT_EQ(v.note, "Modell geändert. Mengen neu öffnen.");
-  EXPECT_EQ(s.model.costs.rates.at(key).unit, 12.5);
+  EXPECT_EQ(s.document.model.costs.rates.at(key).unit, 12.5);
 
   journal::undo_redo_command(s, false);  // the wall move
   journal::undo_redo_command(s, false);  // the adoption
-  EXPECT_TRUE(s.model.costs.rates.empty());
+  EXPECT_TRUE(s.document.model.costs.rates.empty());
   v.close_request = true;
   f.step();
-  EXPECT_FALSE(s.cost_view && *s.cost_view);
+  EXPECT_FALSE(studio::project_windows(s).cost_view && *studio::project_windows(s).cost_view);
   fs::remove_all(dir);
 }
 

@@ -76,42 +76,42 @@ TEST(FileCommands, StrgSAsksForAFileOnceThenSavesNextRevisions) {
   Frames fr;
   app::EditorState& s = *fr.state;
   fr.press('S');
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(s.file_chooser.purpose, Purpose::save_project);
-  EXPECT_EQ(s.file_chooser.name, "Hof.oplan");
-  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
-  EXPECT_EQ(s.file_chooser.filters[0].label, "oplan");
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(s.session.file_chooser.purpose, Purpose::save_project);
+  EXPECT_EQ(s.session.file_chooser.name, "Hof.oplan");
+  ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.session.file_chooser.filters[0].label, "oplan");
 
-  s.file_chooser.folder = f.dir.string();
+  s.session.file_chooser.folder = f.dir.string();
   take_chosen_file(s, f.at("Hof.oplan"));
-  s.file_chooser.open = false;
+  s.session.file_chooser.open = false;
   fr.step();  // the name field that had the keys lets them go
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Gespeichert · Dateirevision 1   " + f.at("Hof.oplan"));
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Gespeichert · Dateirevision 1   " + f.at("Hof.oplan"));
 
-  s.items.front().thick = 0.3;
+  s.document.items.front().thick = 0.3;
   fr.press('S');
-  EXPECT_FALSE(s.file_chooser.open);
-  EXPECT_EQ(s.status_notice->text, "Gespeichert · Dateirevision 2   " + f.at("Hof.oplan"));
-  EXPECT_EQ(s.status_notice->kind, 0);
+  EXPECT_FALSE(s.session.file_chooser.open);
+  EXPECT_EQ(s.project_view.status_notice->text, "Gespeichert · Dateirevision 2   " + f.at("Hof.oplan"));
+  EXPECT_EQ(s.project_view.status_notice->kind, 0);
   // An answer awaiting review stays out of the file; the unchanged model keeps its revision.
-  s.detail_orders.pending.insert(1);
+  s.project_view.detail_orders.pending.insert(1);
   fr.press('S');
-  EXPECT_EQ(s.status_notice->text,
+  EXPECT_EQ(s.project_view.status_notice->text,
             "Nur Modell gespeichert. Entwürfe bleiben getrennt. · Dateirevision 2   " + f.at("Hof.oplan"));
-  s.detail_orders.pending.clear();
+  s.project_view.detail_orders.pending.clear();
 
   fr.press('S', true);  // save as always asks
-  EXPECT_TRUE(s.file_chooser.open);
-  s.file_chooser.open = false;
+  EXPECT_TRUE(s.session.file_chooser.open);
+  s.session.file_chooser.open = false;
   fr.step();
   fr.press('O');
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(s.file_chooser.purpose, Purpose::open_project);
-  ASSERT_EQ(s.file_chooser.filters.size(), 3u);
-  EXPECT_EQ(s.file_chooser.filters[0].label, "ORTVAL.plan und frühere Projekte");
-  EXPECT_EQ(s.file_chooser.folder, f.dir.string());  // beside the bound file
-  fr.step(2);                                        // the chooser drawn headless
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(s.session.file_chooser.purpose, Purpose::open_project);
+  ASSERT_EQ(s.session.file_chooser.filters.size(), 3u);
+  EXPECT_EQ(s.session.file_chooser.filters[0].label, "ORTVAL.plan und frühere Projekte");
+  EXPECT_EQ(s.session.file_chooser.folder, f.dir.string());  // beside the bound file
+  fr.step(2);                                                // the chooser drawn headless
 }
 
 TEST(FileCommands, OpenRequestsWaitForTheAnswerAboutUnsavedWork) {
@@ -119,46 +119,46 @@ TEST(FileCommands, OpenRequestsWaitForTheAnswerAboutUnsavedWork) {
   Frames fr;
   app::EditorState& s = *fr.state;
   // Saving first without a file asks for one; the chosen save then carries the request out.
-  s.items.front().thick = 0.25;
+  s.document.items.front().thick = 0.25;
   request_project_open(s, {Kind::blank, {}});
   answer_open_request(s, OpenAnswer::save_first);
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_TRUE(s.pending_open && s.unsaved_changes_dialog);
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_TRUE(s.session.pending_open && s.session.unsaved_changes_dialog);
   fr.step(2);  // the chooser in front, the question waiting behind it
   take_chosen_file(s, f.at("Hof.oplan"));
-  s.file_chooser.open = false;
-  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
-  EXPECT_EQ(s.project_title, "Unbenannt");
+  s.session.file_chooser.open = false;
+  EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
+  EXPECT_EQ(s.document.project_title, "Unbenannt");
   request_project_open(s, {Kind::project_file, f.at("Hof.oplan")});
-  ASSERT_TRUE(s.current_file);
-  EXPECT_EQ(s.items.front().thick, 0.25);
-  double saved = s.items.front().thick;
-  s.items.front().thick = 0.3;
+  ASSERT_TRUE(s.document.current_file);
+  EXPECT_EQ(s.document.items.front().thick, 0.25);
+  double saved = s.document.items.front().thick;
+  s.document.items.front().thick = 0.3;
   request_project_open(s, {Kind::project_file, f.at("Hof.oplan")});
-  ASSERT_TRUE(s.pending_open);
-  EXPECT_TRUE(s.unsaved_changes_dialog);
+  ASSERT_TRUE(s.session.pending_open);
+  EXPECT_TRUE(s.session.unsaved_changes_dialog);
   request_project_open(s, {Kind::blank, {}});  // dropped, the first stays parked
-  EXPECT_EQ(s.pending_open->kind, Kind::project_file);
+  EXPECT_EQ(s.session.pending_open->kind, Kind::project_file);
   fr.step(2);  // the question drawn headless
 
   answer_open_request(s, OpenAnswer::keep_working);
-  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
-  EXPECT_EQ(s.items.front().thick, 0.3);
+  EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
+  EXPECT_EQ(s.document.items.front().thick, 0.3);
 
   request_project_open(s, {Kind::project_file, f.at("Hof.oplan")});
   answer_open_request(s, OpenAnswer::discard);
-  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
-  EXPECT_EQ(s.items.front().thick, saved);
-  EXPECT_EQ(s.status_notice->text, "Projekt geöffnet · Dateirevision 1");
+  EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
+  EXPECT_EQ(s.document.items.front().thick, saved);
+  EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
 
   // Saving first writes revision 2 and then opens.
-  s.items.front().thick = 0.4;
+  s.document.items.front().thick = 0.4;
   request_project_open(s, {Kind::blank, {}});
   answer_open_request(s, OpenAnswer::save_first);
-  EXPECT_EQ(s.project_title, "Unbenannt");
+  EXPECT_EQ(s.document.project_title, "Unbenannt");
   request_project_open(s, {Kind::project_file, f.at("Hof.oplan")});
-  EXPECT_EQ(s.status_notice->text, "Projekt geöffnet · Dateirevision 2");
-  EXPECT_EQ(s.items.front().thick, 0.4);
+  EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 2");
+  EXPECT_EQ(s.document.items.front().thick, 0.4);
 }
 
 // Strg+Z right after opening has nothing to undo: the key says so instead of doing nothing; after one
@@ -167,37 +167,37 @@ TEST(FileCommands, StrgZRightAfterOpeningSaysTheHistoryIsEmpty) {
   Folder f;
   Frames fr;
   app::EditorState& s = *fr.state;
-  ASSERT_TRUE(save_project_to_path(s, f.at("Hof.oplan"), "oplan")) << s.status_notice->text;
+  ASSERT_TRUE(save_project_to_path(s, f.at("Hof.oplan"), "oplan")) << s.project_view.status_notice->text;
   request_project_open(s, {Kind::project_file, f.at("Hof.oplan")});
-  ASSERT_EQ(s.status_notice->text, "Projekt geöffnet · Dateirevision 1");
+  ASSERT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
   fr.press('Z');
-  EXPECT_EQ(s.status_notice->text, "Seit dem Öffnen wurde noch nichts geändert.");
-  EXPECT_EQ(s.status_notice->kind, 0);
+  EXPECT_EQ(s.project_view.status_notice->text, "Seit dem Öffnen wurde noch nichts geändert.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 0);
   fr.press('Y');
-  EXPECT_EQ(s.status_notice->text, "Seit dem Öffnen wurde noch nichts geändert.");
+  EXPECT_EQ(s.project_view.status_notice->text, "Seit dem Öffnen wurde noch nichts geändert.");
 
-  app::Items changed = s.items;
+  app::Items changed = s.document.items;
   changed.front().thick = 0.3;
-  ASSERT_TRUE(journal::apply_model_change(s, changed, gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, changed, gebaeude::clone_model(s.document.model), false));
   fr.press('Z');
-  EXPECT_EQ(s.items.front().thick, fixtures::house_of(2).working.front().thick);
-  s.status_notice.reset();
+  EXPECT_EQ(s.document.items.front().thick, fixtures::house_of(2).working.front().thick);
+  s.project_view.status_notice.reset();
   fr.press('Z');  // only the redo list holds a step now
-  EXPECT_FALSE(s.status_notice);
+  EXPECT_FALSE(s.project_view.status_notice);
 }
 
 TEST(FileCommands, TheQuestionsButtonsAnswerIt) {
   Frames fr;
   app::EditorState& s = *fr.state;
-  s.items.front().thick = 0.3;
+  s.document.items.front().thick = 0.3;
   request_project_open(s, {Kind::blank, {}});
   fr.step(2);
   ImGuiWindow* question = ImGui::FindWindowByName("##ungespeichert");
   ASSERT_TRUE(question && question->Active);
   ImGui::ActivateItem(question->GetID("Weiterarbeiten"));
   fr.step(2);
-  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
-  EXPECT_EQ(s.items.front().thick, 0.3);
+  EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
+  EXPECT_EQ(s.document.items.front().thick, 0.3);
 
   // A click beside the question keeps working as well; one on the question itself does not.
   request_project_open(s, {Kind::blank, {}});
@@ -212,17 +212,17 @@ TEST(FileCommands, TheQuestionsButtonsAnswerIt) {
     fr.step();
   };
   click(ImVec2(question->Pos.x + 20, question->Pos.y + 20));
-  EXPECT_TRUE(s.pending_open && s.unsaved_changes_dialog);
+  EXPECT_TRUE(s.session.pending_open && s.session.unsaved_changes_dialog);
   click(ImVec2(5, 5));
-  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
-  EXPECT_EQ(s.items.front().thick, 0.3);
+  EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
+  EXPECT_EQ(s.document.items.front().thick, 0.3);
 
   request_project_open(s, {Kind::blank, {}});
   fr.step(2);
   ImGui::ActivateItem(question->GetID("Verwerfen"));
   fr.step(2);
-  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
-  EXPECT_EQ(s.project_title, "Unbenannt");
+  EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
+  EXPECT_EQ(s.document.project_title, "Unbenannt");
 }
 
 // Pressed with the mouse, each button of the question answers it: the press that makes a button active
@@ -243,7 +243,7 @@ TEST(FileCommands, ClickedButtonsOfTheQuestionAnswerIt) {
     Frames fr;
     app::EditorState& s = *fr.state;
     app::claim_work_state_folder(s, f.dir);
-    s.items.front().thick = 0.3;
+    s.document.items.front().thick = 0.3;
     request_project_open(s, {Kind::blank, {}});
     fr.step(3);
     ImGuiWindow* question = ImGui::FindWindowByName("##ungespeichert");
@@ -263,11 +263,11 @@ TEST(FileCommands, ClickedButtonsOfTheQuestionAnswerIt) {
     fr.step();
     io.MouseDown[0] = false;
     fr.step(2);
-    EXPECT_EQ(s.unsaved_changes_dialog, row.chooser);
-    EXPECT_EQ(s.file_chooser.open, row.chooser);
-    EXPECT_EQ(s.project_title, row.title);
+    EXPECT_EQ(s.session.unsaved_changes_dialog, row.chooser);
+    EXPECT_EQ(s.session.file_chooser.open, row.chooser);
+    EXPECT_EQ(s.document.project_title, row.title);
     if (row.button == std::string("Arbeitsstand lokal behalten und fortfahren")) {
-      EXPECT_TRUE(s.latest_local_save);
+      EXPECT_TRUE(s.session.latest_local_save);
     }
   }
 }
@@ -275,15 +275,15 @@ TEST(FileCommands, ClickedButtonsOfTheQuestionAnswerIt) {
 TEST(FileCommands, TheQuestionWarnsOfOpenPreviews) {
   Frames fr;
   app::EditorState& s = *fr.state;
-  EXPECT_FALSE(open_previews_exist(s));
-  s.pending_storey_inputs = ebenen::inputs_from_house(*s.model.house);
-  EXPECT_TRUE(open_previews_exist(s));
-  s.items.front().thick = 0.3;
+  EXPECT_FALSE(open_previews_exist(s.project_view));
+  s.project_view.pending_storey_inputs = ebenen::inputs_from_house(*s.document.model.house);
+  EXPECT_TRUE(open_previews_exist(s.project_view));
+  s.document.items.front().thick = 0.3;
   request_project_open(s, {Kind::blank, {}});
-  ASSERT_TRUE(s.unsaved_changes_dialog);
+  ASSERT_TRUE(s.session.unsaved_changes_dialog);
   fr.step(2);  // drawn with the warning line
   answer_open_request(s, OpenAnswer::discard);
-  EXPECT_FALSE(open_previews_exist(s));  // the new project starts without them
+  EXPECT_FALSE(open_previews_exist(s.project_view));  // the new project starts without them
 }
 
 TEST(FileCommands, SaveToPathGuardsAndNotices) {
@@ -291,7 +291,7 @@ TEST(FileCommands, SaveToPathGuardsAndNotices) {
   Frames fr;
   app::EditorState& s = *fr.state;
   std::ofstream(f.at("Quelle.json")) << "{}";
-  s.import_source = f.at("Quelle.json");
+  s.document.import_source = f.at("Quelle.json");
   struct Case {
     const char* name;
     std::string path, format, notice;
@@ -318,39 +318,41 @@ TEST(FileCommands, SaveToPathGuardsAndNotices) {
     SCOPED_TRACE(c.name);
     bool saved = save_project_to_path(s, c.path, c.format);
     EXPECT_EQ(saved, c.kind == 0);
-    EXPECT_EQ(s.status_notice->text, c.notice);
-    EXPECT_EQ(s.status_notice->kind, c.kind);
+    EXPECT_EQ(s.project_view.status_notice->text, c.notice);
+    EXPECT_EQ(s.project_view.status_notice->kind, c.kind);
   }
   // A capture state's originals never go into the copy, and the notice says so.
   aufnahme::Study study{aufnahme::testing::sample_manifest(), {}};
   study.hashes[study.data.captures[0].id] = std::string(64, 'f');
-  s.model.media.push_back(std::make_shared<const aufnahme::Study>(study));
+  s.document.model.media.push_back(std::make_shared<const aufnahme::Study>(study));
   ASSERT_TRUE(save_project_to_path(s, f.at("Kopie.json"), "json"));
-  EXPECT_EQ(s.status_notice->text, "JSON mit Metadaten ohne Originalmedien · " + f.at("Kopie.json"));
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "JSON mit Metadaten ohne Originalmedien · " + f.at("Kopie.json"));
   EXPECT_EQ(dateien::read_file_limited(f.at("Quelle.json"), 100).value(), "{}");
   EXPECT_FALSE(fs::exists(f.at("Kopie.JSON")));
-  EXPECT_FALSE(s.current_file);  // an export leaves the binding alone
+  EXPECT_FALSE(s.document.current_file);  // an export leaves the binding alone
 
-  s.project_title = "Haus";
-  s.restored_work_state = true;
+  s.document.project_title = "Haus";
+  s.document.restored_work_state = true;
   save_project_as_dialog(s, "oplan");
-  EXPECT_EQ(s.file_chooser.name, "Haus-Wiederhergestellt.oplan");
+  EXPECT_EQ(s.session.file_chooser.name, "Haus-Wiederhergestellt.oplan");
 }
 
 // However a project came into being, its first save works and gives it a file of its own identity.
 TEST(FileCommands, TheOfficeParkOpensAsAProjectOfItsOwn) {
   Frames fr;
   app::EditorState& s = *fr.state;
-  s.baseline_model = gebaeude::clone_model(s.model);  // nothing unsaved: the request opens at once
-  s.saved_items = s.items;
+  s.document.baseline_model =
+      gebaeude::clone_model(s.document.model);  // nothing unsaved: the request opens at once
+  s.document.saved_items = s.document.items;
   request_project_open(s, {Kind::office_park, {}});
-  EXPECT_FALSE(s.pending_open);
-  ASSERT_TRUE(s.model.house);
-  EXPECT_EQ(s.model.house->levels.size(), 8u);
-  EXPECT_EQ(s.items.size(), 6768u);  // (14 × 40 + 4) × 12 on the active storey
-  EXPECT_EQ(s.project_title, "Büropark");
-  EXPECT_NE(s.model.meta.uid, "ORTVAL-TEST-HOF");
-  EXPECT_FALSE(s.model.meta.uid.empty());
+  EXPECT_FALSE(s.session.pending_open);
+  ASSERT_TRUE(s.document.model.house);
+  EXPECT_EQ(s.document.model.house->levels.size(), 8u);
+  EXPECT_EQ(s.document.items.size(), 6768u);  // (14 × 40 + 4) × 12 on the active storey
+  EXPECT_EQ(s.document.project_title, "Büropark");
+  EXPECT_NE(s.document.model.meta.uid, "ORTVAL-TEST-HOF");
+  EXPECT_FALSE(s.document.model.meta.uid.empty());
 }
 
 TEST(FileCommands, EveryNewProjectIsSavedUnderAnIdentityOfItsOwn) {
@@ -388,13 +390,13 @@ TEST(FileCommands, EveryNewProjectIsSavedUnderAnIdentityOfItsOwn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.make();
-    EXPECT_FALSE(s.pending_open);
-    EXPECT_FALSE(s.model.meta.uid.empty());
+    EXPECT_FALSE(s.session.pending_open);
+    EXPECT_FALSE(s.document.model.meta.uid.empty());
     std::string path = f.at(std::string(c.name) + ".oplan");
-    ASSERT_TRUE(save_project_to_path(s, path, "oplan")) << s.status_notice->text;
-    identities.insert(s.model.meta.uid);
+    ASSERT_TRUE(save_project_to_path(s, path, "oplan")) << s.project_view.status_notice->text;
+    identities.insert(s.document.model.meta.uid);
     request_project_open(s, {Kind::project_file, path});
-    EXPECT_EQ(s.status_notice->text, "Projekt geöffnet · Dateirevision 1");
+    EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
   }
   EXPECT_EQ(identities.size(), std::size(cases));
 }
@@ -404,14 +406,14 @@ TEST(FileCommands, TheStartStateReopensFromItsJsonCopy) {
   Folder f;
   plattform::testing::HeadlessWindow gui({640, 480});
   std::unique_ptr<app::EditorState> s = new_editor_state(gui.context());
-  const std::string uid = s->model.meta.uid;
+  const std::string uid = s->document.model.meta.uid;
   ASSERT_FALSE(uid.empty());
-  EXPECT_NE(new_editor_state(nullptr)->model.meta.uid, uid);  // every start is a project of its own
-  ASSERT_TRUE(save_project_to_path(*s, f.at("Start.json"), "json")) << s->status_notice->text;
+  EXPECT_NE(new_editor_state(nullptr)->document.model.meta.uid, uid);  // every start is a project of its own
+  ASSERT_TRUE(save_project_to_path(*s, f.at("Start.json"), "json")) << s->project_view.status_notice->text;
   request_project_open(*s, {Kind::project_file, f.at("Start.json")});
-  ASSERT_FALSE(s->pending_open);
-  EXPECT_EQ(s->status_notice->kind, 0) << s->status_notice->text;
-  EXPECT_EQ(s->model.meta.uid, uid);
+  ASSERT_FALSE(s->session.pending_open);
+  EXPECT_EQ(s->project_view.status_notice->kind, 0) << s->project_view.status_notice->text;
+  EXPECT_EQ(s->document.model.meta.uid, uid);
   release_shell_state(*s);
 }
 
@@ -420,22 +422,22 @@ TEST(FileCommands, KeepingTheWorkStateStoresItAndGoesOn) {
   Frames fr;
   app::EditorState& s = *fr.state;
   app::claim_work_state_folder(s, f.dir);
-  ASSERT_TRUE(s.work_state_store);
+  ASSERT_TRUE(s.session.work_state_store);
   ASSERT_TRUE(app::load_example_house(s));
-  s.items.front().thick = 0.42;
+  s.document.items.front().thick = 0.42;
   request_project_open(s, {Kind::blank, {}});
-  ASSERT_TRUE(s.unsaved_changes_dialog);
+  ASSERT_TRUE(s.session.unsaved_changes_dialog);
   fr.step(2);  // the question drawn, its keep button offered
   answer_open_request(s, OpenAnswer::keep_work_state);
-  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
-  EXPECT_EQ(s.project_title, "Unbenannt");
-  EXPECT_TRUE(s.items.empty());
+  EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
+  EXPECT_EQ(s.document.project_title, "Unbenannt");
+  EXPECT_TRUE(s.document.items.empty());
   // The kept work state is offered for restore and holds the change.
-  ASSERT_TRUE(s.latest_local_save);
-  request_project_open(s, {Kind::work_state_file, *s.latest_local_save});
-  EXPECT_EQ(s.project_title, "Haus am Hof");
-  ASSERT_FALSE(s.items.empty());
-  EXPECT_EQ(s.items.front().thick, 0.42);
+  ASSERT_TRUE(s.session.latest_local_save);
+  request_project_open(s, {Kind::work_state_file, *s.session.latest_local_save});
+  EXPECT_EQ(s.document.project_title, "Haus am Hof");
+  ASSERT_FALSE(s.document.items.empty());
+  EXPECT_EQ(s.document.items.front().thick, 0.42);
 }
 
 // The editor killed outright after a backup tick: the next start offers the work state, and opening it
@@ -448,8 +450,8 @@ TEST(FileCommands, WorkStateSurvivesAKilledEditor) {
         Frames fr;
         app::EditorState& s = *fr.state;
         app::claim_work_state_folder(s, f.dir);
-        if (!s.work_state_store || !app::load_example_house(s)) std::_Exit(3);
-        s.items.front().thick = 0.42;
+        if (!s.session.work_state_store || !app::load_example_house(s)) std::_Exit(3);
+        s.document.items.front().thick = 0.42;
         if (!work_state_tick(s, std::chrono::steady_clock::now())) std::_Exit(4);
         std::raise(SIGKILL);
       },
@@ -458,43 +460,43 @@ TEST(FileCommands, WorkStateSurvivesAKilledEditor) {
   Frames next;
   app::EditorState& s = *next.state;
   app::claim_work_state_folder(s, f.dir);
-  ASSERT_TRUE(s.latest_local_save);
-  request_project_open(s, {Kind::work_state_file, *s.latest_local_save});
-  EXPECT_EQ(s.project_title, "Haus am Hof");
-  ASSERT_FALSE(s.items.empty());
-  EXPECT_EQ(s.items.front().thick, 0.42);
+  ASSERT_TRUE(s.session.latest_local_save);
+  request_project_open(s, {Kind::work_state_file, *s.session.latest_local_save});
+  EXPECT_EQ(s.document.project_title, "Haus am Hof");
+  ASSERT_FALSE(s.document.items.empty());
+  EXPECT_EQ(s.document.items.front().thick, 0.42);
 }
 
 TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
   Frames fr;
   app::EditorState& s = *fr.state;
-  s.items.front().thick = 0.33;
+  s.document.items.front().thick = 0.33;
   EXPECT_FALSE(request_window_close(s));
-  ASSERT_TRUE(s.unsaved_changes_dialog && s.pending_open);
-  EXPECT_EQ(s.pending_open->kind, Kind::close);
+  ASSERT_TRUE(s.session.unsaved_changes_dialog && s.session.pending_open);
+  EXPECT_EQ(s.session.pending_open->kind, Kind::close);
   fr.step(2);
   answer_open_request(s, OpenAnswer::keep_working);
-  EXPECT_FALSE(s.closing);
-  EXPECT_FALSE(s.pending_open || s.unsaved_changes_dialog);
-  EXPECT_EQ(s.items.front().thick, 0.33);
+  EXPECT_FALSE(s.session.closing);
+  EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
+  EXPECT_EQ(s.document.items.front().thick, 0.33);
 
   EXPECT_FALSE(request_window_close(s));
   answer_open_request(s, OpenAnswer::discard);
-  EXPECT_TRUE(s.closing);
+  EXPECT_TRUE(s.session.closing);
   EXPECT_TRUE(request_window_close(s));
 
   // Discarded on closing, the work state is not written again by the backup tick of the last frame.
   Folder f;
   Frames leaving;
   app::claim_work_state_folder(*leaving.state, f.dir);
-  ASSERT_TRUE(leaving.state->work_state_store);
-  leaving.state->items.front().thick = 0.34;
+  ASSERT_TRUE(leaving.state->session.work_state_store);
+  leaving.state->document.items.front().thick = 0.34;
   EXPECT_TRUE(work_state_tick(*leaving.state, std::chrono::steady_clock::now()));
-  const std::string own = leaving.state->work_state_store->work_state_path();
+  const std::string own = leaving.state->session.work_state_store->work_state_path();
   ASSERT_TRUE(fs::exists(own));
   EXPECT_FALSE(request_window_close(*leaving.state));
   answer_open_request(*leaving.state, OpenAnswer::discard);
-  ASSERT_TRUE(leaving.state->closing);
+  ASSERT_TRUE(leaving.state->session.closing);
   EXPECT_FALSE(fs::exists(own));
   EXPECT_FALSE(work_state_tick(*leaving.state, std::chrono::steady_clock::now() + std::chrono::seconds(6)));
   EXPECT_FALSE(fs::exists(own));
@@ -504,13 +506,13 @@ TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
 
   // A check run that closes its window is not held up by the question, and writes no work state then.
   Frames run;
-  run.state->items.front().thick = 0.35;
+  run.state->document.items.front().thick = 0.35;
   install_run_hooks({[] { return true; }});
   const bool closed = request_window_close(*run.state);
   const bool ticked = work_state_tick(*run.state, std::chrono::steady_clock::now());
   install_run_hooks({});
   EXPECT_TRUE(closed);
-  EXPECT_FALSE(run.state->unsaved_changes_dialog);
+  EXPECT_FALSE(run.state->session.unsaved_changes_dialog);
   EXPECT_FALSE(ticked);
 }
 
@@ -570,12 +572,12 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
   ask_for_file(c, "bibliothek", "Bibliothek öffnen", {{"JSON", {"json"}}}, f.dir.string());
   EXPECT_EQ(names(), (std::vector<std::string>{"Unter/", "c.json"}));
   auto s = std::make_unique<app::EditorState>();
-  s->file_chooser = c;
+  s->session.file_chooser = c;
   take_chosen_file(*s, f.at("c.json"));
-  s->file_chooser.open = false;
-  EXPECT_FALSE(take_picked_file(s->file_chooser, "anderes"));
-  EXPECT_EQ(take_picked_file(s->file_chooser, "bibliothek"), f.at("c.json"));
-  EXPECT_FALSE(take_picked_file(s->file_chooser, "bibliothek"));
+  s->session.file_chooser.open = false;
+  EXPECT_FALSE(take_picked_file(s->session.file_chooser, "anderes"));
+  EXPECT_EQ(take_picked_file(s->session.file_chooser, "bibliothek"), f.at("c.json"));
+  EXPECT_FALSE(take_picked_file(s->session.file_chooser, "bibliothek"));
 
   auto missing = c;
   missing.folder = f.at("fehlt");
@@ -621,19 +623,19 @@ TEST(FileChooser, SeveralFilesAreMarkedAndHandedBackTogether) {
   // The answer reaches the asking dialog as a list, once, and not through a single-file request.
   c.name = "\"2.PNG\" \"1.jpg\"";
   auto s = std::make_unique<app::EditorState>();
-  s->file_chooser = c;
-  auto chosen = confirm_chooser(s->file_chooser);
+  s->session.file_chooser = c;
+  auto chosen = confirm_chooser(s->session.file_chooser);
   ASSERT_TRUE(chosen);
   take_chosen_file(*s, *chosen);
-  s->file_chooser.open = false;
-  EXPECT_FALSE(take_picked_files(s->file_chooser, "anderes"));
-  EXPECT_EQ(take_picked_files(s->file_chooser, "fotos"),
+  s->session.file_chooser.open = false;
+  EXPECT_FALSE(take_picked_files(s->session.file_chooser, "anderes"));
+  EXPECT_EQ(take_picked_files(s->session.file_chooser, "fotos"),
             (std::vector<std::string>{f.at("2.PNG"), f.at("1.jpg")}));
-  EXPECT_FALSE(take_picked_files(s->file_chooser, "fotos"));
-  ask_for_file(s->file_chooser, "fotos", "Eines", {});
-  s->file_chooser.picked = f.at("1.jpg");
-  s->file_chooser.open = false;
-  EXPECT_FALSE(take_picked_files(s->file_chooser, "fotos"));
+  EXPECT_FALSE(take_picked_files(s->session.file_chooser, "fotos"));
+  ask_for_file(s->session.file_chooser, "fotos", "Eines", {});
+  s->session.file_chooser.picked = f.at("1.jpg");
+  s->session.file_chooser.open = false;
+  EXPECT_FALSE(take_picked_files(s->session.file_chooser, "fotos"));
 }
 
 // Other dialogs' files to write and folders: what the path field and the confirm button make of a name.
@@ -707,43 +709,43 @@ TEST(FileChooser, AsADialogsSaveDialogItAsksAboutReplacingAndAnswersOnce) {
     fr.step(2);
   };
   const SaveDialog save =
-      chooser_save_dialog(s.file_chooser, "serie", "Detailserie speichern", f.dir.string());
+      chooser_save_dialog(s.session.file_chooser, "serie", "Detailserie speichern", f.dir.string());
   EXPECT_EQ(save("Detailserie", "svg", "Serie"), std::nullopt);
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
-  EXPECT_EQ(s.file_chooser.name, "Serie.svg");
-  EXPECT_EQ(s.file_chooser.folder, f.dir.string());
-  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
-  EXPECT_EQ(s.file_chooser.filters[0].label, "Detailserie");
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(s.session.file_chooser.name, "Serie.svg");
+  EXPECT_EQ(s.session.file_chooser.folder, f.dir.string());
+  ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.session.file_chooser.filters[0].label, "Detailserie");
   fr.step(2);
   click("Speichern");
-  EXPECT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(replace_question(s.file_chooser), f.at("Serie.svg"));
+  EXPECT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(replace_question(s.session.file_chooser), f.at("Serie.svg"));
   click("Nicht ersetzen");
-  EXPECT_TRUE(s.file_chooser.open);
-  EXPECT_FALSE(replace_question(s.file_chooser));
-  EXPECT_FALSE(chooser_answered(s.file_chooser, "serie"));
+  EXPECT_TRUE(s.session.file_chooser.open);
+  EXPECT_FALSE(replace_question(s.session.file_chooser));
+  EXPECT_FALSE(chooser_answered(s.session.file_chooser, "serie"));
   click("Speichern");
   click("Ersetzen");
-  EXPECT_FALSE(s.file_chooser.open);
-  EXPECT_FALSE(chooser_answered(s.file_chooser, "andere"));
-  ASSERT_TRUE(chooser_answered(s.file_chooser, "serie"));
+  EXPECT_FALSE(s.session.file_chooser.open);
+  EXPECT_FALSE(chooser_answered(s.session.file_chooser, "andere"));
+  ASSERT_TRUE(chooser_answered(s.session.file_chooser, "serie"));
   EXPECT_EQ(save("Detailserie", "svg", "Serie"), f.at("Serie.svg"));
-  EXPECT_FALSE(chooser_answered(s.file_chooser, "serie"));  // once
+  EXPECT_FALSE(chooser_answered(s.session.file_chooser, "serie"));  // once
   EXPECT_EQ(dateien::read_file_limited(f.at("Serie.svg"), 10).value(), "alt");
 
   // A folder: the one on show, or cancelled with nothing handed back.
-  const FolderDialog folder = chooser_folder_dialog(s.file_chooser, "paket", f.dir.string());
+  const FolderDialog folder = chooser_folder_dialog(s.session.file_chooser, "paket", f.dir.string());
   EXPECT_EQ(folder("Zielordner für das neue Ausgabepaket"), std::nullopt);
-  EXPECT_EQ(s.file_chooser.title, "Zielordner für das neue Ausgabepaket");
+  EXPECT_EQ(s.session.file_chooser.title, "Zielordner für das neue Ausgabepaket");
   fr.step(2);
   click("Abbrechen");
-  EXPECT_FALSE(s.file_chooser.open);
-  EXPECT_FALSE(chooser_answered(s.file_chooser, "paket"));
+  EXPECT_FALSE(s.session.file_chooser.open);
+  EXPECT_FALSE(chooser_answered(s.session.file_chooser, "paket"));
   folder("Zielordner für das neue Ausgabepaket");
   fr.step(2);
   click("Ordner wählen");
-  EXPECT_FALSE(s.file_chooser.open);
+  EXPECT_FALSE(s.session.file_chooser.open);
   EXPECT_EQ(folder("Zielordner für das neue Ausgabepaket"), f.dir.string());
 }
 
@@ -777,7 +779,8 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
     auto book = projekt::default_book();
     book.meta.uid = "ORTVAL-TEST-GROSS";
     app::install_project(*big.state, std::move(items), std::move(book), "Gross");
-    ASSERT_TRUE(save_project_to_path(*big.state, path, "oplan")) << big.state->status_notice->text;
+    ASSERT_TRUE(save_project_to_path(*big.state, path, "oplan"))
+        << big.state->project_view.status_notice->text;
   }
   ASSERT_TRUE(is_large_plan_file(path)) << fs::file_size(path);
   const auto wait = [](Frames& fr) {
@@ -791,12 +794,12 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   app::EditorState& s = *fr.state;
   request_project_open(s, {Kind::project_file, path});
   EXPECT_TRUE(background_open_running(s));
-  EXPECT_EQ(s.project_title, "Hof");  // still the left project while the file is read
+  EXPECT_EQ(s.document.project_title, "Hof");  // still the left project while the file is read
   wait(fr);
   ASSERT_FALSE(background_open_running(s));
-  EXPECT_EQ(s.items.size(), 20000u);
-  EXPECT_EQ(s.project_title, "Gross");
-  EXPECT_EQ(s.status_notice->text, "Projekt geöffnet · Dateirevision 1");
+  EXPECT_EQ(s.document.items.size(), 20000u);
+  EXPECT_EQ(s.document.project_title, "Gross");
+  EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
 
   // A change made while the file is read keeps the project open: without a local backup folder to keep
   // that work in, the open is refused rather than the change dropped.
@@ -804,13 +807,13 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   app::EditorState& o = *other.state;
   request_project_open(o, {Kind::project_file, path});
   ASSERT_TRUE(background_open_running(o));
-  app::Items edited = o.items;
+  app::Items edited = o.document.items;
   edited.front().thick = 0.36;
   ASSERT_TRUE(app::apply_checked_change(o, edited));
   wait(other);
-  EXPECT_EQ(o.project_title, "Hof");
-  EXPECT_EQ(o.items.front().thick, 0.36);
-  EXPECT_EQ(o.status_notice->text, "Kein lokaler Sicherungsordner.");
+  EXPECT_EQ(o.document.project_title, "Hof");
+  EXPECT_EQ(o.document.items.front().thick, 0.36);
+  EXPECT_EQ(o.project_view.status_notice->text, "Kein lokaler Sicherungsordner.");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/studio/notice.hpp"
@@ -42,23 +43,22 @@ struct Frames {
 TEST(EditorState, FreshStateHasItsDefaults) {
   Frames f;
   const app::EditorState& s = *f.state;
-  EXPECT_TRUE(s.history.undo.empty() && s.history.redo.empty());
-  EXPECT_FALSE(s.open_proposal || s.status_notice);
-  EXPECT_EQ(s.tool, 8);
-  EXPECT_EQ(s.navigation_mode, "Auto");
-  EXPECT_TRUE(s.last_field_rect.rect.empty());
-  EXPECT_EQ(s.items.size(), 36u);
-  EXPECT_EQ(s.inspected.id, 18u);
-  EXPECT_FALSE(app::has_unsaved_changes(s));
+  EXPECT_TRUE(s.document.history.undo.empty() && s.document.history.redo.empty());
+  EXPECT_FALSE(s.project_view.open_proposal || s.project_view.status_notice);
+  EXPECT_EQ(s.view.tool, 8);
+  EXPECT_EQ(s.view.navigation_mode, "Auto");
+  EXPECT_TRUE(s.view.last_field_rect.rect.empty());
+  EXPECT_EQ(s.document.items.size(), 36u);
+  EXPECT_EQ(s.project_view.inspected.id, 18u);
+  EXPECT_FALSE(app::has_unsaved_changes(s.document));
   EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, 6);
   EXPECT_EQ(ImGui::GetStyle().FramePadding.x, 9);
   // The 3D view state is there from the start, empty, and the frames work on that same one.
-  ASSERT_TRUE(s.scene_window && *s.scene_window);
-  const raum::fenster::SceneWindow* view = s.scene_window->get();
+  const raum::fenster::SceneWindow* view = studio::find_scene_window(s);
+  ASSERT_TRUE(view);
   EXPECT_FALSE(raum::fenster::is_3d_view_current(*view));
   f.step(2);
-  ASSERT_TRUE(s.scene_window && *s.scene_window);
-  EXPECT_EQ(s.scene_window->get(), view);
+  EXPECT_EQ(studio::find_scene_window(s), view);
 }
 
 TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
@@ -66,21 +66,21 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   app::EditorState& s = *f.state;
   shell_state(s).right_panel_setting = 1;  // "Eigenschaften" switched on
   f.step();
-  EXPECT_FALSE(s.fit_pending);
-  EXPECT_FALSE(s.last_field_rect.rect.empty());
-  EXPECT_EQ(s.last_field_rect.rect.max_x,
+  EXPECT_FALSE(s.view.fit_pending);
+  EXPECT_FALSE(s.view.last_field_rect.rect.empty());
+  EXPECT_EQ(s.view.last_field_rect.rect.max_x,
             1440 - 340 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
-  EXPECT_GT(s.zoom, 40);
-  s.start_dialog.open = true;
+  EXPECT_GT(s.view.zoom, 40);
+  s.session.start_dialog.open = true;
   request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step();
-  EXPECT_FALSE(s.pending_open);
-  EXPECT_FALSE(s.start_dialog.open);
-  EXPECT_EQ(s.project_title, "Wohnhaus mit Anbau");
-  EXPECT_EQ(s.items.size(), 45u);
-  EXPECT_TRUE(s.history.undo.empty());
+  EXPECT_FALSE(s.session.pending_open);
+  EXPECT_FALSE(s.session.start_dialog.open);
+  EXPECT_EQ(s.document.project_title, "Wohnhaus mit Anbau");
+  EXPECT_EQ(s.document.items.size(), 45u);
+  EXPECT_TRUE(s.document.history.undo.empty());
   f.step(2);
-  EXPECT_FALSE(s.fit_pending);
+  EXPECT_FALSE(s.view.fit_pending);
 }
 
 // The side panel narrows when the room beside the navigation falls below 920 points: at 990 points the
@@ -102,7 +102,8 @@ TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
     const ImGuiWindow* bar = ImGui::FindWindowByName("##auftragsleiste");
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->Pos.x + bar->Size.x, screen) << "the assistant bar runs on under the side panel";
-    EXPECT_EQ(state->last_field_rect.rect.max_x, screen - side - ImGui::GetStyle().WindowPadding.x) << screen;
+    EXPECT_EQ(state->view.last_field_rect.rect.max_x, screen - side - ImGui::GetStyle().WindowPadding.x)
+        << screen;
   }
 }
 
@@ -114,7 +115,8 @@ TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
     plattform::testing::HeadlessWindow gui({c.screen_x, c.screen_y});
     auto state = new_editor_state(gui.context());
     open_bindings(*state);
-    ASSERT_TRUE(state->dialogs.bindings_window && *state->dialogs.bindings_window);
+    ASSERT_TRUE(studio::project_windows(*state).bindings_window &&
+                *studio::project_windows(*state).bindings_window);
     for (int i = 0; i < 2; ++i) {
       gui.bare([&] { run_editor_frame(*state); });
     }
@@ -147,7 +149,7 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   auto house = fixtures::house_of(1);
   house.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
   app::install_project(*f.state, house.working, std::move(house.model), "Haus");
-  f.state->assistant_fields.floor_plan_order = "Fenster 125 mm nach rechts";
+  f.state->project_view.assistant_fields.floor_plan_order = "Fenster 125 mm nach rechts";
   ASSERT_TRUE(
       prepare_account_order(*f.state, account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
   account.window_open = true;
@@ -168,8 +170,8 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   moved.b.x += 0.125;
   jobs[0].slot.put(std::vector<agent::Op>{agent::Set{moved}});
   f.step();
-  ASSERT_TRUE(f.state->open_proposal);
-  EXPECT_EQ(f.state->open_proposal->items.back(), moved);
+  ASSERT_TRUE(f.state->project_view.open_proposal);
+  EXPECT_EQ(f.state->project_view.open_proposal->items.back(), moved);
   EXPECT_FALSE(account.order_running);
 
   install_account_order_sender({});
@@ -191,19 +193,20 @@ TEST(EditorFrame, NoticeExpiresByItsKindAndCanBeReplaced) {
                  Case{1, 16000ms, false},
                  Case{7, 15000ms, true}}) {
     app::show_status_notice(s, "Änderung übernommen. Strg+Z macht sie rückgängig.", c.kind);
-    auto shown = s.status_notice->shown_at;
-    EXPECT_EQ(notice_visible(s, shown + c.age), c.visible) << int(c.kind) << " " << c.age.count();
-    EXPECT_EQ(s.status_notice.has_value(), c.visible);
+    auto shown = s.project_view.status_notice->shown_at;
+    EXPECT_EQ(notice_visible(s.project_view, shown + c.age), c.visible)
+        << int(c.kind) << " " << c.age.count();
+    EXPECT_EQ(s.project_view.status_notice.has_value(), c.visible);
   }
   app::show_status_notice(s, "Erste.", 1);
   app::show_status_notice(s, "Zweite.", 0);
-  EXPECT_EQ(s.status_notice->text, "Zweite.");
-  EXPECT_EQ(s.status_notice->kind, 0);
+  EXPECT_EQ(s.project_view.status_notice->text, "Zweite.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 0);
   f.step(2);  // drawn without an assert, and still there
-  EXPECT_TRUE(s.status_notice);
-  s.status_notice->shown_at -= 6s;
+  EXPECT_TRUE(s.project_view.status_notice);
+  s.project_view.status_notice->shown_at -= 6s;
   f.step();
-  EXPECT_FALSE(s.status_notice);
+  EXPECT_FALSE(s.project_view.status_notice);
 }
 
 TEST(PhaseTimer, BooksOnlyWhileStartedAndHandsOutOnce) {
@@ -233,13 +236,13 @@ TEST(PhaseTimer, BooksBarsAndStoreysOnlyInTheBuildingModelView) {
   app::EditorState& s = *f.state;
   request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step();
-  ASSERT_TRUE(s.model.house);
+  ASSERT_TRUE(s.document.model.house);
   struct Case {
     bool three_d, section, booked;
   };
   for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
-    s.three_d_mode = c.three_d;
-    s.views.section_view = c.section;
+    s.view.three_d_mode = c.three_d;
+    s.view.views.section_view = c.section;
     start_frame_phase();
     f.step();
     stop_frame_phase();
@@ -265,14 +268,14 @@ TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
   };
   shell_state(s).right_panel_setting = 1;
   f.step();
-  EXPECT_EQ(backup_warning_text(s), "");
+  EXPECT_EQ(backup_warning_text(s.session), "");
   EXPECT_EQ(red_vertices(), 0);
   const fs::path file = fs::temp_directory_path() / ("ortval-sicherung-" + std::to_string(::getpid()));
   { std::ofstream(file) << "keine Ablage"; }
   set_work_state_folder(s, file / "Arbeit");  // below a plain file: no folder can be made there
-  ASSERT_TRUE(s.work_state_problem);
-  EXPECT_EQ(backup_warning_text(s), "Lokale Sicherung prüfen · " + *s.work_state_problem);
-  EXPECT_TRUE(s.work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));
+  ASSERT_TRUE(s.session.work_state_problem);
+  EXPECT_EQ(backup_warning_text(s.session), "Lokale Sicherung prüfen · " + *s.session.work_state_problem);
+  EXPECT_TRUE(s.session.work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));
   f.step();
   EXPECT_GT(red_vertices(), 0);
   fs::remove(file);
@@ -313,7 +316,7 @@ TEST(EditorFrame, DrawsAStoreyOfTwentyThousandItems) {
     w.thick = 0.12;
     items.push_back(w);
   }
-  f.state->items = std::move(items);
+  f.state->document.items = std::move(items);
   f.step(2);
   EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 65536);
 }

@@ -29,7 +29,7 @@ struct Plan {
     auto f = fixtures::house_of(1);
     f.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
     app::install_project(s, f.working, std::move(f.model), "Haus");
-    s.model.meta.uid = "ORTVAL-TEST-KONTO";
+    s.document.model.meta.uid = "ORTVAL-TEST-KONTO";
     const konto::AccountKey key{"client", "1"};
     account.accounts = {{key, "Konto", true, true}, {{"client", "2"}, "Zweites Konto", true, true}};
     account.models = {{"gpt-test", "GPT Test"}};
@@ -41,10 +41,10 @@ struct Plan {
   AccountAnswer answer(AccountAnswerKind kind, std::string text = "Fenster verschieben") const {
     AccountAnswer a;
     a.order_text = std::move(text);
-    a.had_selection = s.selection.item.has_value();
-    a.selected_id = s.selection.item.value_or(0);
-    a.storey_items = s.items;
-    a.model = gebaeude::clone_model(s.model);
+    a.had_selection = s.project_view.selection.item.has_value();
+    a.selected_id = s.project_view.selection.item.value_or(0);
+    a.storey_items = s.document.items;
+    a.model = gebaeude::clone_model(s.document.model);
     a.answer = std::move(kind);
     return a;
   }
@@ -61,7 +61,7 @@ TEST(AccountOrder, RefusalsStoreNothing) {
        "Auftrag",
        "Bitte zuerst den laufenden Auftrag beenden."},
       {"proposal open",
-       [](Plan& p) { p.s.open_proposal = app::PlanProposal{}; },
+       [](Plan& p) { p.s.project_view.open_proposal = app::PlanProposal{}; },
        "Auftrag",
        "Bitte zuerst den laufenden Auftrag beenden."},
       {"model not the tested one",
@@ -95,13 +95,13 @@ TEST(AccountOrder, RefusalsStoreNothing) {
 
 TEST(AccountOrder, DrawingOrderRecordsThePlanAndLimitsItsContextToTheSelectedWall) {
   Plan p;
-  p.s.selection.item = 21;
+  p.s.project_view.selection.item = 21;
   const std::string text = repeated("ä", 4000);  // 8000 bytes, 4000 characters
   ASSERT_TRUE(prepare_account_order(p.s, p.account, std::nullopt, std::string("tafel"), text, true));
   const AccountOrder* order = prepared_account_order(p.s);
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->order_text, text);
-  EXPECT_EQ(order->storey_items, p.s.items);
+  EXPECT_EQ(order->storey_items, p.s.document.items);
   ASSERT_TRUE(order->context);
   ASSERT_EQ(order->context->size(), 2u);  // wall 1 and its window
   EXPECT_EQ((*order->context)[0].id, 1u);
@@ -123,7 +123,7 @@ TEST(AccountOrder, DrawingOrderRecordsThePlanAndLimitsItsContextToTheSelectedWal
 
 TEST(AccountOrder, MoveOrderSendsCountAndTextOnly) {
   Plan p;
-  p.s.plan_interaction.selected = {1, 2, 3};
+  p.s.project_view.plan_interaction.selected = {1, 2, 3};
   ASSERT_TRUE(prepare_account_order(
       p.s, p.account, std::vector<std::uint32_t>{1, 2, 3}, std::nullopt, "35 cm nach \"oben\""));
   const AccountOrder* order = prepared_account_order(p.s);
@@ -141,10 +141,10 @@ TEST(AccountAnswer, ChangedPlanRefusesAndLeavesEverything) {
     std::function<void(Plan&)> before_order, after_order;
     std::string shown = "Fenster verschieben";
   } cases[] = {
-      {"wall moved by hand", none, [](Plan& p) { p.s.items[0].a.x += 0.01; }},
-      {"other element selected", none, [](Plan& p) { p.s.selection.item = 2; }},
-      {"project changed", none, [](Plan& p) { p.s.model.meta.project = "Anders"; }},
-      {"NaN never equal", [](Plan& p) { p.s.items[1].height = std::nan(""); }, none},
+      {"wall moved by hand", none, [](Plan& p) { p.s.document.items[0].a.x += 0.01; }},
+      {"other element selected", none, [](Plan& p) { p.s.project_view.selection.item = 2; }},
+      {"project changed", none, [](Plan& p) { p.s.document.model.meta.project = "Anders"; }},
+      {"NaN never equal", [](Plan& p) { p.s.document.items[1].height = std::nan(""); }, none},
       {"order text edited", none, none, "Fenster drehen"},
   };
   for (const auto& c : cases) {
@@ -153,30 +153,30 @@ TEST(AccountAnswer, ChangedPlanRefusesAndLeavesEverything) {
     c.before_order(p);
     const AccountAnswer a = p.answer(SelectElementAnswer{21});
     c.after_order(p);
-    p.s.fit_pending = false;
-    const auto selected = p.s.selection.item;
+    p.s.view.fit_pending = false;
+    const auto selected = p.s.project_view.selection.item;
     auto r = take_over_account_answer(a, p.s, c.shown);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
-    EXPECT_EQ(p.s.selection.item, selected);
-    EXPECT_FALSE(p.s.fit_pending);
-    EXPECT_FALSE(p.s.open_proposal);
+    EXPECT_EQ(p.s.project_view.selection.item, selected);
+    EXPECT_FALSE(p.s.view.fit_pending);
+    EXPECT_FALSE(p.s.project_view.open_proposal);
   }
   // Unchanged, the same answer selects its element and fits the view once.
   Plan p;
-  p.s.fit_pending = false;
+  p.s.view.fit_pending = false;
   ASSERT_TRUE(take_over_account_answer(p.answer(SelectElementAnswer{21}), p.s, "Fenster verschieben"));
-  EXPECT_EQ(p.s.selection.item, 21u);
-  EXPECT_TRUE(p.s.fit_pending);
+  EXPECT_EQ(p.s.project_view.selection.item, 21u);
+  EXPECT_TRUE(p.s.view.fit_pending);
 }
 
 TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
   Plan p;
-  p.s.tool = app::EditorTool(0);
-  app::Item moved = p.s.items.back();
+  p.s.view.tool = app::EditorTool(0);
+  app::Item moved = p.s.document.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
-  app::Items expected = p.s.items;
+  app::Items expected = p.s.document.items;
   expected.back() = moved;
 
   AccountAnswer missing = p.answer(DrawingAnswer{});
@@ -188,31 +188,31 @@ TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
   differs.expected_items->front().height = 9;
   EXPECT_EQ(take_over_account_answer(differs, p.s, differs.order_text).error().text,
             "Das Prüfergebnis hat sich geändert.");
-  EXPECT_FALSE(p.s.open_proposal);
+  EXPECT_FALSE(p.s.project_view.open_proposal);
 
-  const app::Items before = p.s.items;
+  const app::Items before = p.s.document.items;
   AccountAnswer a = p.answer(DrawingAnswer{});
   a.changed_item = moved;
   a.expected_items = expected;
   a.focus_id = 21;
-  p.s.fit_pending = false;
-  p.s.show_before = true;
+  p.s.view.fit_pending = false;
+  p.s.project_view.show_before = true;
   ASSERT_TRUE(take_over_account_answer(a, p.s, a.order_text));
-  ASSERT_TRUE(p.s.open_proposal);
-  EXPECT_EQ(p.s.open_proposal->items, expected);
-  EXPECT_EQ(p.s.open_proposal->order_text, "Fenster verschieben");
-  EXPECT_NE(p.s.open_proposal->original_commands.find("\n  "), std::string::npos);
-  EXPECT_EQ(p.s.items, before);  // the model waits for the review
-  EXPECT_FALSE(p.s.show_before);
-  EXPECT_EQ(p.s.tool, app::EditorTool::Select);
-  EXPECT_EQ(p.s.selection.item, 21u);
-  EXPECT_TRUE(p.s.fit_pending);
+  ASSERT_TRUE(p.s.project_view.open_proposal);
+  EXPECT_EQ(p.s.project_view.open_proposal->items, expected);
+  EXPECT_EQ(p.s.project_view.open_proposal->order_text, "Fenster verschieben");
+  EXPECT_NE(p.s.project_view.open_proposal->original_commands.find("\n  "), std::string::npos);
+  EXPECT_EQ(p.s.document.items, before);  // the model waits for the review
+  EXPECT_FALSE(p.s.project_view.show_before);
+  EXPECT_EQ(p.s.view.tool, app::EditorTool::Select);
+  EXPECT_EQ(p.s.project_view.selection.item, 21u);
+  EXPECT_TRUE(p.s.view.fit_pending);
 }
 
 // The way through: an order prepared on the plan, its answer of operations read against it, taken over.
 TEST(AccountAnswer, AnsweredOrderBecomesTheProposalWhileThePlanStands) {
   Plan p;
-  p.s.selection.item = 21;
+  p.s.project_view.selection.item = 21;
   ASSERT_TRUE(
       prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
   const AccountOrder order = *take_prepared_account_order(p.s);
@@ -226,21 +226,21 @@ TEST(AccountAnswer, AnsweredOrderBecomesTheProposalWhileThePlanStands) {
   const AccountAnswer a = drawing_answer(order, p.s, {agent::Set{moved}});
   ASSERT_TRUE(a.expected_items);
   // A wall moved while the account worked: refused, and the same answer holds again once it is back.
-  p.s.items[0].b.x += 1;
+  p.s.document.items[0].b.x += 1;
   EXPECT_FALSE(take_over_account_answer(a, p.s, order.order_text));
-  p.s.items[0].b.x -= 1;
+  p.s.document.items[0].b.x -= 1;
   ASSERT_TRUE(take_over_account_answer(a, p.s, order.order_text));
-  ASSERT_TRUE(p.s.open_proposal);
-  EXPECT_EQ(p.s.open_proposal->items.back(), moved);
-  EXPECT_TRUE(p.s.open_proposal->had_selection);
-  EXPECT_EQ(p.s.selection.item, 21u);
+  ASSERT_TRUE(p.s.project_view.open_proposal);
+  EXPECT_EQ(p.s.project_view.open_proposal->items.back(), moved);
+  EXPECT_TRUE(p.s.project_view.open_proposal->had_selection);
+  EXPECT_EQ(p.s.project_view.selection.item, 21u);
 }
 
 TEST(AccountAnswer, OutputSettingsOpenTheOutputOnce) {
   Plan p;
   AccountAnswer a = p.answer(OutputSettingsAnswer{"A2 1:50 it B"});
   ASSERT_TRUE(take_over_account_answer(a, p.s, a.order_text));
-  EXPECT_TRUE(p.s.views.plan_output_view);
+  EXPECT_TRUE(p.s.view.views.plan_output_view);
   ASSERT_NE(account_output_order(p.s), nullptr);
   EXPECT_EQ(account_output_order(p.s)->settings, "A2 1:50 it B");
   EXPECT_EQ(account_output_order(p.s)->compared_settings, "A2 1:50 it B");
@@ -258,14 +258,14 @@ struct StandinSender {
 };
 
 void type_order(Plan& p, std::string text) {
-  p.s.assistant_fields.floor_plan_order = "  " + text + " ";
+  p.s.project_view.assistant_fields.floor_plan_order = "  " + text + " ";
   ASSERT_TRUE(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, text));
 }
 
 TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   StandinSender service;
   Plan p;
-  p.s.selection.item = 21;
+  p.s.project_view.selection.item = 21;
   type_order(p, "Fenster 125 mm nach rechts");
   const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.s), p.account);
   EXPECT_EQ(shown.model, "GPT Test");
@@ -280,7 +280,7 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   EXPECT_EQ(job.model, "gpt-test");
   EXPECT_EQ(job.order, "Fenster 125 mm nach rechts");
   EXPECT_EQ(job.selection, 21u);
-  EXPECT_EQ(job.items, p.s.items);
+  EXPECT_EQ(job.items, p.s.document.items);
   EXPECT_FALSE(job.group_selection);
   // While it runs the account is busy: no second order, and no second send.
   EXPECT_TRUE(p.account.order_running);
@@ -294,13 +294,13 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   moved.a.x += 0.125;
   moved.b.x += 0.125;
   job.slot.put(std::vector<agent::Op>{agent::Set{moved}});
-  const app::Items before = p.s.items;
+  const app::Items before = p.s.document.items;
   take_account_order_result(p.s, p.account);
   EXPECT_FALSE(account_order_sent(p.s));
   EXPECT_FALSE(p.account.order_running);
-  ASSERT_TRUE(p.s.open_proposal);
-  EXPECT_EQ(p.s.open_proposal->items.back(), moved);
-  EXPECT_EQ(p.s.items, before);
+  ASSERT_TRUE(p.s.project_view.open_proposal);
+  EXPECT_EQ(p.s.project_view.open_proposal->items.back(), moved);
+  EXPECT_EQ(p.s.document.items, before);
   EXPECT_EQ(service.jobs.size(), 1u);
 }
 
@@ -309,11 +309,12 @@ TEST(AccountService, ReleaseRefusedWhenPlanOrderOrAccountChangedSendsNothing) {
     const char* name;
     std::function<void(Plan&)> change;
   } cases[] = {
-      {"wall moved", [](Plan& p) { p.s.items[0].b.x += 1; }},
-      {"other element selected", [](Plan& p) { p.s.selection.item = p.s.items[0].id; }},
-      {"order text edited", [](Plan& p) { p.s.assistant_fields.floor_plan_order = "Fenster löschen"; }},
-      {"model changed", [](Plan& p) { p.s.model.meta.uid = "ORTVAL-ANDERS"; }},
-      {"proposal open", [](Plan& p) { p.s.open_proposal = app::PlanProposal{}; }},
+      {"wall moved", [](Plan& p) { p.s.document.items[0].b.x += 1; }},
+      {"other element selected", [](Plan& p) { p.s.project_view.selection.item = p.s.document.items[0].id; }},
+      {"order text edited",
+       [](Plan& p) { p.s.project_view.assistant_fields.floor_plan_order = "Fenster löschen"; }},
+      {"model changed", [](Plan& p) { p.s.document.model.meta.uid = "ORTVAL-ANDERS"; }},
+      {"proposal open", [](Plan& p) { p.s.project_view.open_proposal = app::PlanProposal{}; }},
       {"local model chosen", [](Plan& p) { p.account.chatgpt_chosen = false; }},
       {"other account chosen", [](Plan& p) { p.account.selected_account = 1; }},
       // Tested and ready again, but the order would go elsewhere than the release named.
@@ -351,20 +352,20 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
   service.jobs.back().slot.put(grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."});
   take_account_order_result(p.s, p.account);
-  ASSERT_TRUE(p.s.status_notice);
-  EXPECT_EQ(p.s.status_notice->text, "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
+  ASSERT_TRUE(p.s.project_view.status_notice);
+  EXPECT_EQ(p.s.project_view.status_notice->text, "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
   EXPECT_FALSE(p.account.order_running);
 
   type_order(p, "Fenster 125 mm nach rechts");
   ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
-  app::Item moved = p.s.items.back();
+  app::Item moved = p.s.document.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
   service.jobs.back().slot.put(std::vector<agent::Op>{agent::Set{moved}});
-  p.s.items[0].b.x += 1;  // drawn by hand while the account worked
+  p.s.document.items[0].b.x += 1;  // drawn by hand while the account worked
   take_account_order_result(p.s, p.account);
-  EXPECT_FALSE(p.s.open_proposal);
-  EXPECT_EQ(p.s.status_notice->text,
+  EXPECT_FALSE(p.s.project_view.open_proposal);
+  EXPECT_EQ(p.s.project_view.status_notice->text,
             "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
 }
 
@@ -386,12 +387,12 @@ TEST(AccountService, LeavingTheProjectStopsTheOrders) {
   EXPECT_FALSE(account_order_sent(p.s));
   EXPECT_FALSE(p.account.order_running);
 
-  app::Item moved = p.s.items.back();
+  app::Item moved = p.s.document.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
   service.jobs.back().slot.put(std::vector<agent::Op>{agent::Set{moved}});
   take_account_order_result(p.s, p.account);
-  EXPECT_FALSE(p.s.open_proposal);
+  EXPECT_FALSE(p.s.project_view.open_proposal);
   type_order(p, "Fenster 125 mm nach rechts");  // the account is free again
 
   app::EditorState bare;  // no shell state yet: nothing is made for it
@@ -402,11 +403,11 @@ TEST(AccountService, LeavingTheProjectStopsTheOrders) {
 TEST(AccountService, MoveOrderAnswerBecomesTheHeldGroupsStep) {
   StandinSender service;
   Plan p;
-  p.s.group_move.group_held = true;
-  p.s.plan_interaction.selected = {p.s.items[0].id, 21};
-  const std::vector<std::uint32_t> group(p.s.plan_interaction.selected.begin(),
-                                         p.s.plan_interaction.selected.end());
-  p.s.assistant_fields.floor_plan_order = "2 m nach rechts kopieren";
+  p.s.project_view.group_move.group_held = true;
+  p.s.project_view.plan_interaction.selected = {p.s.document.items[0].id, 21};
+  const std::vector<std::uint32_t> group(p.s.project_view.plan_interaction.selected.begin(),
+                                         p.s.project_view.plan_interaction.selected.end());
+  p.s.project_view.assistant_fields.floor_plan_order = "2 m nach rechts kopieren";
   ASSERT_TRUE(prepare_account_order(p.s, p.account, group, std::nullopt, "2 m nach rechts kopieren"));
   const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.s), p.account);
   EXPECT_EQ(shown.object_count, 2u);
@@ -416,10 +417,10 @@ TEST(AccountService, MoveOrderAnswerBecomesTheHeldGroupsStep) {
   EXPECT_EQ(service.jobs[0].group_selection, group);
   service.jobs[0].slot.put(gruppenauftrag::GroupOffset{group, 2.0, 0.0, true});
   take_account_order_result(p.s, p.account);
-  ASSERT_TRUE(p.s.group_move.pending);
-  EXPECT_EQ(p.s.group_move.pending->dx, 2.0);
-  EXPECT_TRUE(p.s.group_move.pending->copy);
-  EXPECT_EQ(p.s.group_move.last->order, "2 m nach rechts kopieren");
+  ASSERT_TRUE(p.s.project_view.group_move.pending);
+  EXPECT_EQ(p.s.project_view.group_move.pending->dx, 2.0);
+  EXPECT_TRUE(p.s.project_view.group_move.pending->copy);
+  EXPECT_EQ(p.s.project_view.group_move.last->order, "2 m nach rechts kopieren");
 }
 
 }  // namespace

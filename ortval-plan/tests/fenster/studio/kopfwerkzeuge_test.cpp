@@ -37,20 +37,20 @@ TEST(HeaderTools, UndoAndRedoFollowTheirStacks) {
   auto f = fixtures::house_of(1, 0);
   app::install_project(s, f.working, f.model, "Test");
   row.frame(400, [&] { show_header_tools(s); });
-  app::Items moved = s.items;
+  app::Items moved = s.document.items;
   moved[0].b.x += 1;
-  ASSERT_TRUE(app::commit_model_change(s, moved, gebaeude::clone_model(s.model), false));
-  ASSERT_EQ(s.history.undo.size(), 1u);
+  ASSERT_TRUE(app::commit_model_change(s, moved, gebaeude::clone_model(s.document.model), false));
+  ASSERT_EQ(s.document.history.undo.size(), 1u);
   // The undo button is the second from the right edge: 400 − padding − 32 − spacing − 32.
   const ImGuiStyle& st = ImGui::GetStyle();
   const float undo_x = 400 - st.WindowPadding.x - 32 - st.ItemSpacing.x - 16;
   row.frame(
       400, [&] { show_header_tools(s); }, ImVec2(undo_x, st.WindowPadding.y + 15));
-  EXPECT_TRUE(s.history.undo.empty());
-  EXPECT_EQ(s.history.redo.size(), 1u);
+  EXPECT_TRUE(s.document.history.undo.empty());
+  EXPECT_EQ(s.document.history.redo.size(), 1u);
   row.frame(
       400, [&] { show_header_tools(s); }, ImVec2(400 - st.WindowPadding.x - 16, st.WindowPadding.y + 15));
-  EXPECT_EQ(s.history.undo.size(), 1u);
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
   // A narrow row leaves the switch out; both variants draw.
   row.frame(150, [&] { show_detail_header_tools(s); });
   row.frame(400, [&] { show_detail_header_tools(s); });

@@ -36,12 +36,12 @@ struct Editor {
     io.KeyMap[ImGuiKey_Backspace] = backspace_key;
     io.KeyMap[ImGuiKey_Escape] = escape_key;
     io.KeyMap[ImGuiKey_Home] = home_key;
-    state->items.clear();
-    state->saved_items.clear();
-    state->inspected = {};
-    state->fit_pending = false;
-    state->view_centre = {3, 2};
-    state->grid_step = 0.25;
+    state->document.items.clear();
+    state->document.saved_items.clear();
+    state->project_view.inspected = {};
+    state->view.fit_pending = false;
+    state->view.view_centre = {3, 2};
+    state->view.grid_step = 0.25;
     frame();
   }
   void frame() {
@@ -50,7 +50,7 @@ struct Editor {
   // The field narrows when a tool brings the side panel; the pointer goes where the field now lies.
   void move(Pt m) {
     frame();
-    flaeche::ScreenPt p = flaeche::model_to_screen(*state, state->last_field_rect.rect, m);
+    flaeche::ScreenPt p = flaeche::model_to_screen(state->view, state->view.last_field_rect.rect, m);
     ImGui::GetIO().MousePos = ImVec2(p.x, p.y);
     frame();
   }
@@ -91,33 +91,33 @@ TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   studio::switch_editor_tool(s, std::uint8_t(Kind::door));
   e.move({2.5, 0});
   e.type("80 cmx");  // refused as a whole: a letter outside lengths
-  EXPECT_TRUE(s.typed_length.empty());
+  EXPECT_TRUE(s.project_view.typed_length.empty());
   e.type("80 cn");
-  EXPECT_TRUE(s.typed_length.empty());
+  EXPECT_TRUE(s.project_view.typed_length.empty());
   e.type("80 cm");
-  EXPECT_EQ(s.typed_length, "80 cm");
+  EXPECT_EQ(s.project_view.typed_length, "80 cm");
   e.key(enter_key);
-  EXPECT_EQ(s.default_door_width, 0.8);
-  EXPECT_TRUE(s.typed_length.empty());
+  EXPECT_EQ(s.view.default_door_width, 0.8);
+  EXPECT_TRUE(s.project_view.typed_length.empty());
   e.click({2.5, 0});
   studio::switch_editor_tool(s, std::uint8_t(Kind::window));
   e.click({5, 2});
-  ASSERT_EQ(s.items.size(), 6u);
-  const app::Item& door = s.items[4];
-  const app::Item& window = s.items[5];
+  ASSERT_EQ(s.document.items.size(), 6u);
+  const app::Item& door = s.document.items[4];
+  const app::Item& window = s.document.items[5];
   EXPECT_EQ(door.kind, Kind::door);
-  EXPECT_EQ(door.host, s.items[0].id);
+  EXPECT_EQ(door.host, s.document.items[0].id);
   EXPECT_NEAR(std::hypot(door.b.x - door.a.x, door.b.y - door.a.y), 0.8, 1e-12);
   EXPECT_EQ(window.kind, Kind::window);
-  EXPECT_EQ(window.host, s.items[1].id);
+  EXPECT_EQ(window.host, s.document.items[1].id);
   EXPECT_NEAR(std::hypot(window.b.x - window.a.x, window.b.y - window.a.y), 1.5, 1e-12);
-  EXPECT_EQ(s.history.undo.size(), 3u);
+  EXPECT_EQ(s.document.history.undo.size(), 3u);
 
-  const app::Items drawn = s.items;
+  const app::Items drawn = s.document.items;
   for (int i = 0; i < 3; ++i) journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.items.empty());
+  EXPECT_TRUE(s.document.items.empty());
   for (int i = 0; i < 3; ++i) journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.items, drawn);
+  EXPECT_EQ(s.document.items, drawn);
   e.frame();
 
   // A proposal that moves the window along its wall is accepted as one more step, undone and redone.
@@ -125,29 +125,29 @@ TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   proposal.items = drawn;
   proposal.items[5].a.y += 0.5;
   proposal.items[5].b.y += 0.5;
-  s.open_proposal = proposal;
+  s.project_view.open_proposal = proposal;
   finish_proposal_review(s, true);
-  EXPECT_FALSE(s.open_proposal);
-  EXPECT_EQ(s.status_notice->text, "Änderung übernommen. Strg+Z macht sie rückgängig.");
-  EXPECT_EQ(s.items, proposal.items);
+  EXPECT_FALSE(s.project_view.open_proposal);
+  EXPECT_EQ(s.project_view.status_notice->text, "Änderung übernommen. Strg+Z macht sie rückgängig.");
+  EXPECT_EQ(s.document.items, proposal.items);
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.items, drawn);
+  EXPECT_EQ(s.document.items, drawn);
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.items, proposal.items);
+  EXPECT_EQ(s.document.items, proposal.items);
 
   // Saved as a project file and opened again, the plan and the model come back as they were.
   const auto folder = std::filesystem::temp_directory_path() / ("ortval-raum-" + dateien::unique_stamp());
   std::filesystem::create_directories(folder);
   const std::string file = (folder / "Raum.oplan").string();
-  s.model.meta.uid = "ORTVAL-TEST-RAUM";
-  ASSERT_TRUE(save_project_to_path(s, file, "oplan")) << s.status_notice->text;
-  const app::Items saved_items = s.items;
-  const app::Model saved_model = gebaeude::clone_model(s.model);
+  s.document.model.meta.uid = "ORTVAL-TEST-RAUM";
+  ASSERT_TRUE(save_project_to_path(s, file, "oplan")) << s.project_view.status_notice->text;
+  const app::Items saved_items = s.document.items;
+  const projekt::Book saved_model = gebaeude::clone_model(s.document.model);
   Editor reopened;
   auto opened = carry_out_open_request(*reopened.state, {app::OpenSource::Kind::project_file, file}, false);
   ASSERT_TRUE(opened) << opened.error().text;
-  EXPECT_EQ(reopened.state->items, saved_items);
-  EXPECT_TRUE(gebaeude::models_equal(reopened.state->model, saved_model));
+  EXPECT_EQ(reopened.state->document.items, saved_items);
+  EXPECT_TRUE(gebaeude::models_equal(reopened.state->document.model, saved_model));
   std::filesystem::remove_all(folder);
 }
 
@@ -158,33 +158,33 @@ TEST(PlanFieldInEditor, TypedPointsByKeys) {
   e.move({4, 3});
   e.type("=0;0");
   e.key(enter_key);  // the first point, nothing committed
-  EXPECT_EQ(s.step_start, (Pt{0, 0}));
-  EXPECT_TRUE(s.items.empty());
+  EXPECT_EQ(s.project_view.step_start, (Pt{0, 0}));
+  EXPECT_TRUE(s.document.items.empty());
   e.type("3,255");
   e.key(backspace_key);
-  EXPECT_EQ(s.typed_length, "3,25");
+  EXPECT_EQ(s.project_view.typed_length, "3,25");
   e.move({6, 0});
   e.key(enter_key);
-  ASSERT_EQ(s.items.size(), 1u);
-  EXPECT_EQ(s.items[0].b, (Pt{3.25, 0}));
-  EXPECT_EQ(s.step_start, (Pt{3.25, 0}));
+  ASSERT_EQ(s.document.items.size(), 1u);
+  EXPECT_EQ(s.document.items[0].b, (Pt{3.25, 0}));
+  EXPECT_EQ(s.project_view.step_start, (Pt{3.25, 0}));
   e.type("5<abc");  // dropped whole: letters outside lengths
   e.type("5<");
   e.key(enter_key);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->kind, 1);
-  EXPECT_EQ(s.items.size(), 1u);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
+  EXPECT_EQ(s.document.items.size(), 1u);
   // Typing is ignored in the selection tool.
   studio::switch_editor_tool(s, app::EditorTool::Select);
   e.type("12");
-  EXPECT_TRUE(s.typed_length.empty());
+  EXPECT_TRUE(s.project_view.typed_length.empty());
   // Backspace on an empty input leaves the frame's other keys to the editor.
   studio::switch_editor_tool(s, std::uint8_t(Kind::wall));
   ImGui::GetIO().KeysDown[backspace_key] = ImGui::GetIO().KeysDown['K'] = true;
   e.frame();
   ImGui::GetIO().KeysDown[backspace_key] = ImGui::GetIO().KeysDown['K'] = false;
   e.frame();
-  EXPECT_EQ(s.tool, std::uint8_t(Kind::circle));
+  EXPECT_EQ(s.view.tool, std::uint8_t(Kind::circle));
 }
 
 TEST(PlanFieldInEditor, EscapeAndEmptyEnterEndTheStepThenTheTool) {
@@ -194,18 +194,18 @@ TEST(PlanFieldInEditor, EscapeAndEmptyEnterEndTheStepThenTheTool) {
   e.click({1, 1});
   e.type("2");
   e.key(escape_key);
-  EXPECT_FALSE(s.step_start);
-  EXPECT_TRUE(s.typed_length.empty());
-  EXPECT_EQ(s.tool, std::uint8_t(Kind::line));
+  EXPECT_FALSE(s.project_view.step_start);
+  EXPECT_TRUE(s.project_view.typed_length.empty());
+  EXPECT_EQ(s.view.tool, std::uint8_t(Kind::line));
   e.key(escape_key);
-  EXPECT_EQ(s.tool, app::EditorTool::Select);
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
   studio::switch_editor_tool(s, std::uint8_t(Kind::wall));
   e.click({1, 1});
   e.key(enter_key);
-  EXPECT_FALSE(s.step_start);
+  EXPECT_FALSE(s.project_view.step_start);
   e.key(enter_key);
-  EXPECT_EQ(s.tool, app::EditorTool::Select);
-  EXPECT_TRUE(s.items.empty());
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+  EXPECT_TRUE(s.document.items.empty());
 }
 
 TEST(PlanFieldInEditor, AnOpenFileChooserKeepsThePlanKeys) {
@@ -213,14 +213,14 @@ TEST(PlanFieldInEditor, AnOpenFileChooserKeepsThePlanKeys) {
   app::EditorState& s = *e.state;
   studio::switch_editor_tool(s, std::uint8_t(Kind::wall));
   e.click({1, 1});
-  s.file_chooser.open = true;
+  s.session.file_chooser.open = true;
   e.type("2");
   e.key(escape_key);
-  EXPECT_TRUE(s.step_start);  // the step stays while the chooser has the keys
-  EXPECT_TRUE(s.typed_length.empty());
-  s.file_chooser.open = false;
+  EXPECT_TRUE(s.project_view.step_start);  // the step stays while the chooser has the keys
+  EXPECT_TRUE(s.project_view.typed_length.empty());
+  s.session.file_chooser.open = false;
   e.key(escape_key);
-  EXPECT_FALSE(s.step_start);
+  EXPECT_FALSE(s.project_view.step_start);
 }
 
 TEST(PlanFieldInEditor, EditorKeysChooseToolsUndoRedoFitAndLock) {
@@ -242,72 +242,72 @@ TEST(PlanFieldInEditor, EditorKeysChooseToolsUndoRedoFitAndLock) {
                {'V', app::EditorTool::Select}};
   for (const auto& t : tools) {
     e.key(t.key);
-    EXPECT_EQ(s.tool, t.tool) << t.key;
+    EXPECT_EQ(s.view.tool, t.tool) << t.key;
   }
 
   e.key('W');
   e.click({0, 0});
   e.click({4, 0});
-  ASSERT_EQ(s.items.size(), 1u);
+  ASSERT_EQ(s.document.items.size(), 1u);
   // Letters that belong to a typed length stay in it: "2 m" does not pick the dimension tool.
   e.press_typing('2', '2');
   e.press_typing(' ', ' ');
   e.press_typing('M', 'm');
-  EXPECT_EQ(s.tool, std::uint8_t(Kind::wall));
-  EXPECT_EQ(s.typed_length, "2 m");
+  EXPECT_EQ(s.view.tool, std::uint8_t(Kind::wall));
+  EXPECT_EQ(s.project_view.typed_length, "2 m");
   e.key(escape_key);
   e.key(escape_key);
   ImGuiIO& io = ImGui::GetIO();
   io.KeyCtrl = true;
   e.key('Z');
-  EXPECT_TRUE(s.items.empty());
+  EXPECT_TRUE(s.document.items.empty());
   e.key('Y');
-  EXPECT_EQ(s.items.size(), 1u);
+  EXPECT_EQ(s.document.items.size(), 1u);
   e.key('Z');
   io.KeyShift = true;
   e.key('Z');  // Strg+Umschalt+Z redoes
   io.KeyShift = io.KeyCtrl = false;
-  EXPECT_EQ(s.items.size(), 1u);
+  EXPECT_EQ(s.document.items.size(), 1u);
 
-  s.view_centre = {40, 40};
+  s.view.view_centre = {40, 40};
   e.key(home_key);  // fits the plan into the field again
-  EXPECT_NEAR(s.view_centre.x, 2, 1e-6);
-  EXPECT_NEAR(s.view_centre.y, 0, 1e-6);
-  EXPECT_FALSE(s.ortho_enabled);
+  EXPECT_NEAR(s.view.view_centre.x, 2, 1e-6);
+  EXPECT_NEAR(s.view.view_centre.y, 0, 1e-6);
+  EXPECT_FALSE(s.view.ortho_enabled);
   e.key(plattform::fenster::key_f8);
-  EXPECT_TRUE(s.ortho_enabled);
+  EXPECT_TRUE(s.view.ortho_enabled);
 
   // With a proposal open only Escape acts, and it discards the proposal.
   app::PlanProposal proposal;
-  proposal.items = s.items;
+  proposal.items = s.document.items;
   proposal.items[0].b.x = 5;
-  s.open_proposal = proposal;
+  s.project_view.open_proposal = proposal;
   e.key('W');
-  EXPECT_EQ(s.tool, app::EditorTool::Select);
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
   e.key(escape_key);
-  EXPECT_FALSE(s.open_proposal);
-  EXPECT_EQ(s.items[0].b.x, 4);
+  EXPECT_FALSE(s.project_view.open_proposal);
+  EXPECT_EQ(s.document.items[0].b.x, 4);
 }
 
 TEST(PlanFieldInEditor, SelectionKeysSelectAllCopyAndClear) {
   Editor e;
   app::EditorState& s = *e.state;
-  s.items = fixtures::four_walls(1, 4);
+  s.document.items = fixtures::four_walls(1, 4);
   ImGui::GetIO().KeyCtrl = true;
   e.key('A');
-  EXPECT_EQ(s.plan_interaction.selected, (std::set<std::uint32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2, 3, 4}));
   e.key('D');
   ImGui::GetIO().KeyCtrl = false;
-  ASSERT_EQ(s.plan_interaction.offset.state, app::OffsetInput::State::open);
-  EXPECT_TRUE(s.plan_interaction.offset.copy);
-  s.plan_interaction.offset.dx = 6;  // as typed in the selection panel
+  ASSERT_EQ(s.project_view.plan_interaction.offset.state, app::OffsetInput::State::open);
+  EXPECT_TRUE(s.project_view.plan_interaction.offset.copy);
+  s.project_view.plan_interaction.offset.dx = 6;  // as typed in the selection panel
   e.key(enter_key);
-  EXPECT_EQ(s.items.size(), 8u);
-  EXPECT_EQ(s.status_notice->text, "4 Objekte kopiert. Strg+Z nimmt den Schritt zurück.");
-  EXPECT_EQ(s.plan_interaction.selected.size(), 4u);
+  EXPECT_EQ(s.document.items.size(), 8u);
+  EXPECT_EQ(s.project_view.status_notice->text, "4 Objekte kopiert. Strg+Z nimmt den Schritt zurück.");
+  EXPECT_EQ(s.project_view.plan_interaction.selected.size(), 4u);
   e.key(escape_key);  // the first Escape only clears the multiple selection
-  EXPECT_TRUE(s.plan_interaction.selected.empty());
-  EXPECT_EQ(s.tool, app::EditorTool::Select);
+  EXPECT_TRUE(s.project_view.plan_interaction.selected.empty());
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
 }
 
 }  // namespace

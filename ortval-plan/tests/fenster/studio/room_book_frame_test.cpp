@@ -53,7 +53,7 @@ gebaeude::Items four_rooms() {
 }
 
 const raeume::Record* record_named(const app::EditorState& s, const std::string& name) {
-  for (const auto& r : s.model.rooms.records)
+  for (const auto& r : s.document.model.rooms.records)
     if (r.info.name == name) return &r;
   return nullptr;
 }
@@ -62,43 +62,43 @@ TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
   Frames f;
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.document.model), false));
   f.step();
 
   raeume::open_room_book(s);
   f.step(2);
-  ASSERT_TRUE(s.dialogs.room_data);
-  ASSERT_EQ(s.dialogs.room_data->entries.size(), 4u);
+  ASSERT_TRUE(s.project_view.dialogs.room_data);
+  ASSERT_EQ(s.project_view.dialogs.room_data->entries.size(), 4u);
   const char* names[] = {"Küche", "Bad"};
   for (std::size_t k = 0; k < 2; ++k) {
-    raeume::RoomDataState& d = *s.dialogs.room_data;
-    raeume::select_room_entry(d, SelectionKind::entry, k, s.model);
+    raeume::RoomDataState& d = *s.project_view.dialogs.room_data;
+    raeume::select_room_entry(d, SelectionKind::entry, k, s.document.model);
     d.edited.number = "0." + std::to_string(k + 1);
     d.edited.name = names[k];
     f.step();
-    ASSERT_TRUE(raeume::commit_room_data(s, false)) << s.dialogs.room_data->status;
+    ASSERT_TRUE(raeume::commit_room_data(s, false)) << s.project_view.dialogs.room_data->status;
     f.step();
   }
-  ASSERT_EQ(s.model.rooms.records.size(), 2u);
+  ASSERT_EQ(s.document.model.rooms.records.size(), 2u);
   const raeume::Record kitchen = *record_named(s, "Küche");
   EXPECT_EQ(kitchen.state, RecordState::linked);
 
   // The kitchen's outer wall moves out: same key, new area. (The kitchen is the room at the origin.)
   const bool kitchen_left = kitchen.key.find("/1-") != std::string::npos;
   ASSERT_TRUE(kitchen_left);
-  gebaeude::Items moved = s.items;
+  gebaeude::Items moved = s.document.items;
   moved[7].a.x = moved[7].b.x = -1;  // wall 8 from (0, 4) to (0, 0) …
   moved[0].a.x = -1;                 // … and the start of wall 1 with it
   moved[10].a.x = -1;                // and of wall 11
   moved[6].b.x = -1;                 // wall 7 ends at (-1, 4)
-  ASSERT_TRUE(journal::apply_model_change(s, moved, gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, moved, gebaeude::clone_model(s.document.model), false));
   EXPECT_EQ(record_named(s, "Küche")->key, kitchen.key);
   EXPECT_GT(record_named(s, "Küche")->last_area, kitchen.last_area + 3);
 
   // A deleted wall opens the kitchen: its record goes to review; undo links it again.
-  gebaeude::Items opened = s.items;
+  gebaeude::Items opened = s.document.items;
   opened.erase(opened.begin() + 7);
-  ASSERT_TRUE(journal::apply_model_change(s, opened, gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, opened, gebaeude::clone_model(s.document.model), false));
   EXPECT_EQ(record_named(s, "Küche")->state, RecordState::review);
   f.step();
   journal::undo_redo_command(s, false);
@@ -107,12 +107,12 @@ TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
   const fs::path dir = fs::temp_directory_path() / ("ortval-raumbuch-" + dateien::unique_stamp());
   fs::create_directories(dir);
   const std::string path = (dir / "Raeume.oplan").string();
-  const raeume::RoomBook book = s.model.rooms;
+  const raeume::RoomBook book = s.document.model.rooms;
   ASSERT_TRUE(save_project_to_path(s, path, "oplan"));
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  EXPECT_TRUE(s.model.rooms.records.empty());
+  EXPECT_TRUE(s.document.model.rooms.records.empty());
   request_project_open(s, {app::OpenSource::Kind::project_file, path});
-  EXPECT_EQ(s.model.rooms, book);
+  EXPECT_EQ(s.document.model.rooms, book);
   f.step();
   fs::remove_all(dir);
 }
@@ -121,30 +121,30 @@ TEST(RoomBookWindow, RefusalsStayInTheWindow) {
   Frames f;
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.document.model), false));
   raeume::open_room_book(s);
-  raeume::RoomDataState& d = *s.dialogs.room_data;
+  raeume::RoomDataState& d = *s.project_view.dialogs.room_data;
   d.edited.number.clear();
   EXPECT_FALSE(raeume::commit_room_data(s, false));
-  EXPECT_EQ(s.dialogs.room_data->status, "Eine Raumnummer eingeben.");
-  EXPECT_TRUE(s.model.rooms.records.empty());
+  EXPECT_EQ(s.project_view.dialogs.room_data->status, "Eine Raumnummer eingeben.");
+  EXPECT_TRUE(s.document.model.rooms.records.empty());
   f.step();
   d.edited = d.loaded;
   f.step();
-  EXPECT_TRUE(s.dialogs.room_data);
+  EXPECT_TRUE(s.project_view.dialogs.room_data);
 }
 
 TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
   Frames f;
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.document.model), false));
   raeume::open_room_book(s);
-  raeume::RoomDataState& d = *s.dialogs.room_data;
-  raeume::select_room_entry(d, SelectionKind::entry, 0, s.model);
+  raeume::RoomDataState& d = *s.project_view.dialogs.room_data;
+  raeume::select_room_entry(d, SelectionKind::entry, 0, s.document.model);
   d.edited.number = "0.1";
   d.edited.name = "Küche";
-  ASSERT_TRUE(raeume::commit_room_data(s, false)) << s.dialogs.room_data->status;
+  ASSERT_TRUE(raeume::commit_room_data(s, false)) << s.project_view.dialogs.room_data->status;
   f.step();
   raeume::RoomListView& list = shell_state(s).room_list;
   ASSERT_TRUE(list.list);
@@ -153,7 +153,7 @@ TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
   f.step();
   EXPECT_EQ(list.list->rooms, 1u);
 
-  s.dialogs.room_data.reset();
+  s.project_view.dialogs.room_data.reset();
   f.step();
   raeume::open_room_book(s);
   f.step();

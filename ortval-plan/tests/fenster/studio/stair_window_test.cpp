@@ -44,7 +44,7 @@ struct Editor {
     ImGuiWindow* w = ImGui::FindWindowByName("##grundriss");
     const treppen_ui::PaneRect pane =
         treppen_ui::stair_panels(treppen_ui::stair_central_rect(w->Pos, w->Size), false, false).plan;
-    const auto& outline = state->model.house->levels[0].plate.outline;
+    const auto& outline = state->document.model.house->levels[0].plate.outline;
     double x0 = outline[0].x, y0 = outline[0].y, x1 = x0, y1 = y0;
     for (const auto& q : outline)
       x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
@@ -72,53 +72,53 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   e.frame();
   request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   e.frame();
-  ASSERT_TRUE(s.model.house);
+  ASSERT_TRUE(s.document.model.house);
   ASSERT_TRUE(app::set_active_storey(s, 0));
   e.frame();
-  ASSERT_EQ(s.model.house->active, 0u);
-  const stufen::Stair stored = s.model.house->stairs.at(0);  // (8.76, 3.1) → (8.76, 6.83)
+  ASSERT_EQ(s.document.model.house->active, 0u);
+  const stufen::Stair stored = s.document.model.house->stairs.at(0);  // (8.76, 3.1) → (8.76, 6.83)
 
   e.key('G');
-  ASSERT_TRUE(s.views.stair_design_view);
-  ASSERT_TRUE(s.stair_design);
-  EXPECT_EQ(s.stair_design->current, stored);
+  ASSERT_TRUE(s.view.views.stair_design_view);
+  ASSERT_TRUE(s.project_view.stair_design);
+  EXPECT_EQ(s.project_view.stair_design->current, stored);
   e.frame();
 
   e.drag(e.on_plan(stored.end), e.on_plan({stored.end.x, 6.55}));
-  const stufen::Stair& cur = s.stair_design->current;
+  const stufen::Stair& cur = s.project_view.stair_design->current;
   EXPECT_EQ(cur.start, stored.start);
   // The plan pane shows about 17 pixels per metre, so the pointer lands within a grid step of its aim; the
   // end stays on the axis and on the 5 cm grid.
   EXPECT_EQ(cur.end.x, stored.end.x);
   EXPECT_NEAR(cur.end.y, 6.55, 0.051);
   EXPECT_NEAR(cur.end.y * 20, std::round(cur.end.y * 20), 1e-9);
-  const auto figures = treppe::stair_strip_figures(*s.model.house, *s.stair_design);
+  const auto figures = treppe::stair_strip_figures(*s.document.model.house, *s.project_view.stair_design);
   EXPECT_EQ(figures[0].value,
-            treppe::format_stair_millimetres(bezug::stair_riser_height(cur, *s.model.house)));
+            treppe::format_stair_millimetres(bezug::stair_riser_height(cur, *s.document.model.house)));
   EXPECT_EQ(figures[1].value, treppe::format_stair_millimetres((cur.end.y - 3.1) / 15));
 
   // Free height below zero: refused, nothing changes.
   const stufen::Stair dragged = cur;
-  s.stair_design->current.rises = 48;
-  s.stair_design->current.covered = 46;
-  const std::size_t steps = s.history.undo.size();
+  s.project_view.stair_design->current.rises = 48;
+  s.project_view.stair_design->current.covered = 46;
+  const std::size_t steps = s.document.history.undo.size();
   EXPECT_EQ(treppen_ui::adopt_stair_and_opening(s), "Die Decke schneidet die Stufen. Öffnung verlängern.");
-  EXPECT_EQ(s.model.house->stairs.at(0), stored);
-  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_EQ(s.document.model.house->stairs.at(0), stored);
+  EXPECT_EQ(s.document.history.undo.size(), steps);
 
-  s.stair_design->current = dragged;
+  s.project_view.stair_design->current = dragged;
   ASSERT_EQ(treppen_ui::adopt_stair_and_opening(s), std::nullopt);
-  EXPECT_EQ(s.model.house->stairs.at(0), dragged);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.model.house->stairs.at(0), dragged);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   e.frame();  // the fresh design of the adopted stair is shown
-  EXPECT_TRUE(s.views.stair_design_view);
+  EXPECT_TRUE(s.view.views.stair_design_view);
 
   e.key('Z', true);
-  EXPECT_EQ(s.model.house->stairs.at(0), stored);
-  EXPECT_EQ(s.model.house->stair_log.size(), 0u);
+  EXPECT_EQ(s.document.model.house->stairs.at(0), stored);
+  EXPECT_EQ(s.document.model.house->stair_log.size(), 0u);
   e.key('Y', true);
-  EXPECT_EQ(s.model.house->stairs.at(0), dragged);
-  EXPECT_EQ(s.model.house->stair_log.size(), 1u);
+  EXPECT_EQ(s.document.model.house->stairs.at(0), dragged);
+  EXPECT_EQ(s.document.model.house->stair_log.size(), 1u);
   e.frame();
 }
 

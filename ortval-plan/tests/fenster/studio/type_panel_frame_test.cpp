@@ -57,7 +57,7 @@ gebaeude::Items room() {
 }
 
 const Item& item(const app::EditorState& s, std::uint32_t id) {
-  for (const Item& it : s.items)
+  for (const Item& it : s.document.items)
     if (it.id == id) return it;
   throw std::out_of_range("no item");
 }
@@ -66,13 +66,13 @@ TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
   Frames f;
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
   f.step();
 
   typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
   f.step(2);
-  ASSERT_TRUE(s.type_draft && *s.type_draft);
-  typen::entwurf::TypeDraft& d = **s.type_draft;
+  ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
+  typen::entwurf::TypeDraft& d = **s.project_view.type_draft;
   for (auto& r : d.rows) r.marked = r.item.id <= 3;
   auto spec = detail::template_spec_for_thickness(365);
   d.definition.assembly = detail::assembly_from_spec(spec);
@@ -83,57 +83,57 @@ TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
   ASSERT_TRUE(d.summary);
   ASSERT_FALSE(d.summary->message) << *d.summary->message;
   EXPECT_TRUE(d.summary->changes_model);
-  const auto lines = typen::entwurf::summary_lines(*d.summary, d.definition, s.model);
+  const auto lines = typen::entwurf::summary_lines(*d.summary, d.definition, s.document.model);
   EXPECT_EQ(
       lines.counts,
       "3 zugeordnet   ·   4 geändert   ·   0 mit Ausnahmen   ·   0 gelöst");  // the door follows its host
   EXPECT_EQ(lines.changes, "3 geänderte Aufbauten · 0 eigene Fensterdetails   ·   EG × 3");
 
-  const std::size_t steps = s.history.undo.size();
-  const gebaeude::Items before = s.items;
+  const std::size_t steps = s.document.history.undo.size();
+  const gebaeude::Items before = s.document.items;
   ASSERT_TRUE(typen::fenster::save_type_draft(s)) << d.message.value_or("");
   f.step();
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   for (std::uint32_t id : {1u, 2u, 3u}) {
     EXPECT_DOUBLE_EQ(item(s, id).thick, 0.385);
-    EXPECT_EQ(s.model.types.links.at(id).source, 1u);
-    ASSERT_TRUE(s.model.walls.contains(id));
+    EXPECT_EQ(s.document.model.types.links.at(id).source, 1u);
+    ASSERT_TRUE(s.document.model.walls.contains(id));
   }
   EXPECT_DOUBLE_EQ(item(s, 4).thick, 0.365);
   EXPECT_DOUBLE_EQ(item(s, 5).thick, 0.385);  // the door follows its host
   // The panel stays open on the saved type.
-  ASSERT_TRUE(s.type_draft && *s.type_draft);
-  EXPECT_EQ((*s.type_draft)->number, 1u);
+  ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
+  EXPECT_EQ((*s.project_view.type_draft)->number, 1u);
 
   journal::undo_redo_command(s, false);
   f.step();
-  EXPECT_EQ(s.items, before);
-  EXPECT_TRUE(s.model.types.definitions.empty());
-  EXPECT_TRUE(s.model.walls.empty());
+  EXPECT_EQ(s.document.items, before);
+  EXPECT_TRUE(s.document.model.types.definitions.empty());
+  EXPECT_TRUE(s.document.model.walls.empty());
 }
 
 TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
   Frames f;
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
   typen::fenster::open_type_panel(s, Kind::door);
   f.step();
-  typen::entwurf::TypeDraft& d = **s.type_draft;
+  typen::entwurf::TypeDraft& d = **s.project_view.type_draft;
   ASSERT_EQ(d.rows.size(), 1u);
   EXPECT_TRUE(d.rows[0].marked);
   d.definition.mm[0] = 1200;  // the door grows about its centre to x = 3.05, past the crossing wall's face
   f.step();
   ASSERT_TRUE(d.summary && d.summary->message);
   EXPECT_EQ(*d.summary->message, "EG · T-05 · Laibung schneidet Wand W-07.");
-  const auto model_before = gebaeude::clone_model(s.model);
-  const gebaeude::Items items_before = s.items;
-  const std::size_t steps = s.history.undo.size();
+  const auto model_before = gebaeude::clone_model(s.document.model);
+  const gebaeude::Items items_before = s.document.items;
+  const std::size_t steps = s.document.history.undo.size();
   EXPECT_FALSE(typen::fenster::save_type_draft(s));
   EXPECT_EQ(d.message, "EG · T-05 · Laibung schneidet Wand W-07.");
-  EXPECT_EQ(s.items, items_before);
-  EXPECT_TRUE(gebaeude::models_equal(s.model, model_before));
-  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_EQ(s.document.items, items_before);
+  EXPECT_TRUE(gebaeude::models_equal(s.document.model, model_before));
+  EXPECT_EQ(s.document.history.undo.size(), steps);
   f.step();
 }
 
@@ -149,22 +149,22 @@ TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
     Frames f;
     app::EditorState& s = *f.state;
     request_project_open(s, {app::OpenSource::Kind::blank, {}});
-    ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+    ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
     typen::fenster::open_type_panel(s, c.kind, std::nullopt, c.kind == Kind::wall ? 1u : 5u);
     f.step(2);
-    typen::entwurf::TypeDraft& d = **s.type_draft;
+    typen::entwurf::TypeDraft& d = **s.project_view.type_draft;
     d.definition.mm[0] = c.width;
     f.step(2);
     ASSERT_TRUE(d.summary);
-    const std::size_t steps = s.history.undo.size();
+    const std::size_t steps = s.document.history.undo.size();
     ImGuiWindow* panel = ImGui::FindWindowByName("Bauteiltypen###bauteiltypen");
     ASSERT_TRUE(panel);
     ImGui::ActivateItem(panel->GetID("Typ übernehmen"));
     f.step(2);
-    EXPECT_EQ(s.history.undo.size(), steps + (c.saved ? 1 : 0)) << int(c.kind);
-    EXPECT_EQ(s.model.types.definitions.size(), c.saved ? 1u : 0u);
+    EXPECT_EQ(s.document.history.undo.size(), steps + (c.saved ? 1 : 0)) << int(c.kind);
+    EXPECT_EQ(s.document.model.types.definitions.size(), c.saved ? 1u : 0u);
     if (!c.saved) {
-      EXPECT_FALSE((*s.type_draft)->message) << *(*s.type_draft)->message;
+      EXPECT_FALSE((*s.project_view.type_draft)->message) << *(*s.project_view.type_draft)->message;
     }
   }
 }
@@ -175,10 +175,10 @@ TEST(TypePanelFrame, AssignmentButtonsChangeTheDraftsMarks) {
   Frames f;
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
   typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
   f.step(2);
-  typen::entwurf::TypeDraft& d = **s.type_draft;
+  typen::entwurf::TypeDraft& d = **s.project_view.type_draft;
   ASSERT_EQ(d.rows.size(), 5u);
   d.rows[0].local = 1;
   d.rows[0].values[0] = 300;
@@ -203,7 +203,7 @@ TEST(TypePanelFrame, OpeningTemplatesOfTheDraftsKindGiveTheTypeItsMeasures) {
   Frames f;
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   model.profiles = {{.name = "Haustür", .kind = Kind::door, .width = 1010, .height = 2135, .sill = 0},
                     {.name = "Bad", .kind = Kind::window, .width = 800, .height = 600, .sill = 1400},
                     {.name = "Nebentür", .kind = Kind::door, .width = 885, .height = 2010, .sill = 15}};
@@ -212,15 +212,16 @@ TEST(TypePanelFrame, OpeningTemplatesOfTheDraftsKindGiveTheTypeItsMeasures) {
     typen::fenster::open_type_panel(s, kind);
     f.step(2);  // drawn with the choice where it has templates
     std::vector<std::string> out;
-    for (const serie::Profile* t : typen::fenster::type_templates(**s.type_draft, s.model))
+    for (const serie::Profile* t :
+         typen::fenster::type_templates(**s.project_view.type_draft, s.document.model))
       out.push_back(t->name);
     return out;
   };
   EXPECT_EQ(names(Kind::window), std::vector<std::string>{"Bad"});
   EXPECT_EQ(names(Kind::wall), std::vector<std::string>{});
   EXPECT_EQ(names(Kind::door), (std::vector<std::string>{"Haustür", "Nebentür"}));
-  typen::entwurf::TypeDraft& d = **s.type_draft;
-  typen::fenster::take_type_template(d, *typen::fenster::type_templates(d, s.model)[1]);
+  typen::entwurf::TypeDraft& d = **s.project_view.type_draft;
+  typen::fenster::take_type_template(d, *typen::fenster::type_templates(d, s.document.model)[1]);
   EXPECT_EQ(d.definition.mm, (std::array<double, 3>{885, 2010, 15}));
   f.step();
   ASSERT_TRUE(d.summary);

@@ -5,6 +5,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
@@ -32,57 +33,57 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   app::EditorState& s = *f.state;
   request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step(2);
-  ASSERT_TRUE(s.model.house);
+  ASSERT_TRUE(s.document.model.house);
 
   // The storey panel draws on every storey it is switched to.
-  s.dialogs.storey_panel_open = true;
+  s.project_view.dialogs.storey_panel_open = true;
   f.step(2);
-  EXPECT_TRUE(s.dialogs.storey_panel_open);
+  EXPECT_TRUE(s.project_view.dialogs.storey_panel_open);
 
   // "Maßbindungen": the sample shortcut accepted through the frame closes the window after one step.
-  const std::size_t links = s.model.constraints.size();
+  const std::size_t links = s.document.model.constraints.size();
   open_bindings(s);
-  ASSERT_TRUE(s.dialogs.bindings_window && *s.dialogs.bindings_window);
+  ASSERT_TRUE(studio::project_windows(s).bindings_window && *studio::project_windows(s).bindings_window);
   f.step();
-  bindungen::BindingsWindow& w = **s.dialogs.bindings_window;
-  ASSERT_TRUE(bindungen::sample_shortcut_offered(s.items));
-  bindungen::take_sample_shortcut(w, s.model);
+  bindungen::BindingsWindow& w = **studio::project_windows(s).bindings_window;
+  ASSERT_TRUE(bindungen::sample_shortcut_offered(s.document.items));
+  bindungen::take_sample_shortcut(w, s.document.model);
   f.step();
   w.accept_requested = true;
   f.step();
-  EXPECT_FALSE(s.dialogs.bindings_window.has_value()) << "closed after its accept";
-  const std::size_t with_binding = s.model.constraints.size();
+  EXPECT_FALSE(studio::project_windows(s).bindings_window.has_value()) << "closed after its accept";
+  const std::size_t with_binding = s.document.model.constraints.size();
   EXPECT_GE(with_binding, links);
-  EXPECT_FALSE(s.history.undo.empty());
+  EXPECT_FALSE(s.document.history.undo.empty());
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.model.constraints.size(), links);
+  EXPECT_EQ(s.document.model.constraints.size(), links);
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.model.constraints.size(), with_binding);
+  EXPECT_EQ(s.document.model.constraints.size(), with_binding);
 
   // "Projektstruktur": an area added and applied as one model change; undo takes it back.
-  const std::size_t nodes = s.model.structure.nodes.size();
+  const std::size_t nodes = s.document.model.structure.nodes.size();
   open_project_structure(s);
-  ASSERT_TRUE(s.dialogs.structure_dialog && *s.dialogs.structure_dialog);
+  ASSERT_TRUE(studio::project_windows(s).structure_dialog && *studio::project_windows(s).structure_dialog);
   f.step();
-  gliederung::StructureDialog& d = **s.dialogs.structure_dialog;
+  gliederung::StructureDialog& d = **studio::project_windows(s).structure_dialog;
   d.selected.reset();
   d.new_title = "Nebengebäude";
   gliederung::add_child_node(d);
   ASSERT_TRUE(d.message.empty()) << d.message;
   d.apply_requested = true;
   f.step();
-  EXPECT_FALSE(s.dialogs.structure_dialog.has_value()) << "closed after applying";
-  EXPECT_EQ(s.model.structure.nodes.size(), nodes + 1);
+  EXPECT_FALSE(studio::project_windows(s).structure_dialog.has_value()) << "closed after applying";
+  EXPECT_EQ(s.document.model.structure.nodes.size(), nodes + 1);
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.model.structure.nodes.size(), nodes);
+  EXPECT_EQ(s.document.model.structure.nodes.size(), nodes);
 
   // Closing without applying changes nothing.
   open_project_structure(s);
   f.step();
-  (*s.dialogs.structure_dialog)->close_requested = true;
+  (*studio::project_windows(s).structure_dialog)->close_requested = true;
   f.step();
-  EXPECT_FALSE(s.dialogs.structure_dialog.has_value());
-  EXPECT_EQ(s.model.structure.nodes.size(), nodes);
+  EXPECT_FALSE(studio::project_windows(s).structure_dialog.has_value());
+  EXPECT_EQ(s.document.model.structure.nodes.size(), nodes);
 }
 
 TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
@@ -90,62 +91,67 @@ TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   app::EditorState& s = *f.state;
   request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step(2);
-  ASSERT_TRUE(s.model.house);
+  ASSERT_TRUE(s.document.model.house);
 
   // The direct command through the order bar: a proposal, accepted as one step and undone.
-  auto door = std::find_if(
-      s.items.begin(), s.items.end(), [](const app::Item& i) { return i.kind == gebaeude::Kind::door; });
-  ASSERT_NE(door, s.items.end());
+  auto door = std::find_if(s.document.items.begin(), s.document.items.end(), [](const app::Item& i) {
+    return i.kind == gebaeude::Kind::door;
+  });
+  ASSERT_NE(door, s.document.items.end());
   const app::Item before = *door;
-  s.selection.item = before.id;
-  s.selection.copy = before;
-  s.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
+  s.project_view.selection.item = before.id;
+  s.project_view.selection.copy = before;
+  s.project_view.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
   f.step();
   EXPECT_EQ(direkt::send_button(s, true).label, "Direkte Vorschau");
   direkt::submit_order(s);
-  ASSERT_TRUE(s.open_proposal);
+  ASSERT_TRUE(s.project_view.open_proposal);
   f.step();
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
   finish_proposal_review(s, true);
   f.step();
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
-  auto moved =
-      std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == before.id; });
-  ASSERT_NE(moved, s.items.end());
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
+  auto moved = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
+    return i.id == before.id;
+  });
+  ASSERT_NE(moved, s.document.items.end());
   EXPECT_NEAR(moved->a.x - before.a.x, 0.4, 1e-9);
   journal::undo_redo_command(s, false);
-  moved = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == before.id; });
+  moved = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
+    return i.id == before.id;
+  });
   EXPECT_EQ(moved->a.x, before.a.x);
 
   // The top storey removed through its dialog in the frame, undone and redone.
-  s.selection = {};
-  s.dialogs.storey_panel_open = true;
+  s.project_view.selection = {};
+  s.project_view.dialogs.storey_panel_open = true;
   f.step();
-  const std::size_t storeys = s.model.house->levels.size();
+  const std::size_t storeys = s.document.model.house->levels.size();
   if (storeys < 2) GTEST_SKIP() << "the sample house has one storey";
   // The roof body stands on the top storey: the dialog says so and removes nothing.
   ebenen::open_storey_removal(s);
-  ASSERT_TRUE(s.dialogs.storey_removal);
-  ASSERT_TRUE(s.dialogs.storey_removal->message);
-  EXPECT_NE(s.dialogs.storey_removal->message->find("verweist auf ein fehlendes Geschoss"),
+  ASSERT_TRUE(s.project_view.dialogs.storey_removal);
+  ASSERT_TRUE(s.project_view.dialogs.storey_removal->message);
+  EXPECT_NE(s.project_view.dialogs.storey_removal->message->find("verweist auf ein fehlendes Geschoss"),
             std::string::npos);
   f.step(2);
   EXPECT_FALSE(ebenen::confirm_storey_removal(s));
-  EXPECT_EQ(s.model.house->levels.size(), storeys);
-  s.dialogs.storey_removal.reset();
+  EXPECT_EQ(s.document.model.house->levels.size(), storeys);
+  s.project_view.dialogs.storey_removal.reset();
   // Without the bodies the storey goes.
-  s.model.volumes = {};
+  s.document.model.volumes = {};
   ebenen::open_storey_removal(s);
-  ASSERT_TRUE(s.dialogs.storey_removal);
-  ASSERT_FALSE(s.dialogs.storey_removal->message) << *s.dialogs.storey_removal->message;
+  ASSERT_TRUE(s.project_view.dialogs.storey_removal);
+  ASSERT_FALSE(s.project_view.dialogs.storey_removal->message)
+      << *s.project_view.dialogs.storey_removal->message;
   f.step(2);
   ASSERT_TRUE(ebenen::confirm_storey_removal(s));
   f.step();
-  EXPECT_EQ(s.model.house->levels.size(), storeys - 1);
+  EXPECT_EQ(s.document.model.house->levels.size(), storeys - 1);
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.model.house->levels.size(), storeys);
+  EXPECT_EQ(s.document.model.house->levels.size(), storeys);
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.model.house->levels.size(), storeys - 1);
+  EXPECT_EQ(s.document.model.house->levels.size(), storeys - 1);
   f.step();
 }
 

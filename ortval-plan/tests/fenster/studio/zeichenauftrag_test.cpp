@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
@@ -23,11 +24,11 @@ namespace {
 using namespace std::chrono_literals;
 
 bool wait_for_reply(app::EditorState& s) {
-  for (int i = 0; i < 500 && s.assistant_order; ++i) {
+  for (int i = 0; i < 500 && s.project_view.assistant_order; ++i) {
     std::this_thread::sleep_for(20ms);
     app::receive_assistant_reply(s);
   }
-  return !s.assistant_order;
+  return !s.project_view.assistant_order;
 }
 
 TEST(DrawingOrderInTheEditor, TypedOrderBecomesAnAcceptedUndoableChange) {
@@ -38,37 +39,38 @@ TEST(DrawingOrderInTheEditor, TypedOrderBecomesAnAcceptedUndoableChange) {
   auto f = fixtures::house_of(1);
   f.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
   app::install_project(s, f.working, f.model, "Haus");
-  const app::Items before = s.items;
-  s.selection.item = 21;
+  const app::Items before = s.document.items;
+  s.project_view.selection.item = 21;
 
   ASSERT_TRUE(
       app::start_floor_plan_order(s, "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?"));
   EXPECT_EQ(app::start_floor_plan_order(s, "Noch einmal").error().text,
             "Der lokale Agent bearbeitet bereits einen Auftrag.");
   ASSERT_TRUE(wait_for_reply(s));
-  ASSERT_TRUE(s.open_proposal) << (s.status_notice ? s.status_notice->text : "");
-  EXPECT_EQ(s.items, before);  // nothing changes before the review
-  ASSERT_TRUE(s.local_model);
-  const auto moved = std::find_if(s.open_proposal->items.begin(),
-                                  s.open_proposal->items.end(),
+  ASSERT_TRUE(s.project_view.open_proposal)
+      << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
+  EXPECT_EQ(s.document.items, before);  // nothing changes before the review
+  ASSERT_TRUE(s.session.local_model);
+  const auto moved = std::find_if(s.project_view.open_proposal->items.begin(),
+                                  s.project_view.open_proposal->items.end(),
                                   [](const app::Item& i) { return i.id == 21; });
   EXPECT_NEAR(moved->a.x, 4.125, 1e-12);
   EXPECT_NEAR(moved->b.x, 5.125, 1e-12);
 
   finish_proposal_review(s, true);
-  EXPECT_FALSE(s.open_proposal);
-  EXPECT_NE(s.items, before);
+  EXPECT_FALSE(s.project_view.open_proposal);
+  EXPECT_NE(s.document.items, before);
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.items, before);
+  EXPECT_EQ(s.document.items, before);
 
   // The second order reuses the service; the model's question reaches the status line.
-  const std::uint16_t port = s.local_model->port;
-  s.selection.item.reset();
+  const std::uint16_t port = s.session.local_model->port;
+  s.project_view.selection.item.reset();
   ASSERT_TRUE(app::start_floor_plan_order(s, "Verlängere die Wand"));
   ASSERT_TRUE(wait_for_reply(s));
-  EXPECT_EQ(s.local_model->port, port);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Rückfrage des Modells – Welche Wand?");
+  EXPECT_EQ(s.session.local_model->port, port);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Rückfrage des Modells – Welche Wand?");
 }
 
 TEST(DrawingOrderInTheEditor, GroupOrderGivesThePendingOffsetOfTheHeldGroup) {
@@ -77,14 +79,15 @@ TEST(DrawingOrderInTheEditor, GroupOrderGivesThePendingOffsetOfTheHeldGroup) {
   app::EditorState s;
   auto f = fixtures::house_of(1);
   app::install_project(s, f.working, f.model, "Haus");
-  s.plan_interaction.selected = {1, 2};
-  s.group_move.group_held = true;
+  s.project_view.plan_interaction.selected = {1, 2};
+  s.project_view.group_move.group_held = true;
   ASSERT_TRUE(app::start_group_offset_order(s, "Kopiere die Auswahl 35 cm nach oben"));
   ASSERT_TRUE(wait_for_reply(s));
-  ASSERT_TRUE(s.group_move.pending) << (s.status_notice ? s.status_notice->text : "");
-  EXPECT_EQ(s.group_move.pending->dy, -0.35);
-  EXPECT_TRUE(s.group_move.pending->copy);
-  EXPECT_EQ(s.group_move.last->order, "Kopiere die Auswahl 35 cm nach oben");
+  ASSERT_TRUE(s.project_view.group_move.pending)
+      << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
+  EXPECT_EQ(s.project_view.group_move.pending->dy, -0.35);
+  EXPECT_TRUE(s.project_view.group_move.pending->copy);
+  EXPECT_EQ(s.project_view.group_move.last->order, "Kopiere die Auswahl 35 cm nach oben");
 }
 
 // Typed into the order field with a group selected, the copy order keeps its group through the entry's
@@ -95,21 +98,23 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
   app::EditorState s;
   auto f = fixtures::house_of(1);
   app::install_project(s, f.working, f.model, "Haus");
-  const std::size_t before = s.items.size();
+  const std::size_t before = s.document.items.size();
   select_plan_elements(s, {1, 2});
-  s.assistant_fields.floor_plan_order = "Kopiere die Auswahl 12 m nach oben";
-  kontrolle::submit_selection_order(s);
-  ASSERT_TRUE(s.assistant_order) << (s.status_notice ? s.status_notice->text : "");
-  EXPECT_EQ(s.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
+  s.project_view.assistant_fields.floor_plan_order = "Kopiere die Auswahl 12 m nach oben";
+  kontrolle::submit_selection_order(s, project_windows(s).opening_edit, project_windows(s).transform_window);
+  ASSERT_TRUE(s.project_view.assistant_order)
+      << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
+  EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
   ASSERT_TRUE(wait_for_reply(s));
   take_group_move_result(s);
-  const app::OffsetInput& in = s.plan_interaction.offset;
-  ASSERT_TRUE(in.active()) << (s.status_notice ? s.status_notice->text : "");
+  const app::OffsetInput& in = s.project_view.plan_interaction.offset;
+  ASSERT_TRUE(in.active()) << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   EXPECT_EQ(in.assistant,
             (app::OffsetInput::AssistantOrder{"Kopiere die Auswahl 12 m nach oben", 0, -12, true}));
   copy_or_move_selection(s);
-  EXPECT_EQ(s.items.size(), before + 2) << (s.status_notice ? s.status_notice->text : "");
-  EXPECT_TRUE(s.assistant_fields.floor_plan_order.empty());
+  EXPECT_EQ(s.document.items.size(), before + 2)
+      << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
+  EXPECT_TRUE(s.project_view.assistant_fields.floor_plan_order.empty());
 }
 
 TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
@@ -117,13 +122,14 @@ TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
   ::setenv("ORTVAL_WHISPER_PYTHON", "/nonexistent/python3", 1);
   ASSERT_TRUE(app::start_dictation(s, false));
   EXPECT_FALSE(app::start_dictation(s, false));
-  for (int i = 0; i < 250 && s.dictation_channel; ++i) {
+  for (int i = 0; i < 250 && s.session.dictation_channel; ++i) {
     std::this_thread::sleep_for(20ms);
     app::receive_assistant_reply(s);
   }
   ::unsetenv("ORTVAL_WHISPER_PYTHON");
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
 }
 
 }  // namespace

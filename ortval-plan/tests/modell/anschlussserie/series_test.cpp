@@ -18,11 +18,10 @@ using namespace ortval;
 using namespace ortval::anschlussserie;
 using fixtures::message;
 using gebaeude::Items;
-using gebaeude::Model;
 
 // Wall 1 of `thick` metres with windows 10 and 11; wall 2 (0.24 m) with window 12.
 struct Scene {
-  Model model;
+  projekt::Book model;
   Items items;
   JunctionSeries series;
   explicit Scene(double thick = 0.36) {
@@ -242,7 +241,7 @@ TEST(JunctionSeries, OpeningChangesAgainstTheLastWindowNoteOrAGivenList) {
                                       "Brüstung 900,0 → 850,0 mm",
                                       "Sturz 2300,0 → 2350,0 mm",
                                       "W-01 → W-02"}));
-  EXPECT_TRUE(opening_changes_since_detail(Model{}, now).empty());  // no note to compare with
+  EXPECT_TRUE(opening_changes_since_detail(projekt::Book{}, now).empty());  // no note to compare with
 }
 
 TEST(JunctionSeries, PreparedDraftsAreTakenAsCopies) {

@@ -51,7 +51,7 @@ TEST(SheetHelpers, NewPlanBook) {
   EXPECT_EQ(book.pages[0].views[0].scale, 100u);
   EXPECT_FALSE(book.last);
   EXPECT_TRUE(planbuch::check_plan_book(book));
-  EXPECT_EQ(new_plan_book(gebaeude::Model{}).pages[0].views[0].source, planbuch::Source::plan_of(0));
+  EXPECT_EQ(new_plan_book(projekt::Book{}).pages[0].views[0].source, planbuch::Source::plan_of(0));
 }
 
 TEST(SheetHelpers, ApplicableDetailKindsFollowComponentAndStorey) {
@@ -62,7 +62,7 @@ TEST(SheetHelpers, ApplicableDetailKindsFollowComponentAndStorey) {
   EXPECT_EQ(applicable_detail_kinds(wall_ground, house.model), (Kinds{3}));
   EXPECT_EQ(applicable_detail_kinds(wall_upper, house.model), (Kinds{4}));
   EXPECT_EQ(applicable_detail_kinds(window, house.model), (Kinds{0, 1, 2, 3}));
-  EXPECT_EQ(applicable_detail_kinds(wall_ground, gebaeude::Model{}), (Kinds{3, 4}));
+  EXPECT_EQ(applicable_detail_kinds(wall_ground, projekt::Book{}), (Kinds{3, 4}));
   // Opening kinds draw the window junction, the others the wall base; both start from an empty drawing.
   const detail::Spec spec;
   detail::Basis reference{
@@ -104,7 +104,7 @@ TEST(SheetHelpers, SamplePlanBookAddsDetailUpperStoreyAndSection) {
     EXPECT_EQ(std::pair(section.views[0].x, section.views[0].y), std::pair(18.0f, 29.0f));
     EXPECT_TRUE(planbuch::check_plan_book(book));
   }
-  EXPECT_EQ(build_sample_plan_book(gebaeude::Model{}).pages[2].views[0].source,
+  EXPECT_EQ(build_sample_plan_book(projekt::Book{}).pages[2].views[0].source,
             planbuch::Source::section_of(0));
 }
 

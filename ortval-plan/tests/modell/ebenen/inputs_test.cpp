@@ -72,7 +72,7 @@ TEST(StoreyChange, SlabStairRoofAndRefusals) {
   in.datum.names[1] = "EG";
   EXPECT_EQ(lines_of(f, in),
             Lines{"Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss."});
-  gebaeude::Model bare;
+  projekt::Book bare;
   EXPECT_EQ(apply_storey_inputs({}, bare, in).error().text, "Gebäudemodell fehlt.");
 
   EXPECT_EQ(stair_opening_area(*f.model.house, 0), 0.0);

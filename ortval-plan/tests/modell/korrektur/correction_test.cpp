@@ -34,7 +34,7 @@ const Item& by_id(const Items& items, std::uint32_t id) {
 }
 
 TEST(OpeningCorrection, ADoorWidensAroundItsCentre) {
-  const gebaeude::Model model;
+  const projekt::Book model;
   const Items working = plan();
   auto p = correct_opening(working, model, {0, 10, ""}, 1010);
   ASSERT_TRUE(p) << p.error().text;
@@ -71,7 +71,7 @@ TEST(OpeningCorrection, AWindowSillRisesUnderAFixedHead) {
 }
 
 TEST(OpeningCorrection, Refusals) {
-  const gebaeude::Model model;
+  const projekt::Book model;
   const Items working = plan();
   struct Case {
     OpeningHint hint;
@@ -97,7 +97,7 @@ TEST(OpeningCorrection, Refusals) {
 }
 
 TEST(OpeningCorrection, TargetSummaryCountsBelowAndAtTheTarget) {
-  gebaeude::Model model;
+  projekt::Book model;
   Items working = plan();
   model.meta.sill_mm = 600;
   Item low = fixtures::window(13, {1, 10}, {2, 10}, 3);

@@ -33,7 +33,7 @@ TEST(LayerThickness, HostAndBuildUp) {
        "Tragschicht liegt außerhalb des Zeichenbereichs 100 bis 320."},
   };
   for (const Case& c : cases) {
-    gebaeude::Model model;
+    projekt::Book model;
     if (c.core != 0) {
       model.walls[3].core = c.core;
       model.walls[3].insulation = c.core < 100 ? 160 : 60;
@@ -47,7 +47,7 @@ TEST(LayerThickness, HostAndBuildUp) {
   EXPECT_EQ(korrektur::object_label(window_basis), "F-05");
 
   // A window with a detail of its own is checked too and named in the message.
-  gebaeude::Model model;
+  projekt::Book model;
   model.windows[5].core = 1;
   EXPECT_EQ(message(korrektur::check_layer_thickness(items, model, items[1])),
             "F-05 · Tragschicht liegt außerhalb des Zeichenbereichs 100 bis 320.");

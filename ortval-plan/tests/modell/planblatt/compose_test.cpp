@@ -79,12 +79,12 @@ TEST(FloorPlanSheet, RefusalsInTheirOrder) {
     EXPECT_EQ(page.error().text, c.message);
   }
   // Without a house the given items are drawn whatever the index, named by the index's default name.
-  auto lone = compose_floor_plan_sheet(fixtures::four_walls(1), gebaeude::Model{}, meta(0, 0, 20), 5);
+  auto lone = compose_floor_plan_sheet(fixtures::four_walls(1), projekt::Book{}, meta(0, 0, 20), 5);
   EXPECT_EQ(lone.error().text,
             gebaeude::default_storey_name(5, 0, 0, true) +
                 " · A3 · 1:20 · Größeres Blatt oder kleineren Maßstab wählen.");
-  EXPECT_TRUE(compose_floor_plan_sheet(fixtures::four_walls(1), gebaeude::Model{}, meta(), 5));
-  auto wide = compose_floor_plan_sheet(fixtures::four_walls(1, 40), gebaeude::Model{}, meta(3, 2, 20), 0);
+  EXPECT_TRUE(compose_floor_plan_sheet(fixtures::four_walls(1), projekt::Book{}, meta(), 5));
+  auto wide = compose_floor_plan_sheet(fixtures::four_walls(1, 40), projekt::Book{}, meta(3, 2, 20), 0);
   EXPECT_EQ(wide.error().text,
             "Rez-de-chaussée · A1 · 1:20 · Choisissez une feuille plus grande ou une échelle plus petite.");
 }
@@ -162,7 +162,7 @@ TEST(FloorPlanSheet, LevelTextsAndStatusBand) {
   auto fourth = compose_floor_plan_sheet(five.working, five.model, meta(), 3);
   ASSERT_TRUE(fourth);
   EXPECT_TRUE(has_text(fourth->items, "04 / 05"));
-  auto lone = compose_floor_plan_sheet(fixtures::four_walls(1), gebaeude::Model{}, meta(), 0);
+  auto lone = compose_floor_plan_sheet(fixtures::four_walls(1), projekt::Book{}, meta(), 0);
   EXPECT_TRUE(has_text(lone->items, "01 / 01"));
   EXPECT_FALSE(has_text(lone->items, "Treppe"));
 }

@@ -116,7 +116,7 @@ TEST(PlanStairs, OwnAndArrivingRuns) {
 
   DrawingList none;
   OccupiedBoxes no_boxes;
-  draw_stairs_on_sheet(none, gebaeude::Model{}, 0, at_50, no_boxes);
+  draw_stairs_on_sheet(none, projekt::Book{}, 0, at_50, no_boxes);
   EXPECT_TRUE(none.empty());
 }
 
@@ -168,10 +168,10 @@ TEST(PlanStamps, SearchRules) {
 TEST(PlanView, StoreysAndLayers) {
   const fixtures::HouseFixture f = fixtures::house_of(2);
   EXPECT_EQ(draw_plan_view(f.working, f.model, {}, 2).error().text, "Das Geschoss fehlt.");
-  EXPECT_EQ(draw_plan_view({}, gebaeude::Model{}, {}, 1).error().text, "Das Geschoss fehlt.");
+  EXPECT_EQ(draw_plan_view({}, projekt::Book{}, {}, 1).error().text, "Das Geschoss fehlt.");
   ausgabe::Meta english;
   english.lang = 2;
-  EXPECT_EQ(draw_plan_view({}, gebaeude::Model{}, english, 0).error().text, "Der Grundriss ist leer.");
+  EXPECT_EQ(draw_plan_view({}, projekt::Book{}, english, 0).error().text, "Der Grundriss ist leer.");
   auto view = draw_plan_view(f.working, f.model, {}, 1);  // the stored plan of the upper storey
   ASSERT_TRUE(view) << view.error().text;
   EXPECT_EQ(paths(*view, papier::ink, 0).size(), 8u);
@@ -181,7 +181,7 @@ TEST(PlanView, WallLayersOverTheWalls) {
   const Item solid = wall(1, {0, 0}, {6, 0}, 0.365);
   Item host = wall(2, {0, 4}, {6, 4}, 0.365);
   Item opening = fixtures::window(3, {2, 4}, {3.2, 4}, 2);
-  gebaeude::Model model;
+  projekt::Book model;
   const auto quads = wall_layer_quads({solid, host, opening}, model);
   ASSERT_EQ(quads.size(), 2u);
   std::set<std::uint8_t> kinds;
@@ -221,7 +221,7 @@ TEST(PlanView, WallLayersJoinAsOverTheWholeStorey) {
   for (int i = 0; i <= 3; ++i) items.push_back(wall(id++, {i * 3.0, 0}, {i * 3.0, 9}, 0.24));
   items.push_back(wall(id++, {4.5, 3}, {4.5, 6}, 0.24));  // a T-junction in the middle of a run
   items.push_back(fixtures::window(id++, {1.2, 9}, {1.8, 9}, 29));
-  const gebaeude::Model model;
+  const projekt::Book model;
   const auto quads = wall_layer_quads(items, model);
   std::size_t walls = 0;
   for (const Item& w : items) {

@@ -21,7 +21,7 @@ struct Built {
   PackedScene packed;
 };
 
-Built build(const gebaeude::Items& items, const gebaeude::Model& model, float spread = 0) {
+Built build(const gebaeude::Items& items, const projekt::Book& model, float spread = 0) {
   Built b;
   SceneOptions options;
   options.spread = spread;
@@ -33,7 +33,7 @@ Built build(const gebaeude::Items& items, const gebaeude::Model& model, float sp
 }
 
 struct House {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
 };
 
@@ -156,7 +156,7 @@ TEST(ScenePatch, EditsThatCannotBePatchedInPlace) {
   no_wall.host = 999;
   EXPECT_FALSE(apply_model_change_to_scene(old.source, after, h.model, 0, 0, 0, no_wall));
 
-  gebaeude::Model no_plates = h.model;
+  projekt::Book no_plates = h.model;
   for (auto& f : no_plates.house->levels) f.plate.outline.clear();
   EXPECT_FALSE(apply_model_change_to_scene(old.source, after, no_plates, 0, 0, 0, moved));
 

@@ -23,7 +23,7 @@ geometriekern::Path rect_path(double x, double y, double w, double h) {
   return {{x, y}, {Line{{x + w, y}}, Line{{x + w, y + h}}, Line{{x, y + h}}, Line{{x, y}}}};
 }
 
-profil::Drawing rect(const gebaeude::Model& m, std::size_t storey, double x, double y, double w, double h) {
+profil::Drawing rect(const projekt::Book& m, std::size_t storey, double x, double y, double w, double h) {
   profil::Drawing d;
   d.title = "Rechteck";
   d.floor = identitaet::identity_token_display(m.identities, "storey", storey);
@@ -57,7 +57,7 @@ constexpr Rgb custom{130, 178, 183}, floor_colour{206, 154, 104}, hole{75, 109, 
 
 TEST(ProfileBodies, PlacedOnTheirStoreyLiftedByTheGapAndColouredByPurpose) {
   auto f = fixtures::house_of(2);
-  gebaeude::Model& m = f.model;
+  projekt::Book& m = f.model;
   const double level = bezug::storey_elevation(*m.house, 1);
   ASSERT_GT(level, 0);
   m.sketches["s-decke"] = rect(m, 1, 0, 0, 4, 3);
@@ -99,7 +99,7 @@ TEST(ProfileBodies, PlacedOnTheirStoreyLiftedByTheGapAndColouredByPurpose) {
 }
 
 TEST(ProfileBodies, ALinkResultStandsForTheBodiesItUses) {
-  gebaeude::Model m;
+  projekt::Book m;
   m.sketches["s-ziel"] = rect(m, 0, 0, 0, 2, 2);
   m.solids["ziel"] = profil::Body{.name = "Decke", .sketch = "s-ziel", .form = {0, Extrude{1, {}}}};
   m.sketches["s-wzg"] = rect(m, 0, 0.5, 0.5, 1, 1);

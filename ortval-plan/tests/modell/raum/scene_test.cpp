@@ -155,7 +155,7 @@ TEST(QuickScene, WallBodyCutOpenAroundItsOpeningsInWallOrder) {
                         fixtures::door(12, {2, 0}, {3, 0}, 1),
                         fixtures::window(13, {-1, 0}, {0.8, 0}, 1)};
   SceneSource s;
-  build_quick_storey_items(s, items, SceneOptions{}, 0, 0, gebaeude::Model{});
+  build_quick_storey_items(s, items, SceneOptions{}, 0, 0, projekt::Book{});
   std::vector<std::uint32_t> order;
   for (const OpeningRef& o : s.openings) order.push_back(o.name);
   EXPECT_EQ(order, (std::vector<std::uint32_t>{13, 12, 11}));
@@ -189,7 +189,7 @@ TEST(QuickScene, WallBodyCutOpenAroundItsOpeningsInWallOrder) {
 TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
   auto sample = wohnhaus::build_sample_house();
   ASSERT_TRUE(sample) << sample.error().text;
-  const gebaeude::Model& model = sample->model;
+  const projekt::Book& model = sample->model;
   ASSERT_TRUE(model.house);
   SceneOptions options;
   options.roof = true;
@@ -343,7 +343,7 @@ TEST(HouseScene, BuildingBodiesAsFaces) {
 // The site's terrain and free-form reference mesh enter the scene exactly while they are switched on for the
 // 3D model ("Gelände im 3D-Modell", "Referenz im 3D-Modell").
 TEST(HouseScene, SiteReferenceWhereShown) {
-  gebaeude::Model model;
+  projekt::Book model;
   model.site.free = gelaende::sample_roof_free();
   const std::size_t mesh = model.site.free->triangles.size();
   ASSERT_GT(mesh, 0u);
@@ -382,7 +382,7 @@ TEST(HouseScene, StoreyLevelsGapOriginAndRoof) {
                      const SceneOptions&,
                      double,
                      double,
-                     const gebaeude::Model&) {
+                     const projekt::Book&) {
     add_block(part, {0, 0}, {1, 0}, {0, 1}, 0, 1, 0, 1, 0, 1, colours::plaster);
     add_block(part, {0, 0}, {1, 0}, {0, 1}, 0, 1, 0, 1, 0, 1, red);
   };
@@ -446,12 +446,12 @@ TEST(HouseScene, PlanSceneOfTheListAlone) {
   ASSERT_EQ(plain.lines.size(), 1u);
   EXPECT_FLOAT_EQ(plain.lines[0].start.x, 0.5f);
   EXPECT_EQ(build_plan_scene({}, SceneOptions{}).origin_x, 0);
-  gebaeude::Model model;
+  projekt::Book model;
   EXPECT_TRUE(model_holds_only_items(model));
   EXPECT_EQ(build_model_scene(items, model, SceneOptions{}, storey_scene_content), plain);
   model.house = gebaeude::House{};
   EXPECT_EQ(build_model_scene(items, model, SceneOptions{}, storey_scene_content), plain);
-  gebaeude::Model with_body;
+  projekt::Book with_body;
   baukoerper::Body slab;
   slab.id = "K-1";
   slab.kind = baukoerper::BodyKind::slab;
@@ -478,7 +478,7 @@ TEST(HouseScene, SmallGeometryOperations) {
 }
 
 TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items{
       fixtures::wall(1, {0, 0}, {4, 0}, 2.8),
       Item{.a = {0, 1}, .b = {2, 1}, .id = 2, .kind = Kind::line},
@@ -501,7 +501,7 @@ TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
 // A wall without layer solids (no height) brings neither a body nor its window's frame; markers then sit at
 // the lowest height.
 TEST(HouseScene, StoreyWithoutWallSolids) {
-  gebaeude::Model model;
+  projekt::Book model;
   Item flat = fixtures::wall(1, {0, 0}, {4, 0}, 0.0);
   gebaeude::Items items{
       flat, opening(Kind::window, 1, 2, 0.9), Item{.a = {1, 2}, .b = {1, 2}, .id = 4, .kind = Kind::light}};

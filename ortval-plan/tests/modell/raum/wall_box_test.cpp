@@ -77,7 +77,7 @@ TEST(WallBoxScene, BlocksAroundOpeningsAndOnePanePerOpening) {
 
 TEST(ParallelPick, WallsOpeningsSymbolsClipAndExclusion) {
   const auto items = front_wall();
-  const gebaeude::Model model;
+  const projekt::Book model;
   const SceneSource empty;
   SceneSource hiding;  // a face at y = −1 in front of the window
   hiding.triangles.push_back({{2.5f, -1, 0}, {8, -1, 0}, {2.5f, -1, 3}, Rgb{}, 0});

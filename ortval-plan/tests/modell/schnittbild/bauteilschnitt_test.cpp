@@ -29,7 +29,7 @@ bool has_prefix(const Picture& p, const std::string& s) {
 }
 
 SectionPicture draw(const gebaeude::Items& items, gebaeude::Pt a, gebaeude::Pt b,
-                    std::optional<std::uint32_t> selected = std::nullopt, const gebaeude::Model& model = {}) {
+                    std::optional<std::uint32_t> selected = std::nullopt, const projekt::Book& model = {}) {
   return draw_building_section(items, model, kontrolle::compute_section_cut(items, a, b), selected);
 }
 

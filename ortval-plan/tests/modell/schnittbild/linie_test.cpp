@@ -101,7 +101,7 @@ namespace {
 
 TEST(SectionLine, StairPieces) {
   using namespace ortval::baukoerper;
-  gebaeude::Model m;
+  projekt::Book m;
   Body slab;
   slab.id = "K-up";
   slab.label = "Platte";

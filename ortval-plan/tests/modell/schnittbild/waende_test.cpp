@@ -109,7 +109,7 @@ struct Storey {
       }(),
       fixtures::window(3, {1, 0}, {3, 0}, 1),
   };
-  gebaeude::Model model;
+  projekt::Book model;
   kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, {2, -1}, {2, 8});
   SectionTransform tr{3.5, 50, 400, 275};
 };

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/rundgang/rundgang.hpp"
@@ -129,7 +130,7 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   ASSERT_TRUE(prepare_window_probe(*s, f.path, {1440, 900, 150}, {"ortval"}));
   std::shared_ptr<TourState> tour = current_tour();
   ASSERT_TRUE(tour);
-  EXPECT_TRUE(s->start_dialog.open);
+  EXPECT_TRUE(s->session.start_dialog.open);
   const fs::path folder = f.path / "Test" / "Fenster" / "0.9.9" / "1440-150";
   EXPECT_EQ(tour->folder, folder);
 
@@ -156,7 +157,7 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   // every station is prepared in turn and captured at the scaled size, and the tour closes the window.
   ASSERT_FALSE(end) << end->text;
   EXPECT_TRUE(win.closed);
-  EXPECT_TRUE(s->closing);
+  EXPECT_TRUE(s->session.closing);
   EXPECT_EQ(tour->station, tour_station_count);
   EXPECT_FALSE(fs::exists(folder / "Fehler.txt"));
   std::vector<std::size_t> expected;
@@ -200,16 +201,16 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     EXPECT_EQ(bool(studio_fenster::held_windows(*s).profile), n != 76) << n;
   }
   for (std::size_t n : {106, 107, 108}) {
-    s->three_d_mode = true;
-    s->view3d.camera.yaw = 0;
+    s->view.three_d_mode = true;
+    s->view.view3d.camera.yaw = 0;
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Rundung");
     // The house scene under the tour's view preset.
-    EXPECT_EQ(s->project_title, "Wohnhaus mit Anbau") << n;
-    EXPECT_FALSE(s->three_d_mode) << n;
-    EXPECT_FLOAT_EQ(s->view3d.camera.yaw, -0.65f) << n;
-    EXPECT_FLOAT_EQ(s->view3d.camera.pitch, 0.46f) << n;
+    EXPECT_EQ(s->document.project_title, "Wohnhaus mit Anbau") << n;
+    EXPECT_FALSE(s->view.three_d_mode) << n;
+    EXPECT_FLOAT_EQ(s->view.view3d.camera.yaw, -0.65f) << n;
+    EXPECT_FLOAT_EQ(s->view.view3d.camera.pitch, 0.46f) << n;
     EXPECT_TRUE(studio_fenster::held_windows(*s).profile) << n;
   }
   // The as-built stations need the room the sample cloud gives at 56.
@@ -266,7 +267,7 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
   for (std::size_t n : {95, 97}) {
     auto view = prepare_tour_station(*s, n);
     ASSERT_TRUE(view) << n << ": " << view.error().text;
-    EXPECT_TRUE(s->three_d_mode) << n;
+    EXPECT_TRUE(s->view.three_d_mode) << n;
   }
 }
 
@@ -314,13 +315,14 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   ASSERT_LT(w->check->selected, lines.size());
   EXPECT_TRUE(lines[w->check->selected].modified) << "the widened window shows as changed";
   EXPECT_TRUE(w->check->page.comparison->verified_original);
-  ASSERT_TRUE(s->last_project_path);
-  const fs::path copy = *s->last_project_path;
+  ASSERT_TRUE(s->session.last_project_path);
+  const fs::path copy = *s->session.last_project_path;
   EXPECT_EQ(copy.parent_path(), base / "target" / "Konturprobe");
   EXPECT_TRUE(copy.filename().string().starts_with("Fenster-") && copy.extension() == ".oplan") << copy;
-  const auto widened =
-      std::find_if(s->items.begin(), s->items.end(), [&](const auto& it) { return it.id == wide->item.id; });
-  ASSERT_NE(widened, s->items.end());
+  const auto widened = std::find_if(s->document.items.begin(), s->document.items.end(), [&](const auto& it) {
+    return it.id == wide->item.id;
+  });
+  ASSERT_NE(widened, s->document.items.end());
   EXPECT_NEAR(std::hypot(widened->b.x - widened->a.x, widened->b.y - widened->a.y),
               std::hypot(wide->item.b.x - wide->item.a.x, wide->item.b.y - wide->item.a.y) + 0.16,
               1e-9);
@@ -388,16 +390,16 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
     EXPECT_EQ(cloud.error().text, "Das Beispiel fehlt.") << n;
   }
   // The camera window refuses while a drawing proposal is open; the survey reference only posts its notice.
-  s->open_proposal.emplace();
+  s->project_view.open_proposal.emplace();
   auto camera = prepare_camera_tour_station(*s, 17, f.path);
   ASSERT_FALSE(camera);
   EXPECT_EQ(camera.error().text, "Den laufenden Entwurf zuerst prüfen.");
   prepare_survey_tour_station(*s, 22);
   EXPECT_FALSE(studio_fenster::held_windows(*s).survey.reference);
-  ASSERT_TRUE(s->status_notice);
-  EXPECT_EQ(s->status_notice->text, "Zuerst den Planungsauftrag abschließen.");
+  ASSERT_TRUE(s->project_view.status_notice);
+  EXPECT_EQ(s->project_view.status_notice->text, "Zuerst den Planungsauftrag abschließen.");
   // Without a tour the camera stations have no folder for their series.
-  s->open_proposal.reset();
+  s->project_view.open_proposal.reset();
   auto no_tour = prepare_tour_station(*s, 17);
   ASSERT_FALSE(no_tour);
   EXPECT_EQ(no_tour.error().text, "Der Ordner des Rundgangs fehlt.");
@@ -419,10 +421,10 @@ TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
   EXPECT_EQ(d.order->name, "Tiefkeller");
   EXPECT_DOUBLE_EQ(d.order->clear, 2.45);
   EXPECT_EQ(d.order->target, 0u);
-  EXPECT_TRUE(s->three_d_mode);
+  EXPECT_TRUE(s->view.three_d_mode);
   ASSERT_TRUE(d.proposal) << d.error;
-  ASSERT_TRUE(s->model.house);
-  EXPECT_EQ(d.proposal->rows.size(), s->model.house->levels.size() + 1);
+  ASSERT_TRUE(s->document.model.house);
+  EXPECT_EQ(d.proposal->rows.size(), s->document.model.house->levels.size() + 1);
   EXPECT_EQ(d.proposal->rows.back().before, "Neu") << "the new storey is the lowest";
   EXPECT_EQ(d.proposal->summary, "Tiefkeller einfügen");
   // The storeys above keep their levels (the ground floor is the reference); the new one lies below the
@@ -478,13 +480,13 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   EXPECT_EQ(d->tab, kamera::CalibrationTab::manual);
   EXPECT_EQ(d->manual_lens.size, (std::array<std::uint32_t, 2>{1280, 960}));
 
-  ASSERT_TRUE(s->model.cameras.items.empty());
+  ASSERT_TRUE(s->document.model.cameras.items.empty());
   auto adopted = prepare_tour_station(*s, 20);
   ASSERT_TRUE(adopted) << adopted.error().text;
-  ASSERT_EQ(s->model.cameras.items.size(), 1u);
-  EXPECT_EQ(s->model.cameras.items[0], profile);
+  ASSERT_EQ(s->document.model.cameras.items.size(), 1u);
+  EXPECT_EQ(s->document.model.cameras.items[0], profile);
   EXPECT_EQ(d->tab, kamera::CalibrationTab::project);
-  EXPECT_EQ(d->catalog, s->model.cameras);
+  EXPECT_EQ(d->catalog, s->document.model.cameras);
   EXPECT_FALSE(d->computed) << "a fresh window";
   draw_frames(gui, *s);
   EXPECT_TRUE(d && d->open);
@@ -516,7 +518,7 @@ TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
   ASSERT_TRUE(prepare_tour_station(*s, 23));
   EXPECT_TRUE(survey.reference->check_page) << survey.reference->status;
   EXPECT_FALSE(survey.reference->status_is_error) << survey.reference->status;
-  EXPECT_EQ(s->model.coordinates, std::nullopt) << "nothing adopted";
+  EXPECT_EQ(s->document.model.coordinates, std::nullopt) << "nothing adopted";
   draw_frames(gui, *s);
   EXPECT_TRUE(survey.reference && survey.reference->open);
 }
@@ -585,15 +587,15 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
   auto steps = prepare_tour_station(*s, 63);
   ASSERT_TRUE(steps) << steps.error().text;
-  EXPECT_EQ(s->history.undo.size(), 3u);
+  EXPECT_EQ(s->document.history.undo.size(), 3u);
   ASSERT_TRUE(held.journal);
-  const app::Items after_three = s->items;
+  const app::Items after_three = s->document.items;
   ASSERT_TRUE(prepare_tour_station(*s, 64));
-  EXPECT_EQ(s->history.undo.size(), 2u);
-  EXPECT_EQ(s->history.redo.size(), 1u);
+  EXPECT_EQ(s->document.history.undo.size(), 2u);
+  EXPECT_EQ(s->document.history.redo.size(), 1u);
   ASSERT_TRUE(held.journal);
   EXPECT_TRUE(held.journal->from_redo);
-  EXPECT_NE(s->items, after_three);
+  EXPECT_NE(s->document.items, after_three);
   draw_frames(gui, *s);
   EXPECT_TRUE(held.journal);
 
@@ -605,12 +607,12 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   ASSERT_TRUE(held.opening_move);
   EXPECT_EQ(held.opening_move->rows, (std::vector<journal::MoveRow>{{"125", "125", true}}))
       << held.opening_move->message;
-  const app::Items before = s->items;
+  const app::Items before = s->document.items;
   auto check = prepare_tour_station(*s, 70);
   ASSERT_TRUE(check) << check.error().text;
   EXPECT_FALSE(held.opening_move->check);
   EXPECT_TRUE(held.opening_move->preview) << held.opening_move->message;
-  EXPECT_EQ(s->items, before);
+  EXPECT_EQ(s->document.items, before);
   draw_frames(gui, *s);
   EXPECT_TRUE(held.opening_move);
   for (std::size_t n : {63, 64, 69, 70}) EXPECT_EQ(tour_stations()[n].group, "Verlauf");
@@ -638,11 +640,11 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
     EXPECT_GT(folgen::count_open_consequences(*held.consequences), 0u) << n;
     EXPECT_EQ(tour_stations()[n].group, "Änderungsfolgen");
   }
-  const auto wall =
-      std::find_if(s->items.begin(), s->items.end(), [](const auto& it) { return it.id == 122; });
-  ASSERT_NE(wall, s->items.end());
+  const auto wall = std::find_if(
+      s->document.items.begin(), s->document.items.end(), [](const auto& it) { return it.id == 122; });
+  ASSERT_NE(wall, s->document.items.end());
   EXPECT_DOUBLE_EQ(wall->thick, 0.36);
-  EXPECT_FALSE(s->three_d_mode);
+  EXPECT_FALSE(s->view.three_d_mode);
 }
 
 // The measure-control stations open a fresh window on the open plan each, in the state of the station; an
@@ -667,7 +669,7 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
     EXPECT_EQ(d.view_mode, n == 53) << n;
     EXPECT_EQ(tour_stations()[n].group, "Maßkontrolle");
   }
-  EXPECT_EQ(s->project_title, "Wohnhaus mit Anbau");
+  EXPECT_EQ(s->document.project_title, "Wohnhaus mit Anbau");
   // The last station confirms the detail state first, on the independent practice measure of the sample
   // house's field book.
   auto proof = prepare_tour_station(*s, 55);
@@ -675,7 +677,7 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   EXPECT_TRUE(survey.control);
   EXPECT_EQ(tour_stations()[55].group, "Maßkontrolle");
   survey.control.reset();
-  s->open_proposal = app::PlanProposal{};
+  s->project_view.open_proposal = app::PlanProposal{};
   auto refused = prepare_tour_station(*s, 52);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
@@ -694,8 +696,8 @@ TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(w && w->form.existing) << n;
     EXPECT_EQ(tour_stations()[n].group, "Gelände");
-    EXPECT_EQ(bool(s->model.site.work), n == 82) << n;
-    EXPECT_EQ(s->three_d_mode, n == 82) << n;
+    EXPECT_EQ(bool(s->document.model.site.work), n == 82) << n;
+    EXPECT_EQ(s->view.three_d_mode, n == 82) << n;
     if (n == 78) {
       EXPECT_EQ(w->form.value_texts[0], "4,5");
     }
@@ -709,7 +711,7 @@ TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
       EXPECT_TRUE(w->check_shown && w->checked_site && w->form.origin);
     }
   }
-  EXPECT_TRUE(s->model.site.show_land);
+  EXPECT_TRUE(s->document.model.site.show_land);
   EXPECT_EQ(w->notice_text, "Planum in 3D. Unter Grundstück die Erdarbeiten und Höhen prüfen.");
 }
 
@@ -754,20 +756,22 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   typen::fenster::open_type_panel(*s, gebaeude::Kind::wall);
   ASSERT_TRUE(prepare_tour_station(*s, 38));
-  EXPECT_FALSE(s->type_draft && *s->type_draft);
+  EXPECT_FALSE(s->project_view.type_draft && *s->project_view.type_draft);
   // The sample house carries no type: 39 derives them from its components and shows a wall type in use.
   auto types = prepare_tour_station(*s, 39);
   ASSERT_TRUE(types) << types.error().text;
-  ASSERT_TRUE(s->type_draft && *s->type_draft);
+  ASSERT_TRUE(s->project_view.type_draft && *s->project_view.type_draft);
   bool wall_type_in_use = false;
-  for (const auto& [item, link] : s->model.types.links) {
-    const auto found = s->model.types.definitions.find(link.source);
+  for (const auto& [item, link] : s->document.model.types.links) {
+    const auto found = s->document.model.types.definitions.find(link.source);
     wall_type_in_use |=
-        found != s->model.types.definitions.end() && found->second.kind == gebaeude::Kind::wall;
+        found != s->document.model.types.definitions.end() && found->second.kind == gebaeude::Kind::wall;
   }
   EXPECT_TRUE(wall_type_in_use);
-  EXPECT_EQ(
-      std::count_if(s->items.begin(), s->items.end(), [](const gebaeude::Item& i) { return i.id == 125; }), 1)
+  EXPECT_EQ(std::count_if(s->document.items.begin(),
+                          s->document.items.end(),
+                          [](const gebaeude::Item& i) { return i.id == 125; }),
+            1)
       << "the type update leaves the plan's items as they are";
 
   using umformen::OperationKind;
@@ -785,8 +789,9 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   for (const auto& c : cases) {
     auto prepared = prepare_tour_station(*s, c.station);
     ASSERT_TRUE(prepared) << c.station << ": " << prepared.error().text;
-    ASSERT_TRUE(s->transform_window && *s->transform_window) << c.station;
-    const umformen::TransformWindowState& w = **s->transform_window;
+    ASSERT_TRUE(studio::project_windows(*s).transform_window && *studio::project_windows(*s).transform_window)
+        << c.station;
+    const umformen::TransformWindowState& w = **studio::project_windows(*s).transform_window;
     EXPECT_EQ(w.form.operation, c.operation) << c.station;
     EXPECT_EQ(bool(w.proposal), c.checked) << c.station;
     EXPECT_TRUE(w.selection.selected.contains(122u)) << c.station;
@@ -824,15 +829,15 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
       EXPECT_TRUE(profilbau::shown_link_problem(e.preview, profilbau::current_editor_link(e))) << n;
     }
   }
-  EXPECT_TRUE(s->model.cuts.size() == 1 && s->model.solids.size() >= 3);
+  EXPECT_TRUE(s->document.model.cuts.size() == 1 && s->document.model.solids.size() >= 3);
 
   for (std::size_t n = 118; n <= 127; ++n) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
-    ASSERT_TRUE(s->opening_edit && *s->opening_edit) << n;
-    const greifen::OpeningEdit& e = **s->opening_edit;
+    ASSERT_TRUE(studio::project_windows(*s).opening_edit && *studio::project_windows(*s).opening_edit) << n;
+    const greifen::OpeningEdit& e = **studio::project_windows(*s).opening_edit;
     EXPECT_EQ(e.context.original.id, n == 125 ? 126u : 125u) << n;
-    EXPECT_TRUE(s->selection.item == e.context.original.id) << n;
+    EXPECT_TRUE(s->project_view.selection.item == e.context.original.id) << n;
     EXPECT_EQ(bool(e.proposal), n == 122) << n;
     EXPECT_EQ(bool(e.taken), n != 122 && n != 125) << n;
     if (n == 118) {
@@ -850,12 +855,13 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   // The adoption is the one undoable step on the freshly installed house.
   auto through = prepare_tour_station(*s, 129);
   ASSERT_TRUE(through) << through.error().text;
-  EXPECT_TRUE(s->three_d_mode && s->view3d.single_storey);
-  EXPECT_FALSE(s->opening_edit && *s->opening_edit);  // the new scene closed the grip stations' dialog
+  EXPECT_TRUE(s->view.three_d_mode && s->view.view3d.single_storey);
+  EXPECT_FALSE(studio::project_windows(*s).opening_edit &&
+               *studio::project_windows(*s).opening_edit);  // the new scene closed the grip stations' dialog
   EXPECT_FALSE(held.link);
-  EXPECT_EQ(s->history.undo.size(), 1u);
-  ASSERT_EQ(s->model.cuts.size(), 1u);
-  const auto& link = s->model.cuts.begin()->second;
+  EXPECT_EQ(s->document.history.undo.size(), 1u);
+  ASSERT_EQ(s->document.model.cuts.size(), 1u);
+  const auto& link = s->document.model.cuts.begin()->second;
   EXPECT_NEAR(link.offset[0], 0.32, 1e-12);
   EXPECT_NEAR(link.offset[1], -0.08, 1e-12);
 }
@@ -877,7 +883,7 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   std::vector<std::size_t> in_3d;
   const StationPreparation prepare = [&](app::EditorState& state, std::size_t n) {
     auto ok = prepare_tour_station(state, n);
-    if (ok && state.three_d_mode) in_3d.push_back(n);
+    if (ok && state.view.three_d_mode) in_3d.push_back(n);
     return ok;
   };
   std::optional<TourEnd> end;
@@ -894,7 +900,7 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
     EXPECT_EQ(image->width, 32) << n;
   }
   EXPECT_FALSE(fs::exists(folder / "Konto.png"));
-  EXPECT_NEAR(s->view3d.camera.yaw, 1.95f, 1e-6);
+  EXPECT_NEAR(s->view.view3d.camera.yaw, 1.95f, 1e-6);
   set_current_tour(nullptr);
 }
 
@@ -935,11 +941,11 @@ TEST(WindowTour, StartStationTimeLimitAndEnd) {
     prepared.push_back(n);
     return {};
   };
-  s.start_dialog.open = true;
+  s.session.start_dialog.open = true;
   for (int i = 0; i < 8; ++i) ASSERT_FALSE(step_window_tour(tour, s, w, record));
   EXPECT_EQ(tour.station, 118u);
   EXPECT_EQ(prepared, std::vector<std::size_t>{118});
-  EXPECT_FALSE(s.start_dialog.open);
+  EXPECT_FALSE(s.session.start_dialog.open);
   EXPECT_TRUE(fs::exists(f.path / "Einstieg.png"));
 
   auto late = step_window_tour(tour, s, w, record, tour.started + tour_time_limit + 1s);
@@ -949,7 +955,7 @@ TEST(WindowTour, StartStationTimeLimitAndEnd) {
   tour.station = tour_station_count;
   EXPECT_FALSE(step_window_tour(tour, s, w, record));
   EXPECT_TRUE(win.closed);
-  EXPECT_TRUE(s.closing);
+  EXPECT_TRUE(s.session.closing);
 }
 
 // A run ended in the middle of a frame leaves by the exit code alone: an exit handler, as static

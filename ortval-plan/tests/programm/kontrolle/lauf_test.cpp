@@ -144,30 +144,31 @@ namespace {
 TEST(CampusPictures, StagesOpenTheParkSetTheCloseUpAndOpenTheRoomBook) {
   app::EditorState s;
   ASSERT_TRUE(after_campus_picture(s, 0));
-  EXPECT_EQ(s.items.size(), campus_storey_items);
-  ASSERT_TRUE(s.model.house);
+  EXPECT_EQ(s.document.items.size(), campus_storey_items);
+  ASSERT_TRUE(s.document.model.house);
 
-  s.plan_interaction.selected = {1, 2};
+  s.project_view.plan_interaction.selected = {1, 2};
   ASSERT_TRUE(after_campus_picture(s, 1));
-  EXPECT_EQ(s.view_centre.x, 12.0);
-  EXPECT_EQ(s.view_centre.y, 7.25);
-  EXPECT_EQ(s.zoom, 34.0f);
-  EXPECT_FALSE(s.fit_pending);
-  EXPECT_TRUE(s.plan_interaction.selected.empty());
-  EXPECT_EQ(s.selection.item, std::optional<std::uint32_t>(18));
-  EXPECT_EQ(s.assistant_fields.floor_plan_order, "Verschiebe nur dieses Fenster um 10 cm nach rechts.");
-  EXPECT_FALSE(s.assistant_order);  // typed, not sent
+  EXPECT_EQ(s.view.view_centre.x, 12.0);
+  EXPECT_EQ(s.view.view_centre.y, 7.25);
+  EXPECT_EQ(s.view.zoom, 34.0f);
+  EXPECT_FALSE(s.view.fit_pending);
+  EXPECT_TRUE(s.project_view.plan_interaction.selected.empty());
+  EXPECT_EQ(s.project_view.selection.item, std::optional<std::uint32_t>(18));
+  EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order,
+            "Verschiebe nur dieses Fenster um 10 cm nach rechts.");
+  EXPECT_FALSE(s.project_view.assistant_order);  // typed, not sent
 
   ASSERT_TRUE(after_campus_picture(s, 2));
-  EXPECT_TRUE(s.dialogs.room_data);
+  EXPECT_TRUE(s.project_view.dialogs.room_data);
 }
 
 TEST(CampusPictures, PlanWithoutElement18KeepsTheSelectionEmpty) {
   app::EditorState s;
-  s.items = {fixtures::wall(1, {0, 0}, {4, 0})};
+  s.document.items = {fixtures::wall(1, {0, 0}, {4, 0})};
   ASSERT_TRUE(after_campus_picture(s, 1));
-  EXPECT_FALSE(s.selection.item);
-  EXPECT_EQ(s.assistant_fields.floor_plan_order, campus_order);
+  EXPECT_FALSE(s.project_view.selection.item);
+  EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order, campus_order);
 }
 
 }  // namespace
@@ -194,27 +195,27 @@ namespace {
 
 TEST(WindowDetail, KindsTheirPresetViewsTheSheetAndTheVerdictLines) {
   app::EditorState s;
-  s.items = beispiel::build_example_plan();
-  s.detail_focus.zoom = 2.5f;
-  s.detail_focus.scroll = 40;
-  s.detail_focus.pending_text = "alt";
+  s.document.items = beispiel::build_example_plan();
+  s.project_view.detail_focus.zoom = 2.5f;
+  s.project_view.detail_focus.scroll = 40;
+  s.project_view.detail_focus.pending_text = "alt";
   const std::uint8_t presets[] = {9, 5, 5, 16, 14};
   for (std::uint8_t kind = 0; kind < 5; ++kind) {
     SCOPED_TRACE(int(kind));
-    detail_ui::show_detail_kind(s.detail_focus, kind);  // as the run shows each kind
-    EXPECT_EQ(s.detail_focus.junction, kind);
-    EXPECT_EQ(s.detail_focus.preset, presets[kind]);
-    EXPECT_EQ(s.detail_focus.zoom, 1.0f);
-    EXPECT_EQ(s.detail_focus.scroll, 0);
-    EXPECT_FALSE(s.detail_focus.pending_text);
+    detail_ui::show_detail_kind(s.project_view.detail_focus, kind);  // as the run shows each kind
+    EXPECT_EQ(s.project_view.detail_focus.junction, kind);
+    EXPECT_EQ(s.project_view.detail_focus.preset, presets[kind]);
+    EXPECT_EQ(s.project_view.detail_focus.zoom, 1.0f);
+    EXPECT_EQ(s.project_view.detail_focus.scroll, 0);
+    EXPECT_FALSE(s.project_view.detail_focus.pending_text);
   }
 
-  auto sheet = window_detail_sheet(s);
+  auto sheet = window_detail_sheet(s.document);
   ASSERT_TRUE(sheet) << sheet.error().text;
   EXPECT_NE(sheet->find("height=\"4200\""), std::string::npos);  // five panels of 840
   EXPECT_NE(sheet->find("Haus am Hof"), std::string::npos);
-  s.items = {fixtures::wall(1, {0, 0}, {4, 0})};
-  EXPECT_FALSE(window_detail_sheet(s));
+  s.document.items = {fixtures::wall(1, {0, 0}, {4, 0})};
+  EXPECT_FALSE(window_detail_sheet(s.document));
 
   EXPECT_EQ(window_detail_report_text(false, true, true, false),
             "Vorschlag am unveränderten Wandstand = false\nÜbernahme = true\n"
@@ -234,11 +235,11 @@ struct ParallelScene {
   detail_ui::DetailWork work;
   detail_ui::DetailOrderRun run;
   explicit ParallelScene(float projection) {
-    s.model.meta.uid = "vela-probe";  // a project identity, as every opened project has one
-    s.items = beispiel::build_example_plan();
-    s.items.push_back(app::Item{{9, 0.4}, {10.5, 0.4}, 0, 0, 0, 99, 0, gebaeude::Kind::line, false});
+    s.document.model.meta.uid = "vela-probe";  // a project identity, as every opened project has one
+    s.document.items = beispiel::build_example_plan();
+    s.document.items.push_back(app::Item{{9, 0.4}, {10.5, 0.4}, 0, 0, 0, 99, 0, gebaeude::Kind::line, false});
     detail_ui::DetailOrder order =
-        detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 18));
+        detail_ui::make_detail_order(s.document.model, *gebaeude::wall_figures(s.document.items, 18));
     order.ai = true;
     order.suggested = order.spec;
     order.suggested->slope = 6;
@@ -255,14 +256,15 @@ TEST(WindowDetail, ParallelProposalIsCorrectedAdoptedAndReadBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.projection);
     ParallelScene p(c.projection);
-    ASSERT_EQ(p.s.items.size(), window_detail_items);  // the sample plan and the drawn line
+    ASSERT_EQ(p.s.document.items.size(), window_detail_items);  // the sample plan and the drawn line
     const ParallelVerdict v = check_parallel_proposal(p.s, p.work, p.run);
     EXPECT_EQ(v.unchanged_wall, c.unchanged_wall);
-    EXPECT_TRUE(v.adopted) << (p.s.status_notice ? p.s.status_notice->text : "");
+    EXPECT_TRUE(v.adopted) << (p.s.project_view.status_notice ? p.s.project_view.status_notice->text : "");
     EXPECT_TRUE(v.kept);
     EXPECT_TRUE(v.reread);
-    ASSERT_FALSE(p.s.model.history.empty());
-    EXPECT_EQ(p.s.model.history.back().after.projection, 65);  // the hand correction, whatever was proposed
+    ASSERT_FALSE(p.s.document.model.history.empty());
+    EXPECT_EQ(p.s.document.model.history.back().after.projection,
+              65);  // the hand correction, whatever was proposed
   }
 
   // Without a proposal nothing is adopted and the drawn line alone does not count as kept.

@@ -260,18 +260,18 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   std::ofstream(dir / "Arbeit" / "Navigation.json") << "\"Symbole\"";
   auto s = ortval::studio::new_editor_state(nullptr);
   ortval::main::restore_work_state(*s, dir / "Arbeit");
-  EXPECT_FALSE(s->work_state_problem);
-  EXPECT_TRUE(s->work_state_store);
-  EXPECT_EQ(s->last_project_path, "/tmp/Haus.oplan");
-  EXPECT_EQ(s->navigation_mode, "Symbole");
+  EXPECT_FALSE(s->session.work_state_problem);
+  EXPECT_TRUE(s->session.work_state_store);
+  EXPECT_EQ(s->session.last_project_path, "/tmp/Haus.oplan");
+  EXPECT_EQ(s->view.navigation_mode, "Symbole");
   EXPECT_EQ(ortval::studio::shell_state(*s).work_state_folder, dir / "Arbeit")
       << "where the CAD views are kept";
   std::ofstream(dir / "Datei") << "x";
   auto t = ortval::studio::new_editor_state(nullptr);
   ortval::main::restore_work_state(*t, dir / "Datei" / "Arbeit");
-  ASSERT_TRUE(t->work_state_problem);
-  EXPECT_TRUE(t->work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));
-  EXPECT_FALSE(t->work_state_store);
+  ASSERT_TRUE(t->session.work_state_problem);
+  EXPECT_TRUE(t->session.work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));
+  EXPECT_FALSE(t->session.work_state_store);
 
   auto h = ortval::fixtures::house_of(2);
   h.model.meta.uid = "ORTVAL-TEST-START";
@@ -281,13 +281,13 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan", plan});
   auto u = ortval::studio::new_editor_state(nullptr);
   ASSERT_TRUE(ortval::main::prepare_start(*u));
-  ASSERT_TRUE(u->current_file);
-  EXPECT_EQ(u->current_file->path, plan);
-  EXPECT_EQ(u->project_title, "Start");
-  EXPECT_TRUE(ortval::gebaeude::same_items(u->items, h.working));
-  EXPECT_EQ(u->status_notice->text, "Projekt geöffnet · Dateirevision 1");
-  EXPECT_TRUE(u->work_state_store);
-  EXPECT_EQ(u->last_project_path, plan);
+  ASSERT_TRUE(u->document.current_file);
+  EXPECT_EQ(u->document.current_file->path, plan);
+  EXPECT_EQ(u->document.project_title, "Start");
+  EXPECT_TRUE(ortval::gebaeude::same_items(u->document.items, h.working));
+  EXPECT_EQ(u->project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
+  EXPECT_TRUE(u->session.work_state_store);
+  EXPECT_EQ(u->session.last_project_path, plan);
   u.reset();
   fs::remove_all(dir);
 }
@@ -299,12 +299,12 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
     ASSERT_TRUE(ortval::main::prepare_start(*s));
-    ASSERT_TRUE(s->model.house) << flag;
-    ASSERT_EQ(s->model.house->stairs.size(), 1u) << flag;
-    EXPECT_EQ(std::size_t(s->model.house->stairs[0].rises), 18u) << flag;
-    EXPECT_TRUE(s->stair_design) << flag;
-    EXPECT_FALSE(s->changed_mark) << flag;
-    EXPECT_TRUE(s->history.undo.empty()) << flag;
+    ASSERT_TRUE(s->document.model.house) << flag;
+    ASSERT_EQ(s->document.model.house->stairs.size(), 1u) << flag;
+    EXPECT_EQ(std::size_t(s->document.model.house->stairs[0].rises), 18u) << flag;
+    EXPECT_TRUE(s->project_view.stair_design) << flag;
+    EXPECT_FALSE(s->document.changed_mark) << flag;
+    EXPECT_TRUE(s->document.history.undo.empty()) << flag;
   }
 }
 
@@ -315,11 +315,11 @@ TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
     ASSERT_TRUE(ortval::main::prepare_start(*s));
-    EXPECT_EQ(s->selection.item, std::optional<std::uint32_t>(18)) << flag;
-    EXPECT_TRUE(s->detail_focus.open) << flag;
-    EXPECT_EQ(s->detail_focus.id, std::optional<std::uint32_t>(18)) << flag;
-    EXPECT_EQ(s->detail_focus.junction, 0) << flag;
-    EXPECT_EQ(s->items.size() + 1, 37u) << flag;  // the scenario's line makes 37
+    EXPECT_EQ(s->project_view.selection.item, std::optional<std::uint32_t>(18)) << flag;
+    EXPECT_TRUE(s->project_view.detail_focus.open) << flag;
+    EXPECT_EQ(s->project_view.detail_focus.id, std::optional<std::uint32_t>(18)) << flag;
+    EXPECT_EQ(s->project_view.detail_focus.junction, 0) << flag;
+    EXPECT_EQ(s->document.items.size() + 1, 37u) << flag;  // the scenario's line makes 37
   }
 }
 
@@ -335,7 +335,7 @@ TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
   {
     auto s = ortval::studio::new_editor_state(nullptr);
     ASSERT_TRUE(ortval::main::prepare_start(*s));
-    EXPECT_TRUE(s->account_window_open);
+    EXPECT_TRUE(s->session.account_window_open);
     const auto& account = ortval::studio_fenster::held_windows(*s).account;
     ASSERT_TRUE(account);
     ASSERT_TRUE(account->task);
@@ -346,7 +346,7 @@ TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
     loaded = std::make_unique<ortval::konto::AccountState>();
     loaded->accounts_loaded = true;
     ASSERT_TRUE(ortval::main::prepare_start(*t));
-    EXPECT_TRUE(t->account_window_open);
+    EXPECT_TRUE(t->session.account_window_open);
     EXPECT_FALSE(loaded->task);
   }
   if (before)
@@ -361,20 +361,20 @@ TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
 TEST(Start, RotationPicturesStartOnTheLargeOfficePark) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--alltag", "--drehbilder"});
   auto s = ortval::studio::new_editor_state(nullptr);
-  s->view3d.storey_spacing_m = 3;
-  s->view3d.show_roof = false;
+  s->view.view3d.storey_spacing_m = 3;
+  s->view.view3d.show_roof = false;
   ASSERT_TRUE(ortval::main::prepare_start(*s));
-  EXPECT_EQ(s->project_title, "Büropark XXL");
-  EXPECT_EQ(s->items.size(), ortval::main::rotation_park_items);
-  EXPECT_EQ(s->items.size(), (14u * 80 + 4) * 12);
-  ASSERT_TRUE(s->model.house);
-  EXPECT_EQ(s->model.house->levels.size(), 8u);
-  EXPECT_TRUE(s->three_d_mode);
-  EXPECT_EQ(s->view3d.storey_spacing_m, 0.0f);
-  EXPECT_TRUE(s->view3d.show_roof);
-  EXPECT_FALSE(s->status_notice);
-  EXPECT_FALSE(s->start_dialog.open);
-  EXPECT_FALSE(s->current_file);
+  EXPECT_EQ(s->document.project_title, "Büropark XXL");
+  EXPECT_EQ(s->document.items.size(), ortval::main::rotation_park_items);
+  EXPECT_EQ(s->document.items.size(), (14u * 80 + 4) * 12);
+  ASSERT_TRUE(s->document.model.house);
+  EXPECT_EQ(s->document.model.house->levels.size(), 8u);
+  EXPECT_TRUE(s->view.three_d_mode);
+  EXPECT_EQ(s->view.view3d.storey_spacing_m, 0.0f);
+  EXPECT_TRUE(s->view.view3d.show_roof);
+  EXPECT_FALSE(s->project_view.status_notice);
+  EXPECT_FALSE(s->session.start_dialog.open);
+  EXPECT_FALSE(s->document.current_file);
 }
 
 // The transform self-test carries the profile shaping run: its record under "profil" in "Schritte.json".

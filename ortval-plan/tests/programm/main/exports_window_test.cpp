@@ -60,7 +60,7 @@ Step activate(const char* window, const char* label) {
   };
 }
 std::string notice(const EditorState& s) {
-  return s.status_notice ? s.status_notice->text : "";
+  return s.project_view.status_notice ? s.project_view.status_notice->text : "";
 }
 
 // A new sheet with one wall, saved under `path`.
@@ -68,18 +68,18 @@ std::vector<Step> a_saved_sheet(const std::string& path) {
   return {
       frames(3),
       ctrl('N'),
-      [](EditorState& s) { return s.project_title == "Unbenannt"; },
+      [](EditorState& s) { return s.document.project_title == "Unbenannt"; },
       key(XK_w),
       click_at(0.3, 0.5),
       frames(3),
       click_at(0.6, 0.5),
-      [](EditorState& s) { return !s.items.empty(); },
+      [](EditorState& s) { return !s.document.items.empty(); },
       ctrl('S'),
-      [](EditorState& s) { return s.file_chooser.open; },
+      [](EditorState& s) { return s.session.file_chooser.open; },
       frames(2),
       type(path),
       key(XK_Return),
-      [](EditorState& s) { return !s.file_chooser.open && s.current_file.has_value(); },
+      [](EditorState& s) { return !s.session.file_chooser.open && s.document.current_file.has_value(); },
   };
 }
 
@@ -105,16 +105,16 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
     script.steps.push_back(
         act([&c](EditorState& s) { ortval::studio::save_project_as_dialog(s, c.format); }));
     script.steps.push_back([&](EditorState& s) {
-      if (!s.file_chooser.open) return false;
-      titles.push_back(s.file_chooser.title);
-      folders.push_back(s.file_chooser.folder);
-      names.push_back(s.file_chooser.name);
+      if (!s.session.file_chooser.open) return false;
+      titles.push_back(s.session.file_chooser.title);
+      folders.push_back(s.session.file_chooser.folder);
+      names.push_back(s.session.file_chooser.name);
       return true;
     });
     script.steps.push_back(frames(2));
     script.steps.push_back(key(XK_Return));
     script.steps.push_back([&](EditorState& s) {
-      if (s.file_chooser.open) return false;
+      if (s.session.file_chooser.open) return false;
       notices.push_back(notice(s));
       return true;
     });
@@ -127,10 +127,10 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
     script.steps.push_back(step);
   script.steps.push_back(activate("Planbuch##fenster", "Planbuch als PDF"));
   script.steps.push_back([&](EditorState& s) {
-    if (!s.file_chooser.open) return false;
-    pdf_title = s.file_chooser.title;
-    pdf_folder = s.file_chooser.folder;
-    pdf_name = s.file_chooser.name;
+    if (!s.session.file_chooser.open) return false;
+    pdf_title = s.session.file_chooser.title;
+    pdf_folder = s.session.file_chooser.folder;
+    pdf_name = s.session.file_chooser.name;
     if (auto& book = ortval::studio_fenster::held_windows(s).plan_book) book->status.clear();
     return true;
   });
@@ -138,7 +138,7 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
   script.steps.push_back(key(XK_Return));
   script.steps.push_back([&](EditorState& s) {
     const auto* w = ortval::studio_fenster::find_held_windows(s);
-    if (s.file_chooser.open || !w || !w->plan_book || w->plan_book->status.empty()) return false;
+    if (s.session.file_chooser.open || !w || !w->plan_book || w->plan_book->status.empty()) return false;
     pdf_status = w->plan_book->status;
     return true;
   });

@@ -49,19 +49,19 @@ std::vector<Step> draw_room_and_save(const std::string& path, std::size_t& items
   return {
       frames(3),
       ctrl('N'),
-      until([](EditorState& s) { return s.project_title == "Unbenannt"; }),
+      until([](EditorState& s) { return s.document.project_title == "Unbenannt"; }),
       key(XK_r),
       click_at(0.3, 0.3),
       frames(3),
       type("4;3"),
       key(XK_Return),
-      until([&items](EditorState& s) { return (items = s.items.size()) > 0; }),
+      until([&items](EditorState& s) { return (items = s.document.items.size()) > 0; }),
       ctrl('S'),
-      until([](EditorState& s) { return s.file_chooser.open; }),
+      until([](EditorState& s) { return s.session.file_chooser.open; }),
       frames(2),
       type(path),
       key(XK_Return),
-      until([](EditorState& s) { return !s.file_chooser.open; }),
+      until([](EditorState& s) { return !s.session.file_chooser.open; }),
       frames(2),
   };
 }
@@ -82,7 +82,9 @@ TEST(FirstPlan, NewSheetsAreSavedOpenedAgainAndKeepIdentitiesOfTheirOwn) {
   std::string notice;
   Script start;
   start.steps = draw_room_and_save(first, drawn);
-  start.steps.push_back(act([&](EditorState& s) { notice = s.status_notice ? s.status_notice->text : ""; }));
+  start.steps.push_back(act([&](EditorState& s) {
+    notice = s.project_view.status_notice ? s.project_view.status_notice->text : "";
+  }));
   ASSERT_TRUE(start.run({"ortval-plan"}));
   EXPECT_EQ(drawn, 4u);  // the room's four walls
   // The new walls' detail orders stay apart from the file, which the notice says first.
@@ -93,11 +95,12 @@ TEST(FirstPlan, NewSheetsAreSavedOpenedAgainAndKeepIdentitiesOfTheirOwn) {
   std::optional<plattform::bild::Image> shot;
   std::size_t shown = 0;
   Script reopen;
-  reopen.steps = {
-      until([](EditorState& s) { return s.current_file.has_value(); }), frames(4), act([&](EditorState& s) {
-        shown = s.items.size();
-        shot = fenster::capture_framebuffer();
-      })};
+  reopen.steps = {until([](EditorState& s) { return s.document.current_file.has_value(); }),
+                  frames(4),
+                  act([&](EditorState& s) {
+                    shown = s.document.items.size();
+                    shot = fenster::capture_framebuffer();
+                  })};
   ASSERT_TRUE(reopen.run({"ortval-plan", first}));
   EXPECT_EQ(shown, 4u);
   ASSERT_TRUE(shot);
@@ -128,19 +131,19 @@ TEST(FirstPlan, ClosingWithUnsavedWorkAsksAndCancelKeepsTheDrawing) {
   run.steps = {
       frames(3),
       ctrl('N'),
-      until([](EditorState& s) { return s.project_title == "Unbenannt"; }),
+      until([](EditorState& s) { return s.document.project_title == "Unbenannt"; }),
       key(XK_w),
       click_at(0.3, 0.5),
       frames(3),
       click_at(0.6, 0.5),
-      until([&](EditorState& s) { return (drawn = s.items.size()) > 0; }),
+      until([&](EditorState& s) { return (drawn = s.document.items.size()) > 0; }),
       act([](EditorState&) { Sender().close_request(); }),
       frames(2),
-      act([&](EditorState& s) { asked = s.unsaved_changes_dialog && s.pending_open; }),
+      act([&](EditorState& s) { asked = s.session.unsaved_changes_dialog && s.session.pending_open; }),
       key(XK_Escape),  // "Weiterarbeiten"
-      until([](EditorState& s) { return !s.unsaved_changes_dialog; }),
+      until([](EditorState& s) { return !s.session.unsaved_changes_dialog; }),
       frames(2),
-      act([&](EditorState& s) { kept = s.closing ? 0 : s.items.size(); }),
+      act([&](EditorState& s) { kept = s.session.closing ? 0 : s.document.items.size(); }),
   };
   ASSERT_TRUE(run.run({"ortval-plan"}));
   EXPECT_EQ(drawn, 1u);

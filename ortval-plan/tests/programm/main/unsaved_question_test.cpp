@@ -180,13 +180,13 @@ TEST_P(UnsavedQuestion, EachButtonCarriesTheRequestOutAsItSays) {
   run.steps = {
       frames(3),
       ctrl('N'),
-      [](EditorState& s) { return s.project_title == "Unbenannt"; },
+      [](EditorState& s) { return s.document.project_title == "Unbenannt"; },
       key(XK_r),
       click_at(0.3, 0.3),
       frames(3),
       type("4;3"),
       key(XK_Return),
-      [&](EditorState& s) { return (drawn = s.items.size()) > 0; },
+      [&](EditorState& s) { return (drawn = s.document.items.size()) > 0; },
   };
   switch (c.request) {
     case Request::close:
@@ -195,7 +195,7 @@ TEST_P(UnsavedQuestion, EachButtonCarriesTheRequestOutAsItSays) {
     case Request::open_plan:
       run.steps.insert(run.steps.end(),
                        {ctrl('O'),
-                        [](EditorState& s) { return s.file_chooser.open; },
+                        [](EditorState& s) { return s.session.file_chooser.open; },
                         frames(2),
                         type(saved),
                         key(XK_Return)});
@@ -204,22 +204,24 @@ TEST_P(UnsavedQuestion, EachButtonCarriesTheRequestOutAsItSays) {
       run.steps.push_back(ctrl('N'));
       break;
   }
-  run.steps.push_back([&](EditorState& s) { return asked = s.unsaved_changes_dialog && s.pending_open; });
+  run.steps.push_back(
+      [&](EditorState& s) { return asked = s.session.unsaved_changes_dialog && s.session.pending_open; });
   run.steps.push_back(click_question_button(c.button));
   if (c.chooser)
     run.steps.insert(
         run.steps.end(),
-        {[](EditorState& s) { return s.file_chooser.open; }, frames(2), type(sheet), key(XK_Return)});
+        {[](EditorState& s) { return s.session.file_chooser.open; }, frames(2), type(sheet), key(XK_Return)});
   if (c.window_ends) {
     // The answer ends the window; the script never gets past this step.
     run.steps.push_back([](EditorState&) { return false; });
   } else {
-    run.steps.push_back([](EditorState& s) { return !s.unsaved_changes_dialog && !s.file_chooser.open; });
+    run.steps.push_back(
+        [](EditorState& s) { return !s.session.unsaved_changes_dialog && !s.session.file_chooser.open; });
     run.steps.push_back(frames(3));
     run.steps.push_back(act([&](EditorState& s) {
-      title = s.project_title;
-      items = s.items.size();
-      closing_left_open = s.closing;
+      title = s.document.project_title;
+      items = s.document.items.size();
+      closing_left_open = s.session.closing;
     }));
   }
   run.run({"ortval-plan"});

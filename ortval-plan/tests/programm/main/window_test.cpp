@@ -30,10 +30,10 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
   auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
     if (frame == 5) {
       shot = plattform::fenster::capture_framebuffer();
-      title = s.project_title;
-      items = s.items.size();
-      inspected = s.inspected.id;
-      in_3d = s.three_d_mode;
+      title = s.document.project_title;
+      items = s.document.items.size();
+      inspected = s.project_view.inspected.id;
+      in_3d = s.view.three_d_mode;
       plattform::fenster::request_close();
     }
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -78,11 +78,11 @@ TEST(Window, DrawsAWallByPointerEvents) {
   std::size_t items_before = 0, items_after = 0;
   std::optional<ortval::app::Item> drawn;
   auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
-    const ortval::app::Rect& field = s.last_field_rect.rect;
+    const ortval::app::Rect& field = s.view.last_field_rect.rect;
     switch (frame) {
       case 3:
         ortval::studio::switch_editor_tool(s, 0);  // the wall
-        items_before = s.items.size();
+        items_before = s.document.items.size();
         a = {field.min_x + 80, field.max_y - 60};
         b = {field.min_x + 380, field.max_y - 60};
         before = plattform::fenster::capture_framebuffer();
@@ -99,8 +99,8 @@ TEST(Window, DrawsAWallByPointerEvents) {
         break;
       case 14:
         after = plattform::fenster::capture_framebuffer();
-        items_after = s.items.size();
-        if (!s.items.empty()) drawn = s.items.back();
+        items_after = s.document.items.size();
+        if (!s.document.items.empty()) drawn = s.document.items.back();
         plattform::fenster::request_close();
         break;
     }
@@ -186,7 +186,7 @@ TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
       case Step::chosen:
         if (++wait < 4) break;
         after = plattform::fenster::capture_framebuffer();
-        room_book = s.dialogs.room_data.has_value();
+        room_book = s.project_view.dialogs.room_data.has_value();
         if (const ImGuiWindow* w = ImGui::FindWindowByName("Raumbuch###raumbuch")) {
           window_min = w->Pos;
           window_max = ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);

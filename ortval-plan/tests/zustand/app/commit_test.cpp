@@ -29,13 +29,13 @@ Item& by_id(Items& items, std::uint32_t id) {
 struct Editor {
   EditorState s;
   Editor() {
-    s.items = beispiel::build_example_plan();
-    s.saved_items = s.items;
-    s.view3d.scene_built = true;
+    s.document.items = beispiel::build_example_plan();
+    s.document.saved_items = s.document.items;
+    s.view.view3d.scene_built = true;
   }
   // Window 20 shifted along its wall 2 by dy.
   Items window_moved(double dy) {
-    Items items = s.items;
+    Items items = s.document.items;
     by_id(items, 20).a.y += dy;
     by_id(items, 20).b.y += dy;
     return items;
@@ -45,49 +45,49 @@ struct Editor {
 TEST(Commit, MovingOneWindowAlongItsWallTakesTheFastPath) {
   Editor e;
   Items moved = e.window_moved(0.1);
-  EXPECT_TRUE(is_single_opening_edit(e.s, moved));
+  EXPECT_TRUE(is_single_opening_edit(e.s.document, moved));
   ASSERT_EQ(fixtures::message(apply_checked_change(e.s, moved)), "ok");
-  EXPECT_EQ(e.s.history.undo.size(), 1u);
-  EXPECT_EQ(by_id(e.s.items, 20).a.y, 0.55);
-  ASSERT_TRUE(e.s.scene_update);
-  EXPECT_EQ(e.s.scene_update->after.id, 20u);
+  EXPECT_EQ(e.s.document.history.undo.size(), 1u);
+  EXPECT_EQ(by_id(e.s.document.items, 20).a.y, 0.55);
+  ASSERT_TRUE(e.s.project_view.scene_update);
+  EXPECT_EQ(e.s.project_view.scene_update->after.id, 20u);
 
-  Items rehosted = e.s.items;
+  Items rehosted = e.s.document.items;
   by_id(rehosted, 20).host = 3;
-  EXPECT_FALSE(is_single_opening_edit(e.s, rehosted));
-  e.s.model.rooms.records.emplace_back();
-  EXPECT_FALSE(is_single_opening_edit(e.s, e.window_moved(0.1)));
+  EXPECT_FALSE(is_single_opening_edit(e.s.document, rehosted));
+  e.s.document.model.rooms.records.emplace_back();
+  EXPECT_FALSE(is_single_opening_edit(e.s.document, e.window_moved(0.1)));
 }
 
 TEST(Commit, FullPathJournalLimitAndRedo) {
   Editor e;
-  Items wall_moved = e.s.items;
+  Items wall_moved = e.s.document.items;
   by_id(wall_moved, 9).thick = 0.14;
   ASSERT_EQ(fixtures::message(apply_checked_change(e.s, wall_moved)), "ok");
-  EXPECT_EQ(e.s.history.undo.size(), 1u);
-  EXPECT_FALSE(e.s.scene_update);
-  EXPECT_FALSE(e.s.view3d.scene_built);  // a full rebuild is marked
+  EXPECT_EQ(e.s.document.history.undo.size(), 1u);
+  EXPECT_FALSE(e.s.project_view.scene_update);
+  EXPECT_FALSE(e.s.view.view3d.scene_built);  // a full rebuild is marked
 
   // Equal lists and models make no step.
-  install_model_change(e.s, e.s.items, gebaeude::clone_model(e.s.model), true, true);
-  EXPECT_EQ(e.s.history.undo.size(), 1u);
+  install_model_change(e.s, e.s.document.items, gebaeude::clone_model(e.s.document.model), true, true);
+  EXPECT_EQ(e.s.document.history.undo.size(), 1u);
 
-  e.s.history.redo.push_back(e.s.history.undo.back());
+  e.s.document.history.redo.push_back(e.s.document.history.undo.back());
   for (int i = 1; i <= 101; ++i)
     ASSERT_EQ(fixtures::message(apply_checked_change(e.s, e.window_moved(i % 2 ? 0.01 : -0.01))), "ok");
-  EXPECT_EQ(e.s.history.undo.size(), 100u);
-  EXPECT_TRUE(e.s.history.redo.empty());
+  EXPECT_EQ(e.s.document.history.undo.size(), 100u);
+  EXPECT_TRUE(e.s.document.history.redo.empty());
 }
 
 TEST(Commit, InstallingMarksTypedWallsWhoseBuildupLeftTheirType) {
   Editor e;
-  Model m = gebaeude::clone_model(e.s.model);
+  projekt::Book m = gebaeude::clone_model(e.s.document.model);
   std::vector<std::uint32_t> walls;
-  for (const Item& it : e.s.items)
+  for (const Item& it : e.s.document.items)
     if (it.kind == Kind::wall && walls.size() < 2) walls.push_back(it.id);
   ASSERT_EQ(walls.size(), 2u);
   for (std::uint32_t n = 0; n < 2; ++n) {
-    const Item& wall = by_id(e.s.items, walls[n]);
+    const Item& wall = by_id(e.s.document.items, walls[n]);
     const detail::Spec spec = detail::template_spec_for_thickness(static_cast<float>(wall.thick * 1000));
     m.types.definitions.emplace(
         n + 1,
@@ -96,62 +96,65 @@ TEST(Commit, InstallingMarksTypedWallsWhoseBuildupLeftTheirType) {
     m.types.links.emplace(wall.id, typen::Link{.source = n + 1, .local = 0});
     if (n == 0) m.walls.emplace(wall.id, spec);  // the second wall has no record of its own
   }
-  install_model_change(e.s, e.s.items, gebaeude::clone_model(m), false, true);
-  EXPECT_EQ(e.s.model.types.links.at(walls[0]).local, 0);
-  EXPECT_EQ(e.s.model.types.links.at(walls[1]).local, typen::local_first);
+  install_model_change(e.s, e.s.document.items, gebaeude::clone_model(m), false, true);
+  EXPECT_EQ(e.s.document.model.types.links.at(walls[0]).local, 0);
+  EXPECT_EQ(e.s.document.model.types.links.at(walls[1]).local, typen::local_first);
 
   // A stored build-up that leaves its type makes the wall a local exception in the installed step.
-  m = gebaeude::clone_model(e.s.model);
+  m = gebaeude::clone_model(e.s.document.model);
   m.walls.at(walls[0]).gap += 1;
-  install_model_change(e.s, e.s.items, std::move(m), false, true);
-  EXPECT_EQ(e.s.model.types.links.at(walls[0]).local, typen::local_first);
-  ASSERT_EQ(e.s.history.undo.size(), 2u);
+  install_model_change(e.s, e.s.document.items, std::move(m), false, true);
+  EXPECT_EQ(e.s.document.model.types.links.at(walls[0]).local, typen::local_first);
+  ASSERT_EQ(e.s.document.history.undo.size(), 2u);
 }
 
 TEST(Commit, RefusalLeavesTheStateAsItWas) {
   Editor e;
   Items broken = e.window_moved(0.1);
   std::erase_if(broken, [](const Item& i) { return i.id == 2; });  // the host of window 20
-  Items before = e.s.items;
+  Items before = e.s.document.items;
   EXPECT_NE(fixtures::message(apply_checked_change(e.s, broken)), "ok");
-  EXPECT_EQ(e.s.items, before);
-  EXPECT_TRUE(e.s.history.undo.empty());
+  EXPECT_EQ(e.s.document.items, before);
+  EXPECT_TRUE(e.s.document.history.undo.empty());
 }
 
 TEST(Commit, TheFastPathKeepsThePlanWideStairRules) {
   EditorState s;
   ASSERT_EQ(fixtures::message(load_example_house(s)), "ok");
-  auto window =
-      std::find_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.kind == Kind::window; });
-  ASSERT_NE(window, s.items.end());
-  Items moved = s.items;
+  auto window = std::find_if(
+      s.document.items.begin(), s.document.items.end(), [](const Item& i) { return i.kind == Kind::window; });
+  ASSERT_NE(window, s.document.items.end());
+  Items moved = s.document.items;
   Item& w = by_id(moved, window->id);
   const double dx = w.b.x == w.a.x ? 0 : 0.01, dy = dx == 0 ? 0.01 : 0;
   w.a.x += dx, w.b.x += dx, w.a.y += dy, w.b.y += dy;
-  ASSERT_TRUE(is_single_opening_edit(s, moved));
+  ASSERT_TRUE(is_single_opening_edit(s.document, moved));
   // A stair that no accepted state could hold: the slab above cuts into its steps.
-  s.model.house->stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 48, 46, 0.04});
-  const Items before = s.items;
+  s.document.model.house->stairs.push_back(
+      stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 48, 46, 0.04});
+  const Items before = s.document.items;
   EXPECT_EQ(fixtures::message(apply_checked_change(s, moved)),
             "Die Decke schneidet die Stufen. Öffnung verlängern.");
   EXPECT_EQ(fixtures::message(validate_object_list(s, moved)),
             "Die Decke schneidet die Stufen. Öffnung verlängern.");
-  EXPECT_EQ(s.items, before);
-  EXPECT_TRUE(s.history.undo.empty());
+  EXPECT_EQ(s.document.items, before);
+  EXPECT_TRUE(s.document.history.undo.empty());
 }
 
 TEST(Commit, AnIdAnotherStoreyHoldsIsRenumberedWithItsOpenings) {
   fixtures::HouseFixture house = fixtures::house_of(2);  // storey 1 holds walls 101 … 104
   EditorState s;
-  s.model = std::move(house.model);
-  s.items = house.working;
-  Items added = s.items;
+  s.document.model = std::move(house.model);
+  s.document.items = house.working;
+  Items added = s.document.items;
   added.push_back(fixtures::wall(101, {2, 2}, {6, 2}));
   added.push_back(fixtures::window(5, {3, 2}, {4, 2}, 101));
   ASSERT_EQ(fixtures::message(apply_checked_change(s, added)), "ok");
-  EXPECT_EQ(by_id(s.items, 105).a.x, 2.0) << "the new wall takes the next id no storey uses";
-  EXPECT_EQ(by_id(s.items, 5).host, 105u);
-  EXPECT_EQ(std::count_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.id == 101; }), 0);
+  EXPECT_EQ(by_id(s.document.items, 105).a.x, 2.0) << "the new wall takes the next id no storey uses";
+  EXPECT_EQ(by_id(s.document.items, 5).host, 105u);
+  EXPECT_EQ(std::count_if(
+                s.document.items.begin(), s.document.items.end(), [](const Item& i) { return i.id == 101; }),
+            0);
 }
 
 TEST(Commit, OnlyWallsFromSixteenAndAHalfCentimetresAreQueuedForDetails) {

@@ -22,17 +22,17 @@ std::size_t definitions_of(const typen::TypeBook& book, Kind kind) {
 TEST(ComponentTypes, EveryStoreysComponentsFollowATypeAfterOneUndoableStep) {
   fixtures::HouseFixture h = fixtures::house_of(2);
   EditorState s;
-  s.model = h.model;
-  s.items = h.working;
-  s.items.push_back(fixtures::window(5, {2, 0}, {3.2, 0}, 1));
-  s.items.push_back(fixtures::window(6, {5, 0}, {6.2, 0}, 1));
-  Items thinner = s.items;
+  s.document.model = h.model;
+  s.document.items = h.working;
+  s.document.items.push_back(fixtures::window(5, {2, 0}, {3.2, 0}, 1));
+  s.document.items.push_back(fixtures::window(6, {5, 0}, {6.2, 0}, 1));
+  Items thinner = s.document.items;
   thinner[1].thick = 0.115;
-  s.items = thinner;
-  const std::size_t steps = s.history.undo.size();
+  s.document.items = thinner;
+  const std::size_t steps = s.document.history.undo.size();
 
   ASSERT_EQ(fixtures::message(update_component_types(s)), "ok");
-  const typen::TypeBook& book = s.model.types;
+  const typen::TypeBook& book = s.document.model.types;
   EXPECT_EQ(book.links.size(), 10u);  // four walls on each storey and the two windows
   EXPECT_EQ(definitions_of(book, Kind::wall), 2u);
   EXPECT_EQ(definitions_of(book, Kind::window), 1u);
@@ -40,18 +40,19 @@ TEST(ComponentTypes, EveryStoreysComponentsFollowATypeAfterOneUndoableStep) {
   EXPECT_EQ(book.links.at(5).source, book.links.at(6).source);
   EXPECT_NE(book.links.at(1).source, book.links.at(2).source);
   EXPECT_EQ(book.links.at(1).source, book.links.at(101).source);
-  EXPECT_EQ(fixtures::message(gebaeude::check_type_book(book, s.items, s.model.house)), "ok");
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(fixtures::message(gebaeude::check_type_book(book, s.document.items, s.document.model.house)),
+            "ok");
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
 
   // A second update finds every link fitting and issues no further type.
   const typen::TypeBook before = book;
   ASSERT_EQ(fixtures::message(update_component_types(s)), "ok");
-  EXPECT_EQ(s.model.types, before);
+  EXPECT_EQ(s.document.model.types, before);
 }
 
 TEST(ComponentTypes, StaleLinksAreRenewedAndLinksOfRemovedComponentsDropped) {
   std::vector<ComponentGroup> groups{{std::nullopt, fixtures::four_walls(1)}};
-  Model model;
+  projekt::Book model;
   typen::Definition thick{Kind::wall, "Altbau", {500, 2500, 0}, std::nullopt};
   model.types.definitions.emplace(7, thick);
   model.types.last = 7;
@@ -73,17 +74,17 @@ TEST(ComponentTypes, StaleLinksAreRenewedAndLinksOfRemovedComponentsDropped) {
 
 TEST(ComponentTypes, RefusalsChangeNothing) {
   EditorState empty;
-  empty.items.clear();
-  const Model before = empty.model;
+  empty.document.items.clear();
+  const projekt::Book before = empty.document.model;
   EXPECT_EQ(fixtures::message(update_component_types(empty)), "Der Plan enthält noch keine Bauteile.");
-  EXPECT_EQ(empty.model.types, before.types);
+  EXPECT_EQ(empty.document.model.types, before.types);
 
   EditorState busy;
-  busy.items = beispiel::build_example_plan();
-  busy.open_proposal.emplace();
+  busy.document.items = beispiel::build_example_plan();
+  busy.project_view.open_proposal.emplace();
   EXPECT_EQ(fixtures::message(update_component_types(busy)), "Zuerst den Zeichenauftrag abschließen.");
-  EXPECT_TRUE(busy.model.types.links.empty());
-  EXPECT_TRUE(busy.history.undo.empty());
+  EXPECT_TRUE(busy.document.model.types.links.empty());
+  EXPECT_TRUE(busy.document.history.undo.empty());
 }
 
 }  // namespace

@@ -24,108 +24,108 @@ EditorState installed(std::size_t storeys) {
 
 TEST(Install, ResetsTheEditorAndSetsTheBaseline) {
   EditorState s = installed(2);
-  EXPECT_EQ(s.project_title, "Test");
-  EXPECT_EQ(s.default_wall_height, 2.5);
-  EXPECT_FALSE(has_unsaved_changes(s));
-  ASSERT_TRUE(commit_model_change(s, fixtures::four_walls(1, 12), s.model, false));
-  EXPECT_EQ(s.history.undo.size(), 1u);
-  EXPECT_TRUE(has_unsaved_changes(s));
+  EXPECT_EQ(s.document.project_title, "Test");
+  EXPECT_EQ(s.view.default_wall_height, 2.5);
+  EXPECT_FALSE(has_unsaved_changes(s.document));
+  ASSERT_TRUE(commit_model_change(s, fixtures::four_walls(1, 12), s.document.model, false));
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
+  EXPECT_TRUE(has_unsaved_changes(s.document));
   // The same project again: stacks emptied all the same.
   auto f = fixtures::house_of(2, 0);
   install_project(s, f.working, f.model, "Test");
-  EXPECT_TRUE(s.history.undo.empty());
-  EXPECT_FALSE(has_unsaved_changes(s));
+  EXPECT_TRUE(s.document.history.undo.empty());
+  EXPECT_FALSE(has_unsaved_changes(s.document));
 
-  s.open_proposal = PlanProposal{};
-  install_project(s, {}, gebaeude::Model{}, "Other");
-  EXPECT_EQ(s.project_title, "Test");
-  EXPECT_TRUE(s.model.house);
-  s.open_proposal.reset();
-  s.jobs.cancel = grundlage::new_cancel_flag();
-  auto flag = s.jobs.cancel;
-  install_project(s, {}, gebaeude::Model{}, "Other");
+  s.project_view.open_proposal = PlanProposal{};
+  install_project(s, {}, projekt::Book{}, "Other");
+  EXPECT_EQ(s.document.project_title, "Test");
+  EXPECT_TRUE(s.document.model.house);
+  s.project_view.open_proposal.reset();
+  s.session.jobs.cancel = grundlage::new_cancel_flag();
+  auto flag = s.session.jobs.cancel;
+  install_project(s, {}, projekt::Book{}, "Other");
   EXPECT_TRUE(flag->cancelled);
-  EXPECT_EQ(s.default_wall_height, 3.0);
-  EXPECT_FALSE(has_unsaved_changes(s));
-  s.changed_mark = true;
-  EXPECT_TRUE(has_unsaved_changes(s));
+  EXPECT_EQ(s.view.default_wall_height, 3.0);
+  EXPECT_FALSE(has_unsaved_changes(s.document));
+  s.document.changed_mark = true;
+  EXPECT_TRUE(has_unsaved_changes(s.document));
 }
 
 TEST(ActiveStorey, GuardsAndSwitch) {
   EditorState s = installed(4);
   EXPECT_FALSE(set_active_storey(s, 5));
-  EXPECT_FALSE(s.status_notice);
-  s.plan_interaction.selected = {1, 2};
+  EXPECT_FALSE(s.project_view.status_notice);
+  s.project_view.plan_interaction.selected = {1, 2};
   EXPECT_FALSE(set_active_storey(s, 1));
-  EXPECT_EQ(s.status_notice->text,
+  EXPECT_EQ(s.project_view.status_notice->text,
             "Vor dem Geschosswechsel die Bearbeitung abschließen oder die Auswahl mit Esc lösen.");
-  s.plan_interaction = {};
-  s.placement = Placement{};  // an element drag under way
+  s.project_view.plan_interaction = {};
+  s.project_view.placement = Placement{};  // an element drag under way
   EXPECT_FALSE(set_active_storey(s, 1));
-  s.placement.reset();
-  s.open_proposal = PlanProposal{};
+  s.project_view.placement.reset();
+  s.project_view.open_proposal = PlanProposal{};
   EXPECT_FALSE(set_active_storey(s, 0));
-  EXPECT_EQ(s.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
-  s.open_proposal.reset();
+  EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
+  s.project_view.open_proposal.reset();
   EXPECT_TRUE(set_active_storey(s, 0));
 
-  Items storey0 = s.items;
+  Items storey0 = s.document.items;
   EXPECT_TRUE(set_active_storey(s, 1));
-  EXPECT_EQ(s.items[0].id, 101u);
-  EXPECT_TRUE(s.model.house->levels[1].plan->items.empty());
-  EXPECT_EQ(s.model.house->levels[0].plan->items, storey0);
+  EXPECT_EQ(s.document.items[0].id, 101u);
+  EXPECT_TRUE(s.document.model.house->levels[1].plan->items.empty());
+  EXPECT_EQ(s.document.model.house->levels[0].plan->items, storey0);
   EXPECT_TRUE(set_active_storey(s, 0));
-  EXPECT_EQ(s.items, storey0);
-  EXPECT_EQ(s.model.house->levels[1].plan->items[0].id, 101u);
+  EXPECT_EQ(s.document.items, storey0);
+  EXPECT_EQ(s.document.model.house->levels[1].plan->items[0].id, 101u);
 }
 
 TEST(SameDrawing, AcrossActiveStoreys) {
   auto f = fixtures::house_of(2, 0);
-  gebaeude::Model other = f.model;
+  projekt::Book other = f.model;
   Items other_items = f.working;
   app::swap_storey_items(*other.house, other_items, 1);
   EXPECT_TRUE(same_drawing(f.model, f.working, other, other_items));
   other_items[0].a.x = 0.5;
   EXPECT_FALSE(same_drawing(f.model, f.working, other, other_items));
-  EXPECT_FALSE(same_drawing(f.model, f.working, gebaeude::Model{}, other_items));
+  EXPECT_FALSE(same_drawing(f.model, f.working, projekt::Book{}, other_items));
 }
 
 TEST(Commit, JournalAndIdentities) {
   EditorState s = installed(1);
-  ASSERT_TRUE(commit_model_change(s, s.items, s.model, false));
-  EXPECT_TRUE(s.history.undo.empty());  // nothing changed, no step
-  Items more = s.items;
+  ASSERT_TRUE(commit_model_change(s, s.document.items, s.document.model, false));
+  EXPECT_TRUE(s.document.history.undo.empty());  // nothing changed, no step
+  Items more = s.document.items;
   more.push_back(fixtures::wall(5, {0, 5}, {10, 5}));
-  ASSERT_TRUE(commit_model_change(s, more, s.model, false));
-  ASSERT_EQ(s.model.identities.size(), 1u);
-  EXPECT_TRUE(identitaet::is_generated_token(s.model.identities.at("item/5")));
+  ASSERT_TRUE(commit_model_change(s, more, s.document.model, false));
+  ASSERT_EQ(s.document.model.identities.size(), 1u);
+  EXPECT_TRUE(identitaet::is_generated_token(s.document.model.identities.at("item/5")));
   for (int i = 0; i < 101; ++i) {
-    Items moved = s.items;
+    Items moved = s.document.items;
     moved.back().a.x = 0.01 * (i + 1);
-    ASSERT_TRUE(commit_model_change(s, moved, s.model, false));
+    ASSERT_TRUE(commit_model_change(s, moved, s.document.model, false));
   }
-  EXPECT_EQ(s.history.undo.size(), 100u);
-  EXPECT_EQ(s.model.identities.size(), 1u);  // moves keep every token
+  EXPECT_EQ(s.document.history.undo.size(), 100u);
+  EXPECT_EQ(s.document.model.identities.size(), 1u);  // moves keep every token
 
   // A binding that cannot be met refuses the whole edit.
-  gebaeude::Model bound = s.model;
-  Items walls = s.items;
+  projekt::Book bound = s.document.model;
+  Items walls = s.document.items;
   auto axis = [](const Item& it) {
     return bindungen::Anchor{it.id, std::to_string(it.id), it.kind, 0, bindungen::AnchorFeature::axis};
   };
   bound.constraints.push_back(
       {1, axis(walls[0]), axis(walls[2]), bindungen::BindingMode::parallel, 0, 0, 0, {}});
   ASSERT_TRUE(commit_model_change(s, walls, bound, false));
-  std::size_t steps = s.history.undo.size();
-  Items turned = s.items;
+  std::size_t steps = s.document.history.undo.size();
+  Items turned = s.document.items;
   turned[2].b = {0, 12};  // the follower turned away from its reference
-  gebaeude::Model before = s.model;
-  auto refused = commit_model_change(s, turned, s.model, false);
+  projekt::Book before = s.document.model;
+  auto refused = commit_model_change(s, turned, s.document.model, false);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text,
             "B01 · #1 → #3 · Das Ziel ist gebunden. Die Vorgabe bearbeiten oder lösen.");
-  EXPECT_EQ(s.history.undo.size(), steps);
-  EXPECT_TRUE(gebaeude::models_equal(s.model, before));
+  EXPECT_EQ(s.document.history.undo.size(), steps);
+  EXPECT_TRUE(gebaeude::models_equal(s.document.model, before));
 }
 
 }  // namespace
@@ -137,11 +137,11 @@ namespace {
 // marked for rebuilding.
 TEST(RestoreProjectView, SavedStoreyAndViewSettings) {
   EditorState s = installed(3);
-  s.model.house->levels[2].clear = 2.75;
-  const std::uint64_t revision = s.view3d.scene_revision;
+  s.document.model.house->levels[2].clear = 2.75;
+  const std::uint64_t revision = s.view.view3d.scene_revision;
   restore_project_view(s, std::nullopt);
-  EXPECT_EQ(s.view3d.scene_revision, revision + 1);
-  EXPECT_EQ(s.model.house->active, 0u);
+  EXPECT_EQ(s.view.view3d.scene_revision, revision + 1);
+  EXPECT_EQ(s.document.model.house->active, 0u);
 
   SavedProjectView saved;
   saved.storey = 2;
@@ -149,16 +149,16 @@ TEST(RestoreProjectView, SavedStoreyAndViewSettings) {
   saved.single_storey = true;
   saved.camera.yaw = 0.3f;
   saved.camera.zoom = 4;
-  const Items top = s.model.house->levels[2].plan->items;
+  const Items top = s.document.model.house->levels[2].plan->items;
   restore_project_view(s, saved);
-  EXPECT_EQ(s.model.house->active, 2u);
-  EXPECT_EQ(s.items, top);
-  EXPECT_EQ(s.default_wall_height, 2.75);
-  EXPECT_EQ(s.view3d.storey_spacing_m, 1.5f);
-  EXPECT_TRUE(s.view3d.single_storey);
-  EXPECT_EQ(s.view3d.camera.yaw, 0.3f);
-  EXPECT_EQ(s.view3d.camera.zoom, 4.0f);
-  EXPECT_FALSE(s.view3d.scene_built);
+  EXPECT_EQ(s.document.model.house->active, 2u);
+  EXPECT_EQ(s.document.items, top);
+  EXPECT_EQ(s.view.default_wall_height, 2.75);
+  EXPECT_EQ(s.view.view3d.storey_spacing_m, 1.5f);
+  EXPECT_TRUE(s.view.view3d.single_storey);
+  EXPECT_EQ(s.view.view3d.camera.yaw, 0.3f);
+  EXPECT_EQ(s.view.view3d.camera.zoom, 4.0f);
+  EXPECT_FALSE(s.view.view3d.scene_built);
 
   // Each case keeps the storey and the gap; the camera only where every value is usable.
   struct Case {
@@ -174,15 +174,15 @@ TEST(RestoreProjectView, SavedStoreyAndViewSettings) {
     odd.camera.yaw = c.yaw;
     odd.camera.zoom = c.zoom;
     restore_project_view(s, odd);
-    EXPECT_EQ(s.model.house->active, 2u);
-    EXPECT_EQ(s.view3d.storey_spacing_m, 1.5f);
-    EXPECT_EQ(s.view3d.camera.yaw, c.yaw_after);
+    EXPECT_EQ(s.document.model.house->active, 2u);
+    EXPECT_EQ(s.view.view3d.storey_spacing_m, 1.5f);
+    EXPECT_EQ(s.view.view3d.camera.yaw, c.yaw_after);
   }
 
   EditorState plan;
   restore_project_view(plan, saved);
-  EXPECT_FALSE(plan.view3d.single_storey) << "no storey to show alone without a house";
-  EXPECT_EQ(plan.view3d.camera.zoom, 4.0f);
+  EXPECT_FALSE(plan.view.view3d.single_storey) << "no storey to show alone without a house";
+  EXPECT_EQ(plan.view.view3d.camera.zoom, 4.0f);
 }
 
 // The background scene build is started once per restored view, after the view settings are taken over,
@@ -192,7 +192,7 @@ float gap_at_start = -1;
 TEST(RestoreProjectView, StartsTheSceneBuildOnlyWithASavedView) {
   install_scene_build_starter([](EditorState& s) {
     ++scene_starts;
-    gap_at_start = s.view3d.storey_spacing_m;
+    gap_at_start = s.view.view3d.storey_spacing_m;
   });
   EditorState s = installed(2);
   restore_project_view(s, std::nullopt);

@@ -18,51 +18,52 @@ using Sender = grundlage::OneShot<OrderReply>::Sender;
 struct Editor {
   EditorState s;
   Editor() {
-    s.items = beispiel::build_example_plan();
-    s.last_field_rect.rect = Rect{0, 0, 1000, 800};
+    s.document.items = beispiel::build_example_plan();
+    s.view.last_field_rect.rect = Rect{0, 0, 1000, 800};
   }
   Sender start_order(std::optional<ContextSnapshot> context = std::nullopt) {
-    s.assistant_order.emplace();
-    s.assistant_order->text = "Fenster 20 breiter";
-    s.assistant_order->items_at_start = s.items;
-    s.assistant_order->context = std::move(context);
-    return s.assistant_order->reply.sender();
+    s.project_view.assistant_order.emplace();
+    s.project_view.assistant_order->text = "Fenster 20 breiter";
+    s.project_view.assistant_order->items_at_start = s.document.items;
+    s.project_view.assistant_order->context = std::move(context);
+    return s.project_view.assistant_order->reply.sender();
   }
   Item item(std::uint32_t id) const {
-    return *std::find_if(s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == id; });
+    return *std::find_if(
+        s.document.items.begin(), s.document.items.end(), [&](const Item& i) { return i.id == id; });
   }
 };
 
 std::string notice(const EditorState& s) {
-  return s.status_notice ? s.status_notice->text : "";
+  return s.project_view.status_notice ? s.project_view.status_notice->text : "";
 }
 
 TEST(Reply, DictationGoesIntoTheAssistantFieldWithOneBlank) {
   Editor e;
   for (const char* before : {"", "Wand"}) {
-    e.s.assistant_fields.floor_plan_order = before;
-    e.s.dictation_channel.emplace();
-    e.s.dictation_channel->sender().send(std::string("verlängern"));
+    e.s.project_view.assistant_fields.floor_plan_order = before;
+    e.s.session.dictation_channel.emplace();
+    e.s.session.dictation_channel->sender().send(std::string("verlängern"));
     receive_assistant_reply(e.s);
-    EXPECT_FALSE(e.s.dictation_channel);
-    EXPECT_EQ(e.s.assistant_fields.floor_plan_order,
+    EXPECT_FALSE(e.s.session.dictation_channel);
+    EXPECT_EQ(e.s.project_view.assistant_fields.floor_plan_order,
               std::string(before) + (*before ? " " : "") + "verlängern");
     EXPECT_EQ(notice(e.s), "Diktat eingefügt. Prüfe den Text vor dem Absenden.");
   }
   // The section view's order text is replaced by the dictated one.
-  e.s.assistant_fields.section_detail_order = "alter Auftrag";
-  e.s.assistant_fields.to_section_detail = true;
-  e.s.dictation_channel.emplace();
-  e.s.dictation_channel->sender().send(std::string("Fensterbänke mit 6° Gefälle"));
+  e.s.project_view.assistant_fields.section_detail_order = "alter Auftrag";
+  e.s.project_view.assistant_fields.to_section_detail = true;
+  e.s.session.dictation_channel.emplace();
+  e.s.session.dictation_channel->sender().send(std::string("Fensterbänke mit 6° Gefälle"));
   receive_assistant_reply(e.s);
-  EXPECT_EQ(e.s.assistant_fields.section_detail_order, "Fensterbänke mit 6° Gefälle");
-  EXPECT_FALSE(e.s.assistant_fields.to_section_detail);
-  EXPECT_EQ(e.s.assistant_fields.floor_plan_order, "Wand verlängern");
-  e.s.dictation_channel.emplace();
-  { auto gone = e.s.dictation_channel->sender(); }
+  EXPECT_EQ(e.s.project_view.assistant_fields.section_detail_order, "Fensterbänke mit 6° Gefälle");
+  EXPECT_FALSE(e.s.project_view.assistant_fields.to_section_detail);
+  EXPECT_EQ(e.s.project_view.assistant_fields.floor_plan_order, "Wand verlängern");
+  e.s.session.dictation_channel.emplace();
+  { auto gone = e.s.session.dictation_channel->sender(); }
   receive_assistant_reply(e.s);
   EXPECT_EQ(notice(e.s), "Diktat unterbrochen.");
-  EXPECT_EQ(e.s.status_notice->kind, 1);
+  EXPECT_EQ(e.s.project_view.status_notice->kind, 1);
 }
 
 TEST(Reply, OperationsOpenAProposalOnTheUnchangedPlan) {
@@ -71,29 +72,29 @@ TEST(Reply, OperationsOpenAProposalOnTheUnchangedPlan) {
   w.a.y = 0.35;
   auto sender = e.start_order();
   receive_assistant_reply(e.s);
-  EXPECT_TRUE(e.s.assistant_order);  // nothing yet, the worker is alive
+  EXPECT_TRUE(e.s.project_view.assistant_order);  // nothing yet, the worker is alive
   sender.send(std::vector<agent::Op>{agent::Set{w}});
   receive_assistant_reply(e.s);
-  EXPECT_FALSE(e.s.assistant_order);
-  ASSERT_TRUE(e.s.open_proposal) << notice(e.s);
-  EXPECT_EQ(e.s.open_proposal->focus, 20u);
-  EXPECT_EQ(e.s.selection.item, 20u);
-  EXPECT_EQ(e.s.inspected.id, 20u);
-  EXPECT_NE(e.s.open_proposal->original_commands.find("\"op\": \"set\""), std::string::npos)
-      << e.s.open_proposal->original_commands;
-  EXPECT_TRUE(e.s.fit_pending);
+  EXPECT_FALSE(e.s.project_view.assistant_order);
+  ASSERT_TRUE(e.s.project_view.open_proposal) << notice(e.s);
+  EXPECT_EQ(e.s.project_view.open_proposal->focus, 20u);
+  EXPECT_EQ(e.s.project_view.selection.item, 20u);
+  EXPECT_EQ(e.s.project_view.inspected.id, 20u);
+  EXPECT_NE(e.s.project_view.open_proposal->original_commands.find("\"op\": \"set\""), std::string::npos)
+      << e.s.project_view.open_proposal->original_commands;
+  EXPECT_TRUE(e.s.view.fit_pending);
 }
 
 TEST(Reply, AMovedWallTakesItsJoinedWallsAlongWhenTheOrderSaysSo) {
   for (bool carry : {false, true}) {
     Editor e;
-    e.s.items = fixtures::four_walls(1, 4);
+    e.s.document.items = fixtures::four_walls(1, 4);
     auto sender = e.start_order();
-    e.s.assistant_order->carry_wall_junctions = carry;
+    e.s.project_view.assistant_order->carry_wall_junctions = carry;
     sender.send(std::vector<agent::Op>{agent::Move{1, 0, 0.5}});
     receive_assistant_reply(e.s);
-    ASSERT_TRUE(e.s.open_proposal) << notice(e.s);
-    const Items& p = e.s.open_proposal->items;
+    ASSERT_TRUE(e.s.project_view.open_proposal) << notice(e.s);
+    const Items& p = e.s.project_view.open_proposal->items;
     EXPECT_EQ(p[0].a.y, 0.5) << carry;
     EXPECT_EQ(p[1].a.y, carry ? 0.5 : 0.0) << carry;  // the walls whose ends met the moved one
     EXPECT_EQ(p[3].b.y, carry ? 0.5 : 0.0) << carry;
@@ -125,9 +126,9 @@ TEST(Reply, EachOtherOutcomeIsOneNotice) {
       auto sender = e.start_order();
       if (c.reply) sender.send(*c.reply);
     }
-    if (c.change_plan) e.s.items.pop_back();
+    if (c.change_plan) e.s.document.items.pop_back();
     receive_assistant_reply(e.s);
-    EXPECT_FALSE(e.s.open_proposal) << c.name;
+    EXPECT_FALSE(e.s.project_view.open_proposal) << c.name;
     EXPECT_EQ(notice(e.s), c.text) << c.name;
   }
 }
@@ -135,18 +136,18 @@ TEST(Reply, EachOtherOutcomeIsOneNotice) {
 TEST(Reply, ContextStaysValidUntilTheSelectedWindowsWallChanges) {
   Editor e;
   ContextSnapshot c;
-  c.project_uid = e.s.model.meta.uid;
+  c.project_uid = e.s.document.model.meta.uid;
   c.selection_kind = 1;
   c.selection_id = 20;
-  c.cut_out = wall_group(e.s.items, 20);
+  c.cut_out = wall_group(e.s.document.items, 20);
   c.group_mode = true;
-  EXPECT_TRUE(context_still_valid(c, e.s));
-  for (Item& i : e.s.items)
+  EXPECT_TRUE(context_still_valid(c, e.s.document));
+  for (Item& i : e.s.document.items)
     if (i.id == 7) i.thick = 0.14;  // another wall
-  EXPECT_TRUE(context_still_valid(c, e.s));
-  for (Item& i : e.s.items)
+  EXPECT_TRUE(context_still_valid(c, e.s.document));
+  for (Item& i : e.s.document.items)
     if (i.id == 2) i.thick = 0.4;  // the window's own wall
-  EXPECT_FALSE(context_still_valid(c, e.s));
+  EXPECT_FALSE(context_still_valid(c, e.s.document));
 }
 
 }  // namespace

@@ -42,20 +42,20 @@ TEST(EditorWorkState, InstancesClaimTheFolderAndRenewingLeavesTheOldStateRestora
   app::EditorState a, b;
   app::claim_work_state_folder(a, f.dir);
   app::claim_work_state_folder(b, f.dir);
-  ASSERT_TRUE(a.work_state_store && b.work_state_store);
-  EXPECT_NE(a.work_state_store->work_state_path(), b.work_state_store->work_state_path());
-  std::string old = a.work_state_store->work_state_path();
+  ASSERT_TRUE(a.session.work_state_store && b.session.work_state_store);
+  EXPECT_NE(a.session.work_state_store->work_state_path(), b.session.work_state_store->work_state_path());
+  std::string old = a.session.work_state_store->work_state_path();
   std::ofstream(old, std::ios::binary) << work_state();
-  EXPECT_FALSE(dateien::find_restorable_work_state(*b.work_state_store));  // a still runs
+  EXPECT_FALSE(dateien::find_restorable_work_state(*b.session.work_state_store));  // a still runs
 
-  a.last_written_work_state = "x";
-  a.restored_from = (f.dir / "Sitzung-O-0.stand").string();
+  a.session.last_written_work_state = "x";
+  a.document.restored_from = (f.dir / "Sitzung-O-0.stand").string();
   ASSERT_TRUE(app::renew_work_state_lease(a));
-  EXPECT_NE(a.work_state_store->work_state_path(), old);
-  EXPECT_EQ(a.latest_local_save, old);
-  EXPECT_FALSE(a.last_written_work_state);
-  EXPECT_FALSE(a.restored_from);
-  EXPECT_EQ(app::scans_folder(a), f.dir / "Scans");
+  EXPECT_NE(a.session.work_state_store->work_state_path(), old);
+  EXPECT_EQ(a.session.latest_local_save, old);
+  EXPECT_FALSE(a.session.last_written_work_state);
+  EXPECT_FALSE(a.document.restored_from);
+  EXPECT_EQ(app::scans_folder(a.session), f.dir / "Scans");
 }
 
 TEST(EditorWorkState, LastProjectIsRememberedAndReadAtTheNextStart) {
@@ -63,22 +63,22 @@ TEST(EditorWorkState, LastProjectIsRememberedAndReadAtTheNextStart) {
   {
     app::EditorState s;
     app::claim_work_state_folder(s, f.dir);
-    ASSERT_TRUE(app::remember_last_project(s, "/tmp/a\\b \"c\".oplan"));
+    ASSERT_TRUE(app::remember_last_project(s.session, "/tmp/a\\b \"c\".oplan"));
     EXPECT_EQ(bytes_of(f.dir / "zuletzt.json"), "\"/tmp/a\\\\b \\\"c\\\".oplan\"");
-    EXPECT_EQ(app::remember_last_project(s, "/tmp/\xff.oplan").error().text,
+    EXPECT_EQ(app::remember_last_project(s.session, "/tmp/\xff.oplan").error().text,
               "path contains invalid UTF-8 characters");
-    EXPECT_EQ(s.last_project_path, "/tmp/\xff.oplan");
+    EXPECT_EQ(s.session.last_project_path, "/tmp/\xff.oplan");
   }
   app::EditorState next;
   app::claim_work_state_folder(next, f.dir);
-  EXPECT_EQ(next.last_project_path, "/tmp/a\\b \"c\".oplan");
+  EXPECT_EQ(next.session.last_project_path, "/tmp/a\\b \"c\".oplan");
 
   // What the start ignores: a value that is no string, and a file over 64 KiB.
   for (const std::string& bytes : {std::string("{\"a\":1}"), "\"" + std::string(65535, 'p') + "\""}) {
     ASSERT_TRUE(dateien::write_file_atomically((f.dir / "zuletzt.json").string(), bytes));
     app::EditorState s;
     app::claim_work_state_folder(s, f.dir);
-    EXPECT_FALSE(s.last_project_path) << bytes.size();
+    EXPECT_FALSE(s.session.last_project_path) << bytes.size();
   }
 }
 
@@ -88,13 +88,14 @@ TEST(EditorWorkState, WithoutAFolderTheEditorRunsWithoutLease) {
   std::ofstream(f.dir / "datei") << "x";
   app::EditorState s;
   app::claim_work_state_folder(s, f.dir / "datei" / "Arbeitsstaende");
-  EXPECT_FALSE(s.work_state_store);
-  ASSERT_TRUE(s.work_state_problem);
-  EXPECT_TRUE(s.work_state_problem->starts_with(app::text_no_auto_save)) << *s.work_state_problem;
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, *s.work_state_problem);
-  EXPECT_FALSE(app::scans_folder(s));
+  EXPECT_FALSE(s.session.work_state_store);
+  ASSERT_TRUE(s.session.work_state_problem);
+  EXPECT_TRUE(s.session.work_state_problem->starts_with(app::text_no_auto_save))
+      << *s.session.work_state_problem;
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, *s.session.work_state_problem);
+  EXPECT_FALSE(app::scans_folder(s.session));
   EXPECT_TRUE(app::renew_work_state_lease(s));
-  EXPECT_TRUE(app::remember_last_project(s, "/tmp/p.oplan"));
-  EXPECT_EQ(s.last_project_path, "/tmp/p.oplan");
+  EXPECT_TRUE(app::remember_last_project(s.session, "/tmp/p.oplan"));
+  EXPECT_EQ(s.session.last_project_path, "/tmp/p.oplan");
 }

@@ -26,17 +26,17 @@ struct Group {
   app::EditorState s;
   Group() {
     auto house = fixtures::house_of(2, 0);
-    s.model = std::move(house.model);
-    s.items = std::move(house.working);
-    s.items.push_back(fixtures::window(9, {4, 0}, {5.5, 0}, 1));
-    s.items.push_back(fixtures::door(10, {5, 10}, {4, 10}, 3));
+    s.document.model = std::move(house.model);
+    s.document.items = std::move(house.working);
+    s.document.items.push_back(fixtures::window(9, {4, 0}, {5.5, 0}, 1));
+    s.document.items.push_back(fixtures::door(10, {5, 10}, {4, 10}, 3));
   }
   grundlage::Result<GroupResult> offset(std::set<std::uint32_t> selection, double dx, double dy, bool copy) {
-    s.plan_interaction.selected = std::move(selection);
-    s.plan_interaction.offset.state = app::OffsetInput::State::open;
-    s.plan_interaction.offset.dx = dx;
-    s.plan_interaction.offset.dy = dy;
-    s.plan_interaction.offset.copy = copy;
+    s.project_view.plan_interaction.selected = std::move(selection);
+    s.project_view.plan_interaction.offset.state = app::OffsetInput::State::open;
+    s.project_view.plan_interaction.offset.dx = dx;
+    s.project_view.plan_interaction.offset.dy = dy;
+    s.project_view.plan_interaction.offset.copy = copy;
     return offset_group(s);
   }
 };
@@ -69,11 +69,11 @@ TEST(OffsetGroup, CopiesGetIdsAboveEveryIdOfTheHouseAndKeepTheirHosts) {
   EXPECT_EQ(r->ids, (IdMap{{2, 105}, {3, 106}, {10, 107}}));
   EXPECT_EQ(by_id(r->items, 107).host, 106u);
   EXPECT_EQ(by_id(r->items, 107).a.y, 30);
-  EXPECT_EQ(r->items.size(), g.s.items.size() + 3);
+  EXPECT_EQ(r->items.size(), g.s.document.items.size() + 3);
   EXPECT_EQ(map_group_selection(r->ids, {2, 3}), (std::set<std::uint32_t>{105, 106}));
 
   // Ids count on from the largest id the detail history still lists.
-  g.s.model.history.emplace_back().source.members.push_back(fixtures::wall(150, {0, 0}, {1, 0}));
+  g.s.document.model.history.emplace_back().source.members.push_back(fixtures::wall(150, {0, 0}, {1, 0}));
   EXPECT_EQ(group_id_map(g.s, {2, 3}, true), (IdMap{{2, 151}, {3, 152}}));
 }
 
@@ -96,7 +96,7 @@ TEST(OffsetGroup, Refusals) {
     EXPECT_EQ(fixtures::message(g.offset(c.selection, c.dx, c.dy, c.copy)), c.message);
   }
   Group g;
-  g.s.plan_interaction.selected = {1};
+  g.s.project_view.plan_interaction.selected = {1};
   EXPECT_EQ(fixtures::message(offset_group(g.s)), "Verschieben oder Kopieren wählen.");
   EXPECT_EQ(fixtures::message(g.offset({1}, 0, 5, true)), "ok");  // into free space inside the square
 }
@@ -113,27 +113,30 @@ TEST(OffsetGroup, OverlapRefusalNamesTheFirstPairInListOrder) {
       double x = coordinate(random), y = coordinate(random);
       bool across = random() % 2;
       Item w = fixtures::wall(id, {x, y}, across ? Pt{x, y + 3} : Pt{x + 3, y});
-      app::Items trial = s.items;
+      app::Items trial = s.document.items;
       trial.push_back(w);
-      if (kern::check_storey_items(trial)) s.items = std::move(trial);
+      if (kern::check_storey_items(trial)) s.document.items = std::move(trial);
     }
-    for (std::size_t i = 0; i < s.items.size(); i += 3) s.plan_interaction.selected.insert(s.items[i].id);
-    s.plan_interaction.offset.state = app::OffsetInput::State::open;
-    s.plan_interaction.offset.copy = true;
-    s.plan_interaction.offset.dx = offset(random);
-    s.plan_interaction.offset.dy = offset(random);
+    for (std::size_t i = 0; i < s.document.items.size(); i += 3)
+      s.project_view.plan_interaction.selected.insert(s.document.items[i].id);
+    s.project_view.plan_interaction.offset.state = app::OffsetInput::State::open;
+    s.project_view.plan_interaction.offset.copy = true;
+    s.project_view.plan_interaction.offset.dx = offset(random);
+    s.project_view.plan_interaction.offset.dy = offset(random);
     auto r = offset_group(s);
 
     // The oracle: the copies on the list, then the double loop of the rule.
     std::string expected = "ok";
-    const IdMap ids = group_id_map(s, s.plan_interaction.selected, true);
-    app::Items all = s.items;
-    for (const Item& it : s.items)
+    const IdMap ids = group_id_map(s, s.project_view.plan_interaction.selected, true);
+    app::Items all = s.document.items;
+    for (const Item& it : s.document.items)
       if (auto m = ids.find(it.id); m != ids.end()) {
         Item c = it;
         c.id = m->second;
-        c.a = {it.a.x + s.plan_interaction.offset.dx, it.a.y + s.plan_interaction.offset.dy};
-        c.b = {it.b.x + s.plan_interaction.offset.dx, it.b.y + s.plan_interaction.offset.dy};
+        c.a = {it.a.x + s.project_view.plan_interaction.offset.dx,
+               it.a.y + s.project_view.plan_interaction.offset.dy};
+        c.b = {it.b.x + s.project_view.plan_interaction.offset.dx,
+               it.b.y + s.project_view.plan_interaction.offset.dy};
         all.push_back(c);
       }
     for (const Item& t : all) {

@@ -15,9 +15,9 @@ using namespace ortval::journal;
 using fixtures::wall;
 
 // models_equal together with every section of the document, so that a round trip is checked in full.
-bool same_state(const app::EditorState& s, const Model& model, const Items& items) {
-  return gebaeude::models_equal(s.model, model) && grundlage::json::equal(s.model, model) &&
-         s.model.identities == model.identities && gebaeude::same_items(s.items, items);
+bool same_state(const app::EditorState& s, const projekt::Book& model, const Items& items) {
+  return gebaeude::models_equal(s.document.model, model) && grundlage::json::equal(s.document.model, model) &&
+         s.document.model.identities == model.identities && gebaeude::same_items(s.document.items, items);
 }
 
 app::EditorState installed(std::size_t storeys, std::size_t active = 0) {
@@ -37,13 +37,13 @@ std::string refusal(const StepOutcome& o) {
 
 TEST(UndoRedo, RoundTripsRestoreTheModelExactly) {
   app::EditorState s = installed(3, 1);
-  s.model.identities["item/102"] = "Süd";
-  const Model start = s.model;
-  const Items start_items = s.items;
+  s.document.model.identities["item/102"] = "Süd";
+  const projekt::Book start = s.document.model;
+  const Items start_items = s.document.items;
 
   // One change over items of two storeys, a section, a keyed map, a list and the storey stack.
-  Model m = s.model;
-  Items items = s.items;
+  projekt::Book m = s.document.model;
+  Items items = s.document.items;
   items[1].b.y = 12;
   items.push_back(wall(150, {1, 1}, {2, 2}));
   Items top = m.house->levels[2].plan->items;
@@ -55,32 +55,32 @@ TEST(UndoRedo, RoundTripsRestoreTheModelExactly) {
   m.history.push_back(detail::Note{});
   m.identities["item/150"] = "Neu";
   app::install_model_change(s, items, m, false, true);
-  ASSERT_EQ(s.history.undo.size(), 1u);
-  const Model after = s.model;
-  const Items after_items = s.items;
-  const auto stamp_after = s.stamp;
+  ASSERT_EQ(s.document.history.undo.size(), 1u);
+  const projekt::Book after = s.document.model;
+  const Items after_items = s.document.items;
+  const auto stamp_after = s.document.stamp;
 
   ASSERT_TRUE(done(step_journal(s, false)));
   EXPECT_TRUE(same_state(s, start, start_items));
-  EXPECT_EQ(s.stamp.state, 0u);
-  EXPECT_EQ(s.history.redo.size(), 1u);
+  EXPECT_EQ(s.document.stamp.state, 0u);
+  EXPECT_EQ(s.document.history.redo.size(), 1u);
   ASSERT_TRUE(done(step_journal(s, true)));
   EXPECT_TRUE(same_state(s, after, after_items));
-  EXPECT_EQ(s.stamp.state, stamp_after.state);
-  EXPECT_EQ(s.stamp.changes, stamp_after.changes + 2);
+  EXPECT_EQ(s.document.stamp.state, stamp_after.state);
+  EXPECT_EQ(s.document.stamp.changes, stamp_after.changes + 2);
   EXPECT_TRUE(std::holds_alternative<NothingToDo>(step_journal(s, true)));
 }
 
 TEST(UndoRedo, UndoOnAnotherActiveStoreyAndOfTheHouseItself) {
   // Storey 0 active when recorded, storey 2 active when undone: the step brings back storey 0.
   app::EditorState s = installed(3, 0);
-  const Model start = s.model;
-  const Items start_items = s.items;
-  Items items = s.items;
+  const projekt::Book start = s.document.model;
+  const Items start_items = s.document.items;
+  Items items = s.document.items;
   items[0].thick = 0.3;
-  app::install_model_change(s, items, s.model, false, true);
-  Model switched = s.model;
-  Items working = s.items;
+  app::install_model_change(s, items, s.document.model, false, true);
+  projekt::Book switched = s.document.model;
+  Items working = s.document.items;
   app::swap_storey_items(*switched.house, working, 2);
   app::install_model_change(s, working, switched, false, true);
   ASSERT_TRUE(done(step_journal(s, false)));
@@ -89,40 +89,41 @@ TEST(UndoRedo, UndoOnAnotherActiveStoreyAndOfTheHouseItself) {
 
   // A house created from a project without one: undo keeps storey 0's items in the working list.
   app::EditorState plain;
-  app::install_project(plain, fixtures::four_walls(1), Model{}, "Plan");
-  Model built = plain.model;
+  app::install_project(plain, fixtures::four_walls(1), projekt::Book{}, "Plan");
+  projekt::Book built = plain.document.model;
   built.house = fixtures::house_of(1, 0).model.house;
-  app::install_model_change(plain, plain.items, built, false, true);
+  app::install_model_change(plain, plain.document.items, built, false, true);
   ASSERT_TRUE(done(step_journal(plain, false)));
-  EXPECT_FALSE(plain.model.house);
-  EXPECT_TRUE(gebaeude::same_items(plain.items, fixtures::four_walls(1)));
+  EXPECT_FALSE(plain.document.model.house);
+  EXPECT_TRUE(gebaeude::same_items(plain.document.items, fixtures::four_walls(1)));
 }
 
 TEST(UndoRedo, RemovedTopStoreyComesBackWithItsPreview) {
   app::EditorState s = installed(3, 0);
-  const Model start = s.model;
-  Model fewer = s.model;
+  const projekt::Book start = s.document.model;
+  projekt::Book fewer = s.document.model;
   fewer.house->levels.pop_back();
-  app::install_model_change(s, s.items, fewer, false, true);
-  auto preview = preview_storey_removal_undo(s.history.undo.back(), s);
+  app::install_model_change(s, s.document.items, fewer, false, true);
+  auto preview = preview_storey_removal_undo(s.document.history.undo.back(), s.document);
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->model.house->levels.size(), 3u);
   EXPECT_EQ(gebaeude::storey_label(preview->model, 2), "2. OG");
-  EXPECT_EQ(s.model.house->levels.size(), 2u);  // the preview works on copies
+  EXPECT_EQ(s.document.model.house->levels.size(), 2u);  // the preview works on copies
   ASSERT_TRUE(done(step_journal(s, false)));
-  EXPECT_TRUE(grundlage::json::equal(s.model, start));
-  EXPECT_FALSE(preview_storey_removal_undo(s.history.redo.back(), s));  // not the newest undo step
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, start));
+  EXPECT_FALSE(
+      preview_storey_removal_undo(s.document.history.redo.back(), s.document));  // not the newest undo step
 }
 
 TEST(CheckStep, RefusalsLeaveEverythingAsItWas) {
   app::EditorState s = installed(2, 0);
-  Items items = s.items;
+  Items items = s.document.items;
   items[0].b.x = 11;
-  Model m = s.model;
+  projekt::Book m = s.document.model;
   m.history.push_back(detail::Note{});
   app::install_model_change(s, items, m, false, true);
-  const JournalStep& step = s.history.undo.back();
-  EXPECT_FALSE(check_journal_step(step, s.items, s.model, s.stamp.state, 1));
+  const JournalStep& step = s.document.history.undo.back();
+  EXPECT_FALSE(check_journal_step(step, s.document.items, s.document.model, s.document.stamp.state, 1));
 
   struct Case {
     const char* name;
@@ -132,23 +133,25 @@ TEST(CheckStep, RefusalsLeaveEverythingAsItWas) {
   const std::string items_text =
       "Bauteile auf EG stimmen nicht mit dem Verlauf überein. Keine Änderung übernommen.";
   const Case cases[] = {
-      {"stamp", [](app::EditorState& e) { ++e.stamp.state; }, stamp_moved_text},
-      {"uid", [](app::EditorState& e) { e.model.meta.uid = "ANDERS"; }, stamp_moved_text},
-      {"storey count", [](app::EditorState& e) { e.model.house->levels.pop_back(); }, project_moved_text},
-      {"appended behind the tail",
-       [](app::EditorState& e) { e.model.history.push_back(detail::Note{}); },
+      {"stamp", [](app::EditorState& e) { ++e.document.stamp.state; }, stamp_moved_text},
+      {"uid", [](app::EditorState& e) { e.document.model.meta.uid = "ANDERS"; }, stamp_moved_text},
+      {"storey count",
+       [](app::EditorState& e) { e.document.model.house->levels.pop_back(); },
        project_moved_text},
-      {"recorded item moved", [](app::EditorState& e) { e.items[0].b.x = 12; }, items_text},
+      {"appended behind the tail",
+       [](app::EditorState& e) { e.document.model.history.push_back(detail::Note{}); },
+       project_moved_text},
+      {"recorded item moved", [](app::EditorState& e) { e.document.items[0].b.x = 12; }, items_text},
       {"token of a recorded item",
-       [](app::EditorState& e) { e.model.identities["item/1"] = "X"; },
+       [](app::EditorState& e) { e.document.model.identities["item/1"] = "X"; },
        items_text},
-      {"unrecorded item", [](app::EditorState& e) { e.items[2].b.x = 12; }, ""},
+      {"unrecorded item", [](app::EditorState& e) { e.document.items[2].b.x = 12; }, ""},
   };
   for (const Case& c : cases) {
     app::EditorState t = s;
     c.edit(t);
-    const Model model = t.model;
-    const Items working = t.items;
+    const projekt::Book model = t.document.model;
+    const Items working = t.document.items;
     auto out = step_journal(t, false);
     if (c.text.empty()) {
       EXPECT_TRUE(done(out)) << c.name;
@@ -156,8 +159,8 @@ TEST(CheckStep, RefusalsLeaveEverythingAsItWas) {
     }
     EXPECT_EQ(refusal(out), c.text) << c.name;
     EXPECT_TRUE(same_state(t, model, working)) << c.name;
-    EXPECT_EQ(t.history.undo.size(), 1u) << c.name;
-    EXPECT_TRUE(t.history.redo.empty()) << c.name;
+    EXPECT_EQ(t.document.history.undo.size(), 1u) << c.name;
+    EXPECT_TRUE(t.document.history.redo.empty()) << c.name;
   }
 }
 
@@ -167,7 +170,7 @@ TEST(ApplyStoreyChange, RebuildAndInPlace) {
   StoreyChange c;
   c.count = {7, 8};
   c.changes[1] = {ItemEntry{3, "4", eight[3]}};
-  Model m;
+  projekt::Book m;
   Items items = eight;
   apply_storey_change(c, items, m, 0);
   Items seven = eight;
@@ -190,40 +193,40 @@ TEST(ApplyStoreyChange, RebuildAndInPlace) {
 TEST(UndoCommand, ProposalRefusalAndSelection) {
   app::EditorState s = installed(1, 0);
   undo_redo_command(s, false);  // empty history: nothing changes, the note says so
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, empty_history_text);
-  EXPECT_EQ(s.status_notice->kind, 0);
-  EXPECT_TRUE(s.history.undo.empty() && s.history.redo.empty());
-  s.status_notice.reset();
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, empty_history_text);
+  EXPECT_EQ(s.project_view.status_notice->kind, 0);
+  EXPECT_TRUE(s.document.history.undo.empty() && s.document.history.redo.empty());
+  s.project_view.status_notice.reset();
 
-  s.items.push_back(fixtures::window(50, {2, 0}, {3, 0}, 1));
-  Items moved = s.items;
+  s.document.items.push_back(fixtures::window(50, {2, 0}, {3, 0}, 1));
+  Items moved = s.document.items;
   moved.back().a.x = 4;
   moved.back().b.x = 5;
-  app::install_model_change(s, moved, s.model, false, true);
-  s.open_proposal = app::PlanProposal{};
+  app::install_model_change(s, moved, s.document.model, false, true);
+  s.project_view.open_proposal = app::PlanProposal{};
   undo_redo_command(s, false);
-  EXPECT_EQ(s.history.undo.size(), 1u);  // a proposal is open
-  s.open_proposal.reset();
+  EXPECT_EQ(s.document.history.undo.size(), 1u);  // a proposal is open
+  s.project_view.open_proposal.reset();
 
-  s.three_d_mode = true;
-  s.selection.item = 50;
-  s.selection.copy = s.items.back();
-  s.view3d.scene_built = true;
+  s.view.three_d_mode = true;
+  s.project_view.selection.item = 50;
+  s.project_view.selection.copy = s.document.items.back();
+  s.view.view3d.scene_built = true;
   undo_redo_command(s, false);
-  ASSERT_EQ(s.history.redo.size(), 1u);
-  ASSERT_TRUE(s.selection.item);
-  EXPECT_EQ(s.selection.copy->a.x, 2);  // the window stays selected where undo put it
-  EXPECT_EQ(s.view3d.pending_updates.size(), 1u);
-  EXPECT_TRUE(s.view3d.scene_built);
+  ASSERT_EQ(s.document.history.redo.size(), 1u);
+  ASSERT_TRUE(s.project_view.selection.item);
+  EXPECT_EQ(s.project_view.selection.copy->a.x, 2);  // the window stays selected where undo put it
+  EXPECT_EQ(s.view.view3d.pending_updates.size(), 1u);
+  EXPECT_TRUE(s.view.view3d.scene_built);
 
-  s.items.back().sill = 0.5;  // the recorded window changed under the redo step
+  s.document.items.back().sill = 0.5;  // the recorded window changed under the redo step
   undo_redo_command(s, true);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->kind, 1);
-  EXPECT_EQ(s.status_notice->text,
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
+  EXPECT_EQ(s.project_view.status_notice->text,
             "Bauteile auf EG stimmen nicht mit dem Verlauf überein. Keine Änderung übernommen.");
-  EXPECT_EQ(s.history.redo.size(), 1u);
+  EXPECT_EQ(s.document.history.redo.size(), 1u);
 }
 
 }  // namespace
@@ -232,20 +235,20 @@ namespace {
 
 TEST(ApplyModelChange, RefusedByTheDependentCheckOrRecordedOnce) {
   app::EditorState s = installed(2);
-  const Model start = s.model;
-  const Items start_items = s.items;
-  Model damaged = gebaeude::clone_model(s.model);
+  const projekt::Book start = s.document.model;
+  const Items start_items = s.document.items;
+  projekt::Book damaged = gebaeude::clone_model(s.document.model);
   damaged.inspections.push_back({});
-  Items moved = s.items;
+  Items moved = s.document.items;
   moved[0].b.x += 0.5;
   auto refused = apply_model_change(s, moved, std::move(damaged), false);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Prüfprotokoll der Maßkontrolle ab Eintrag 1 beschädigt.");
   EXPECT_TRUE(same_state(s, start, start_items));
-  EXPECT_TRUE(s.history.undo.empty());
+  EXPECT_TRUE(s.document.history.undo.empty());
 
-  ASSERT_TRUE(apply_model_change(s, moved, gebaeude::clone_model(s.model), false));
-  ASSERT_EQ(s.history.undo.size(), 1u);
+  ASSERT_TRUE(apply_model_change(s, moved, gebaeude::clone_model(s.document.model), false));
+  ASSERT_EQ(s.document.history.undo.size(), 1u);
   ASSERT_TRUE(done(step_journal(s, false)));
   EXPECT_TRUE(same_state(s, start, start_items));
 }

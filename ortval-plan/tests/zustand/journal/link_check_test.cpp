@@ -38,7 +38,7 @@ profil::Link link(const std::string& tool, std::vector<std::string> targets) {
 
 app::EditorState with_bodies() {
   app::EditorState s;
-  gebaeude::Model m;
+  projekt::Book m;
   m.sketches["s-1"] = rect(0, 0, 4, 0.3);
   m.sketches["s-2"] = rect(1, -0.1, 1, 0.5);
   m.sketches["s-3"] = rect(10, 0, 1, 1);
@@ -52,7 +52,7 @@ app::EditorState with_bodies() {
 
 TEST(LinkCheck, Refusals) {
   app::EditorState s = with_bodies();
-  s.model.cuts["V-1"] = link("ausschnitt", {"Wand"});
+  s.document.model.cuts["V-1"] = link("ausschnitt", {"Wand"});
   LinkForms none;
   LinkForms taken{{}, {{"Wand", body_on("s-1")}}};
   LinkForms spare{{}, {{"neu", body_on("s-1")}}};
@@ -95,10 +95,10 @@ TEST(LinkCheck, Refusals) {
        "Wand wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen."},
       {"short link key", "V3", link("werkzeug", {"frei"}), none, "Ungültige Kennung einer Verschneidung."},
   };
-  const gebaeude::Model before = s.model;
+  const projekt::Book before = s.document.model;
   for (const Row& r : rows) {
     EXPECT_EQ(message(check_body_link_change(s, r.key, r.proposed, r.forms)), r.text) << r.name;
-    EXPECT_TRUE(grundlage::json::equal(s.model, before)) << r.name;
+    EXPECT_TRUE(grundlage::json::equal(s.document.model, before)) << r.name;
   }
 }
 
@@ -123,23 +123,23 @@ TEST(LinkCheck, GuardAndRecord) {
             "s-1 · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
   EXPECT_EQ(*check_body_link_change(s, "V-1", proposed, {}), *first);
 
-  s.selection.item = 1;
-  s.selection.copy = s.items[0];
-  s.selection.copy->thick += 0.01;  // the held copy no longer matches the working list
+  s.project_view.selection.item = 1;
+  s.project_view.selection.copy = s.document.items[0];
+  s.project_view.selection.copy->thick += 0.01;  // the held copy no longer matches the working list
   EXPECT_EQ(message(check_body_link_change(s, "V-1", proposed, {})), "Die aktuelle Änderung zuerst beenden.");
-  s.selection = {};
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.selection = {};
+  s.project_view.open_proposal = app::PlanProposal{};
   EXPECT_EQ(message(require_idle_editor(s)), "Die aktuelle Änderung zuerst beenden.");
-  s.open_proposal.reset();
+  s.project_view.open_proposal.reset();
 
-  Items more = s.items;
+  Items more = s.document.items;
   more[0].b.x = 11;
-  app::install_model_change(s, more, s.model, false, true);
+  app::install_model_change(s, more, s.document.model, false, true);
   auto later = check_body_link_change(s, "V-1", proposed, {});
   ASSERT_TRUE(later);
   EXPECT_NE(*later, *first);  // a recorded step moved the state: the adopting step refuses
 
-  gebaeude::Model m = s.model;
+  projekt::Book m = s.document.model;
   EXPECT_EQ(message(insert_link_forms(LinkForms{{{"s-1", profil::Drawing{}}}, {}}, m)),
             "Kennung des Profils schon vergeben.");
 }

@@ -69,7 +69,7 @@ TEST(MoveCheck, RefusalsInOrder) {
   EXPECT_EQ(twice->openings.at(125).storey, 2u);
   EXPECT_EQ(message(check_opening_moves(*twice, rows({{"57", "10", true}}))), "Doppelte Gebäudekennung 125.");
   app::EditorState nameless = house();
-  nameless.model.meta.uid.clear();
+  nameless.document.model.meta.uid.clear();
   EXPECT_EQ(message(check_opening_moves(*make_move_snapshot(nameless), rows({{"57", "10", true}}))),
             "Die Projektkennung fehlt.");
 
@@ -103,8 +103,8 @@ TEST(MoveCheck, RefusalsInOrder) {
 
 TEST(MoveCheck, SeveralStoreysAsOneUndoableStep) {
   app::EditorState s = house();
-  const Model start = s.model;
-  const Items start_items = s.items;
+  const projekt::Book start = s.document.model;
+  const Items start_items = s.document.items;
   auto snap = make_move_snapshot(s);
   auto preview = check_opening_moves(*snap, rows({{"57", "500", true}, {"58", "-250", true}}));
   ASSERT_TRUE(preview) << preview.error().text;
@@ -115,24 +115,24 @@ TEST(MoveCheck, SeveralStoreysAsOneUndoableStep) {
   EXPECT_EQ(step.storey_changes[1].level, 2u);
   EXPECT_EQ((*preview)->items.back().a.x, 2.5);
   EXPECT_EQ((*preview)->model.house->levels[2].plan->items[4].a.x, 5.75);  // door 58
-  EXPECT_EQ(s.stamp.state, 0u);  // the editor is untouched by the check
-  EXPECT_TRUE(gebaeude::models_equal(s.model, start));
+  EXPECT_EQ(s.document.stamp.state, 0u);  // the editor is untouched by the check
+  EXPECT_TRUE(gebaeude::models_equal(s.document.model, start));
 
   ASSERT_TRUE(snapshot_is_current(*snap, s));
   app::install_model_change(s, (*preview)->items, (*preview)->model, false, true);
   EXPECT_EQ(message(snapshot_is_current(*snap, s)),
             "Der Plan hat sich geändert. Versatz neu öffnen und prüfen.");
   ASSERT_TRUE(std::holds_alternative<Done>(step_journal(s, false)));
-  EXPECT_TRUE(grundlage::json::equal(s.model, start));
-  EXPECT_TRUE(gebaeude::same_items(s.items, start_items));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, start));
+  EXPECT_TRUE(gebaeude::same_items(s.document.items, start_items));
   ASSERT_TRUE(std::holds_alternative<Done>(step_journal(s, true)));
-  EXPECT_TRUE(grundlage::json::equal(s.model, (*preview)->model));
-  EXPECT_TRUE(gebaeude::same_items(s.items, (*preview)->items));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, (*preview)->model));
+  EXPECT_TRUE(gebaeude::same_items(s.document.items, (*preview)->items));
   // The redone state is what the store image reads back.
-  auto image = modellkern::abbild::roundtrip_model_image(s.items, s.model);
+  auto image = modellkern::abbild::roundtrip_model_image(s.document.items, s.document.model);
   ASSERT_TRUE(image) << image.error().text;
-  EXPECT_TRUE(grundlage::json::equal(image->model, s.model));
-  EXPECT_TRUE(gebaeude::same_items(image->working, s.items));
+  EXPECT_TRUE(grundlage::json::equal(image->model, s.document.model));
+  EXPECT_TRUE(gebaeude::same_items(image->working, s.document.items));
 }
 
 TEST(MoveOrder, TextsToRows) {

@@ -12,13 +12,14 @@ namespace {
 using namespace ortval;
 using namespace ortval::journal;
 
-JournalStep record(const Model& before, const Model& after, ModelStamp& stamp, const Items& items = {}) {
+JournalStep record(const projekt::Book& before, const projekt::Book& after, ModelStamp& stamp,
+                   const Items& items = {}) {
   return record_step(items, before, items, after, "Plan", stamp);
 }
 
 TEST(SectionChanges, KindsInDocumentOrder) {
-  Model before;
-  Model after = before;
+  projekt::Book before;
+  projekt::Book after = before;
   after.site.datum = 1.5;
   after.costs.rates["layer/x"] = raeume::kosten::Rate{};
   after.coordinates = vermessung::System{};
@@ -35,17 +36,17 @@ TEST(SectionChanges, KindsInDocumentOrder) {
   // A copied change keeps its own values once the recorded list is gone.
   auto copied = changes;
   changes.clear();
-  Model rewritten = before;
+  projekt::Book rewritten = before;
   write_section(copied[1].values[1], rewritten);
   EXPECT_EQ(rewritten.costs.rates.count("layer/x"), 1u);
 
-  Model bits = before;
+  projekt::Book bits = before;
   bits.references.tolerance_mm = std::nextafter(bits.references.tolerance_mm, 1e9);
   auto one = record_section_changes(before, bits);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(section_display_name(one[0].kind), "Referenzmodelle");
 
-  Model items_only = before;  // the sections this record leaves to the step
+  projekt::Book items_only = before;  // the sections this record leaves to the step
   items_only.walls[1] = detail::Spec{};
   items_only.sketches["p"] = profil::Drawing{};
   items_only.identities["item/1"] = "x";
@@ -53,13 +54,13 @@ TEST(SectionChanges, KindsInDocumentOrder) {
 }
 
 TEST(SectionChanges, SharedStockByIdentityImagesByContent) {
-  Model a;
+  projekt::Book a;
   a.stock.push_back(std::make_shared<const laserscan::modell::Receipt>());
-  Model b = a;
+  projekt::Book b = a;
   b.stock[0] = std::make_shared<const laserscan::modell::Receipt>();  // other record, equal content
   EXPECT_TRUE(record_section_changes(a, b).empty());
   a.images.push_back(std::make_shared<const bildserie::Selection>());
-  Model c = a;
+  projekt::Book c = a;
   auto changed = *c.images[0];
   changed.version += 1;
   c.images[0] = std::make_shared<const bildserie::Selection>(changed);
@@ -69,10 +70,10 @@ TEST(SectionChanges, SharedStockByIdentityImagesByContent) {
 }
 
 TEST(RecordStep, KeyedMapsAndLists) {
-  Model before;
+  projekt::Book before;
   before.sketches["m"] = profil::Drawing{};
   before.history = {detail::Note{}, detail::Note{}, detail::Note{}};
-  Model after = before;
+  projekt::Book after = before;
   after.sketches["m"].z = 0.5;
   after.sketches["a"] = profil::Drawing{};
   after.history.push_back(detail::Note{});
@@ -91,14 +92,14 @@ TEST(RecordStep, KeyedMapsAndLists) {
   EXPECT_EQ(stamp, (ModelStamp{10, 10, 4}));
   EXPECT_EQ(s.storey_counts, (Sides<std::uint64_t>{1, 1}));
 
-  Model first_changed = before;
+  projekt::Book first_changed = before;
   first_changed.history[0].index = 5;
   auto t = record(before, first_changed, stamp);
   EXPECT_EQ(t.history.prefix, 0u);
   EXPECT_EQ(t.history.tails[0].size(), 3u);
   EXPECT_EQ(t.history.tails[1].size(), 3u);
 
-  Model removed = after;
+  projekt::Book removed = after;
   removed.sketches.erase("a");
   auto r = record(after, removed, stamp);
   ASSERT_EQ(r.sketches.size(), 1u);
@@ -107,7 +108,7 @@ TEST(RecordStep, KeyedMapsAndLists) {
 
 TEST(RecordStep, HouseFrameAndItemsOnly) {
   auto f = fixtures::house_of(2, 0);
-  Model taller = f.model;
+  projekt::Book taller = f.model;
   taller.house->levels.push_back(taller.house->levels[1]);
   ModelStamp stamp;
   auto added = record_step(f.working, f.model, f.working, taller, "Plan", stamp);
@@ -129,7 +130,7 @@ TEST(RecordStep, HouseFrameAndItemsOnly) {
 TEST(History, TheHundredAndFirstStepDropsTheOldest) {
   JournalHistory h;
   ModelStamp stamp;
-  Model m;
+  projekt::Book m;
   for (int i = 0; i < 101; ++i) {
     Items after{fixtures::wall(1, {0, 0}, {1.0 + i, 0})};
     push_undo(h, record_step({}, m, after, m, "Schritt " + std::to_string(i + 1), stamp));

@@ -51,7 +51,7 @@ TEST(StoreyDiff, RowsOfChangedItems) {
       {"replaced by another id", walls(3), replaced, {1}, {1}},
   };
   for (const auto& c : cases) {
-    Model m;
+    projekt::Book m;
     auto d = diff_storey_items(0, c.before, m, c.after, m);
     ASSERT_TRUE(d) << c.name;
     EXPECT_EQ(rows(d->changes[0]), c.rows0) << c.name;
@@ -63,7 +63,7 @@ TEST(StoreyDiff, RowsOfChangedItems) {
 }
 
 TEST(StoreyDiff, EqualListsAndTokens) {
-  Model m;
+  projekt::Book m;
   EXPECT_FALSE(diff_storey_items(0, walls(4), m, walls(4), m));
   Items nan = walls(2);
   nan[1].thick = std::nan("");
@@ -72,7 +72,7 @@ TEST(StoreyDiff, EqualListsAndTokens) {
   ASSERT_TRUE(d);
   EXPECT_EQ(rows(d->changes[0]), (std::vector<std::uint64_t>{1}));
 
-  Model mapped;
+  projekt::Book mapped;
   mapped.identities["item/3"] = "Tür-Nord";
   Items b = walls(3), a = walls(3);
   a[2].a.x = 7;
@@ -84,7 +84,7 @@ TEST(StoreyDiff, EqualListsAndTokens) {
 
 TEST(StoreyDiff, StoreysOfAHouse) {
   auto f = fixtures::house_of(3, 0);
-  Model after = f.model;
+  projekt::Book after = f.model;
   Items top = f.model.house->levels[2].plan->items;
   top[0].b.x = 11;
   gebaeude::store_plan(after.house->levels[2], top);

@@ -86,7 +86,7 @@ TEST(ChangePreview, BuildUpsStoreysRatesBodies) {
   auto taller = *house;
   taller.levels.push_back(taller.levels[1]);
   s.house = Sides<std::optional<gebaeude::House>>{house_frame(house), house_frame(taller)};
-  Model before, after;
+  projekt::Book before, after;
   raeume::kosten::Rate rate;
   rate.currency = "EUR";
   rate.date = "2026-01-02";

@@ -14,17 +14,18 @@ using namespace ortval::querschnitt;
 
 app::EditorState room_state() {
   app::EditorState state;
-  state.items = fixtures::four_walls(1);
-  for (auto& it : state.items) it.thick = 0.365;
+  state.document.items = fixtures::four_walls(1);
+  for (auto& it : state.document.items) it.thick = 0.365;
   auto w = fixtures::window(5, {4, 0}, {5.2, 0}, 1);
   w.thick = 0.365;
-  state.items.push_back(w);
-  state.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
+  state.document.items.push_back(w);
+  state.document.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
   return state;
 }
 
 std::vector<std::uint32_t> components_of(const app::EditorState& s) {
-  return distinct_cut_ids(kontrolle::compute_section_cut(s.items, s.model.section->a, s.model.section->b));
+  return distinct_cut_ids(kontrolle::compute_section_cut(
+      s.document.items, s.document.model.section->a, s.document.model.section->b));
 }
 
 TEST(SectionDetailOrders, QueuesOneOrderPerFreeJunction) {
@@ -32,7 +33,7 @@ TEST(SectionDetailOrders, QueuesOneOrderPerFreeJunction) {
   const auto components = components_of(state);
   ASSERT_EQ(start_detail_orders(state, OrderScope::section, components), 2u);
   // The window's sill stands in for wall 1's base; wall 3 has no window: its base.
-  const auto& d = state.detail_orders;
+  const auto& d = state.project_view.detail_orders;
   EXPECT_EQ(std::vector<std::uint32_t>(d.queue.begin(), d.queue.end()), (std::vector<std::uint32_t>{5, 3}));
   EXPECT_EQ(
       d.jobs.at(5).text,
@@ -42,10 +43,11 @@ TEST(SectionDetailOrders, QueuesOneOrderPerFreeJunction) {
       "Wandaufbau unverändert.");
   EXPECT_TRUE(d.jobs.at(3).text.starts_with(
       "Schnitt A–A (4.50, -1.00) bis (4.50, 11.00) m · nur Wand 03 an Wand 03. Detailliere den Wandfuß."));
-  EXPECT_EQ(state.status_notice->text, "Im Schnitt beauftragt · 2 Bauteile. Du kannst weiterzeichnen.");
+  EXPECT_EQ(state.project_view.status_notice->text,
+            "Im Schnitt beauftragt · 2 Bauteile. Du kannst weiterzeichnen.");
   // Again: everything is waiting already.
   EXPECT_EQ(start_detail_orders(state, OrderScope::section, components), 0u);
-  EXPECT_EQ(state.status_notice->text,
+  EXPECT_EQ(state.project_view.status_notice->text,
             "Kein freier Anschluss. Prüfe Auswahl, Warteliste und offene Entwürfe.");
 }
 
@@ -53,10 +55,10 @@ TEST(SectionDetailOrders, ScopeTextAndDefaultLine) {
   app::EditorState state = room_state();
   const auto components = components_of(state);
   EXPECT_TRUE(open_detail_bases(state, OrderScope::selection, components).empty()) << "nothing selected";
-  state.selection.item = 3;
-  state.assistant_fields.section_detail_order = std::string(2000, 'x');
+  state.project_view.selection.item = 3;
+  state.project_view.assistant_fields.section_detail_order = std::string(2000, 'x');
   ASSERT_EQ(start_detail_orders(state, OrderScope::selection, components), 1u);
-  const std::string& text = state.detail_orders.jobs.at(3).text;
+  const std::string& text = state.project_view.detail_orders.jobs.at(3).text;
   EXPECT_EQ(text.size() - text.find(". x") - 2, max_order_text);
 
   // Without a section line: through the middle of walls spanning x 2 … 10 and y 1 … 7.
@@ -69,9 +71,9 @@ TEST(SectionDetailOrders, ScopeTextAndDefaultLine) {
 
   // A busy editor queues nothing and says nothing.
   app::EditorState busy = room_state();
-  busy.assistant_order = app::FloorPlanOrder{};
+  busy.project_view.assistant_order = app::FloorPlanOrder{};
   EXPECT_EQ(start_detail_orders(busy, OrderScope::section, components), 0u);
-  EXPECT_FALSE(busy.status_notice);
+  EXPECT_FALSE(busy.project_view.status_notice);
 }
 
 }  // namespace

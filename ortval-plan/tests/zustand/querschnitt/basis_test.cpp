@@ -23,7 +23,7 @@ gebaeude::Items outer_walls() {
 
 TEST(SectionDetailBasis, WhichComponentsHaveOne) {
   const gebaeude::Items items = outer_walls();
-  gebaeude::Model model;
+  projekt::Book model;
   EXPECT_TRUE(detail_basis_of_item(items, model, 1)) << "standard build-up of a 365 mm wall";
   const auto window = detail_basis_of_item(items, model, 5);
   ASSERT_TRUE(window);
@@ -45,7 +45,7 @@ TEST(SectionDetailBasis, WhichComponentsHaveOne) {
 
 TEST(SectionDetailBasis, FreeJunctions) {
   const gebaeude::Items items = outer_walls();
-  const gebaeude::Model model;
+  const projekt::Book model;
   const auto cut = kontrolle::compute_section_cut(items, {4.5, -1}, {4.5, 11});
   const auto components = distinct_cut_ids(cut);
   EXPECT_EQ(components, (std::vector<std::uint32_t>{5, 1, 6, 3}));

@@ -26,13 +26,13 @@ namespace fs = std::filesystem;
 // A 10 m square of 365 mm walls with one window in the wall along y = 0; the line runs up at x = 4.5.
 app::EditorState square_state() {
   app::EditorState state;
-  state.items = fixtures::four_walls(1);
-  for (auto& it : state.items) it.thick = 0.365;
+  state.document.items = fixtures::four_walls(1);
+  for (auto& it : state.document.items) it.thick = 0.365;
   auto w = fixtures::window(5, {4, 0}, {5.2, 0}, 1);
   w.thick = 0.365;
-  state.items.push_back(w);
-  state.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
-  state.project_title = "Haus am Hof";
+  state.document.items.push_back(w);
+  state.document.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
+  state.document.project_title = "Haus am Hof";
   return state;
 }
 
@@ -50,7 +50,7 @@ struct TempDir {
 
 TEST(SectionSheet, Refusals) {
   app::EditorState empty;
-  auto none = write_section_svg(empty);
+  auto none = write_section_svg(empty.document);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().text, "Die Schnittlinie trifft keine Wand.");
   // Parallel walls across the line: each gives a slab-edge and a base reference (22 with markers), the
@@ -60,10 +60,10 @@ TEST(SectionSheet, Refusals) {
     for (int k = 0; k < walls; ++k) {
       auto w = fixtures::wall(std::uint32_t(k + 1), {0, 0.5 * k}, {4, 0.5 * k});
       w.thick = 0.365;
-      state.items.push_back(w);
+      state.document.items.push_back(w);
     }
-    state.model.section = gebaeude::Axis{{2, -1}, {2, 0.5 * walls}};
-    auto svg = write_section_svg(state);
+    state.document.model.section = gebaeude::Axis{{2, -1}, {2, 0.5 * walls}};
+    auto svg = write_section_svg(state.document);
     EXPECT_EQ(svg.has_value(), ok) << walls;
     if (!ok && !svg) {
       EXPECT_EQ(svg.error().text,
@@ -77,8 +77,8 @@ TEST(SectionSheet, Refusals) {
 
 TEST(SectionSheet, LayoutAndTitles) {
   app::EditorState state = square_state();
-  state.project_title = "Wohn & Geschäftshaus an der langen Straße Nummer 1";  // 50 characters
-  auto svg = write_section_svg(state);
+  state.document.project_title = "Wohn & Geschäftshaus an der langen Straße Nummer 1";  // 50 characters
+  auto svg = write_section_svg(state.document);
   ASSERT_TRUE(svg) << svg.error().text;
   EXPECT_TRUE(grundlage::testing::well_formed_svg(*svg));
   // Window: lintel and sill; wall 3: slab edge and base. Four groups, two rows.
@@ -96,19 +96,19 @@ TEST(SectionSheet, LayoutAndTitles) {
   EXPECT_NE(svg->find(">A (4.50 / -1.00)  →  A (4.50 / 11.00) m    ·    Modellstand und Vorlagen<"),
             std::string::npos);
   // A stored build-up of the wall and the window turns the window's origin to the model.
-  state.model.walls[1] = detail::Spec{};
-  state.model.walls[1].insulation = 165;
-  state.model.windows[5] = detail::Spec{};
-  auto stored = write_section_svg(state);
+  state.document.model.walls[1] = detail::Spec{};
+  state.document.model.walls[1].insulation = 165;
+  state.document.model.windows[5] = detail::Spec{};
+  auto stored = write_section_svg(state.document);
   ASSERT_TRUE(stored);
   EXPECT_NE(stored->find(">F-05    /    D 03    Sturz     ·     Modellstand<"), std::string::npos);
 
   // With a building of three storeys.
   auto f = fixtures::house_of(3, 1);
   app::EditorState house;
-  house.model = f.model;
-  house.items = f.working;
-  auto in_house = write_section_svg(house);  // default line through the middle of the walls
+  house.document.model = f.model;
+  house.document.items = f.working;
+  auto in_house = write_section_svg(house.document);  // default line through the middle of the walls
   ASSERT_TRUE(in_house) << in_house.error().text;
   EXPECT_NE(in_house->find("Schnitt A–A     /     Details 1. OG</text>"), std::string::npos);
   EXPECT_NE(in_house->find(">3 Geschosse mit Platten    ·    Entwurf ohne festen Maßstab<"),
@@ -118,9 +118,11 @@ TEST(SectionSheet, LayoutAndTitles) {
 TEST(SectionSheet, SampleHouse) {
   app::EditorState state;
   ASSERT_TRUE(app::load_example_house(state));
-  const gebaeude::Axis line = state.model.section ? *state.model.section : default_section_line(state.items);
-  const auto cut = kontrolle::compute_section_cut(state.items, line.a, line.b);
-  const auto picture = schnittbild::draw_building_section(state.items, state.model, cut, std::nullopt);
+  const gebaeude::Axis line = state.document.model.section ? *state.document.model.section
+                                                           : default_section_line(state.document.items);
+  const auto cut = kontrolle::compute_section_cut(state.document.items, line.a, line.b);
+  const auto picture =
+      schnittbild::draw_building_section(state.document.items, state.document.model, cut, std::nullopt);
   // Two storeys and the roof; the ground storey's two cut windows carry lintel and sill markers.
   std::vector<std::string> texts;
   for (const auto& item : picture.items)
@@ -131,7 +133,7 @@ TEST(SectionSheet, SampleHouse) {
   EXPECT_EQ(std::ranges::count_if(picture.markers,
                                   [](const auto& m) { return m.kind == schnittbild::DetailKind::sill; }),
             2);
-  auto svg = write_section_svg(state);
+  auto svg = write_section_svg(state.document);
   ASSERT_TRUE(svg) << svg.error().text;
   EXPECT_EQ(count(*svg, "<path d=\"M0 0H490\""), 4u);
   EXPECT_NE(svg->find("Schnitt A–A     /     Details EG</text>"), std::string::npos);
@@ -140,7 +142,7 @@ TEST(SectionSheet, SampleHouse) {
 
 TEST(SectionSheet, RendersWithRsvg) {
   if (!fs::exists("/usr/bin/rsvg-convert")) GTEST_SKIP() << "rsvg-convert fehlt";
-  auto svg = write_section_svg(square_state());
+  auto svg = write_section_svg(square_state().document);
   ASSERT_TRUE(svg);
   TempDir dir;
   { std::ofstream(dir.path / "blatt.svg", std::ios::binary) << *svg; }
@@ -178,22 +180,24 @@ TEST(SectionSheet, SaveThroughTheDialog) {
     return std::optional<std::string>(target.string());
   });
   EXPECT_EQ(proposed, "Haus am Hof - Schnitt A-A.svg");
-  ASSERT_TRUE(state.status_notice);
-  EXPECT_EQ(state.status_notice->text, "Schnitt und verknüpfte Details gespeichert · " + target.string());
+  ASSERT_TRUE(state.project_view.status_notice);
+  EXPECT_EQ(state.project_view.status_notice->text,
+            "Schnitt und verknüpfte Details gespeichert · " + target.string());
   std::ifstream in(target);
   const std::string written{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(written, *write_section_svg(state)) << "the existing sheet is replaced";
+  EXPECT_EQ(written, *write_section_svg(state.document)) << "the existing sheet is replaced";
 
   // Cancelled: nothing reported. A folder that does not exist: the writer's message, nothing left.
   app::EditorState cancelled = square_state();
   save_building_section(cancelled, [](auto, auto, auto) { return std::optional<std::string>(); });
-  EXPECT_FALSE(cancelled.status_notice);
+  EXPECT_FALSE(cancelled.project_view.status_notice);
   app::EditorState failing = square_state();
   save_building_section(failing, [&](auto, auto, auto) {
     return std::optional<std::string>((dir.path / "fehlt" / "blatt.svg").string());
   });
-  ASSERT_TRUE(failing.status_notice);
-  EXPECT_FALSE(failing.status_notice->text.starts_with("Schnitt und verknüpfte Details gespeichert"));
+  ASSERT_TRUE(failing.project_view.status_notice);
+  EXPECT_FALSE(
+      failing.project_view.status_notice->text.starts_with("Schnitt und verknüpfte Details gespeichert"));
   EXPECT_FALSE(fs::exists(dir.path / "fehlt"));
   // Refused before the dialog: the sheet's own message.
   app::EditorState empty;
@@ -203,8 +207,8 @@ TEST(SectionSheet, SaveThroughTheDialog) {
     return std::optional<std::string>();
   });
   EXPECT_FALSE(asked);
-  ASSERT_TRUE(empty.status_notice);
-  EXPECT_EQ(empty.status_notice->text, "Die Schnittlinie trifft keine Wand.");
+  ASSERT_TRUE(empty.project_view.status_notice);
+  EXPECT_EQ(empty.project_view.status_notice->text, "Die Schnittlinie trifft keine Wand.");
 }
 
 }  // namespace

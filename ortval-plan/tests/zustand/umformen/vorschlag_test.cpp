@@ -36,14 +36,14 @@ const Item& by_id(const Items& items, std::uint32_t id) {
 struct Editor {
   app::EditorState s;
   Editor() {
-    s.items = {wall(1, {0, 0}, {4, 0}),
-               wall(2, {4, 0}, {4, 3}),
-               wall(3, {4, 3}, {8, 3}),
-               wall(4, {8, 3}, {20, 3}),
-               door(9, {1, 0}, {2, 0}, 1)};
-    s.saved_items = s.items;
-    s.plan_interaction.selected = {1, 2, 3};
-    s.model.meta.uid = "O-UMFORMEN";  // as every opened or new project has
+    s.document.items = {wall(1, {0, 0}, {4, 0}),
+                        wall(2, {4, 0}, {4, 3}),
+                        wall(3, {4, 3}, {8, 3}),
+                        wall(4, {8, 3}, {20, 3}),
+                        door(9, {1, 0}, {2, 0}, 1)};
+    s.document.saved_items = s.document.items;
+    s.project_view.plan_interaction.selected = {1, 2, 3};
+    s.document.model.meta.uid = "O-UMFORMEN";  // as every opened or new project has
   }
   TransformOperation quarter_turn() const {
     TransformForm f = default_transform_form(*start_transform(s), true, OperationKind::rotate);
@@ -55,7 +55,7 @@ struct Editor {
 
 TEST(TransformStart, CapturesTheSelectionWithItsOpenings) {
   Editor e;
-  e.s.plan_interaction.selected = {1, 9};
+  e.s.project_view.plan_interaction.selected = {1, 9};
   auto snap = start_transform(e.s);
   ASSERT_TRUE(snap) << snap.error().text;
   EXPECT_EQ(snap->selected, (std::set<std::uint32_t>{1}));  // the door goes with its wall
@@ -63,20 +63,20 @@ TEST(TransformStart, CapturesTheSelectionWithItsOpenings) {
   EXPECT_EQ(snap->reserved, (std::map<std::uint32_t, std::uint32_t>{{1, 10}, {9, 11}}));
   EXPECT_TRUE(check_transform_still_valid(*snap, e.s));
 
-  e.s.plan_interaction.selected = {1, 77};
+  e.s.project_view.plan_interaction.selected = {1, 77};
   EXPECT_EQ(message(start_transform(e.s)), "Die Auswahl enthält unbekannte Bauteile.");
-  e.s.plan_interaction.selected.clear();
+  e.s.project_view.plan_interaction.selected.clear();
   EXPECT_EQ(message(start_transform(e.s)), "Im Plan eine Wand, Linie oder Gruppe wählen.");
-  e.s.selection.item = 2;
+  e.s.project_view.selection.item = 2;
   EXPECT_EQ(start_transform(e.s)->selected, (std::set<std::uint32_t>{2}));
-  e.s.canvas_edit_running = true;
+  e.s.session.canvas_edit_running = true;
   EXPECT_EQ(message(start_transform(e.s)),
             "Bitte zuerst die laufende Bearbeitung beenden oder zurücknehmen.");
 }
 
 TEST(TransformProposal, RotateCheckAdoptUndoRedo) {
   Editor e;
-  const Items original = e.s.items;
+  const Items original = e.s.document.items;
   auto snap = start_transform(e.s);
   ASSERT_TRUE(snap);
   const TransformOperation op = e.quarter_turn();
@@ -86,11 +86,11 @@ TEST(TransformProposal, RotateCheckAdoptUndoRedo) {
   EXPECT_EQ(*first, *second);  // checking twice gives the same proposal
   EXPECT_EQ(first->preview.following, (std::set<std::uint32_t>{4}));
   EXPECT_EQ(first->before.size(), 5u);
-  EXPECT_EQ(e.s.items, original);  // nothing reaches the plan before adoption
+  EXPECT_EQ(e.s.document.items, original);  // nothing reaches the plan before adoption
 
   auto adopted = apply_transform_result(*first, e.s, *snap, op);
   ASSERT_TRUE(adopted) << adopted.error().text;
-  const Items after = e.s.items;
+  const Items after = e.s.document.items;
   EXPECT_NEAR(by_id(after, 3).b.x, -3, 1e-12);
   EXPECT_NEAR(by_id(after, 3).b.y, 8, 1e-12);
   EXPECT_EQ(by_id(after, 4).a, by_id(after, 3).b);  // the joined fourth wall followed
@@ -98,14 +98,14 @@ TEST(TransformProposal, RotateCheckAdoptUndoRedo) {
   EXPECT_EQ(by_id(after, 9).host, 1u);
   EXPECT_NEAR(by_id(after, 9).a.y, 1, 1e-12);
   EXPECT_TRUE(kern::opening_span(by_id(after, 1), by_id(after, 9)));  // still on its host
-  ASSERT_TRUE(e.s.status_notice);
-  EXPECT_EQ(e.s.status_notice->text,
+  ASSERT_TRUE(e.s.project_view.status_notice);
+  EXPECT_EQ(e.s.project_view.status_notice->text,
             "Um 90° um 0 / 0 m drehen · 5 Objekte. Strg+Z nimmt alles gemeinsam zurück.");
 
   journal::undo_redo_command(e.s, false);
-  EXPECT_EQ(e.s.items, original);
+  EXPECT_EQ(e.s.document.items, original);
   journal::undo_redo_command(e.s, true);
-  EXPECT_EQ(e.s.items, after);
+  EXPECT_EQ(e.s.document.items, after);
   // The redo gave a new stamp: the old capture is stale.
   EXPECT_EQ(message(check_transform_still_valid(*snap, e.s)), stale);
 }
@@ -122,12 +122,12 @@ TEST(TransformProposal, RefusesAChangedPlanOrChangedMeasures) {
   EXPECT_EQ(message(apply_transform_result(*proposal, e.s, *snap, other)),
             "Die Maße wurden geändert. Bitte nochmals prüfen.");
 
-  Items changed = e.s.items;
+  Items changed = e.s.document.items;
   changed.push_back(Item{.a = {30, 0}, .b = {31, 0}, .id = 50, .kind = Kind::line});
   ASSERT_TRUE(app::apply_checked_change(e.s, changed));
-  const Items before = e.s.items;
+  const Items before = e.s.document.items;
   EXPECT_EQ(message(apply_transform_result(*proposal, e.s, *snap, op)), stale);
-  EXPECT_EQ(e.s.items, before);
+  EXPECT_EQ(e.s.document.items, before);
 }
 
 // A move creates no items, so the model's identities are checked against the moved list as they are: a
@@ -144,7 +144,7 @@ TEST(TransformProposal, ChecksTheIdentitiesOfAChangeWithoutNewItems) {
   };
   for (const auto& c : cases) {
     Editor e;
-    e.s.model.identities = c.map;
+    e.s.document.model.identities = c.map;
     auto snap = start_transform(e.s);
     ASSERT_TRUE(snap);
     auto proposal = transform_proposal_summary(e.s, *snap, e.quarter_turn());
@@ -158,15 +158,15 @@ TEST(TransformProposal, ChecksTheIdentitiesOfAChangeWithoutNewItems) {
 
 TEST(TransformProposal, CopiesKeepTheirRecordsAndOverlapsAreRefused) {
   Editor e;
-  e.s.model.walls[3] = e.s.model.walls[3];
-  e.s.model.types.links[3] = {};
-  e.s.plan_interaction.selected = {3};
+  e.s.document.model.walls[3] = e.s.document.model.walls[3];
+  e.s.document.model.types.links[3] = {};
+  e.s.project_view.plan_interaction.selected = {3};
   auto snap = start_transform(e.s);
   ASSERT_TRUE(snap);
   TransformOperation copy{MapAct{geometriekern::Rotate{{8, 3}, std::numbers::pi / 2}, true}, false};
   // The copy's tokens belong to the project: without its identifier the copy is refused.
   app::EditorState no_id = e.s;
-  no_id.model.meta.uid.clear();
+  no_id.document.model.meta.uid.clear();
   auto no_id_snap = start_transform(no_id);
   ASSERT_TRUE(no_id_snap);
   EXPECT_EQ(message(build_transform_proposal(no_id, *no_id_snap, copy)), "Die Projektkennung fehlt.");
@@ -183,7 +183,7 @@ TEST(TransformProposal, CopiesKeepTheirRecordsAndOverlapsAreRefused) {
   bindungen::Link link;
   link.no = 4;
   link.a.id = 3;
-  e.s.model.constraints.push_back(link);
+  e.s.document.model.constraints.push_back(link);
   EXPECT_EQ(message(build_transform_proposal(e.s, *snap, {SplitAct{1}, false})),
             "Der Teilpunkt beträfe Bindung 4. Bitte vor der Trennung neu zuordnen oder lösen.");
 }
@@ -192,20 +192,20 @@ TEST(TransformProposal, CopiesKeepTheirRecordsAndOverlapsAreRefused) {
 // new piece is given, so the book still passes its check when the project is saved.
 TEST(TransformProposal, SplitWallKeepsTheRoomStampLinked) {
   app::EditorState s;
-  s.items = fixtures::four_walls(1, 4.0);
-  s.saved_items = s.items;
-  s.model.meta.uid = "O-UMFORMEN";
-  app::update_identity_tokens({}, s.model, s.items, s.model);
-  const auto rooms = raeume::storey_rooms(s.items, nullptr, 0);
+  s.document.items = fixtures::four_walls(1, 4.0);
+  s.document.saved_items = s.document.items;
+  s.document.model.meta.uid = "O-UMFORMEN";
+  app::update_identity_tokens({}, s.document.model, s.document.items, s.document.model);
+  const auto rooms = raeume::storey_rooms(s.document.items, nullptr, 0);
   ASSERT_EQ(rooms.size(), 1u);
   raeume::Record stamp;
-  stamp.key = stamp.slot = raeume::room_keys(s.model, 0, rooms)[0];
+  stamp.key = stamp.slot = raeume::room_keys(s.document.model, 0, rooms)[0];
   stamp.info.number = "1.01";
   stamp.last_area = rooms[0].area;
-  s.model.rooms.records = {stamp};
-  ASSERT_TRUE(raeume::validate_room_book(s.model.rooms.records, s.items, s.model));
+  s.document.model.rooms.records = {stamp};
+  ASSERT_TRUE(raeume::validate_room_book(s.document.model.rooms.records, s.document.items, s.document.model));
 
-  s.plan_interaction.selected = {1};
+  s.project_view.plan_interaction.selected = {1};
   auto snap = start_transform(s);
   ASSERT_TRUE(snap) << snap.error().text;
   auto built = build_transform_proposal(s, *snap, {SplitAct{1}, false});

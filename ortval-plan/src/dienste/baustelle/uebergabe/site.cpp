@@ -61,7 +61,7 @@ std::string plan_book_digest(const planbuch::Sheets& s) {
                                         "]");
 }
 
-std::string plan_state_digest(const gebaeude::Items& working, const gebaeude::Model& model) {
+std::string plan_state_digest(const gebaeude::Items& working, const projekt::Book& model) {
   std::string text = "[" + json_of(model.meta) + ",\"" + plan_book_digest(model.sheets) + "\",[";
   if (model.house) {
     const gebaeude::House& h = *model.house;
@@ -83,7 +83,7 @@ std::string plan_state_digest(const gebaeude::Items& working, const gebaeude::Mo
 }
 
 std::optional<std::string> site_issue_status(const Index& index, const gebaeude::Items& working,
-                                             const gebaeude::Model& model) {
+                                             const projekt::Book& model) {
   if (model.meta.uid != index.project) return "Anderes Projekt";
   const auto& log = model.sheets.log;
   if (log.empty() || log.back().number != index.number || log.back().manifest != index.manifest)
@@ -106,7 +106,7 @@ grundlage::Result<std::string> export_topics_for_site(const referenzen::Referenc
 }
 
 grundlage::Result<SiteCheckPoints> collect_site_check_points(const gebaeude::Items& working,
-                                                             const gebaeude::Model& model) {
+                                                             const projekt::Book& model) {
   SiteCheckPoints result;
   auto bcf = export_topics_for_site(model.references);
   if (!bcf) return std::unexpected(bcf.error());
@@ -196,7 +196,7 @@ Reply sample_site_reply(const Index& index) {
 
 grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>& issue_files,
                                                   const gebaeude::Items& working,
-                                                  const gebaeude::Model& model) {
+                                                  const projekt::Book& model) {
   const std::map<std::string, std::string> folder = folder_of(issue_files);
   auto issued = planbuch::check_last_issue(folder, model.sheets.log);
   if (!issued) return std::unexpected(issued.error());
@@ -204,7 +204,7 @@ grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>
 
   auto copy = modellkern::abbild::load_project_model((*issued)[1]);
   if (!copy) return std::unexpected(copy.error());
-  const gebaeude::Model& issued_model = copy->model;
+  const projekt::Book& issued_model = copy->model;
   const gebaeude::Items& issued_items = copy->items;
 
   Index index;

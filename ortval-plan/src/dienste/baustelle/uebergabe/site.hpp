@@ -51,12 +51,12 @@ std::string plan_book_digest(const planbuch::Sheets& sheets);
 
 // The planning an issue fixes: output data, plan book, storeys with their plans (the working list for the
 // active one), roof and stairs, section line, build-ups, bodies, rooms, site, services, types, identities.
-std::string plan_state_digest(const gebaeude::Items& working, const gebaeude::Model& model);
+std::string plan_state_digest(const gebaeude::Items& working, const projekt::Book& model);
 
 // none while the package matches the planning, else "Anderes Projekt", "Veraltete Ausgabe" or
 // "Planung seit Ausgabe geändert".
 std::optional<std::string> site_issue_status(const Index& index, const gebaeude::Items& working,
-                                             const gebaeude::Model& model);
+                                             const projekt::Book& model);
 
 grundlage::Result<std::string> planindex_json(const Index& index);
 
@@ -72,7 +72,7 @@ struct SiteCheckPoints {
 // The open check points of a project: its open review topics, each tied to the first wall, door or window
 // its components name, then its doors and windows short of a project target.
 grundlage::Result<SiteCheckPoints> collect_site_check_points(const gebaeude::Items& working,
-                                                             const gebaeude::Model& model);
+                                                             const projekt::Book& model);
 
 // The offline start page with the index and its package key written into the page's script.
 grundlage::Result<std::string> build_site_start_html(const Index& index);
@@ -81,7 +81,6 @@ grundlage::Result<std::string> build_site_start_html(const Index& index);
 Reply sample_site_reply(const Index& index);
 
 grundlage::Result<SitePackage> write_site_package(const std::vector<PackageFile>& issue_files,
-                                                  const gebaeude::Items& working,
-                                                  const gebaeude::Model& model);
+                                                  const gebaeude::Items& working, const projekt::Book& model);
 
 }  // namespace ortval::baustelle

@@ -61,7 +61,7 @@ std::size_t storey_holding(const gebaeude::House& house, const Items& working, s
   return house.active;
 }
 
-const Link* old_same_link(const Model& old_model, const Link& link) {
+const Link* old_same_link(const projekt::Book& old_model, const Link& link) {
   for (const Link& l : old_model.constraints)
     if (l.no == link.no) return l == link ? &l : nullptr;
   return nullptr;
@@ -162,12 +162,13 @@ std::string format_length_m(double metres) {
   return grundlage::text::decimal_comma(metres, 3) + " m";
 }
 
-const Items& storey_list(const Model& model, const Items& working, std::optional<std::size_t> storey) {
+const Items& storey_list(const projekt::Book& model, const Items& working,
+                         std::optional<std::size_t> storey) {
   if (!model.house || !storey) return working;
   return *gebaeude::storey_items_of(*model.house, working, *storey);
 }
 
-grundlage::Result<std::vector<StoreyLinks>> group_bindings_by_storey(const Model& model,
+grundlage::Result<std::vector<StoreyLinks>> group_bindings_by_storey(const projekt::Book& model,
                                                                      const Items& working) {
   const auto& all = model.constraints;
   if (all.size() > max_links)
@@ -320,7 +321,7 @@ std::string binding_error_message(const Link& failing, const std::vector<const L
   return link_head(failing) + " und " + labels + " · " + message;
 }
 
-grundlage::Result<void> verify_bindings(const Items& working, const Model& model) {
+grundlage::Result<void> verify_bindings(const Items& working, const projekt::Book& model) {
   auto groups = group_bindings_by_storey(model, working);
   if (!groups) return std::unexpected(groups.error());
   for (const StoreyLinks& g : *groups) {
@@ -341,8 +342,8 @@ grundlage::Result<void> verify_bindings(const Items& working, const Model& model
   return {};
 }
 
-grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const Model& old_model,
-                                                  const Items& items, const Model& model,
+grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const projekt::Book& old_model,
+                                                  const Items& items, const projekt::Book& model,
                                                   const std::vector<const Link*>& links) {
   (void)model;
   Items w = items;
@@ -430,11 +431,11 @@ grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const 
   return w;
 }
 
-grundlage::Result<void> propagate_dimension_bindings(const Items& old_working, const Model& old_model,
-                                                     Items& working, Model& model) {
+grundlage::Result<void> propagate_dimension_bindings(const Items& old_working, const projekt::Book& old_model,
+                                                     Items& working, projekt::Book& model) {
   if (model.constraints.empty()) return {};
   Items w = working;
-  Model m = model;
+  projekt::Book m = model;
   auto groups = group_bindings_by_storey(m, w);
   if (!groups) return std::unexpected(groups.error());
   for (const StoreyLinks& g : *groups) {

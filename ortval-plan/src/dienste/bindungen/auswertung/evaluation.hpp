@@ -18,7 +18,6 @@ namespace ortval::bindungen {
 
 using gebaeude::Item;
 using gebaeude::Items;
-using gebaeude::Model;
 using gebaeude::Pt;
 
 inline constexpr std::size_t max_links = 256;
@@ -54,11 +53,11 @@ struct StoreyLinks {
   std::vector<const Link*> links;
 };
 // Count, numbers and dimension ids, then each binding's fields and anchors on its storey.
-grundlage::Result<std::vector<StoreyLinks>> group_bindings_by_storey(const Model& model,
+grundlage::Result<std::vector<StoreyLinks>> group_bindings_by_storey(const projekt::Book& model,
                                                                      const Items& working);
 
 // The item list a storey's bindings are evaluated on.
-const Items& storey_list(const Model& model, const Items& working, std::optional<std::size_t> storey);
+const Items& storey_list(const projekt::Book& model, const Items& working, std::optional<std::size_t> storey);
 
 struct BindingMeasure {
   Pt p1, d1, p2, d2;
@@ -76,16 +75,16 @@ std::string binding_error_message(const Link& failing, const std::vector<const L
                                   const std::string& message);
 
 // Every binding of the model measured, checked and its dimension item compared.
-grundlage::Result<void> verify_bindings(const Items& working, const Model& model);
+grundlage::Result<void> verify_bindings(const Items& working, const projekt::Book& model);
 
 // Moves the followers of broken bindings and keeps dimension items in step on copies of the proposed
 // state; on success the proposed working list and model are replaced, on a message both stay as given.
-grundlage::Result<void> propagate_dimension_bindings(const Items& old_working, const Model& old_model,
-                                                     Items& working, Model& model);
+grundlage::Result<void> propagate_dimension_bindings(const Items& old_working, const projekt::Book& old_model,
+                                                     Items& working, projekt::Book& model);
 
 // One storey: repair, verify and place dimension items, storey checks.
-grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const Model& old_model,
-                                                  const Items& items, const Model& model,
+grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const projekt::Book& old_model,
+                                                  const Items& items, const projekt::Book& model,
                                                   const std::vector<const Link*>& links);
 
 }  // namespace ortval::bindungen

@@ -29,7 +29,7 @@ const Item* find_pick(const Items& items, std::uint32_t id) {
   return it != items.end() && pickable(it->kind) ? &*it : nullptr;
 }
 
-Anchor anchor_of(const Item& item, AnchorFeature feature, const Model& model) {
+Anchor anchor_of(const Item& item, AnchorFeature feature, const projekt::Book& model) {
   return Anchor{item.id,
                 identitaet::identity_token_u32(model.identities, "item", item.id),
                 item.kind,
@@ -40,7 +40,8 @@ Anchor anchor_of(const Item& item, AnchorFeature feature, const Model& model) {
 struct Anchors {
   Anchor a, b;
 };
-grundlage::Result<Anchors> resolve_anchors(const PendingBinding& p, const Items& items, const Model& model) {
+grundlage::Result<Anchors> resolve_anchors(const PendingBinding& p, const Items& items,
+                                           const projekt::Book& model) {
   const Item* a = find_pick(items, p.a_item);
   const Item* b = find_pick(items, p.b_item);
   if (!a || !b) return fail(pick_two);
@@ -55,13 +56,13 @@ bool distance_mode(BindingMode m) {
   return m == BindingMode::read || m == BindingMode::fixed;
 }
 
-void remeasure(PendingBinding& p, const Items& items, const Model& model) {
+void remeasure(PendingBinding& p, const Items& items, const projekt::Book& model) {
   if (auto m = measure_pending_binding(p, items, model)) p.target = std::abs(m->d) * 1000.0;
 }
 
 // One more than the highest id of every storey and the working list; past the largest id the smallest
 // unused one.
-std::uint32_t fresh_dimension_id(const Model& model, const Items& working) {
+std::uint32_t fresh_dimension_id(const projekt::Book& model, const Items& working) {
   std::uint32_t top = gebaeude::highest_item_id(model.house, working);
   if (top < std::numeric_limits<std::uint32_t>::max()) return top + 1;
   std::set<std::uint32_t> used;
@@ -93,7 +94,7 @@ std::vector<std::uint32_t> changed_ids(const Items& proposed, const Items& curre
 }  // namespace
 
 grundlage::Result<PendingMeasure> measure_pending_binding(const PendingBinding& pending, const Items& items,
-                                                          const Model& model) {
+                                                          const projekt::Book& model) {
   auto anchors = resolve_anchors(pending, items, model);
   if (!anchors) return std::unexpected(anchors.error());
   auto ga = anchor_geometry(anchors->a, items);
@@ -107,7 +108,7 @@ grundlage::Result<PendingMeasure> measure_pending_binding(const PendingBinding& 
 }
 
 void pick_item_for_binding(PendingBinding& pending, NextPick& next, const Item& clicked, const Items& items,
-                           const Model& model) {
+                           const projekt::Book& model) {
   const AnchorFeature deflt = default_feature(clicked.kind);
   if (next == NextPick::a) {
     pending.a_item = clicked.id;
@@ -128,7 +129,8 @@ void pick_item_for_binding(PendingBinding& pending, NextPick& next, const Item& 
   next = next == NextPick::a ? NextPick::b : NextPick::a;
 }
 
-PendingBinding continue_chain_from_b(const PendingBinding& pending, const Items& items, const Model& model) {
+PendingBinding continue_chain_from_b(const PendingBinding& pending, const Items& items,
+                                     const projekt::Book& model) {
   PendingBinding next;
   if (pending.editing) next.after = pending.number;
   next.a_item = pending.b_item;
@@ -146,9 +148,9 @@ void remove_binding_by_number(std::vector<Link>& links, std::uint32_t number) {
 }
 
 grundlage::Result<BindingPreview> build_binding_preview(const PendingBinding& pending, const Items& working,
-                                                        const Model& model) {
+                                                        const projekt::Book& model) {
   Items w = working;
-  Model m = gebaeude::clone_model(model);
+  projekt::Book m = gebaeude::clone_model(model);
   const bool direction = !distance_mode(pending.mode);
   std::uint32_t number = pending.number;
   std::uint32_t old_dim = 0;
@@ -236,7 +238,8 @@ PendingBinding pending_from_link(const Link& link, const Items& items) {
 const grundlage::Result<BindingPreview>& frame_binding_preview(const std::optional<BindingSnapshot>& snapshot,
                                                                PreviewCache& cache,
                                                                const PendingBinding& pending,
-                                                               const Items& working, const Model& model) {
+                                                               const Items& working,
+                                                               const projekt::Book& model) {
   if (!snapshot || !gebaeude::same_items(snapshot->working, working) ||
       !gebaeude::models_equal(snapshot->model, model)) {
     cache.built_from.reset();

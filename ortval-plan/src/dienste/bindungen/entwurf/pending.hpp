@@ -36,7 +36,7 @@ struct PendingMeasure {
 // The model and active working list as they would be, the ids of the working list's new or changed items
 // in list order, the binding's dimension item (0 for a removal and the direction modes) and its number.
 struct BindingPreview {
-  Model model;
+  projekt::Book model;
   Items working;
   std::vector<std::uint32_t> changed;
   std::uint32_t dim{};
@@ -46,19 +46,20 @@ struct BindingPreview {
 enum class NextPick : std::uint8_t { a, b };
 
 grundlage::Result<PendingMeasure> measure_pending_binding(const PendingBinding& pending, const Items& items,
-                                                          const Model& model);
+                                                          const projekt::Book& model);
 
 // A click in the plan: sets A or B by `next` with its default feature, picks both ends of one item when it
 // is clicked twice, re-measures the target and flips `next`.
 void pick_item_for_binding(PendingBinding& pending, NextPick& next, const Item& clicked, const Items& items,
-                           const Model& model);
+                           const projekt::Book& model);
 
 // The next binding of a dimension chain: A is the current B and the dimension line starts level with the
 // current one. The caller sets the next pick to B.
-PendingBinding continue_chain_from_b(const PendingBinding& pending, const Items& items, const Model& model);
+PendingBinding continue_chain_from_b(const PendingBinding& pending, const Items& items,
+                                     const projekt::Book& model);
 
 grundlage::Result<BindingPreview> build_binding_preview(const PendingBinding& pending, const Items& working,
-                                                        const Model& model);
+                                                        const projekt::Book& model);
 
 void remove_binding_by_number(std::vector<Link>& links, std::uint32_t number);
 
@@ -69,7 +70,7 @@ PendingBinding pending_from_link(const Link& link, const Items& items);
 // with the pending binding it was built from.
 struct BindingSnapshot {
   Items working;
-  Model model;
+  projekt::Book model;
 };
 struct PreviewCache {
   std::optional<PendingBinding> built_from;  // none: the preview below belongs to no pending binding
@@ -84,6 +85,7 @@ inline constexpr const char* plan_changed_message = "Plan inzwischen geändert. 
 const grundlage::Result<BindingPreview>& frame_binding_preview(const std::optional<BindingSnapshot>& snapshot,
                                                                PreviewCache& cache,
                                                                const PendingBinding& pending,
-                                                               const Items& working, const Model& model);
+                                                               const Items& working,
+                                                               const projekt::Book& model);
 
 }  // namespace ortval::bindungen

@@ -30,7 +30,7 @@ std::string metres(double v) {
 
 }  // namespace
 
-std::optional<ElementHit> search_element(const gebaeude::Model& model, const gebaeude::Items& working,
+std::optional<ElementHit> search_element(const projekt::Book& model, const gebaeude::Items& working,
                                          std::string_view query) {
   std::string q;
   for (char c : normalize_search_text(query))
@@ -69,7 +69,7 @@ std::optional<ElementHit> search_element(const gebaeude::Model& model, const geb
   return std::nullopt;
 }
 
-StartSearch search_start_view(const gebaeude::Model& model, const gebaeude::Items& working,
+StartSearch search_start_view(const projekt::Book& model, const gebaeude::Items& working,
                               std::string_view query, bool has_last_file, bool has_backup) {
   StartSearch out;
   out.element = search_element(model, working, query);

@@ -24,14 +24,14 @@ struct ElementHit {
 // The query ends in a decimal number (blanks, "#" and "-" ignored) that fits 32 bits; letters before it
 // must begin the element's kind name, or read "id". The first storey holding the number wins; `working`
 // stands for the active storey.
-std::optional<ElementHit> search_element(const gebaeude::Model& model, const gebaeude::Items& working,
+std::optional<ElementHit> search_element(const projekt::Book& model, const gebaeude::Items& working,
                                          std::string_view query);
 
 struct StartSearch {
   std::optional<ElementHit> element;  // shown first
   std::vector<std::size_t> commands;  // catalogue rows, best first
 };
-StartSearch search_start_view(const gebaeude::Model& model, const gebaeude::Items& working,
+StartSearch search_start_view(const projekt::Book& model, const gebaeude::Items& working,
                               std::string_view query, bool has_last_file, bool has_backup);
 
 // One entry of the start list: a catalogue row with its own subtitle.

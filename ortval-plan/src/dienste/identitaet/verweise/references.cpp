@@ -34,14 +34,14 @@ std::string_view item_kind_word(std::string_view kind) {
   return "Linie";
 }
 
-std::string active_storey_token(const Model& model) {
+std::string active_storey_token(const projekt::Book& model) {
   std::uint64_t active = model.house ? static_cast<std::uint64_t>(model.house->active) : 0;
   return identity_token_u64(model.identities, "storey", active);
 }
 
 }  // namespace
 
-std::string object_label(const Model& model, std::string_view slot, std::string_view kind) {
+std::string object_label(const projekt::Book& model, std::string_view slot, std::string_view kind) {
   auto slash = slot.find('/');
   std::string_view rest = slash == std::string_view::npos ? std::string_view{} : slot.substr(slash + 1);
   auto storey = [&] { return gebaeude::storey_label(model, slot_number(rest)); };
@@ -130,7 +130,7 @@ bool item_tokens_stale(const Identities& identities,
   return false;
 }
 
-std::vector<const profil::Drawing*> active_storey_sketches(const Model& model) {
+std::vector<const profil::Drawing*> active_storey_sketches(const projekt::Book& model) {
   const std::string token = active_storey_token(model);
   std::vector<const profil::Drawing*> out;
   for (const auto& [key, sketch] : model.sketches)
@@ -138,15 +138,15 @@ std::vector<const profil::Drawing*> active_storey_sketches(const Model& model) {
   return out;
 }
 
-std::size_t storey_choice_count(const Model& model) {
+std::size_t storey_choice_count(const projekt::Book& model) {
   return model.house ? model.house->levels.size() : 1;
 }
 
-std::string storey_choice_text(const Model& model, std::size_t position) {
+std::string storey_choice_text(const projekt::Book& model, std::size_t position) {
   return lookup_identity_key(model.identities, "storey/" + std::to_string(position));
 }
 
-std::optional<std::size_t> sketch_storey(const Model& model, const profil::Drawing& sketch) {
+std::optional<std::size_t> sketch_storey(const projekt::Book& model, const profil::Drawing& sketch) {
   const std::size_t count = storey_choice_count(model);
   for (std::size_t n = 0; n < count; ++n)
     if (identity_token_display(model.identities, "storey", n) == sketch.floor) return n;
@@ -158,7 +158,7 @@ std::string sketch_choice_label(const profil::Drawing& sketch) {
          (geometriekern::profil::path_is_closed(sketch.shape.outside) ? " · Profil" : " · Kurvenzug");
 }
 
-std::vector<std::pair<std::string, std::string>> profile_sketch_choices(const Model& model,
+std::vector<std::pair<std::string, std::string>> profile_sketch_choices(const projekt::Book& model,
                                                                         std::size_t active) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& [key, sketch] : model.sketches)
@@ -167,7 +167,7 @@ std::vector<std::pair<std::string, std::string>> profile_sketch_choices(const Mo
 }
 
 planbuch::View new_sheet_reference(const planbuch::Source& target, float x, float y, std::uint32_t scale,
-                                   const Model& model) {
+                                   const projekt::Book& model) {
   using planbuch::Source;
   planbuch::View view;
   switch (target.index()) {
@@ -190,7 +190,8 @@ planbuch::View new_sheet_reference(const planbuch::Source& target, float x, floa
   return view;
 }
 
-planbuch::View next_sheet_reference(const planbuch::Source& target, std::size_t h, const Model& model) {
+planbuch::View next_sheet_reference(const planbuch::Source& target, std::size_t h,
+                                    const projekt::Book& model) {
   const bool item = target.index() == planbuch::Source::detail;
   return new_sheet_reference(target,
                              18.0f + 5.0f * static_cast<float>(h),
@@ -199,7 +200,7 @@ planbuch::View next_sheet_reference(const planbuch::Source& target, std::size_t 
                              model);
 }
 
-gebaeude::Pt plan_origin(const Model& model, const Items& shown) {
+gebaeude::Pt plan_origin(const projekt::Book& model, const Items& shown) {
   auto rounded = [](gebaeude::Pt p) { return gebaeude::Pt{std::round(p.x), std::round(p.y)}; };
   if (model.house)
     for (const gebaeude::Floor& f : model.house->levels)

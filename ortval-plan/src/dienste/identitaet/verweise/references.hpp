@@ -20,11 +20,10 @@ namespace ortval::identitaet {
 
 using gebaeude::Item;
 using gebaeude::Items;
-using gebaeude::Model;
 
 // "Geschoss EG", "Platte 1. OG", "Dachplatte", "Treppe ab EG", "Dach", "Wand 7", "Linie 7" for a slot
 // and its kind label.
-std::string object_label(const Model& model, std::string_view slot, std::string_view kind);
+std::string object_label(const projekt::Book& model, std::string_view slot, std::string_view kind);
 
 // "Fenster #7", "Tür #3", "Wand #12".
 std::string wall_opening_label(const Item& item);
@@ -56,33 +55,34 @@ bool item_tokens_stale(const Identities& identities,
                        const std::vector<std::pair<std::uint32_t, std::string>>& picks);
 
 // The profile sketches whose storey token is the active storey's, in key order of the sketch map.
-std::vector<const profil::Drawing*> active_storey_sketches(const Model& model);
+std::vector<const profil::Drawing*> active_storey_sketches(const projekt::Book& model);
 
 // The storey position of a sketch: the first whose display token equals its floor; none when none does.
-std::optional<std::size_t> sketch_storey(const Model& model, const profil::Drawing& sketch);
+std::optional<std::size_t> sketch_storey(const projekt::Book& model, const profil::Drawing& sketch);
 
 // The entries of a storey choice: one without a house, one per storey otherwise.
-std::size_t storey_choice_count(const Model& model);
+std::size_t storey_choice_count(const projekt::Book& model);
 // What a chosen storey stores: its stored-form token.
-std::string storey_choice_text(const Model& model, std::size_t position);
+std::string storey_choice_text(const projekt::Book& model, std::size_t position);
 
 // "{title} · Profil" for a closed outline, else "{title} · Kurvenzug".
 std::string sketch_choice_label(const profil::Drawing& sketch);
 // The sketches of the active storey as (key, label), in key order.
-std::vector<std::pair<std::string, std::string>> profile_sketch_choices(const Model& model,
+std::vector<std::pair<std::string, std::string>> profile_sketch_choices(const projekt::Book& model,
                                                                         std::size_t active);
 
 // A view of `target` with the token of its storey or item (none for a view direction), pen 0.25.
 planbuch::View new_sheet_reference(const planbuch::Source& target, float x, float y, std::uint32_t scale,
-                                   const Model& model);
+                                   const projekt::Book& model);
 // The h-th view appended from the reference list: placed at (18 + 5h, 32 + 6h), 1:5 for an item, else
 // 1:100.
-planbuch::View next_sheet_reference(const planbuch::Source& target, std::size_t h, const Model& model);
+planbuch::View next_sheet_reference(const planbuch::Source& target, std::size_t h,
+                                    const projekt::Book& model);
 
 // The origin the 3D view's box corners are given against: the first point of the first storey slab
 // outline with points, else the start of the first shown item that is not a dimension, else (0, 0); each
 // coordinate rounded half away from zero.
-gebaeude::Pt plan_origin(const Model& model, const Items& shown);
+gebaeude::Pt plan_origin(const projekt::Book& model, const Items& shown);
 
 // A stored pick is handed on only while the item still has the stored-form token it had.
 bool stored_pick_current(const Identities& identities, std::uint32_t id, std::string_view stored);

@@ -18,11 +18,11 @@ struct IssuedPlanBook {
 
 // Issues the model's plan book for `items` (the active storey's working list); reads only, the caller
 // installs the sheets. A refusal of the issue is handed back unchanged.
-grundlage::Result<IssuedPlanBook> issue_plan_book(const gebaeude::Model& model, const gebaeude::Items& items);
+grundlage::Result<IssuedPlanBook> issue_plan_book(const projekt::Book& model, const gebaeude::Items& items);
 
 // The frozen existing state compared with the components of every storey (the active one from `items`),
 // as the phase comparison's files.
 std::vector<phasen::OutputFile> phase_comparison_files(const gebaeude::Items& items,
-                                                       const gebaeude::Model& model);
+                                                       const projekt::Book& model);
 
 }  // namespace ortval::kontrolle

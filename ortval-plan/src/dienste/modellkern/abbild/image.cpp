@@ -48,7 +48,7 @@ bool is_opening(Kind k) {
   return k == Kind::door || k == Kind::window;
 }
 
-std::size_t active_storey(const Model& model) {
+std::size_t active_storey(const projekt::Book& model) {
   return model.house ? std::size_t(model.house->active) : std::size_t(0);
 }
 
@@ -63,8 +63,8 @@ struct Encoded {
   std::optional<std::string> host;
 };
 Result<Encoded> parameters_of(const Item& item, const Items& list,
-                              const std::unordered_map<std::uint32_t, std::size_t>& walls, const Model& model,
-                              std::span<const std::string> tokens) {
+                              const std::unordered_map<std::uint32_t, std::size_t>& walls,
+                              const projekt::Book& model, std::span<const std::string> tokens) {
   if (item.kind == Kind::wall) {
     auto f = wall_frame_of(item);
     if (!f) return std::unexpected(f.error());
@@ -87,8 +87,8 @@ std::unordered_map<std::uint32_t, std::size_t> walls_by_id(const Items& list) {
 }
 
 Result<ObjectRow> encode_row(const Item& item, std::uint32_t storey, const Items& list,
-                             const std::unordered_map<std::uint32_t, std::size_t>& walls, const Model& model,
-                             std::span<const std::string> tokens = {}) {
+                             const std::unordered_map<std::uint32_t, std::size_t>& walls,
+                             const projekt::Book& model, std::span<const std::string> tokens = {}) {
   auto p = parameters_of(item, list, walls, model, tokens);
   if (!p) return std::unexpected(p.error());
   auto body = gebaeude::encode_object_body(speicher::Object{item, std::move(p->parameters)});
@@ -175,13 +175,13 @@ namespace {
 
 const char* const text_token_twice = "Eine Objektkennung ist im Gebäude doppelt belegt.";
 
-Result<void> check_model_and_storeys(const Items& items, const Model& model) {
+Result<void> check_model_and_storeys(const Items& items, const projekt::Book& model) {
   if (auto r = pruefung::check_model(items, model); !r) return r;
   if (!model.house) return kern::check_storey_items(items);
   return gebaeude::validate_house(*model.house, items);
 }
 
-std::vector<std::string> tokens_of(const Items& items, const Model& model) {
+std::vector<std::string> tokens_of(const Items& items, const projekt::Book& model) {
   std::vector<std::string> tokens;
   tokens.reserve(model.house ? gebaeude::house_item_count(*model.house, items) : items.size());
   std::size_t n = gebaeude::storey_count(model);
@@ -196,7 +196,7 @@ std::vector<std::size_t> order_of(const std::vector<std::string>& tokens) {
   return speicher::token_order(views);
 }
 
-ItemTokens item_tokens(const Items& items, const Model& model) {
+ItemTokens item_tokens(const Items& items, const projekt::Book& model) {
   ItemTokens out{tokens_of(items, model), {}};
   out.order = order_of(out.tokens);
   return out;
@@ -204,7 +204,7 @@ ItemTokens item_tokens(const Items& items, const Model& model) {
 
 }  // namespace
 
-Result<ItemTokens> check_image_model(const Items& items, const Model& model) {
+Result<ItemTokens> check_image_model(const Items& items, const projekt::Book& model) {
   // The tokens are put in order beside the model check; a token taken twice leaves fewer positions than
   // there are tokens.
   ItemTokens out{tokens_of(items, model), {}};
@@ -216,7 +216,7 @@ Result<ItemTokens> check_image_model(const Items& items, const Model& model) {
   return out;
 }
 
-Result<ModelImage> build_model_image(Items items, Model model) {
+Result<ModelImage> build_model_image(Items items, projekt::Book model) {
   if (auto r = check_model_and_storeys(items, model); !r) return std::unexpected(r.error());
   ModelImage image;
   image.model = std::move(model);
@@ -257,8 +257,8 @@ namespace {
 
 // The project row's document without its book: the storey lists by id and the non-item identities, taken
 // from the book with empty storey plans, which is returned.
-Model header_of(const Items& working, const Model& model, speicher::Header& header) {
-  Model copy = gebaeude::clone_model(model);
+projekt::Book header_of(const Items& working, const projekt::Book& model, speicher::Header& header) {
+  projekt::Book copy = gebaeude::clone_model(model);
   if (copy.house)
     for (auto& floor : copy.house->levels) gebaeude::store_plan(floor, {});
   for (const auto& [slot, kind] : gebaeude::model_element_keys(copy, {}))
@@ -276,9 +276,9 @@ Model header_of(const Items& working, const Model& model, speicher::Header& head
 
 }  // namespace
 
-Result<StoreImage> encode_store_image(const Items& working, const Model& model, ItemTokens tokens) {
+Result<StoreImage> encode_store_image(const Items& working, const projekt::Book& model, ItemTokens tokens) {
   speicher::Header header;
-  Model copy = header_of(working, model, header);
+  projekt::Book copy = header_of(working, model, header);
 
   std::size_t n = gebaeude::storey_count(model);
   std::size_t count = 0;
@@ -328,7 +328,7 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model, 
 
 struct StreamedEncode::State {
   const Items& working;
-  const Model& model;
+  const projekt::Book& model;
   ItemTokens tokens;
   StoreImage image;
   // The storey lists, their walls by id and where each list starts among the tokens.
@@ -352,7 +352,7 @@ struct StreamedEncode::State {
   std::vector<std::thread> team;
   speicher::Beside<Result<std::string>> header;  // the project row's body
 
-  State(const Items& w, const Model& m) : working(w), model(m) {
+  State(const Items& w, const projekt::Book& m) : working(w), model(m) {
     header.start([this]() -> Result<std::string> {
       speicher::Header h;
       h.book = header_of(working, model, h);
@@ -412,13 +412,13 @@ struct StreamedEncode::State {
   }
 };
 
-StreamedEncode::StreamedEncode(const Items& working, const Model& model)
+StreamedEncode::StreamedEncode(const Items& working, const projekt::Book& model)
     : state_(std::make_unique<State>(working, model)) {}
 
 Result<void> StreamedEncode::start(ItemTokens tokens) {
   State* st = state_.get();
   const Items& working = st->working;
-  const Model& model = st->model;
+  const projekt::Book& model = st->model;
   st->tokens = std::move(tokens);
   // Where the rows cannot be made in token order from the tokens given, or the project row already fails,
   // the image is encoded here at once, which also finds the message of a failure.
@@ -773,7 +773,7 @@ class RowDecoder {
   grundlage::CancelFlag cancel_;
   std::optional<grundlage::Message> failure_;
   bool structure_broken_ = false;
-  Model model_;
+  projekt::Book model_;
   std::size_t n_ = 0;
   std::uint64_t total_ = 0, taken_ = 0;
   std::vector<std::vector<std::uint32_t>> levels_;
@@ -913,7 +913,7 @@ Result<void> decode_model_image(const StoreImage& store, const ModelImage& image
   return decode_model_image(store, image.working, image.model);
 }
 
-Result<void> decode_model_image(const StoreImage& store, const Items& working, const Model& model) {
+Result<void> decode_model_image(const StoreImage& store, const Items& working, const projekt::Book& model) {
   auto d = decode_project_store(store, nullptr);
   if (!d) return std::unexpected(d.error());
   if (!gebaeude::same_items(d->items, working) || !gebaeude::models_equal(d->model, model))
@@ -922,7 +922,7 @@ Result<void> decode_model_image(const StoreImage& store, const Items& working, c
   return {};
 }
 
-Result<ModelImage> roundtrip_model_image(const Items& items, const Model& model) {
+Result<ModelImage> roundtrip_model_image(const Items& items, const projekt::Book& model) {
   auto image = build_model_image(items, gebaeude::clone_model(model));
   if (!image) return image;
   auto store = encode_store_image(*image);
@@ -935,7 +935,7 @@ Result<ModelImage> roundtrip_model_image(const Items& items, const Model& model)
 Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(const ObjectRows& stored_rows,
                                                                           const Items& stored_items,
                                                                           const Items& items,
-                                                                          const Model& model) {
+                                                                          const projekt::Book& model) {
   if (stored_items.size() != items.size()) return FullEncodingNeeded{};
   std::unordered_set<std::uint32_t> changed;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -23,7 +23,6 @@ namespace ortval::modellkern::abbild {
 
 using gebaeude::Item;
 using gebaeude::Items;
-using gebaeude::Model;
 using speicher::ObjectRow;
 using speicher::ObjectRows;
 using speicher::StoreImage;
@@ -32,7 +31,7 @@ using speicher::StoreImage;
 using Place = std::pair<std::size_t, std::size_t>;
 
 struct ModelImage {
-  Model model;
+  projekt::Book model;
   Items working;
   std::unordered_map<std::string, Place> token_index;
   std::unordered_map<std::uint32_t, std::vector<Place>> openings_by_host;
@@ -51,7 +50,7 @@ grundlage::Result<gebaeude::Frame> wall_frame_of(const Item& wall);
 grundlage::Result<gebaeude::Opening> place_opening_on_wall(const Item& wall, const Item& opening,
                                                            identitaet::ObjectRef wall_ref);
 
-grundlage::Result<ModelImage> build_model_image(Items items, Model model);
+grundlage::Result<ModelImage> build_model_image(Items items, projekt::Book model);
 // The item tokens of a model, storey by storey in drawing order, and their positions in ascending byte
 // order of the token (each token once, the last of equal ones).
 struct ItemTokens {
@@ -60,19 +59,21 @@ struct ItemTokens {
 };
 // The checks of build_model_image alone, without the copies and indexes of an image: what encoding the
 // model into a store image needs first. Gives the item tokens it checked, for the encoding to take over.
-grundlage::Result<ItemTokens> check_image_model(const Items& items, const Model& model);
+grundlage::Result<ItemTokens> check_image_model(const Items& items, const projekt::Book& model);
 grundlage::Result<StoreImage> encode_store_image(const ModelImage& image);
 // The same for a model that passed check_image_model, with the tokens it gave.
-grundlage::Result<StoreImage> encode_store_image(const Items& working, const Model& model, ItemTokens tokens);
+grundlage::Result<StoreImage> encode_store_image(const Items& working, const projekt::Book& model,
+                                                 ItemTokens tokens);
 
 struct Decoded {
   Items items;
-  Model model;
+  projekt::Book model;
 };
 grundlage::Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::CancelFlag& cancel);
 grundlage::Result<void> decode_model_image(const StoreImage& store, const ModelImage& image);
-grundlage::Result<void> decode_model_image(const StoreImage& store, const Items& working, const Model& model);
-grundlage::Result<ModelImage> roundtrip_model_image(const Items& items, const Model& model);
+grundlage::Result<void> decode_model_image(const StoreImage& store, const Items& working,
+                                           const projekt::Book& model);
+grundlage::Result<ModelImage> roundtrip_model_image(const Items& items, const projekt::Book& model);
 
 // Only item values changed: the rows to write; a changed order, kind or host asks for a full encoding.
 // `stored_items` with `model` passed the model checks (a load or a save proved them), so only what the
@@ -80,6 +81,6 @@ grundlage::Result<ModelImage> roundtrip_model_image(const Items& items, const Mo
 struct FullEncodingNeeded {};
 using ChangedRows = std::vector<std::pair<std::string, ObjectRow>>;
 grundlage::Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(
-    const ObjectRows& stored_rows, const Items& stored_items, const Items& items, const Model& model);
+    const ObjectRows& stored_rows, const Items& stored_items, const Items& items, const projekt::Book& model);
 
 }  // namespace ortval::modellkern::abbild

@@ -56,8 +56,7 @@ bool section_line_valid(const gebaeude::Axis& line) {
 
 namespace {
 
-Result<void> check_model_parts(const gebaeude::Items& items, const gebaeude::Model& model,
-                               bool working_only) {
+Result<void> check_model_parts(const gebaeude::Items& items, const projekt::Book& model, bool working_only) {
   if (auto r = kern::check_storey_items(items); !r) return r;
   if (model.releases.size() > 100) return fail("Zu viele Planstände.");
   if (model.house)
@@ -72,16 +71,16 @@ Result<void> check_model_parts(const gebaeude::Items& items, const gebaeude::Mod
 
 }  // namespace
 
-Result<void> check_loaded_model(const gebaeude::Items& items, const gebaeude::Model& model) {
+Result<void> check_loaded_model(const gebaeude::Items& items, const projekt::Book& model) {
   return check_model_parts(items, model, false);
 }
 
-Result<void> check_changed_items(const gebaeude::Items& items, const gebaeude::Model& model) {
+Result<void> check_changed_items(const gebaeude::Items& items, const projekt::Book& model) {
   if (auto r = check_model_parts(items, model, true); !r) return r;
   return check_derived_parts(items, model);
 }
 
-Result<void> check_derived_parts(const gebaeude::Items& items, const gebaeude::Model& model) {
+Result<void> check_derived_parts(const gebaeude::Items& items, const projekt::Book& model) {
   // Recomputing the derived parts only drops details of missing items, so the recomputed copy equals the
   // model exactly when nothing would be dropped.
   if (!gebaeude::derived_parts_current(model, items))
@@ -91,7 +90,7 @@ Result<void> check_derived_parts(const gebaeude::Items& items, const gebaeude::M
   return pruefung::check_model(items, model);
 }
 
-Result<void> apply_identities(const gebaeude::Items& items, gebaeude::Model& model,
+Result<void> apply_identities(const gebaeude::Items& items, projekt::Book& model,
                               const std::vector<identitaet::Entry>& entries) {
   if (model.meta.uid.empty()) return fail("Die Projektkennung fehlt.");
   if (auto r = check_loaded_model(items, model); !r) return r;

@@ -13,19 +13,19 @@ namespace ortval::modellkern::abbild {
 
 struct LoadedModel {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
   bool older_format{};
 };
 grundlage::Result<LoadedModel> load_project_model(std::string_view text);
 
-grundlage::Result<void> check_loaded_model(const gebaeude::Items& items, const gebaeude::Model& model);
-grundlage::Result<void> check_derived_parts(const gebaeude::Items& items, const gebaeude::Model& model);
+grundlage::Result<void> check_loaded_model(const gebaeude::Items& items, const projekt::Book& model);
+grundlage::Result<void> check_derived_parts(const gebaeude::Items& items, const projekt::Book& model);
 // check_loaded_model, then check_derived_parts, with the same verdict and message, for a model that passed
 // both and has since changed only in values of working items (ids, kinds, hosts and order kept): the
 // storeys it did not touch are not walked again.
-grundlage::Result<void> check_changed_items(const gebaeude::Items& items, const gebaeude::Model& model);
+grundlage::Result<void> check_changed_items(const gebaeude::Items& items, const projekt::Book& model);
 // Rebuilds the identities map from element entries after the checks.
-grundlage::Result<void> apply_identities(const gebaeude::Items& items, gebaeude::Model& model,
+grundlage::Result<void> apply_identities(const gebaeude::Items& items, projekt::Book& model,
                                          const std::vector<identitaet::Entry>& entries);
 bool section_line_valid(const gebaeude::Axis& line);
 

@@ -42,7 +42,7 @@ class StreamedDecode final : public speicher::RowWatcher {
 // the model are read until this is gone; the threads are joined when it goes.
 class StreamedEncode final : public speicher::RowGate {
  public:
-  StreamedEncode(const Items& working, const Model& model);
+  StreamedEncode(const Items& working, const projekt::Book& model);
   ~StreamedEncode();
   StreamedEncode(const StreamedEncode&) = delete;
   StreamedEncode& operator=(const StreamedEncode&) = delete;

@@ -40,78 +40,77 @@ namespace ortval::modellkern::pruefung {
 namespace {
 
 using gebaeude::Items;
-using gebaeude::Model;
 using grundlage::Result;
 
-Result<void> rooms(const Items& working, const Model& model) {
+Result<void> rooms(const Items& working, const projekt::Book& model) {
   return raeume::validate_room_book(model.rooms.records, working, model);
 }
-Result<void> constraints(const Items& working, const Model& model) {
+Result<void> constraints(const Items& working, const projekt::Book& model) {
   return bindungen::verify_bindings(working, model);
 }
-Result<void> sketches(const Items&, const Model& model) {
+Result<void> sketches(const Items&, const projekt::Book& model) {
   if (auto r = raeume::check_profile_sketches(model.sketches, model); !r) return r;
   return raeume::check_sketch_drawings(model.sketches);
 }
-Result<void> solids(const Items&, const Model& model) {
+Result<void> solids(const Items&, const projekt::Book& model) {
   return profilbau::check_profile_bodies(model.solids, model.sketches);
 }
-Result<void> cuts(const Items&, const Model& model) {
+Result<void> cuts(const Items&, const projekt::Book& model) {
   return profilbau::check_link_face_budget(model);
 }
 
 // A step that runs one section's own check on that section.
 template <auto check, auto section>
-Result<void> of(const Items&, const Model& model) {
+Result<void> of(const Items&, const projekt::Book& model) {
   return check(model.*section);
 }
 
-Result<void> coordinates(const Items&, const Model& model) {
+Result<void> coordinates(const Items&, const projekt::Book& model) {
   if (!model.coordinates) return {};
   return vermessung::normalize_survey_system(*model.coordinates);
 }
-Result<void> scans(const Items&, const Model& model) {
+Result<void> scans(const Items&, const projekt::Book& model) {
   return laserscan::validate_scan_links(model.scans, model.media);
 }
-Result<void> series(const Items&, const Model& model) {
+Result<void> series(const Items&, const projekt::Book& model) {
   return bildserie::check_project_series(model.images, model.media);
 }
-Result<void> image_measures(const Items&, const Model& model) {
+Result<void> image_measures(const Items&, const projekt::Book& model) {
   return aufmass::check_image_measures(model.images, model.survey.observations);
 }
 // Observations taken over from a capture must still match the capture projects the media section holds.
-Result<void> mobile_evidence(const Items&, const Model& model) {
+Result<void> mobile_evidence(const Items&, const projekt::Book& model) {
   return aufmass::check_mobile_links(model.survey, model.media);
 }
 
-Result<void> stock(const Items&, const Model& model) {
+Result<void> stock(const Items&, const projekt::Book& model) {
   return laserscan::modell::check_scan_receipts(model.stock, model.media);
 }
 
-Result<void> volumes(const Items&, const Model& model) {
+Result<void> volumes(const Items&, const projekt::Book& model) {
   return baukoerper::check_volumes(model.volumes);
 }
-Result<void> bodies(const Items&, const Model& model) {
+Result<void> bodies(const Items&, const projekt::Book& model) {
   return baukoerper::resolve_building_bodies(model.volumes, model);
 }
-Result<void> analysis(const Items&, const Model& model) {
+Result<void> analysis(const Items&, const projekt::Book& model) {
   if (auto m = analyse::validate_analysis_inputs(model.analysis)) return grundlage::fail(*m);
   return {};
 }
 
-Result<void> details(const Items&, const Model& model) {
+Result<void> details(const Items&, const projekt::Book& model) {
   for (const auto* specs : {&model.walls, &model.windows})
     for (const auto& [key, spec] : *specs)
       if (auto r = detail::check_detail_dimensions(spec); !r) return r;
   return {};
 }
-Result<void> history(const Items&, const Model& model) {
+Result<void> history(const Items&, const projekt::Book& model) {
   if (model.history.size() > max_detail_revisions)
     return grundlage::fail("Mehr als 300 Detailrevisionen in dieser Datei.");
   return {};
 }
 
-Result<void> profiles(const Items&, const Model& model) {
+Result<void> profiles(const Items&, const projekt::Book& model) {
   if (auto m = serie::validate_opening_templates(model.profiles)) return grundlage::fail(*m);
   return {};
 }
@@ -120,34 +119,34 @@ Result<void> profiles(const Items&, const Model& model) {
 constexpr std::array<CheckStep, 33> steps{{
     {1, "rooms", rooms},
     {2, "constraints", constraints},
-    {3, "field", of<baustelle::check_register, &Model::field>},
+    {3, "field", of<baustelle::check_register, &projekt::Book::field>},
     {4, "analysis", analysis},
-    {5, "office", of<buero::check_office_template, &Model::office>},
-    {6, "costs", of<raeume::kosten::check_costs, &Model::costs>},
-    {7, "site", of<gelaende::validate_site, &Model::site>},
-    {8, "sheets", of<planbuch::check_plan_book, &Model::sheets>},
-    {9, "network", of<netze::check_network_integrity, &Model::network>},
+    {5, "office", of<buero::check_office_template, &projekt::Book::office>},
+    {6, "costs", of<raeume::kosten::check_costs, &projekt::Book::costs>},
+    {7, "site", of<gelaende::validate_site, &projekt::Book::site>},
+    {8, "sheets", of<planbuch::check_plan_book, &projekt::Book::sheets>},
+    {9, "network", of<netze::check_network_integrity, &projekt::Book::network>},
     {10, "volumes", volumes},
     {11, "volumes", bodies},
     {12, "sketches", sketches},
     {13, "solids", solids},
     {14, "cuts", cuts},
-    {15, "phases", of<phasen::check_phase_section, &Model::phases>},
-    {16, "structure", of<gliederung::validate_project_structure, &Model::structure>},
-    {17, "survey", of<aufmass::check_field_book, &Model::survey>},
-    {18, "sources", of<aufmass::belege::check_evidence_report, &Model::sources>},
-    {19, "results", of<analyse::folgen::verify_confirmed_wall_states, &Model::results>},
-    {20, "inspections", of<aufmass::kontrollstand::check_control_receipts, &Model::inspections>},
-    {21, "cameras", of<kamera::validate_camera_catalog, &Model::cameras>},
+    {15, "phases", of<phasen::check_phase_section, &projekt::Book::phases>},
+    {16, "structure", of<gliederung::validate_project_structure, &projekt::Book::structure>},
+    {17, "survey", of<aufmass::check_field_book, &projekt::Book::survey>},
+    {18, "sources", of<aufmass::belege::check_evidence_report, &projekt::Book::sources>},
+    {19, "results", of<analyse::folgen::verify_confirmed_wall_states, &projekt::Book::results>},
+    {20, "inspections", of<aufmass::kontrollstand::check_control_receipts, &projekt::Book::inspections>},
+    {21, "cameras", of<kamera::validate_camera_catalog, &projekt::Book::cameras>},
     {22, "coordinates", coordinates},
-    {23, "media", of<aufnahme::check_capture_projects, &Model::media>},
+    {23, "media", of<aufnahme::check_capture_projects, &projekt::Book::media>},
     {24, "survey+media", mobile_evidence},
     {25, "scans+media", scans},
     {26, "stock+media", stock},
     {27, "images+media", series},
-    {28, "bridges", of<uebergaenge::check_transition_sources, &Model::bridges>},
+    {28, "bridges", of<uebergaenge::check_transition_sources, &projekt::Book::bridges>},
     {29, "images+survey", image_measures},
-    {30, "references", of<referenzen::check_references, &Model::references>},
+    {30, "references", of<referenzen::check_references, &projekt::Book::references>},
     {31, "walls+windows", details},
     {32, "history", history},
     {33, "profiles", profiles},
@@ -159,7 +158,7 @@ std::span<const CheckStep> model_check_steps() {
   return steps;
 }
 
-Result<void> check_model(const Items& working, const Model& model) {
+Result<void> check_model(const Items& working, const projekt::Book& model) {
   for (const CheckStep& s : steps)
     if (s.check)
       if (auto r = s.check(working, model); !r) return r;

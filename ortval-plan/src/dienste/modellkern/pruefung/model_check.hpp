@@ -11,8 +11,7 @@
 
 namespace ortval::modellkern::pruefung {
 
-using SectionCheck = grundlage::Result<void> (*)(const gebaeude::Items& working,
-                                                 const gebaeude::Model& model);
+using SectionCheck = grundlage::Result<void> (*)(const gebaeude::Items& working, const projekt::Book& model);
 
 struct CheckStep {
   std::size_t step;          // position in the fixed order, 1 … 33
@@ -23,7 +22,7 @@ struct CheckStep {
 // The fixed order with the checks the subsystems have added.
 std::span<const CheckStep> model_check_steps();
 
-grundlage::Result<void> check_model(const gebaeude::Items& working, const gebaeude::Model& model);
+grundlage::Result<void> check_model(const gebaeude::Items& working, const projekt::Book& model);
 
 inline constexpr std::size_t max_detail_revisions = 300;
 

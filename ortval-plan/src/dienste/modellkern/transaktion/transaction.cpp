@@ -238,7 +238,7 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
   }
 
   Items working = d.working;
-  Model model = gebaeude::clone_model(d.model);
+  projekt::Book model = gebaeude::clone_model(d.model);
   std::size_t active = model.house ? std::size_t(model.house->active) : 0;
   std::map<std::size_t, Items> touched;
   for (const Update& u : updates) {
@@ -275,11 +275,12 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
   return Revision{d.revision, d.content_digest};
 }
 
-std::pair<Items, Model> take_document_model(ModelImage&& d) {
+std::pair<Items, projekt::Book> take_document_model(ModelImage&& d) {
   return {std::move(d.working), std::move(d.model)};
 }
 
-Result<SlabOutline> storey_slab_outline(const Model& model, const Items& working, std::size_t storey) {
+Result<SlabOutline> storey_slab_outline(const projekt::Book& model, const Items& working,
+                                        std::size_t storey) {
   if (!model.house) return fail("Im Modell fehlen Geschossplatten.");
   if (storey >= model.house->levels.size()) return fail("Dieses Geschoss fehlt.");
   const auto& plate = model.house->levels[storey].plate;

@@ -18,7 +18,6 @@ namespace ortval::modellkern::transaktion {
 using abbild::ModelImage;
 using gebaeude::Item;
 using gebaeude::Items;
-using gebaeude::Model;
 using identitaet::ObjectRef;
 using identitaet::Revision;
 
@@ -62,7 +61,7 @@ grundlage::Result<void> add_axis_change(ChangeList& list, const ObjectRef& ref, 
 // On success the document is replaced by its next revision; on failure it stays as it was.
 grundlage::Result<Revision> run_model_transaction(ModelImage& document, ChangeList list);
 
-std::pair<Items, Model> take_document_model(ModelImage&& document);
+std::pair<Items, projekt::Book> take_document_model(ModelImage&& document);
 
 // Storey n's items: the working list without a house or for the active storey, else the stored list.
 const Items& items_of_storey(const ModelImage& document, std::size_t n);
@@ -106,7 +105,7 @@ struct SlabOutline {
 };
 // The storey's stored slab outline; only a storey whose plate has none derives it from its wall axes, which
 // cannot give one outline for a storey of several buildings.
-grundlage::Result<SlabOutline> storey_slab_outline(const Model& model, const Items& working,
+grundlage::Result<SlabOutline> storey_slab_outline(const projekt::Book& model, const Items& working,
                                                    std::size_t storey);
 
 }  // namespace ortval::modellkern::transaktion

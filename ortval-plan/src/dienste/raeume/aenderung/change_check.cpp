@@ -18,10 +18,9 @@
 
 namespace ortval::raeume {
 
-grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old_items,
-                                                      const gebaeude::Model& old_model,
-                                                      const gebaeude::Items& new_items,
-                                                      gebaeude::Model model) {
+grundlage::Result<projekt::Book> check_model_change(const gebaeude::Items& old_items,
+                                                    const projekt::Book& old_model,
+                                                    const gebaeude::Items& new_items, projekt::Book model) {
   namespace json = grundlage::json;
   // Links are checked whenever there are any: their own sources may have changed.
   if (!model.cuts.empty())

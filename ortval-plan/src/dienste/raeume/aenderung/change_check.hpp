@@ -8,9 +8,9 @@ namespace ortval::raeume {
 
 // Old and new items are the active storey's working lists; the new model is returned once it has passed,
 // else the first failure's message.
-grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old_items,
-                                                      const gebaeude::Model& old_model,
-                                                      const gebaeude::Items& new_items,
-                                                      gebaeude::Model new_model);
+grundlage::Result<projekt::Book> check_model_change(const gebaeude::Items& old_items,
+                                                    const projekt::Book& old_model,
+                                                    const gebaeude::Items& new_items,
+                                                    projekt::Book new_model);
 
 }  // namespace ortval::raeume

@@ -43,7 +43,7 @@ void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& text
   install(job, texts, next, [load = std::move(load)]() mutable { run_reference_load_job(std::move(load)); });
 }
 
-ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const gebaeude::Model& model,
+ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const projekt::Book& model,
                                           const grundlage::CancelFlag& cancel) {
   auto text = ifc::export_ifc4_step(items, model, model.meta);
   if (!text) return std::unexpected(text.error());
@@ -51,7 +51,7 @@ ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const ge
 }
 
 void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts,
-                               const gebaeude::Model& model, const gebaeude::Items& items) {
+                               const projekt::Book& model, const gebaeude::Items& items) {
   if (!model.house) return;
   ReferenceJob next{grundlage::new_cancel_flag(), {}, std::nullopt, 0, {}};
   install(job,

@@ -36,9 +36,9 @@ void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& text
                           const std::string& path);
 // Does nothing for a project without a building.
 void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts,
-                               const gebaeude::Model& model, const gebaeude::Items& items);
+                               const projekt::Book& model, const gebaeude::Items& items);
 // The thread body of the own project: exported in memory, then read as a reference file.
-ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const gebaeude::Model& model,
+ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const projekt::Book& model,
                                           const grundlage::CancelFlag& cancel);
 
 inline constexpr std::size_t ids_read_bound = 2097153;  // 2 MiB + 1: the reader tells an oversized file

@@ -61,7 +61,7 @@ grundlage::Result<WallBox> wall_box_in_project(const ReferenceElement& element, 
   return out;
 }
 
-bool opening_check_predates(const gebaeude::Items& before, const gebaeude::Model& model,
+bool opening_check_predates(const gebaeude::Items& before, const projekt::Book& model,
                             const gebaeude::Item& item, const std::string& message) {
   auto placed = check_opening_placement(before, model, item);
   return !placed && placed.error().text == message;
@@ -109,9 +109,9 @@ bool parallel_wall_exists(const Items& items, const Item& w) {
   return false;
 }
 
-grundlage::Result<void> reapply_dimension_bindings(const Items& active, const gebaeude::Model& model,
+grundlage::Result<void> reapply_dimension_bindings(const Items& active, const projekt::Book& model,
                                                    Items& changed) {
-  gebaeude::Model copy = gebaeude::clone_model(model);
+  projekt::Book copy = gebaeude::clone_model(model);
   Items list = changed;
   if (auto ok = bindungen::propagate_dimension_bindings(active, model, list, copy); !ok) return ok;
   changed = std::move(list);
@@ -143,7 +143,7 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
   auto box = wall_box_in_project(*wall, alignment);
   if (!box) return std::unexpected(box.error());
 
-  const gebaeude::Model& own = *in.own_model;
+  const projekt::Book& own = *in.own_model;
   const auto& house = own.house;
   std::size_t active = house ? static_cast<std::size_t>(house->active) : 0;
   double level = house ? bezug::storey_elevation(*house, active) : 0.0;

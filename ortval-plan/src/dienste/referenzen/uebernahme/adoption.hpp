@@ -23,8 +23,8 @@ struct WallMark {
 
 // What the reference window holds for the adoption.
 struct AdoptionInput {
-  const gebaeude::Model* own_model{};  // none: the window holds no own model
-  gebaeude::Items items;               // the active storey's list
+  const projekt::Book* own_model{};  // none: the window holds no own model
+  gebaeude::Items items;             // the active storey's list
   References references;
   std::array<const ReferenceModel*, 2> models{};
 };
@@ -50,14 +50,14 @@ bool parallel_wall_exists(const gebaeude::Items& items, const gebaeude::Item& wa
 bool items_equal(const gebaeude::Item& a, const gebaeude::Item& b);
 // True when the opening already failed with the same message before the adoption, so the adoption is not
 // to blame for it.
-bool opening_check_predates(const gebaeude::Items& before, const gebaeude::Model& model,
+bool opening_check_predates(const gebaeude::Items& before, const projekt::Book& model,
                             const gebaeude::Item& item, const std::string& message);
 // "10000 × 240 × 2500" for walls, "1010 × 2135 mm · UK 0" for doors and windows.
 std::string item_text(const gebaeude::Item& item);
 bool link_outdated(const ReferenceElement& wall, const std::string& storey_key, const Imported& link);
 void drop_links_of_wall(std::vector<Imported>& links, const std::string& wall_key);
 // The list may be replaced by the bindings' propagation.
-grundlage::Result<void> reapply_dimension_bindings(const gebaeude::Items& active,
-                                                   const gebaeude::Model& model, gebaeude::Items& changed);
+grundlage::Result<void> reapply_dimension_bindings(const gebaeude::Items& active, const projekt::Book& model,
+                                                   gebaeude::Items& changed);
 
 }  // namespace ortval::referenzen

@@ -38,7 +38,7 @@ std::string opening_label(const Item& item) {
   return labelled(item.kind == Kind::door ? "T" : item.kind == Kind::window ? "F" : "W", item.id);
 }
 
-grundlage::Result<void> check_opening_placement(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<void> check_opening_placement(const gebaeude::Items& items, const projekt::Book& model,
                                                 const Item& opening) {
   auto host = std::find_if(items.begin(), items.end(), [&](const Item& it) { return it.id == opening.host; });
   if (host == items.end() || host->kind != Kind::wall) return grundlage::fail("Bezugswand fehlt.");
@@ -68,7 +68,7 @@ grundlage::Result<void> check_opening_placement(const gebaeude::Items& items, co
   return korrektur::check_layer_thickness(items, model, opening);
 }
 
-std::optional<std::string> check_series_opening(const gebaeude::Items& items, const gebaeude::Model& model,
+std::optional<std::string> check_series_opening(const gebaeude::Items& items, const projekt::Book& model,
                                                 const Item& target) {
   if (auto ok = check_opening_placement(items, model, target); !ok) return ok.error().text;
   return std::nullopt;

@@ -15,11 +15,11 @@ std::string opening_label(const gebaeude::Item& item);
 
 // `items` is the list of the opening's storey (it may hold the opening itself); the first finding wins.
 // Tolerances 1e-8 m along the wall and at the head.
-grundlage::Result<void> check_opening_placement(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<void> check_opening_placement(const gebaeude::Items& items, const projekt::Book& model,
                                                 const gebaeude::Item& opening);
 
 // The same check as the door and window series asks it: the finding's text, or none.
-std::optional<std::string> check_series_opening(const gebaeude::Items& items, const gebaeude::Model& model,
+std::optional<std::string> check_series_opening(const gebaeude::Items& items, const projekt::Book& model,
                                                 const gebaeude::Item& target);
 
 }  // namespace ortval::referenzen

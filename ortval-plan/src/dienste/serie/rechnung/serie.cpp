@@ -19,7 +19,6 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
-using gebaeude::Model;
 
 constexpr double size_tol = 1e-8;
 
@@ -99,7 +98,7 @@ bool series_row_before(const SeriesRow& x, const SeriesRow& y, const SeriesState
   return x.existing.id < y.existing.id;
 }
 
-std::optional<SeriesState> new_opening_series(const Items& active, const Model& model,
+std::optional<SeriesState> new_opening_series(const Items& active, const projekt::Book& model,
                                               std::uint32_t selected) {
   auto it = std::find_if(active.begin(), active.end(), [&](const Item& i) { return i.id == selected; });
   if (it == active.end() || !is_opening(it->kind)) return std::nullopt;
@@ -114,14 +113,14 @@ std::optional<SeriesState> new_opening_series(const Items& active, const Model& 
   return s;
 }
 
-bool series_snapshot_current(const SeriesState& state, const Model& model, const Items& active) {
+bool series_snapshot_current(const SeriesState& state, const projekt::Book& model, const Items& active) {
   if (state.snapshot_items.size() != active.size()) return false;
   for (std::size_t i = 0; i < active.size(); ++i)
     if (!(state.snapshot_items[i] == active[i])) return false;
   return gebaeude::models_equal(state.snapshot_model, model);
 }
 
-SeriesChange compute_series_change(const SeriesState& state, const Model& model, const Items& active,
+SeriesChange compute_series_change(const SeriesState& state, const projekt::Book& model, const Items& active,
                                    bool drawing_proposal_open) {
   SeriesChange out;
   const auto lock = [&] {
@@ -136,7 +135,7 @@ SeriesChange compute_series_change(const SeriesState& state, const Model& model,
     return lock();
   }
   Items items = active;
-  Model work = gebaeude::clone_model(model);
+  projekt::Book work = gebaeude::clone_model(model);
   const std::size_t active_index = work.house ? static_cast<std::size_t>(work.house->active) : 0;
   const std::size_t storeys = gebaeude::storey_count(work);
   const Kind kind = state.reference.kind;

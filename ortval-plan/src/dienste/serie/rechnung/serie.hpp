@@ -23,7 +23,7 @@ enum class SeriesMode : std::uint8_t { same_size, same_width, all, none };
 // One per open series window; targets in millimetres.
 struct SeriesState {
   gebaeude::Items snapshot_items;
-  gebaeude::Model snapshot_model;
+  projekt::Book snapshot_model;
   std::string template_name;
   gebaeude::Item reference;
   double width_mm{}, height_mm{}, sill_mm{};
@@ -45,10 +45,10 @@ struct SeriesRow {
 };
 
 struct SeriesChange {
-  gebaeude::Items items;                 // the active storey with the selected targets
-  std::optional<gebaeude::Model> model;  // present exactly when the change can be committed
-  std::vector<SeriesRow> rows;           // in table order
-  std::optional<std::string> message;    // locks the whole change
+  gebaeude::Items items;               // the active storey with the selected targets
+  std::optional<projekt::Book> model;  // present exactly when the change can be committed
+  std::vector<SeriesRow> rows;         // in table order
+  std::optional<std::string> message;  // locks the whole change
   std::size_t changed{}, selected{};
   double area_delta_m2{}, volume_delta_m3{};
 };
@@ -63,15 +63,15 @@ gebaeude::Item apply_series_target(const SeriesState& state, const gebaeude::Ite
 bool series_row_before(const SeriesRow& x, const SeriesRow& y, const SeriesState& state, std::size_t active);
 
 // The state the series opens with on the active storey's door or window `selected`; none for any other id.
-std::optional<SeriesState> new_opening_series(const gebaeude::Items& active, const gebaeude::Model& model,
+std::optional<SeriesState> new_opening_series(const gebaeude::Items& active, const projekt::Book& model,
                                               std::uint32_t selected);
 
 // The snapshot still shows the plan: the same active items field by field and the same model.
-bool series_snapshot_current(const SeriesState& state, const gebaeude::Model& model,
+bool series_snapshot_current(const SeriesState& state, const projekt::Book& model,
                              const gebaeude::Items& active);
 
 // The whole change of one frame; `drawing_proposal_open` locks it.
-SeriesChange compute_series_change(const SeriesState& state, const gebaeude::Model& model,
+SeriesChange compute_series_change(const SeriesState& state, const projekt::Book& model,
                                    const gebaeude::Items& active, bool drawing_proposal_open);
 
 // "T-07" / "F-07".

@@ -26,7 +26,7 @@ std::string_view pdf_button_caption(std::size_t lang) {
 
 void show_plan_book_output_buttons(const planbuch::Sheets& edited, std::string& message,
                                    std::optional<planbuch::IssuePackage>& held, const ausgabe::Meta& meta,
-                                   const gebaeude::Model& model, const gebaeude::Items& working,
+                                   const projekt::Book& model, const gebaeude::Items& working,
                                    const SaveFileDialog& save_dialog) {
   if (held) return;
   const bool issue = studio::semi_choice_button(167, issue_button_caption(meta.lang), false).clicked;
@@ -47,7 +47,7 @@ void show_plan_book_output_buttons(const planbuch::Sheets& edited, std::string& 
   if (pdf) save_plan_book_pdf(edited, message, model, working, save_dialog);
 }
 
-void save_plan_book_pdf(const planbuch::Sheets& edited, std::string& message, const gebaeude::Model& model,
+void save_plan_book_pdf(const planbuch::Sheets& edited, std::string& message, const projekt::Book& model,
                         const gebaeude::Items& working, const SaveFileDialog& save_dialog) {
   auto bytes = planbuch::write_plan_book_pdf(working, model, edited);
   if (!bytes) {

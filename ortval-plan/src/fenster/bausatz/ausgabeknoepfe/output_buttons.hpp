@@ -24,11 +24,11 @@ std::string_view pdf_button_caption(std::size_t lang);
 // button writes the plan book through the save dialog; every outcome lands in `message`.
 void show_plan_book_output_buttons(const planbuch::Sheets& edited, std::string& message,
                                    std::optional<planbuch::IssuePackage>& held, const ausgabe::Meta& meta,
-                                   const gebaeude::Model& model, const gebaeude::Items& working,
+                                   const projekt::Book& model, const gebaeude::Items& working,
                                    const SaveFileDialog& save_dialog);
 // The PDF button's work: the plan book into the file the save dialog names (nothing while it names none);
 // the outcome, with the written path, lands in `message`.
-void save_plan_book_pdf(const planbuch::Sheets& edited, std::string& message, const gebaeude::Model& model,
+void save_plan_book_pdf(const planbuch::Sheets& edited, std::string& message, const projekt::Book& model,
                         const gebaeude::Items& working, const SaveFileDialog& save_dialog);
 
 }  // namespace ortval::planbuch_editor

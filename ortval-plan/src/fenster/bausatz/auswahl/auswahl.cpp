@@ -23,18 +23,18 @@ using gebaeude::Kind;
 constexpr std::uint8_t notice = 0, error = 1;
 
 std::size_t active_storey(const app::EditorState& s) {
-  return s.model.house ? std::size_t(s.model.house->active) : 0;
+  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
 }
 
 // A panel or view that belongs to another mode than selecting in the plan is open.
 bool other_view_open(const app::EditorState& s) {
-  const app::ViewFlags& v = s.views;
-  return s.three_d_mode || v.section_view || s.detail_focus.open || v.stair_design_view ||
+  const app::ViewFlags& v = s.view.views;
+  return s.view.three_d_mode || v.section_view || s.project_view.detail_focus.open || v.stair_design_view ||
          v.plan_output_view || v.services_view;
 }
 
 void open_detail_panel(app::EditorState& s, std::uint32_t id, bool is_wall) {
-  app::DetailFocus& f = s.detail_focus;
+  app::DetailFocus& f = s.project_view.detail_focus;
   f.id = id;
   f.open = true;
   f.correction_pending = false;
@@ -53,143 +53,151 @@ void open_detail_panel(app::EditorState& s, std::uint32_t id, bool is_wall) {
 }  // namespace
 
 grundlage::Result<void> end_item_edit(app::EditorState& s) {
-  const bool blocked = s.open_proposal || s.assistant_order || s.placement || s.canvas_edit_running ||
-                       s.pending_storey_inputs || s.storeys_edit_open || s.unsaved_changes_dialog;
+  const bool blocked = s.project_view.open_proposal || s.project_view.assistant_order ||
+                       s.project_view.placement || s.session.canvas_edit_running ||
+                       s.project_view.pending_storey_inputs || s.project_view.storeys_edit_open ||
+                       s.session.unsaved_changes_dialog;
   bool edited = false;
-  if (s.selection.item && s.selection.copy) {
-    const auto it = std::find_if(
-        s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == *s.selection.item; });
-    edited = it != s.items.end() && !(*it == *s.selection.copy);
+  if (s.project_view.selection.item && s.project_view.selection.copy) {
+    const auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const Item& i) {
+      return i.id == *s.project_view.selection.item;
+    });
+    edited = it != s.document.items.end() && !(*it == *s.project_view.selection.copy);
   }
   if (blocked || edited) return grundlage::fail("Bitte zuerst die aktuelle Bearbeitung abschließen.");
-  s.selection = {};
-  s.inspected = {};
+  s.project_view.selection = {};
+  s.project_view.inspected = {};
   return {};
 }
 
 void select_plan_element(app::EditorState& s, std::optional<std::uint32_t> id) {
-  reset_plan_interaction(s);
-  s.group_move.group_held = false;
-  s.selection = {};
-  s.inspected = {};  // the inspector works on the single selection
+  reset_plan_interaction(s.project_view);
+  s.project_view.group_move.group_held = false;
+  s.project_view.selection = {};
+  s.project_view.inspected = {};  // the inspector works on the single selection
   if (!id) return;
   const app::Items& shown = app::shown_items(s);
   auto it = std::find_if(shown.begin(), shown.end(), [&](const Item& i) { return i.id == *id; });
   if (it == shown.end()) return;
-  s.selection.item = it->id;
-  s.selection.copy = *it;
-  s.inspected = app::Inspector{it->id, *it};
+  s.project_view.selection.item = it->id;
+  s.project_view.selection.copy = *it;
+  s.project_view.inspected = app::Inspector{it->id, *it};
 }
 
 bool select_element_on_any_storey(app::EditorState& s, std::uint32_t id) {
   const auto holds = [id](const app::Items& list) {
     return std::any_of(list.begin(), list.end(), [&](const Item& i) { return i.id == id; });
   };
-  if (!holds(s.items)) {
-    if (!s.model.house) return false;
-    const gebaeude::House& house = *s.model.house;
+  if (!holds(s.document.items)) {
+    if (!s.document.model.house) return false;
+    const gebaeude::House& house = *s.document.model.house;
     std::optional<std::size_t> storey;
     for (std::size_t n = 0; n < house.levels.size() && !storey; ++n)
-      if (const app::Items* list = gebaeude::storey_items_of(house, s.items, n); list && holds(*list))
+      if (const app::Items* list = gebaeude::storey_items_of(house, s.document.items, n);
+          list && holds(*list))
         storey = n;
     // The selection about to be replaced would block the switch; an unfinished edit of it still does.
-    if (!storey || (!s.selection.empty() && !end_item_edit(s)) || !app::set_active_storey(s, *storey))
+    if (!storey || (!s.project_view.selection.empty() && !end_item_edit(s)) ||
+        !app::set_active_storey(s, *storey))
       return false;
   }
   select_plan_element(s, id);
-  return s.selection.item == id;
+  return s.project_view.selection.item == id;
 }
 
 void focus_plan_element(app::EditorState& s, std::uint32_t id) {
-  if (s.open_proposal)
+  if (s.project_view.open_proposal)
     return app::show_status_notice(s, "Bitte zuerst den Grundrissvorschlag abschließen.", notice);
-  if (s.model.house) {
-    const gebaeude::House& house = *s.model.house;
+  if (s.document.model.house) {
+    const gebaeude::House& house = *s.document.model.house;
     for (std::size_t n = 0; n < house.levels.size(); ++n) {
-      const app::Items* list = gebaeude::storey_items_of(house, s.items, n);
+      const app::Items* list = gebaeude::storey_items_of(house, s.document.items, n);
       if (!list || std::none_of(list->begin(), list->end(), [&](const Item& i) { return i.id == id; }))
         continue;
       if (n != house.active && !app::set_active_storey(s, n)) return;
       break;
     }
   }
-  auto figures = gebaeude::wall_figures(s.items, id);
+  auto figures = gebaeude::wall_figures(s.document.items, id);
   if (!figures) return app::show_status_notice(s, "Wand oder Fenster im Grundriss wählen.", notice);
   switch_editor_tool(s, app::EditorTool::Select);
-  reset_plan_interaction(s);
+  reset_plan_interaction(s.project_view);
   select_plan_element(s, id);
   open_detail_panel(s, id, figures->wall == id);
 }
 
 void focus_panel_wall(app::EditorState& s) {
-  if (s.selection.item && gebaeude::wall_figures(s.items, *s.selection.item))
-    return focus_plan_element(s, *s.selection.item);
-  if (s.detail_focus.id && gebaeude::wall_figures(s.items, *s.detail_focus.id))
-    return focus_plan_element(s, *s.detail_focus.id);
-  for (const Item& it : s.items)
+  if (s.project_view.selection.item &&
+      gebaeude::wall_figures(s.document.items, *s.project_view.selection.item))
+    return focus_plan_element(s, *s.project_view.selection.item);
+  if (s.project_view.detail_focus.id &&
+      gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id))
+    return focus_plan_element(s, *s.project_view.detail_focus.id);
+  for (const Item& it : s.document.items)
     if (it.kind == Kind::wall || it.kind == Kind::window) return focus_plan_element(s, it.id);
   app::show_status_notice(s, "Zeichne zuerst eine Wand oder einen Raum.", notice);
 }
 
 void focus_section_selection(app::EditorState& s) {
-  const std::optional<std::uint32_t> id = s.selection.item;
-  if (id && gebaeude::wall_figures(s.items, *id)) return studio::focus_plan_element(s, *id);
+  const std::optional<std::uint32_t> id = s.project_view.selection.item;
+  if (id && gebaeude::wall_figures(s.document.items, *id)) return studio::focus_plan_element(s, *id);
   app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
 }
 
 void select_plan_elements(app::EditorState& s, const std::vector<std::uint32_t>& ids) {
-  if (s.open_proposal) return;
+  if (s.project_view.open_proposal) return;
   std::set<std::uint32_t> set(ids.begin(), ids.end());
-  std::size_t found =
-      std::count_if(s.items.begin(), s.items.end(), [&](const Item& i) { return set.contains(i.id); });
+  std::size_t found = std::count_if(
+      s.document.items.begin(), s.document.items.end(), [&](const Item& i) { return set.contains(i.id); });
   if (found != set.size()) {
-    reset_plan_interaction(s);
+    reset_plan_interaction(s.project_view);
     return app::show_status_notice(s, "Die Auswahl enthält unbekannte Bauteile.", error);
   }
-  if (s.tool != app::EditorTool::Select || other_view_open(s)) switch_editor_tool(s, app::EditorTool::Select);
-  reset_plan_interaction(s);
-  s.selection = {};
-  s.inspected = {};
-  s.placement.reset();
-  s.plan_interaction.selected = std::move(set);
+  if (s.view.tool != app::EditorTool::Select || other_view_open(s))
+    switch_editor_tool(s, app::EditorTool::Select);
+  reset_plan_interaction(s.project_view);
+  s.project_view.selection = {};
+  s.project_view.inspected = {};
+  s.project_view.placement.reset();
+  s.project_view.plan_interaction.selected = std::move(set);
 }
 
 std::set<std::uint32_t> selected_objects(const app::EditorState& s) {
   std::set<std::uint32_t> ids;
-  if (const auto& w = s.plan_interaction.window) {
+  if (const auto& w = s.project_view.plan_interaction.window) {
     flaeche::SelectionFrame frame{w->start, w->current};
-    for (const Item& it : s.items)
+    for (const Item& it : s.document.items)
       if (flaeche::item_in_selection_frame(frame, it)) ids.insert(it.id);
   } else {
-    ids = s.plan_interaction.selected;
+    ids = s.project_view.plan_interaction.selected;
   }
-  return gruppe::expand_group_selection(s.items, ids);
+  return gruppe::expand_group_selection(s.document.items, ids);
 }
 
 bool handle_selection_keys(app::EditorState& s, const SelectionKeys& k) {
-  if (s.tool != app::EditorTool::Select || s.open_proposal || other_view_open(s) || k.text_field_focused ||
-      k.gui_wants_keyboard)
+  if (s.view.tool != app::EditorTool::Select || s.project_view.open_proposal || other_view_open(s) ||
+      k.text_field_focused || k.gui_wants_keyboard)
     return false;
-  app::PlanInteraction& pi = s.plan_interaction;
+  app::PlanInteraction& pi = s.project_view.plan_interaction;
   if (k.ctrl) {
     if (k.a) {
-      if (s.items.empty()) return false;
+      if (s.document.items.empty()) return false;
       std::vector<std::uint32_t> all;
-      all.reserve(s.items.size());
-      for (const Item& it : s.items) all.push_back(it.id);
+      all.reserve(s.document.items.size());
+      for (const Item& it : s.document.items) all.push_back(it.id);
       select_plan_elements(s, all);
       return true;
     }
     if (k.d || k.m) {
-      if (pi.selected.empty() && !s.selection.item) return false;
-      if (pi.selected.empty()) select_plan_elements(s, {*s.selection.item});
-      start_offset_input(s, k.d);
+      if (pi.selected.empty() && !s.project_view.selection.item) return false;
+      if (pi.selected.empty()) select_plan_elements(s, {*s.project_view.selection.item});
+      start_offset_input(s.project_view, k.d);
       return true;
     }
     return false;
   }
   if (k.escape && (!pi.selected.empty() || pi.window)) {
-    reset_plan_interaction(s);
+    reset_plan_interaction(s.project_view);
     return true;
   }
   if (k.enter && pi.offset.active()) {
@@ -199,7 +207,7 @@ bool handle_selection_keys(app::EditorState& s, const SelectionKeys& k) {
   return false;
 }
 
-void start_offset_input(app::EditorState& s, bool copy) {
+void start_offset_input(app::ProjectView& s, bool copy) {
   app::OffsetInput& in = s.plan_interaction.offset;
   const bool was_open = in.active();
   double dx = was_open ? in.dx : 0, dy = was_open ? in.dy : 0;
@@ -217,9 +225,9 @@ void start_offset_input(app::EditorState& s, bool copy) {
 void copy_or_move_selection(app::EditorState& s) {
   auto group = gruppe::offset_group(s);
   if (!group) return app::show_status_notice(s, group.error().text, error);
-  const app::OffsetInput& in = s.plan_interaction.offset;
+  const app::OffsetInput& in = s.project_view.plan_interaction.offset;
   const bool copy = in.active() && in.copy;
-  app::Model model = gebaeude::clone_model(s.model);
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   if (copy)
     for (const auto& [from, to] : group->ids) {
       if (from == to) continue;
@@ -229,12 +237,13 @@ void copy_or_move_selection(app::EditorState& s) {
         if (auto d = table->find(from); d != table->end()) (*table)[to] = d->second;
     }
   // The order that gave the offset is done once the change stands; a refused change keeps it.
-  const bool order_done = in.assistant && s.assistant_fields.floor_plan_order == in.assistant->text;
-  auto result = gruppe::map_group_selection(group->ids, s.plan_interaction.selected);
+  const bool order_done =
+      in.assistant && s.project_view.assistant_fields.floor_plan_order == in.assistant->text;
+  auto result = gruppe::map_group_selection(group->ids, s.project_view.plan_interaction.selected);
   app::refresh_derived_parts(model, group->items);
   if (auto ok = app::commit_model_change(s, std::move(group->items), std::move(model), true); !ok)
     return app::show_status_notice(s, ok.error().text, error);
-  if (order_done) s.assistant_fields.floor_plan_order.clear();
+  if (order_done) s.project_view.assistant_fields.floor_plan_order.clear();
   select_plan_elements(s, std::vector<std::uint32_t>(result.begin(), result.end()));
   std::size_t n = result.size();
   app::show_status_notice(s,
@@ -244,17 +253,18 @@ void copy_or_move_selection(app::EditorState& s) {
 }
 
 void take_group_move_result(app::EditorState& s) {
-  app::GroupMoveOrder& g = s.group_move;
+  app::GroupMoveOrder& g = s.project_view.group_move;
   if (!g.pending) return;
   const app::GroupMoveOrder::Pending result = *g.pending;
   g.pending.reset();
   g.group_held = false;
-  if (s.plan_interaction.selected.empty() && s.selection.item && !s.open_proposal)
-    select_plan_elements(s, {*s.selection.item});
-  if (s.plan_interaction.selected.empty() || s.open_proposal)
+  if (s.project_view.plan_interaction.selected.empty() && s.project_view.selection.item &&
+      !s.project_view.open_proposal)
+    select_plan_elements(s, {*s.project_view.selection.item});
+  if (s.project_view.plan_interaction.selected.empty() || s.project_view.open_proposal)
     return app::show_status_notice(
         s, "Auswahl, Vorschau oder Projekt geändert. Der Auftrag wurde verworfen.", error);
-  app::OffsetInput& in = s.plan_interaction.offset;
+  app::OffsetInput& in = s.project_view.plan_interaction.offset;
   in.state = app::OffsetInput::State::open;
   in.dx = result.dx;
   in.dy = result.dy;

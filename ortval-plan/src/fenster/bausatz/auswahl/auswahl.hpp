@@ -53,7 +53,7 @@ struct SelectionKeys {
 bool handle_selection_keys(app::EditorState& state, const SelectionKeys& keys);
 
 // Opens the offset input for a copy or a move of the multiple selection, keeping an offset already given.
-void start_offset_input(app::EditorState& state, bool copy);
+void start_offset_input(app::ProjectView& state, bool copy);
 
 // Executes the open offset input as one undoable change; the copies or moved elements become the
 // multiple selection.

@@ -12,13 +12,13 @@ namespace {
 const ImVec4 grey = studio::vec4(studio::muted);
 const ImVec4 ink = studio::vec4(studio::text_navy);
 
-std::size_t storeys_of(const gebaeude::Model& model) {
+std::size_t storeys_of(const projekt::Book& model) {
   return model.house ? model.house->levels.size() : 1;
 }
 
 }  // namespace
 
-bool show_storey_picker(const gebaeude::Model& model, std::size_t current, std::size_t& choice) {
+bool show_storey_picker(const projekt::Book& model, std::size_t current, std::size_t& choice) {
   bool picked = false;
   for (std::size_t n = 0; n < storeys_of(model); ++n) {
     ImGui::PushID(static_cast<int>(n));
@@ -31,21 +31,21 @@ bool show_storey_picker(const gebaeude::Model& model, std::size_t current, std::
   return picked;
 }
 
-std::vector<std::optional<std::string>> storey_label_in(const std::vector<const gebaeude::Model*>& models,
+std::vector<std::optional<std::string>> storey_label_in(const std::vector<const projekt::Book*>& models,
                                                         std::size_t n) {
   std::vector<std::optional<std::string>> out;
-  for (const gebaeude::Model* m : models)
+  for (const projekt::Book* m : models)
     out.push_back(m && n < storeys_of(*m) ? std::optional(gebaeude::storey_label(*m, n)) : std::nullopt);
   return out;
 }
 
-std::string bindings_header_line(const gebaeude::Model& model) {
+std::string bindings_header_line(const projekt::Book& model) {
   const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
   return gebaeude::storey_label(model, active) + "   ·   " + std::to_string(model.constraints.size()) +
          " Bindungen im Projekt";
 }
 
-void show_bindings_header(const gebaeude::Model& model) {
+void show_bindings_header(const projekt::Book& model) {
   ImGui::SetWindowFontScale(20 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(ink, "Maßbindungen");
   ImGui::SetWindowFontScale(1);

@@ -14,15 +14,15 @@ namespace ortval::raeume::felder {
 
 // One selectable line per storey (storey 0 alone without a building, nothing for a building without
 // storeys); a click sets `choice`. True when it did.
-bool show_storey_picker(const gebaeude::Model& model, std::size_t current, std::size_t& choice);
+bool show_storey_picker(const projekt::Book& model, std::size_t current, std::size_t& choice);
 
 // Per model, in order: the label of storey n where that storey exists.
-std::vector<std::optional<std::string>> storey_label_in(const std::vector<const gebaeude::Model*>& models,
+std::vector<std::optional<std::string>> storey_label_in(const std::vector<const projekt::Book*>& models,
                                                         std::size_t n);
 
 // "Maßbindungen" and "EG   ·   3 Bindungen im Projekt".
-std::string bindings_header_line(const gebaeude::Model& model);
-void show_bindings_header(const gebaeude::Model& model);
+std::string bindings_header_line(const projekt::Book& model);
+void show_bindings_header(const projekt::Book& model);
 
 // "Drehung zu Nord": degrees from -360 to 360, 0.05 per drag unit, up to five decimals.
 bool show_north_rotation(double& degrees);

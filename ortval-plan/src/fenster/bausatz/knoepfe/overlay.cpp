@@ -14,17 +14,16 @@
 namespace ortval::treppen_ui {
 namespace {
 
-std::size_t active_storey(const gebaeude::Model& m) {
+std::size_t active_storey(const projekt::Book& m) {
   return m.house ? std::size_t(m.house->active) : 0;
 }
 
-std::optional<std::size_t> storey_of_token(const std::optional<std::string>& token,
-                                           const gebaeude::Model& m) {
+std::optional<std::size_t> storey_of_token(const std::optional<std::string>& token, const projekt::Book& m) {
   return identitaet::storey_index_for_token(token, m.identities, m.house ? m.house->levels.size() : 1);
 }
 
 // The storey of a referenced body; 0 when the reference, the body or its storey is missing.
-std::size_t storey_of_body(const std::optional<std::string>& id, const gebaeude::Model& m) {
+std::size_t storey_of_body(const std::optional<std::string>& id, const projekt::Book& m) {
   if (!id) return 0;
   const auto& bodies = m.volumes.bodies;
   const auto it =
@@ -46,7 +45,7 @@ ImU32 kind_colour(baukoerper::BodyKind kind) {
 
 }  // namespace
 
-bool body_on_active_storey(const baukoerper::Body& b, const gebaeude::Model& m) {
+bool body_on_active_storey(const baukoerper::Body& b, const projekt::Book& m) {
   if (!m.house) return true;
   const std::size_t a = active_storey(m);
   if (auto n = storey_of_token(b.level, m); n && *n == a) return true;
@@ -54,12 +53,12 @@ bool body_on_active_storey(const baukoerper::Body& b, const gebaeude::Model& m) 
   return !b.level && std::abs(b.z - bezug::storey_elevation(*m.house, a)) < 0.1;
 }
 
-bool turn_on_active_storey(const baukoerper::Turn& t, const gebaeude::Model& m) {
+bool turn_on_active_storey(const baukoerper::Turn& t, const projekt::Book& m) {
   const std::size_t a = active_storey(m);
   return storey_of_body(t.base, m) == a || storey_of_body(t.host, m) == a;
 }
 
-void paint_plan_bodies_and_turns(ImDrawList* dl, const gebaeude::Model& m, float ox, float oy, float s) {
+void paint_plan_bodies_and_turns(ImDrawList* dl, const projekt::Book& m, float ox, float oy, float s) {
   if (!(s > 0) || !std::isfinite(s)) return;
   const auto at = [&](gebaeude::Pt p) { return ImVec2{ox + s * float(p.x), oy + s * float(p.y)}; };
   std::vector<ImVec2> path;

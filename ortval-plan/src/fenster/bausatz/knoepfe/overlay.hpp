@@ -11,11 +11,11 @@
 namespace ortval::treppen_ui {
 
 // The overlay's choice of what the active storey shows.
-bool body_on_active_storey(const baukoerper::Body& body, const gebaeude::Model& model);
-bool turn_on_active_storey(const baukoerper::Turn& turn, const gebaeude::Model& model);
+bool body_on_active_storey(const baukoerper::Body& body, const projekt::Book& model);
+bool turn_on_active_storey(const baukoerper::Turn& turn, const projekt::Book& model);
 
 // A model point (X, Y) is painted at (ox + s·X, oy + s·Y).
-void paint_plan_bodies_and_turns(ImDrawList* painter, const gebaeude::Model& model, float ox, float oy,
+void paint_plan_bodies_and_turns(ImDrawList* painter, const projekt::Book& model, float ox, float oy,
                                  float s);
 
 }  // namespace ortval::treppen_ui

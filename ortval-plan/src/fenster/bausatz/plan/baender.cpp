@@ -83,7 +83,8 @@ std::uint32_t layer_colour(const schichten::WallLayerRecord& r, int layer) {
   }
 }
 
-std::optional<schichten::WallLayerRecord> fitting_record(const Item& w, const Model& model, float zoom) {
+std::optional<schichten::WallLayerRecord> fitting_record(const Item& w, const projekt::Book& model,
+                                                         float zoom) {
   if (w.kind != Kind::wall || !(std::isfinite(zoom) && zoom > 0) || !(w.thick * zoom >= 23))
     return std::nullopt;
   auto r = schichten::wall_layer_record(w, model);
@@ -133,12 +134,12 @@ std::vector<std::pair<float, float>> free_stretches(const Item& w, const Items& 
 }  // namespace
 
 std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items,
-                                                         const Model& model, float zoom) {
+                                                         const projekt::Book& model, float zoom) {
   if (!fitting_record(wall, model, zoom)) return {};
   return free_stretches(wall, items, zoom);
 }
 
-void paint_wall_layer_bands(ImDrawList* p, const Model& model, const Items& items, float ox, float oy,
+void paint_wall_layer_bands(ImDrawList* p, const projekt::Book& model, const Items& items, float ox, float oy,
                             float zoom) {
   if (!(std::isfinite(zoom) && zoom > 0)) return;
   const ImVec2 lo = p->GetClipRectMin(), hi = p->GetClipRectMax();
@@ -184,7 +185,7 @@ void paint_wall_layer_bands(ImDrawList* p, const Model& model, const Items& item
   }
 }
 
-std::vector<std::string> storey_sketch_titles(const Model& model) {
+std::vector<std::string> storey_sketch_titles(const projekt::Book& model) {
   std::vector<std::string> titles;
   if (model.sketches.empty()) return titles;
   const std::uint64_t storey = model.house ? std::uint64_t(model.house->active) : 0;
@@ -194,7 +195,8 @@ std::vector<std::string> storey_sketch_titles(const Model& model) {
   return titles;
 }
 
-void paint_storey_sketches(ImDrawList* p, const Model& model, float origin_x, float origin_y, float zoom) {
+void paint_storey_sketches(ImDrawList* p, const projekt::Book& model, float origin_x, float origin_y,
+                           float zoom) {
   if (!(zoom > 0) || model.sketches.empty()) return;
   const std::uint64_t storey = model.house ? std::uint64_t(model.house->active) : 0;
   const std::string token = identitaet::identity_token_u64(model.identities, "storey", storey);
@@ -279,7 +281,7 @@ bool stair_footprint_contains(const stufen::Stair& st, double x, double y, bool 
          y >= std::min(from.y, st.end.y) - widen && y <= std::max(from.y, st.end.y) + widen;
 }
 
-std::optional<std::size_t> stair_at_point(const Model& model, double x, double y) {
+std::optional<std::size_t> stair_at_point(const projekt::Book& model, double x, double y) {
   if (!model.house) return std::nullopt;
   const gebaeude::House& h = *model.house;
   for (const stufen::Stair& st : h.stairs) {
@@ -291,14 +293,14 @@ std::optional<std::size_t> stair_at_point(const Model& model, double x, double y
   return std::nullopt;
 }
 
-void paint_plan_with_sketches(ImDrawList* p, const Items& items, const Model& model, float origin_x,
+void paint_plan_with_sketches(ImDrawList* p, const Items& items, const projekt::Book& model, float origin_x,
                               float origin_y, float scale, std::optional<std::uint32_t> active,
                               std::span<const std::uint32_t> selected, std::optional<std::uint32_t> hovered) {
   paint_plan_image(p, items, &model, origin_x, origin_y, scale, active, selected, hovered);
   paint_storey_sketches(p, model, origin_x, origin_y, scale);
 }
 
-void paint_small_plan(ImDrawList* p, const Rect& rect, const Items& items, const Model& model) {
+void paint_small_plan(ImDrawList* p, const Rect& rect, const Items& items, const projekt::Book& model) {
   paint_plan_with_sketches(p, items, model, rect.min_x + 12, 9, 7, std::nullopt, {}, std::nullopt);
 }
 
@@ -308,7 +310,7 @@ float office_park_zoom(bool fixed_scale, std::size_t n, std::size_t m) {
   return float(std::min(840 / rows, 1380 / columns));
 }
 
-void paint_office_park_plan(ImDrawList* p, const Rect& rect, const Items& items, const Model& model,
+void paint_office_park_plan(ImDrawList* p, const Rect& rect, const Items& items, const projekt::Book& model,
                             bool fixed_scale, std::size_t n, std::size_t m) {
   const float zoom = office_park_zoom(fixed_scale, n, m);
   paint_plan_with_sketches(p, items, model, rect.min_x + 16, 18, zoom, std::nullopt, {}, std::nullopt);

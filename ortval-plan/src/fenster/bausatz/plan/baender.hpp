@@ -19,20 +19,21 @@ namespace ortval::flaeche {
 // thickness within 0.05 mm. Hosted openings, ends of other items near the axis and crossing walls, lines
 // and dimensions keep the bands away.
 std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items,
-                                                         const Model& model, float zoom);
+                                                         const projekt::Book& model, float zoom);
 // The four layers of every thick wall as bands across its thickness, with separator lines. The caller
 // decides whether the layer display is on.
-void paint_wall_layer_bands(ImDrawList* painter, const Model& model, const Items& items, float origin_x,
-                            float origin_y, float zoom);
+void paint_wall_layer_bands(ImDrawList* painter, const projekt::Book& model, const Items& items,
+                            float origin_x, float origin_y, float zoom);
 
 // Titles of the profile sketches whose floor is the active storey's identity token.
-std::vector<std::string> storey_sketch_titles(const Model& model);
-void paint_storey_sketches(ImDrawList* painter, const Model& model, float origin_x, float origin_y,
+std::vector<std::string> storey_sketch_titles(const projekt::Book& model);
+void paint_storey_sketches(ImDrawList* painter, const projekt::Book& model, float origin_x, float origin_y,
                            float zoom);
 // The plan image with the model, then the active storey's profile sketches over it.
-void paint_plan_with_sketches(ImDrawList* painter, const Items& items, const Model& model, float origin_x,
-                              float origin_y, float scale, std::optional<std::uint32_t> active,
-                              std::span<const std::uint32_t> selected, std::optional<std::uint32_t> hovered);
+void paint_plan_with_sketches(ImDrawList* painter, const Items& items, const projekt::Book& model,
+                              float origin_x, float origin_y, float scale,
+                              std::optional<std::uint32_t> active, std::span<const std::uint32_t> selected,
+                              std::optional<std::uint32_t> hovered);
 
 // The section line A–A between screen points; handle_mode −1 none, 0 start, 1 end, 2 the whole line, 255
 // none.
@@ -44,15 +45,15 @@ bool paint_section_marker_within_limit(ImDrawList* painter, const Rect& field, S
 
 // The storey index the stair under (x, y) leaves from: a run on the active storey, or the upper part of a
 // run arriving from the storey below. Stairs without a storey above never count.
-std::optional<std::size_t> stair_at_point(const Model& model, double x, double y);
+std::optional<std::size_t> stair_at_point(const projekt::Book& model, double x, double y);
 bool stair_footprint_contains(const stufen::Stair& stair, double x, double y, bool arriving);
 
 // The fixed-scale plans of the measuring runs, painted into their callback's rectangle: the small plan at
 // 7 points per metre from (left + 12, 9); the office park from (left + 16, 18) at 36 points per metre, or
 // fitted to its n rows and m columns.
-void paint_small_plan(ImDrawList* painter, const Rect& rect, const Items& items, const Model& model);
+void paint_small_plan(ImDrawList* painter, const Rect& rect, const Items& items, const projekt::Book& model);
 float office_park_zoom(bool fixed_scale, std::size_t n, std::size_t m);
-void paint_office_park_plan(ImDrawList* painter, const Rect& rect, const Items& items, const Model& model,
-                            bool fixed_scale, std::size_t n, std::size_t m);
+void paint_office_park_plan(ImDrawList* painter, const Rect& rect, const Items& items,
+                            const projekt::Book& model, bool fixed_scale, std::size_t n, std::size_t m);
 
 }  // namespace ortval::flaeche

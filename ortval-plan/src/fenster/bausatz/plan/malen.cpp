@@ -257,7 +257,7 @@ bool takes_part(Kind k) {
   return k == Kind::wall || k == Kind::door || k == Kind::window;
 }
 
-bool cache_fits(const PlanImageCache& c, const Items& items, const Model* model) {
+bool cache_fits(const PlanImageCache& c, const Items& items, const projekt::Book* model) {
   if (c.with_model != (model != nullptr)) return false;
   if (model && (c.walls != model->walls || c.windows != model->windows)) return false;
   std::size_t n = 0;
@@ -331,8 +331,8 @@ std::optional<std::vector<Box>> changed_boxes(const PlanImageCache& c, const Pla
 // The layer spans seen in plan and the window frames of every wall, from the same layer solids the 3D view
 // and the schedules use. Only the walls and windows sections of the model bear on them. After a small
 // change only the walls near it are evaluated again; the others keep the previous build's geometry.
-void add_wall_layers(PlanImageCache& c, const Model* model, const PlanImageCache* previous) {
-  Model book;
+void add_wall_layers(PlanImageCache& c, const projekt::Book* model, const PlanImageCache* previous) {
+  projekt::Book book;
   if (model) book.walls = model->walls, book.windows = model->windows;
   std::optional<std::vector<Box>> changed;
   if (previous && previous->with_model == c.with_model && previous->walls == c.walls &&
@@ -363,7 +363,7 @@ void add_wall_layers(PlanImageCache& c, const Model* model, const PlanImageCache
   }
 }
 
-std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const Model* model,
+std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const projekt::Book* model,
                                                   const PlanImageCache* previous) {
   static std::uint64_t builds = 0;
   auto c = std::make_shared<PlanImageCache>();
@@ -1141,9 +1141,9 @@ void fill_polygon_rings(FillMesh& mesh, std::span<const std::vector<ScreenPt>> r
 
 // ---- Plan image ----
 
-void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, float ox, float oy, float scale,
-                      std::optional<std::uint32_t> active, std::span<const std::uint32_t> selected,
-                      std::optional<std::uint32_t> hovered) {
+void paint_plan_image(ImDrawList* p, const Items& items, const projekt::Book* model, float ox, float oy,
+                      float scale, std::optional<std::uint32_t> active,
+                      std::span<const std::uint32_t> selected, std::optional<std::uint32_t> hovered) {
   if (items.empty() || !std::isfinite(scale) || !(scale > 0)) return;
   const bool with_model = model != nullptr;
   auto& slot = cache_slot(with_model);
@@ -1361,9 +1361,10 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   const Rect& field = f.field;
   p->PushClipRect(ImVec2(field.min_x, field.min_y), ImVec2(field.max_x, field.max_y), true);
   paint_plan_grid(p, field, f.origin_x, f.origin_y, f.zoom, f.grid_step);
-  treppen_ui::paint_plan_bodies_and_turns(p, s.model, f.origin_x, f.origin_y, f.zoom);
-  const gebaeude::House* house = s.model.house ? &*s.model.house : nullptr;
-  if (house && house->active < house->levels.size() && (s.items.empty() || s.show_storey_outline)) {
+  treppen_ui::paint_plan_bodies_and_turns(p, s.document.model, f.origin_x, f.origin_y, f.zoom);
+  const gebaeude::House* house = s.document.model.house ? &*s.document.model.house : nullptr;
+  if (house && house->active < house->levels.size() &&
+      (s.document.items.empty() || s.view.show_storey_outline)) {
     const auto& outline = house->levels[house->active].plate.outline;
     if (outline.size() >= 3) {
       std::vector<ImVec2> pts;
@@ -1375,8 +1376,9 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   const Items& shown = app::shown_items(s);
   const bool offset_input = f.offset_moved != nullptr;
   std::vector<std::uint32_t> highlight;
-  if (s.open_proposal) {
-    highlight = changed_item_ids(shown, s.show_before ? s.open_proposal->items : s.items);
+  if (s.project_view.open_proposal) {
+    highlight = changed_item_ids(
+        shown, s.project_view.show_before ? s.project_view.open_proposal->items : s.document.items);
   } else if (offset_input) {
     highlight.assign(f.offset_ids.begin(), f.offset_ids.end());
   } else {
@@ -1387,24 +1389,29 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   std::optional<std::uint32_t> active = window_or_offset ? std::nullopt : f.selected;
   std::optional<std::uint32_t> hovered =
       f.select_tool && !window_or_offset ? f.hovered : std::optional<std::uint32_t>{};
-  paint_plan_with_sketches(p, painted, s.model, f.origin_x, f.origin_y, f.zoom, active, highlight, hovered);
+  paint_plan_with_sketches(
+      p, painted, s.document.model, f.origin_x, f.origin_y, f.zoom, active, highlight, hovered);
   if (f.networks.electric || f.networks.air)
-    paint_plan_networks(
-        p, plan_network_routes(s.model.tech.nodes, painted, f.networks), f.origin_x, f.origin_y, f.zoom);
+    paint_plan_networks(p,
+                        plan_network_routes(s.document.model.tech.nodes, painted, f.networks),
+                        f.origin_x,
+                        f.origin_y,
+                        f.zoom);
 
   std::optional<std::size_t> stair;
-  const bool quiet = !f.drag_result && !s.open_proposal && !offset_input;
+  const bool quiet = !f.drag_result && !s.project_view.open_proposal && !offset_input;
   if (quiet) {
     if (f.select_tool && f.field_hovered && f.pointer)
-      stair = stair_at_point(s.model, f.pointer->x, f.pointer->y);
-    if (s.show_wall_layers) paint_wall_layer_bands(p, s.model, painted, f.origin_x, f.origin_y, f.zoom);
+      stair = stair_at_point(s.document.model, f.pointer->x, f.pointer->y);
+    if (s.view.show_wall_layers)
+      paint_wall_layer_bands(p, s.document.model, painted, f.origin_x, f.origin_y, f.zoom);
     const std::size_t storey = house ? std::size_t(house->active) : 0;
     Items sides;
     if (f.room_areas_shown)
       raeume::paint_room_stamps(p,
                                 raeume::storey_rooms_remembered(painted, house, storey),
                                 with_stair_sides(painted, house, sides),
-                                s.model,
+                                s.document.model,
                                 f.origin_x,
                                 f.origin_y,
                                 f.zoom);
@@ -1416,13 +1423,14 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
       if (st.lower == house->active || arriving)
         treppen_ui::paint_stair_run_plan(p, f.origin_x, f.origin_y, f.zoom, st, arriving, false);
     }
-  if (quiet && s.model.section && f.section_view_exists && f.select_tool && f.section_line_shown) {
-    const auto& line = *s.model.section;
+  if (quiet && s.document.model.section && f.section_view_exists && f.select_tool && f.section_line_shown) {
+    const auto& line = *s.document.model.section;
     ScreenPt a{float(f.origin_x + line.a.x * f.zoom), float(f.origin_y + line.a.y * f.zoom)};
     ScreenPt b{float(f.origin_x + line.b.x * f.zoom), float(f.origin_y + line.b.y * f.zoom)};
     paint_section_marker_within_limit(p, field, a, b, true, 255);
   }
-  if (s.items.empty() && !house && !f.drawing_step_open && !s.open_proposal && f.select_tool) {
+  if (s.document.items.empty() && !house && !f.drawing_step_open && !s.project_view.open_proposal &&
+      f.select_tool) {
     const float cx = (field.min_x + field.max_x) / 2, cy = (field.min_y + field.max_y) / 2;
     auto centred =
         [&](const ImFont* font, float size, float centre_y, std::uint32_t colour, std::string_view text) {

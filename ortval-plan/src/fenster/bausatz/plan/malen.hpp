@@ -22,7 +22,6 @@ namespace ortval::flaeche {
 
 using app::Item;
 using app::Items;
-using app::Model;
 using app::Rect;
 
 // Packed as the GUI toolkit packs its colours (red in the low byte).
@@ -66,7 +65,7 @@ void paint_label_box(ImDrawList* painter, const Rect& field, float x, float y, s
 // Draws the items at the transform: face fills between wall axes, then walls, openings, lines and circles,
 // lights and air outlets, dimensions, each group in state order; handles at the active item. Nothing with
 // no items or a scale that is not a finite positive number. `selected` lists the ids drawn Selected.
-void paint_plan_image(ImDrawList* painter, const Items& items, const Model* model, float origin_x,
+void paint_plan_image(ImDrawList* painter, const Items& items, const projekt::Book* model, float origin_x,
                       float origin_y, float scale, std::optional<std::uint32_t> active,
                       std::span<const std::uint32_t> selected, std::optional<std::uint32_t> hovered);
 void paint_plan_without_model(ImDrawList* painter, const Items& items, float origin_x, float origin_y,

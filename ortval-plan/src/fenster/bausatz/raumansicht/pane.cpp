@@ -30,16 +30,16 @@ using namespace std::chrono_literals;
 namespace {
 
 std::uint32_t selected_id(const app::EditorState& s) {
-  return s.selection.item.value_or(0);
+  return s.project_view.selection.item.value_or(0);
 }
 std::uint32_t selection_kind(const app::EditorState& s) {
-  return s.selection.item ? 1 : 0;
+  return s.project_view.selection.item ? 1 : 0;
 }
 
 // The editor's level-only switch: "Zur Auswahl" turns it on, "Nur Geschoss" toggles it, a double click on
 // the pane turns it off.
 bool level_only(const app::EditorState& s) {
-  return s.view3d.single_storey;
+  return s.view.view3d.single_storey;
 }
 
 // The "CAD-3D" threads still running; the program waits for them before it ends.
@@ -134,7 +134,7 @@ bool wait_for_scene_jobs(std::chrono::milliseconds limit) {
   return true;
 }
 
-float storey_spread(const app::EditorState& s) {
+float storey_spread(const app::EditorView& s) {
   return s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
 }
 
@@ -142,30 +142,30 @@ std::shared_ptr<SceneWindow> new_view_3d_state() {
   return std::make_shared<SceneWindow>();
 }
 
-bool cap_switch(const app::EditorState& s) {
-  return s.scene_window && *s.scene_window && (*s.scene_window)->cap;
+bool cap_switch(const std::optional<std::shared_ptr<SceneWindow>>& pane) {
+  return pane && *pane && (*pane)->cap;
 }
 
-void set_cap_switch(app::EditorState& s, bool on) {
-  if (!s.scene_window || !*s.scene_window) {
+void set_cap_switch(std::optional<std::shared_ptr<SceneWindow>>& pane, bool on) {
+  if (!pane || !*pane) {
     if (!on) return;
-    s.scene_window = new_view_3d_state();
+    pane = new_view_3d_state();
   }
-  (*s.scene_window)->cap = on;
+  (*pane)->cap = on;
 }
 
 SceneInputs capture_scene_inputs(const app::EditorState& s, bool keep_selection) {
   SceneInputs in;
-  in.model = gebaeude::clone_model(s.model);
+  in.model = gebaeude::clone_model(s.document.model);
   in.items = app::shown_items(s);
   in.selection_independent = !keep_selection;
   if (keep_selection) {
     in.selection_kind = selection_kind(s);
     in.selected_id = selected_id(s);
   }
-  in.spread = storey_spread(s);
-  in.roof = s.view3d.show_roof;
-  in.level_only = level_only(s) && s.model.house.has_value();
+  in.spread = storey_spread(s.view);
+  in.roof = s.view.view3d.show_roof;
+  in.level_only = level_only(s) && s.document.model.house.has_value();
   return in;
 }
 
@@ -173,9 +173,10 @@ bool scene_inputs_are_current(const SceneInputs& in, const app::EditorState& s) 
   if (!in.selection_independent &&
       (in.selection_kind != selection_kind(s) || in.selected_id != selected_id(s)))
     return false;
-  if (in.level_only != (level_only(s) && s.model.house.has_value())) return false;
-  if (in.roof != s.view3d.show_roof || in.spread != storey_spread(s)) return false;
-  return gebaeude::same_items(in.items, app::shown_items(s)) && gebaeude::models_equal(in.model, s.model);
+  if (in.level_only != (level_only(s) && s.document.model.house.has_value())) return false;
+  if (in.roof != s.view.view3d.show_roof || in.spread != storey_spread(s.view)) return false;
+  return gebaeude::same_items(in.items, app::shown_items(s)) &&
+         gebaeude::models_equal(in.model, s.document.model);
 }
 
 GpuWorkerStatus read_gpu_worker_status(const SceneWindow& p) {
@@ -203,13 +204,14 @@ void cancel_3d_pick(SceneWindow& p) {
 }
 
 std::optional<PaneHit> find_item_by_id(const app::EditorState& s, std::uint32_t id) {
-  const std::size_t active = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
+  const std::size_t active =
+      s.document.model.house ? std::size_t(s.document.model.house->active) : std::size_t(0);
   for (const gebaeude::Item& it : app::shown_items(s))
     if (it.id == id) return PaneHit{true, active, id};
-  if (!s.model.house || level_only(s)) return std::nullopt;
-  for (std::size_t n = 0; n < s.model.house->levels.size(); ++n) {
+  if (!s.document.model.house || level_only(s)) return std::nullopt;
+  for (std::size_t n = 0; n < s.document.model.house->levels.size(); ++n) {
     if (n == active) continue;
-    const gebaeude::Items* items = gebaeude::storey_items_of(*s.model.house, s.items, n);
+    const gebaeude::Items* items = gebaeude::storey_items_of(*s.document.model.house, s.document.items, n);
     if (!items) continue;
     for (const gebaeude::Item& it : *items)
       if (it.id == id) return PaneHit{true, n, id};
@@ -232,7 +234,8 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
     if (p.provisional && (p.section.active || p.treatment || !p.section.edges || !p.section.shading))
       return std::string(preparing_text);
     if (auto hit = pick_at_pane_point(p, s, rect, x, y)) return *hit;
-    return PaneHit{false, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0), 0};
+    return PaneHit{
+        false, s.document.model.house ? std::size_t(s.document.model.house->active) : std::size_t(0), 0};
   }
   if (!is_3d_view_current(p)) return {};
   const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
@@ -272,11 +275,12 @@ std::optional<PaneHit> pick_at_pane_point(const SceneWindow& p, const app::Edito
 }
 
 Vec3 focus_target_point(const std::array<double, 3>& t, const app::EditorState& s) {
-  const auto origin = scene_origin(app::shown_items(s), s.model.house);
+  const auto origin = scene_origin(app::shown_items(s), s.document.model.house);
   double base = 0;
-  if (s.model.house) {
-    const std::size_t n = s.model.house->active;
-    base = bezug::storey_elevation(*s.model.house, n) + std::max(double(storey_spread(s)), 0.0) * double(n);
+  if (s.document.model.house) {
+    const std::size_t n = s.document.model.house->active;
+    base = bezug::storey_elevation(*s.document.model.house, n) +
+           std::max(double(storey_spread(s.view)), 0.0) * double(n);
   }
   return {float(t[0] - origin[0]), float(t[1] - origin[1]), float(t[2] + base)};
 }
@@ -284,7 +288,7 @@ Vec3 focus_target_point(const std::array<double, 3>& t, const app::EditorState& 
 FocusView focus_view_on_target(const std::array<double, 3>& target, float size, float blend,
                                const app::EditorState& s, const NavigationScene& navigation,
                                std::uint64_t width, std::uint64_t height) {
-  const app::PlanOrbitView& cam = s.view3d.camera;
+  const app::PlanOrbitView& cam = s.view.view3d.camera;
   const float W = float(std::max<std::uint64_t>(width, 1)), H = float(std::max<std::uint64_t>(height, 1));
   const OrthoView view = fit_view_bounds(navigation.preview, cam.yaw, cam.pitch, width, height);
   const Vec3 q = focus_target_point(target, s);
@@ -298,12 +302,12 @@ FocusView focus_view_on_target(const std::array<double, 3>& target, float size, 
 
 std::optional<FocusMeasure> measure_focus_target(const SceneWindow& p, const app::EditorState& s, float w,
                                                  float h, float ppp) {
-  if (!p.built || p.requested.mode == 2 || !s.view3d.camera.focus_target) return std::nullopt;
+  if (!p.built || p.requested.mode == 2 || !s.view.view3d.camera.focus_target) return std::nullopt;
   const ViewKey& k = p.requested;
   const float W = float(k.width), H = float(k.height);
   OrthoView view = fit_view_bounds(p.built->navigation.preview, k.yaw, k.pitch, k.width, k.height);
   apply_view_zoom_pan(view, W, H, k.zoom, k.pan_x, k.pan_y);
-  const Vec3 q = focus_target_point(*s.view3d.camera.focus_target, s);
+  const Vec3 q = focus_target_point(*s.view.view3d.camera.focus_target, s);
   const float sx = (view.right.x * q.x + view.right.y * q.y + view.right.z * q.z) * view.scale + view.cx;
   const float sy = (view.down.x * q.x + view.down.y * q.y + view.down.z * q.z) * view.scale + view.cy;
   return FocusMeasure{
@@ -356,7 +360,7 @@ PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const s
     p.pending_pick.reset();
     if (!result->found) return std::string(unreadable_text);
     LastPick last{"",
-                  s.model.house ? std::size_t(s.model.house->active) : std::size_t(0),
+                  s.document.model.house ? std::size_t(s.document.model.house->active) : std::size_t(0),
                   result->id,
                   result->drawn,
                   started,
@@ -369,7 +373,7 @@ PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const s
     }
     auto hit = find_item_by_id(s, result->id);
     if (!hit) return std::string(gone_text);
-    last.token = identitaet::identity_token_u32(s.model.identities, "item", result->id);
+    last.token = identitaet::identity_token_u32(s.document.model.identities, "item", result->id);
     last.storey = hit->storey;
     p.last_pick = last;
     return *hit;
@@ -511,8 +515,13 @@ void apply_pending_edit(SceneWindow& p, const app::EditorState& s) {
   inputs->items[edit.item] = edit.after;
   if (!scene_inputs_are_current(*inputs, s) || p.built.use_count() != 1) return rebuild();
   auto built = std::const_pointer_cast<BuiltScene>(p.built);
-  const auto patch = apply_model_change_to_scene(
-      built->source, shown, s.model, inputs->selection_kind, inputs->selected_id, storey_spread(s), edit);
+  const auto patch = apply_model_change_to_scene(built->source,
+                                                 shown,
+                                                 s.document.model,
+                                                 inputs->selection_kind,
+                                                 inputs->selected_id,
+                                                 storey_spread(s.view),
+                                                 edit);
   if (!patch || !gpu::queue_part_patch(*built->handle, built->source, *patch)) return rebuild();
   write_scene_patch(*patch, built->source);
   {
@@ -565,27 +574,29 @@ std::optional<PendingEdit> pending_edit_of_history(const SceneWindow& p, const a
            before[e->item] == e->before && after[e->item] == e->after;
   };
   std::optional<PendingEdit> edit;
-  if (!s.history.undo.empty()) edit = pending_edit_from_journal(s.history.undo.back(), false);
+  if (!s.document.history.undo.empty())
+    edit = pending_edit_from_journal(s.document.history.undo.back(), false);
   if (fits(edit)) return edit;
   if (committed) return std::nullopt;
   // An undo left its step on the redo list, read backwards.
-  if (!s.history.redo.empty()) edit = pending_edit_from_journal(s.history.redo.back(), true);
+  if (!s.document.history.redo.empty())
+    edit = pending_edit_from_journal(s.document.history.redo.back(), true);
   return fits(edit) ? edit : std::nullopt;
 }
 
 void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
   std::optional<std::uint32_t> id;
-  const bool committed = s.scene_update.has_value();
-  if (s.scene_update) {
-    id = s.scene_update->after.id;
-    s.scene_update.reset();
-  } else if (s.view3d.pending_updates.size() == 1) {
+  const bool committed = s.project_view.scene_update.has_value();
+  if (s.project_view.scene_update) {
+    id = s.project_view.scene_update->after.id;
+    s.project_view.scene_update.reset();
+  } else if (s.view.view3d.pending_updates.size() == 1) {
     std::uint32_t v = 0;
-    const std::string& text = s.view3d.pending_updates.front();
+    const std::string& text = s.view.view3d.pending_updates.front();
     if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc{}) id = v;
   }
-  const bool had = !s.view3d.pending_updates.empty();
-  s.view3d.pending_updates.clear();
+  const bool had = !s.view.view3d.pending_updates.empty();
+  s.view.view3d.pending_updates.clear();
   if (!id) {
     if (had) reset_3d_scene(p);
     return;
@@ -620,7 +631,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
           } else {
             // The GPU form did not fit: the CPU path marks the selection in the scene itself.
             p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, true));
-            if (!s.selection.item)
+            if (!s.project_view.selection.item)
               p.built = scene;
             else
               p.built.reset(), p.shown = {};
@@ -660,7 +671,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   key.revision = p.revision;
   key.width = std::uint64_t(std::max(width * scale, 1.0f));
   key.height = std::uint64_t(std::max(height * scale, 1.0f));
-  const app::PlanOrbitView& cam = s.view3d.camera;
+  const app::PlanOrbitView& cam = s.view.view3d.camera;
   key.yaw = cam.yaw;
   key.pitch = cam.pitch;
   key.zoom = interactive ? cam.zoom : 1.0f;
@@ -769,12 +780,13 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   return status;
 }
 
-void start_background_scene_build(app::EditorState& s, ImGuiContext* gui) {
+void start_background_scene_build(app::EditorState& s, std::optional<std::shared_ptr<SceneWindow>>& pane,
+                                  ImGuiContext* gui) {
   const std::optional<SharedGpuState> shared =
       gpu::load_shared_gpu_state(gui ? gui : ImGui::GetCurrentContext());
   if (!shared) return;
-  if (!s.scene_window || !*s.scene_window) s.scene_window = new_view_3d_state();
-  SceneWindow& p = **s.scene_window;
+  if (!pane || !*pane) pane = new_view_3d_state();
+  SceneWindow& p = **pane;
   if (p.failed || p.full_build) return;
   // As the pane's own first build: the same inputs, revision and GPU choice, so that it takes the answer.
   reset_3d_scene(p);

@@ -37,7 +37,7 @@ struct ViewKey {
 
 // A copy of everything the scene is built from.
 struct SceneInputs {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;  // the displayed list of the active storey
   std::uint32_t selection_kind{}, selected_id{};
   float spread{};
@@ -170,10 +170,10 @@ inline constexpr std::string_view over_budget_text = "CPU · Modell überschreit
 bool wait_for_scene_jobs(std::chrono::milliseconds limit);
 
 // The 3D view values the pane reads from the editor state.
-float storey_spread(const app::EditorState& state);
-// The cap switch: off while the editor has no pane. Switching it on makes the pane when there is none.
-bool cap_switch(const app::EditorState& state);
-void set_cap_switch(app::EditorState& state, bool on);
+float storey_spread(const app::EditorView& state);
+// The cap switch of the editor's pane: off while there is none. Switching it on makes the pane.
+bool cap_switch(const std::optional<std::shared_ptr<SceneWindow>>& pane);
+void set_cap_switch(std::optional<std::shared_ptr<SceneWindow>>& pane, bool on);
 
 SceneInputs capture_scene_inputs(const app::EditorState& state, bool keep_selection);
 bool scene_inputs_are_current(const SceneInputs& inputs, const app::EditorState& state);

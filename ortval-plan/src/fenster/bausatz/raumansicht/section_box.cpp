@@ -27,9 +27,9 @@ bool gpu_scene_ready(const SceneWindow& p) {
 }
 
 const gebaeude::Item* selected_item(const app::EditorState& s) {
-  if (!s.selection.item) return nullptr;
+  if (!s.project_view.selection.item) return nullptr;
   for (const gebaeude::Item& it : app::shown_items(s))
-    if (it.id == *s.selection.item) return &it;
+    if (it.id == *s.project_view.selection.item) return &it;
   return nullptr;
 }
 
@@ -40,9 +40,10 @@ bool is_component(const gebaeude::Item& it) {
 
 // The active storey's floor as the 3D view lifts it: its elevation plus the spread per storey index.
 double active_base(const app::EditorState& s) {
-  if (!s.model.house) return 0;
-  const std::size_t n = s.model.house->active;
-  return bezug::storey_elevation(*s.model.house, n) + std::max(double(storey_spread(s)), 0.0) * double(n);
+  if (!s.document.model.house) return 0;
+  const std::size_t n = s.document.model.house->active;
+  return bezug::storey_elevation(*s.document.model.house, n) +
+         std::max(double(storey_spread(s.view)), 0.0) * double(n);
 }
 
 // A stored limit outside the model widens the shown range on its side; a missing one shows the bound.
@@ -73,7 +74,7 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
   if (ImGui::SmallButton("Gesamt")) place_box_on_model(box, model);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Box um das ganze Modell legen");
   ImGui::SameLine();
-  ImGui::BeginDisabled(!s.model.house);
+  ImGui::BeginDisabled(!s.document.model.house);
   if (ImGui::SmallButton("Geschoss")) place_box_on_storey(box, model, s);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -178,12 +179,12 @@ void place_box_on_model(SectionBox& b, const ModelBox& m) {
 }
 
 bool place_box_on_storey(SectionBox& b, const ModelBox& m, const app::EditorState& s) {
-  if (!s.model.house) return false;
+  if (!s.document.model.house) return false;
   b.lo = m.lo;
   b.hi = m.hi;
   const double base = active_base(s);
   b.lo[2] = base - 0.01;
-  b.hi[2] = base + std::min(gebaeude::active_clear_height(s.model), 1.35);
+  b.hi[2] = base + std::min(gebaeude::active_clear_height(s.document.model), 1.35);
   if (m.valid) clamp_box_to_model(b, m);
   b.active = true;
   return true;
@@ -206,14 +207,14 @@ void mark_selected_in_3d(SceneWindow& p, const app::EditorState& s, bool transpa
   if (!it) return;
   PartTreatment t;
   t.label = std::string(gebaeude::kind_word(it->kind)) + " #" + std::to_string(it->id);
-  t.token = identitaet::identity_token_u32(s.model.identities, "item", it->id);
+  t.token = identitaet::identity_token_u32(s.document.model.identities, "item", it->id);
   t.id = it->id;
   t.kind = transparent ? 1 : 0;
   p.treatment = std::move(t);
 }
 
 // The section box, the treated part and the section window's switches in the pane's uniform.
-static void fill_section_uniform(SceneWindow& p, const app::EditorState& s, SceneUniform& u) {
+static void fill_section_uniform(SceneWindow& p, const app::Document& s, SceneUniform& u) {
   if (p.section.active) std::tie(u.lo, u.hi) = section_box_in_scene(p.section, p.built->source);
   if (p.treatment) {
     // A component whose identity moved on is no longer the one the user treated.
@@ -244,7 +245,7 @@ void show_section_box_body(SceneWindow& p, const app::EditorState& s, const Mode
     show_visibility_tab(p, s, selected);
   } else {
     show_section_box_options(p, model, s, selected);
-    slate_note(storey_spread(s) > 0 ? "In m · mit Geschossabstand" : "Von und bis · Projektachsen in m");
+    slate_note(storey_spread(s.view) > 0 ? "In m · mit Geschossabstand" : "Von und bis · Projektachsen in m");
     show_axis_rows(p.section, model);
   }
   ImGui::PopStyleVar(2);
@@ -260,8 +261,9 @@ std::pair<std::array<float, 4>, std::array<float, 4>> section_box_in_scene(const
 void update_scene_uniform(SceneWindow& p, const app::EditorState& s, bool interactive) {
   SceneUniform u;
   if (gpu_scene_ready(p)) {
-    if (p.inputs && p.inputs->selection_independent) u.keys[0] = s.selection.item ? *s.selection.item : 0;
-    if (interactive && !p.provisional) fill_section_uniform(p, s, u);
+    if (p.inputs && p.inputs->selection_independent)
+      u.keys[0] = s.project_view.selection.item ? *s.project_view.selection.item : 0;
+    if (interactive && !p.provisional) fill_section_uniform(p, s.document, u);
   }
   if (u == p.uniform) return;
   p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;

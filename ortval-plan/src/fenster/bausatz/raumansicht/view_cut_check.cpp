@@ -16,7 +16,7 @@ bool same_colour(Rgb a, Rgb b) {
 }
 
 // The result faces the links give, all of them or those on the active storey.
-std::size_t link_result_faces(const gebaeude::Model& model, ViewCutScope scope) {
+std::size_t link_result_faces(const projekt::Book& model, ViewCutScope scope) {
   const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
   const auto pieces = profilbau::collect_link_result_pieces(model.cuts, model, 1, false, 0);
   if (scope == ViewCutScope::house) return pieces.size();
@@ -26,7 +26,7 @@ std::size_t link_result_faces(const gebaeude::Model& model, ViewCutScope scope) 
 
 }  // namespace
 
-grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(const app::EditorState& state,
+grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(const app::Document& state,
                                                                               const SceneInputs& inputs,
                                                                               float spread, bool roof,
                                                                               ViewCutScope scope) {
@@ -62,14 +62,14 @@ grundlage::Result<grundlage::json::Object> check_view_cuts(const app::EditorStat
   SceneInputs inputs = capture_scene_inputs(state, false);
   inputs.selection_kind = 0;
   inputs.selection_independent = true;
-  if (inputs.model.cuts != state.model.cuts || state.model.cuts.empty() ||
+  if (inputs.model.cuts != state.document.model.cuts || state.document.model.cuts.empty() ||
       !scene_inputs_are_current(inputs, state))
     return grundlage::fail("Verschneidung im Ansichtsauftrag unvollständig.");
-  if (!state.model.house) return grundlage::fail("Das Haus fehlt.");
+  if (!state.document.model.house) return grundlage::fail("Das Haus fehlt.");
   grundlage::json::Object record;
   for (const auto& [scope, name] :
        {std::pair{ViewCutScope::house, "haus"}, std::pair{ViewCutScope::storey, "geschoss"}}) {
-    auto counts = compare_view_cut_faces(state, inputs, inputs.spread, inputs.roof, scope);
+    auto counts = compare_view_cut_faces(state.document, inputs, inputs.spread, inputs.roof, scope);
     if (!counts) return std::unexpected(counts.error());
     record[name] = journal::json_number_pair(counts->first, counts->second);
   }

@@ -17,7 +17,7 @@ namespace ortval::raum::fenster {
 enum class ViewCutScope { house, storey };
 
 // (triangles in either colour, shaft-coloured triangles) of the scope's view.
-grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(const app::EditorState& state,
+grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(const app::Document& state,
                                                                               const SceneInputs& inputs,
                                                                               float spread, bool roof,
                                                                               ViewCutScope scope);

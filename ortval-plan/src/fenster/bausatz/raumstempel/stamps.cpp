@@ -170,7 +170,7 @@ std::optional<StampBox> place_room_stamp(float w, float h, const StampBox& v,
 }
 
 void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, const gebaeude::Items& items,
-                       const gebaeude::Model& model, float ox, float oy, float s) {
+                       const projekt::Book& model, float ox, float oy, float s) {
   if (rooms.empty() || !std::isfinite(s) || !(s > 0)) return;
   const ImVec2 cmin = p->GetClipRectMin(), cmax = p->GetClipRectMax();
   const StampBox clip{cmin.x, cmin.y, cmax.x, cmax.y};

@@ -41,7 +41,7 @@ std::optional<StampBox> place_room_stamp(float w, float h, const StampBox& visib
 
 // Paints the stamps of the active storey's rooms; the entries come from the model's room book.
 void paint_room_stamps(ImDrawList* painter, const std::vector<DetectedRoom>& rooms,
-                       const gebaeude::Items& items, const gebaeude::Model& model, float origin_x,
+                       const gebaeude::Items& items, const projekt::Book& model, float origin_x,
                        float origin_y, float scale);
 
 }  // namespace ortval::raeume

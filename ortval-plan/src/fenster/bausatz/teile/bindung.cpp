@@ -26,8 +26,7 @@ std::string chained_binding_label(std::uint32_t number) {
 }
 
 void show_binding_row(const bindungen::Link& row, std::string_view text, bindungen::PendingBinding& working,
-                      bindungen::NextPick& next, const bindungen::Items& items,
-                      const bindungen::Model& model) {
+                      bindungen::NextPick& next, const bindungen::Items& items, const projekt::Book& model) {
   const std::string label = std::string(text) + "##bindung" + std::to_string(row.no);
   const bool selected = working.editing && working.number == row.no;
   if (ImGui::Selectable(
@@ -43,7 +42,7 @@ void show_binding_row(const bindungen::Link& row, std::string_view text, bindung
 }
 
 void show_binding_swap(bindungen::PendingBinding& working, bindungen::NextPick& next,
-                       const bindungen::Items& items, const bindungen::Model& model) {
+                       const bindungen::Items& items, const projekt::Book& model) {
   if (ImGui::Button("A und B tauschen")) {
     std::swap(working.a_item, working.b_item);
     std::swap(working.a_feature, working.b_feature);

@@ -15,12 +15,11 @@ namespace ortval::analyse {
 // the row into the working binding. Distance rows (read and fixed) also get "Fortsetzen": the row loaded,
 // then the next binding of its chain begun, and the next pick set to B.
 void show_binding_row(const bindungen::Link& row, std::string_view text, bindungen::PendingBinding& working,
-                      bindungen::NextPick& next, const bindungen::Items& items,
-                      const bindungen::Model& model);
+                      bindungen::NextPick& next, const bindungen::Items& items, const projekt::Book& model);
 // "A und B tauschen" swaps the ends and takes the new measured length in millimetres (a failed measurement
 // keeps the length and says nothing); "Neu" empties the working binding and picks A next.
 void show_binding_swap(bindungen::PendingBinding& working, bindungen::NextPick& next,
-                       const bindungen::Items& items, const bindungen::Model& model);
+                       const bindungen::Items& items, const projekt::Book& model);
 // A chained binding: "Maßlinie von B07" and "Kette trennen", which drops only the link. A free one:
 // "Maßlinie versetzen" with the offset in millimetres.
 void show_binding_dimension_line(bindungen::PendingBinding& working);

@@ -95,7 +95,7 @@ void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::siz
 }
 
 std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies, std::size_t chosen,
-                                                 const gebaeude::Model& model) {
+                                                 const projekt::Book& model) {
   std::optional<std::size_t> picked;
   ImGui::SetNextItemWidth(208);
   const std::string closed = chosen < bodies.size() ? bodies[chosen].label : std::string("Körper wählen");
@@ -111,7 +111,7 @@ std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies
 }
 
 void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const std::vector<Body>& bodies,
-                                    const gebaeude::Model& model) {
+                                    const projekt::Book& model) {
   ImGui::Dummy(ImVec2(300, 0));
   if (choice("L-Treppe", t.form == TurnForm::L)) t.form = TurnForm::L;
   ImGui::SameLine();

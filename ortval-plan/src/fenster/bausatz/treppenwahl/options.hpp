@@ -37,10 +37,10 @@ void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::siz
 // The box "freier_baukoerper_auswahl", 208 points wide: "Körper wählen" while `chosen` lies beyond the
 // list; the chosen index, or none when nothing was picked this frame.
 std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies, std::size_t chosen,
-                                                 const gebaeude::Model& model);
+                                                 const projekt::Book& model);
 
 // `existing`: the window edits a stored stair, which may be removed with its opening.
 void show_multiflight_stair_options(Turn& turn, bool existing, bool& remove, const std::vector<Body>& bodies,
-                                    const gebaeude::Model& model);
+                                    const projekt::Book& model);
 
 }  // namespace ortval::baukoerper

@@ -137,14 +137,14 @@ bool axis_buttons(Pt a, Pt& b, double length) {
   return clicked;
 }
 
-void set_node_storey(const gebaeude::Model& model, std::uint64_t n, std::uint64_t& ix, std::string& level,
+void set_node_storey(const projekt::Book& model, std::uint64_t n, std::uint64_t& ix, std::string& level,
                      std::uint64_t& current_storey) {
   ix = n;
   level = identitaet::identity_token_u64(model.identities, "storey", n);
   current_storey = n;
 }
 
-bool choose_node_storey(const gebaeude::Model& model, std::uint64_t& ix, std::string& level,
+bool choose_node_storey(const projekt::Book& model, std::uint64_t& ix, std::string& level,
                         std::uint64_t& current_storey) {
   bool picked = false;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {

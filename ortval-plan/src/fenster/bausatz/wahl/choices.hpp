@@ -50,11 +50,11 @@ bool axis_buttons(gebaeude::Pt a, gebaeude::Pt& b, double length);
 
 // A network point onto storey n: its index, the identity token of "storey/<n>" as its storey reference,
 // and the editor's current storey follows. Plan position and height stay.
-void set_node_storey(const gebaeude::Model& model, std::uint64_t n, std::uint64_t& ix, std::string& level,
+void set_node_storey(const projekt::Book& model, std::uint64_t n, std::uint64_t& ix, std::string& level,
                      std::uint64_t& current_storey);
 // The list of the choice "network.move": one entry per storey (one without a house) by its storey label,
 // the point's own storey selected; a pick moves the point there. True when picked.
-bool choose_node_storey(const gebaeude::Model& model, std::uint64_t& ix, std::string& level,
+bool choose_node_storey(const projekt::Book& model, std::uint64_t& ix, std::string& level,
                         std::uint64_t& current_storey);
 
 }  // namespace ortval::ebenen::stempel

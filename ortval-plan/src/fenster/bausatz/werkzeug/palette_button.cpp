@@ -12,7 +12,7 @@ std::string palette_hover_text(std::string_view name, char shortcut) {
   return std::string(name) + "   " + shortcut;
 }
 
-bool palette_button_selected(const app::EditorState& s, std::uint8_t tool) {
+bool palette_button_selected(const app::EditorView& s, std::uint8_t tool) {
   return s.tool == tool && !s.three_d_mode;
 }
 
@@ -23,7 +23,7 @@ void show_tool_palette_button(app::EditorState& s, const PaletteButton& b) {
                           b.compact ? compact_palette_button_height : palette_button_height,
                           b.icon,
                           b.compact ? std::string_view{} : b.caption,
-                          palette_button_selected(s, b.tool),
+                          palette_button_selected(s.view, b.tool),
                           false);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

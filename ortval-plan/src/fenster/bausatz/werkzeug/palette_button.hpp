@@ -23,7 +23,7 @@ inline constexpr float palette_button_height = 47, compact_palette_button_height
 
 // "Wandzug zeichnen   W".
 std::string palette_hover_text(std::string_view name, char shortcut);
-bool palette_button_selected(const app::EditorState& state, std::uint8_t tool);
+bool palette_button_selected(const app::EditorView& state, std::uint8_t tool);
 
 void show_tool_palette_button(app::EditorState& state, const PaletteButton& button);
 

@@ -159,7 +159,7 @@ bool plain_label(std::string_view text) {
   return ImGui::IsItemClicked();
 }
 
-IdentityRow identity_row(const gebaeude::Model& model, const IdentityObject& object) {
+IdentityRow identity_row(const projekt::Book& model, const IdentityObject& object) {
   IdentityRow row{
       identitaet::object_label(model, object.reference, object.type_code), object.reference, std::nullopt};
   static constexpr std::string_view drawing_only[] = {"DIM", "CIRCLE", "LINE"};
@@ -168,7 +168,7 @@ IdentityRow identity_row(const gebaeude::Model& model, const IdentityObject& obj
   return row;
 }
 
-void object_identity_table(const gebaeude::Model& model, const std::vector<IdentityObject>& objects) {
+void object_identity_table(const projekt::Book& model, const std::vector<IdentityObject>& objects) {
   ImGui::TableNextRow();
   for (const char* heading : {"Objekt", "Lokaler Verweis", "IFC GlobalId"}) {
     ImGui::TableNextColumn();

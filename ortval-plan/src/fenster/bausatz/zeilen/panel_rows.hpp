@@ -73,9 +73,9 @@ struct IdentityRow {
   std::string reference;
   std::optional<std::string> global_id;  // none for drawing items, which have no IFC entity
 };
-IdentityRow identity_row(const gebaeude::Model& model, const IdentityObject& object);
+IdentityRow identity_row(const projekt::Book& model, const IdentityObject& object);
 // Into the host's three-column table: the headings "Objekt", "Lokaler Verweis", "IFC GlobalId", then one
 // row per object; a click on a GlobalId copies it.
-void object_identity_table(const gebaeude::Model& model, const std::vector<IdentityObject>& objects);
+void object_identity_table(const projekt::Book& model, const std::vector<IdentityObject>& objects);
 
 }  // namespace ortval::aufnahme

@@ -16,10 +16,11 @@ using gebaeude::Kind;
 namespace {
 
 const app::Item* single_selected(const app::EditorState& s) {
-  if (!s.selection.item || s.plan_interaction.selected.size() > 1) return nullptr;
-  auto it = std::find_if(
-      s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
-  return it == s.items.end() ? nullptr : &*it;
+  if (!s.project_view.selection.item || s.project_view.plan_interaction.selected.size() > 1) return nullptr;
+  auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
+    return i.id == *s.project_view.selection.item;
+  });
+  return it == s.document.items.end() ? nullptr : &*it;
 }
 
 bool is_opening(Kind k) {
@@ -28,16 +29,17 @@ bool is_opening(Kind k) {
 
 }  // namespace
 
-bool command_busy(const app::EditorState& s) {
+bool command_busy(const app::ProjectView& s) {
   return s.open_proposal.has_value() || s.assistant_order.has_value();
 }
 
 void open_plan_output_window(app::EditorState& s) {
-  if (command_busy(s)) return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
+  if (command_busy(s.project_view))
+    return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.detail_focus.hold = false;
-  s.views.detail_orders_view = false;
-  s.views.plan_output_view = true;
+  s.project_view.detail_focus.hold = false;
+  s.view.views.detail_orders_view = false;
+  s.view.views.plan_output_view = true;
 }
 
 void start_output_order_scenario(app::EditorState& s) {
@@ -55,7 +57,7 @@ CommandRowContent command_row_content(const app::EditorState& s) {
 }
 
 RowCommand series_button_command(app::EditorState& s) {
-  if (s.open_proposal) {
+  if (s.project_view.open_proposal) {
     app::show_status_notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
     return RowCommand::none;
   }

@@ -9,7 +9,7 @@
 namespace ortval::bedienung {
 
 // An open proposal or a running floor-plan order.
-bool command_busy(const app::EditorState& state);
+bool command_busy(const app::ProjectView& state);
 
 // The plan-output window: refused while busy ("Bitte zuerst den Grundrissauftrag abschließen."); else back
 // to the default tool with the detail orders view closed and the output view open.

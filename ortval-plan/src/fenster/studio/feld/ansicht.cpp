@@ -24,12 +24,12 @@ bool inside(const app::Rect& r, ScreenPt p) {
 
 }  // namespace
 
-ScreenPt model_to_screen(const app::EditorState& s, const app::Rect& field, Pt m) {
+ScreenPt model_to_screen(const app::EditorView& s, const app::Rect& field, Pt m) {
   ScreenPt c = centre_of(field);
   return {c.x + float((m.x - s.view_centre.x) * s.zoom), c.y + float((m.y - s.view_centre.y) * s.zoom)};
 }
 
-Pt screen_to_model(const app::EditorState& s, const app::Rect& field, ScreenPt p) {
+Pt screen_to_model(const app::EditorView& s, const app::Rect& field, ScreenPt p) {
   ScreenPt c = centre_of(field);
   double ox = c.x - s.view_centre.x * s.zoom, oy = c.y - s.view_centre.y * s.zoom;
   return {(p.x - ox) / s.zoom, (p.y - oy) / s.zoom};
@@ -55,7 +55,7 @@ Extent plan_extent(const std::vector<Pt>& points, const app::Items& items) {
   return {{(x0 + x1) / 2, (y0 + y1) / 2}, std::max(float(x1 - x0), 3.0f), std::max(float(y1 - y0), 2.0f)};
 }
 
-std::vector<Pt> fit_extra_points(const app::EditorState& s) {
+std::vector<Pt> fit_extra_points(const app::Document& s) {
   std::vector<Pt> out;
   std::size_t active = 0, storeys = 1;
   if (s.model.house) {
@@ -73,36 +73,37 @@ std::vector<Pt> fit_extra_points(const app::EditorState& s) {
 void fit_view(app::EditorState& s, const app::Rect& field) {
   // An open offset input of a multiple selection fits the items as moved by its offset.
   std::optional<gruppe::GroupResult> moved;
-  if (s.plan_interaction.offset.active() && !s.plan_interaction.selected.empty() && !s.open_proposal)
+  if (s.project_view.plan_interaction.offset.active() && !s.project_view.plan_interaction.selected.empty() &&
+      !s.project_view.open_proposal)
     if (auto r = gruppe::offset_group(s)) moved = std::move(*r);
-  Extent e = plan_extent(fit_extra_points(s), moved ? moved->items : app::shown_items(s));
-  s.view_centre = e.centre;
+  Extent e = plan_extent(fit_extra_points(s.document), moved ? moved->items : app::shown_items(s));
+  s.view.view_centre = e.centre;
   float z = std::min((field.width() - 110) / e.width, (field.height() - 94) / e.height);
-  s.zoom = std::isfinite(z) ? std::clamp(z, fit_zoom_min, fit_zoom_max) : fit_zoom_min;
-  s.fit_pending = false;
+  s.view.zoom = std::isfinite(z) ? std::clamp(z, fit_zoom_min, fit_zoom_max) : fit_zoom_min;
+  s.view.fit_pending = false;
 }
 
 void follow_field_move(app::EditorState& s, const app::Rect& field, float region_width, float region_height,
                        std::optional<ScreenPt> pointer, bool element_drag) {
-  const app::FieldRect& last = s.last_field_rect;
-  if (last.known && !s.fit_pending && s.tool == app::EditorTool::Select &&
+  const app::FieldRect& last = s.view.last_field_rect;
+  if (last.known && !s.view.fit_pending && s.view.tool == app::EditorTool::Select &&
       last.region_width == region_width && last.region_height == region_height &&
-      !same_rect(last.rect, field) && s.zoom > 0 && !element_drag) {
+      !same_rect(last.rect, field) && s.view.zoom > 0 && !element_drag) {
     ScreenPt c0 = centre_of(last.rect), c1 = centre_of(field);
     double dx = c1.x - c0.x, dy = c1.y - c0.y;
-    if (pointer && s.selection.item && inside(last.rect, *pointer) && !inside(field, *pointer)) {
+    if (pointer && s.project_view.selection.item && inside(last.rect, *pointer) && !inside(field, *pointer)) {
       float px = std::clamp(pointer->x, field.min_x + 32, std::max(field.min_x + 32, field.max_x - 32));
       float py = std::clamp(pointer->y, field.min_y + 32, std::max(field.min_y + 32, field.max_y - 32));
       dx += pointer->x - px;
       dy += pointer->y - py;
     }
-    s.view_centre.x += dx / s.zoom;
-    s.view_centre.y += dy / s.zoom;
+    s.view.view_centre.x += dx / s.view.zoom;
+    s.view.view_centre.y += dy / s.view.zoom;
   }
-  s.last_field_rect = {true, field, region_width, region_height};
+  s.view.last_field_rect = {true, field, region_width, region_height};
 }
 
-void wheel_zoom(app::EditorState& s, const app::Rect& field, float scroll, std::optional<ScreenPt> pointer) {
+void wheel_zoom(app::EditorView& s, const app::Rect& field, float scroll, std::optional<ScreenPt> pointer) {
   if (!(std::abs(scroll) > 0.01f)) return;
   float z = std::clamp(s.zoom * std::exp(scroll * 0.0045f), fit_zoom_min, wheel_zoom_max);
   ScreenPt c = centre_of(field);
@@ -113,7 +114,7 @@ void wheel_zoom(app::EditorState& s, const app::Rect& field, float scroll, std::
   s.zoom = z;
 }
 
-void pan_view(app::EditorState& s, float dx, float dy) {
+void pan_view(app::EditorView& s, float dx, float dy) {
   if (!(s.zoom > 0)) return;
   s.view_centre.x -= dx / s.zoom;
   s.view_centre.y -= dy / s.zoom;

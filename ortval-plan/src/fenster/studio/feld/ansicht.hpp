@@ -17,8 +17,8 @@ inline constexpr float fit_zoom_min = 0.0005f, fit_zoom_max = 650.0f;
 inline constexpr float wheel_zoom_max = 5000.0f;
 
 // origin = field centre − view_centre × zoom; screen = origin + model × zoom.
-ScreenPt model_to_screen(const app::EditorState& state, const app::Rect& field, Pt model);
-Pt screen_to_model(const app::EditorState& state, const app::Rect& field, ScreenPt screen);
+ScreenPt model_to_screen(const app::EditorView& state, const app::Rect& field, Pt model);
+Pt screen_to_model(const app::EditorView& state, const app::Rect& field, ScreenPt screen);
 
 // The box of the points and items (a circle by its centre ± radius), at least 3 m wide and 2 m high;
 // centre (5, 3.5) and 12 × 8 m when there is nothing.
@@ -29,7 +29,7 @@ struct Extent {
 Extent plan_extent(const std::vector<Pt>& points, const app::Items& items);
 
 // The outline of the active storey's floor and of the building bodies standing on the active storey.
-std::vector<Pt> fit_extra_points(const app::EditorState& state);
+std::vector<Pt> fit_extra_points(const app::Document& state);
 
 // Centres the extent of the shown items and the extra points and zooms it into the field less its margins.
 void fit_view(app::EditorState& state, const app::Rect& field);
@@ -41,10 +41,10 @@ void follow_field_move(app::EditorState& state, const app::Rect& field, float re
                        float region_height, std::optional<ScreenPt> pointer, bool element_drag);
 
 // Zoom by exp(s × 0.0045) for a scroll delta of s points, around the pointer (the centre without one).
-void wheel_zoom(app::EditorState& state, const app::Rect& field, float scroll,
+void wheel_zoom(app::EditorView& state, const app::Rect& field, float scroll,
                 std::optional<ScreenPt> pointer);
 
 // The drawing follows a drag of (dx, dy) points.
-void pan_view(app::EditorState& state, float dx, float dy);
+void pan_view(app::EditorView& state, float dx, float dy);
 
 }  // namespace ortval::flaeche

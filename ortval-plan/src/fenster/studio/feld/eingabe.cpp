@@ -73,24 +73,25 @@ grundlage::Result<Pt> resolve_typed_point(std::string_view text, std::optional<P
 }
 
 bool apply_typed_opening_width(app::EditorState& s) {
-  auto w = parse_opening_width(s.typed_length);
+  auto w = parse_opening_width(s.project_view.typed_length);
   if (!w) {
     error_notice(s, w.error().text);
     return false;
   }
-  (s.tool == std::uint8_t(gebaeude::Kind::door) ? s.default_door_width : s.default_window_width) = *w;
-  s.typed_length.clear();
+  (s.view.tool == std::uint8_t(gebaeude::Kind::door) ? s.view.default_door_width
+                                                     : s.view.default_window_width) = *w;
+  s.project_view.typed_length.clear();
   app::show_status_notice(
       s, "Breite " + comma(*w * 1000, 0) + " mm. Jetzt die Mitte auf einer Wand wählen.", 0);
   return true;
 }
 
 void commit_typed_input(app::EditorState& s) {
-  if (is_opening_tool(s.tool)) {
+  if (is_opening_tool(s.view.tool)) {
     apply_typed_opening_width(s);
     return;
   }
-  auto p = resolve_typed_point(s.typed_length, s.step_start, s.pointer_model);
+  auto p = resolve_typed_point(s.project_view.typed_length, s.project_view.step_start, s.view.pointer_model);
   if (!p) return error_notice(s, p.error().text);
   place_plan_point(s, *p);
 }
@@ -109,17 +110,17 @@ bool take_typed_text(app::EditorState& s, std::string_view text, bool pasted, bo
     if (std::find(std::begin(allowed), std::end(allowed), ch) == std::end(allowed)) return false;
     pos += n;
   }
-  if (s.typed_length.empty() && text.find_first_of("0123456789=+-.,;") == std::string_view::npos)
+  if (s.project_view.typed_length.empty() && text.find_first_of("0123456789=+-.,;") == std::string_view::npos)
     return false;
-  if (s.typed_length.size() + text.size() > typed_length_max) {
+  if (s.project_view.typed_length.size() + text.size() > typed_length_max) {
     error_notice(s, "Die Maßangabe ist zu lang.");
     return true;
   }
-  s.typed_length.append(text);
+  s.project_view.typed_length.append(text);
   return true;
 }
 
-void typed_backspace(app::EditorState& s) {
+void typed_backspace(app::ProjectView& s) {
   if (s.typed_length.empty()) return;
   // Removes the whole last character, so a typed "°" goes at once.
   std::size_t start = s.typed_length.size() - 1;
@@ -128,20 +129,21 @@ void typed_backspace(app::EditorState& s) {
 }
 
 PointerFeedback pointer_feedback(const app::EditorState& s) {
-  PointerFeedback f{s.pointer_model, s.snap_label, "", false, false};
-  bool opening = is_opening_tool(s.tool);
-  const std::string& snap = s.snap_label;
-  bool typed = !s.typed_length.empty();
+  PointerFeedback f{s.view.pointer_model, s.view.snap_label, "", false, false};
+  bool opening = is_opening_tool(s.view.tool);
+  const std::string& snap = s.view.snap_label;
+  bool typed = !s.project_view.typed_length.empty();
   bool resolves = true;
   if (typed) {
     if (opening) {
-      resolves = parse_opening_width(s.typed_length).has_value();
-    } else if (auto p = resolve_typed_point(s.typed_length, s.step_start, s.pointer_model)) {
+      resolves = parse_opening_width(s.project_view.typed_length).has_value();
+    } else if (auto p = resolve_typed_point(
+                   s.project_view.typed_length, s.project_view.step_start, s.view.pointer_model)) {
       f.point = *p;
     } else {
       resolves = false;
     }
-    const std::string& t = s.typed_length;
+    const std::string& t = s.project_view.typed_length;
     if (t.find(';') != std::string::npos)
       f.form_label = std::string(grundlage::text::trim_white_space(t)).starts_with('=') ? "Punkt absolut"
                                                                                         : "Versatz X/Y";
@@ -152,13 +154,13 @@ PointerFeedback pointer_feedback(const app::EditorState& s) {
   }
   f.preview = !typed || resolves;
   if (typed && !resolves) {
-    f.text = s.typed_length + "   ·   Maß prüfen";
+    f.text = s.project_view.typed_length + "   ·   Maß prüfen";
     f.error = true;
   } else if (typed) {
-    f.text = s.typed_length + "   ·   " + f.form_label + "   ·   Enter";
-  } else if (s.step_start) {
-    double dx = f.point.x - s.step_start->x, dy = f.point.y - s.step_start->y;
-    if (s.tool == app::EditorTool::WallRectangle)
+    f.text = s.project_view.typed_length + "   ·   " + f.form_label + "   ·   Enter";
+  } else if (s.project_view.step_start) {
+    double dx = f.point.x - s.project_view.step_start->x, dy = f.point.y - s.project_view.step_start->y;
+    if (s.view.tool == app::EditorTool::WallRectangle)
       f.text = comma(std::abs(dx), 3) + " × " + comma(std::abs(dy), 3) + " m   ·   " + snap;
     else
       f.text = comma(std::hypot(dx, dy), 3) + " m    " +

@@ -43,11 +43,11 @@ ImU32 teal(int alpha = 255) {
 
 // The mark of the pointer's feedback point and the step's first point.
 void paint_pointer_marks(ImDrawList* draw, const app::EditorState& s, const app::Rect& field, Pt feedback) {
-  ScreenPt p = model_to_screen(s, field, feedback);
+  ScreenPt p = model_to_screen(s.view, field, feedback);
   draw->AddCircleFilled(ImVec2(p.x, p.y), 5, studio::col32(studio::white));
   draw->AddCircle(ImVec2(p.x, p.y), 5, teal(), 0, 1.8f);
-  if (s.step_start) {
-    ScreenPt q = model_to_screen(s, field, *s.step_start);
+  if (s.project_view.step_start) {
+    ScreenPt q = model_to_screen(s.view, field, *s.project_view.step_start);
     draw->AddCircleFilled(ImVec2(q.x, q.y), 4, teal());
   }
 }
@@ -56,13 +56,13 @@ void paint_pointer_marks(ImDrawList* draw, const app::EditorState& s, const app:
 // and air outlets.
 void paint_preview_items(ImDrawList* draw, const app::EditorState& s, const app::Rect& field,
                          const app::Items& items) {
-  ScreenPt origin = model_to_screen(s, field, Pt{0, 0});
-  PlanTransform t{origin.x, origin.y, s.zoom};
+  ScreenPt origin = model_to_screen(s.view, field, Pt{0, 0});
+  PlanTransform t{origin.x, origin.y, s.view.zoom};
   LabelList labels;
   for (const app::Item& it : items) {
     bool point_item = it.kind == Kind::light || it.kind == Kind::air;
     if (!point_item && !(distance(it.a, it.b) > 1e-5)) continue;
-    paint_plan_item(draw, t, it, float(it.thick) * s.zoom / 2, ItemState::preview, labels);
+    paint_plan_item(draw, t, it, float(it.thick) * s.view.zoom / 2, ItemState::preview, labels);
   }
 }
 
@@ -88,15 +88,15 @@ FieldInput field_input(const app::EditorState& s, const app::Rect& field, const 
   in.drag_started = in.primary_down && beyond && dist2(io.MousePos) > t2 && dist2(before) <= t2;
   in.drag_stopped = in.primary_released && beyond;
   in.decidedly_dragging = in.primary_down && beyond;
-  if (in.primary_down || in.primary_released) in.press_origin = screen_to_model(s, field, {c.x, c.y});
+  if (in.primary_down || in.primary_released) in.press_origin = screen_to_model(s.view, field, {c.x, c.y});
   in.shift = io.KeyShift;
   in.ctrl = io.KeyCtrl;
   in.alt = io.KeyAlt;
-  in.axis_lock = s.ortho_enabled || io.KeyShift;
-  in.snap_enabled = s.snap_enabled;
-  in.grid_step = s.grid_step;
-  in.keep_wall_joints = s.keep_wall_joints;
-  in.zoom = s.zoom;
+  in.axis_lock = s.view.ortho_enabled || io.KeyShift;
+  in.snap_enabled = s.view.snap_enabled;
+  in.grid_step = s.view.grid_step;
+  in.keep_wall_joints = s.view.keep_wall_joints;
+  in.zoom = s.view.zoom;
   in.hover_hit = hover_hit;
   return in;
 }
@@ -104,19 +104,21 @@ FieldInput field_input(const app::EditorState& s, const app::Rect& field, const 
 }  // namespace
 
 void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hover_hit) {
-  if (s.tool == app::EditorTool::Select) {
+  if (s.view.tool == app::EditorTool::Select) {
     // Resets the press, the selection window, the offset input and the multiple selection too.
     studio::select_plan_element(s, hover_hit);
     return;
   }
-  if (s.tool == app::EditorTool::Pan || s.open_proposal) return;
-  if (!s.typed_length.empty() && !is_opening_tool(s.tool)) return commit_typed_input(s);
-  if (!s.typed_length.empty() && !apply_typed_opening_width(s)) return;
-  place_plan_point(s, s.pointer_model);
+  if (s.view.tool == app::EditorTool::Pan || s.project_view.open_proposal) return;
+  if (!s.project_view.typed_length.empty() && !is_opening_tool(s.view.tool)) return commit_typed_input(s);
+  if (!s.project_view.typed_length.empty() && !apply_typed_opening_width(s)) return;
+  place_plan_point(s, s.view.pointer_model);
 }
 
-void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetworkDisplay networks) {
-  s.snap_label.clear();
+void show_floor_plan_canvas(app::EditorState& s,
+                            std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+                            Plan3dPanel& panel, PlanNetworkDisplay networks) {
+  s.view.snap_label.clear();
   ImVec2 p0 = ImGui::GetCursorScreenPos();
   ImVec2 avail = ImGui::GetContentRegionAvail();
   ImVec2 size(std::max(avail.x, 1.0f), std::max(avail.y, 1.0f));
@@ -125,15 +127,15 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
   ImGuiIO& io = ImGui::GetIO();
   std::optional<ScreenPt> mouse = to_screen_pt(io.MousePos);
 
-  if (s.three_d_mode) {
-    s.last_field_rect = {false, field, region.x, region.y};
-    show_plan_3d_panel(s, panel, field, true);
+  if (s.view.three_d_mode) {
+    s.view.last_field_rect = {false, field, region.x, region.y};
+    show_plan_3d_panel(s, pane, panel, field, true);
     return;
   }
 
   // View bookkeeping before the input is sensed.
-  follow_field_move(s, field, region.x, region.y, mouse, s.placement.has_value());
-  if (s.fit_pending) fit_view(s, field);
+  follow_field_move(s, field, region.x, region.y, mouse, s.project_view.placement.has_value());
+  if (s.view.fit_pending) fit_view(s, field);
 
   ImGui::InvisibleButton("grundriss_zeichenfeld",
                          size,
@@ -154,40 +156,41 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
 
   if (sensing) {
     // One notch of the wheel is taken as 50 points of scrolling.
-    wheel_zoom(s, field, io.MouseWheel * 50.0f, sensing && mouse ? mouse : std::nullopt);
+    wheel_zoom(s.view, field, io.MouseWheel * 50.0f, sensing && mouse ? mouse : std::nullopt);
   }
-  if (dragged && (io.MouseDown[2] || (s.tool == app::EditorTool::Pan && io.MouseDown[0])))
-    pan_view(s, io.MouseDelta.x, io.MouseDelta.y);
+  if (dragged && (io.MouseDown[2] || (s.view.tool == app::EditorTool::Pan && io.MouseDown[0])))
+    pan_view(s.view, io.MouseDelta.x, io.MouseDelta.y);
 
   const app::Items& shown = app::shown_items(s);
-  s.plan_index.refresh(shown);
-  Pt raw = screen_to_model(s, field, screen);
+  s.view.plan_index.refresh(shown);
+  Pt raw = screen_to_model(s.view, field, screen);
   std::optional<std::uint32_t> hover_hit;
-  if (sensing) hover_hit = s.plan_index.pick_item(shown, raw.x, raw.y, hover_reach_points / s.zoom);
+  if (sensing) hover_hit = s.view.plan_index.pick_item(shown, raw.x, raw.y, hover_reach_points / s.view.zoom);
 
   std::optional<std::uint32_t> dragged_id;
-  if (s.placement) dragged_id = s.placement->id;
+  if (s.project_view.placement) dragged_id = s.project_view.placement->id;
   SnappedPointer snapped = snap_pointer(s, SnapInput{raw, sensing, alt, shift, dragged_id});
   if (sensing) {
-    s.pointer_model = s.tool == app::EditorTool::Select ? raw : snapped.point;
-    s.snap_label = snapped.label;
+    s.view.pointer_model = s.view.tool == app::EditorTool::Select ? raw : snapped.point;
+    s.view.snap_label = snapped.label;
   }
 
   FieldInput in = field_input(s, field, io, hovered, dragged, deactivated, raw, snapped, hover_hit);
   bool handled = run_selection_steps(s, in);
-  if (hovered && ImGui::IsMouseClicked(1) && !s.open_proposal && !handled)
+  if (hovered && ImGui::IsMouseClicked(1) && !s.project_view.open_proposal && !handled)
     if (!selection_secondary_click(s)) studio::return_to_default_tool(s);
   run_element_drag(s, in, handled);
   if (in.primary_clicked && !handled) primary_click(s, hover_hit);
 
   // Painting and labels; the double click is decided against the painted stairs.
-  ScreenPt origin = model_to_screen(s, field, Pt{0, 0});
+  ScreenPt origin = model_to_screen(s.view, field, Pt{0, 0});
   const std::set<std::uint32_t> objects = studio::selected_objects(s);
   const std::vector<std::uint32_t> highlighted(objects.begin(), objects.end());
   std::optional<gruppe::GroupResult> offset_moved;
   std::vector<std::uint32_t> offset_ids;
   bool offset_refused = false;
-  if (s.plan_interaction.offset.active() && !s.plan_interaction.selected.empty() && !s.open_proposal) {
+  if (s.project_view.plan_interaction.offset.active() && !s.project_view.plan_interaction.selected.empty() &&
+      !s.project_view.open_proposal) {
     if (auto moved = gruppe::offset_group(s)) {
       offset_moved = std::move(*moved);
       for (const auto& [from, to] : offset_moved->ids) offset_ids.push_back(to);
@@ -199,33 +202,34 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
   paint.field = field;
   paint.origin_x = origin.x;
   paint.origin_y = origin.y;
-  paint.zoom = s.zoom;
-  paint.grid_step = s.grid_step;
-  paint.select_tool = s.tool == app::EditorTool::Select;
+  paint.zoom = s.view.zoom;
+  paint.grid_step = s.view.grid_step;
+  paint.select_tool = s.view.tool == app::EditorTool::Select;
   paint.field_hovered = sensing;
   if (sensing) paint.pointer = raw;
-  paint.selected = s.selection.item;
+  paint.selected = s.project_view.selection.item;
   paint.selected_objects = highlighted;
   paint.hovered = hover_hit;
-  paint.selection_window_open = s.plan_interaction.window.has_value();
+  paint.selection_window_open = s.project_view.plan_interaction.window.has_value();
   if (offset_moved) {
     paint.offset_moved = &offset_moved->items;
     paint.offset_ids = offset_ids;
   }
-  if (s.placement) paint.drag_result = std::get_if<app::Items>(&s.placement->result);
-  paint.drawing_step_open = s.step_start.has_value();
+  if (s.project_view.placement)
+    paint.drag_result = std::get_if<app::Items>(&s.project_view.placement->result);
+  paint.drawing_step_open = s.project_view.step_start.has_value();
   paint.networks = networks;
   paint.room_areas_shown = panel.room_areas_shown;
   std::optional<std::size_t> stair = paint_plan_field(draw, s, paint);
-  GestureFrame gestures{field, origin.x, origin.y, s.zoom, std::nullopt, offset_refused, snapped.label};
+  GestureFrame gestures{field, origin.x, origin.y, s.view.zoom, std::nullopt, offset_refused, snapped.label};
   if (sensing) gestures.pointer = raw;
   paint_selection_gestures(draw, s, gestures);
 
   // A double click with the selection tool over a stair starts its design; elsewhere it brings a wall or
   // window into the detail panel.
-  bool double_click = hovered && ImGui::IsMouseDoubleClicked(0) && s.tool == app::EditorTool::Select &&
-                      !s.open_proposal && !s.placement && !s.plan_interaction.offset.active() && !handled &&
-                      !shift;
+  bool double_click = hovered && ImGui::IsMouseDoubleClicked(0) && s.view.tool == app::EditorTool::Select &&
+                      !s.project_view.open_proposal && !s.project_view.placement &&
+                      !s.project_view.plan_interaction.offset.active() && !handled && !shift;
   if (double_click && stair) {
     treppen_ui::start_stair_design(s, *stair);
     draw->PopClipRect();
@@ -238,14 +242,14 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
       return;
     }
 
-  if (!s.open_proposal && is_drawing_tool(s.tool)) {
+  if (!s.project_view.open_proposal && is_drawing_tool(s.view.tool)) {
     PointerFeedback f = pointer_feedback(s);
-    s.snap_label = f.form_label;
+    s.view.snap_label = f.form_label;
     if (f.preview)
       if (auto items = preview_drawn_items(s, f.point)) paint_preview_items(draw, s, field, *items);
     if (sensing) {
       paint_pointer_marks(draw, s, field, f.point);
-      ScreenPt at = model_to_screen(s, field, f.point);
+      ScreenPt at = model_to_screen(s.view, field, f.point);
       paint_label_box(draw, field, at.x + 14, at.y + 16, f.text, f.error ? error_red : accent_teal);
     }
   }
@@ -253,13 +257,13 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
   if (sensing) {
     // The toolkit has no crosshair and no grab cursor: the arrow and the move cursor stand for them.
     ImGuiMouseCursor cursor = ImGuiMouseCursor_Arrow;
-    bool gesture = s.plan_interaction.window || s.plan_interaction.offset.active();
-    if (s.tool == app::EditorTool::Pan)
+    bool gesture = s.project_view.plan_interaction.window || s.project_view.plan_interaction.offset.active();
+    if (s.view.tool == app::EditorTool::Pan)
       cursor = ImGuiMouseCursor_ResizeAll;
-    else if (s.tool == app::EditorTool::Select && !dragged && !gesture && stair) {
+    else if (s.view.tool == app::EditorTool::Select && !dragged && !gesture && stair) {
       cursor = ImGuiMouseCursor_Hand;
       ImGui::SetTooltip("Doppelklick zum Bearbeiten der Treppe");
-    } else if (s.tool == app::EditorTool::Select && !dragged && !gesture && hover_hit) {
+    } else if (s.view.tool == app::EditorTool::Select && !dragged && !gesture && hover_hit) {
       cursor = ImGuiMouseCursor_ResizeAll;
     }
     ImGui::SetMouseCursor(cursor);

@@ -17,8 +17,11 @@ using kontrolle::is_opening_tool;    // door, window
 using kontrolle::is_two_point_tool;  // wall, line, circle, dimension, wall rectangle
 
 // Runs the field for one frame in the current GUI window, filling the space it has left; in the 3D view the
-// plan 3D panel fills it and leaves its requests in `panel`. `networks` are drawn over the plan.
-void show_floor_plan_canvas(app::EditorState& state, Plan3dPanel& panel, PlanNetworkDisplay networks = {});
+// plan 3D panel fills it on the editor's `pane` and leaves its requests in `panel`. `networks` are drawn over
+// the plan.
+void show_floor_plan_canvas(app::EditorState& state,
+                            std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+                            Plan3dPanel& panel, PlanNetworkDisplay networks = {});
 
 // One click of the active tool at a model point: a first point, or the items of the step committed as one
 // change; a refusal becomes an error notice and leaves the step as it was.

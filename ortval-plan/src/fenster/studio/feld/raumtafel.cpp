@@ -42,8 +42,9 @@ const app::Item* find_shown(const app::EditorState& s, std::uint32_t id) {
 }
 
 std::optional<Kind> selected_kind(const app::EditorState& s) {
-  if (!s.selection.item || !s.plan_interaction.selected.empty()) return std::nullopt;
-  const app::Item* it = find_shown(s, *s.selection.item);
+  if (!s.project_view.selection.item || !s.project_view.plan_interaction.selected.empty())
+    return std::nullopt;
+  const app::Item* it = find_shown(s, *s.project_view.selection.item);
   return it ? std::optional(it->kind) : std::nullopt;
 }
 
@@ -145,12 +146,12 @@ float plan_3d_zoom_factor(ImGuiContext* gui) {
 
 Plan3dToolbar plan_3d_toolbar(const app::EditorState& s, float w, float h, float badge, float detail) {
   Plan3dToolbar t;
-  const bool single = s.view3d.single_storey && s.model.house.has_value();
-  t.storey = s.model.house && (s.model.house->levels.size() >= 2 || single);
+  const bool single = s.view.view3d.single_storey && s.document.model.house.has_value();
+  t.storey = s.document.model.house && (s.document.model.house->levels.size() >= 2 || single);
   const auto kind = selected_kind(s);
   t.selection = kind && (*kind == Kind::wall || *kind == Kind::door || *kind == Kind::window ||
                          *kind == Kind::light || *kind == Kind::air);
-  const app::PlanOrbitView& c = s.view3d.camera;
+  const app::PlanOrbitView& c = s.view.view3d.camera;
   t.overview = has_focus(c) || c.zoom != 1 || c.pan_x != 0 || c.pan_y != 0;
   if (!t.storey && !t.selection && !t.overview) return t;
   const float needed = (t.storey ? 134.0f : 0) + (t.selection ? 126.0f : 0) + (t.overview ? 103.0f : 0);
@@ -188,7 +189,7 @@ void reset_plan_3d_framing(app::PlanOrbitView& c) {
   c.pan_x = c.pan_y = 0;
 }
 
-void show_3d_view_choices(bool in_menu, bool storey, bool focus, bool overview, app::EditorState& s,
+void show_3d_view_choices(bool in_menu, bool storey, bool focus, bool overview, app::EditorView& s,
                           Plan3dPanel& panel) {
   bool first = true;
   const auto next = [&] {
@@ -223,16 +224,19 @@ void show_3d_view_choices(bool in_menu, bool storey, bool focus, bool overview, 
 }
 
 bool plan_3d_picking_enabled(const app::EditorState& s) {
-  return !s.open_proposal && s.tool == app::EditorTool::Select && s.plan_interaction.selected.empty();
+  return !s.project_view.open_proposal && s.view.tool == app::EditorTool::Select &&
+         s.project_view.plan_interaction.selected.empty();
 }
 
 std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& s) {
-  if (s.pending_storey_inputs) return "Die Höhenänderung zuerst übernehmen oder zurücksetzen.";
-  if (!s.selection.item) return std::nullopt;
-  const app::Item* stored = find_shown(s, *s.selection.item);
+  if (s.project_view.pending_storey_inputs) return "Die Höhenänderung zuerst übernehmen oder zurücksetzen.";
+  if (!s.project_view.selection.item) return std::nullopt;
+  const app::Item* stored = find_shown(s, *s.project_view.selection.item);
   // The inspector edits its own copy; the selection's copy stands in while it has none.
   const std::optional<app::Item>& copy =
-      s.inspected.id == s.selection.item && s.inspected.item ? s.inspected.item : s.selection.copy;
+      s.project_view.inspected.id == s.project_view.selection.item && s.project_view.inspected.item
+          ? s.project_view.inspected.item
+          : s.project_view.selection.copy;
   if (!stored || (copy && *copy != *stored))
     return "Die Eingaben am Bauteil zuerst anwenden oder zurücksetzen.";
   return std::nullopt;
@@ -247,30 +251,30 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
   const auto* hit = std::get_if<fenster::PaneHit>(&outcome);
   if (!hit) return false;
   if (!hit->found) {
-    s.plan_interaction.press_pending = false;
+    s.project_view.plan_interaction.press_pending = false;
     studio::select_plan_element(s, std::nullopt);
     return true;
   }
-  const std::size_t active = s.model.house ? std::size_t(s.model.house->active) : 0;
+  const std::size_t active = s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
   if (hit->storey != active) {
-    app::PlanOrbitView before = s.view3d.camera;
+    app::PlanOrbitView before = s.view.view3d.camera;
     // The pick replaces the selection anyway, so it must not hold up the storey change; a refusal keeps it.
-    const app::Selection kept_selection = s.selection;
-    const app::Inspector kept_inspector = s.inspected;
-    s.selection = {};
-    s.inspected = {};
+    const app::Selection kept_selection = s.project_view.selection;
+    const app::Inspector kept_inspector = s.project_view.inspected;
+    s.project_view.selection = {};
+    s.project_view.inspected = {};
     if (!app::set_active_storey(s, hit->storey)) {
-      s.selection = kept_selection;
-      s.inspected = kept_inspector;
+      s.project_view.selection = kept_selection;
+      s.project_view.inspected = kept_inspector;
       return true;
     }
-    s.view3d.camera.zoom = before.zoom;
-    s.view3d.camera.pan_x = before.pan_x;
-    s.view3d.camera.pan_y = before.pan_y;
+    s.view.view3d.camera.zoom = before.zoom;
+    s.view.view3d.camera.pan_x = before.pan_x;
+    s.view.view3d.camera.pan_y = before.pan_y;
   }
-  s.plan_interaction.press_pending = false;
+  s.project_view.plan_interaction.press_pending = false;
   studio::select_plan_element(s, hit->id);
-  s.views.detail_orders_view = false;  // the side panel shows the inspector
+  s.view.views.detail_orders_view = false;  // the side panel shows the inspector
   if (panel && screen_width < narrow_screen_width) panel->right_panel_visible = true;
   return true;
 }
@@ -308,14 +312,15 @@ std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::Scen
   return cb;
 }
 
-void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect& r, bool interactive) {
+void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenster::SceneWindow>>& slot,
+                        Plan3dPanel& panel, const app::Rect& r, bool interactive) {
   const float w = r.width(), h = r.height();
   if (r.empty() || !(w >= 1) || !(h >= 1)) return;
-  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
-  fenster::SceneWindow& pane = **s.scene_window;
+  if (!slot || !*slot) slot = fenster::new_view_3d_state();
+  fenster::SceneWindow& pane = **slot;
   ImGuiContext* gui = ImGui::GetCurrentContext();
   const ImGuiIO& io = ImGui::GetIO();
-  app::PlanOrbitView& cam = s.view3d.camera;
+  app::PlanOrbitView& cam = s.view.view3d.camera;
 
   ImGui::SetCursorScreenPos(ImVec2(r.min_x, r.min_y));
   ImGui::InvisibleButton("plan_3d_tafel",
@@ -348,7 +353,7 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
     }
     clamp_plan_3d_pan(cam);
     if (double_click) {
-      reset_plan_3d_view(s.view3d);
+      reset_plan_3d_view(s.view.view3d);
       if (pane.failed) fenster::reset_3d_scene(pane);
     }
   }
@@ -364,8 +369,8 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
   fenster::refresh_3d_after_change(pane, s);
   const fenster::PaneStatus status =
       fenster::show_3d_window(pane, gui, s, w, h, interactive, ImGui::GetTime());
-  s.view3d.scene_built = status.gpu && !pane.provisional;
-  s.view3d.build_waiting = pane.full_build.has_value();
+  s.view.view3d.scene_built = status.gpu && !pane.provisional;
+  s.view.view3d.build_waiting = pane.full_build.has_value();
 
   const auto gpu = raum::gpu::load_shared_gpu_state(gui);
   const bool ready = gpu_scene_status_ready(pane);
@@ -403,7 +408,7 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
       const float x0 = r.min_x + 14, y0 = r.min_y + bar.top;
       d->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + bar.width, y0 + 36), white, 8.0f);
       if (bar.compact) {
-        const bool single = s.view3d.single_storey && s.model.house;
+        const bool single = s.view.view3d.single_storey && s.document.model.house;
         ImGui::SetCursorScreenPos(ImVec2(x0, y0));
         if (semi_button("ansicht",
                         single ? "Einzelgeschoss" : "3D-Ansicht",
@@ -414,12 +419,12 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
                         ""))
           ImGui::OpenPopup("plan_3d_menue");
         if (ImGui::BeginPopup("plan_3d_menue")) {
-          show_3d_view_choices(true, bar.storey, bar.selection, bar.overview, s, panel);
+          show_3d_view_choices(true, bar.storey, bar.selection, bar.overview, s.view, panel);
           ImGui::EndPopup();
         }
       } else {
         ImGui::SetCursorScreenPos(ImVec2(x0, y0));
-        show_3d_view_choices(false, bar.storey, bar.selection, bar.overview, s, panel);
+        show_3d_view_choices(false, bar.storey, bar.selection, bar.overview, s.view, panel);
       }
     }
   }
@@ -467,10 +472,10 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
     if (!hint.empty() && !(ready && gpu_path && pane.section.panel_open))
       paint_label_box(d, field, r.min_x + 18, r.max_y - 43, hint, dark);
   } else if (left_click) {
-    s.three_d_mode = true;
-    s.chain_start.reset();
-    s.step_start.reset();
-    s.placement.reset();
+    s.view.three_d_mode = true;
+    s.project_view.chain_start.reset();
+    s.project_view.step_start.reset();
+    s.project_view.placement.reset();
   }
   layers.Merge(d);
   d->PopClipRect();

@@ -72,7 +72,7 @@ inline bool view_choice_button(bool in_menu, std::string_view label, std::string
 // The view choices, in a row or as menu entries: "Nur Geschoss" / "Alle Geschosse" (toggles the scope and
 // returns to the whole model), "Zur Auswahl" (asks the frame for its focus) and "Übersicht" (back to the
 // overview with its angles and all storeys).
-void show_3d_view_choices(bool in_menu, bool storey, bool focus, bool overview, app::EditorState& state,
+void show_3d_view_choices(bool in_menu, bool storey, bool focus, bool overview, app::EditorView& state,
                           Plan3dPanel& panel);
 
 // ---- Picking ----
@@ -101,8 +101,10 @@ bool gpu_scene_uploading(const raum::fenster::SceneWindow& pane);
 std::optional<raum::gpu::SceneCallback> build_scene_callback(const raum::fenster::SceneWindow& pane,
                                                              const app::Rect& rect);
 
-// One frame of the panel in the rectangle (points). Not interactive: the side panel's preview, whose click
-// switches the plan field to the 3D view.
-void show_plan_3d_panel(app::EditorState& state, Plan3dPanel& panel, const app::Rect& rect, bool interactive);
+// One frame of the panel in the rectangle (points) on the editor's pane, made in `pane` when there is none.
+// Not interactive: the side panel's preview, whose click switches the plan field to the 3D view.
+void show_plan_3d_panel(app::EditorState& state,
+                        std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane, Plan3dPanel& panel,
+                        const app::Rect& rect, bool interactive);
 
 }  // namespace ortval::flaeche

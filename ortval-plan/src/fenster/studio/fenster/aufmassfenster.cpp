@@ -49,10 +49,10 @@ constexpr std::string_view kSurveyReportTag = "vermessung-bericht";
 std::function<std::optional<std::string>()> ask_report_folder(app::EditorState& s, std::string_view tag,
                                                               std::string title) {
   return [&s, tag, title = std::move(title)]() -> std::optional<std::string> {
-    if (s.file_chooser.open) return std::nullopt;  // another question is on show
-    const auto folder = project_folder(s);
+    if (s.session.file_chooser.open) return std::nullopt;  // another question is on show
+    const auto folder = project_folder(s.document);
     studio::ask_for_folder(
-        s.file_chooser, std::string(tag), title, folder ? folder->string() : std::string());
+        s.session.file_chooser, std::string(tag), title, folder ? folder->string() : std::string());
     return std::nullopt;
   };
 }
@@ -80,7 +80,7 @@ aufnahme::ReleaseContext release_context(app::EditorState& s, HeldWindows& held)
     };
   if (held.output) {
     context.output_panel = &held.output->order;
-    context.output_worker_busy = held.output->output_run.running() || s.jobs.plan_output_running;
+    context.output_worker_busy = held.output->output_run.running() || s.session.jobs.plan_output_running;
   }
   context.issue_preparation = held.plan_book.get();
   return context;
@@ -99,17 +99,17 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
   if (!w.capture.open) return;
   // The capture window steps aside while the editor's file chooser asks: a modal opened over it would
   // close it, and its own reopening would close the chooser again.
-  if (s.file_chooser.open) return;
-  if (auto path = studio::take_picked_file(s.file_chooser, kCaptureFileTag)) {
+  if (s.session.file_chooser.open) return;
+  if (auto path = studio::take_picked_file(s.session.file_chooser, kCaptureFileTag)) {
     aufnahme::reset_capture_dialog(w.capture);
     w.capture.pending_file = std::move(*path);
   }
-  if (auto target = studio::take_picked_file(s.file_chooser, kOriginalCopyTag))
+  if (auto target = studio::take_picked_file(s.session.file_chooser, kOriginalCopyTag))
     aufnahme::export_selected_original(w.capture, s, *target, host);
   aufnahme::CaptureWindowHost window_host;
   window_host.jobs = host;
   window_host.choose_capture_file = [&s]() -> std::optional<std::string> {
-    studio::ask_for_file(s.file_chooser,
+    studio::ask_for_file(s.session.file_chooser,
                          std::string(kCaptureFileTag),
                          "Sicherung öffnen",
                          {{"Lokale Aufnahmen", {"oaufnahme"}}});
@@ -118,8 +118,8 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
   window_host.save_plan = [&s] { return studio::save_project_in_format(s, "oplan"); };
   window_host.choose_original_target = [&s](const std::string& proposed) -> std::optional<std::string> {
     const std::string ending = std::filesystem::path(proposed).extension().string();
-    const auto folder = project_folder(s);
-    studio::ask_for_save_file(s.file_chooser,
+    const auto folder = project_folder(s.document);
+    studio::ask_for_save_file(s.session.file_chooser,
                               std::string(kOriginalCopyTag),
                               "Original in eine neue lokale Datei kopieren",
                               {{"Original", {ending.empty() ? std::string() : ending.substr(1)}}},
@@ -144,16 +144,17 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
 // The calibration window steps aside while the editor's file chooser asks, as the capture dialog does; on
 // either exit the dialog goes and the survey workspace comes back.
 void show_camera_check_window(app::EditorState& s, SurveyWindows& w) {
-  if (!w.calibration || s.file_chooser.open) return;
-  if (auto folder = studio::take_picked_file(s.file_chooser, kTestFieldTag))
+  if (!w.calibration || s.session.file_chooser.open) return;
+  if (auto folder = studio::take_picked_file(s.session.file_chooser, kTestFieldTag))
     kamera::save_test_field_sheet(*w.calibration, *folder);
   kamera::CalibrationWindowHost host;
   host.repaint = job_host().repaint_after;
-  if (auto paths = studio::take_picked_files(s.file_chooser, kCalibrationPhotosTag); paths && !paths->empty())
+  if (auto paths = studio::take_picked_files(s.session.file_chooser, kCalibrationPhotosTag);
+      paths && !paths->empty())
     kamera::start_calibration_job(*w.calibration, host.repaint, kamera::ImportFiles{std::move(*paths)});
   host.choose_photo_files = [&s]() -> std::vector<std::string> {
-    const auto folder = project_folder(s);
-    studio::ask_for_files(s.file_chooser,
+    const auto folder = project_folder(s.document);
+    studio::ask_for_files(s.session.file_chooser,
                           std::string(kCalibrationPhotosTag),
                           "Aufnahmen des Messfelds",
                           {{"Fotos", {"jpg", "jpeg", "png", "heic"}}},
@@ -170,15 +171,15 @@ void show_camera_check_window(app::EditorState& s, SurveyWindows& w) {
 // The reference window steps aside while the editor's file chooser asks; the chosen list or folder is
 // carried out once the chooser answered.
 void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
-  if (!w.reference || s.file_chooser.open) return;
-  if (auto path = studio::take_picked_file(s.file_chooser, kPointListTag))
+  if (!w.reference || s.session.file_chooser.open) return;
+  if (auto path = studio::take_picked_file(s.session.file_chooser, kPointListTag))
     vermessung::read_point_list_file(*w.reference, *path);
-  if (auto folder = studio::take_picked_file(s.file_chooser, kSurveyReportTag))
+  if (auto folder = studio::take_picked_file(s.session.file_chooser, kSurveyReportTag))
     vermessung::save_survey_report(*w.reference, *folder);
   vermessung::SurveyWindowHost host;
   host.choose_point_list = [&s]() -> std::optional<std::string> {
     studio::ask_for_file(
-        s.file_chooser, std::string(kPointListTag), "CSV einlesen", {{"Punktliste", {"csv", "txt"}}});
+        s.session.file_chooser, std::string(kPointListTag), "CSV einlesen", {{"Punktliste", {"csv", "txt"}}});
     return std::nullopt;  // the answer arrives through take_picked_file in a later frame
   };
   host.choose_report_folder = ask_report_folder(s, kSurveyReportTag, "Zielordner für die Vermessung");
@@ -188,10 +189,11 @@ void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
 
 // A working copy of the project's field book at the first observation of the selected element.
 std::unique_ptr<aufmass::MeasureDialog> fresh_field_book(const app::EditorState& s) {
-  auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
-  if (s.selection.item)
+  auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s.document));
+  if (s.project_view.selection.item)
     for (const aufmass::SurveyObservation& o : d->observations)
-      if (const auto* e = std::get_if<aufmass::Element>(&o.segment); e && e->id == *s.selection.item) {
+      if (const auto* e = std::get_if<aufmass::Element>(&o.segment);
+          e && e->id == *s.project_view.selection.item) {
         d->selected = o.id;
         break;
       }
@@ -199,7 +201,7 @@ std::unique_ptr<aufmass::MeasureDialog> fresh_field_book(const app::EditorState&
 }
 
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
-  if (auto folder = studio::take_picked_file(s.file_chooser, kFieldBookReportTag))
+  if (auto folder = studio::take_picked_file(s.session.file_chooser, kFieldBookReportTag))
     aufnahme::request_field_book_report(*w.workspace, s, w.capture, w.parked_output, *folder, job_host());
   aufnahme::field_book_report_buttons(
       *w.workspace,
@@ -226,7 +228,7 @@ void show_field_book_window(app::EditorState& s, SurveyWindows& w) {
 // "Zum Plan" and "Zum Aufmaß" leave the window; the report goes into the folder the user chose.
 void show_sources(app::EditorState& s, SurveyWindows& w) {
   if (!w.sources) return;
-  if (auto folder = studio::take_picked_file(s.file_chooser, kSourcesReportTag))
+  if (auto folder = studio::take_picked_file(s.session.file_chooser, kSourcesReportTag))
     aufmass::belege::write_sources_report(*w.sources, s, *folder);
   aufmass::belege::SourcesWindowHost host;
   host.choose_report_folder =
@@ -236,7 +238,7 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   // the scan row above it; its check opens in "Bestand aus Laserscan", usable while that window is free.
   std::unique_ptr<laserscan::modell::AsBuiltWindow>& asbuilt = held_windows(s).asbuilt;
   const std::uint32_t element = w.sources->part_id;
-  const bool scan_row = find_recorded_element(s, element).has_value();
+  const bool scan_row = find_recorded_element(s.document, element).has_value();
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const dialog_frames::FrameSize frame = dialog_frames::evidence_change_frame(screen.x, screen.y, scan_row);
   ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
@@ -267,7 +269,7 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
   host.choose_report_folder =
       ask_report_folder(s, kControlReportTag, "Kontrollbericht für die gewählte Kategorie");
   ks::ControlResult result;
-  if (auto folder = studio::take_picked_file(s.file_chooser, kControlReportTag))
+  if (auto folder = studio::take_picked_file(s.session.file_chooser, kControlReportTag))
     result = ks::request_control_report(*w.control, *folder);
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true;
@@ -294,7 +296,7 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
       // The element may stand on another storey than the active one; once selected, the window has shown it.
       if (!studio::select_element_on_any_storey(s, result.element))
         return ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
-      if (s.three_d_mode) studio::focus_3d_on_selection(s);
+      if (s.view.three_d_mode) studio::focus_3d_on_selection(s);
       w.control.reset();
       return;
     case ks::ControlResult::Kind::carry_out: {
@@ -322,7 +324,7 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
 }  // namespace
 
 void open_measurement_dialog(app::EditorState& s, SurveyWindows& w) {
-  if (s.open_proposal || s.assistant_order)
+  if (s.project_view.open_proposal || s.project_view.assistant_order)
     return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 0);
   if (w.workspace) return;
   auto d = fresh_field_book(s);
@@ -375,7 +377,7 @@ void open_survey_system_dialog(app::EditorState& s, SurveyWindows& w) {
 }
 
 void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
-  if (s.open_proposal || s.assistant_order)
+  if (s.project_view.open_proposal || s.project_view.assistant_order)
     return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
   // A fresh copy would drop the open one's changes.
   if (w.workspace && aufmass::workspace_pending(*w.workspace))
@@ -397,8 +399,11 @@ void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
 }
 
 void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
-  aufmass::belege::show_sources_for_selection(
-      s, w.sources, w.sources_last_part, s.selection.item.has_value(), s.selection.item.value_or(0));
+  aufmass::belege::show_sources_for_selection(s,
+                                              w.sources,
+                                              w.sources_last_part,
+                                              s.project_view.selection.item.has_value(),
+                                              s.project_view.selection.item.value_or(0));
 }
 
 aufnahme::MediaDecoder capture_media_decoder() {

@@ -39,7 +39,7 @@ constexpr const char* plan_book_pdf_tag = "planbuch-pdf";
 
 // The chooser starts in the project's folder, or in the working folder while the project has no file.
 std::string chooser_start(const app::EditorState& s) {
-  const auto folder = project_folder(s);
+  const auto folder = project_folder(s.document);
   return folder ? folder->string() : std::string();
 }
 
@@ -51,16 +51,17 @@ void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgab
       false,
       true,
       w.order.draft.has_value(),
-      w.order.running_order || s.jobs.plan_output_running,
+      w.order.running_order || s.session.jobs.plan_output_running,
       folder,
-      s.model.meta,
+      s.document.model.meta,
       [&s](const std::string& chosen) { request_release_output(s, aufnahme::Package{chosen}); });
   if (notice) app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
 }
 
 bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
-  return s.assistant_order || s.jobs.assistant_reply || s.jobs.detail_order_running ||
-         s.jobs.stair_job_running || w.output_run.running() || s.jobs.plan_output_running || s.open_proposal;
+  return s.project_view.assistant_order || s.session.jobs.assistant_reply ||
+         s.session.jobs.detail_order_running || s.session.jobs.stair_job_running || w.output_run.running() ||
+         s.session.jobs.plan_output_running || s.project_view.open_proposal;
 }
 
 }  // namespace
@@ -69,16 +70,19 @@ std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWo
                                                    const std::string& text) {
   if (local_model_busy(s, w)) return local_model_busy_text;
   if (w.order.suggestion) return "Bitte zuerst den Vorschlag prüfen.";
-  const ausgabe::Meta base = ausgabe_ui::review_output_settings(w.order, s.model.meta);
+  const ausgabe::Meta base = ausgabe_ui::review_output_settings(w.order, s.document.model.meta);
   if (auto valid = buero::validate_project_meta(base); !valid) return valid.error().text;
   std::string order(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(text), 640));
   if (order.empty()) return "Bitte einen Auftrag eingeben.";
-  if (!ausgabe_ki::start_output_order(
-          w.output_run, std::move(order), base, s.model, s.items, s.local_model, [] {
-            plattform::fenster::wake_from_any_thread();
-          }))
+  if (!ausgabe_ki::start_output_order(w.output_run,
+                                      std::move(order),
+                                      base,
+                                      s.document.model,
+                                      s.document.items,
+                                      s.session.local_model,
+                                      [] { plattform::fenster::wake_from_any_thread(); }))
     return local_model_busy_text;
-  s.jobs.plan_output_running = true;
+  s.session.jobs.plan_output_running = true;
   w.order.running_order = true;
   w.assistant.job_started = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
   w.assistant.message.reset();
@@ -89,13 +93,16 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   // The panel's file commands, adoption and package read the running order from the panel's record.
   w.order.running_order = w.output_run.running();
   if (!w.order.running_order) return;
-  const ausgabe::Meta current = ausgabe_ui::review_output_settings(w.order, s.model.meta);
+  const ausgabe::Meta current = ausgabe_ui::review_output_settings(w.order, s.document.model.meta);
   auto taken = ausgabe_ki::take_output_order(
-      w.output_run, s.local_model, current, s.items, s.model, [](std::chrono::milliseconds delay) {
-        plattform::fenster::request_repaint_after(delay);
-      });
+      w.output_run,
+      s.session.local_model,
+      current,
+      s.document.items,
+      s.document.model,
+      [](std::chrono::milliseconds delay) { plattform::fenster::request_repaint_after(delay); });
   if (!taken) return;
-  s.jobs.plan_output_running = false;
+  s.session.jobs.plan_output_running = false;
   w.order.running_order = false;
   w.assistant.job_started.reset();
   // The answer is made for the plan and settings it was sent with; a plan or settings edited meanwhile keep
@@ -103,8 +110,10 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   std::optional<std::string> refused;
   if (!*taken)
     refused = taken->error().text;
-  else if (!app::same_drawing(
-               taken->value().snapshot.first, taken->value().snapshot.second, s.model, s.items) ||
+  else if (!app::same_drawing(taken->value().snapshot.first,
+                              taken->value().snapshot.second,
+                              s.document.model,
+                              s.document.items) ||
            taken->value().base != current)
     refused = std::string(stale_output_text);
   if (refused) {
@@ -118,11 +127,11 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   w.order.base_snapshot = std::move(taken->value().snapshot);
   w.assistant.proposal_open = true;
   w.view = 0;
-  if (!s.views.plan_output_view)
+  if (!s.view.views.plan_output_view)
     app::show_status_notice(s, "Die Planausgabe liegt zur Prüfung bereit. Mit P öffnen.", 0);
 }
 
-std::optional<std::filesystem::path> project_folder(const app::EditorState& s) {
+std::optional<std::filesystem::path> project_folder(const app::Document& s) {
   if (!s.current_file || s.current_file->path.empty()) return std::nullopt;
   return std::filesystem::path(s.current_file->path).parent_path();
 }
@@ -131,7 +140,7 @@ float output_side_width(float window_width) {
   return window_width < 1200 ? 303.0f : 333.0f;
 }
 
-void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& s, std::size_t findings,
+void show_output_workspace_tabs(OutputWorkspace& w, const app::ProjectView& s, std::size_t findings,
                                 const ausgabe::Meta& shown) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
   const std::string checks = "Prüfliste   " + std::to_string(findings);
@@ -161,7 +170,7 @@ void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& s, s
 }
 
 std::optional<std::filesystem::path> project_folder_or_notice(app::EditorState& s) {
-  auto folder = project_folder(s);
+  auto folder = project_folder(s.document);
   if (!folder) app::show_status_notice(s, no_project_file, 1);
   return folder;
 }
@@ -179,7 +188,7 @@ planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& s) {
       };
 }
 
-std::optional<int> asked_output_file_kind(const std::string& name, const gebaeude::Model& model) {
+std::optional<int> asked_output_file_kind(const std::string& name, const projekt::Book& model) {
   const std::string base = ausgabe::plan_base_name(model.meta) + "-";
   if (!name.starts_with(base)) return std::nullopt;
   const std::string_view part = std::string_view(name).substr(base.size());
@@ -199,7 +208,7 @@ std::optional<int> asked_output_file_kind(const std::string& name, const gebaeud
 
 planbuch_editor::SaveFileDialog choose_output_file(app::EditorState& s, OutputWorkspace& w) {
   auto ask = studio::chooser_save_dialog(
-      s.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s));
+      s.session.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s));
   return [&w, ask](std::string_view filter,
                    std::string_view extension,
                    std::string_view name) -> std::optional<std::string> {
@@ -211,44 +220,46 @@ planbuch_editor::SaveFileDialog choose_output_file(app::EditorState& s, OutputWo
 
 // The answer is taken before the command runs again, so that a refusal then is shown once.
 void take_output_file(app::EditorState& s, OutputWorkspace& w) {
-  const auto path = studio::take_picked_file(s.file_chooser, output_file_tag);
+  const auto path = studio::take_picked_file(s.session.file_chooser, output_file_tag);
   if (!path) return;
-  if (const auto kind = asked_output_file_kind(w.asked_output_file, s.model))
+  if (const auto kind = asked_output_file_kind(w.asked_output_file, s.document.model))
     ausgabe_ui::run_output_file_command(s, w.order, *kind, [&](auto, auto, auto) { return path; });
 }
 
 planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
   return studio::chooser_save_dialog(
-      s.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s));
+      s.session.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s));
 }
 
 void take_detail_series_file(app::EditorState& s) {
-  if (const auto path = studio::take_picked_file(s.file_chooser, detail_series_tag))
+  if (const auto path = studio::take_picked_file(s.session.file_chooser, detail_series_tag))
     save_detail_series_svg(s, [&](auto, auto, auto) { return path; });
 }
 
 planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& s) {
   return studio::chooser_save_dialog(
-      s.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s));
+      s.session.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s));
 }
 
 void take_section_sheet_file(app::EditorState& s) {
-  if (const auto path = studio::take_picked_file(s.file_chooser, section_sheet_tag))
+  if (const auto path = studio::take_picked_file(s.session.file_chooser, section_sheet_tag))
     querschnitt::save_building_section(s, [&](auto, auto, auto) { return path; });
 }
 
 planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& s) {
   return studio::chooser_save_dialog(
-      s.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s));
+      s.session.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s));
 }
 
-bool plan_book_pdf_file_chosen(const app::EditorState& s) {
+bool plan_book_pdf_file_chosen(const app::Session& s) {
   return studio::chooser_answered(s.file_chooser, plan_book_pdf_tag);
 }
 
 void save_detail_series_svg(app::EditorState& s, const planbuch_editor::SaveFileDialog& save_dialog) {
-  const std::optional<std::uint32_t> component = s.detail_focus.open ? s.detail_focus.id : s.selection.item;
-  auto sheet = detail_serie::prepare_detail_series(s.items, s.model, s.project_title, component);
+  const std::optional<std::uint32_t> component =
+      s.project_view.detail_focus.open ? s.project_view.detail_focus.id : s.project_view.selection.item;
+  auto sheet = detail_serie::prepare_detail_series(
+      s.document.items, s.document.model, s.document.project_title, component);
   if (!sheet) return app::show_status_notice(s, sheet.error().text, 1);
   const std::optional<std::string> path = save_dialog("Detailserie", "svg", sheet->file_name);
   if (!path) return;
@@ -262,9 +273,9 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  const ausgabe::Meta shown = ausgabe_ui::review_output_settings(w.order, s.model.meta);
+  const ausgabe::Meta shown = ausgabe_ui::review_output_settings(w.order, s.document.model.meta);
   const std::vector<ausgabe::Deviation> deviations =
-      ausgabe_export::output_check_labels(s.items, s.model, shown);
+      ausgabe_export::output_check_labels(s.document.items, s.document.model, shown);
 
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
@@ -280,12 +291,12 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
         [] { ImGui::TextUnformatted("Vorschlag im Ausgabefeld prüfen."); });
     if (w.assistant.message) ImGui::TextWrapped("%s", w.assistant.message->c_str());
     ImGui::Separator();
-    show_output_workspace_tabs(w, s, deviations.size(), shown);
+    show_output_workspace_tabs(w, s.project_view, deviations.size(), shown);
     ImGui::Separator();
     if (w.view == 5) {
       // The editor's chooser answers in a later frame; the reference is read when it does.
       constexpr const char* tag = "ifc-referenz";
-      if (auto path = studio::take_picked_file(s.file_chooser, tag)) {
+      if (auto path = studio::take_picked_file(s.session.file_chooser, tag)) {
         const auto picked = [&](std::string_view, std::string_view) {
           return std::optional<std::string>(*path);
         };
@@ -299,7 +310,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
             w.reference,
             choose_output_file(s, w),
             [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
-              studio::ask_for_file(s.file_chooser,
+              studio::ask_for_file(s.session.file_chooser,
                                    tag,
                                    "Referenzmodell öffnen",
                                    {{std::string(filter), {std::string(extension)}}});
@@ -335,7 +346,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   bool adopt = false;
   if (ImGui::Begin("##ausgabe_seite", nullptr, fixed)) {
     ImGui::BeginChild("##ausgabe_formular", ImVec2(0, 0), false);
-    adopt = ausgabe_ui::show_output_panel(s, w.order, w.view, w.identifier_window_open);
+    adopt = ausgabe_ui::show_output_panel(s.document, w.order, w.view, w.identifier_window_open);
     ImGui::EndChild();
   }
   ImGui::End();
@@ -345,9 +356,9 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   if (adopt) request_release_output(s, aufnahme::AdoptPlan{});
 
   baustelle_dialog::show_object_identifiers_window(
-      s.model, s.items, w.identifier_window_open, size.x, size.y);
+      s.document.model, s.document.items, w.identifier_window_open, size.x, size.y);
 
-  if (const auto folder = studio::take_picked_file(s.file_chooser, package_folder_tag))
+  if (const auto folder = studio::take_picked_file(s.session.file_chooser, package_folder_tag))
     finish_package_dialog(s, w, [&](std::string_view) { return folder; });
   take_output_file(s, w);
   if (w.output_package_dialog_open) {
@@ -360,7 +371,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
     }
     if (choose)
       finish_package_dialog(
-          s, w, studio::chooser_folder_dialog(s.file_chooser, package_folder_tag, chooser_start(s)));
+          s, w, studio::chooser_folder_dialog(s.session.file_chooser, package_folder_tag, chooser_start(s)));
   }
 }
 

@@ -51,7 +51,7 @@ void take_plan_output_order(app::EditorState& state, OutputWorkspace& w);
 inline constexpr const char* no_project_file =
     "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
 // The folder of the project file; none while the project has no file.
-std::optional<std::filesystem::path> project_folder(const app::EditorState& state);
+std::optional<std::filesystem::path> project_folder(const app::Document& state);
 // The same, with the warning `no_project_file` while there is none.
 std::optional<std::filesystem::path> project_folder_or_notice(app::EditorState& state);
 
@@ -60,7 +60,7 @@ float output_side_width(float window_width);
 
 // The page buttons; a click selects the page and clears the row filter. The package command follows at
 // the right end. `findings` is the check list's count.
-void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& state, std::size_t findings,
+void show_output_workspace_tabs(OutputWorkspace& w, const app::ProjectView& state, std::size_t findings,
                                 const ausgabe::Meta& shown);
 
 // The host's save dialog for the output commands: the file beside the project file; none, with a notice,
@@ -76,7 +76,7 @@ void take_detail_series_file(app::EditorState& state);
 // The plan book's PDF asks the editor's chooser as well, starting beside the project file (in the working
 // folder while the project has none); once plan_book_pdf_file_chosen, the PDF command runs again with it.
 planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& state);
-bool plan_book_pdf_file_chosen(const app::EditorState& state);
+bool plan_book_pdf_file_chosen(const app::Session& state);
 // The section sheet's save dialog: the editor's chooser as well; take_section_sheet_file (every frame) then
 // writes the sheet into the chosen file.
 planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& state);

@@ -19,11 +19,12 @@ namespace ortval::studio_fenster {
 namespace {
 
 bool queued(const app::EditorState& s, std::uint32_t id) {
-  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) !=
-         s.detail_orders.queue.end();
+  return std::find(s.project_view.detail_orders.queue.begin(),
+                   s.project_view.detail_orders.queue.end(),
+                   id) != s.project_view.detail_orders.queue.end();
 }
 
-bool conflicting(const app::EditorState& s, const detail_ui::DetailOrder& order) {
+bool conflicting(const app::Document& s, const detail_ui::DetailOrder& order) {
   if (order.status == detail::OrderStatus::conflict) return true;
   const std::uint32_t id = order.source.basis.id;
   const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
@@ -42,15 +43,15 @@ detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
                                                     const detail_ui::DetailWork& work,
                                                     const detail_ui::DetailOrderRun& run) {
   detail_auftrag::DetailOrderQueue q;
-  q.queue = s.detail_orders.queue;
-  q.paused = s.detail_orders.paused;
-  q.collaborate = s.detail_orders.enabled;
+  q.queue = s.project_view.detail_orders.queue;
+  q.paused = s.project_view.detail_orders.paused;
+  q.collaborate = s.project_view.detail_orders.enabled;
   for (const auto& [id, order] : work.orders) {
     if (order.group != 0) q.order_info[id].group = static_cast<std::uint32_t>(order.group);
     if (run.running && run.running->id == id) continue;
     const detail::Basis& b = order.source.basis;
     detail_auftrag::DetailOrderRecord record{
-        b.id, b.wall, order.error, order.edited, order.ai, conflicting(s, order)};
+        b.id, b.wall, order.error, order.edited, order.ai, conflicting(s.document, order)};
     (order.status == detail::OrderStatus::waiting ? q.prepared : q.results)
         .insert_or_assign(id, std::move(record));
   }
@@ -66,10 +67,10 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
                                   detail_ui::DetailOrderRun& run,
                                   const detail_auftrag::DetailOrderQueue& shown,
                                   const detail_auftrag::DetailPanelRequests& r) {
-  if (shown.collaborate != s.detail_orders.enabled) {
+  if (shown.collaborate != s.project_view.detail_orders.enabled) {
     if (!shown.collaborate) {
       // The panel kept only the queued items with a prepared order; the other prepared orders go.
-      s.detail_orders.queue = shown.queue;
+      s.project_view.detail_orders.queue = shown.queue;
       std::erase_if(work.orders, [&](const auto& entry) {
         return entry.second.status == detail::OrderStatus::waiting && !queued(s, entry.first);
       });
@@ -79,24 +80,25 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
   if (r.cancel_running) detail_ui::cancel_detail_order(work, run, s);
   if (r.discard) {
     if (run.running && run.running->id == *r.discard) detail_ui::cancel_detail_order(work, run, s);
-    if (s.detail_orders.selected == *r.discard) s.detail_orders.selected.reset();
-    detail_ui::forget_detail_orders(work, s, *r.discard);
+    if (s.project_view.detail_orders.selected == *r.discard) s.project_view.detail_orders.selected.reset();
+    detail_ui::forget_detail_orders(work, s.project_view, *r.discard);
   }
   if (r.focus) {
-    s.detail_orders.selected = *r.focus;  // a paused queue still starts the order picked in the list
+    s.project_view.detail_orders.selected =
+        *r.focus;  // a paused queue still starts the order picked in the list
     studio::focus_plan_element(s, *r.focus);
   }
   if (r.plan_series && !studio::open_hooked_window(s, "window_details"))
     app::show_status_notice(s, "Fensterdetails ist in diesem Programmstand nicht verfügbar.", 1);
-  if (r.close_panel) s.views.detail_orders_view = false;
+  if (r.close_panel) s.view.views.detail_orders_view = false;
 }
 
 namespace {
 
 // The queue's two buttons on the editor's queue.
 void show_editor_queue_controls(app::EditorState& s) {
-  const std::deque<std::uint32_t> queued_before = s.detail_orders.queue;
-  if (detail_ui::detail_queue_controls(s.detail_orders) != detail_ui::QueueClick::clear) return;
+  const std::deque<std::uint32_t> queued_before = s.project_view.detail_orders.queue;
+  if (detail_ui::detail_queue_controls(s.project_view.detail_orders) != detail_ui::QueueClick::clear) return;
   // "Liste leeren" takes the prepared orders of the queue with it; drafts under review stay.
   HeldWindows& w = held_windows(s);
   if (!w.detail) return;
@@ -113,27 +115,33 @@ detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorSta
   const HeldWindows* held = find_held_windows(s);
   if (held && held->detail) return detail_order_queue(s, *held->detail, held->detail_run);
   detail_auftrag::DetailOrderQueue q;
-  q.queue = s.detail_orders.queue;
-  q.paused = s.detail_orders.paused;
-  q.collaborate = s.detail_orders.enabled;
+  q.queue = s.project_view.detail_orders.queue;
+  q.paused = s.project_view.detail_orders.paused;
+  q.collaborate = s.project_view.detail_orders.enabled;
   return q;
 }
 
 void show_detail_orders_header_button(app::EditorState& s) {
   detail_auftrag::detail_order_toggle_button(
-      current_detail_order_queue(s), s.views.detail_orders_view, detail_auftrag::Clock::now());
+      current_detail_order_queue(s), s.view.views.detail_orders_view, detail_auftrag::Clock::now());
 }
 
 void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
                                 const std::function<void()>& body, bool with_button) {
   const auto now = detail_auftrag::Clock::now();
   detail_auftrag::DetailOrderQueue q = current_detail_order_queue(s);
-  if (with_button) detail_auftrag::detail_order_toggle_button(q, s.views.detail_orders_view, now);
+  if (with_button) detail_auftrag::detail_order_toggle_button(q, s.view.views.detail_orders_view, now);
   const auto status = [&q](std::uint32_t item) { return detail_auftrag::detail_order_status_word(q, item); };
-  const std::optional<detail_auftrag::DetailPanelRequests> requests = detail_auftrag::detail_orders_or_body(
-      s.views.detail_orders_view, q, s.model, s.items, status, now, scroll_id, body, [&s] {
-        show_editor_queue_controls(s);
-      });
+  const std::optional<detail_auftrag::DetailPanelRequests> requests =
+      detail_auftrag::detail_orders_or_body(s.view.views.detail_orders_view,
+                                            q,
+                                            s.document.model,
+                                            s.document.items,
+                                            status,
+                                            now,
+                                            scroll_id,
+                                            body,
+                                            [&s] { show_editor_queue_controls(s); });
   if (!requests) return;
   HeldWindows& w = held_windows(s);
   handle_detail_panel_requests(s, held_detail_work(s), w.detail_run, q, *requests);
@@ -141,8 +149,8 @@ void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
 
 detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
   detail::auftraege::Snapshot out;
-  out.project = s.model.meta.uid;
-  out.paused = s.detail_focus.correction_pending;
+  out.project = s.document.model.meta.uid;
+  out.paused = s.project_view.detail_focus.correction_pending;
   const HeldWindows* held = find_held_windows(s);
   const detail_ui::DetailWork* work = held && held->detail ? &*held->detail : nullptr;
   std::set<std::uint32_t> taken;
@@ -156,7 +164,7 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
   if (held && held->window_details)
     for (const auto& [id, draft] : held->window_details->series.prepared) {
       if (running_elsewhere && held->detail_run.running->id == id) continue;
-      detail_ui::DetailOrder order = detail_ui::make_detail_order(s.model, draft.basis);
+      detail_ui::DetailOrder order = detail_ui::make_detail_order(s.document.model, draft.basis);
       order.spec = draft.current;
       order.suggested = draft.suggested;
       order.ai = draft.ai;
@@ -174,15 +182,17 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
         add(id, order, order.status);
   if (held && held->detail_run.running)
     add(held->detail_run.running->id, held->detail_run.running->order, detail::OrderStatus::running);
-  for (std::uint32_t id : s.detail_orders.queue) {
+  for (std::uint32_t id : s.project_view.detail_orders.queue) {
     if (taken.contains(id)) continue;
     if (work)
       if (const auto prepared = work->orders.find(id); prepared != work->orders.end()) {
         add(id, prepared->second, detail::OrderStatus::waiting);
         continue;
       }
-    const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
-    if (figures) add(id, detail_ui::make_detail_order(s.model, *figures), detail::OrderStatus::waiting);
+    const auto figures =
+        gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, id), id);
+    if (figures)
+      add(id, detail_ui::make_detail_order(s.document.model, *figures), detail::OrderStatus::waiting);
   }
   if (work)
     for (std::uint32_t id : work->junctions.selected)
@@ -191,16 +201,17 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
 }
 
 void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot tasks) {
-  if (tasks.project != s.model.meta.uid || tasks.jobs.empty()) return;
+  if (tasks.project != s.document.model.meta.uid || tasks.jobs.empty()) return;
   detail_ui::DetailWork& work = held_detail_work(s);
   work.orders.clear();
-  s.detail_orders.queue.clear();
+  s.project_view.detail_orders.queue.clear();
   for (detail_ui::DetailOrder& order : tasks.jobs) {
     const std::uint32_t id = order.source.basis.id;
     if (order.status == detail::OrderStatus::waiting) {
-      if (std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) ==
-          s.detail_orders.queue.end())
-        s.detail_orders.queue.push_back(id);
+      if (std::find(s.project_view.detail_orders.queue.begin(),
+                    s.project_view.detail_orders.queue.end(),
+                    id) == s.project_view.detail_orders.queue.end())
+        s.project_view.detail_orders.queue.push_back(id);
     } else if (order.status == detail::OrderStatus::running) {
       // Its worker ended with the editor; the user starts it again from the review.
       order.status = detail::OrderStatus::interrupted;
@@ -210,8 +221,8 @@ void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot task
     work.orders.insert_or_assign(id, std::move(order));
   }
   // A restored queue asks the local model only once the user starts it again.
-  s.detail_orders.paused = !s.detail_orders.queue.empty();
-  s.detail_focus.correction_pending = tasks.paused;
+  s.project_view.detail_orders.paused = !s.project_view.detail_orders.queue.empty();
+  s.project_view.detail_focus.correction_pending = tasks.paused;
   work.junctions.selected = std::move(tasks.selected.ids);
 }
 

@@ -87,8 +87,10 @@ float detail_side_width(float usable_width) {
 
 void take_detail_results(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run) {
   // An editor whose element left the active storey's list closes before any answer is filed.
-  if (s.detail_focus.open && (!s.detail_focus.id || !gebaeude::wall_figures(s.items, *s.detail_focus.id)))
-    s.detail_focus.open = false;
+  if (s.project_view.detail_focus.open &&
+      (!s.project_view.detail_focus.id ||
+       !gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id)))
+    s.project_view.detail_focus.open = false;
   detail_ui::poll_detail_order(work, run, s);
   detail_ui::run_detail_order_queue(work, run, s);
 }
@@ -97,14 +99,14 @@ void take_detail_dictation(app::EditorState& s, DetailWorkspace& w) {
   // Only a bar that asked takes the result: the slot is shared with the other dictating windows.
   if (!w.listening) return;
   std::optional<app::DictationMessage> message;
-  if (!s.dictation_channel) {
+  if (!s.session.dictation_channel) {
     message = grundlage::fail("Diktat unterbrochen.");
   } else {
-    const auto poll = s.dictation_channel->poll(message);
+    const auto poll = s.session.dictation_channel->poll(message);
     if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return;
     if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone)
       message = grundlage::fail("Diktat unterbrochen.");
-    s.dictation_channel.reset();
+    s.session.dictation_channel.reset();
   }
   w.listening = false;
   if (*message)
@@ -119,7 +121,7 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
                 std::string(detail_ui::junction_name(work.junction)),
             kInk);
   // The kind tiles, each with the kind's drawing of this element in its card.
-  const detail::Spec spec = detail::lookup_detail_record(s.model, target);
+  const detail::Spec spec = detail::lookup_detail_record(s.document.model, target);
   dialog_pieces::show_section_picker(
       s, target.id != target.wall, [&](std::uint8_t kind, float x0, float y0, float x1, float y1) {
         detail_ui::DetailPicture drawing;
@@ -152,7 +154,7 @@ void detail_side_panel_content(app::EditorState& s, detail_ui::DetailWork& work,
                                const detail::Spec& reference) {
   bool close = false;
   aufnahme::show_panel_header("Konstruktionsdetail", close);
-  if (close) s.detail_focus.open = false;
+  if (close) s.project_view.detail_focus.open = false;
   detail_ui::show_detail_side_column(work, s, target, reference, false);
 }
 
@@ -172,18 +174,18 @@ void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& wo
   dialog_frames::show_detail_assistant_strip(strip, {target.id, target.wall}, asked);
   if (strip.result_for_junction) work.read_only = strip.show_unchanged;
   if (asked.cancel_order) detail_ui::cancel_detail_order(work, run, s);
-  if (asked.start_dictation && !s.dictation_channel && app::start_dictation(s, false))
-    w.listening = s.dictation_channel.has_value();
+  if (asked.start_dictation && !s.session.dictation_channel && app::start_dictation(s, false))
+    w.listening = s.session.dictation_channel.has_value();
   if (asked.submit && !detail_ui::queue_detail_order(work, run, s, target.id, *asked.submit))
     strip.order_text.clear();
   if (asked.leave_view) {
     // The order keeps running; the plan shows again.
-    s.detail_focus.open = false;
-    s.three_d_mode = false;
+    s.project_view.detail_focus.open = false;
+    s.view.three_d_mode = false;
   }
 }
 
-std::optional<float> detail_reference_height(const app::EditorState& s, const detail::Basis& target,
+std::optional<float> detail_reference_height(const app::Document& s, const detail::Basis& target,
                                              const detail::Spec& shown, const detail::Spec& model_record) {
   if (!s.model.house || s.model.house->levels.empty()) return std::nullopt;
   const gebaeude::House& house = *s.model.house;
@@ -197,14 +199,16 @@ std::optional<float> detail_reference_height(const app::EditorState& s, const de
 bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
                            DetailWorkspace& w, float left, float top, float bottom) {
   const std::optional<detail::Basis> target =
-      s.detail_focus.id ? gebaeude::wall_figures(s.items, *s.detail_focus.id) : std::nullopt;
+      s.project_view.detail_focus.id
+          ? gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id)
+          : std::nullopt;
   if (!target) {
-    s.detail_focus.open = false;
+    s.project_view.detail_focus.open = false;
     return false;
   }
-  detail_ui::choose_detail_junction(work, s.detail_focus.junction);
+  detail_ui::choose_detail_junction(work, s.project_view.detail_focus.junction);
   detail_ui::refresh_junction_selection(work, s);
-  const detail::Spec reference = detail::lookup_detail_record(s.model, *target);
+  const detail::Spec reference = detail::lookup_detail_record(s.document.model, *target);
   const float right = ImGui::GetIO().DisplaySize.x, usable = std::max(1.0f, right - left);
   const float side = detail_side_width(usable);
   const float middle_top = top + detail_top_bar_height;
@@ -242,17 +246,20 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
   // The side panel may have stored an edit this frame: the drawing shows it at once.
   if (shown) {
     const detail::Spec drawn = detail_ui::shown_detail_spec(work, *target, reference);
-    detail_ui::show_detail_drawing_pane(
-        work, s.model, *target, drawn, detail_reference_height(s, *target, drawn, reference));
+    detail_ui::show_detail_drawing_pane(work,
+                                        s.document.model,
+                                        *target,
+                                        drawn,
+                                        detail_reference_height(s.document, *target, drawn, reference));
   }
   end_panel(shown);
-  detail_ui::take_hand_edited_out_of_queue(work, s, target->id);
+  detail_ui::take_hand_edited_out_of_queue(work, s.project_view, target->id);
   return true;
 }
 
 void finish_detail_requests(app::EditorState& s, detail_ui::DetailWork& work) {
   // Another wall or window picked in the editor's element row: the plan and the editor follow it.
-  if (auto pick = std::exchange(work.focus_request, std::nullopt); pick && s.detail_focus.open)
+  if (auto pick = std::exchange(work.focus_request, std::nullopt); pick && s.project_view.detail_focus.open)
     studio::focus_plan_element(s, *pick);
   if (work.status) {
     app::show_status_notice(s, *work.status, 0);
@@ -261,7 +268,7 @@ void finish_detail_requests(app::EditorState& s, detail_ui::DetailWork& work) {
   if (std::exchange(work.series_request, false)) save_detail_series_svg(s, choose_detail_series_file(s));
 }
 
-ebenen::stempel::DetailStripReadings detail_strip_readings(const app::EditorState& s,
+ebenen::stempel::DetailStripReadings detail_strip_readings(const app::Document& s,
                                                            const detail_ui::DetailWork& work,
                                                            const detail_ui::DetailOrderRun& run) {
   ebenen::stempel::DetailStripReadings out;
@@ -280,9 +287,9 @@ ebenen::stempel::DetailStripReadings detail_strip_readings(const app::EditorStat
 
 bool open_detail_review(app::EditorState& s, detail_ui::DetailWork& work) {
   for (const auto& [id, order] : work.orders) {
-    if (order.status != detail::OrderStatus::ready || !gebaeude::wall_figures(s.items, id)) continue;
+    if (order.status != detail::OrderStatus::ready || !gebaeude::wall_figures(s.document.items, id)) continue;
     studio::focus_plan_element(s, id);
-    if (!s.detail_focus.open) return false;  // refused, with its notice
+    if (!s.project_view.detail_focus.open) return false;  // refused, with its notice
     work.tab = 1;
     return true;
   }
@@ -295,13 +302,14 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s,
   if (!w.detail) w.detail.emplace();
   // The wall is read before the save, which closes the type draft that names it.
   std::optional<std::uint32_t> wall;
-  if (s.type_draft && *s.type_draft && (*s.type_draft)->order) wall = (*s.type_draft)->order->basis.wall;
+  if (s.project_view.type_draft && *s.project_view.type_draft && (*s.project_view.type_draft)->order)
+    wall = (*s.project_view.type_draft)->order->basis.wall;
   if (auto ok = typen::fenster::commit_type_editor_change(s, w.detail->prepared_drafts, std::move(applied));
       !ok)
     return ok;
   if (wall) {
-    detail_ui::forget_detail_orders(*w.detail, s, *wall);
-    s.detail_focus.draft_exists = false;
+    detail_ui::forget_detail_orders(*w.detail, s.project_view, *wall);
+    s.project_view.detail_focus.draft_exists = false;
     studio::focus_plan_element(s, *wall);
   }
   return {};

@@ -48,7 +48,7 @@ void detail_assistant_bar_content(app::EditorState& state, detail_ui::DetailWork
 // holds the element (the active storey when none does). While a storey above the ground one is active, a
 // shown draft's floor build-up (slab, finish, impact, screed) moves it by its difference to the model's.
 // None without storeys.
-std::optional<float> detail_reference_height(const app::EditorState& state, const detail::Basis& target,
+std::optional<float> detail_reference_height(const app::Document& state, const detail::Basis& target,
                                              const detail::Spec& shown, const detail::Spec& model_record);
 
 // The workspace right of `left` from `top` to `bottom` while the detail focus is open. When the focused
@@ -62,7 +62,7 @@ void finish_detail_requests(app::EditorState& state, detail_ui::DetailWork& work
 
 // What the workspace strip of the detail assistant shows: the running order with its element's storey, and
 // the drafts that wait for review.
-ebenen::stempel::DetailStripReadings detail_strip_readings(const app::EditorState& state,
+ebenen::stempel::DetailStripReadings detail_strip_readings(const app::Document& state,
                                                            const detail_ui::DetailWork& work,
                                                            const detail_ui::DetailOrderRun& run);
 // "Änderungen prüfen" of that strip: the first waiting draft opens in the detail editor's "Prüfung" tab;

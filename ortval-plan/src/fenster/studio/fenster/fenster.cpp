@@ -39,6 +39,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
@@ -108,7 +109,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   }
   if (window == "analysis") {
     auto& w = held_windows(s);
-    if (!w.analysis) w.analysis = analyse::open_analysis_window(s.items, s.model);
+    if (!w.analysis) w.analysis = analyse::open_analysis_window(s.document.items, s.document.model);
     return true;
   }
   if (window == "networks") return open_network_dialog(s), true;
@@ -159,11 +160,15 @@ std::string_view workspace_of(const app::EditorState& s) {
 }  // namespace
 
 bool editing_in_progress(const app::EditorState& s) {
-  if (s.open_proposal || s.placement || s.plan_interaction.selected.size() > 1) return true;
-  if (!s.selection.item) return false;
-  const auto it = std::find_if(
-      s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
-  return it == s.items.end() || (s.selection.copy && !(*s.selection.copy == *it));
+  if (s.project_view.open_proposal || s.project_view.placement ||
+      s.project_view.plan_interaction.selected.size() > 1)
+    return true;
+  if (!s.project_view.selection.item) return false;
+  const auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
+    return i.id == *s.project_view.selection.item;
+  });
+  return it == s.document.items.end() ||
+         (s.project_view.selection.copy && !(*s.project_view.selection.copy == *it));
 }
 
 void open_change_history(app::EditorState& s) {
@@ -216,25 +221,25 @@ void open_series_window(app::EditorState& s) {
 void open_reference_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.references) return;
-  w.references =
-      std::make_unique<referenzen::ReferenceDialogState>(referenzen::open_reference_window(s.model, s.items));
-  w.references->snapshot = app::take_plan_copy(s);
+  w.references = std::make_unique<referenzen::ReferenceDialogState>(
+      referenzen::open_reference_window(s.document.model, s.document.items));
+  w.references->snapshot = app::take_plan_copy(s.document);
 }
 
 void open_spoken_commands(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.voice) return;
-  if (s.assistant_order || s.open_proposal || s.jobs.detail_order_running || s.jobs.stair_job_running ||
-      s.jobs.plan_output_running)
+  if (s.project_view.assistant_order || s.project_view.open_proposal || s.session.jobs.detail_order_running ||
+      s.session.jobs.stair_job_running || s.session.jobs.plan_output_running)
     return app::show_status_notice(s, "Bitte zuerst den laufenden Auftrag abschließen.", 0);
   w.voice = buero::open_voice_commands(s);
-  w.voice->dictation_language = s.model.meta.lang.value == 1 ? 1 : 0;
+  w.voice->dictation_language = s.document.model.meta.lang.value == 1 ? 1 : 0;
 }
 
 void open_office_templates(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.office && w.office->open) return;
-  w.office = buero::open_office_dialog(s, s.model.meta.lang.value == 1);
+  w.office = buero::open_office_dialog(s, s.document.model.meta.lang.value == 1);
 }
 
 void open_reference_overlay(app::EditorState& s) {
@@ -245,17 +250,18 @@ void open_reference_overlay(app::EditorState& s) {
 
 void open_network_dialog(app::EditorState& s) {
   // The network is drawn on copies of the plan: a proposal still open would be left out of them.
-  if (s.open_proposal) return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
+  if (s.project_view.open_proposal)
+    return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
   auto& w = held_windows(s);
   // A draft already open keeps its points: opening again must not drop work that was not adopted.
   if (w.networks) return;
-  w.networks = netze::open_network_draft_panel(s.model.network);
-  w.networks->snapshot = app::take_plan_copy(s);
+  w.networks = netze::open_network_draft_panel(s.document.model.network);
+  w.networks->snapshot = app::take_plan_copy(s.document);
 }
 
 void open_building_body_dialog_plain(app::EditorState& s) {
   auto& w = held_windows(s);
-  if (!w.bodies) w.bodies = baukoerper::new_building_body_state(s.items, s);
+  if (!w.bodies) w.bodies = baukoerper::new_building_body_state(s.document.items, s.document);
 }
 
 void open_turn_window(app::EditorState& s) {
@@ -265,8 +271,9 @@ void open_turn_window(app::EditorState& s) {
 }
 
 void open_opening_series(app::EditorState& s) {
-  if (!s.selection.item) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
-  auto series = serie::series_command(s, *s.selection.item);
+  if (!s.project_view.selection.item)
+    return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
+  auto series = serie::series_command(s, *s.project_view.selection.item);
   if (!series) return app::show_status_notice(s, series.error().text, 1);
   auto& w = held_windows(s);
   w.opening_series = std::move(*series);
@@ -350,17 +357,18 @@ void confirm_transform_pick(app::EditorState& s) {
   }
   const std::string order = pick.order_text;
   w.transform_pick.reset();
-  umformen::start_transform_order(s, order);
+  umformen::start_transform_order(s, studio::project_windows(s).transform_window, order);
 }
 
 std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& w, app::EditorState& s) {
   if (!w.project) return "Kein Modell geladen.";
-  if (baustelle::plan_state_digest(w.items, *w.project) != baustelle::plan_state_digest(s.items, s.model))
+  if (baustelle::plan_state_digest(w.items, *w.project) !=
+      baustelle::plan_state_digest(s.document.items, s.document.model))
     return "Modell wurde geändert. Analyse neu öffnen.";
   if (auto refused = analyse::validate_analysis_inputs(w.draft)) return refused;
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   model.analysis = w.draft;
-  if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done)
+  if (auto done = app::commit_model_change(s, s.document.items, std::move(model), false); !done)
     return done.error().text;
   return std::nullopt;
 }
@@ -373,7 +381,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     return std::nullopt;
   }
   if (std::holds_alternative<buero::SetMeasure>(proposal.command)) {
-    if (s.open_proposal) return "Bitte zuerst den Zeichenvorschlag abschließen.";
+    if (s.project_view.open_proposal) return "Bitte zuerst den Zeichenvorschlag abschließen.";
     if (!proposal.changed || proposal.items.empty()) return std::string(buero::command_unclear_text);
     // The list was checked against the plan the order was read on; the plan may have moved on since.
     auto checked = app::validate_object_list(s, proposal.items);
@@ -386,8 +394,8 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     p.focus = id;
     p.had_selection = true;
     p.selected_id = id;
-    s.open_proposal = std::move(p);
-    s.show_before = false;
+    s.project_view.open_proposal = std::move(p);
+    s.project_view.show_before = false;
     studio::return_to_default_tool(s);
     studio::select_plan_element(s, id);
     return std::nullopt;
@@ -397,12 +405,12 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     if (w.output && ausgabe_ui::plan_output_proposal_open(w.output->order))
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
     studio::open_output_panel(s);
-    if (!s.views.plan_output_view) return std::nullopt;  // refused with its own notice
+    if (!s.view.views.plan_output_view) return std::nullopt;  // refused with its own notice
     ausgabe_ui::OutputOrder& o = output_workspace(s).order;
     o.draft = output->meta;
     o.suggestion = output->meta;
     o.order_text = std::string(order);
-    o.base_snapshot.emplace(gebaeude::clone_model(s.model), s.items);
+    o.base_snapshot.emplace(gebaeude::clone_model(s.document.model), s.document.items);
     return std::nullopt;
   }
   // A detail group opens "Fensterdetails" with its windows marked; the order is set and started there.
@@ -422,7 +430,7 @@ void start_body_link_order(app::EditorState& s, std::string_view order_text) {
   HeldWindows& w = held_windows(s);
   if (!w.link) {
     std::optional<std::string> newest;
-    if (!s.model.cuts.empty()) newest = s.model.cuts.rbegin()->first;
+    if (!s.document.model.cuts.empty()) newest = s.document.model.cuts.rbegin()->first;
     auto opened = profilbau::open_link_editor(s, newest, false);
     if (!opened) return app::show_status_notice(s, opened.error().text, 1);
     w.link = std::make_unique<profilbau::LinkEditorState>(std::move(*opened));
@@ -443,7 +451,7 @@ void start_body_link_order(app::EditorState& s, std::string_view order_text) {
 void start_profile_body_order(app::EditorState& s, std::string_view order_text) {
   if (editing_in_progress(s))
     return app::show_status_notice(s, "Die laufende Änderung zuerst abschließen.", 1);
-  auto opened = profilbau::open_body_dialog(s, profilbau::choose_body_for_order(s, order_text));
+  auto opened = profilbau::open_body_dialog(s, profilbau::choose_body_for_order(s.document, order_text));
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
   if (!order_text.empty()) {
     if (const auto kind = profilbau::body_kind_from_order(order_text))
@@ -457,14 +465,15 @@ void start_profile_body_order(app::EditorState& s, std::string_view order_text) 
 }
 
 void begin_offset_command(app::EditorState& s) {
-  if (studio::floor_plan_order_open(s))
+  if (studio::floor_plan_order_open(s.project_view))
     return app::show_status_notice(s, "Zuerst den offenen Zeichenauftrag abschließen.", 0);
-  const bool one = s.selection.item && s.plan_interaction.selected.size() <= 1;
+  const bool one = s.project_view.selection.item && s.project_view.plan_interaction.selected.size() <= 1;
   const auto it =
-      one ? std::find_if(
-                s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; })
-          : s.items.end();
-  if (it == s.items.end() || (it->kind != gebaeude::Kind::wall && it->kind != gebaeude::Kind::line))
+      one ? std::find_if(s.document.items.begin(),
+                         s.document.items.end(),
+                         [&](const app::Item& i) { return i.id == *s.project_view.selection.item; })
+          : s.document.items.end();
+  if (it == s.document.items.end() || (it->kind != gebaeude::Kind::wall && it->kind != gebaeude::Kind::line))
     return app::show_status_notice(s, "Für den Versatz eine Wand oder Linie auswählen.", 0);
   versatz::OffsetRequest r;
   r.source = it->id;
@@ -482,9 +491,9 @@ void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t co
   const std::optional<std::uint32_t> last = items.empty() ? std::nullopt : std::optional(items.back().id);
   if (auto done = app::apply_checked_change(s, std::move(items)); !done)
     return app::show_status_notice(s, done.error().text, 1);
-  s.plan_interaction = {};
+  s.project_view.plan_interaction = {};
   if (last) studio::select_plan_element(s, *last);
-  s.fit_pending = true;
+  s.view.fit_pending = true;
   app::show_status_notice(
       s, std::to_string(count) + " Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.", 0);
 }
@@ -517,7 +526,8 @@ void prepare_site_handover_from(app::EditorState& s, const std::string& folder) 
     d.error = *refused;
     return;
   }
-  if (auto done = baustelle_dialog::prepare_site_handover(d, folder, s.items, s.model); !done)
+  if (auto done = baustelle_dialog::prepare_site_handover(d, folder, s.document.items, s.document.model);
+      !done)
     d.error = done.error().text;
 }
 
@@ -544,7 +554,8 @@ void take_site_reply(app::EditorState& s, const std::string& path) {
     d.error = *refused;
     return;
   }
-  if (auto done = baustelle_dialog::read_site_reply(d, path, s.model); !done) d.error = done.error().text;
+  if (auto done = baustelle_dialog::read_site_reply(d, path, s.document.model); !done)
+    d.error = done.error().text;
 }
 
 void record_waiting_site_reply(app::EditorState& s) {
@@ -556,7 +567,7 @@ void record_waiting_site_reply(app::EditorState& s) {
 void save_network_draft(
     netze::NetworkDialogState& panel, app::EditorState& s,
     const std::function<std::optional<std::string>(std::string_view title)>& choose_folder) {
-  const auto files = netze::network_draft_files(panel, s.items, s.model);
+  const auto files = netze::network_draft_files(panel, s.document.items, s.document.model);
   if (!files) return;  // the check's refusal is in the panel's message line
   const auto folder = choose_folder ? choose_folder("Zielordner für das Netzschema") : std::nullopt;
   if (!folder) return;
@@ -570,9 +581,10 @@ void open_plan_book_dialog(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.plan_book) return;
   w.plan_book = std::make_unique<planbuch_editor::PlanBookWorkspace>();
-  w.plan_book->sheets = s.model.sheets.pages.empty() ? blatt::new_plan_book(s.model) : s.model.sheets;
+  w.plan_book->sheets = s.document.model.sheets.pages.empty() ? blatt::new_plan_book(s.document.model)
+                                                              : s.document.model.sheets;
   w.plan_book->original = w.plan_book->sheets;
-  w.plan_book_base = s.model.sheets;
+  w.plan_book_base = s.document.model.sheets;
 }
 
 void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::WorkspaceRequests& requests) {
@@ -586,7 +598,7 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
   if (requests.apply) {
     // Adopting over a plan book changed elsewhere (an undo, another window) would silently drop that change.
     // A release re-bases the working copy on the project's book, so that book is no change of its own.
-    if (!(s.model.sheets == w.plan_book_base) && !(s.model.sheets == ws.original)) {
+    if (!(s.document.model.sheets == w.plan_book_base) && !(s.document.model.sheets == ws.original)) {
       ws.status = "Das Planbuch hat sich zwischenzeitlich geändert.";
     } else if (auto valid = planbuch::check_plan_book(ws.sheets); !valid) {
       ws.status = valid.error().text;
@@ -594,9 +606,9 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
       w.plan_book.reset();  // nothing to adopt: no journal step
       return;
     } else {
-      gebaeude::Model model = gebaeude::clone_model(s.model);
+      projekt::Book model = gebaeude::clone_model(s.document.model);
       model.sheets = ws.sheets;
-      if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done) {
+      if (auto done = app::commit_model_change(s, s.document.items, std::move(model), false); !done) {
         ws.status = done.error().text;
       } else {
         w.plan_book.reset();
@@ -684,7 +696,7 @@ constexpr const char* transitions_csv_tag = "uebergaenge-csv";
 // the project file. Closing returns to the survey workspace.
 void show_transitions(app::EditorState& s, HeldWindows& w) {
   if (!w.transitions) return;
-  if (auto path = studio::take_picked_file(s.file_chooser, transitions_csv_tag)) {
+  if (auto path = studio::take_picked_file(s.session.file_chooser, transitions_csv_tag)) {
     auto read = uebergaenge::read_transition_point_list_file(*path);
     if (read)
       uebergaenge::load_transition_draft(*w.transitions, std::move(*read));
@@ -693,7 +705,8 @@ void show_transitions(app::EditorState& s, HeldWindows& w) {
   }
   uebergaenge::TransitionHost host;
   host.choose_point_list = [&s]() -> std::optional<std::string> {
-    studio::ask_for_file(s.file_chooser, transitions_csv_tag, "Punktliste", {{"Punktliste", {"csv"}}});
+    studio::ask_for_file(
+        s.session.file_chooser, transitions_csv_tag, "Punktliste", {{"Punktliste", {"csv"}}});
     return std::nullopt;
   };
   host.choose_folder = [&s]() -> std::optional<std::string> {
@@ -711,9 +724,9 @@ constexpr const char* profile_curves_tag = "profil-kurven";
 // is shown once.
 void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view title,
                          app::ChooserFilter filter, std::string_view proposed) {
-  if (s.file_chooser.open) return;
-  const auto start = project_folder(s);
-  studio::ask_for_save_file(s.file_chooser,
+  if (s.session.file_chooser.open) return;
+  const auto start = project_folder(s.document);
+  studio::ask_for_save_file(s.session.file_chooser,
                             tag,
                             std::string(title),
                             {std::move(filter)},
@@ -727,7 +740,7 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   if (!w.profile_body) return;
   if (profilbau::poll_body_dialog(*w.profile_body, s))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
-  if (const auto path = studio::take_picked_file(s.file_chooser, body_export_tag))
+  if (const auto path = studio::take_picked_file(s.session.file_chooser, body_export_tag))
     profilbau::show_body_outputs_dialog(*w.profile_body, s, [&](std::string_view) { return path; });
   const profilbau::BodySaveDialog save = [&s](std::string_view proposed) -> std::optional<std::string> {
     ask_for_export_file(s,
@@ -737,7 +750,7 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
                         proposed);
     return std::nullopt;
   };
-  if (profilbau::show_profile_body_window(*w.profile_body, s, !s.open_proposal, save)) return;
+  if (profilbau::show_profile_body_window(*w.profile_body, s, !s.project_view.open_proposal, save)) return;
   const profilbau::BodyLeave leave = *w.profile_body->leave;
   w.profile_body.reset();
   if (leave.kind == profilbau::BodyLeave::Kind::link_window) return start_body_link_order(s);
@@ -830,7 +843,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     bool open = true;
     if (ImGui::Begin("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
-      netze::show_network_draft_panel(n, avail.x, s.model, s.items, std::max(160.0f, avail.y - 230));
+      netze::show_network_draft_panel(
+          n, avail.x, s.document.model, s.document.items, std::max(160.0f, avail.y - 230));
     }
     ImGui::End();
     // The title bar's close leaves a changed draft open; the panel's own close button drops it.
@@ -840,7 +854,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       n.adopt_requested = false;
       // The plan moved on since the draft was taken from it (an undo, moved items carrying their points):
       // adopting would overwrite that change. A refusal of the check or the commit stays in the message line.
-      if (!n.snapshot || !app::plan_unchanged_since(*n.snapshot, s))
+      if (!n.snapshot || !app::plan_unchanged_since(*n.snapshot, s.document))
         n.editor.status = "Modell inzwischen geändert. Netz erneut öffnen.";
       else
         adopted = bool(netze::adopt_network_draft(n, s));
@@ -853,13 +867,13 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   if (w.networks) {
     netze::NetworkDialogState& n = *w.networks;
     if (std::exchange(n.save_requested, false)) {
-      const auto start = project_folder(s);
-      save_network_draft(
-          n,
-          s,
-          studio::chooser_folder_dialog(s.file_chooser, network_folder_tag, start ? start->string() : ""));
+      const auto start = project_folder(s.document);
+      save_network_draft(n,
+                         s,
+                         studio::chooser_folder_dialog(
+                             s.session.file_chooser, network_folder_tag, start ? start->string() : ""));
     }
-    if (const auto folder = studio::take_picked_file(s.file_chooser, network_folder_tag))
+    if (const auto folder = studio::take_picked_file(s.session.file_chooser, network_folder_tag))
       save_network_draft(n, s, [&](std::string_view) { return folder; });
     if (n.close_requested) w.networks.reset();
   }
@@ -870,8 +884,13 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
     bool open = true, to_plan = false, opening_offset = false;
     if (ImGui::Begin("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      dialog_frames::show_journal_window(
-          *w.journal, s.history, s.stamp.state, screen.x, screen.y, to_plan, opening_offset);
+      dialog_frames::show_journal_window(*w.journal,
+                                         s.document.history,
+                                         s.document.stamp.state,
+                                         screen.x,
+                                         screen.y,
+                                         to_plan,
+                                         opening_offset);
     }
     ImGui::End();
     if (opening_offset) journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
@@ -879,22 +898,22 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (w.office) {
     buero::OfficeDialogState& d = *w.office;
-    if (auto path = studio::take_picked_file(s.file_chooser, office_template_tag))
+    if (auto path = studio::take_picked_file(s.session.file_chooser, office_template_tag))
       buero::open_office_template(d, *path);
-    if (auto path = studio::take_picked_file(s.file_chooser, office_save_tag))
+    if (auto path = studio::take_picked_file(s.session.file_chooser, office_save_tag))
       buero::save_office_template(d, *path);
     buero::OfficeFileDialogs dialogs;
     // The editor's chooser answers in a later frame; the template is read when it does.
     dialogs.open = [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
-      studio::ask_for_file(s.file_chooser,
+      studio::ask_for_file(s.session.file_chooser,
                            office_template_tag,
                            "Vorlage öffnen",
                            {{std::string(filter), {std::string(extension)}}});
       return std::nullopt;
     };
-    const auto start = project_folder(s);
+    const auto start = project_folder(s.document);
     dialogs.save = studio::chooser_save_dialog(
-        s.file_chooser, office_save_tag, "Bürovorlage speichern", start ? start->string() : "");
+        s.session.file_chooser, office_save_tag, "Bürovorlage speichern", start ? start->string() : "");
     ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
     bool open = true;
     buero::OfficeWindowRequests requests;
@@ -920,10 +939,11 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   if (w.offset) {
     versatz::OffsetRequest r = *w.offset;
     w.offset.reset();
-    const auto source =
-        std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == r.source; });
+    const auto source = std::find_if(s.document.items.begin(),
+                                     s.document.items.end(),
+                                     [&](const app::Item& i) { return i.id == r.source; });
     // A row whose source was deleted meanwhile stays closed.
-    if (source != s.items.end()) {
+    if (source != s.document.items.end()) {
       const ImVec2 screen = ImGui::GetIO().DisplaySize;
       bool open = true, close = false;
       std::optional<app::Items> copies;
@@ -953,21 +973,22 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open) {
     baustelle_dialog::SiteDialogState& d = site_state(s);
-    if (auto folder = studio::take_picked_file(s.file_chooser, site_issue_tag))
+    if (auto folder = studio::take_picked_file(s.session.file_chooser, site_issue_tag))
       prepare_site_handover_from(s, *folder);
-    if (auto folder = studio::take_picked_file(s.file_chooser, site_package_tag))
+    if (auto folder = studio::take_picked_file(s.session.file_chooser, site_package_tag))
       write_site_package(s, *folder);
-    if (auto file = studio::take_picked_file(s.file_chooser, site_reply_tag)) take_site_reply(s, *file);
+    if (auto file = studio::take_picked_file(s.session.file_chooser, site_reply_tag))
+      take_site_reply(s, *file);
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      baustelle_dialog::show_site_panel(d, s.items, s.model, s.project_title, [&] {
+      baustelle_dialog::show_site_panel(d, s.document.items, s.document.model, s.document.project_title, [&] {
         if (dialog_pieces::plain_choice_button("Ausgabe wählen …")) {
-          if (!s.model.sheets.last) {
+          if (!s.document.model.sheets.last) {
             fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
           } else {
-            const auto start = project_folder(s);
-            studio::ask_for_folder(s.file_chooser,
+            const auto start = project_folder(s.document);
+            studio::ask_for_folder(s.session.file_chooser,
                                    site_issue_tag,
                                    "Letzte Planbuchausgabe wählen",
                                    start ? start->string() : "");
@@ -976,8 +997,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         ImGui::SameLine();
         ImGui::BeginDisabled(!d.package);
         if (dialog_pieces::plain_choice_button("Paket schreiben")) {
-          const auto start = project_folder(s);
-          studio::ask_for_folder(s.file_chooser,
+          const auto start = project_folder(s.document);
+          studio::ask_for_folder(s.session.file_chooser,
                                  site_package_tag,
                                  "Lokaler Zielordner für das Baustellenpaket",
                                  start ? start->string() : "");
@@ -986,7 +1007,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         ImGui::SameLine();
         if (dialog_pieces::plain_choice_button("Rückmeldung lesen …"))
           studio::ask_for_file(
-              s.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
+              s.session.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
         ImGui::SameLine();
         ImGui::BeginDisabled(!d.incoming);
         if (dialog_pieces::highlighted_apply_button("Rückmeldung eintragen", bool(d.incoming)))
@@ -1029,8 +1050,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     }
     if (v.close_requested) w.voice.reset();
   }
-  if (s.account_window_open) {
-    s.account_window_open = false;
+  if (s.session.account_window_open) {
+    s.session.account_window_open = false;
     if (!w.account) w.account = std::make_unique<konto::AccountState>();
     konto::open_account_window(*w.account);
   }
@@ -1049,8 +1070,8 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
                                       d,
                                       close,
                                       s,
-                                      s.items,
-                                      s.open_proposal.has_value(),
+                                      s.document.items,
+                                      s.project_view.open_proposal.has_value(),
                                       w.pending_opening_series);
   ImGui::End();
   if (again) plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -1066,8 +1087,9 @@ void take_window_results(app::EditorState& s) {
   // Changes waiting in the services workspace hold the editor's guards whether the workspace is shown or
   // not; they go with the held windows when another project opens.
   const HeldWindows* held = find_held_windows(s);
-  s.services_preview_open = held && held->services && technik::services_work_changed(held->services->work);
-  if (!held && !s.detail_focus.open && s.detail_orders.queue.empty()) return;
+  s.project_view.services_preview_open =
+      held && held->services && technik::services_work_changed(held->services->work);
+  if (!held && !s.project_view.detail_focus.open && s.project_view.detail_orders.queue.empty()) return;
   HeldWindows& w = held_windows(s);
   // The first phase's order: the stair order's answer, the detail editor's check, the detail order's answer
   // and the detail queue (which runs whether the editor is shown or not).
@@ -1075,8 +1097,8 @@ void take_window_results(app::EditorState& s) {
   if (!w.detail) w.detail.emplace();
   take_detail_results(s, *w.detail, w.detail_run);
   take_detail_dictation(s, w.detail_workspace);
-  gelaende::take_earthworks_dictation(w.earthworks, s);
-  if (w.opening_move) journal::take_move_window_dictation(*w.opening_move, s);
+  gelaende::take_earthworks_dictation(w.earthworks, s.session);
+  if (w.opening_move) journal::take_move_window_dictation(*w.opening_move, s.session);
   if (w.profile_body) profilbau::take_body_dictation(*w.profile_body, s);
   if (w.profile && w.profile_open) profil::bearbeitung::take_profile_dictation(*w.profile, s);
   if (w.output) take_plan_output_order(s, *w.output);
@@ -1088,20 +1110,24 @@ bool show_stair_area(app::EditorState& s, float x, float y, float width, float h
   HeldWindows& w = held_windows(s);
   if (!w.stair_orders) w.stair_orders.emplace();
   if (!w.section) w.section = std::make_unique<SectionWorkspace>();
-  return treppen_ui::show_stair_workspace(
-      s, w.stair_orders->orders, w.section->view, ImVec2(x, y), ImVec2(width, height));
+  return treppen_ui::show_stair_workspace(s,
+                                          studio::shell_windows(s).scene_window,
+                                          w.stair_orders->orders,
+                                          w.section->view,
+                                          ImVec2(x, y),
+                                          ImVec2(width, height));
 }
 
 void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
   if (!w.stair_orders) {
-    if (!s.views.stair_design_view) return;
+    if (!s.view.views.stair_design_view) return;
     w.stair_orders.emplace();
   }
   HeldWindows::StairOrderPanel& p = *w.stair_orders;
-  if (s.views.stair_design_view && !p.workspace_seen) p.orders.panel_open = true;
-  p.workspace_seen = s.views.stair_design_view;
-  const bool storeys = s.model.house && s.model.house->levels.size() >= 2;
-  if (storeys && !s.stair_design) p.orders.panel_open = false;
+  if (s.view.views.stair_design_view && !p.workspace_seen) p.orders.panel_open = true;
+  p.workspace_seen = s.view.views.stair_design_view;
+  const bool storeys = s.document.model.house && s.document.model.house->levels.size() >= 2;
+  if (storeys && !s.project_view.stair_design) p.orders.panel_open = false;
   if (!p.orders.panel_open || !storeys) return;
   constexpr float strip = 65, status_bar = 34;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -1134,7 +1160,7 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
   using Request = referenzen::ReferenceDialogState::FileRequest;
   const Request request = std::exchange(r.file_request, Request::none);
   const auto beside = [&](const char* name) -> std::optional<std::string> {
-    const auto folder = project_folder(s);
+    const auto folder = project_folder(s.document);
     if (!folder) r.texts.notice = no_project_file;
     return folder ? std::optional((*folder / name).string()) : std::nullopt;
   };
@@ -1142,12 +1168,13 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
     case Request::none:
       return;
     case Request::open_ifc:
-      return studio::ask_for_file(s.file_chooser, reference_ifc_tag, "IFC wählen", {{"IFC", {"ifc"}}});
+      return studio::ask_for_file(
+          s.session.file_chooser, reference_ifc_tag, "IFC wählen", {{"IFC", {"ifc"}}});
     case Request::import_bcf:
       return studio::ask_for_file(
-          s.file_chooser, reference_bcf_tag, "Rückmeldung", {{"BCF", {"bcfzip", "bcf"}}});
+          s.session.file_chooser, reference_bcf_tag, "Rückmeldung", {{"BCF", {"bcfzip", "bcf"}}});
     case Request::load_ids:
-      return studio::ask_for_file(s.file_chooser, reference_ids_tag, "IDS laden", {{"IDS", {"ids"}}});
+      return studio::ask_for_file(s.session.file_chooser, reference_ids_tag, "IDS laden", {{"IDS", {"ids"}}});
     case Request::save_bcf:
       if (auto path = beside("Pruefpunkte.bcfzip")) referenzen::save_bcf_topics(r, *path);
       return;
@@ -1157,7 +1184,7 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
   }
 }
 
-void take_reference_files(app::EditorState& s, referenzen::ReferenceDialogState& r) {
+void take_reference_files(app::Session& s, referenzen::ReferenceDialogState& r) {
   if (auto path = studio::take_picked_file(s.file_chooser, reference_ifc_tag))
     referenzen::start_reference_load(r.reference_job, r.texts, r.side, *path);
   if (auto path = studio::take_picked_file(s.file_chooser, reference_bcf_tag))
@@ -1172,11 +1199,12 @@ void show_held_windows(app::EditorState& s) {
   const studio::ShellState* shell = studio::find_shell_state(s);
   const bool site_open = shell && shell->site_dialog.open;
   const bool phases_open = shell && shell->phase_dialog.open;
-  if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open &&
-      !site_open && !phases_open && s.detail_orders.queue.empty() && !s.dialogs.storey_arrangement_open)
+  if (!find_held_windows(s) && !s.project_view.detail_focus.open && !s.view.views.stair_design_view &&
+      !s.session.account_window_open && !site_open && !phases_open &&
+      s.project_view.detail_orders.queue.empty() && !s.project_view.dialogs.storey_arrangement_open)
     return;
   HeldWindows& w = held_windows(s);
-  if (std::exchange(s.dialogs.storey_arrangement_open, false))
+  if (std::exchange(s.project_view.dialogs.storey_arrangement_open, false))
     stapel::open_storey_stack_dialog(s, w.storey_stack);
   if (w.storey_stack.order) {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -1211,7 +1239,7 @@ void show_held_windows(app::EditorState& s) {
       w.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
     };
     // The curve file is chosen in the editor's chooser; the export runs again with its answer.
-    if (const auto path = studio::take_picked_file(s.file_chooser, profile_curves_tag))
+    if (const auto path = studio::take_picked_file(s.session.file_chooser, profile_curves_tag))
       profil::dialog::export_draft_curves(*w.profile, [&](const profil::Drawing& d) {
         return profil::bearbeitung::export_profile_curves(
             d, [&](auto, auto, auto) { return std::optional<std::filesystem::path>(*path); });
@@ -1230,18 +1258,18 @@ void show_held_windows(app::EditorState& s) {
   }
   if (w.consequences) {
     // "Bericht …" asks the chooser for its folder; the report is written once the chooser answered.
-    if (const auto folder = studio::take_picked_file(s.file_chooser, consequences_folder_tag))
+    if (const auto folder = studio::take_picked_file(s.session.file_chooser, consequences_folder_tag))
       folgen::export_consequence_report(*w.consequences, [&](const std::string&) { return folder; });
     ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
     bool open = true, close = false;
-    const auto start = project_folder(s);
+    const auto start = project_folder(s.document);
     if (ImGui::Begin("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
       folgen::show_consequences_window(
           *w.consequences,
           s,
           close,
           studio::chooser_folder_dialog(
-              s.file_chooser, consequences_folder_tag, start ? start->string() : ""));
+              s.session.file_chooser, consequences_folder_tag, start ? start->string() : ""));
     ImGui::End();
     // A clicked plan content closes the window and moves the plan book to that sheet and view.
     if (auto target = folgen::end_consequences_frame(w.consequences, !open, close)) {
@@ -1286,12 +1314,12 @@ void show_held_windows(app::EditorState& s) {
     referenzen::ReferenceDialogState& r = *w.references;
     if (referenzen::finish_reference_load(r))
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
-    take_reference_files(s, r);
+    take_reference_files(s.session, r);
     ImGui::SetNextWindowSize(ImVec2(1100, 680), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
-      referenzen::show_reference_window(r, s.model, s.items, avail.x, avail.y);
+      referenzen::show_reference_window(r, s.document.model, s.document.items, avail.x, avail.y);
     }
     ImGui::End();
     bool adopted = false;
@@ -1299,7 +1327,7 @@ void show_held_windows(app::EditorState& s) {
       r.apply_requested = false;
       // The plan changed since the window took it (an undo, another window): its copy is not written over
       // that.
-      if (!r.snapshot || !app::plan_unchanged_since(*r.snapshot, s))
+      if (!r.snapshot || !app::plan_unchanged_since(*r.snapshot, s.document))
         r.texts.notice = "Das Modell wurde geändert. Die Referenzen neu öffnen.";
       else {
         const auto wall = r.pending_adoption;
@@ -1309,7 +1337,7 @@ void show_held_windows(app::EditorState& s) {
           // The adopted group is shown selected, in a view fitted around the changed plan.
           studio::switch_editor_tool(s, app::EditorTool::Select);
           studio::select_plan_element(s, wall_id);
-          s.fit_pending = true;
+          s.view.fit_pending = true;
         }
         if (adopted)
           app::show_status_notice(
@@ -1329,15 +1357,18 @@ void show_held_windows(app::EditorState& s) {
   show_tool_windows(s, w);
   if (w.transform_pick) {
     bool close = false, confirm = false;
-    show_transform_picker(*w.transform_pick, s.items, close, confirm);
+    show_transform_picker(*w.transform_pick, s.document.items, close, confirm);
     if (close)
       w.transform_pick.reset();
     else if (confirm)
       confirm_transform_pick(s);
   }
-  if (w.plan_book && plan_book_pdf_file_chosen(s))
-    planbuch_editor::save_plan_book_pdf(
-        w.plan_book->sheets, w.plan_book->status, s.model, s.items, choose_plan_book_pdf_file(s));
+  if (w.plan_book && plan_book_pdf_file_chosen(s.session))
+    planbuch_editor::save_plan_book_pdf(w.plan_book->sheets,
+                                        w.plan_book->status,
+                                        s.document.model,
+                                        s.document.items,
+                                        choose_plan_book_pdf_file(s));
   if (w.plan_book) {
     ImGui::SetNextWindowSize(ImVec2(1200, 760), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -1345,9 +1376,9 @@ void show_held_windows(app::EditorState& s) {
     if (ImGui::Begin("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
       planbuch_editor::show_plan_book_tile(*w.plan_book,
-                                           s.model.meta,
-                                           s.model,
-                                           s.items,
+                                           s.document.model.meta,
+                                           s.document.model,
+                                           s.document.items,
                                            avail.x,
                                            avail.y,
                                            requests,
@@ -1382,8 +1413,8 @@ void show_held_windows(app::EditorState& s) {
     bool open = true;
     baukoerper::TurnWindowRequests requests;
     if (ImGui::Begin("L- und U-Treppe##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      requests =
-          baukoerper::show_turn_window(t, w.bodies->working, s.model, s.local_model, stair_orders_busy(s, w));
+      requests = baukoerper::show_turn_window(
+          t, w.bodies->working, s.document.model, s.session.local_model, stair_orders_busy(s, w));
     ImGui::End();
     if (!open) requests.close = true;
     baukoerper::handle_turn_window_requests(w.bodies, s, requests, before);
@@ -1391,25 +1422,25 @@ void show_held_windows(app::EditorState& s) {
 }
 
 bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
-  if (s.views.services_view) {
+  if (s.view.views.services_view) {
     HeldWindows& w = held_windows(s);
     if (!w.services) w.services = std::make_unique<ServicesWorkspace>();
     show_services_workspace(s, *w.services, left, top, bottom);
     return true;
   }
   // A junction opened from the section shows its detail; closing it returns to the section.
-  if (s.detail_focus.open) {
+  if (s.project_view.detail_focus.open) {
     HeldWindows& w = held_windows(s);
     if (!w.detail) w.detail.emplace();
     if (show_detail_workspace(s, *w.detail, w.detail_run, w.detail_workspace, left, top, bottom)) return true;
   }
-  if (s.views.section_view) {
+  if (s.view.views.section_view) {
     HeldWindows& w = held_windows(s);
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
     show_section_workspace(s, *w.section, left, top, bottom);
     return true;
   }
-  if (!s.views.plan_output_view) return false;
+  if (!s.view.views.plan_output_view) return false;
   show_output_workspace(s, output_workspace(s), left, top, bottom);
   return true;
 }
@@ -1432,16 +1463,17 @@ namespace {
 ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::EditorState& s) {
   const HeldWindows* w = find_held_windows(s);
   if (!w || !w->detail) return {};  // an order runs only once the detail work is held
-  return detail_strip_readings(s, *w->detail, w->detail_run);
+  return detail_strip_readings(s.document, *w->detail, w->detail_run);
 }
 
 // The plan's side panel: in the building model the palette scrolls per storey, so each storey keeps its
 // place.
 void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::function<void()>& body) {
   const std::string scroll_id =
-      own_scroll && s.three_d_mode
-          ? detail_auftrag::storey_scroll_id(s.model.house ? std::optional<std::size_t>(s.model.house->active)
-                                                           : std::nullopt)
+      own_scroll && s.view.three_d_mode
+          ? detail_auftrag::storey_scroll_id(s.document.model.house
+                                                 ? std::optional<std::size_t>(s.document.model.house->active)
+                                                 : std::nullopt)
           : std::string();
   const studio::ShellState* shell = studio::find_shell_state(s);
   show_detail_orders_or_body(s, scroll_id, body, !(shell && shell->orders_button_in_header));
@@ -1468,12 +1500,16 @@ void install() {
   ebenen::install_open_details_pruner([](app::EditorState& s) {
     if (!find_held_windows(s)) return;
     HeldWindows& w = held_windows(s);
-    if (w.detail && !detail_ui::prune_open_details(*w.detail, s.model, s.items)) return;
-    const bool idle = !w.detail_run.running && s.detail_orders.queue.empty();
+    if (w.detail && !detail_ui::prune_open_details(*w.detail, s.document.model, s.document.items)) return;
+    const bool idle = !w.detail_run.running && s.project_view.detail_orders.queue.empty();
     if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
   });
-  app::install_scene_build_starter(
-      [](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
+  // A restored view starts on a fresh pane: the scene of the view before is dropped.
+  app::install_scene_build_starter([](app::EditorState& s) {
+    auto& pane = studio::shell_windows(s).scene_window;
+    pane.reset();
+    raum::fenster::start_background_scene_build(s, pane);
+  });
   studio::install_window_hooks({open_named,
                                 show_held_windows,
                                 holds_work,

@@ -42,7 +42,7 @@ void show_heading(WindowDetailsWindow& w) {
     w.series.review_open = false;
 }
 
-void show_workshop_bar(const app::EditorState& s, WindowDetailsWindow& w,
+void show_workshop_bar(const app::Document& s, WindowDetailsWindow& w,
                        const std::vector<std::uint32_t>& windows) {
   werkstatt::WorkshopState bar;
   const std::size_t storey = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
@@ -59,7 +59,7 @@ void show_workshop_bar(const app::EditorState& s, WindowDetailsWindow& w,
   }
 }
 
-anschlussserie::WindowSeriesRow series_row(const app::EditorState& s, WindowDetailsWindow& w,
+anschlussserie::WindowSeriesRow series_row(const app::Document& s, WindowDetailsWindow& w,
                                            const app::Item& item, const std::string& storey) {
   anschlussserie::WindowSeriesRow row;
   row.marked = &w.series.marked;
@@ -106,17 +106,17 @@ std::vector<std::uint32_t> detail_series_windows(const app::Items& items) {
 }
 
 void prepare_direct_series(app::EditorState& s, WindowDetailsWindow& w) {
-  auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false);
+  auto started = anschlussserie::start_window_series(w.series, s.document.items, s.document.model, false);
   if (!started) {
     w.state.message = started.error().text;
     return;
   }
-  app::set_current_series(s, *started);
+  app::set_current_series(s.project_view, *started);
   w.state.message.clear();
   w.series.review_open = true;
 }
 
-void precheck_window_series(const app::EditorState& s, WindowDetailsWindow& w) {
+void precheck_window_series(const app::Document& s, WindowDetailsWindow& w) {
   auto checked = anschlussserie::prepare_window_series(w.series, s.items, s.model, w.measures, true);
   if (!checked)
     w.state.message = checked.error().text;
@@ -145,7 +145,7 @@ bool holds_window(const app::Items& items, std::uint32_t id) {
 }
 
 // An order of the window waits for the local model, runs, or has left an answer not yet reviewed.
-bool detail_order_open(const app::EditorState& s, const HeldWindows& held, std::uint32_t id) {
+bool detail_order_open(const app::ProjectView& s, const HeldWindows& held, std::uint32_t id) {
   const auto& queue = s.detail_orders.queue;
   if (std::find(queue.begin(), queue.end(), id) != queue.end()) return true;
   if (held.detail_run.running && held.detail_run.running->id == id) return true;
@@ -164,9 +164,9 @@ void open_window_workshop(app::EditorState& s) {
   WindowDetailsWindow& w = workshop(held);
   w.shown = true;
   w.close = false;
-  std::erase_if(w.series.marked, [&](std::uint32_t id) { return !holds_window(s.items, id); });
+  std::erase_if(w.series.marked, [&](std::uint32_t id) { return !holds_window(s.document.items, id); });
   if (std::any_of(w.series.marked.begin(), w.series.marked.end(), [&](std::uint32_t id) {
-        return w.series.prepared.contains(id) || detail_order_open(s, held, id);
+        return w.series.prepared.contains(id) || detail_order_open(s.project_view, held, id);
       }))
     w.series.review_open = true;
 }
@@ -179,24 +179,24 @@ std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by
     return std::optional<std::string>(text);
   };
   if (!by_model) {
-    auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false);
+    auto started = anschlussserie::start_window_series(w.series, s.document.items, s.document.model, false);
     if (!started) return refuse(started.error().text);
-    app::set_current_series(s, *started);
+    app::set_current_series(s.project_view, *started);
     w.state.message.clear();
     return std::nullopt;
   }
   // The orders are composed on a copy: a window whose detail order waits or runs is refused as one of the
   // series' own, and the copy's queue is left behind since the editor's detail queue runs them.
   anschlussserie::JunctionSeries trial = w.series;
-  trial.queue = s.detail_orders.queue;
+  trial.queue = s.project_view.detail_orders.queue;
   trial.working = held.detail_run.running ? std::optional(held.detail_run.running->id) : std::nullopt;
-  auto started = anschlussserie::start_window_series(trial, s.items, s.model, true);
+  auto started = anschlussserie::start_window_series(trial, s.document.items, s.document.model, true);
   if (!started) return refuse(started.error().text);
   for (std::uint32_t id : *started)
     if (held.detail && held.detail->orders.contains(id) &&
         held.detail->orders.at(id).status != detail::OrderStatus::waiting)
       return refuse("Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.");
-  app::DetailOrderState& orders = s.detail_orders;
+  app::DetailOrderState& orders = s.project_view.detail_orders;
   std::vector<std::uint32_t> queued;
   for (std::uint32_t id : *started) {
     const detail::DetailDraft& draft = trial.pending.at(id);
@@ -205,7 +205,7 @@ std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by
     queued.push_back(id);
   }
   app::enqueue_detail_jobs(orders, queued, 0);
-  app::set_current_series(s, *started);
+  app::set_current_series(s.project_view, *started);
   w.series.started = trial.started;
   w.series.focused = trial.focused;
   w.series.review_open = true;
@@ -226,7 +226,7 @@ grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorSt
       if (const auto order = held->detail->orders.find(window);
           order != held->detail->orders.end() && order->second.status != detail::OrderStatus::waiting &&
           order->second.status != detail::OrderStatus::running)
-        return detail_ui::order_draft(order->second, s.model);
+        return detail_ui::order_draft(order->second, s.document.model);
   }
   return grundlage::fail(anschlussserie::window_code(window) + " ist noch nicht zur Prüfung bereit.");
 }
@@ -246,7 +246,7 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s) {
   if (auto done = kontrolle::adopt_marked_details(s, group); !done) return done;
   for (std::uint32_t id : w.series.marked) {
     w.series.prepared.erase(id);
-    if (held.detail) detail_ui::forget_detail_orders(*held.detail, s, id);
+    if (held.detail) detail_ui::forget_detail_orders(*held.detail, s.project_view, id);
   }
   w.series.review_open = false;
   w.shown = false;
@@ -255,8 +255,8 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s) {
 
 kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
   kontrolle::WorkshopJobs out;
-  out.waiting = s.detail_orders.queue;
-  out.paused = s.detail_orders.paused;
+  out.waiting = s.project_view.detail_orders.queue;
+  out.paused = s.project_view.detail_orders.paused;
   const HeldWindows* held = find_held_windows(s);
   if (!held) return out;
   if (held->detail_run.running) out.running = held->detail_run.running->id;
@@ -274,48 +274,53 @@ kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
   if (held->detail)
     for (const auto& [id, order] : held->detail->orders)
       if (order.status != detail::OrderStatus::waiting && order.source.basis.id != order.source.basis.wall)
-        add(id, detail_ui::order_draft(order, s.model));
+        add(id, detail_ui::order_draft(order, s.document.model));
   return out;
 }
 
 bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   if (!w.shown) return true;
-  std::vector<std::uint32_t> windows = detail_series_windows(s.items);
+  std::vector<std::uint32_t> windows = detail_series_windows(s.document.items);
   w.state.marked = w.series.marked;
   // The order field edits the text the model orders are sent with.
   w.state.order_text = w.series.order_text;
   bool prepare = false, adopt = false, precheck = false;
   fensterdetails::WindowDetailBodies bodies;
   bodies.header = [&] { show_heading(w); };
-  bodies.filter_row = [&] { show_workshop_bar(s, w, windows); };
+  bodies.filter_row = [&] { show_workshop_bar(s.document, w, windows); };
   bodies.comparison_row = [&] {
-    if (anschlussserie::show_series_template_choice(w.series.template_window, s.items, s.model))
+    if (anschlussserie::show_series_template_choice(
+            w.series.template_window, s.document.items, s.document.model))
       w.review.preview_reset = true;
   };
   // The comparison's groups scroll with the list, so the rows below it keep their place on the screen.
   bodies.list = [&] {
     if (w.series.review_open)
-      anschlussserie::show_series_comparison(w.series, w.review, windows, s.items, s.model);
-    const std::string storey =
-        gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0));
+      anschlussserie::show_series_comparison(w.series, w.review, windows, s.document.items, s.document.model);
+    const std::string storey = gebaeude::storey_label(
+        s.document.model,
+        s.document.model.house ? std::size_t(s.document.model.house->active) : std::size_t(0));
     std::unordered_map<std::uint32_t, const app::Item*> by_id;
-    for (const app::Item& item : s.items)
+    for (const app::Item& item : s.document.items)
       if (item.kind == gebaeude::Kind::window) by_id.emplace(item.id, &item);
     // In the frame's order: by id, or by queue while the queue is shown, with only the series' windows.
     const auto entries = kontrolle::workshop_list_entries(
-        windows, w.series.marked, w.state.queue_view, workshop_jobs(s), s.items, s.model);
+        windows, w.series.marked, w.state.queue_view, workshop_jobs(s), s.document.items, s.document.model);
     fensterdetails::show_workshop_window_list(
         entries, windows.empty(), w.series.marked, w.state.message, [&](const kontrolle::WorkshopRow& row) {
-          anschlussserie::show_window_series_row(series_row(s, w, *by_id.at(row.window), storey), w.review);
+          anschlussserie::show_window_series_row(series_row(s.document, w, *by_id.at(row.window), storey),
+                                                 w.review);
           if (w.review.compared == row.window)
-            anschlussserie::show_draft_review(w.series, w.review, row.window, s.items, s.model);
+            anschlussserie::show_draft_review(
+                w.series, w.review, row.window, s.document.items, s.document.model);
         });
   };
   // The direct entry stands under its heading with its measures row below it, so the direct input is open.
   w.state.direct_input = true;
   bodies.input_row = [&] {
     const detail::Spec t =
-        anschlussserie::comparison_template(s.items, s.model, w.series.template_window).spec;
+        anschlussserie::comparison_template(s.document.items, s.document.model, w.series.template_window)
+            .spec;
     const std::array<double, 5> stored{t.projection, t.slope, t.gap, t.overlap, t.recess};
     anschlussserie::DirectInput& in = w.series.input;
     std::array<double, 5> direct{in.projection, in.slope, in.gap, in.overlap, in.recess};
@@ -360,7 +365,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
     fensterdetails::show_window_details_window(screen.x, screen.y, w.state, windows, {}, bodies);
   ImGui::End();
   w.series.order_text = w.state.order_text;
-  if (precheck) precheck_window_series(s, w);
+  if (precheck) precheck_window_series(s.document, w);
   if (prepare) prepare_direct_series(s, w);
   if (adopt) adopt_marked_drafts(s, w);
   carry_out(s, w);

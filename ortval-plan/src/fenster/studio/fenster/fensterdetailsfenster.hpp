@@ -36,7 +36,7 @@ std::vector<std::uint32_t> detail_series_windows(const app::Items& items);
 void prepare_direct_series(app::EditorState& state, WindowDetailsWindow& window);
 // "Maße vorprüfen": the marked windows checked against the order options' measures without changing the
 // series; a refusal becomes the window's message, a pass clears it.
-void precheck_window_series(const app::EditorState& state, WindowDetailsWindow& window);
+void precheck_window_series(const app::Document& state, WindowDetailsWindow& window);
 // "Auswahl übernehmen": the marked windows' prepared drafts into the plan as one undoable step, checked
 // against the plan first; a refusal leaves the plan as it was and becomes the window's message.
 bool adopt_marked_drafts(app::EditorState& state, WindowDetailsWindow& window);

@@ -21,7 +21,7 @@ namespace ortval::studio_fenster {
 namespace {
 
 // A building already there: the variant then comes as free slabs beside it.
-aufnahme::BuildingPresence building_presence(const app::EditorState& s) {
+aufnahme::BuildingPresence building_presence(const app::Document& s) {
   return {s.model.house && !s.model.house->levels.empty(),
           !s.items.empty(),
           !s.model.volumes.bodies.empty(),
@@ -32,32 +32,32 @@ aufnahme::BuildingPresence building_presence(const app::EditorState& s) {
 
 void open_terrain_variants(app::EditorState& s) {
   auto& w = held_windows(s);
-  if (!w.terrain) w.terrain = gelaende::new_terrain_dialog_state(s.items, s.model);
+  if (!w.terrain) w.terrain = gelaende::new_terrain_dialog_state(s.document.items, s.document.model);
 }
 
 std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& d, app::EditorState& s) {
   if (!d.start) return "Der Ausgangsstand fehlt.";
-  if (!app::same_drawing(d.start->first, d.start->second, s.model, s.items))
+  if (!app::same_drawing(d.start->first, d.start->second, s.document.model, s.document.items))
     return "Projekt wurde geändert. Die Studie neu öffnen.";
   if (auto checked = gelaende::validate_site(d.site); !checked) return checked.error().text;
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   gelaende::Site site = d.site;
-  app::Items items = s.items;
+  app::Items items = s.document.items;
   if (d.adopt_variant) {
-    auto placed = baukoerper::place_variant_bodies(site, s.items, model);
+    auto placed = baukoerper::place_variant_bodies(site, s.document.items, model);
     if (!placed) return placed.error().text;
     items = std::move(*placed);
   }
   model.site = std::move(site);
   if (auto done = app::commit_model_change(s, std::move(items), std::move(model), false); !done)
     return done.error().text;
-  app::invalidate_3d_scene(s.view3d);
-  s.plan_picture_cached = false;
+  app::invalidate_3d_scene(s.view.view3d);
+  s.view.plan_picture_cached = false;
   if (d.adopt_variant) {
     // The placed bodies are seen in 3D, and new walls start at the clear height of the storey now active.
-    s.fit_pending = true;
-    s.three_d_mode = true;
-    s.default_wall_height = gebaeude::active_clear_height(s.model);
+    s.view.fit_pending = true;
+    s.view.three_d_mode = true;
+    s.view.default_wall_height = gebaeude::active_clear_height(s.document.model);
   }
   app::show_status_notice(s, "Gelände übernommen. Strg+Z nimmt die Änderung zurück.", 0);
   return std::nullopt;
@@ -88,7 +88,7 @@ void show_terrain_window(app::EditorState& s) {
     const auto bottom_row = [&] { dialog_pieces::terrain_apply_close_row(changed, adopt, close); };
     if (variant_row)
       aufnahme::show_variant_adoption_row(
-          d.free_mode, variant_chosen, building_presence(s), d.adopt_variant, bottom_row);
+          d.free_mode, variant_chosen, building_presence(s.document), d.adopt_variant, bottom_row);
     else
       bottom_row();
   }

@@ -41,7 +41,7 @@ bool carry_out_asbuilt_action(app::EditorState& s, HeldWindows& w, const modell:
   }
 }
 
-std::optional<RecordedElement> find_recorded_element(const app::EditorState& s, std::uint32_t element) {
+std::optional<RecordedElement> find_recorded_element(const app::Document& s, std::uint32_t element) {
   const std::string token =
       identitaet::lookup_identity_key(s.model.identities, "item/" + std::to_string(element));
   for (const auto& r : s.model.stock) {
@@ -58,11 +58,11 @@ std::optional<RecordedElement> find_recorded_element(const app::EditorState& s, 
 std::unique_ptr<modell::AsBuiltWindow> open_scan_image_check(const app::EditorState& s, std::size_t index,
                                                              bool by_element, std::uint32_t element,
                                                              const modell::RepaintAfter& repaint) {
-  const modell::Stock& stock = s.model.stock;
+  const modell::Stock& stock = s.document.model.stock;
   std::shared_ptr<const modell::Receipt> receipt;
   std::size_t position = 0;
   if (by_element) {
-    if (const std::optional<RecordedElement> found = find_recorded_element(s, element)) {
+    if (const std::optional<RecordedElement> found = find_recorded_element(s.document, element)) {
       receipt = found->receipt;
       position = found->position;
     }

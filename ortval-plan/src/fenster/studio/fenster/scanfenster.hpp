@@ -28,7 +28,7 @@ struct RecordedElement {
   std::shared_ptr<const laserscan::modell::Receipt> receipt;
   std::size_t position{};
 };
-std::optional<RecordedElement> find_recorded_element(const app::EditorState& state, std::uint32_t element);
+std::optional<RecordedElement> find_recorded_element(const app::Document& state, std::uint32_t element);
 
 // The check of an adopted scan state. By element: the first receipt, in stored order, that recorded an item
 // with that id under the element's current identity token, checked at that item; its back leads to the

@@ -37,7 +37,7 @@ void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
 
 void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left, float top, float bottom) {
   section_view_keys(s, w);
-  if (!s.views.section_view) return;
+  if (!s.view.views.section_view) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =

@@ -33,7 +33,7 @@ namespace {
 constexpr const char* services_list_tag = "technikliste";
 
 std::size_t active_storey(const app::EditorState& s) {
-  return s.model.house ? std::size_t(s.model.house->active) : 0;
+  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
 }
 
 void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
@@ -47,14 +47,15 @@ void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
 // Two storeys may hold equal lists, and two projects equal storeys; the work belongs to the one it was
 // taken from.
 bool services_preview_matches(const ServicesWorkspace& w, const app::EditorState& s) {
-  return w.project_uid == s.model.meta.uid && w.storey == active_storey(s) &&
-         gebaeude::same_items(w.work.adopted_items, s.items) && w.work.adopted_nodes == s.model.tech.nodes;
+  return w.project_uid == s.document.model.meta.uid && w.storey == active_storey(s) &&
+         gebaeude::same_items(w.work.adopted_items, s.document.items) &&
+         w.work.adopted_nodes == s.document.model.tech.nodes;
 }
 
 std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::EditorState& s) {
   if (!technik::services_work_changed(w.work) || services_preview_matches(w, s)) return std::nullopt;
   PreviewNotice n;
-  n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.model, w.storey, 0, false);
+  n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.document.model, w.storey, 0, false);
   n.elsewhere = w.storey != active_storey(s);
   n.text = n.elsewhere
                ? "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten."
@@ -67,22 +68,22 @@ void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
   if (technik::services_work_changed(w.work)) return;
   w.storey = active_storey(s);
   if (services_preview_matches(w, s)) return;
-  w.project_uid = s.model.meta.uid;
-  w.work.adopted_items = w.work.items = s.items;
-  w.work.adopted_nodes = w.work.nodes = s.model.tech.nodes;
+  w.project_uid = s.document.model.meta.uid;
+  w.work.adopted_items = w.work.items = s.document.items;
+  w.work.adopted_nodes = w.work.nodes = s.document.model.tech.nodes;
   if (w.view.selected_item && !technik::selected_service_item(w.view, w.work)) w.view.selected_item.reset();
 }
 
-grundlage::Result<gebaeude::Model> apply_services_preview(const ServicesWorkspace& w,
-                                                          const app::EditorState& s) {
+grundlage::Result<projekt::Book> apply_services_preview(const ServicesWorkspace& w,
+                                                        const app::EditorState& s) {
   if (!services_preview_matches(w, s))
     return grundlage::fail("Der Plan hat sich geändert. Technik bitte neu öffnen.");
   if (auto ok = kern::check_storey_items(w.work.items); !ok) return std::unexpected(ok.error());
-  if (s.model.house)
-    if (auto ok = gebaeude::validate_house(*s.model.house, w.work.items); !ok)
+  if (s.document.model.house)
+    if (auto ok = gebaeude::validate_house(*s.document.model.house, w.work.items); !ok)
       return std::unexpected(ok.error());
   if (auto ok = technik::validate_technical_nodes(w.work.nodes); !ok) return std::unexpected(ok.error());
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   model.tech.nodes = w.work.nodes;
   // A light or outlet removed in the work must not leave its services point behind.
   std::set<std::uint32_t> ids;
@@ -104,10 +105,11 @@ std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::Editor
 }
 
 void save_services_list(app::EditorState& s) {
-  const auto folder = project_folder(s);
-  const std::string stem =
-      s.current_file ? std::filesystem::path(s.current_file->path).stem().string() : s.project_title;
-  studio::ask_for_save_file(s.file_chooser,
+  const auto folder = project_folder(s.document);
+  const std::string stem = s.document.current_file
+                               ? std::filesystem::path(s.document.current_file->path).stem().string()
+                               : s.document.project_title;
+  studio::ask_for_save_file(s.session.file_chooser,
                             services_list_tag,
                             "Technikliste speichern",
                             {{"CSV", {"csv"}}},
@@ -116,9 +118,10 @@ void save_services_list(app::EditorState& s) {
 }
 
 void take_services_list_file(app::EditorState& s) {
-  const auto path = studio::take_picked_file(s.file_chooser, services_list_tag);
+  const auto path = studio::take_picked_file(s.session.file_chooser, services_list_tag);
   if (!path) return;
-  if (auto done = dateien::write_file_atomically(*path, ausgabe_export::services_table_csv(s.items, s.model));
+  if (auto done = dateien::write_file_atomically(
+          *path, ausgabe_export::services_table_csv(s.document.items, s.document.model));
       !done)
     return app::show_status_notice(s, done.error().text, 1);
   app::show_status_notice(s, "Gespeichert   " + *path, 0);
@@ -137,13 +140,13 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   technik::NetworkToolBarRequests bar;
   if (ImGui::Begin("##technik", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     const technik::NetworkToolBarFlags flags{
-        .active_storey = s.model.house ? std::size_t(s.model.house->active) : 0,
+        .active_storey = s.document.model.house ? std::size_t(s.document.model.house->active) : 0,
         .preview_open = technik::services_work_changed(w.work),
         .wide = ImGui::GetContentRegionAvail().x > 1150,
-        .can_undo = !s.history.undo.empty(),
-        .can_redo = !s.history.redo.empty()};
-    technik::show_network_tool_bar(w.view, w.work, s.model, flags, bar);
-    if (auto refused = technik::show_services_view(w.view, w.work, s.model))
+        .can_undo = !s.document.history.undo.empty(),
+        .can_redo = !s.document.history.redo.empty()};
+    technik::show_network_tool_bar(w.view, w.work, s.document.model, flags, bar);
+    if (auto refused = technik::show_services_view(w.view, w.work, s.document.model))
       app::show_status_notice(s, *refused, 1);
   }
   ImGui::End();
@@ -167,13 +170,14 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
       bool back = false, drop = false;
       dialog_frames::preview_notice_actions(notice->elsewhere, back, drop);
       // The storey switch returns to the default tool, which leaves this workspace; the way back stays in it.
-      if (back && app::set_active_storey(s, w.storey)) s.views.services_view = true;
+      if (back && app::set_active_storey(s, w.storey)) s.view.views.services_view = true;
       if (drop) discard_services_work(w, s);
       ImGui::Separator();
     }
     const bool changed = technik::services_work_changed(w.work);
     bool export_clicked = false;
-    gebaeude::show_services_summary(s.model.tech.nodes, s.model.house, s.items, changed, export_clicked);
+    gebaeude::show_services_summary(
+        s.document.model.tech.nodes, s.document.model.house, s.document.items, changed, export_clicked);
     if (export_clicked) save_services_list(s);
     ImGui::Separator();
     const float half = (width - 8) / 2;
@@ -205,7 +209,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
     }
   }
   ImGui::End();
-  s.services_preview_open = technik::services_work_changed(w.work);
+  s.project_view.services_preview_open = technik::services_work_changed(w.work);
 }
 
 }  // namespace ortval::studio_fenster

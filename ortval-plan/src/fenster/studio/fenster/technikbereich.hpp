@@ -39,8 +39,8 @@ void sync_services_work(ServicesWorkspace& w, const app::EditorState& state);
 
 // The project document with the working services nodes, the working list checked as the storey's and within
 // the house; refused when the plan moved on, or when a node has lost its light or outlet.
-grundlage::Result<gebaeude::Model> apply_services_preview(const ServicesWorkspace& w,
-                                                          const app::EditorState& state);
+grundlage::Result<projekt::Book> apply_services_preview(const ServicesWorkspace& w,
+                                                        const app::EditorState& state);
 
 // "Übernehmen": the working list and nodes into the plan as one undoable step. Refused, with nothing
 // changed, when the plan moved on since the work began (another storey, an edit, an undo).

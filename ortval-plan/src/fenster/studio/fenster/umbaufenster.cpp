@@ -19,13 +19,13 @@
 namespace ortval::studio_fenster {
 namespace {
 
-std::vector<gebaeude::StoreySnapshot> design_state(const app::EditorState& s) {
+std::vector<gebaeude::StoreySnapshot> design_state(const app::Document& s) {
   return gebaeude::storey_snapshots(s.model, s.items, 0, gebaeude::storey_count(s.model));
 }
 
 // Title, storey and phase; Rückbau and Neubau stay locked until an existing state is recorded, since
 // without one the design is compared with itself and both phases are empty.
-void renovation_header(const app::EditorState& s, umbau::RenovationState& st, bool locked, bool& close) {
+void renovation_header(const app::Document& s, umbau::RenovationState& st, bool locked, bool& close) {
   std::vector<std::string> storeys;
   for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n)
     storeys.push_back(phasen::storey_label_for_list(s.model, n));
@@ -44,13 +44,13 @@ void renovation_header(const app::EditorState& s, umbau::RenovationState& st, bo
 
 void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st,
                            const phasen::PhaseComparison& c) {
-  const auto folder = project_folder(s);
+  const auto folder = project_folder(s.document);
   if (!folder) {
     st.status = no_project_file;
     return;
   }
   std::vector<studio::paket::PackageFile> package;
-  for (phasen::OutputFile& f : phasen::write_phase_outputs(c, s.model))
+  for (phasen::OutputFile& f : phasen::write_phase_outputs(c, s.document.model))
     package.push_back({f.name, std::move(f.bytes)});
   auto written = studio::paket::publish_file_package(folder->string(), "Umbau", package);
   st.status = written ? "Gesichert in " + *written : written.error().text;
@@ -59,9 +59,9 @@ void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st,
 }  // namespace
 
 phasen::PhaseComparison renovation_comparison(const app::EditorState& s) {
-  const auto planned = design_state(s);
-  return phasen::compare_phases(s.model.phases.empty() ? planned : mengen::frozen_existing_state(s.model),
-                                planned);
+  const auto planned = design_state(s.document);
+  return phasen::compare_phases(
+      s.document.model.phases.empty() ? planned : mengen::frozen_existing_state(s.document.model), planned);
 }
 
 std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseComparison& c) {
@@ -81,9 +81,10 @@ std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseC
 }
 
 std::optional<std::string> freeze_existing_state(app::EditorState& s) {
-  gebaeude::Model model = gebaeude::clone_model(s.model);
-  model.phases = gebaeude::build_phase_floors(s.model, s.items, 0, gebaeude::storey_count(s.model));
-  if (auto done = journal::apply_model_change(s, s.items, std::move(model), false); !done)
+  projekt::Book model = gebaeude::clone_model(s.document.model);
+  model.phases = gebaeude::build_phase_floors(
+      s.document.model, s.document.items, 0, gebaeude::storey_count(s.document.model));
+  if (auto done = journal::apply_model_change(s, s.document.items, std::move(model), false); !done)
     return done.error().text;
   return std::nullopt;
 }
@@ -99,18 +100,18 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
     window->state.storey_filter = shell.phase_dialog.storey;
   }
   umbau::RenovationState& st = window->state;
-  if (const auto now = std::pair(s.stamp, s.model.meta.uid); window->made_for != now) {
+  if (const auto now = std::pair(s.document.stamp, s.document.model.meta.uid); window->made_for != now) {
     window->comparison = renovation_comparison(s);
     window->positions = renovation_positions(window->comparison);
     window->made_for = now;
   }
   const phasen::PhaseComparison& comparison = window->comparison;
   const std::vector<umbau::RenovationPosition>& positions = window->positions;
-  const bool captured = !s.model.phases.empty();
+  const bool captured = !s.document.model.phases.empty();
   bool record = false, redefine = false, replace = false, save_all = false, close = false;
 
   umbau::RenovationBodies bodies;
-  bodies.header = [&] { renovation_header(s, st, !captured, close); };
+  bodies.header = [&] { renovation_header(s.document, st, !captured, close); };
   bodies.left_column = [&] {
     window->view.storey = st.storey_filter;
     window->view.selected = st.selected;

@@ -23,7 +23,7 @@ namespace {
 
 using grundlage::fail;
 
-bool has_originals(const app::EditorState& editor) {
+bool has_originals(const app::Document& editor) {
   return !editor.model.media.empty();
 }
 
@@ -44,7 +44,7 @@ bool panel_idle(const ReleaseContext& context) {
          !context.output_panel->running_order;
 }
 
-grundlage::Result<std::string> write_package(const Package& order, app::EditorState& editor,
+grundlage::Result<std::string> write_package(const Package& order, app::Document& editor,
                                              const ReleaseContext& context) {
   if (!panel_idle(context)) return fail(draft_open_text);
   if (auto valid = buero::validate_project_meta(editor.model.meta); !valid)
@@ -72,7 +72,7 @@ bool evidence_report_clean(const DepotReport& report, const std::string& plan_pa
 
 grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog,
                                                const app::EditorState& editor) {
-  if (!has_originals(editor)) return {};
+  if (!has_originals(editor.document)) return {};
   const EvidenceCheckReport* stored = stored_report_if_current(dialog, editor);
   if (!stored) return fail("Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
   if (!evidence_report_clean(stored->report, stored->plan_path))
@@ -81,7 +81,7 @@ grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog,
   return {};
 }
 
-PendingOutput snapshot_output_request(const app::EditorState& editor, OutputOrder order,
+PendingOutput snapshot_output_request(const app::Document& editor, OutputOrder order,
                                       const ReleaseContext& context) {
   PendingOutput snapshot{{}, std::move(order), editor.items, {}, {}, {}};
   snapshot.document = gebaeude::clone_model(editor.model);
@@ -93,15 +93,15 @@ PendingOutput snapshot_output_request(const app::EditorState& editor, OutputOrde
   return snapshot;
 }
 
-grundlage::Result<void> check_package_ready(const app::EditorState& editor, const ReleaseContext& context) {
+grundlage::Result<void> check_package_ready(const app::Document& editor, const ReleaseContext& context) {
   if (!panel_idle(context)) return fail(draft_open_text);
   return buero::validate_project_meta(editor.model.meta);
 }
 
 bool output_request_still_valid(const PendingOutput& snapshot, const app::EditorState& editor,
                                 const ReleaseContext& context) {
-  if (!gebaeude::same_items(snapshot.items, editor.items)) return false;
-  if (!gebaeude::models_equal(snapshot.document, editor.model)) return false;
+  if (!gebaeude::same_items(snapshot.items, editor.document.items)) return false;
+  if (!gebaeude::models_equal(snapshot.document, editor.document.model)) return false;
   switch (snapshot.order.index()) {
     case 0:
       return context.workspace && workspace_unchanged(*context.workspace);
@@ -114,7 +114,7 @@ bool output_request_still_valid(const PendingOutput& snapshot, const app::Editor
              panel->order_text == snapshot.order_text && !context.output_worker_busy && !panel->running_order;
     }
     case 3:
-      return context.output_panel && check_package_ready(editor, context).has_value();
+      return context.output_panel && check_package_ready(editor.document, context).has_value();
     default:
       return context.issue_preparation && context.issue_preparation->held.has_value();
   }
@@ -129,7 +129,7 @@ grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
   preparation->held.reset();
   auto released = ausgabe_ui::release_prepared_issue(std::move(prepared), editor, view, target);
   if (!released) return released;
-  preparation->original = preparation->sheets = editor.model.sheets;
+  preparation->original = preparation->sheets = editor.document.model.sheets;
   return released;
 }
 
@@ -138,7 +138,7 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
                                                     app::EditorState& editor, const ReleaseContext& context) {
   if (auto ok = check_release_evidence(dialog, editor); !ok) return std::unexpected(ok.error());
   if (const auto* report = std::get_if<MeasureReport>(&order)) {
-    const std::string csv = aufmass::write_control_csv(editor.model.survey.observations,
+    const std::string csv = aufmass::write_control_csv(editor.document.model.survey.observations,
                                                        aufmass::kontrollstand::analyse_control(editor));
     auto folder = studio::paket::publish_file_package(report->folder, "Aufmass", {{"Messungen.csv", csv}});
     if (!folder) return std::unexpected(folder.error());
@@ -153,7 +153,8 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
       return std::unexpected(ok.error());
     return std::string("Planstand übernommen. Strg+S sichert die Zeichnung.");
   }
-  if (const auto* package = std::get_if<Package>(&order)) return write_package(*package, editor, context);
+  if (const auto* package = std::get_if<Package>(&order))
+    return write_package(*package, editor.document, context);
   return release_prepared_output(editor, context.issue_preparation, std::get<IssuePrepared>(order).target);
 }
 
@@ -193,7 +194,7 @@ grundlage::Result<std::optional<std::string>> request_output(app::EditorState& e
                                                              std::optional<PendingOutput>& parked,
                                                              OutputOrder order, const DialogHost& host,
                                                              const ReleaseContext& context) {
-  if (!has_originals(editor)) {
+  if (!has_originals(editor.document)) {
     auto done = perform_output_order(order, dialog, editor, context);
     if (!done) return std::unexpected(done.error());
     return std::optional<std::string>(std::move(*done));
@@ -201,7 +202,7 @@ grundlage::Result<std::optional<std::string>> request_output(app::EditorState& e
   if (dialog.open || dialog.job) return fail("Es läuft bereits eine Prüfung der Aufnahmen.");
   start_evidence_check(dialog, editor, host);
   if (!dialog.job) return fail(dialog.message);
-  parked = snapshot_output_request(editor, std::move(order), context);
+  parked = snapshot_output_request(editor.document, std::move(order), context);
   // Open while the release window stands in for the capture dialog.
   dialog.open = true;
   if (host.repaint_after) host.repaint_after(0);
@@ -238,7 +239,7 @@ bool field_book_report_enabled(const aufmass::MeasureDialog& w) {
 void request_field_book_report(aufmass::MeasureDialog& w, app::EditorState& editor,
                                CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
                                const std::string& folder, const DialogHost& host) {
-  if (w.observations != editor.model.survey.observations) {
+  if (w.observations != editor.document.model.survey.observations) {
     w.message = "Das Feldbuch hat sich geändert. Bitte erneut öffnen.";
     return;
   }
@@ -261,7 +262,7 @@ void field_book_report_buttons(aufmass::MeasureDialog& w, app::EditorState& edit
   const bool save = ImGui::Button("CSV sichern …");
   ImGui::EndDisabled();
   if (!save) return;
-  if (w.observations != editor.model.survey.observations) {
+  if (w.observations != editor.document.model.survey.observations) {
     w.message = "Das Feldbuch hat sich geändert. Bitte erneut öffnen.";
     return;
   }

@@ -39,7 +39,7 @@ using OutputOrder = std::variant<MeasureReport, Control, AdoptPlan, Package, Iss
 
 // What the order was asked on: the plan, and the output panel's order text and its two drafts.
 struct PendingOutput {
-  gebaeude::Model document;
+  projekt::Book document;
   OutputOrder order;
   gebaeude::Items items;
   std::string order_text;
@@ -63,13 +63,13 @@ bool evidence_report_clean(const DepotReport& report, const std::string& plan_pa
 grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog,
                                                const app::EditorState& editor);
 
-PendingOutput snapshot_output_request(const app::EditorState& editor, OutputOrder order,
+PendingOutput snapshot_output_request(const app::Document& editor, OutputOrder order,
                                       const ReleaseContext& context = {});
 bool output_request_still_valid(const PendingOutput& snapshot, const app::EditorState& editor,
                                 const ReleaseContext& context);
 // The package may be written: no open draft and no running order in the output panel, and valid project
 // data; else the reason.
-grundlage::Result<void> check_package_ready(const app::EditorState& editor, const ReleaseContext& context);
+grundlage::Result<void> check_package_ready(const app::Document& editor, const ReleaseContext& context);
 // The plan book's prepared issue taken out and released to `target`; on success the plan book's two copies
 // become the project's issued state. "Bitte den Ausgabestand erneut vorbereiten." without one.
 grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,

@@ -44,22 +44,23 @@ bool is_opening(Kind k) {
 // The list the inspector edits: the proposal's items in proposal mode, else the storey's. None when the
 // mode has nothing to inspect: no proposal, the plan before it shown, or an item it leaves unchanged.
 const Items* shown_list(const EditorState& s, bool proposal_mode) {
-  if (!proposal_mode) return &s.items;
-  if (!s.open_proposal || s.show_before || !s.inspected.item) return nullptr;
-  const Item* mine = find_item(s.open_proposal->items, s.inspected.item->id);
+  if (!proposal_mode) return &s.document.items;
+  if (!s.project_view.open_proposal || s.project_view.show_before || !s.project_view.inspected.item)
+    return nullptr;
+  const Item* mine = find_item(s.project_view.open_proposal->items, s.project_view.inspected.item->id);
   if (!mine) return nullptr;
-  const Item* before = find_item(s.items, mine->id);
+  const Item* before = find_item(s.document.items, mine->id);
   if (before && *before == *mine) return nullptr;
-  return &s.open_proposal->items;
+  return &s.project_view.open_proposal->items;
 }
 
 // Steps every frame takes before drawing: the list item, with the edit copy reset when its kind changed.
 const Item* list_item(EditorState& s, bool proposal_mode) {
-  if (!s.inspected.item) return nullptr;
+  if (!s.project_view.inspected.item) return nullptr;
   const Items* list = shown_list(s, proposal_mode);
   if (!list) return nullptr;
-  const Item* found = find_item(*list, s.inspected.item->id);
-  if (found && found->kind != s.inspected.item->kind) s.inspected.item = *found;
+  const Item* found = find_item(*list, s.project_view.inspected.item->id);
+  if (found && found->kind != s.project_view.inspected.item->kind) s.project_view.inspected.item = *found;
   return found;
 }
 
@@ -72,11 +73,12 @@ bool has_sources(Kind k) {
   return k == Kind::wall || k == Kind::line || is_opening(k) || k == Kind::dim;
 }
 
-void open_structure_window(EditorState& s) {
-  if (s.dialogs.structure_dialog && *s.dialogs.structure_dialog) return;
+void open_structure_window(EditorState& s,
+                           std::optional<std::shared_ptr<gliederung::StructureDialog>>& slot) {
+  if (slot && *slot) return;
   auto d = gliederung::open_structure_dialog(s);
   if (!d) return app::show_status_notice(s, d.error().text, 0);
-  s.dialogs.structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
+  slot = std::make_shared<gliederung::StructureDialog>(std::move(*d));
 }
 
 }  // namespace
@@ -85,13 +87,13 @@ void install_inspector_starters(const InspectorStarters& installed) {
   starters() = installed;
 }
 
-std::string change_consequences_label(const EditorState& s, std::uint32_t id) {
+std::string change_consequences_label(const app::Document& s, std::uint32_t id) {
   // A fresh memo: the label is asked for only while the button shows.
   schichten::ConsequenceMemo memo;
   return schichten::consequence_label(s.model, s.items, memo, std::int32_t(id));
 }
 
-std::optional<std::string> structure_label(const app::Model& model, const Items& items, std::uint32_t id) {
+std::optional<std::string> structure_label(const projekt::Book& model, const Items& items, std::uint32_t id) {
   const gliederung::Structure& structure = model.structure;
   if (structure.nodes.empty()) return std::nullopt;
   auto area_of = [&](std::uint32_t item) -> std::optional<std::string> {
@@ -107,9 +109,12 @@ std::optional<std::string> structure_label(const app::Model& model, const Items&
 }
 
 bool apply_plan_ops(EditorState& s, const std::vector<kern::Op>& ops) {
-  if (s.open_proposal) return false;
+  if (s.project_view.open_proposal) return false;
   auto changed = umformen::update_dependent_geometry(
-      s.items, ops, s.keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
+      s.document.items,
+      ops,
+      s.view.keep_wall_joints,
+      gebaeude::highest_item_id(s.document.model.house, s.document.items));
   if (!changed) {
     app::show_status_notice(s, changed.error().text, warning);
     return false;
@@ -122,56 +127,61 @@ bool apply_plan_ops(EditorState& s, const std::vector<kern::Op>& ops) {
 }
 
 bool adjust_proposal_item(EditorState& s) {
-  if (!s.open_proposal || s.show_before || !s.inspected.item) return false;
-  app::PlanProposal& p = *s.open_proposal;
-  const Item& copy = *s.inspected.item;
+  if (!s.project_view.open_proposal || s.project_view.show_before || !s.project_view.inspected.item)
+    return false;
+  app::PlanProposal& p = *s.project_view.open_proposal;
+  const Item& copy = *s.project_view.inspected.item;
   const Item* mine = find_item(p.items, copy.id);
   if (!mine || *mine == copy) return false;
-  if (const Item* before = find_item(s.items, copy.id); before && *before == *mine) return false;
+  if (const Item* before = find_item(s.document.items, copy.id); before && *before == *mine) return false;
   auto changed = umformen::update_dependent_geometry(
-      p.items, {kern::SetOp{copy}}, s.keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
+      p.items,
+      {kern::SetOp{copy}},
+      s.view.keep_wall_joints,
+      gebaeude::highest_item_id(s.document.model.house, s.document.items));
   if (!changed) {
     app::show_status_notice(s, changed.error().text, warning);
     return false;
   }
   p.items = std::move(*changed);
   p.adjusted = true;
-  s.group_move = {};
+  s.project_view.group_move = {};
   const Item* now = find_item(p.items, copy.id);
-  s.selection = {};
-  s.inspected = {};
+  s.project_view.selection = {};
+  s.project_view.inspected = {};
   if (now) {
-    s.selection.item = now->id;
-    s.selection.copy = *now;
-    s.inspected = app::Inspector{now->id, *now};
+    s.project_view.selection.item = now->id;
+    s.project_view.selection.copy = *now;
+    s.project_view.inspected = app::Inspector{now->id, *now};
   }
   return true;
 }
 
 bool apply_hand_correction(EditorState& s) {
-  if (!s.open_proposal || s.show_before) return false;
-  if (!s.inspected.item || s.open_proposal->items.empty()) return true;
-  const Item& copy = *s.inspected.item;
-  const Item* mine = find_item(s.open_proposal->items, copy.id);
+  if (!s.project_view.open_proposal || s.project_view.show_before) return false;
+  if (!s.project_view.inspected.item || s.project_view.open_proposal->items.empty()) return true;
+  const Item& copy = *s.project_view.inspected.item;
+  const Item* mine = find_item(s.project_view.open_proposal->items, copy.id);
   if (!mine || *mine == copy) return true;
   // An item the proposal does not change is not part of it, so there is nothing to correct.
-  if (const Item* before = find_item(s.items, copy.id); before && *before == *mine) return true;
+  if (const Item* before = find_item(s.document.items, copy.id); before && *before == *mine) return true;
   return adjust_proposal_item(s);
 }
 
 InspectorContent inspector_content(const EditorState& s, bool proposal_mode) {
   InspectorContent c;
-  if (!s.inspected.item) return c;
+  if (!s.project_view.inspected.item) return c;
   const Items* list = shown_list(s, proposal_mode);
   if (!list) return c;
-  const Item* found = find_item(*list, s.inspected.item->id);
+  const Item* found = find_item(*list, s.project_view.inspected.item->id);
   if (!found) return c;
   // A copy of another kind is replaced by the list item before anything is shown.
-  const Item& copy = found->kind == s.inspected.item->kind ? *s.inspected.item : *found;
+  const Item& copy =
+      found->kind == s.project_view.inspected.item->kind ? *s.project_view.inspected.item : *found;
   c.shown = true;
   c.title = std::string(kind_title(copy.kind)) + "  ·  Nr. " + std::to_string(copy.id);
-  if (!proposal_mode) c.structure = structure_label(s.model, s.items, copy.id);
-  c.type_line = umformen::item_type_label(s.model.types, copy.id);
+  if (!proposal_mode) c.structure = structure_label(s.document.model, s.document.items, copy.id);
+  c.type_line = umformen::item_type_label(s.document.model.types, copy.id);
   c.changed = !(copy == *found);
   c.openings = std::size_t(
       std::count_if(list->begin(), list->end(), [&](const Item& i) { return i.host == copy.id; }));
@@ -183,33 +193,35 @@ InspectorContent inspector_content(const EditorState& s, bool proposal_mode) {
   c.evidence_sources = !c.changed && has_sources(copy.kind) && starters().open_evidence_sources;
   if (!c.changed && (copy.kind == Kind::wall || is_opening(copy.kind)) &&
       starters().start_change_consequences)
-    c.consequences = change_consequences_label(s, copy.id);
+    c.consequences = change_consequences_label(s.document, copy.id);
   c.transform_order = !c.changed;
   c.carry_box = copy.kind == Kind::wall;
   c.item_row = true;
   return c;
 }
 
-void carry_out_inspector_action(EditorState& s, InspectorAction action, bool proposal_mode) {
-  if (!s.inspected.item || action == InspectorAction::none) return;
+void carry_out_inspector_action(EditorState& s, const InspectorWindows* windows, InspectorAction action,
+                                bool proposal_mode) {
+  if (!s.project_view.inspected.item || action == InspectorAction::none) return;
   const Items* list = shown_list(s, proposal_mode);
-  const Item* found = list ? find_item(*list, s.inspected.item->id) : nullptr;
+  const Item* found = list ? find_item(*list, s.project_view.inspected.item->id) : nullptr;
   if (!found) return;
-  const Item copy = *s.inspected.item;
+  const Item copy = *s.project_view.inspected.item;
   switch (action) {
     case InspectorAction::reset:
-      s.inspected.item = *found;
+      s.project_view.inspected.item = *found;
       break;
     case InspectorAction::apply: {
       if (proposal_mode) {
         adjust_proposal_item(s);
         break;
       }
-      if (s.open_proposal) break;
-      auto changed = umformen::update_dependent_geometry(s.items,
-                                                         {kern::SetOp{copy}},
-                                                         s.keep_wall_joints,
-                                                         gebaeude::highest_item_id(s.model.house, s.items));
+      if (s.project_view.open_proposal) break;
+      auto changed = umformen::update_dependent_geometry(
+          s.document.items,
+          {kern::SetOp{copy}},
+          s.view.keep_wall_joints,
+          gebaeude::highest_item_id(s.document.model.house, s.document.items));
       if (!changed) return app::show_status_notice(s, changed.error().text, warning);
       if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok)
         app::show_status_notice(s, ok.error().text, warning);
@@ -220,14 +232,15 @@ void carry_out_inspector_action(EditorState& s, InspectorAction action, bool pro
       break;
     case InspectorAction::duplicate: {
       if (proposal_mode) break;
-      auto twin = duplicate_item(s.items, copy);
+      auto twin = duplicate_item(s.document.items, copy);
       if (!twin) return app::show_status_notice(s, twin.error().text, warning);
       if (apply_plan_ops(s, {kern::AddOp{*twin}}))
-        studio::select_plan_element(s, s.items.empty() ? std::nullopt : std::optional(s.items.back().id));
+        studio::select_plan_element(
+            s, s.document.items.empty() ? std::nullopt : std::optional(s.document.items.back().id));
       break;
     }
     case InspectorAction::opening_order:
-      if (!proposal_mode) greifen::start_opening_order(s, copy.id);
+      if (!proposal_mode && windows) greifen::start_opening_order(s, windows->opening_edit, copy.id);
       break;
     case InspectorAction::evidence_sources:
       if (!proposal_mode && starters().open_evidence_sources) starters().open_evidence_sources(s, copy.id);
@@ -236,20 +249,20 @@ void carry_out_inspector_action(EditorState& s, InspectorAction action, bool pro
       if (!proposal_mode && starters().start_change_consequences) starters().start_change_consequences(s);
       break;
     case InspectorAction::transform_order:
-      if (!proposal_mode) umformen::start_transform_order(s, "");
+      if (!proposal_mode && windows) umformen::start_transform_order(s, windows->transform_window, "");
       break;
     case InspectorAction::structure_dialog:
-      if (!proposal_mode) open_structure_window(s);
+      if (!proposal_mode && windows) open_structure_window(s, windows->structure_dialog);
       break;
     case InspectorAction::none:
       break;
   }
 }
 
-void show_object_inspector(EditorState& s, bool proposal_mode) {
+void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool proposal_mode) {
   const Item* found = list_item(s, proposal_mode);
   if (!found) return;
-  const Items& list = proposal_mode ? s.open_proposal->items : s.items;
+  const Items& list = proposal_mode ? s.project_view.open_proposal->items : s.document.items;
   const InspectorContent c = inspector_content(s, proposal_mode);
   InspectorAction action = InspectorAction::none;
   ImGui::PushID("inspektor");
@@ -260,7 +273,7 @@ void show_object_inspector(EditorState& s, bool proposal_mode) {
     ImGui::PopStyleColor();
   }
   if (c.type_line) ImGui::TextColored(muted, "%s", c.type_line->c_str());
-  Item copy = *s.inspected.item;
+  Item copy = *s.project_view.inspected.item;
   edit_item_parameters(copy, list);
   const bool changed = !(copy == *found);
   ImGui::Dummy(ImVec2(0, 2));
@@ -272,7 +285,7 @@ void show_object_inspector(EditorState& s, bool proposal_mode) {
     ImGui::EndTable();
   }
   // The copy as edited this frame is what a click works on.
-  s.inspected.item = copy;
+  s.project_view.inspected.item = copy;
   if (action == InspectorAction::none && proposal_mode) {
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     ImGui::TextColored(muted, "Anwenden ändert nur den Vorschlag.");
@@ -290,7 +303,7 @@ void show_object_inspector(EditorState& s, bool proposal_mode) {
     if (!changed && action == InspectorAction::none && inspector_button("Umformen", false))
       action = InspectorAction::transform_order;
     if (action == InspectorAction::none && c.carry_box) {
-      ImGui::Checkbox("Wandanschlüsse mitziehen", &s.keep_wall_joints);
+      ImGui::Checkbox("Wandanschlüsse mitziehen", &s.view.keep_wall_joints);
       if (ImGui::IsItemHovered())
         ImGui::SetTooltip(
             "Beim Ändern einer Wand bleiben direkt angeschlossene Wände verbunden. Auch für "
@@ -319,7 +332,7 @@ void show_object_inspector(EditorState& s, bool proposal_mode) {
     }
   }
   ImGui::PopID();
-  carry_out_inspector_action(s, action, proposal_mode);
+  carry_out_inspector_action(s, windows, action, proposal_mode);
 }
 
 }  // namespace ortval::inspektor

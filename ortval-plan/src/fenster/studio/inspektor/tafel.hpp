@@ -4,6 +4,7 @@
 // and the open proposal's items in the proposal review.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,10 +12,20 @@
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
+namespace ortval::greifen {
+struct OpeningEdit;
+}
+namespace ortval::umformen {
+struct TransformWindowState;
+}
+namespace ortval::gliederung {
+struct StructureDialog;
+}
+
 namespace ortval::inspektor {
 
 // The element's area in the project structure, by its reference or, for an opening, its host wall's.
-std::optional<std::string> structure_label(const app::Model& model, const app::Items& items,
+std::optional<std::string> structure_label(const projekt::Book& model, const app::Items& items,
                                            std::uint32_t id);
 
 // Applies the operations to the active storey through the edit path and the checked change, carrying
@@ -68,13 +79,22 @@ struct InspectorStarters {
 };
 void install_inspector_starters(const InspectorStarters& starters);
 
+// The shell's slots of the windows that "Am Bauteil ändern", "Umformen" and the structure line open. The
+// proposal review opens none of them and passes none.
+struct InspectorWindows {
+  std::optional<std::shared_ptr<greifen::OpeningEdit>>& opening_edit;
+  std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window;
+  std::optional<std::shared_ptr<gliederung::StructureDialog>>& structure_dialog;
+};
+
 // "Änderungsfolgen", or "Änderungsfolgen prüfen" while confirmed consequences of the element's wall wait for
 // a check.
-std::string change_consequences_label(const app::EditorState& state, std::uint32_t id);
+std::string change_consequences_label(const app::Document& state, std::uint32_t id);
 // Carries out one button of the inspector; the frame's drawing calls it for the button clicked.
-void carry_out_inspector_action(app::EditorState& state, InspectorAction action, bool proposal_mode);
+void carry_out_inspector_action(app::EditorState& state, const InspectorWindows* windows,
+                                InspectorAction action, bool proposal_mode);
 
 // Draws the inspector into the current window, edits the copy and carries out the button clicked.
-void show_object_inspector(app::EditorState& state, bool proposal_mode);
+void show_object_inspector(app::EditorState& state, const InspectorWindows* windows, bool proposal_mode);
 
 }  // namespace ortval::inspektor

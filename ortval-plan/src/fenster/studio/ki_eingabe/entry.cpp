@@ -19,20 +19,23 @@
 namespace ortval::kontrolle {
 namespace {
 
-bool gesture_or_preview(const app::EditorState& s) {
+bool gesture_or_preview(const app::ProjectView& s) {
   return s.plan_interaction.window || s.plan_interaction.offset.active() || s.group_move.preview_pending ||
          s.group_move.pending;
 }
 
 bool detail_job_running(const app::EditorState& s) {
-  return s.jobs.detail_order_running || s.detail_orders.busy || s.detail_orders.in_progress;
+  return s.session.jobs.detail_order_running || s.project_view.detail_orders.busy ||
+         s.project_view.detail_orders.in_progress;
 }
 
 bool selected_opening(const app::EditorState& s) {
-  if (!s.selection.item) return false;
-  auto it = std::find_if(
-      s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
-  return it != s.items.end() && (it->kind == gebaeude::Kind::door || it->kind == gebaeude::Kind::window);
+  if (!s.project_view.selection.item) return false;
+  auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
+    return i.id == *s.project_view.selection.item;
+  });
+  return it != s.document.items.end() &&
+         (it->kind == gebaeude::Kind::door || it->kind == gebaeude::Kind::window);
 }
 
 app::ContextSnapshot snapshot_of(const PlanOrder& order) {
@@ -50,33 +53,37 @@ app::ContextSnapshot snapshot_of(const PlanOrder& order) {
 
 }  // namespace
 
-void submit_selection_order(app::EditorState& s, const OrderEntryOptions& options) {
-  if (gesture_or_preview(s))
+void submit_selection_order(app::EditorState& s,
+                            std::optional<std::shared_ptr<greifen::OpeningEdit>>& opening_edit,
+                            std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
+                            const OrderEntryOptions& options) {
+  if (gesture_or_preview(s.project_view))
     return app::show_status_notice(s, "Bitte zuerst die aktuelle Auswahl oder Vorschau abschließen.", 0);
   if (detail_job_running(s))
     return app::show_status_notice(s, "Die Detail-KI rechnet noch. Von Hand kannst du weiterzeichnen.", 0);
-  if (s.assistant_order || s.open_proposal) return;
-  const std::string text(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
+  if (s.project_view.assistant_order || s.project_view.open_proposal) return;
+  const std::string text(grundlage::text::trim_white_space(s.project_view.assistant_fields.floor_plan_order));
   if (text.empty()) return app::show_status_notice(s, "Beschreibe, was am Plan geändert werden soll.", 1);
 
-  const bool scope = !s.plan_interaction.selected.empty();
-  const bool single = s.selection.item.has_value();
-  const std::uint32_t id = s.selection.item.value_or(0);
+  const bool scope = !s.project_view.plan_interaction.selected.empty();
+  const bool single = s.project_view.selection.item.has_value();
+  const std::uint32_t id = s.project_view.selection.item.value_or(0);
 
   if (is_opening_measure_order(text) && selected_opening(s) && !scope) {
-    greifen::start_opening_order(s, id);
-    if (s.opening_edit && *s.opening_edit) {
-      (*s.opening_edit)->order_text = text;
-      (*s.opening_edit)->order_mode = true;
+    greifen::start_opening_order(s, opening_edit, id);
+    if (opening_edit && *opening_edit) {
+      (*opening_edit)->order_text = text;
+      (*opening_edit)->order_mode = true;
     }
     return;
   }
-  if (is_transform_order(text) && (scope || single)) return umformen::start_transform_order(s, text);
+  if (is_transform_order(text) && (scope || single))
+    return umformen::start_transform_order(s, transform_window, text);
 
   std::optional<PlanOrder> plan_order;
   if (!scope) {
     if (direkt::run_direct_command(s, text)) return;
-    auto built = build_plan_order(s, single, id, options.surroundings, text);
+    auto built = build_plan_order(s.document, single, id, options.surroundings, text);
     if (!built) return app::show_status_notice(s, built.error().text, 1);
     plan_order = std::move(*built);
   }
@@ -86,13 +93,15 @@ void submit_selection_order(app::EditorState& s, const OrderEntryOptions& option
   auto started = scope ? app::start_group_offset_order(s, text)
                        : app::start_floor_plan_order(s, text, options.surroundings);
   if (!started) return app::show_status_notice(s, started.error().text, 1);
-  if (plan_order && s.assistant_order) s.assistant_order->context = snapshot_of(*plan_order);
-  s.status_notice.reset();
+  if (plan_order && s.project_view.assistant_order)
+    s.project_view.assistant_order->context = snapshot_of(*plan_order);
+  s.project_view.status_notice.reset();
   // A group order keeps its group selected through the tool reset: the answer is taken only while the
   // same group is selected, and it becomes the copy or move of that group.
-  std::set<std::uint32_t> group = scope ? s.plan_interaction.selected : std::set<std::uint32_t>{};
+  std::set<std::uint32_t> group =
+      scope ? s.project_view.plan_interaction.selected : std::set<std::uint32_t>{};
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.plan_interaction.selected = std::move(group);
+  s.project_view.plan_interaction.selected = std::move(group);
 }
 
 }  // namespace ortval::kontrolle

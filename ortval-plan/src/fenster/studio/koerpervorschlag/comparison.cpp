@@ -39,16 +39,16 @@ std::string metres(double v) {
 }  // namespace
 
 std::optional<ProposalComparison> proposal_comparison(const app::EditorState& s) {
-  if (!s.open_proposal) return std::nullopt;
-  const app::PlanProposal& p = *s.open_proposal;
-  ProposalComparison out{p.adjusted ? "Angepasst" : "Zur Prüfung", s.show_before, {}};
-  for (treppe::ItemChange& change : treppe::diff_item_lists(s.items, p.items)) {
+  if (!s.project_view.open_proposal) return std::nullopt;
+  const app::PlanProposal& p = *s.project_view.open_proposal;
+  ProposalComparison out{p.adjusted ? "Angepasst" : "Zur Prüfung", s.project_view.show_before, {}};
+  for (treppe::ItemChange& change : treppe::diff_item_lists(s.document.items, p.items)) {
     ComparisonLine line;
     line.id = change.after ? change.after->id : change.before->id;
     line.text = treppe::change_line(change);
     line.deleted = treppe::change_is_deletion(change);
     line.clickable = !line.deleted && !out.read_only;
-    line.selected = line.clickable && s.selection.item == line.id;
+    line.selected = line.clickable && s.project_view.selection.item == line.id;
     line.change = std::move(change);
     out.lines.push_back(std::move(line));
   }
@@ -56,22 +56,24 @@ std::optional<ProposalComparison> proposal_comparison(const app::EditorState& s)
 }
 
 bool commit_inspector_edit(app::EditorState& s) {
-  if (!s.open_proposal || s.show_before) return true;  // nothing pending
+  if (!s.project_view.open_proposal || s.project_view.show_before) return true;  // nothing pending
   return inspektor::apply_hand_correction(s);
 }
 
 bool select_proposal_item(app::EditorState& s, std::uint32_t id) {
-  if (s.selection.item != id && !commit_inspector_edit(s)) return false;
+  if (s.project_view.selection.item != id && !commit_inspector_edit(s)) return false;
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  studio::reset_plan_interaction(s);
-  const gebaeude::Items& list = s.open_proposal && !s.show_before ? s.open_proposal->items : s.items;
+  studio::reset_plan_interaction(s.project_view);
+  const gebaeude::Items& list = s.project_view.open_proposal && !s.project_view.show_before
+                                    ? s.project_view.open_proposal->items
+                                    : s.document.items;
   const gebaeude::Item* found = find_item(list, id);
-  s.selection = {};
-  s.inspected = {};
+  s.project_view.selection = {};
+  s.project_view.inspected = {};
   if (found) {
-    s.selection.item = id;
-    s.selection.copy = *found;
-    s.inspected = app::Inspector{id, *found};
+    s.project_view.selection.item = id;
+    s.project_view.selection.copy = *found;
+    s.project_view.inspected = app::Inspector{id, *found};
   }
   return true;
 }
@@ -99,8 +101,10 @@ void show_proposal_comparison(app::EditorState& s) {
   coloured(kInk, "Vorschlag");
   ImGui::SameLine();
   coloured(kTeal, view->badge);
-  coloured(kSlate, s.open_proposal->title.empty() ? s.open_proposal->order_text : s.open_proposal->title);
-  if (s.open_proposal->note) coloured(kTeal, *s.open_proposal->note);
+  coloured(kSlate,
+           s.project_view.open_proposal->title.empty() ? s.project_view.open_proposal->order_text
+                                                       : s.project_view.open_proposal->title);
+  if (s.project_view.open_proposal->note) coloured(kTeal, *s.project_view.open_proposal->note);
   if (view->read_only) coloured(kTeal, "Vorher · schreibgeschützt");
   if (view->lines.empty()) coloured(kSlate, "Die beiden Planstände stimmen überein.");
   for (const ComparisonLine& line : view->lines) {
@@ -121,15 +125,15 @@ void show_proposal_comparison(app::EditorState& s) {
     if (line.change.before)
       show_item_change_row("Vorher", *line.change.before, studio::rgb_hex(studio::muted));
     if (line.change.after) show_item_change_row("Nachher", *line.change.after, studio::rgb_hex(studio::teal));
-    if (line.selected) inspektor::show_object_inspector(s, true);
+    if (line.selected) inspektor::show_object_inspector(s, nullptr, true);
     ImGui::PopID();
-    if (!s.open_proposal) return;  // the inspector may have closed the proposal
+    if (!s.project_view.open_proposal) return;  // the inspector may have closed the proposal
   }
   ImGui::Dummy({0, 6});
   if (ImGui::CollapsingHeader("Originalbefehle (JSON)")) {
-    if (s.open_proposal->adjusted)
+    if (s.project_view.open_proposal->adjusted)
       coloured(kSlate, "Die folgenden Befehle zeigen den Stand vor deinen Anpassungen.");
-    std::string commands = s.open_proposal->original_commands;
+    std::string commands = s.project_view.open_proposal->original_commands;
     ImGui::InputTextMultiline("##originalbefehle",
                               commands.data(),
                               commands.size() + 1,

@@ -66,7 +66,7 @@ bool half_button(const char* label, const char* hover, float width, bool enabled
   return clicked && enabled;
 }
 
-void close_selection(app::EditorState& s) {
+void close_selection(app::ProjectView& s) {
   app::PlanInteraction& p = s.plan_interaction;
   p.press_pending = false;
   p.window.reset();
@@ -78,9 +78,9 @@ void close_selection(app::EditorState& s) {
 
 SelectionSummary selection_summary(const app::EditorState& s) {
   SelectionSummary out;
-  out.ids = gruppe::expand_group_selection(s.items, s.plan_interaction.selected);
+  out.ids = gruppe::expand_group_selection(s.document.items, s.project_view.plan_interaction.selected);
   std::map<Kind, std::size_t> counts;
-  for (const app::Item& it : s.items)
+  for (const app::Item& it : s.document.items)
     if (out.ids.contains(it.id)) ++counts[it.kind];
   out.walls = counts[Kind::wall] > 0;
   out.openings = counts[Kind::door] + counts[Kind::window] > 0;
@@ -117,7 +117,8 @@ std::vector<std::string> selection_notes(const app::OffsetInput& o, const Select
 }
 
 bool selection_panel_shown(const app::EditorState& s) {
-  return !s.plan_interaction.selected.empty() && !s.open_proposal && !s.three_d_mode;
+  return !s.project_view.plan_interaction.selected.empty() && !s.project_view.open_proposal &&
+         !s.view.three_d_mode;
 }
 
 void show_multi_selection_header(const SelectionSummary& sum, float full) {
@@ -131,18 +132,19 @@ void show_multi_selection_header(const SelectionSummary& sum, float full) {
 }
 
 void show_copy_move_buttons(app::EditorState& s, float half) {
-  if (half_button("Kopieren", "Strg+D", half)) studio::start_offset_input(s, true);
+  if (half_button("Kopieren", "Strg+D", half)) studio::start_offset_input(s.project_view, true);
   ImGui::SameLine();
-  if (half_button("Verschieben", "Strg+M", half)) studio::start_offset_input(s, false);
+  if (half_button("Verschieben", "Strg+M", half)) studio::start_offset_input(s.project_view, false);
 }
 
 void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
-  if (half_button("Abbrechen", "Esc", half)) s.plan_interaction.offset = app::OffsetInput{};
+  if (half_button("Abbrechen", "Esc", half)) s.project_view.plan_interaction.offset = app::OffsetInput{};
   ImGui::SameLine();
   if (half_button("Übernehmen", "Enter", half, acceptable)) studio::copy_or_move_selection(s);
 }
 
-void show_plan_selection_panel(app::EditorState& s) {
+void show_plan_selection_panel(
+    app::EditorState& s, std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
   const auto& fonts = plattform::gui::fonts();
   const SelectionSummary sum = selection_summary(s);
@@ -151,18 +153,18 @@ void show_plan_selection_panel(app::EditorState& s) {
   show_multi_selection_header(sum, full);
   sized_text(12, sum.parts, muted);
 
-  app::OffsetInput& o = s.plan_interaction.offset;
+  app::OffsetInput& o = s.project_view.plan_interaction.offset;
   const bool was_open = o.active();
   show_copy_move_buttons(s, half);
 
   if (!was_open) {
     if (studio::semi_choice_button(full, "Umformen", false).clicked) {
       ImGui::PopStyleVar();
-      return umformen::start_transform_order(s, "");
+      return umformen::start_transform_order(s, transform_window, "");
     }
     sized_text(12, "Ziehen zum Verschieben. Mit Umschalt und Klick die Auswahl ändern.", muted);
     if (studio::semi_choice_button(full, "Auswahl aufheben", false).clicked) {
-      close_selection(s);
+      close_selection(s.project_view);
       ImGui::PopStyleVar();
       return;
     }
@@ -194,7 +196,8 @@ void show_plan_selection_panel(app::EditorState& s) {
     else
       sized_text(12, check.error().text, std::hypot(o.dx, o.dy) < 1e-8 ? muted : red_text);
   }
-  for (const std::string& note : selection_notes(s.plan_interaction.offset, sum)) sized_text(12, note, muted);
+  for (const std::string& note : selection_notes(s.project_view.plan_interaction.offset, sum))
+    sized_text(12, note, muted);
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
   if (ImGui::CollapsingHeader("Bauteile der Auswahl")) show_selection_item_list(s, sum);
@@ -202,7 +205,7 @@ void show_plan_selection_panel(app::EditorState& s) {
 }
 
 void show_selection_item_list(const app::EditorState& s, const SelectionSummary& summary) {
-  for (const app::Item& it : s.items)
+  for (const app::Item& it : s.document.items)
     if (summary.ids.contains(it.id))
       ImGui::BulletText(
           "%s  %s", gebaeude::component_label(it).c_str(), std::string(gebaeude::kind_word(it.kind)).c_str());

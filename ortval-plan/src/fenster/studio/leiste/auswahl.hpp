@@ -2,6 +2,7 @@
 // The side panel of a multiple selection: what it holds by kind, copy and move with their offset, the
 // transform entry, an assistant's proposed offset, the check of the moved group and the element list.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,6 +10,10 @@
 
 #include "ortval-plan/src/zustand/editor/plan_interaction.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+
+namespace ortval::umformen {
+struct TransformWindowState;
+}
 
 namespace ortval::flaeche {
 
@@ -38,8 +43,10 @@ void show_copy_move_buttons(app::EditorState& state, float half_width);
 void show_offset_actions(app::EditorState& state, float half_width, bool preview_acceptable);
 
 // Draws the panel into the current window; the side panel shows it while several elements are selected,
-// no proposal is open and the plan is not in 3D.
-void show_plan_selection_panel(app::EditorState& state);
+// no proposal is open and the plan is not in 3D. "Umformen" opens its window in `transform_window`.
+void show_plan_selection_panel(
+    app::EditorState& state,
+    std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window);
 // The lines of "Bauteile der Auswahl": each selected element of the active storey with its number and kind.
 void show_selection_item_list(const app::EditorState& state, const SelectionSummary& summary);
 bool selection_panel_shown(const app::EditorState& state);

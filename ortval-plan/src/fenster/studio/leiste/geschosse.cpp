@@ -19,25 +19,27 @@ namespace ortval::flaeche {
 StoreyStripContent storey_strip_content(const app::EditorState& s, float available) {
   StoreyStripContent c;
   c.wide = available > 730;
-  c.top = s.model.house && !s.model.house->levels.empty() ? s.model.house->levels.size() - 1 : 0;
+  c.top = s.document.model.house && !s.document.model.house->levels.empty()
+              ? s.document.model.house->levels.size() - 1
+              : 0;
   c.remove_enabled = c.top > 0;
   c.remove_width = c.wide ? 137.0f : 34.0f;
   if (c.remove_enabled) {
-    const std::string label = gebaeude::storey_label(s.model, c.top);
+    const std::string label = gebaeude::storey_label(s.document.model, c.top);
     if (c.wide) c.remove_text = label + " löschen";
     c.remove_hover = "Oberstes Geschoss entfernen · " + label + " · Änderungen zuerst prüfen";
   } else {
     c.remove_hover = "Das Erdgeschoss bleibt erhalten.";
   }
-  const float spacing = s.view3d.storey_spacing_m;
-  c.compact = spacing == 0 && !s.view3d.single_storey;
-  c.exploded = spacing > 0 && !s.view3d.single_storey;
-  c.slider = !s.view3d.single_storey && available > 660;
-  c.roof = !s.view3d.single_storey;
+  const float spacing = s.view.view3d.storey_spacing_m;
+  c.compact = spacing == 0 && !s.view.view3d.single_storey;
+  c.exploded = spacing > 0 && !s.view.view3d.single_storey;
+  c.slider = !s.view.view3d.single_storey && available > 660;
+  c.roof = !s.view.view3d.single_storey;
   return c;
 }
 
-float choose_storey_arrangement(app::EditorState& s, bool exploded) {
+float choose_storey_arrangement(app::EditorView& s, bool exploded) {
   if (s.view3d.single_storey) {
     reset_plan_3d_framing(s.view3d.camera);
     s.view3d.single_storey = false;
@@ -45,18 +47,19 @@ float choose_storey_arrangement(app::EditorState& s, bool exploded) {
   return exploded ? exploded_spacing : 0.0f;
 }
 
-bool apply_storey_view(app::EditorState& s, float spacing, bool roof) {
-  const bool changed = spacing != s.view3d.storey_spacing_m || roof != s.view3d.show_roof;
+bool apply_storey_view(app::EditorState& s, std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+                       float spacing, bool roof) {
+  const bool changed = spacing != s.view.view3d.storey_spacing_m || roof != s.view.view3d.show_roof;
   if (!changed) return false;
-  s.view3d.storey_spacing_m = spacing;
-  s.view3d.spacing_on = true;
-  s.view3d.show_roof = roof;
-  if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
+  s.view.view3d.storey_spacing_m = spacing;
+  s.view.view3d.spacing_on = true;
+  s.view.view3d.show_roof = roof;
+  if (pane && *pane) raum::fenster::reset_3d_scene(**pane);
   return true;
 }
 
 void show_storey_menu_entries(app::EditorState& s) {
-  if (ImGui::MenuItem("Geschosse anordnen …")) s.dialogs.storey_arrangement_open = true;
+  if (ImGui::MenuItem("Geschosse anordnen …")) s.project_view.dialogs.storey_arrangement_open = true;
   if (auto label = ebenen::last_removed_storey_label(s))
     if (ImGui::MenuItem((*label + " wiederherstellen").c_str())) ebenen::restore_removed_storey(s);
   const auto extend = [&](ebenen::BuildingExtension mode) {
@@ -67,16 +70,16 @@ void show_storey_menu_entries(app::EditorState& s) {
 }
 
 void storey_picker_ui(app::EditorState& s) {
-  if (!s.model.house) {
+  if (!s.document.model.house) {
     if (ImGui::SmallButton("Gebäude anlegen")) ebenen::storey_picker_create_building(s);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Platten aus geschlossenen Außenwandachsen ableiten");
     return;
   }
-  const std::string caption = ebenen::storey_picker_caption(s);
+  const std::string caption = ebenen::storey_picker_caption(s.document);
   ImGui::SetNextItemWidth(std::min(180.0f, std::max(80.0f, ImGui::CalcTextSize(caption.c_str()).x + 36)));
   if (!ImGui::BeginCombo("##geschosswahl", caption.c_str())) return;
   std::optional<std::size_t> chosen;
-  const gebaeude::House& house = *s.model.house;
+  const gebaeude::House& house = *s.document.model.house;
   for (std::size_t n = 0; n < house.levels.size(); ++n) {
     const std::string label = gebaeude::storey_label_for_messages(house, n) + "##" + std::to_string(n);
     if (ImGui::Selectable(label.c_str(), n == house.active)) chosen = n;
@@ -85,7 +88,8 @@ void storey_picker_ui(app::EditorState& s) {
   if (chosen) ebenen::storey_picker_choose(s, *chosen);
 }
 
-bool show_storey_strip(app::EditorState& s) {
+bool show_storey_strip(app::EditorState& s,
+                       std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane) {
   const float available = ImGui::GetContentRegionAvail().x;
   const StoreyStripContent c = storey_strip_content(s, available);
   const auto& fonts = plattform::gui::fonts();
@@ -113,34 +117,34 @@ bool show_storey_strip(app::EditorState& s) {
   ImGui::SameLine();
   ImGui::TextDisabled("|");
 
-  float spacing = s.view3d.storey_spacing_m;
-  bool roof = s.view3d.show_roof;
+  float spacing = s.view.view3d.storey_spacing_m;
+  bool roof = s.view.view3d.show_roof;
   ImGui::SameLine();
   if (studio::tool_button(106, 32, "cube", "Kompakt", c.compact, false).clicked)
-    spacing = choose_storey_arrangement(s, false);
+    spacing = choose_storey_arrangement(s.view, false);
   ImGui::SameLine();
-  const bool exploded_selected = spacing > 0 && !s.view3d.single_storey;
+  const bool exploded_selected = spacing > 0 && !s.view.view3d.single_storey;
   if (studio::tool_button(116, 32, "", "Explodiert", exploded_selected, false).clicked)
-    spacing = choose_storey_arrangement(s, true);
-  if (!s.view3d.single_storey && available > 660) {
+    spacing = choose_storey_arrangement(s.view, true);
+  if (!s.view.view3d.single_storey && available > 660) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);
     ImGui::SliderFloat("##geschossabstand", &spacing, 0.0f, 3.0f, "");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zusätzlicher Abstand in der 3D-Ansicht");
   }
-  if (!s.view3d.single_storey) {
+  if (!s.view.view3d.single_storey) {
     ImGui::SameLine();
     ImGui::Checkbox("Dach", &roof);
   }
-  apply_storey_view(s, spacing, roof);
+  apply_storey_view(s, pane, spacing, roof);
 
   // Undo and redo at the right end.
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - 31 * 2 - 8));
-  ImGui::BeginDisabled(s.history.undo.empty());
+  ImGui::BeginDisabled(s.document.history.undo.empty());
   if (studio::tool_button(31, 32, "undo", "", false, false).clicked) journal::undo_redo_command(s, false);
   ImGui::EndDisabled();
   ImGui::SameLine();
-  ImGui::BeginDisabled(s.history.redo.empty());
+  ImGui::BeginDisabled(s.document.history.redo.empty());
   if (studio::tool_button(31, 32, "redo", "", false, false).clicked) journal::undo_redo_command(s, true);
   ImGui::EndDisabled();
   return remove;

@@ -26,9 +26,12 @@ StoreyStripContent storey_strip_content(const app::EditorState& state, float ava
 
 // "Kompakt" (spacing 0) or "Explodiert" (1.15 m): a single-storey view returns to all storeys at the whole
 // model first, keeping its angles.
-float choose_storey_arrangement(app::EditorState& state, bool exploded);
-// Writes the spacing and the roof switch back; the scene is built anew only when either changed. True then.
-bool apply_storey_view(app::EditorState& state, float spacing, bool roof);
+float choose_storey_arrangement(app::EditorView& state, bool exploded);
+// Writes the spacing and the roof switch back; the scene of the editor's pane is built anew only when either
+// changed. True then.
+bool apply_storey_view(app::EditorState& state,
+                       std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane, float spacing,
+                       bool roof);
 
 // The entries of "+ Geschoss": "Geschosse anordnen …", "<label> wiederherstellen" after a removal,
 // "Obersten Grundriss kopieren" and "Leere Ebene mit Platte"; a refusal becomes a warning notice.
@@ -38,6 +41,7 @@ void storey_picker_ui(app::EditorState& state);
 
 // One frame of the strip in the current window. True when the removal of the top storey was asked for;
 // the frame opens it.
-bool show_storey_strip(app::EditorState& state);
+bool show_storey_strip(app::EditorState& state,
+                       std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane);
 
 }  // namespace ortval::flaeche

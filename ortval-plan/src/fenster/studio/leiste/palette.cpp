@@ -88,7 +88,7 @@ bool review_button(const char* label, float width, bool enabled) {
   return clicked && enabled;
 }
 
-PaletteAction show_review_strip(const app::EditorState& s) {
+PaletteAction show_review_strip(const app::ProjectView& s) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
   ImGui::GetWindowDrawList()->AddRectFilled(
@@ -114,24 +114,24 @@ std::string_view tool_hint(std::uint8_t tool) {
 
 PaletteContent palette_content(const app::EditorState& s) {
   PaletteContent c;
-  if (s.open_proposal) {
+  if (s.project_view.open_proposal) {
     c.review_strip = true;
-    c.accept_enabled = !s.show_before;
+    c.accept_enabled = !s.project_view.show_before;
     return c;
   }
-  const bool select = s.tool == app::EditorTool::Select;
-  const std::optional<app::Item>& picked = s.selection.copy;
-  const bool open_element = s.selection.item.has_value();
-  c.join_button = select && !s.three_d_mode &&
+  const bool select = s.view.tool == app::EditorTool::Select;
+  const std::optional<app::Item>& picked = s.project_view.selection.copy;
+  const bool open_element = s.project_view.selection.item.has_value();
+  c.join_button = select && !s.view.three_d_mode &&
                   (!open_element || (picked && (picked->kind == Kind::wall || picked->kind == Kind::line)));
   if (select && open_element) {
     c.inspector = true;
     return c;
   }
-  c.heading = tool_name(s.tool);
-  c.hint = tool_hint(s.tool);
+  c.heading = tool_name(s.view.tool);
+  c.hint = tool_hint(s.view.tool);
   // The tool byte also holds the Kind codes, which are no enumerators.
-  switch (std::uint8_t(s.tool)) {
+  switch (std::uint8_t(s.view.tool)) {
     case std::uint8_t(Kind::wall):
     case app::EditorTool::WallRectangle:
       c.values = ToolValues::wall;
@@ -145,20 +145,20 @@ PaletteContent palette_content(const app::EditorState& s) {
     default:
       break;
   }
-  c.typed_length_help = s.tool == std::uint8_t(Kind::wall) || s.tool == std::uint8_t(Kind::line) ||
-                        s.tool == std::uint8_t(Kind::circle) || s.tool == std::uint8_t(Kind::dim) ||
-                        s.tool == app::EditorTool::WallRectangle;
+  c.typed_length_help = s.view.tool == std::uint8_t(Kind::wall) || s.view.tool == std::uint8_t(Kind::line) ||
+                        s.view.tool == std::uint8_t(Kind::circle) || s.view.tool == std::uint8_t(Kind::dim) ||
+                        s.view.tool == app::EditorTool::WallRectangle;
   c.escape_line = !select && !c.heading.empty();
   return c;
 }
 
-PaletteAction show_drawing_tool_palette(app::EditorState& s) {
+PaletteAction show_drawing_tool_palette(app::EditorState& s, const inspektor::InspectorWindows& windows) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
   const PaletteContent c = palette_content(s);
   PaletteAction action = PaletteAction::none;
   ImFont* semi = plattform::gui::fonts().semi;
   if (c.review_strip) {
-    action = show_review_strip(s);
+    action = show_review_strip(s.project_view);
     // The comparison draws the inspector under its selected line itself.
     if (action == PaletteAction::none) baukoerper::show_proposal_comparison(s);
     ImGui::PopStyleVar();
@@ -171,7 +171,7 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s) {
     if (r.clicked) action = PaletteAction::open_join_tool;
   }
   if (c.inspector) {
-    inspektor::show_object_inspector(s, false);
+    inspektor::show_object_inspector(s, &windows, false);
     ImGui::PopStyleVar();
     return action;
   }
@@ -189,18 +189,18 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s) {
       if (ImGui::BeginTable("##werte", 2)) {
         ImGui::TableNextColumn();
         ImGui::PushItemWidth(-1);
-        inspektor::inspector_number_field("Stärke", s.default_wall_thickness, 0.001, 20);
+        inspektor::inspector_number_field("Stärke", s.view.default_wall_thickness, 0.001, 20);
         ImGui::TableNextColumn();
-        inspektor::inspector_number_field("Höhe", s.default_wall_height, 0.001, 1000);
+        inspektor::inspector_number_field("Höhe", s.view.default_wall_height, 0.001, 1000);
         ImGui::PopItemWidth();
         ImGui::EndTable();
       }
       break;
     case ToolValues::door:
-      inspektor::inspector_number_field("Breite", s.default_door_width, 0.001, 1000);
+      inspektor::inspector_number_field("Breite", s.view.default_door_width, 0.001, 1000);
       break;
     case ToolValues::window:
-      inspektor::inspector_number_field("Breite", s.default_window_width, 0.001, 1000);
+      inspektor::inspector_number_field("Breite", s.view.default_window_width, 0.001, 1000);
       break;
     case ToolValues::none:
       break;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::flaeche {
@@ -34,8 +35,9 @@ PaletteContent palette_content(const app::EditorState& state);
 // What the user chose in the palette this frame; the frame carries it out.
 enum class PaletteAction : std::uint8_t { none, discard_proposal, accept_proposal, open_join_tool };
 
-// Draws the palette into the current window and returns the choice of this frame.
-PaletteAction show_drawing_tool_palette(app::EditorState& state);
+// Draws the palette into the current window and returns the choice of this frame; the inspector in its
+// place opens its windows in `windows`.
+PaletteAction show_drawing_tool_palette(app::EditorState& state, const inspektor::InspectorWindows& windows);
 
 // ---- Status line ----
 

@@ -29,27 +29,28 @@ void scaled_text(float size, const std::string& text, const ImVec4& colour, ImFo
 
 StatusContent status_bar_content(const app::EditorState& s, float width) {
   StatusContent c;
-  c.storey_picker = s.model.house.has_value();
-  if (!c.storey_picker) c.storey_label = s.three_d_mode ? "3D-Modell" : "Erdgeschoss";
-  c.model_menu = !s.open_proposal && !s.three_d_mode;
+  c.storey_picker = s.document.model.house.has_value();
+  if (!c.storey_picker) c.storey_label = s.view.three_d_mode ? "3D-Modell" : "Erdgeschoss";
+  c.model_menu = !s.project_view.open_proposal && !s.view.three_d_mode;
   if (c.model_menu) {
-    const auto& records = s.model.rooms.records;
+    const auto& records = s.document.model.rooms.records;
     const bool review = std::any_of(records.begin(), records.end(), [](const raeume::Record& r) {
       return r.state == raeume::RecordState::review;
     });
     c.model_label = review ? "Modell •" : "Modell";
   }
-  if (!(width > 430 || (s.three_d_mode && width > 230))) return c;
-  if (s.open_proposal)
-    c.mode_word = s.show_before ? "Original" : "KI-Vorschlag";
-  else if (s.step_start)
+  if (!(width > 430 || (s.view.three_d_mode && width > 230))) return c;
+  if (s.project_view.open_proposal)
+    c.mode_word = s.project_view.show_before ? "Original" : "KI-Vorschlag";
+  else if (s.project_view.step_start)
     c.mode_word = "Maß eingeben oder weiterzeichnen";
   else
-    c.mode_word = std::string(tool_name(s.tool));
-  if (s.selection.item) {
+    c.mode_word = std::string(tool_name(s.view.tool));
+  if (s.project_view.selection.item) {
     const app::Items& shown = app::shown_items(s);
-    auto at = std::find_if(
-        shown.begin(), shown.end(), [&](const app::Item& it) { return it.id == *s.selection.item; });
+    auto at = std::find_if(shown.begin(), shown.end(), [&](const app::Item& it) {
+      return it.id == *s.project_view.selection.item;
+    });
     if (at != shown.end()) {
       char id[16];
       std::snprintf(id, sizeof id, "%02u", unsigned(at->id));

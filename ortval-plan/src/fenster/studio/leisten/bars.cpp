@@ -61,11 +61,11 @@ bool separator_before(std::size_t i, bool narrow) {
 }
 
 std::string_view full_hint(const app::EditorState& s) {
-  if (s.open_proposal) return "Vorschlag rechts prüfen";
-  if (s.three_d_mode) return "Ziehen dreht das Gebäude";
-  if (s.chain_start) return "Nächster Punkt oder Maß   ·   Esc beendet";
+  if (s.project_view.open_proposal) return "Vorschlag rechts prüfen";
+  if (s.view.three_d_mode) return "Ziehen dreht das Gebäude";
+  if (s.project_view.chain_start) return "Nächster Punkt oder Maß   ·   Esc beendet";
   // The tool byte also holds the Kind codes, which are no enumerators.
-  switch (std::uint8_t(s.tool)) {
+  switch (std::uint8_t(s.view.tool)) {
     case app::EditorTool::Select:
       return "Ziehen zum Verschieben   ·   Mausrad zum Zoomen";
     case wall:
@@ -87,12 +87,12 @@ std::string_view full_hint(const app::EditorState& s) {
 }
 
 std::optional<std::string> hint_cell_text(const app::EditorState& s, float w) {
-  if (!s.typed_length.empty()) return s.typed_length + "   Enter";
+  if (!s.project_view.typed_length.empty()) return s.project_view.typed_length + "   Enter";
   if (w > 660) return std::string(full_hint(s));
   if (w <= 380) return std::nullopt;
-  if (s.open_proposal) return "Vorschau";
-  if (s.three_d_mode) return "3D";
-  return std::string(flaeche::tool_name(s.tool));
+  if (s.project_view.open_proposal) return "Vorschau";
+  if (s.view.three_d_mode) return "3D";
+  return std::string(flaeche::tool_name(s.view.tool));
 }
 
 std::string pointer_text(const gebaeude::Pt& p) {
@@ -152,14 +152,14 @@ void show_hint_line(const app::EditorState& s, const std::function<void()>& shel
     separator_cell();
     ImGui::SameLine();
   }
-  small_text(pointer_text(s.pointer_model), 12, slate);
+  small_text(pointer_text(s.view.pointer_model), 12, slate);
   ImGui::SameLine();
   separator_cell();
   if (auto hint = hint_cell_text(s, w)) {
     ImGui::SameLine();
     small_text(*hint,
-               s.typed_length.empty() ? 12 : 13,
-               s.typed_length.empty() ? slate : studio::col32(studio::text_navy));
+               s.project_view.typed_length.empty() ? 12 : 13,
+               s.project_view.typed_length.empty() ? slate : studio::col32(studio::text_navy));
   }
   if (shell_controls) {
     ImGui::SameLine();

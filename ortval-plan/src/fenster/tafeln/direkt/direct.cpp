@@ -118,7 +118,7 @@ ParseOutcome parse_direct_command(std::string_view text) {
   return DirectCommand{dir->x * *metres, dir->y * *metres, phrase->kind};
 }
 
-bool is_direct_command(const app::EditorState& s) {
+bool is_direct_command(const app::ProjectView& s) {
   if (!s.plan_interaction.selected.empty() && !s.open_proposal) return false;
   return std::holds_alternative<DirectCommand>(parse_direct_command(s.assistant_fields.floor_plan_order));
 }
@@ -141,13 +141,14 @@ bool run_direct_command(app::EditorState& s, const std::string& order_text) {
     return true;
   }
   const DirectCommand cmd = std::get<DirectCommand>(parsed);
-  if (!s.selection.item) {
+  if (!s.project_view.selection.item) {
     warn(s, "Bitte zuerst ein Objekt auswählen. / Seleziona un oggetto.");
     return true;
   }
-  const std::uint32_t id = *s.selection.item;
-  auto it = std::find_if(s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == id; });
-  if (it == s.items.end()) {
+  const std::uint32_t id = *s.project_view.selection.item;
+  auto it = std::find_if(
+      s.document.items.begin(), s.document.items.end(), [&](const Item& i) { return i.id == id; });
+  if (it == s.document.items.end()) {
     warn(s, "Das gewählte Objekt fehlt.");
     return true;
   }
@@ -158,10 +159,11 @@ bool run_direct_command(app::EditorState& s, const std::string& order_text) {
     return true;
   }
   const Item before = *it;
-  auto moved = umformen::update_dependent_geometry(s.items,
-                                                   {kern::MoveOp{id, cmd.dx, cmd.dy}},
-                                                   s.keep_wall_joints,
-                                                   gebaeude::highest_item_id(s.model.house, s.items));
+  auto moved = umformen::update_dependent_geometry(
+      s.document.items,
+      {kern::MoveOp{id, cmd.dx, cmd.dy}},
+      s.view.keep_wall_joints,
+      gebaeude::highest_item_id(s.document.model.house, s.document.items));
   if (!moved) {
     warn(s, moved.error().text);
     return true;
@@ -191,11 +193,11 @@ bool run_direct_command(app::EditorState& s, const std::string& order_text) {
             " mm   ΔY " + format_signed_mm(cmd.dy) + " mm";
   p.focus = id;
   p.adjusted = false;
-  s.open_proposal = std::move(p);
-  s.show_before = false;
+  s.project_view.open_proposal = std::move(p);
+  s.project_view.show_before = false;
   studio::return_to_default_tool(s);
   studio::select_plan_element(s, id);
-  s.status_notice.reset();
+  s.project_view.status_notice.reset();
   return true;
 }
 

@@ -30,7 +30,7 @@ ParseOutcome parse_direct_command(std::string_view text);
 
 // The order bar's test for its send button: the order field holds a usable direct command and no
 // multiple selection stands outside a proposal.
-bool is_direct_command(const app::EditorState& state);
+bool is_direct_command(const app::ProjectView& state);
 
 // True when the text was a direct command and was dealt with: carried out as an open proposal or answered
 // with a warning notice. False: the order goes on to the model.

@@ -17,15 +17,16 @@ namespace {
 constexpr std::size_t whole_plan_limit = 48;
 const ImVec4 secondary = studio::vec4(studio::muted);
 
-bool multiple_selection(const app::EditorState& s) {
+bool multiple_selection(const app::ProjectView& s) {
   return !s.plan_interaction.selected.empty();
 }
 
 const gebaeude::Item* selected_item(const app::EditorState& s) {
-  if (!s.selection.item) return nullptr;
-  auto it = std::find_if(
-      s.items.begin(), s.items.end(), [&](const gebaeude::Item& i) { return i.id == *s.selection.item; });
-  return it == s.items.end() ? nullptr : &*it;
+  if (!s.project_view.selection.item) return nullptr;
+  auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const gebaeude::Item& i) {
+    return i.id == *s.project_view.selection.item;
+  });
+  return it == s.document.items.end() ? nullptr : &*it;
 }
 
 void sized_text(float size, const std::string& text) {
@@ -41,37 +42,41 @@ void hover(const char* text) {
 }  // namespace
 
 OrderBarFace order_bar_face(const app::EditorState& s) {
-  if (s.open_proposal) return OrderBarFace::proposal;
-  if (s.assistant_order) return OrderBarFace::running;
-  if (s.dictation_channel) return OrderBarFace::dictation;
+  if (s.project_view.open_proposal) return OrderBarFace::proposal;
+  if (s.project_view.assistant_order) return OrderBarFace::running;
+  if (s.session.dictation_channel) return OrderBarFace::dictation;
   return OrderBarFace::input;
 }
 
-std::string default_context_name(const app::EditorState& s) {
+std::string default_context_name(const app::Document& s) {
   return s.items.size() <= whole_plan_limit ? "Gesamter Plan" : "Umgebung";
 }
 
 std::string context_line(const app::EditorState& s) {
-  if (multiple_selection(s)) return "Auswahl · " + std::to_string(s.plan_interaction.selected.size());
-  if (s.selection.item) return {};
-  return s.items.size() <= whole_plan_limit ? "Gesamter Plan" : "Objekt wählen";
+  if (multiple_selection(s.project_view))
+    return "Auswahl · " + std::to_string(s.project_view.plan_interaction.selected.size());
+  if (s.project_view.selection.item) return {};
+  return s.document.items.size() <= whole_plan_limit ? "Gesamter Plan" : "Objekt wählen";
 }
 
 std::string context_popup_text(const app::EditorState& s, int choice) {
-  if (choice == 1 && s.selection.item) return "Auswahl  #" + std::to_string(*s.selection.item);
-  return default_context_name(s);
+  if (choice == 1 && s.project_view.selection.item)
+    return "Auswahl  #" + std::to_string(*s.project_view.selection.item);
+  return default_context_name(s.document);
 }
 
 std::string order_hint(const app::EditorState& s) {
-  return multiple_selection(s) ? "Auswahl verschieben oder kopieren …" : "Was soll ich zeichnen oder ändern?";
+  return multiple_selection(s.project_view) ? "Auswahl verschieben oder kopieren …"
+                                            : "Was soll ich zeichnen oder ändern?";
 }
 
 std::string order_example(const app::EditorState& s) {
-  if (multiple_selection(s))
+  if (multiple_selection(s.project_view))
     return "Kopiere die Auswahl 9 m nach oben. Der horizontale Abstand bleibt gleich.";
-  if (s.items.empty()) return "Zeichne vier Wände für einen Raum von 6 × 4 m. Beginne bei X 0 und Y 0.";
+  if (s.document.items.empty())
+    return "Zeichne vier Wände für einen Raum von 6 × 4 m. Beginne bei X 0 und Y 0.";
   const gebaeude::Item* item = selected_item(s);
-  if (!s.selection.item) return "Ergänze einen Kreis mit Radius 1 m um X 2 und Y 3.";
+  if (!s.project_view.selection.item) return "Ergänze einen Kreis mit Radius 1 m um X 2 und Y 3.";
   if (item && item->kind == gebaeude::Kind::wall)
     return "Setze in die gewählte Wand mittig ein 2 Meter breites Fenster. Brüstung 0,90 m, Höhe 1,50 m. "
            "Sonst "
@@ -80,7 +85,7 @@ std::string order_example(const app::EditorState& s) {
 }
 
 SendButton send_button(const app::EditorState& s, bool wide) {
-  if (is_direct_command(s))
+  if (is_direct_command(s.project_view))
     return {wide ? "Direkte Vorschau" : "Vorschau",
             "Exakter Maßbefehl ohne Sprachmodell. Vor der Übernahme prüfen."};
   return {wide ? "Vorschlag erstellen" : "Vorschau",
@@ -88,25 +93,27 @@ SendButton send_button(const app::EditorState& s, bool wide) {
 }
 
 std::string running_status_line(const app::EditorState& s, std::chrono::steady_clock::time_point now) {
-  if (!s.assistant_order) return {};
+  if (!s.project_view.assistant_order) return {};
   const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(now - s.assistant_order->started_at).count();
-  return std::string(s.local_model ? "KI zeichnet lokal" : "Modell startet") + "   ·   " +
+      std::chrono::duration_cast<std::chrono::seconds>(now - s.project_view.assistant_order->started_at)
+          .count();
+  return std::string(s.session.local_model ? "KI zeichnet lokal" : "Modell startet") + "   ·   " +
          std::to_string(std::max<long long>(seconds, 0)) + " s";
 }
 
 void cancel_running_order(app::EditorState& s) {
-  if (!s.assistant_order) return;
-  s.assistant_order.reset();
+  if (!s.project_view.assistant_order) return;
+  s.project_view.assistant_order.reset();
   app::show_status_notice(s, "Auftrag verworfen.", 0);
 }
 
 void submit_order(app::EditorState& s) {
-  const std::string text = s.assistant_fields.floor_plan_order;
+  const std::string text = s.project_view.assistant_fields.floor_plan_order;
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
-  if (!(multiple_selection(s) && !s.open_proposal) && run_direct_command(s, text)) return;
-  auto started =
-      multiple_selection(s) ? app::start_group_offset_order(s, text) : app::start_floor_plan_order(s, text);
+  if (!(multiple_selection(s.project_view) && !s.project_view.open_proposal) && run_direct_command(s, text))
+    return;
+  auto started = multiple_selection(s.project_view) ? app::start_group_offset_order(s, text)
+                                                    : app::start_floor_plan_order(s, text);
   if (!started) app::show_status_notice(s, started.error().text, 1);
 }
 
@@ -120,17 +127,17 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
   }
   sized_text(14, "Lokale KI");
   ImGui::SameLine();
-  if (ImGui::SmallButton("Einstellungen · KI und Konto")) s.account_window_open = true;
+  if (ImGui::SmallButton("Einstellungen · KI und Konto")) s.session.account_window_open = true;
   ImGui::SameLine();
   switch (order_bar_face(s)) {
     case OrderBarFace::proposal:
       ImGui::TextUnformatted("Vorschau");
       ImGui::SameLine();
-      if (ImGui::Selectable("Vorschlag", !s.show_before, 0, ImGui::CalcTextSize("Vorschlag")))
-        s.show_before = false;
+      if (ImGui::Selectable("Vorschlag", !s.project_view.show_before, 0, ImGui::CalcTextSize("Vorschlag")))
+        s.project_view.show_before = false;
       ImGui::SameLine();
-      if (ImGui::Selectable("Original", s.show_before, 0, ImGui::CalcTextSize("Original")))
-        s.show_before = true;
+      if (ImGui::Selectable("Original", s.project_view.show_before, 0, ImGui::CalcTextSize("Original")))
+        s.project_view.show_before = true;
       if (wide) {
         ImGui::SameLine();
         ImGui::TextColored(secondary,
@@ -142,7 +149,7 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
       ImGui::TextUnformatted(running_status_line(s, std::chrono::steady_clock::now()).c_str());
       ImGui::SetWindowFontScale(1.0f);
       ImGui::SameLine();
-      ImGui::TextColored(secondary, "%s", s.assistant_order->text.c_str());
+      ImGui::TextColored(secondary, "%s", s.project_view.assistant_order->text.c_str());
       ImGui::SameLine();
       const float width = std::max(ImGui::GetContentRegionAvail().x - 104, 60.0f);
       if (ImGui::Button("Abbrechen", ImVec2(width, 28))) cancel_running_order(s);
@@ -160,12 +167,12 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
   }
   ImGuiStorage* storage = ImGui::GetStateStorage();
   const ImGuiID choice_id = ImGui::GetID("ki-kontext-wahl");
-  if (s.selection.item && !multiple_selection(s)) {
+  if (s.project_view.selection.item && !multiple_selection(s.project_view)) {
     int choice = storage->GetInt(choice_id, 0);
     ImGui::SetNextItemWidth(117);
     if (ImGui::BeginCombo("##KI-Kontext", context_popup_text(s, choice).c_str())) {
       if (ImGui::Selectable("Auswahl und Öffnungen", choice == 1)) choice = 1;
-      if (ImGui::Selectable(default_context_name(s).c_str(), choice == 0)) choice = 0;
+      if (ImGui::Selectable(default_context_name(s.document).c_str(), choice == 0)) choice = 0;
       ImGui::EndCombo();
       storage->SetInt(choice_id, choice);
     }
@@ -177,14 +184,14 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
     ImGui::SetWindowFontScale(13.0f / ImGui::GetFontSize());
     ImGui::TextUnformatted(context_line(s).c_str());
     ImGui::SetWindowFontScale(1.0f);
-    if (multiple_selection(s))
+    if (multiple_selection(s.project_view))
       hover("Die KI darf diese Gruppe kopieren oder verschieben. Esc löst die Auswahl.");
   }
   ImGui::SameLine();
   if (ImGui::Button("Diktat", ImVec2(68, 34))) app::start_dictation(s, false);
   hover("Einmalig am Mikrofon diktieren. Whisper erkennt den Satz lokal und fügt ihn zur Prüfung ein.");
   ImGui::SameLine();
-  std::string& order = s.assistant_fields.floor_plan_order;
+  std::string& order = s.project_view.assistant_fields.floor_plan_order;
   const float field = std::max(ImGui::GetContentRegionAvail().x - (wide ? 272.0f : 131.0f), 102.0f);
   ImGui::SetNextItemWidth(field);
   char buffer[4096];

@@ -17,7 +17,7 @@ OrderBarFace order_bar_face(const app::EditorState& state);
 inline constexpr float order_bar_wide_from = 902;
 
 // "Gesamter Plan" up to 48 items on the active storey, "Umgebung" from 49 on.
-std::string default_context_name(const app::EditorState& state);
+std::string default_context_name(const app::Document& state);
 // The context line without a single selection: "Auswahl · 3" for a multiple selection, else
 // "Gesamter Plan" or, from 49 items on, "Objekt wählen". Empty while one item is selected (the bar shows
 // the context pop-up then).

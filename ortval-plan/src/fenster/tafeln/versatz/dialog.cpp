@@ -66,7 +66,7 @@ bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source
       min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
     }
   };
-  for (const Item& it : state.items)
+  for (const Item& it : state.document.items)
     if (it.kind == Kind::wall || it.kind == Kind::line) grow(it);
   for (const Item& c : copies) grow(c);
   const double ex = std::max(max_x - min_x, 0.5), ey = std::max(max_y - min_y, 0.5);
@@ -75,11 +75,11 @@ bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source
                 min_y - ((size.y / scale) - (max_y - min_y)) / 2,
                 scale,
                 origin};
-  for (const Item& it : state.items)
+  for (const Item& it : state.document.items)
     if ((it.kind == Kind::wall || it.kind == Kind::line) && it.id != source.id)
       draw_item(dl, fit, it, grey, 2.0f);
   draw_item(dl, fit, source, ink, 3.0f);
-  for (const Item& it : state.items)
+  for (const Item& it : state.document.items)
     if (it.kind == Kind::door || it.kind == Kind::window) draw_item(dl, fit, it, ink, 2.0f);
   for (const Item& c : copies) draw_item(dl, fit, c, ok ? teal : warning_red, 2.0f);
   if (!copies.empty()) {
@@ -116,12 +116,13 @@ bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source
 
 OffsetDialogOutcome offset_dialog(OffsetRequest& r, const app::EditorState& state) {
   OffsetDialogOutcome out;
-  auto src =
-      std::find_if(state.items.begin(), state.items.end(), [&](const Item& i) { return i.id == r.source; });
+  auto src = std::find_if(state.document.items.begin(), state.document.items.end(), [&](const Item& i) {
+    return i.id == r.source;
+  });
   ImGui::SetWindowFontScale(16.0f / ImGui::GetFontSize());
   ImGui::TextUnformatted("Geometrie");
   ImGui::SetWindowFontScale(1.0f);
-  const bool wall_source = src != state.items.end() && src->kind == Kind::wall;
+  const bool wall_source = src != state.document.items.end() && src->kind == Kind::wall;
   if (wall_source) out.changed |= choice("art", "Wand", "Linie", r.as_lines);
   ImGui::TextUnformatted("Seite");
   ImGui::SameLine();
@@ -133,7 +134,7 @@ OffsetDialogOutcome offset_dialog(OffsetRequest& r, const app::EditorState& stat
   out.changed |= drag_u32("Abstand", r.distance, 1, 1000000, "%u mm");
   out.changed |= drag_u32("Anzahl", r.count, 1, max_offset_copies, "%u");
   out.check = offset_copies(r, state);
-  if (src != state.items.end()) {
+  if (src != state.document.items.end()) {
     ImGui::TextUnformatted(total_length_text(r, *src).c_str());
     ImGui::TextUnformatted(
         r.as_lines || src->kind == Kind::line
@@ -141,7 +142,7 @@ OffsetDialogOutcome offset_dialog(OffsetRequest& r, const app::EditorState& stat
             : "Neue Wände übernehmen die Höhe. Öffnungen und Schichtaufbauten werden nicht kopiert.");
   }
   if (!out.check) ImGui::TextColored(studio::vec4(studio::warning_red), "%s", out.check.error().text.c_str());
-  if (src != state.items.end() && (src->kind == Kind::wall || src->kind == Kind::line)) {
+  if (src != state.document.items.end() && (src->kind == Kind::wall || src->kind == Kind::line)) {
     const auto copies = make_offset_copies(r, *src);
     if (preview(r, state, *src, copies, out.check.has_value())) {
       out.changed = true;

@@ -84,7 +84,7 @@ std::vector<Item> make_offset_copies(const OffsetRequest& r, const Item& s) {
 }
 
 grundlage::Result<app::Items> offset_copies(const OffsetRequest& r, const app::EditorState& state) {
-  const app::Items& items = state.items;
+  const app::Items& items = state.document.items;
   auto src = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == r.source; });
   if (src == items.end() || (src->kind != Kind::wall && src->kind != Kind::line))
     return grundlage::fail("Bitte Wand oder Linie auswählen.");
@@ -163,7 +163,8 @@ grundlage::Result<app::Items> offset_copies(const OffsetRequest& r, const app::E
     }
     ops.emplace_back(kern::AddOp{c});
   }
-  auto applied = kern::apply_item_ops(items, ops, gebaeude::highest_item_id(state.model.house, items));
+  auto applied =
+      kern::apply_item_ops(items, ops, gebaeude::highest_item_id(state.document.model.house, items));
   if (!applied) return std::unexpected(applied.error());
   return app::validate_object_list(state, std::move(*applied));
 }

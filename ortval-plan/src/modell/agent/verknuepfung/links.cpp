@@ -14,15 +14,14 @@ bool is_record_key(std::string_view key) {
          });
 }
 
-grundlage::Result<const profil::Body*> find_profile_body(const gebaeude::Model& model,
-                                                         const std::string& key) {
+grundlage::Result<const profil::Body*> find_profile_body(const projekt::Book& model, const std::string& key) {
   const auto body = model.solids.find(key);
   if (body == model.solids.end())
     return grundlage::fail("Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen.");
   return &body->second;
 }
 
-grundlage::Result<void> validate_links(const gebaeude::Model& model) {
+grundlage::Result<void> validate_links(const projekt::Book& model) {
   if (model.cuts.size() > max_body_links) return grundlage::fail("Mehr als 128 Verschneidungen im Modell.");
   for (const auto& [key, link] : model.cuts)
     if (!is_record_key(key) || model.solids.contains(key) || model.sketches.contains(key))

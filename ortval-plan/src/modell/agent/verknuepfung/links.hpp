@@ -14,11 +14,10 @@ inline constexpr std::size_t max_body_links = 128;
 bool is_record_key(std::string_view key);
 
 // The profile body with that key, or the message that it is missing.
-grundlage::Result<const profil::Body*> find_profile_body(const gebaeude::Model& model,
-                                                         const std::string& key);
+grundlage::Result<const profil::Body*> find_profile_body(const projekt::Book& model, const std::string& key);
 
 // The links of `model.cuts` in key order; the first broken rule ends the check: their number, their keys,
 // every tool and target found, and no target used by two links.
-grundlage::Result<void> validate_links(const gebaeude::Model& model);
+grundlage::Result<void> validate_links(const projekt::Book& model);
 
 }  // namespace ortval::agent

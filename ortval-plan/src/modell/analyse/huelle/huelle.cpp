@@ -361,7 +361,7 @@ void derive_decks(EnvelopeModel& m, const std::vector<std::optional<std::array<P
 
 }  // namespace
 
-std::vector<RoomEntry> room_entries_of_storey(const gebaeude::Model& model, std::uint64_t storey,
+std::vector<RoomEntry> room_entries_of_storey(const projekt::Book& model, std::uint64_t storey,
                                               const std::vector<raeume::DetectedRoom>& rooms) {
   std::vector<RoomEntry> out;
   if (rooms.empty()) return out;
@@ -397,7 +397,7 @@ std::vector<RoomEntry> room_entries_of_storey(const gebaeude::Model& model, std:
   return out;
 }
 
-std::string model_fingerprint(const gebaeude::Model& model, const Items& working) {
+std::string model_fingerprint(const projekt::Book& model, const Items& working) {
   gebaeude::Doc storey0;
   std::optional<gebaeude::House> house = model.house;
   if (house && !house->levels.empty()) {
@@ -457,7 +457,7 @@ std::string detail_fingerprint(const detail::Spec* spec) {
   return hash_json(spec ? std::optional<detail::Spec>(*spec) : std::nullopt);
 }
 
-std::string slabs_fingerprint(const gebaeude::Model& model) {
+std::string slabs_fingerprint(const projekt::Book& model) {
   if (!model.house) return grundlage::hashing::sha256_hex("null");
   const auto& h = *model.house;
   std::vector<std::tuple<const gebaeude::Plate&, double>> storeys;
@@ -471,23 +471,23 @@ std::string datum_slabs_fingerprint(const std::string& slabs, const gebaeude::Da
   return hash_json(std::tie(slabs, datum));
 }
 
-std::string volumes_fingerprint(const gebaeude::Model& model) {
+std::string volumes_fingerprint(const projekt::Book& model) {
   return hash_json(model.volumes);
 }
 
-std::string network_fingerprint(const gebaeude::Model& model) {
+std::string network_fingerprint(const projekt::Book& model) {
   return hash_json(model.network);
 }
 
-std::string site_fingerprint(const gebaeude::Model& model) {
+std::string site_fingerprint(const projekt::Book& model) {
   return hash_json(model.site);
 }
 
-std::string rooms_fingerprint(const gebaeude::Model& model) {
+std::string rooms_fingerprint(const projekt::Book& model) {
   return hash_json(model.rooms);
 }
 
-Trace envelope_analysis_input(const Items& working, const gebaeude::Model& model,
+Trace envelope_analysis_input(const Items& working, const projekt::Book& model,
                               const std::vector<EnvelopeFace>& faces) {
   Trace t;
   std::set<std::uint32_t> outer;
@@ -542,7 +542,7 @@ bool analysis_results_current(const Settings& settings, const EnvelopeModel& mod
   return settings.model_hash == model.fingerprint && settings.inputs_hash == compute_inputs_hash(settings);
 }
 
-EnvelopeModel analyse_building_envelope(const Items& working, const gebaeude::Model& model) {
+EnvelopeModel analyse_building_envelope(const Items& working, const projekt::Book& model) {
   EnvelopeModel m;
   m.fingerprint = model_fingerprint(model, working);
   m.revision = model.meta.revision;

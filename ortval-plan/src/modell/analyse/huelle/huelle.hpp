@@ -26,12 +26,12 @@ struct RoomEntry {
   bool matched{};
   friend bool operator==(const RoomEntry&, const RoomEntry&) = default;
 };
-std::vector<RoomEntry> room_entries_of_storey(const gebaeude::Model& model, std::uint64_t storey,
+std::vector<RoomEntry> room_entries_of_storey(const projekt::Book& model, std::uint64_t storey,
                                               const std::vector<raeume::DetectedRoom>& rooms);
 
 // SHA-256 over the model's items, canonical house, revision, uid, build-ups, volumes, rooms, site, network
 // and element keys; independent of the storey the user has open.
-std::string model_fingerprint(const gebaeude::Model& model, const gebaeude::Items& working);
+std::string model_fingerprint(const projekt::Book& model, const gebaeude::Items& working);
 
 // The area of the intersection of two triangulated outlines, less its part inside `excluded`.
 double overlap_area(const std::vector<platte::Triangle>& a, const std::vector<platte::Triangle>& b,
@@ -45,21 +45,21 @@ std::vector<EnvelopeOpening> segment_openings(const gebaeude::Items& items, cons
 // What a run depends on: every wall, door and window by identity token with its build-up fingerprint and
 // whether it belongs to an outer wall (a wall with a face to the outside, an opening by its host), and the
 // fingerprints of site, volumes, network, rooms and slabs.
-Trace envelope_analysis_input(const gebaeude::Items& working, const gebaeude::Model& model,
+Trace envelope_analysis_input(const gebaeude::Items& working, const projekt::Book& model,
                               const std::vector<EnvelopeFace>& faces);
 
 // SHA-256 of a wall's or opening's build-up, or of null without one.
 std::string detail_fingerprint(const detail::Spec* spec);
 // Storey plates with their clear heights, the roof and the stairs; null without a house; with a datum that
 // is not the default, the datum form below.
-std::string slabs_fingerprint(const gebaeude::Model& model);
+std::string slabs_fingerprint(const projekt::Book& model);
 // [slabs fingerprint as text, datum].
 std::string datum_slabs_fingerprint(const std::string& slabs, const gebaeude::Datum& datum);
 // The sections a run depends on, each over its canonical text.
-std::string volumes_fingerprint(const gebaeude::Model& model);
-std::string network_fingerprint(const gebaeude::Model& model);
-std::string site_fingerprint(const gebaeude::Model& model);
-std::string rooms_fingerprint(const gebaeude::Model& model);
+std::string volumes_fingerprint(const projekt::Book& model);
+std::string network_fingerprint(const projekt::Book& model);
+std::string site_fingerprint(const projekt::Book& model);
+std::string rooms_fingerprint(const projekt::Book& model);
 
 // A run of `model` with `settings`, its id the run key.
 Record build_run_record(const EnvelopeModel& model, const Settings& settings);
@@ -69,6 +69,6 @@ void record_analysis_run(Settings& settings, const EnvelopeModel& model);
 bool analysis_results_current(const Settings& settings, const EnvelopeModel& model);
 
 // Never fails: problems become gaps. `working` is the active storey's item list.
-EnvelopeModel analyse_building_envelope(const gebaeude::Items& working, const gebaeude::Model& model);
+EnvelopeModel analyse_building_envelope(const gebaeude::Items& working, const projekt::Book& model);
 
 }  // namespace ortval::analyse

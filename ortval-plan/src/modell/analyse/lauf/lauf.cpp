@@ -46,7 +46,7 @@ grundlage::Result<HeatResult> estimate_transmission(const EnvelopeModel& envelop
 }
 
 AnalysisResults run_analyses(const EnvelopeModel& envelope, const Settings& settings,
-                             const gebaeude::Items& working, const gebaeude::Model& model) {
+                             const gebaeude::Items& working, const projekt::Book& model) {
   return {estimate_transmission(envelope, settings),
           analyse_sun(envelope, settings, model),
           analyse_flow(settings, working, model)};

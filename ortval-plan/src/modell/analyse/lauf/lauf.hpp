@@ -12,6 +12,6 @@ grundlage::Result<HeatResult> estimate_transmission(const EnvelopeModel& envelop
 
 // Reads its inputs only; never fails as a whole.
 AnalysisResults run_analyses(const EnvelopeModel& envelope, const Settings& settings,
-                             const gebaeude::Items& working, const gebaeude::Model& model);
+                             const gebaeude::Items& working, const projekt::Book& model);
 
 }  // namespace ortval::analyse

@@ -124,7 +124,7 @@ std::vector<ColouredTriangle> site_reference_triangles(const gelaende::Site& sit
 }
 
 std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& volumes,
-                                                   const gebaeude::Model& model, double spacing, bool roofs) {
+                                                   const projekt::Book& model, double spacing, bool roofs) {
   std::vector<ColouredTriangle> out;
   auto take = [&](const std::vector<baukoerper::BodyTriangle>& triangles) {
     for (const auto& t : triangles) {
@@ -159,7 +159,7 @@ std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& vo
 }
 
 grundlage::Result<SunResult> analyse_sun(const EnvelopeModel& envelope, const Settings& settings,
-                                         const gebaeude::Model& model) {
+                                         const projekt::Book& model) {
   if (auto problem = check_input_group(settings, 3, true)) return grundlage::fail(*problem);
   const std::vector<double> numbers = input_numbers(settings.groups[3]);
   if (numbers.size() != 7) return grundlage::fail("Anzahl der Eingaben prüfen.");

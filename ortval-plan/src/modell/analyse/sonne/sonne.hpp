@@ -39,10 +39,10 @@ std::vector<ColouredTriangle> site_reference_triangles(const gelaende::Site& sit
 // The building bodies (roofs only with `roofs`) and the landing stairs, each stair raised by `spacing` per
 // storey of its host slab (lowered by it under a basement host).
 std::vector<ColouredTriangle> body_scene_triangles(const baukoerper::Volumes& volumes,
-                                                   const gebaeude::Model& model, double spacing, bool roofs);
+                                                   const projekt::Book& model, double spacing, bool roofs);
 
 // Needs the sun date and group 3 of the settings, and a model without gaps.
 grundlage::Result<SunResult> analyse_sun(const EnvelopeModel& envelope, const Settings& settings,
-                                         const gebaeude::Model& model);
+                                         const projekt::Book& model);
 
 }  // namespace ortval::analyse

@@ -121,7 +121,7 @@ FlowSections sections_of(const netze::StrandFlow& strand) {
 }  // namespace
 
 std::map<std::string, FlowSections> analysis_network_groups(const gebaeude::Items& working,
-                                                            const gebaeude::Model& model) {
+                                                            const projekt::Book& model) {
   std::map<std::string, FlowSections> out;
   for (const auto& [key, strand] : netze::compute_strand_flows(working, model))
     out.emplace(key, sections_of(strand));
@@ -129,7 +129,7 @@ std::map<std::string, FlowSections> analysis_network_groups(const gebaeude::Item
 }
 
 grundlage::Result<FlowGroups> analyse_flow(const Settings& settings, const gebaeude::Items& working,
-                                           const gebaeude::Model& model) {
+                                           const projekt::Book& model) {
   const auto strands = netze::network_flow_analysis_input(working, model, settings);
   if (!strands) return std::unexpected(strands.error());
   const NetworkInputs inputs = *seven_input_numbers(settings, 4);

@@ -30,10 +30,10 @@ std::pair<std::string, FlowGroupResult> flow_paths_of_group(const std::string& k
 
 // The air and liquid strands of the project's network by key, each its sections or why it is blocked.
 std::map<std::string, FlowSections> analysis_network_groups(const gebaeude::Items& working,
-                                                            const gebaeude::Model& model);
+                                                            const projekt::Book& model);
 
 // Group 4 checked, then every group in key order.
 grundlage::Result<FlowGroups> analyse_flow(const Settings& settings, const gebaeude::Items& working,
-                                           const gebaeude::Model& model);
+                                           const projekt::Book& model);
 
 }  // namespace ortval::analyse

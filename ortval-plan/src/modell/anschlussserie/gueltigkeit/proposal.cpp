@@ -39,14 +39,14 @@ projekt::Book detail_basis_model(const projekt::Book& model, const detail::Basis
 }
 
 bool detail_proposal_is_current(const detail::DetailDraft& proposal, const gebaeude::Items& items,
-                                const gebaeude::Model& model) {
+                                const projekt::Book& model) {
   if (!detail::draft_still_valid(proposal, items, model)) return false;
   const projekt::Book now = detail_basis_model(model, proposal.basis);
   const projekt::Book then = detail_basis_model(proposal.snapshot, proposal.basis);
   return now.identities == then.identities && gebaeude::models_equal(now, then);
 }
 
-bool window_proposal_fits_wall(const gebaeude::Items& items, const gebaeude::Model& model,
+bool window_proposal_fits_wall(const gebaeude::Items& items, const projekt::Book& model,
                                const detail::DetailDraft& p) {
   if (p.basis.id == p.basis.wall || !p.error.empty() || !p.suggested) return false;
   detail::DetailDraft as_suggested = p;

@@ -14,11 +14,11 @@ projekt::Book new_project_model();
 projekt::Book detail_basis_model(const projekt::Book& model, const detail::Basis& figures);
 
 bool detail_proposal_is_current(const detail::DetailDraft& proposal, const gebaeude::Items& items,
-                                const gebaeude::Model& model);
+                                const projekt::Book& model);
 
 // A current, error-free window proposal whose suggested values change only the window measures, fit the
 // wall and the opening, and whose four layers add up to the wall's thickness within 0.05 mm.
-bool window_proposal_fits_wall(const gebaeude::Items& items, const gebaeude::Model& model,
+bool window_proposal_fits_wall(const gebaeude::Items& items, const projekt::Book& model,
                                const detail::DetailDraft& proposal);
 
 }  // namespace ortval::kontrolle

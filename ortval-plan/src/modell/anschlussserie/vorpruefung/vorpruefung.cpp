@@ -8,7 +8,7 @@
 namespace ortval::anschlussserie {
 
 grundlage::Result<void> prepare_window_series(JunctionSeries& series, const gebaeude::Items& items,
-                                              const gebaeude::Model& model, SeriesMeasures m,
+                                              const projekt::Book& model, SeriesMeasures m,
                                               bool precheck_only) {
   if (grundlage::text::trim_white_space(series.order_text).empty())
     return grundlage::fail("Beschreibe die gewünschte Änderung.");

@@ -17,7 +17,7 @@ struct SeriesMeasures {
 // refusal handed back. With `precheck_only` nothing of `series` changes; otherwise the marked windows'
 // orders are prepared for the local model with the measures in their order text.
 grundlage::Result<void> prepare_window_series(JunctionSeries& series, const gebaeude::Items& items,
-                                              const gebaeude::Model& model, SeriesMeasures measures,
+                                              const projekt::Book& model, SeriesMeasures measures,
                                               bool precheck_only);
 
 }  // namespace ortval::anschlussserie

@@ -126,7 +126,7 @@ void run_output_order(OutputOrderJob job) {
 
 grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, const ausgabe::Meta& meta,
                                                          const gebaeude::Items& working,
-                                                         const gebaeude::Model& model) {
+                                                         const projekt::Book& model) {
   const auto lang = code_index(langs, reply.lang);
   if (!lang) return fail("Sprache wird nicht unterstützt.");
   const auto paper = code_index(papers, reply.paper);
@@ -148,7 +148,7 @@ grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, con
 }
 
 bool start_output_order(OutputOrderRun& run, std::string order, const ausgabe::Meta& meta,
-                        const gebaeude::Model& model, const gebaeude::Items& working,
+                        const projekt::Book& model, const gebaeude::Items& working,
                         lokal::SharedLocalModelService service, std::function<void()> wake) {
   if (run.running()) return false;
   grundlage::OneShot<OutputResult> result;
@@ -167,7 +167,7 @@ bool start_output_order(OutputOrderRun& run, std::string order, const ausgabe::M
 
 std::optional<grundlage::Result<OutputProposal>> take_output_order(
     OutputOrderRun& run, lokal::SharedLocalModelService& owner, const ausgabe::Meta& current,
-    const gebaeude::Items& working, const gebaeude::Model& model,
+    const gebaeude::Items& working, const projekt::Book& model,
     const std::function<void(std::chrono::milliseconds)>& repaint_after) {
   // The worker hands its service back before its result, so a late poll still finds it.
   const auto take_service = [&] {

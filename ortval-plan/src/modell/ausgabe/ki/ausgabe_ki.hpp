@@ -58,14 +58,14 @@ void run_output_order(OutputOrderJob job);
 // (`working` is the active storey's item list).
 grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, const ausgabe::Meta& meta,
                                                          const gebaeude::Items& working,
-                                                         const gebaeude::Model& model);
+                                                         const projekt::Book& model);
 
 // One output order from sending to its proposal, kept by the editor beside the output panel.
 struct OutputOrderRun {
   std::optional<grundlage::OneShot<OutputResult>> result;  // while the worker runs
   std::optional<grundlage::OneShot<lokal::SharedLocalModelService>> service_back;
   std::string order;
-  std::optional<std::pair<gebaeude::Model, gebaeude::Items>> snapshot;  // the plan when the order was sent
+  std::optional<std::pair<projekt::Book, gebaeude::Items>> snapshot;  // the plan when the order was sent
   ausgabe::Meta base;  // the output settings the order was sent with
   std::chrono::steady_clock::time_point started;
   bool running() const { return result.has_value(); }
@@ -74,13 +74,13 @@ struct OutputOrderRun {
 // Starts `run_output_order` on a thread of its own with the order, a copy of `meta` and the owner's service
 // (none: the worker starts one and hands it back), and keeps the plan as it is now. False while one runs.
 bool start_output_order(OutputOrderRun& run, std::string order, const ausgabe::Meta& meta,
-                        const gebaeude::Model& model, const gebaeude::Items& working,
+                        const projekt::Book& model, const gebaeude::Items& working,
                         lokal::SharedLocalModelService service, std::function<void()> wake = {});
 
 struct OutputProposal {
   ausgabe::Meta meta;  // the proposal, as it came from the model
   std::string order;
-  std::pair<gebaeude::Model, gebaeude::Items> snapshot;
+  std::pair<projekt::Book, gebaeude::Items> snapshot;
   ausgabe::Meta base;  // the settings the order was sent with
 };
 // Once per frame: a handed-back service becomes the owner's; the worker's answer is mapped onto the current
@@ -88,7 +88,7 @@ struct OutputProposal {
 // or when no order runs.
 std::optional<grundlage::Result<OutputProposal>> take_output_order(
     OutputOrderRun& run, lokal::SharedLocalModelService& owner, const ausgabe::Meta& current,
-    const gebaeude::Items& working, const gebaeude::Model& model,
+    const gebaeude::Items& working, const projekt::Book& model,
     const std::function<void(std::chrono::milliseconds)>& repaint_after = {});
 
 }  // namespace ortval::ausgabe_ki

@@ -23,16 +23,16 @@ using grundlage::fail;
 
 std::atomic<std::uint64_t> id_counter{0};
 
-std::string storey_token(const gebaeude::Model& model, std::size_t n) {
+std::string storey_token(const projekt::Book& model, std::size_t n) {
   return identitaet::identity_token_u64(model.identities, "storey", n);
 }
 
-std::size_t active_storey(const gebaeude::Model& model) {
+std::size_t active_storey(const projekt::Book& model) {
   return model.house ? static_cast<std::size_t>(model.house->active) : 0;
 }
 
 // Roof slab and finish, the storey's clear height and 0.32; 3.52 without a house.
-double eaves_over(const gebaeude::Model& model, std::size_t n) {
+double eaves_over(const projekt::Book& model, std::size_t n) {
   if (!model.house || n >= model.house->levels.size()) return 3.52;
   const gebaeude::House& h = *model.house;
   return h.roof.slab + h.roof.finish + h.levels[n].clear + 0.32;
@@ -72,7 +72,7 @@ std::string new_body_id() {
          std::to_string(::getpid()) + "-" + std::to_string(n);
 }
 
-Body new_body(BodyKind kind, std::vector<Pt> ring, const gebaeude::Model& model) {
+Body new_body(BodyKind kind, std::vector<Pt> ring, const projekt::Book& model) {
   Body b;
   b.id = new_body_id();
   b.label = std::string(body_kind_name(kind));
@@ -96,7 +96,7 @@ Cut cut_from_corners(Pt a, Pt b) {
   return Cut{new_body_id(), Pt{lo(a.x, b.x), lo(a.y, b.y)}, Pt{hi(a.x, b.x), hi(a.y, b.y)}};
 }
 
-Volumes example_bodies(const gebaeude::Model& model) {
+Volumes example_bodies(const projekt::Book& model) {
   Volumes v;
   Body cellar = new_body(BodyKind::basement, {{0, 0}, {8, 0}, {8, 8}, {0, 8}}, model);
   cellar.label = "UG · Keller";
@@ -120,7 +120,7 @@ Volumes example_bodies(const gebaeude::Model& model) {
   return v;
 }
 
-Volumes derive_building_bodies(const gebaeude::Model& model) {
+Volumes derive_building_bodies(const projekt::Book& model) {
   return example_bodies(model);
 }
 

@@ -17,17 +17,17 @@ std::string_view body_kind_name(BodyKind kind);
 std::string new_body_id();
 
 // A body of the kind on the outline with its defaults; slabs and roofs measure from the active storey.
-Body new_body(BodyKind kind, std::vector<Pt> ring, const gebaeude::Model& model);
+Body new_body(BodyKind kind, std::vector<Pt> ring, const projekt::Book& model);
 
 // lo the componentwise minimum, hi the maximum; a coordinate that is not a number gives way to the other.
 Cut cut_from_corners(Pt a, Pt b);
 
 // A basement, a side-wing slab and an L roof over both ("L-Dach als Beispiel").
-Volumes example_bodies(const gebaeude::Model& model);
+Volumes example_bodies(const projekt::Book& model);
 
 // The bodies of a model that holds none, derived from its storeys: the example set, its slab measured from
 // storey 0 and its roof from the top storey's clear height. The caller checks and stores them.
-Volumes derive_building_bodies(const gebaeude::Model& model);
+Volumes derive_building_bodies(const projekt::Book& model);
 
 // 3 to 72 characters of A–Z, a–z, 0–9 and "-".
 bool is_body_id(std::string_view id);

@@ -4,14 +4,14 @@
 
 namespace ortval::gebaeude {
 
-long body_storey_ordinal(const baukoerper::Body& body, const Model& model) {
+long body_storey_ordinal(const baukoerper::Body& body, const projekt::Book& model) {
   if (body.kind == baukoerper::BodyKind::basement) return -1;
   const long n = long(body_storey(body, model).value_or(0));
   return body.kind == baukoerper::BodyKind::roof ? n + 1 : n;
 }
 
 std::vector<StoreyBodyPieces> body_pieces_by_storey(const std::vector<baukoerper::Body>& bodies,
-                                                    const Model& model, bool roofs, double spacing) {
+                                                    const projekt::Book& model, bool roofs, double spacing) {
   std::vector<StoreyBodyPieces> out;
   out.reserve(bodies.size());
   for (std::size_t i = 0; i < bodies.size(); ++i) {
@@ -25,7 +25,7 @@ std::vector<StoreyBodyPieces> body_pieces_by_storey(const std::vector<baukoerper
 }
 
 std::vector<baukoerper::BodySectionPiece> body_sections_along_line(
-    const std::vector<baukoerper::Body>& bodies, const Model& model, std::pair<Pt, Pt> line) {
+    const std::vector<baukoerper::Body>& bodies, const projekt::Book& model, std::pair<Pt, Pt> line) {
   std::vector<baukoerper::BodySectionPiece> out;
   for (const baukoerper::Body& body : bodies) {
     auto pieces = baukoerper::body_section(body, body_top_elevation(body, model), line.first, line.second);

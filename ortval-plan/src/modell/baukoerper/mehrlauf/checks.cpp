@@ -43,7 +43,7 @@ grundlage::Result<void> check_volumes(const Volumes& v) {
   return {};
 }
 
-grundlage::Result<void> resolve_building_bodies(const Volumes& v, const gebaeude::Model& model) {
+grundlage::Result<void> resolve_building_bodies(const Volumes& v, const projekt::Book& model) {
   for (const Body& b : v.bodies)
     if (b.level && !gebaeude::body_storey(b, model))
       return fail(b.label + " verweist auf ein fehlendes Geschoss. In Baukörper den Höhenbezug wechseln.");

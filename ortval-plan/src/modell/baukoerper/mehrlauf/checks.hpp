@@ -9,6 +9,6 @@ namespace ortval::baukoerper {
 
 grundlage::Result<void> check_volumes(const Volumes& volumes);
 
-grundlage::Result<void> resolve_building_bodies(const Volumes& volumes, const gebaeude::Model& model);
+grundlage::Result<void> resolve_building_bodies(const Volumes& volumes, const projekt::Book& model);
 
 }  // namespace ortval::baukoerper

@@ -116,7 +116,7 @@ std::optional<HeadroomClash> find_headroom_clash(const TurnBody& stair, const Tu
 
 std::optional<HeadroomClash> check_turn_headroom(const TurnBody& stair, const Turn& turn,
                                                  const std::vector<Body>& bodies,
-                                                 const gebaeude::Model& model) {
+                                                 const projekt::Book& model) {
   for (const Body& b : bodies) {
     Obstacle slab;
     slab.label = b.label;

@@ -42,7 +42,6 @@ std::optional<HeadroomClash> find_headroom_clash(const TurnBody& stair, const Tu
 
 // Bodies in list order, then with a house its storey slabs from 0 up and the roof slab; the first clash.
 std::optional<HeadroomClash> check_turn_headroom(const TurnBody& stair, const Turn& turn,
-                                                 const std::vector<Body>& bodies,
-                                                 const gebaeude::Model& model);
+                                                 const std::vector<Body>& bodies, const projekt::Book& model);
 
 }  // namespace ortval::baukoerper

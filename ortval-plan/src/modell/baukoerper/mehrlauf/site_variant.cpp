@@ -25,7 +25,7 @@ std::vector<Pt> variant_rectangle(const gelaende::Variant& v) {
 }
 
 grundlage::Result<gebaeude::Items> place_variant_bodies(gelaende::Site& site, const gebaeude::Items& items,
-                                                        gebaeude::Model& model) {
+                                                        projekt::Book& model) {
   if (site.land)
     if (auto surface = gelaende::terrain_triangles(*site.land); !surface)
       return std::unexpected(surface.error());

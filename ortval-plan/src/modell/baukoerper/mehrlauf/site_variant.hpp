@@ -14,6 +14,6 @@ std::vector<Pt> variant_rectangle(const gelaende::Variant& variant);
 // On success site, model and the returned items are the new state; on a refusal the caller drops the
 // copies it passed.
 grundlage::Result<gebaeude::Items> place_variant_bodies(gelaende::Site& site, const gebaeude::Items& items,
-                                                        gebaeude::Model& model);
+                                                        projekt::Book& model);
 
 }  // namespace ortval::baukoerper

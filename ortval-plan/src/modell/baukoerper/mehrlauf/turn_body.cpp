@@ -79,7 +79,7 @@ void push_rail_run(std::vector<Rail>& rails, double height, Pt start, Pt end, do
 }
 
 grundlage::Result<TurnBody> build_turn_body(const Turn& t, const std::vector<Body>& bodies,
-                                            const gebaeude::Model& model) {
+                                            const projekt::Book& model) {
   if (auto ok = check_turn(t); !ok) return std::unexpected(ok.error());
   const Body* host = find_body(bodies, t.host, true);
   if (!host) return grundlage::fail("Die obere freie Platte fehlt.");

@@ -34,7 +34,7 @@ grundlage::Result<void> check_turn(const Turn& turn);
 
 // Levels from the bodies' elevations; the model resolves their storey tokens.
 grundlage::Result<TurnBody> build_turn_body(const Turn& turn, const std::vector<Body>& bodies,
-                                            const gebaeude::Model& model);
+                                            const projekt::Book& model);
 
 // 0.05 m beyond the open sides, flush on the arrival side; the id is the stair's `cut`.
 Cut turn_opening(const Turn& turn);

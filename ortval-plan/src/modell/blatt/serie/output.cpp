@@ -21,7 +21,7 @@ float floor_sum(const detail::Spec& s) {
 
 }  // namespace
 
-std::optional<OutputDetail> resolve_output_detail(const gebaeude::Items& items, const gebaeude::Model& model,
+std::optional<OutputDetail> resolve_output_detail(const gebaeude::Items& items, const projekt::Book& model,
                                                   std::optional<std::uint32_t> selected,
                                                   const std::optional<detail::Spec>& proposal) {
   if (!selected) return std::nullopt;
@@ -41,8 +41,8 @@ std::optional<OutputDetail> resolve_output_detail(const gebaeude::Items& items, 
   return out;
 }
 
-grundlage::Result<SeriesSheet> prepare_detail_series(const gebaeude::Items& items,
-                                                     const gebaeude::Model& model, std::string_view project,
+grundlage::Result<SeriesSheet> prepare_detail_series(const gebaeude::Items& items, const projekt::Book& model,
+                                                     std::string_view project,
                                                      std::optional<std::uint32_t> selected,
                                                      const std::optional<detail::Spec>& proposal) {
   auto resolved = resolve_output_detail(items, model, selected, proposal);

@@ -23,7 +23,7 @@ struct OutputDetail {
 
 // The selected wall or window of the active storey with its effective detail, or the unreviewed proposal
 // given for it; none without a wall or window or when the layers miss the drawn thickness by > 0.01 mm.
-std::optional<OutputDetail> resolve_output_detail(const gebaeude::Items& items, const gebaeude::Model& model,
+std::optional<OutputDetail> resolve_output_detail(const gebaeude::Items& items, const projekt::Book& model,
                                                   std::optional<std::uint32_t> selected,
                                                   const std::optional<detail::Spec>& proposal = std::nullopt);
 
@@ -37,7 +37,7 @@ struct SeriesSheet {
 
 // "Aufbau und Geometrie vor der Ausgabe abgleichen." when there is nothing to output.
 grundlage::Result<SeriesSheet> prepare_detail_series(
-    const gebaeude::Items& items, const gebaeude::Model& model, std::string_view project,
+    const gebaeude::Items& items, const projekt::Book& model, std::string_view project,
     std::optional<std::uint32_t> selected, const std::optional<detail::Spec>& proposal = std::nullopt);
 
 }  // namespace ortval::detail_serie

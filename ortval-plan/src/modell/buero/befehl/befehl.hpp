@@ -56,7 +56,7 @@ using OfficeCommand = std::variant<Select, SetMeasure, DetailGroup, Output>;
 // What a command reads of the editor: the project model, the active storey's working list and the one
 // selected object (none while nothing or several are selected).
 struct CommandPlan {
-  const gebaeude::Model& model;
+  const projekt::Book& model;
   const gebaeude::Items& working;
   std::optional<std::uint32_t> selected;
 };

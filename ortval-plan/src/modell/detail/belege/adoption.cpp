@@ -38,7 +38,7 @@ Value size(std::int64_t um) {
   return belege::size_value(um);
 }
 
-double elevation_of(const Model& model, std::size_t n) {
+double elevation_of(const projekt::Book& model, std::size_t n) {
   return model.house && n < model.house->levels.size() ? bezug::storey_elevation(*model.house, n) : 0.0;
 }
 
@@ -64,8 +64,8 @@ std::vector<Property> property_codes(Kind kind) {
   return {};
 }
 
-std::optional<PropertyContext> property_context(const Item& item, const Items& list, const Model& model,
-                                                double elevation) {
+std::optional<PropertyContext> property_context(const Item& item, const Items& list,
+                                                const projekt::Book& model, double elevation) {
   if (item.kind != Kind::wall && item.kind != Kind::window) return std::nullopt;
   PropertyContext c{item, &list, aufmass::item_token(model.identities, item.id), elevation, {}, {}, {}};
   if (item.kind == Kind::wall)
@@ -231,8 +231,9 @@ grundlage::Result<void> append_property_changes(belege::Journal& journal,
   return {};
 }
 
-grundlage::Result<void> record_detail_adoption(const Items& items, const Model& model, const AdoptionJob& job,
-                                               const Items& proposal_items, Model& proposal_model,
+grundlage::Result<void> record_detail_adoption(const Items& items, const projekt::Book& model,
+                                               const AdoptionJob& job, const Items& proposal_items,
+                                               projekt::Book& proposal_model,
                                                const std::optional<std::set<std::uint32_t>>& given) {
   if (!job.proposal || !job.automatic) return {};
   if (proposal_model.history.empty()) return fail("Der Ausgangsentwurf des Detailauftrags fehlt.");
@@ -299,7 +300,7 @@ grundlage::Result<void> record_detail_adoption(const Items& items, const Model& 
 }
 
 MeasurementModelValues measurement_model_values(const std::vector<aufmass::SurveyObservation>& observations,
-                                                const Items& items, const Model& model) {
+                                                const Items& items, const projekt::Book& model) {
   MeasurementModelValues out;
   std::unordered_map<std::uint32_t, std::pair<const Item*, std::size_t>> where;
   for (std::size_t n = 0; n < storey_count(model); ++n)

@@ -47,8 +47,8 @@ struct PropertyContext {
   std::optional<aufmass::SurveyObservation> observation;  // the latest field-book measure of its length
 };
 // None for a kind other than wall or window.
-std::optional<PropertyContext> property_context(const Item& item, const Items& list, const Model& model,
-                                                double elevation);
+std::optional<PropertyContext> property_context(const Item& item, const Items& list,
+                                                const projekt::Book& model, double elevation);
 
 struct PropertyValue {
   Property code{};
@@ -93,8 +93,9 @@ grundlage::Result<void> append_property_changes(aufmass::belege::Journal& journa
 // Before the adopted detail is committed: compares the involved components (the given ones on every
 // storey, else the component and its wall on the active storey) and appends the changes to the
 // proposal model's journal. Nothing to record without a proposal or for a job not made automatically.
-grundlage::Result<void> record_detail_adoption(const Items& items, const Model& model, const AdoptionJob& job,
-                                               const Items& proposal_items, Model& proposal_model,
+grundlage::Result<void> record_detail_adoption(const Items& items, const projekt::Book& model,
+                                               const AdoptionJob& job, const Items& proposal_items,
+                                               projekt::Book& proposal_model,
                                                const std::optional<std::set<std::uint32_t>>& involved = {});
 
 // The model side of the measurement control: each observed item with its storey elevation, searched over
@@ -104,6 +105,6 @@ struct MeasurementModelValues {
   std::map<std::uint32_t, aufmass::belege::Value> thickness, core;
 };
 MeasurementModelValues measurement_model_values(const std::vector<aufmass::SurveyObservation>& observations,
-                                                const Items& items, const Model& model);
+                                                const Items& items, const projekt::Book& model);
 
 }  // namespace ortval::gebaeude

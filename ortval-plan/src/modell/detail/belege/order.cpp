@@ -4,7 +4,7 @@
 
 namespace ortval::gebaeude {
 
-DetailOrder new_detail_order(const Model& model, detail::Basis basis) {
+DetailOrder new_detail_order(const projekt::Book& model, detail::Basis basis) {
   DetailOrder order;
   basis.ff = 0.0f;
   order.values = detail::lookup_detail_record(model, basis);

@@ -24,7 +24,7 @@ struct SlabEdgeVariant {
 struct DetailOrder {
   // An otherwise empty model with the identity entries of the wall and its members and their stored
   // detail records.
-  Model extract;
+  projekt::Book extract;
   detail::Basis basis;                  // ff set to 0
   std::array<std::string, 4> texts;     // empty when made; the first becomes the order text
   std::optional<StoreyContext> floor;   // none without a house
@@ -36,6 +36,6 @@ struct DetailOrder {
   std::array<std::uint32_t, 2> counters{};
 };
 
-DetailOrder new_detail_order(const Model& model, detail::Basis basis);
+DetailOrder new_detail_order(const projekt::Book& model, detail::Basis basis);
 
 }  // namespace ortval::gebaeude

@@ -115,7 +115,7 @@ void slab_lines(const DetailDraft& d, std::vector<std::string>& out) {
 
 }  // namespace
 
-const Items& component_items(const gebaeude::Model& model, const Items& items, std::uint32_t id) {
+const Items& component_items(const projekt::Book& model, const Items& items, std::uint32_t id) {
   if (!model.house) return items;
   for (std::size_t n = 0; n < model.house->levels.size(); ++n)
     if (const Items* list = gebaeude::model_storey_items(model, items, n); list && has_item(*list, id))
@@ -123,7 +123,7 @@ const Items& component_items(const gebaeude::Model& model, const Items& items, s
   return items;
 }
 
-bool draft_still_valid(const DetailDraft& draft, const Items& items, const gebaeude::Model& model) {
+bool draft_still_valid(const DetailDraft& draft, const Items& items, const projekt::Book& model) {
   const std::uint32_t id = draft.basis.id;
   auto figures = gebaeude::wall_figures(component_items(model, items, id), id);
   if (!figures || !(*figures == draft.basis)) return false;
@@ -184,7 +184,7 @@ std::vector<std::string> list_detail_consequences(const DetailDraft& d) {
 }
 
 grundlage::Result<Adopted> resolve_detail(const DetailDraft& d, const Items& items,
-                                          const gebaeude::Model& model) {
+                                          const projekt::Book& model) {
   const Basis& b = d.basis;
   const Spec& c = d.current;
   if (!d.error.empty()) return fail(d.error);

@@ -19,12 +19,12 @@ namespace ortval::detail {
 inline constexpr std::size_t max_history_notes = 250;
 
 // The item list of the storey that holds `id`: a stored list, else the active storey's `items`.
-const gebaeude::Items& component_items(const gebaeude::Model& model, const gebaeude::Items& items,
+const gebaeude::Items& component_items(const projekt::Book& model, const gebaeude::Items& items,
                                        std::uint32_t id);
 
 // The component's figures, taken from the storey that holds it (`items` for the active storey), and its
 // slab context still equal the draft's.
-bool draft_still_valid(const DetailDraft& draft, const gebaeude::Items& items, const gebaeude::Model& model);
+bool draft_still_valid(const DetailDraft& draft, const gebaeude::Items& items, const projekt::Book& model);
 
 // "155 mm", "5 °"-style value texts with a decimal comma; the two materials by name (indices 17 and 18).
 std::string detail_value_text(const Spec& spec, std::size_t index);
@@ -41,11 +41,11 @@ std::vector<std::string> list_detail_consequences(const DetailDraft& draft);
 
 struct Adopted {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
 };
 // The new active list and project with the detail stored and one history note appended, or the first
 // refusal; the inputs are never changed.
 grundlage::Result<Adopted> resolve_detail(const DetailDraft& draft, const gebaeude::Items& items,
-                                          const gebaeude::Model& model);
+                                          const projekt::Book& model);
 
 }  // namespace ortval::detail

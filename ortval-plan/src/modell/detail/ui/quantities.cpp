@@ -15,7 +15,7 @@ double buildup_total_mm(const detail::Spec& s) {
   return double(s.inside) + double(s.outside) + double(s.core) + double(s.insulation);
 }
 
-std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const gebaeude::Model& model,
+std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const projekt::Book& model,
                                             const detail::Basis& target, const detail::Spec& working) {
   const auto holds_wall = [&](const gebaeude::Items& list) {
     return std::any_of(
@@ -34,7 +34,7 @@ std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const 
     if (it.id == target.wall && it.kind == gebaeude::Kind::wall)
       it.thick = buildup_total_mm(working) / 1000.0;
 
-  gebaeude::Model state;
+  projekt::Book state;
   state.walls = model.walls;
   state.windows = model.windows;
   state.house = model.house;  // storey plans are immutable and shared; the rest is copied

@@ -31,7 +31,7 @@ double buildup_total_mm(const detail::Spec& spec);
 // The rows of the target wall's layers, in layer order; empty when the layer schedule has nothing for it.
 // The wall is taken from the storey that holds it (the working list for the active storey), with its
 // thickness set to the working build-up's total.
-std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const gebaeude::Model& model,
+std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const projekt::Book& model,
                                             const detail::Basis& target, const detail::Spec& working);
 
 // The texts and choices of the build-up tab around those rows.

@@ -21,7 +21,7 @@ std::string shortest(double v) {
 
 }  // namespace
 
-bool prune_open_details(DetailWork& work, const gebaeude::Model& model, const gebaeude::Items& items) {
+bool prune_open_details(DetailWork& work, const projekt::Book& model, const gebaeude::Items& items) {
   std::set<std::uint32_t> existing;
   for (const gebaeude::Item& it : items) existing.insert(it.id);
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)

@@ -75,7 +75,7 @@ struct DetailWork {
 
 // After the storeys changed: drops the orders, prepared drafts and start counts of elements that no storey
 // of the model holds any more. True when no order is left open.
-bool prune_open_details(DetailWork& work, const gebaeude::Model& model, const gebaeude::Items& items);
+bool prune_open_details(DetailWork& work, const projekt::Book& model, const gebaeude::Items& items);
 
 // At least two digits: 3 → "03".
 std::string two_digits(std::uint64_t n);

@@ -8,7 +8,7 @@
 
 namespace ortval::schichten {
 
-std::optional<WallBuildUp> evaluate_wall_build_up(const Item& item, const Model& model) {
+std::optional<WallBuildUp> evaluate_wall_build_up(const Item& item, const projekt::Book& model) {
   if (item.kind != gebaeude::Kind::wall) return std::nullopt;
   const double dx = item.b.x - item.a.x, dy = item.b.y - item.a.y;
   const double len = std::hypot(dx, dy);
@@ -61,7 +61,7 @@ std::vector<double> boundary_depths(const WallBuildUp& w, const std::vector<Wall
   return d;
 }
 
-std::vector<WallBuildUp> wall_build_ups(const Items& items, const Model& model) {
+std::vector<WallBuildUp> wall_build_ups(const Items& items, const projekt::Book& model) {
   // A build-up is over a kilobyte: growing the list by doubling would move each one several times.
   std::vector<WallBuildUp> out;
   out.reserve(static_cast<std::size_t>(std::count_if(

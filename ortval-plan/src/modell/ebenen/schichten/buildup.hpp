@@ -16,7 +16,6 @@ namespace ortval::schichten {
 
 using gebaeude::Item;
 using gebaeude::Items;
-using gebaeude::Model;
 using gebaeude::Pt;
 
 // Coincident points and lengths.
@@ -55,7 +54,7 @@ struct WallBuildUp {
 // None for an item that is not a wall or has no length, thickness or height (above 1e-7). The build-up is
 // the document's own for the wall, else the standard one for its thickness; one that does not add up to
 // the thickness within 0.05 mm or fails the detail check leaves the wall unlayered.
-std::optional<WallBuildUp> evaluate_wall_build_up(const Item& item, const Model& model);
+std::optional<WallBuildUp> evaluate_wall_build_up(const Item& item, const projekt::Book& model);
 
 // Outermost first: one "Ungeschichtet" layer for an unlayered wall, else render, insulation, core and
 // plaster.
@@ -68,7 +67,7 @@ std::string_view core_material_name(const detail::Spec& spec);
 std::vector<double> boundary_depths(const WallBuildUp& wall, const std::vector<WallLayer>& layers);
 
 // The build-ups of the walls of an item list in list order, degenerate walls left out.
-std::vector<WallBuildUp> wall_build_ups(const Items& items, const Model& model);
+std::vector<WallBuildUp> wall_build_ups(const Items& items, const projekt::Book& model);
 
 // a + s·u + (d - T/2)·n.
 Pt point_at(const WallBuildUp& wall, double s, double d);

@@ -23,12 +23,13 @@ OpeningsMap openings_by_host(const Items& items) {
   return map;
 }
 
-LayerStorey layer_storey_of(const Model& model, const std::vector<WallBuildUp>& walls) {
+LayerStorey layer_storey_of(const projekt::Book& model, const std::vector<WallBuildUp>& walls) {
   if (!model.house || walls.empty()) return {};
   return storey_at(*model.house, gebaeude::storey_of(*model.house, walls.front().item->id));
 }
 
-LayerMap layer_solids_of_items(const Items& items, const Model& model, bool only_one, std::uint32_t wall_id) {
+LayerMap layer_solids_of_items(const Items& items, const projekt::Book& model, bool only_one,
+                               std::uint32_t wall_id) {
   LayerMap out;
   const auto walls = wall_build_ups(items, model);
   if (walls.empty()) return out;
@@ -45,12 +46,12 @@ LayerMap layer_solids_of_items(const Items& items, const Model& model, bool only
   return out;
 }
 
-LayerMap layer_solids_all(const Items& items, const Model& model) {
+LayerMap layer_solids_all(const Items& items, const projekt::Book& model) {
   return layer_solids_of_items(items, model, false, 0);
 }
 
 std::vector<std::pair<std::uint32_t, WallLayerSolids>> layer_solids_list(const Items& items,
-                                                                         const Model& model) {
+                                                                         const projekt::Book& model) {
   auto map = layer_solids_all(items, model);
   std::vector<std::pair<std::uint32_t, WallLayerSolids>> out;
   out.reserve(map.size());
@@ -58,7 +59,7 @@ std::vector<std::pair<std::uint32_t, WallLayerSolids>> layer_solids_list(const I
   return out;
 }
 
-std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, const Model& model,
+std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, const projekt::Book& model,
                                                          const Item& wall,
                                                          const std::vector<const Item*>& openings) {
   // Only walls that can touch this one bear on its junctions; the order of the list is kept.
@@ -76,7 +77,7 @@ std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, con
   return wall_layer_solids({walls, junctions, index, openings, model, storey});
 }
 
-void wall_layer_faces(const Items& items, const Model& model, const WallFacesVisit& visit) {
+void wall_layer_faces(const Items& items, const projekt::Book& model, const WallFacesVisit& visit) {
   const auto walls = wall_build_ups(items, model);
   if (walls.empty()) return;
   const auto junctions = find_wall_junctions(walls);
@@ -84,7 +85,7 @@ void wall_layer_faces(const Items& items, const Model& model, const WallFacesVis
     visit(*walls[i].item, layer_boundary_extents(walls, junctions[i], i));
 }
 
-void wall_face_extents_for_scan(const Items& items, const Model& model,
+void wall_face_extents_for_scan(const Items& items, const projekt::Book& model,
                                 const laserscan::modell::ScanWallLinks& links,
                                 const laserscan::modell::ScanModel& scan,
                                 const laserscan::modell::ScanPlacement& placement, FaceExtents& result) {
@@ -108,7 +109,7 @@ void wall_face_extents_for_scan(const Items& items, const Model& model,
 }
 
 std::vector<WallBuildUp> joining_wall_candidates(const Item& reference, const Items& items,
-                                                 const Model& model) {
+                                                 const projekt::Book& model) {
   constexpr double widen = 0.0000002;
   auto in_box = [&](const Item& w, Pt p) {
     return std::min(w.a.x, w.b.x) - widen <= p.x && p.x <= std::max(w.a.x, w.b.x) + widen &&

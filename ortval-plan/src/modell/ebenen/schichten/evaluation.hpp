@@ -22,17 +22,18 @@ using LayerMap = std::map<std::uint32_t, WallLayerSolids>;
 
 // The storey of the first wall's id (first storey in the house's order whose list holds it), else the
 // active storey; undetermined without a house or for an index past the storeys.
-LayerStorey layer_storey_of(const Model& model, const std::vector<WallBuildUp>& walls);
+LayerStorey layer_storey_of(const projekt::Book& model, const std::vector<WallBuildUp>& walls);
 
 // Every wall, or with only_one the wall with that id; a later wall with the same id replaces an earlier one.
-LayerMap layer_solids_of_items(const Items& items, const Model& model, bool only_one, std::uint32_t wall_id);
-LayerMap layer_solids_all(const Items& items, const Model& model);
+LayerMap layer_solids_of_items(const Items& items, const projekt::Book& model, bool only_one,
+                               std::uint32_t wall_id);
+LayerMap layer_solids_all(const Items& items, const projekt::Book& model);
 std::vector<std::pair<std::uint32_t, WallLayerSolids>> layer_solids_list(const Items& items,
-                                                                         const Model& model);
+                                                                         const projekt::Book& model);
 
 // One wall on the active storey with the caller's openings; none for an item that is not an evaluable wall
 // of the list.
-std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, const Model& model,
+std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, const projekt::Book& model,
                                                          const Item& wall,
                                                          const std::vector<const Item*>& openings);
 
@@ -40,13 +41,13 @@ std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, con
 // last; see layer_boundary_extents), the junctions found among the list's walls.
 using WallFacesVisit =
     std::function<void(const Item& wall, const std::vector<std::array<double, 2>>& extents)>;
-void wall_layer_faces(const Items& items, const Model& model, const WallFacesVisit& visit);
+void wall_layer_faces(const Items& items, const projekt::Book& model, const WallFacesVisit& visit);
 
 // Wall id → (start, end) along the wall axis of the face a linked scan wall stands for: the inner face when
 // the scan wall runs with the plan wall, the outer face when against it. Links past the scan model are
 // ignored; a later wall with the same id replaces the earlier value.
 using FaceExtents = std::map<std::uint32_t, std::pair<double, double>>;
-void wall_face_extents_for_scan(const Items& items, const Model& model,
+void wall_face_extents_for_scan(const Items& items, const projekt::Book& model,
                                 const laserscan::modell::ScanWallLinks& links,
                                 const laserscan::modell::ScanModel& scan,
                                 const laserscan::modell::ScanPlacement& placement, FaceExtents& result);
@@ -54,7 +55,7 @@ void wall_face_extents_for_scan(const Items& items, const Model& model,
 // The walls that may join the reference wall, in item order: the wall itself (by id) and every wall whose
 // axis box, widened by 2e-7 m, holds one of its end points; build-ups that cannot be evaluated are left out.
 std::vector<WallBuildUp> joining_wall_candidates(const Item& reference, const Items& items,
-                                                 const Model& model);
+                                                 const projekt::Book& model);
 
 // Intervals (low, high) along one line with the cuts removed one after another; remainders of 1e-8 m and
 // less are dropped.

@@ -5,7 +5,7 @@
 
 namespace ortval::schichten {
 
-std::optional<WallLayerRecord> wall_layer_record(const gebaeude::Item& wall, const gebaeude::Model& model) {
+std::optional<WallLayerRecord> wall_layer_record(const gebaeude::Item& wall, const projekt::Book& model) {
   if (wall.kind != gebaeude::Kind::wall) return std::nullopt;
   auto stored = model.walls.find(wall.id);
   const detail::Spec s = stored != model.walls.end()

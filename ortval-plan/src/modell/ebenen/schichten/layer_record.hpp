@@ -18,6 +18,6 @@ struct WallLayerRecord {
 
 // The wall's own build-up from the model, else the standard one for its thickness; none for an item that is
 // not a wall. The record is not checked against the thickness: the painter does that.
-std::optional<WallLayerRecord> wall_layer_record(const gebaeude::Item& wall, const gebaeude::Model& model);
+std::optional<WallLayerRecord> wall_layer_record(const gebaeude::Item& wall, const projekt::Book& model);
 
 }  // namespace ortval::schichten

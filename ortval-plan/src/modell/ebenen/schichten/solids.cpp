@@ -125,7 +125,7 @@ void build_slab_edge(const WallBuildUp& w, const Plate& plate, StoreyPosition po
   }
 }
 
-void add_reveals(const WallBuildUp& w, const Span& sp, const Model& model, WallLayerSolids& out) {
+void add_reveals(const WallBuildUp& w, const Span& sp, const projekt::Book& model, WallLayerSolids& out) {
   auto own = model.windows.find(sp.opening->id);
   const detail::Spec& v = own != model.windows.end() ? own->second : w.spec;
   const double frame = mm(v.frame), recess = mm(v.recess), gap = mm(v.gap), overlap = mm(v.overlap);

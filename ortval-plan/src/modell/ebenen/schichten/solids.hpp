@@ -55,7 +55,7 @@ struct SolidsContext {
   const std::vector<WallJunctions>& junctions;
   std::size_t wall{};                   // a valid index
   std::vector<const Item*> openings{};  // doors and windows hosted by the wall, in item-list order
-  const Model& model;
+  const projekt::Book& model;
   LayerStorey storey{};
 };
 

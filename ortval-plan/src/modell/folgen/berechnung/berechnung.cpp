@@ -21,7 +21,7 @@ std::string_view scope_name(ScopeKind kind) {
 }
 
 grundlage::Result<std::vector<WallConsequence>> compute_wall_consequences(const gebaeude::Items& working,
-                                                                          const gebaeude::Model& model,
+                                                                          const projekt::Book& model,
                                                                           const ConsequenceScope& scope) {
   using Kind = schichten::ConsequenceScope::Kind;
   static constexpr Kind kinds[] = {Kind::wall, Kind::part, Kind::storey, Kind::all};

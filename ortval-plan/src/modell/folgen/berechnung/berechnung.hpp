@@ -19,7 +19,7 @@ std::string_view scope_name(ScopeKind kind);
 
 // The rows of the scope from the active storey's working items and the model; the model is not changed.
 grundlage::Result<std::vector<WallConsequence>> compute_wall_consequences(const gebaeude::Items& working,
-                                                                          const gebaeude::Model& model,
+                                                                          const projekt::Book& model,
                                                                           const ConsequenceScope& scope);
 
 }  // namespace ortval::folgen

@@ -23,7 +23,7 @@ bool same_figures(const detail::Basis& a, const detail::Basis& b) {
 
 }  // namespace
 
-WindowContext record_window_context(const gebaeude::Items& items, const gebaeude::Model& model,
+WindowContext record_window_context(const gebaeude::Items& items, const projekt::Book& model,
                                     std::uint32_t window) {
   WindowContext context{
       .window = window, .figures = gebaeude::wall_figures(items, window), .detail = std::nullopt};
@@ -33,7 +33,7 @@ WindowContext record_window_context(const gebaeude::Items& items, const gebaeude
 }
 
 bool window_context_changed(const WindowContext& recorded, const gebaeude::Items& items,
-                            const gebaeude::Model& model) {
+                            const projekt::Book& model) {
   const WindowContext now = record_window_context(items, model, recorded.window);
   if (now.detail != recorded.detail || now.figures.has_value() != recorded.figures.has_value()) return true;
   return now.figures && !same_figures(*now.figures, *recorded.figures);

@@ -16,10 +16,10 @@ struct WindowContext {
   std::optional<detail::Spec> detail;
 };
 
-WindowContext record_window_context(const gebaeude::Items& items, const gebaeude::Model& model,
+WindowContext record_window_context(const gebaeude::Items& items, const projekt::Book& model,
                                     std::uint32_t window);
 // True when the figures (beyond 0.01 mm or mm²) or the detail record derived again differ from the record.
 bool window_context_changed(const WindowContext& recorded, const gebaeude::Items& items,
-                            const gebaeude::Model& model);
+                            const projekt::Book& model);
 
 }  // namespace ortval::folgen

@@ -13,7 +13,7 @@ namespace {
 // Sorted and unique: one allocation instead of a tree node per item on large storeys.
 class PresentIds {
  public:
-  PresentIds(const Model& model, const Items& items) {
+  PresentIds(const projekt::Book& model, const Items& items) {
     ids_.reserve(items.size());
     for (const Item& it : items) ids_.push_back(it.id);
     if (model.house)
@@ -32,7 +32,7 @@ class PresentIds {
 
 }  // namespace
 
-bool derived_parts_current(const Model& model, const Items& items) {
+bool derived_parts_current(const projekt::Book& model, const Items& items) {
   if (!model.tech.nodes.empty()) {
     std::vector<technik::Node> kept = model.tech.nodes;
     technik::prune_technical_nodes(kept, items, model.house);
@@ -46,7 +46,7 @@ bool derived_parts_current(const Model& model, const Items& items) {
   return true;
 }
 
-void recompute_derived_parts(Model& model, const Items& items) {
+void recompute_derived_parts(projekt::Book& model, const Items& items) {
   technik::prune_technical_nodes(model.tech.nodes, items, model.house);
   if (model.walls.empty() && model.windows.empty()) return;
   const PresentIds present(model, items);

@@ -86,7 +86,7 @@ std::size_t storey_of(const House& house, std::uint32_t id) {
   return house.active;
 }
 
-std::optional<StoreyContext> storey_context(const Model& model, std::uint32_t id) {
+std::optional<StoreyContext> storey_context(const projekt::Book& model, std::uint32_t id) {
   if (!model.house || model.house->levels.empty()) return std::nullopt;
   const House& h = *model.house;
   std::size_t n = storey_of(h, id);
@@ -106,7 +106,8 @@ std::optional<StoreyContext> storey_context(const Model& model, std::uint32_t id
   return c;
 }
 
-bool storey_context_changed(const Model& current, const Model& other, std::size_t s, std::uint32_t id) {
+bool storey_context_changed(const projekt::Book& current, const projekt::Book& other, std::size_t s,
+                            std::uint32_t id) {
   std::size_t n = current.house ? storey_of(*current.house, id) : 0;
   if (n == s) return true;
   auto a = storey_context(current, id);
@@ -116,22 +117,22 @@ bool storey_context_changed(const Model& current, const Model& other, std::size_
   return !same_context(*a, *b);
 }
 
-std::optional<std::uint32_t> first_context_change(const Model& current, const Model& other, std::size_t s,
-                                                  const std::vector<std::uint32_t>& ids) {
+std::optional<std::uint32_t> first_context_change(const projekt::Book& current, const projekt::Book& other,
+                                                  std::size_t s, const std::vector<std::uint32_t>& ids) {
   for (std::uint32_t id : ids)
     if (storey_context_changed(current, other, s, id)) return id;
   return std::nullopt;
 }
 
-std::optional<std::uint32_t> first_context_change(const Model& current, const Model& other, std::size_t s,
-                                                  const std::vector<std::uint32_t>& first,
+std::optional<std::uint32_t> first_context_change(const projekt::Book& current, const projekt::Book& other,
+                                                  std::size_t s, const std::vector<std::uint32_t>& first,
                                                   const std::vector<std::uint32_t>& second) {
   if (auto id = first_context_change(current, other, s, first)) return id;
   return first_context_change(current, other, s, second);
 }
 
-std::optional<std::uint32_t> first_context_change(const Model& current, const Model& other, std::size_t s,
-                                                  std::optional<std::uint32_t> entry) {
+std::optional<std::uint32_t> first_context_change(const projekt::Book& current, const projekt::Book& other,
+                                                  std::size_t s, std::optional<std::uint32_t> entry) {
   if (entry && storey_context_changed(current, other, s, *entry)) return entry;
   return std::nullopt;
 }

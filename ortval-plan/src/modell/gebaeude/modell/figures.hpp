@@ -44,18 +44,19 @@ struct StoreyContext {
 std::size_t storey_of(const House& house, std::uint32_t id);
 
 // The storey whose stored list holds the id, else the active storey; none without a house.
-std::optional<StoreyContext> storey_context(const Model& model, std::uint32_t id);
+std::optional<StoreyContext> storey_context(const projekt::Book& model, std::uint32_t id);
 
 // The item stands on storey s of the current model, or its storey context differs between the models.
-bool storey_context_changed(const Model& current, const Model& other, std::size_t s, std::uint32_t id);
+bool storey_context_changed(const projekt::Book& current, const projekt::Book& other, std::size_t s,
+                            std::uint32_t id);
 // The first id of the list (of the first list, then the second; of the one entry) for which the test holds.
-std::optional<std::uint32_t> first_context_change(const Model& current, const Model& other, std::size_t s,
-                                                  const std::vector<std::uint32_t>& ids);
-std::optional<std::uint32_t> first_context_change(const Model& current, const Model& other, std::size_t s,
-                                                  const std::vector<std::uint32_t>& first,
+std::optional<std::uint32_t> first_context_change(const projekt::Book& current, const projekt::Book& other,
+                                                  std::size_t s, const std::vector<std::uint32_t>& ids);
+std::optional<std::uint32_t> first_context_change(const projekt::Book& current, const projekt::Book& other,
+                                                  std::size_t s, const std::vector<std::uint32_t>& first,
                                                   const std::vector<std::uint32_t>& second);
-std::optional<std::uint32_t> first_context_change(const Model& current, const Model& other, std::size_t s,
-                                                  std::optional<std::uint32_t> entry);
+std::optional<std::uint32_t> first_context_change(const projekt::Book& current, const projekt::Book& other,
+                                                  std::size_t s, std::optional<std::uint32_t> entry);
 
 // ORs width, height and sill deviations (above 1e-5 mm) into each link's mark and drops the links whose
 // item is gone, whose definition is missing or of another kind.

@@ -122,7 +122,7 @@ grundlage::Result<void> add_storey(House& house, const Items& working, bool copy
   return valid;
 }
 
-grundlage::Result<void> edit_storey(Model& model, Items& working, std::size_t n,
+grundlage::Result<void> edit_storey(projekt::Book& model, Items& working, std::size_t n,
                                     const std::vector<kern::Op>& ops) {
   const Items* list = model_storey_items(model, working, n);
   if (!list) return fail("Geschoss fehlt.");
@@ -183,7 +183,7 @@ void drop_stair_log_from_storey(std::vector<stufen::Log>& log, std::size_t top) 
   });
 }
 
-grundlage::Result<StoreyRemoval> remove_top_storey(const Items& working, const Model& model) {
+grundlage::Result<StoreyRemoval> remove_top_storey(const Items& working, const projekt::Book& model) {
   if (!model.house) return fail("Das Gebäudemodell fehlt.");
   const House& before = *model.house;
   if (before.levels.size() < 2) return fail("Das Erdgeschoss bleibt erhalten.");

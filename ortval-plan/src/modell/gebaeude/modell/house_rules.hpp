@@ -29,7 +29,7 @@ grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& work
 // The one edit path on storey n of the model (the working list for the active storey, storey 0 without a
 // house): ids that an add leaves at 0 count on from the highest id of the whole house. An index past the
 // storeys is refused.
-grundlage::Result<void> edit_storey(Model& model, Items& working, std::size_t n,
+grundlage::Result<void> edit_storey(projekt::Book& model, Items& working, std::size_t n,
                                     const std::vector<kern::Op>& ops);
 
 // The model and working list without the top storey: its drawing, the names of the storeys it takes, the
@@ -38,10 +38,10 @@ grundlage::Result<void> edit_storey(Model& model, Items& working, std::size_t n,
 // single storey, while the ground storey or a reference plane depends on the top storey, and with the
 // house check's message before and after.
 struct StoreyRemoval {
-  Model model;
+  projekt::Book model;
   Items items;
 };
-grundlage::Result<StoreyRemoval> remove_top_storey(const Items& working, const Model& model);
+grundlage::Result<StoreyRemoval> remove_top_storey(const Items& working, const projekt::Book& model);
 // Its steps on the house copy, with `top` the index of the storey that goes.
 grundlage::Result<void> release_storey_references(House& house, std::size_t top);
 void drop_stairs_from_storey(std::vector<stufen::Stair>& stairs, std::size_t top);

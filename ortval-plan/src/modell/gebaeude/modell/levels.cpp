@@ -11,28 +11,28 @@
 namespace ortval::gebaeude {
 namespace {
 
-double storey_level(const Model& model, std::size_t n) {
+double storey_level(const projekt::Book& model, std::size_t n) {
   return model.house ? bezug::storey_elevation(*model.house, n) : 0.0;
 }
 
-std::string body_text(const baukoerper::Body& b, const Model& model, const char* gap) {
+std::string body_text(const baukoerper::Body& b, const projekt::Book& model, const char* gap) {
   return b.label + gap + "·" + gap + bezug::format_level_m(body_top_elevation(b, model));
 }
 
 }  // namespace
 
-std::optional<std::size_t> body_storey(const baukoerper::Body& body, const Model& model) {
+std::optional<std::size_t> body_storey(const baukoerper::Body& body, const projekt::Book& model) {
   if (!body.level || body.level->empty()) return std::nullopt;
   return identitaet::storey_index_for_token(body.level, model.identities, storey_count(model));
 }
 
-double body_top_elevation(const baukoerper::Body& body, const Model& model) {
+double body_top_elevation(const baukoerper::Body& body, const projekt::Book& model) {
   auto n = body_storey(body, model);
   if (!n || !model.house) return body.z;
   return body.z + bezug::storey_elevation(*model.house, *n);
 }
 
-std::optional<float> item_level_mm(const Model& model, const Items& working, std::uint32_t id) {
+std::optional<float> item_level_mm(const projekt::Book& model, const Items& working, std::uint32_t id) {
   if (!model.house) return std::nullopt;
   const House& h = *model.house;
   std::size_t n = h.active;
@@ -48,7 +48,7 @@ std::optional<float> item_level_mm(const Model& model, const Items& working, std
   return static_cast<float>(bezug::storey_elevation(h, n) * 1000);
 }
 
-std::map<std::string, std::string> reference_labels(const Items& working, const Model& model,
+std::map<std::string, std::string> reference_labels(const Items& working, const projekt::Book& model,
                                                     bool include_item, std::uint32_t id) {
   std::map<std::string, std::string> out;
   const auto item_label = [&](const Item& it, std::size_t n) {
@@ -85,7 +85,7 @@ std::map<std::string, std::string> reference_labels(const Items& working, const 
   return out;
 }
 
-std::string storey_label(const Model& model, std::size_t n) {
+std::string storey_label(const projekt::Book& model, std::size_t n) {
   if (!model.house) return n == 0 ? "EG" : std::to_string(n) + ". OG";
   return datum_storey_name(model.house->datum, n);
 }
@@ -100,7 +100,7 @@ std::vector<PickEntry<std::size_t>> storey_pick_list(const House& house) {
 }
 
 std::vector<PickEntry<std::size_t>> free_body_pick_list(const std::vector<baukoerper::Body>& bodies,
-                                                        const Model& model) {
+                                                        const projekt::Book& model) {
   std::vector<PickEntry<std::size_t>> out;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     char nr[24];
@@ -111,7 +111,7 @@ std::vector<PickEntry<std::size_t>> free_body_pick_list(const std::vector<baukoe
 }
 
 std::vector<PickEntry<std::string>> stair_target_pick_list(const std::vector<baukoerper::Body>& bodies,
-                                                           const Model& model) {
+                                                           const projekt::Book& model) {
   std::vector<PickEntry<std::string>> out;
   for (const auto& b : bodies)
     if (b.kind == baukoerper::BodyKind::slab) out.push_back({body_text(b, model, "   "), b.id});
@@ -120,7 +120,7 @@ std::vector<PickEntry<std::string>> stair_target_pick_list(const std::vector<bau
 
 std::vector<PickEntry<std::optional<std::string>>> stair_start_pick_list(
     const std::vector<baukoerper::Body>& bodies, const std::optional<std::string>& target,
-    const Model& model) {
+    const projekt::Book& model) {
   std::vector<PickEntry<std::optional<std::string>>> out{{"Freie Kote", std::nullopt}};
   for (const auto& b : bodies)
     if (b.kind != baukoerper::BodyKind::roof && (!target || b.id != *target))
@@ -128,14 +128,15 @@ std::vector<PickEntry<std::optional<std::string>>> stair_start_pick_list(
   return out;
 }
 
-std::vector<PickEntry<std::optional<std::size_t>>> body_reference_pick_list(const Model& model) {
+std::vector<PickEntry<std::optional<std::size_t>>> body_reference_pick_list(const projekt::Book& model) {
   std::vector<PickEntry<std::optional<std::size_t>>> out{{"Projekt-Null", std::nullopt}};
   for (std::size_t n = 0; n < storey_count(model); ++n)
     out.push_back({storey_label(model, n) + "  ·  " + bezug::format_level_m(storey_level(model, n)), n});
   return out;
 }
 
-bool choose_body_reference(baukoerper::Body& body, const Model& model, std::optional<std::size_t> storey) {
+bool choose_body_reference(baukoerper::Body& body, const projekt::Book& model,
+                           std::optional<std::size_t> storey) {
   double top = body_top_elevation(body, model);
   auto now = body_storey(body, model);
   bool project_zero = !body.level || body.level->empty();

@@ -62,12 +62,12 @@ const Items* storey_items_of(const House& house, const Items& working, std::size
   return plan ? &plan->items : &none;
 }
 
-const Items* model_storey_items(const Model& model, const Items& working, std::size_t n) {
+const Items* model_storey_items(const projekt::Book& model, const Items& working, std::size_t n) {
   if (!model.house) return n == 0 ? &working : nullptr;
   return storey_items_of(*model.house, working, n);
 }
 
-std::size_t storey_count(const Model& model) {
+std::size_t storey_count(const projekt::Book& model) {
   return model.house ? model.house->levels.size() : 1;
 }
 
@@ -92,8 +92,8 @@ std::uint32_t highest_item_id(const std::optional<House>& house, const Items& wo
   return top;
 }
 
-std::vector<StoreySnapshot> storey_snapshots(const Model& model, const Items& working, std::size_t first,
-                                             std::size_t last) {
+std::vector<StoreySnapshot> storey_snapshots(const projekt::Book& model, const Items& working,
+                                             std::size_t first, std::size_t last) {
   std::vector<StoreySnapshot> out;
   for (std::size_t i = first; i < last; ++i) {
     const Items* list = model_storey_items(model, working, i);
@@ -113,7 +113,7 @@ std::vector<StoreySnapshot> storey_snapshots(const Model& model, const Items& wo
   return out;
 }
 
-Model clone_model(const Model& model) {
+projekt::Book clone_model(const projekt::Book& model) {
   return model;
 }
 
@@ -124,15 +124,15 @@ bool same_items(const Items& a, const Items& b) {
   return true;
 }
 
-bool models_equal(const Model& a, const Model& b) {
+bool models_equal(const projekt::Book& a, const projekt::Book& b) {
   // Section by section in the Book's declared order; the house compares its storey lists by sharing first.
-  constexpr auto& sections = json::record<Model>.list;
+  constexpr auto& sections = json::record<projekt::Book>.list;
   bool same = [&]<std::size_t... I>(std::index_sequence<I...>) {
     return (same_section(a.*(json::detail::get<I>(sections).member),
                          b.*(json::detail::get<I>(sections).member)) &&
             ...);
   }
-  (std::make_index_sequence<json::record<Model>.size>{});
+  (std::make_index_sequence<json::record<projekt::Book>.size>{});
   return same && a.identities == b.identities;
 }
 
@@ -150,7 +150,7 @@ grundlage::Result<std::string> encode_json_value(const json::Value& value) {
   return text;
 }
 
-identitaet::ElementKeys model_element_keys(const Model& model, const Items& working) {
+identitaet::ElementKeys model_element_keys(const projekt::Book& model, const Items& working) {
   return identitaet::list_model_element_keys(model_outline(model, working));
 }
 

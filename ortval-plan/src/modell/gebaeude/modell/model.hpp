@@ -28,10 +28,10 @@ inline constexpr std::size_t max_house_items = 1000000;
 const Items* storey_items_of(const House& house, const Items& working, std::size_t n);
 
 // Storey n's list for reading through a model: without a house the working list is storey 0.
-const Items* model_storey_items(const Model& model, const Items& working, std::size_t n);
+const Items* model_storey_items(const projekt::Book& model, const Items& working, std::size_t n);
 
 // Number of storeys the loops of the model run over: 1 without a house.
-std::size_t storey_count(const Model& model);
+std::size_t storey_count(const projekt::Book& model);
 
 // The stored list of storey n replaced by `items` as a new shared list; holders of the old list keep it.
 void store_plan(Floor& floor, Items items);
@@ -43,16 +43,16 @@ std::size_t house_item_count(const House& house, const Items& working);
 std::uint32_t highest_item_id(const std::optional<House>& house, const Items& working);
 
 // One snapshot per storey first … last - 1 that the model has; indexes past the storeys are left out.
-std::vector<StoreySnapshot> storey_snapshots(const Model& model, const Items& working, std::size_t first,
-                                             std::size_t last);
+std::vector<StoreySnapshot> storey_snapshots(const projekt::Book& model, const Items& working,
+                                             std::size_t first, std::size_t last);
 
 // A deep copy that shares the storey lists and the other shared parts.
-Model clone_model(const Model& model);
+projekt::Book clone_model(const projekt::Book& model);
 
 // Member-wise in the Book's declared section order, stopping at the first difference. Shared storey lists
 // held by both sides are equal without a look at their items, so item numbers compare as the same value, NaN
 // included; a model equals its own copy.
-bool models_equal(const Model& a, const Model& b);
+bool models_equal(const projekt::Book& a, const projekt::Book& b);
 
 // Item lists of the same length with the same items in order (numbers as in models_equal).
 bool same_items(const Items& a, const Items& b);
@@ -63,6 +63,6 @@ grundlage::Result<std::string> encode_json_value(const grundlage::json::Value& v
 
 // What the identities of the model follow from: the document's own outline.
 using projekt::model_outline;
-identitaet::ElementKeys model_element_keys(const Model& model, const Items& working);
+identitaet::ElementKeys model_element_keys(const projekt::Book& model, const Items& working);
 
 }  // namespace ortval::gebaeude

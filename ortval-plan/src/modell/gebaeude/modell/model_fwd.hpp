@@ -6,7 +6,6 @@
 
 namespace ortval::gebaeude {
 
-using Model = projekt::Book;
 using Items = std::vector<Item>;
 
 }  // namespace ortval::gebaeude

@@ -25,7 +25,7 @@ double nearest_end(Pt p, const Item& it) {
 
 }  // namespace
 
-double active_clear_height(const Model& model) {
+double active_clear_height(const projekt::Book& model) {
   if (!model.house || model.house->levels.empty()) return 3.0;
   return model.house->levels[std::min<std::size_t>(model.house->active, model.house->levels.size() - 1)]
       .clear;
@@ -44,8 +44,8 @@ double sloped_length(Pt a, Pt b, double za, double zb) {
   return std::sqrt(std::pow(std::hypot(b.x - a.x, b.y - a.y), 2) + (zb - za) * (zb - za));
 }
 
-std::size_t count_fixtures(std::size_t start, const Model& model, const Items& working, std::size_t first,
-                           std::size_t last) {
+std::size_t count_fixtures(std::size_t start, const projekt::Book& model, const Items& working,
+                           std::size_t first, std::size_t last) {
   for (std::size_t n = first; n < last; ++n)
     if (const Items* items = model_storey_items(model, working, n))
       start += std::size_t(std::count_if(items->begin(), items->end(), is_fixture));
@@ -56,7 +56,7 @@ void collect_fixture(std::set<FixtureKey>& out, const Item& item) {
   if (is_fixture(item)) out.insert({item.id, item.kind});
 }
 
-void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const Model& model,
+void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const projekt::Book& model,
                       const Items& working, std::size_t first, std::size_t last, const Items& trailing) {
   for (const Item& it : leading) collect_fixture(out, it);
   for (std::size_t n = first; n < last; ++n)
@@ -65,7 +65,7 @@ void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const Mod
   for (const Item& it : trailing) collect_fixture(out, it);
 }
 
-const Items& storey_items_at(const Model& model, const Items& working, std::size_t n) {
+const Items& storey_items_at(const projekt::Book& model, const Items& working, std::size_t n) {
   const Items* list = model_storey_items(model, working, n);
   // Callers walk the model's own storeys; another position is a defect, not an input to report.
   if (!list) std::abort();
@@ -78,8 +78,8 @@ const Items* storey_items_for_export(const std::optional<House>& house, const It
   return storey_items_of(*house, working, n);
 }
 
-std::vector<phasen::Floor> build_phase_floors(const Model& model, const Items& working, std::size_t first,
-                                              std::size_t last) {
+std::vector<phasen::Floor> build_phase_floors(const projekt::Book& model, const Items& working,
+                                              std::size_t first, std::size_t last) {
   std::vector<phasen::Floor> out;
   for (std::size_t n = first; n < last; ++n) {
     const Items* list = model_storey_items(model, working, n);
@@ -95,7 +95,7 @@ std::vector<phasen::Floor> build_phase_floors(const Model& model, const Items& w
   return out;
 }
 
-std::string storey_name(const Model& model, std::size_t n, int language, bool long_form) {
+std::string storey_name(const projekt::Book& model, std::size_t n, int language, bool long_form) {
   if (model.house)
     if (auto it = model.house->datum.names.find(n); it != model.house->datum.names.end()) return it->second;
   return default_storey_name(

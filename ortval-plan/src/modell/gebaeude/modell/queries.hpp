@@ -18,22 +18,22 @@ namespace ortval::gebaeude {
 struct House;
 
 // The active storey's clear height; 3.0 m without a house.
-double active_clear_height(const Model& model);
+double active_clear_height(const projekt::Book& model);
 // ((b.y − a.y), −(b.x − a.x)) / |b − a|, the length floored at 1e-12.
 Pt segment_normal(Pt a, Pt b);
 double item_length(const Item& item);
 double sloped_length(Pt a, Pt b, double za, double zb);
 
 // `start` plus the lights and air outlets of storeys first … last − 1 (the working list for the active one).
-std::size_t count_fixtures(std::size_t start, const Model& model, const Items& working, std::size_t first,
-                           std::size_t last);
+std::size_t count_fixtures(std::size_t start, const projekt::Book& model, const Items& working,
+                           std::size_t first, std::size_t last);
 using FixtureKey = std::pair<std::uint32_t, Kind>;
 void collect_fixture(std::set<FixtureKey>& out, const Item& item);
-void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const Model& model,
+void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const projekt::Book& model,
                       const Items& working, std::size_t first, std::size_t last, const Items& trailing);
 
 // Storey n's list (the working list for the active storey); n must be a storey of the model.
-const Items& storey_items_at(const Model& model, const Items& working, std::size_t n);
+const Items& storey_items_at(const projekt::Book& model, const Items& working, std::size_t n);
 
 // The same rule over lists held apart, as the building export keeps them: without a house `drawing`, for the
 // active storey `working`, else storey n's stored list (none when n is not a storey of the house).
@@ -42,11 +42,11 @@ const Items* storey_items_for_export(const std::optional<House>& house, const It
 
 // One phase record per storey first … last − 1 (its token, elevation, all its items and their tokens), the
 // form in which the existing state is frozen.
-std::vector<phasen::Floor> build_phase_floors(const Model& model, const Items& working, std::size_t first,
-                                              std::size_t last);
+std::vector<phasen::Floor> build_phase_floors(const projekt::Book& model, const Items& working,
+                                              std::size_t first, std::size_t last);
 
 // The storey's own name, else its default name in the language (Part of the storey names).
-std::string storey_name(const Model& model, std::size_t n, int language, bool long_form);
+std::string storey_name(const projekt::Book& model, std::size_t n, int language, bool long_form);
 
 // a before b: the nearer of each item's end points to p (total order of doubles), ties by local id.
 bool closer_to_point(Pt p, const Item& a, const Item& b);

@@ -3,7 +3,7 @@
 
 namespace ortval::gebaeude {
 
-std::vector<technik::Node> default_service_nodes(const Model& model, const Items& working) {
+std::vector<technik::Node> default_service_nodes(const projekt::Book& model, const Items& working) {
   static constexpr double light_values[] = {24, 18, 18, 36};
   static constexpr double air_values[] = {25, 45};
   std::vector<technik::Node> nodes;

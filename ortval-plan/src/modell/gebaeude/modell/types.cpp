@@ -38,7 +38,7 @@ std::uint8_t allowed_bits(Kind k) {
 
 // Calls f(storey or none, list) for every storey list of the model.
 template <class F>
-void each_storey(const Model& model, const Items& working, F f) {
+void each_storey(const projekt::Book& model, const Items& working, F f) {
   if (!model.house) {
     f(std::optional<std::size_t>{}, working);
     return;
@@ -69,7 +69,7 @@ double length_of(const Item& it) {
 
 }  // namespace
 
-TypeEdit begin_type_edit(const Items& working, const Model& model, Kind kind, bool edit,
+TypeEdit begin_type_edit(const Items& working, const projekt::Book& model, Kind kind, bool edit,
                          std::uint32_t type_id, bool use_reference, std::uint32_t reference_id) {
   TypeEdit e;
   e.model = clone_model(model);
@@ -152,7 +152,7 @@ grundlage::Result<void> check_type_book(const typen::TypeBook& book, const Items
     if (id == 0 || !names.insert({d.kind, d.name}).second)
       return fail("Die Typbezeichnung „" + d.name + "“ ist doppelt oder die Kennung ungültig.");
   }
-  Model view;
+  projekt::Book view;
   view.house = house;
   std::set<std::uint32_t> met;
   grundlage::Result<void> result;
@@ -180,7 +180,8 @@ grundlage::Result<void> check_type_book(const typen::TypeBook& book, const Items
   return {};
 }
 
-grundlage::Result<TypeProposal> apply_type_edit(const TypeEdit& e, const Items& working, const Model& model) {
+grundlage::Result<TypeProposal> apply_type_edit(const TypeEdit& e, const Items& working,
+                                                const projekt::Book& model) {
   if (!same_items(e.items, working) || !models_equal(e.model, model))
     return fail("Der Plan hat sich geändert. Typen erneut öffnen.");
   TypeProposal out{clone_model(model), working, {}};
@@ -261,7 +262,7 @@ void choose_same_measures(std::vector<TypeCandidate>& candidates, const typen::D
     if (same_mm(c.mm, d.mm)) c.chosen = true;
 }
 
-void choose_active_storey(std::vector<TypeCandidate>& candidates, const Model& model) {
+void choose_active_storey(std::vector<TypeCandidate>& candidates, const projekt::Book& model) {
   for (TypeCandidate& c : candidates) {
     bool on_active = model.house ? c.storey == std::optional<std::size_t>(model.house->active) : !c.storey;
     if (on_active) c.chosen = true;
@@ -272,7 +273,8 @@ void choose_all(std::vector<TypeCandidate>& candidates) {
   for (TypeCandidate& c : candidates) c.chosen = true;
 }
 
-void reset_candidates(std::vector<TypeCandidate>& candidates, const Model& model, std::uint32_t type_id) {
+void reset_candidates(std::vector<TypeCandidate>& candidates, const projekt::Book& model,
+                      std::uint32_t type_id) {
   for (TypeCandidate& c : candidates) {
     auto link = model.types.links.find(c.id);
     c.chosen = link != model.types.links.end() && link->second.source == type_id;
@@ -281,8 +283,8 @@ void reset_candidates(std::vector<TypeCandidate>& candidates, const Model& model
   }
 }
 
-std::size_t select_type_elements(std::set<std::uint32_t>& selection, const Items& working, const Model& model,
-                                 std::uint32_t type) {
+std::size_t select_type_elements(std::set<std::uint32_t>& selection, const Items& working,
+                                 const projekt::Book& model, std::uint32_t type) {
   std::size_t added = 0;
   for (const Item& it : working) {
     const auto link = model.types.links.find(it.id);

@@ -28,7 +28,7 @@ struct TypeCandidate {
 };
 
 struct TypeEdit {
-  Model model;
+  projekt::Book model;
   Items items;
   typen::Definition definition;
   std::uint32_t type_id{};
@@ -44,12 +44,12 @@ struct TypeCounts {
 };
 
 struct TypeProposal {
-  Model model;
+  projekt::Book model;
   Items items;
   TypeCounts counts;
 };
 
-TypeEdit begin_type_edit(const Items& working, const Model& model, Kind kind, bool edit,
+TypeEdit begin_type_edit(const Items& working, const projekt::Book& model, Kind kind, bool edit,
                          std::uint32_t type_id, bool use_reference, std::uint32_t reference_id);
 
 grundlage::Result<void> validate_type_definition(const typen::Definition& definition);
@@ -59,18 +59,19 @@ grundlage::Result<void> check_type_book(const typen::TypeBook& types, const Item
 
 // Refused when the plan changed since the edit was begun; the model given is never changed.
 grundlage::Result<TypeProposal> apply_type_edit(const TypeEdit& edit, const Items& working,
-                                                const Model& model);
+                                                const projekt::Book& model);
 
 // The bulk choices of the "Zuordnung" group; each keeps chosen candidates chosen except the reset.
 void choose_same_measures(std::vector<TypeCandidate>& candidates, const typen::Definition& definition);
-void choose_active_storey(std::vector<TypeCandidate>& candidates, const Model& model);
+void choose_active_storey(std::vector<TypeCandidate>& candidates, const projekt::Book& model);
 void choose_all(std::vector<TypeCandidate>& candidates);
-void reset_candidates(std::vector<TypeCandidate>& candidates, const Model& model, std::uint32_t type_id);
+void reset_candidates(std::vector<TypeCandidate>& candidates, const projekt::Book& model,
+                      std::uint32_t type_id);
 
 // Adds to `selection`, the plan's current selection, every element of the working list linked to type
 // `type`; returns how many were added.
-std::size_t select_type_elements(std::set<std::uint32_t>& selection, const Items& working, const Model& model,
-                                 std::uint32_t type);
+std::size_t select_type_elements(std::set<std::uint32_t>& selection, const Items& working,
+                                 const projekt::Book& model, std::uint32_t type);
 
 // "Typ auflösen" when dissolving, else "Typ übernehmen".
 std::string_view type_apply_label(bool dissolve);

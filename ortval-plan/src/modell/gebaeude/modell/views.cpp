@@ -4,7 +4,7 @@
 
 namespace ortval::gebaeude {
 
-std::vector<ViewCandidate> list_view_candidates(const Model& model, const Items& working) {
+std::vector<ViewCandidate> list_view_candidates(const projekt::Book& model, const Items& working) {
   std::vector<ViewCandidate> out;
   const std::size_t storeys = storey_count(model);
   for (std::size_t j = 0; j < storeys; ++j) {

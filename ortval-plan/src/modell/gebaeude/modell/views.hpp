@@ -16,6 +16,6 @@ struct ViewCandidate {
   friend bool operator==(const ViewCandidate&, const ViewCandidate&) = default;
 };
 
-std::vector<ViewCandidate> list_view_candidates(const Model& model, const Items& working);
+std::vector<ViewCandidate> list_view_candidates(const projekt::Book& model, const Items& working);
 
 }  // namespace ortval::gebaeude

@@ -9,12 +9,12 @@
 namespace ortval::gliederung {
 
 std::optional<std::string> write_structure_csv(const Structure& s, const gebaeude::Items& working,
-                                               const gebaeude::Model& model) {
+                                               const projekt::Book& model) {
   if (s.nodes.empty() && s.assignments.empty()) return std::nullopt;
   using grundlage::csv::escape_csv_field;
   // The labels follow the structure being written, which may not be the model's yet.
-  gebaeude::Model with_structure;
-  const gebaeude::Model* labelled = &model;
+  projekt::Book with_structure;
+  const projekt::Book* labelled = &model;
   if (!(model.structure == s)) {
     with_structure = gebaeude::clone_model(model);
     with_structure.structure = s;

@@ -13,6 +13,6 @@ namespace ortval::gliederung {
 // UTF-8 with byte-order mark, ";" between cells, CR LF line ends; none for a structure without areas and
 // assignments.
 std::optional<std::string> write_structure_csv(const Structure& structure, const gebaeude::Items& working,
-                                               const gebaeude::Model& model);
+                                               const projekt::Book& model);
 
 }  // namespace ortval::gliederung

@@ -47,12 +47,12 @@ std::string ifc_integer(std::size_t n) {
 }
 
 // The storey a body stands on: its level token among the storeys, else storey 0.
-std::size_t body_storey(const gebaeude::Model& model, const Body& body) {
+std::size_t body_storey(const projekt::Book& model, const Body& body) {
   return identitaet::storey_index_for_token(body.level, model.identities, gebaeude::storey_count(model))
       .value_or(0);
 }
 
-double storey_elevation_or_zero(const gebaeude::Model& model, std::size_t n) {
+double storey_elevation_or_zero(const projekt::Book& model, std::size_t n) {
   return model.house && n < model.house->levels.size() ? bezug::storey_elevation(*model.house, n) : 0.0;
 }
 
@@ -257,7 +257,7 @@ void write_building_body(IfcWriter& w, const Body& body, Id storey_placement, do
   contained.push_back(product);
 }
 
-void write_ifc_building_bodies(IfcWriter& w, const gebaeude::Model& model, std::size_t n, Id storey_placement,
+void write_ifc_building_bodies(IfcWriter& w, const projekt::Book& model, std::size_t n, Id storey_placement,
                                std::vector<Id>& contained) {
   const double here = storey_elevation_or_zero(model, n);
   for (const Body& body : model.volumes.bodies) {
@@ -269,7 +269,7 @@ void write_ifc_building_bodies(IfcWriter& w, const gebaeude::Model& model, std::
   }
 }
 
-void write_ifc_turn_stairs(IfcWriter& w, const gebaeude::Model& model, std::size_t n, Id storey_placement,
+void write_ifc_turn_stairs(IfcWriter& w, const projekt::Book& model, std::size_t n, Id storey_placement,
                            std::vector<Id>& contained) {
   const auto& bodies = model.volumes.bodies;
   const double here = storey_elevation_or_zero(model, n);

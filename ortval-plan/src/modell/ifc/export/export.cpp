@@ -45,7 +45,7 @@ std::string pad(long value, int width) {
 
 // A stair opening that reaches a room edge of the storey above: the space writer could cut it only by
 // leaving the room's outline, so the export stops instead of writing a wrong space.
-grundlage::Result<void> check_stair_openings(const gebaeude::Items& items, const gebaeude::Model& model) {
+grundlage::Result<void> check_stair_openings(const gebaeude::Items& items, const projekt::Book& model) {
   const gebaeude::House& house = *model.house;
   for (const auto& stair : house.stairs) {
     const std::size_t upper = stair.lower + 1;
@@ -80,7 +80,7 @@ std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types
   return std::nullopt;
 }
 
-std::string ifc_global_id(const gebaeude::Model& model, std::uint32_t item_id, std::string_view class_word) {
+std::string ifc_global_id(const projekt::Book& model, std::uint32_t item_id, std::string_view class_word) {
   const std::string token =
       identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(item_id));
   return derive_ifc_global_id(model.meta.uid, class_word, token);
@@ -104,7 +104,7 @@ std::string step_time_stamp(std::int64_t unix_seconds) {
          pad(rest / 60 % 60, 2) + ":" + pad(rest % 60, 2);
 }
 
-grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const projekt::Book& model,
                                                 const ausgabe::Meta& meta, std::int64_t now) {
   if (auto ok = buero::validate_project_meta(meta); !ok) return std::unexpected(ok.error());
   if (auto ok = gebaeude::check_type_book(model.types, items, model.house); !ok)
@@ -178,7 +178,7 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
   return out;
 }
 
-grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const projekt::Book& model,
                                                 const ausgabe::Meta& meta) {
   auto now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());

@@ -41,7 +41,7 @@ BuildingFrame write_ifc_context_and_site(IfcWriter& writer, const ausgabe::Meta&
 Id write_ifc_walls_and_openings(IfcWriter& writer, Id storey_placement, std::size_t lang,
                                 const gebaeude::Item& wall,
                                 const std::vector<const gebaeude::Item*>& openings,
-                                const gebaeude::Model& model, std::vector<Id>& contained);
+                                const projekt::Book& model, std::vector<Id>& contained);
 
 // Storey n's floor slab and floor build-up, or with `roof` the roof and its slab.
 // The first straight stair of the house that starts on storey n, with its flight; nothing without one or
@@ -54,8 +54,8 @@ void write_ifc_slabs_and_roofs(IfcWriter& writer, std::size_t lang, const gebaeu
 // The rooms of storey n with a net outline as spaces with their room-book data and wall boundaries, all
 // aggregated under the storey. `walls` maps wall item ids to the wall entities of this storey.
 void write_ifc_spaces(IfcWriter& writer, std::size_t lang, const gebaeude::Items& items,
-                      const gebaeude::Model& model, std::size_t n, Id storey, Id storey_placement,
-                      double clear, double elevation, const std::map<std::uint32_t, Id>& walls);
+                      const projekt::Book& model, std::size_t n, Id storey, Id storey_placement, double clear,
+                      double elevation, const std::map<std::uint32_t, Id>& walls);
 
 // A profile body (or the net result of a Boolean link) ready for the storey writer: a closed mesh relative
 // to its storey's floor in plan orientation, and its exchange properties.
@@ -76,12 +76,12 @@ struct ResolvedProfileBody {
   const profil::Drawing* sketch{};
   std::size_t storey{};
 };
-grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Model& model,
+grundlage::Result<ResolvedProfileBody> resolve_profile_body(const projekt::Book& model,
                                                             const std::string& name);
 
 // Every plain profile body (neither tool nor target of a link), in key order, then the net results of every
 // link, in key order; the first failing check, resolution, meshing or open hull ends the export.
-grundlage::Result<std::vector<ProfileBodyExport>> prepare_profile_bodies(const gebaeude::Model& model);
+grundlage::Result<std::vector<ProfileBodyExport>> prepare_profile_bodies(const projekt::Book& model);
 
 // The prepared bodies of storey n as closed tessellated slabs (floors) or proxies.
 void write_ifc_profile_bodies(IfcWriter& writer, const std::vector<ProfileBodyExport>& bodies, std::size_t n,
@@ -89,16 +89,15 @@ void write_ifc_profile_bodies(IfcWriter& writer, const std::vector<ProfileBodyEx
 
 // Storey n with its placement, property set, elements and containment. Returns the storey entity. Drawn
 // lights and air outlets that a network point stands for are written once, as that point.
-Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& items,
-                                  const gebaeude::Model& model, const ausgabe::Meta& meta,
-                                  Id building_placement, std::size_t n,
+Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& items, const projekt::Book& model,
+                                  const ausgabe::Meta& meta, Id building_placement, std::size_t n,
                                   const std::vector<netze::NetworkEntity>& network = {},
                                   const std::vector<ProfileBodyExport>& profile_bodies = {});
 
 // The display name of storey n (as every storey label: the datum's name, else relative to the ground
 // storey) with "&", "<" and ">" as XML entities, the ampersand first; quotes stay, so the text suits
 // element content of XML and SVG files, not attribute values.
-std::string storey_name_xml(const gebaeude::Model& model, std::size_t n);
+std::string storey_name_xml(const projekt::Book& model, std::size_t n);
 
 // The prepared network elements of storey n, in prepared order: segments extruded along their direction,
 // points as small boxes, each registered with its system and appended to `contained`.
@@ -126,12 +125,12 @@ void write_building_body(IfcWriter& writer, const baukoerper::Body& body, Id sto
                          std::vector<Id>& contained);
 
 // The slab and roof bodies standing on storey n, in stored order; basements have storeys of their own.
-void write_ifc_building_bodies(IfcWriter& writer, const gebaeude::Model& model, std::size_t n,
+void write_ifc_building_bodies(IfcWriter& writer, const projekt::Book& model, std::size_t n,
                                Id storey_placement, std::vector<Id>& contained);
 
 // The landing stairs of storey n with their railings; a stair whose layout fails is left out.
-void write_ifc_turn_stairs(IfcWriter& writer, const gebaeude::Model& model, std::size_t n,
-                           Id storey_placement, std::vector<Id>& contained);
+void write_ifc_turn_stairs(IfcWriter& writer, const projekt::Book& model, std::size_t n, Id storey_placement,
+                           std::vector<Id>& contained);
 
 // The first typed wall whose build-up differs from its type without a local exception.
 std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types,
@@ -140,15 +139,15 @@ std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types
 // "2026-12-12T09:30:05" of the seconds since 1970 in UTC; before 1970 midnight of 1 January 1970.
 // The GlobalId the export gives the wall, door or window `item_id` ("WALL", "DOOR", "WINDOW"): from the
 // project id, the class word and the item's identity token, so other views can name the exported element.
-std::string ifc_global_id(const gebaeude::Model& model, std::uint32_t item_id, std::string_view class_word);
+std::string ifc_global_id(const projekt::Book& model, std::uint32_t item_id, std::string_view class_word);
 
 std::string step_time_stamp(std::int64_t unix_seconds);
 
 // The whole project as one IFC4 STEP text (lines ending in "\n", ASCII only), or the first failing check's
 // message. `items` is the active storey's list. Pure; `now` is the UTC time of the file header.
-grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const projekt::Book& model,
                                                 const ausgabe::Meta& meta, std::int64_t now);
-grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, const projekt::Book& model,
                                                 const ausgabe::Meta& meta);
 
 }  // namespace ortval::ifc

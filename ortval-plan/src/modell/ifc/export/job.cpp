@@ -25,7 +25,7 @@ IfcExportHandle::~IfcExportHandle() {
   if (cancel) cancel->cancel();
 }
 
-IfcExportHandle start_ifc_export_job(const gebaeude::Items& items, const gebaeude::Model& model) {
+IfcExportHandle start_ifc_export_job(const gebaeude::Items& items, const projekt::Book& model) {
   IfcExportHandle handle;
   handle.cancel = grundlage::new_cancel_flag();
   IfcExportJob job{items, gebaeude::clone_model(model), handle.channel.sender(), handle.cancel};

@@ -21,7 +21,7 @@ using IfcExportOutcome = grundlage::Result<IfcExportResult>;
 
 struct IfcExportJob {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
   grundlage::OneShot<IfcExportOutcome>::Sender sender;
   grundlage::CancelFlag cancel;
 };
@@ -42,6 +42,6 @@ struct IfcExportHandle {
   ~IfcExportHandle();
 };
 
-IfcExportHandle start_ifc_export_job(const gebaeude::Items& items, const gebaeude::Model& model);
+IfcExportHandle start_ifc_export_job(const gebaeude::Items& items, const projekt::Book& model);
 
 }  // namespace ortval::ifc

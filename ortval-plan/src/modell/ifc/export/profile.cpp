@@ -32,7 +32,7 @@ const char* operation_text(profil::Operation op) {
 
 }  // namespace
 
-grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Model& model,
+grundlage::Result<ResolvedProfileBody> resolve_profile_body(const projekt::Book& model,
                                                             const std::string& name) {
   const auto body = model.solids.find(name);
   if (body == model.solids.end()) return fail("Der Profilkörper fehlt.");
@@ -43,7 +43,7 @@ grundlage::Result<ResolvedProfileBody> resolve_profile_body(const gebaeude::Mode
   return ResolvedProfileBody{name, &body->second, &sketch->second, *storey};
 }
 
-grundlage::Result<std::vector<ProfileBodyExport>> prepare_profile_bodies(const gebaeude::Model& model) {
+grundlage::Result<std::vector<ProfileBodyExport>> prepare_profile_bodies(const projekt::Book& model) {
   std::vector<ProfileBodyExport> out;
   if (model.solids.empty() && model.cuts.empty()) return out;
   if (auto ok = raeume::check_profile_sketches(model.sketches, model); !ok)

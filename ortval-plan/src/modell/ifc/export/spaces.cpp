@@ -13,7 +13,7 @@ namespace {
 constexpr const char* room_names[] = {"Raum", "Vano", "Room", "Pièce"};
 constexpr std::uint32_t space_colour = 0xE0F3F5;
 
-const raeume::Record* linked_record(const gebaeude::Model& model, const std::string& key) {
+const raeume::Record* linked_record(const projekt::Book& model, const std::string& key) {
   for (const raeume::Record& r : model.rooms.records)
     if (r.key == key && r.state == raeume::RecordState::linked) return &r;
   return nullptr;
@@ -22,8 +22,8 @@ const raeume::Record* linked_record(const gebaeude::Model& model, const std::str
 }  // namespace
 
 void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& items,
-                      const gebaeude::Model& model, std::size_t n, Id storey, Id storey_placement,
-                      double clear, double elevation, const std::map<std::uint32_t, Id>& walls) {
+                      const projekt::Book& model, std::size_t n, Id storey, Id storey_placement, double clear,
+                      double elevation, const std::map<std::uint32_t, Id>& walls) {
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   auto rooms = raeume::storey_rooms(items, house, n);
   auto keys = raeume::room_keys(model, n, rooms);

@@ -143,7 +143,7 @@ void write_ifc_slabs_and_roofs(IfcWriter& w, std::size_t lang, const gebaeude::H
   contained.push_back(covering);
 }
 
-Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, const gebaeude::Model& model,
+Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, const projekt::Book& model,
                                   const ausgabe::Meta& meta, Id building_placement, std::size_t n,
                                   const std::vector<netze::NetworkEntity>& network,
                                   const std::vector<ProfileBodyExport>& profile_bodies) {
@@ -212,7 +212,7 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
   return storey;
 }
 
-std::string storey_name_xml(const gebaeude::Model& model, std::size_t n) {
+std::string storey_name_xml(const projekt::Book& model, std::size_t n) {
   std::string out;
   for (char c : gebaeude::storey_label(model, n)) {
     if (c == '&')

@@ -29,8 +29,7 @@ float layer_sum(const detail::Spec& s) {
 }
 
 // The wall's consistent build-up for a window frame, or none.
-std::optional<detail::Spec> consistent_buildup(const Item& wall, const gebaeude::Model& model,
-                                               double length) {
+std::optional<detail::Spec> consistent_buildup(const Item& wall, const projekt::Book& model, double length) {
   if (!(length > 1e-7 && wall.thick > 1e-7 && wall.height > 1e-7)) return std::nullopt;
   auto it = model.walls.find(wall.id);
   detail::Spec spec = it != model.walls.end()
@@ -44,7 +43,7 @@ std::optional<detail::Spec> consistent_buildup(const Item& wall, const gebaeude:
 }  // namespace
 
 Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t lang, const Item& wall,
-                                const std::vector<const Item*>& openings, const gebaeude::Model& model,
+                                const std::vector<const Item*>& openings, const projekt::Book& model,
                                 std::vector<Id>& contained) {
   if (lang >= 4) lang = 0;
   const std::string key = "item/" + std::to_string(wall.id);

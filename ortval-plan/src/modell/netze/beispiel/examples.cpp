@@ -10,7 +10,7 @@
 namespace ortval::netze {
 
 std::size_t import_drawn_terminals(Network& network, const gebaeude::Items& working,
-                                   const gebaeude::Model& model) {
+                                   const projekt::Book& model) {
   std::size_t added = 0;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n);
@@ -49,8 +49,7 @@ std::size_t import_drawn_terminals(Network& network, const gebaeude::Items& work
   return added;
 }
 
-grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
-                                                 const gebaeude::Model& model) {
+grundlage::Result<Network> build_example_network(const gebaeude::Items& working, const projekt::Book& model) {
   Network n;
   import_drawn_terminals(n, working, model);
   struct Strand {
@@ -119,7 +118,7 @@ grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
   return n;
 }
 
-void load_dialog_example_network(NetworkEditor& editor, const gebaeude::Model& model) {
+void load_dialog_example_network(NetworkEditor& editor, const projekt::Book& model) {
   if (!editor.network.points.empty()) {
     editor.status = "Das Beispiel benötigt einen leeren Netzentwurf.";
     return;
@@ -179,7 +178,7 @@ void load_dialog_example_network(NetworkEditor& editor, const gebaeude::Model& m
                "zum Anschluss.";
 }
 
-Network build_synthetic_branch_network(const gebaeude::Model& model) {
+Network build_synthetic_branch_network(const projekt::Book& model) {
   Network n;
   struct Row {
     Medium medium;

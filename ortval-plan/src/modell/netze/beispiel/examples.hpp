@@ -33,12 +33,11 @@ inline constexpr std::size_t network_undo_depth = 32;
 
 // Every drawn light and air outlet of every storey not yet bound becomes a bound point; returns how many.
 std::size_t import_drawn_terminals(Network& network, const gebaeude::Items& working,
-                                   const gebaeude::Model& model);
+                                   const projekt::Book& model);
 
-grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
-                                                 const gebaeude::Model& model);
-void load_dialog_example_network(NetworkEditor& editor, const gebaeude::Model& model);
-Network build_synthetic_branch_network(const gebaeude::Model& model);
+grundlage::Result<Network> build_example_network(const gebaeude::Items& working, const projekt::Book& model);
+void load_dialog_example_network(NetworkEditor& editor, const projekt::Book& model);
+Network build_synthetic_branch_network(const projekt::Book& model);
 
 // Keeps `before` when the frame changed the network and it differs from the last kept state.
 void record_network_undo_step(NetworkEditor& editor, Network before);

@@ -98,7 +98,7 @@ class EndLabels {
 };
 
 std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Network& network,
-                        const gebaeude::Model& model, std::size_t findings) {
+                        const projekt::Book& model, std::size_t findings) {
   float min_x = std::numeric_limits<float>::infinity(), min_y = min_x;
   float max_x = -std::numeric_limits<float>::infinity(), max_y = max_x;
   auto grow = [&](gebaeude::Pt p) {
@@ -211,7 +211,7 @@ std::string_view segment_ifc_class(Medium medium) {
 
 grundlage::Result<std::vector<NetworkEntity>> write_network_ifc_entities(const Network& network,
                                                                          const gebaeude::Items& working,
-                                                                         const gebaeude::Model& model) {
+                                                                         const projekt::Book& model) {
   std::vector<NetworkEntity> out;
   if (network.points.empty()) return out;
   if (auto ok = check_network_integrity(network); !ok) return std::unexpected(ok.error());
@@ -284,7 +284,7 @@ grundlage::Result<std::vector<NetworkEntity>> write_network_ifc_entities(const N
 
 grundlage::Result<std::vector<NamedFile>> export_services_model(const Network& network,
                                                                 const gebaeude::Items& working,
-                                                                const gebaeude::Model& model,
+                                                                const projekt::Book& model,
                                                                 std::string_view project) {
   std::vector<NamedFile> out;
   if (network.points.empty()) return out;

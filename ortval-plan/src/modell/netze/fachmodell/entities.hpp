@@ -14,13 +14,13 @@ namespace ortval::netze {
 // segment without length, stops the whole list with its message.
 grundlage::Result<std::vector<NetworkEntity>> write_network_ifc_entities(const Network& network,
                                                                          const gebaeude::Items& working,
-                                                                         const gebaeude::Model& model);
+                                                                         const projekt::Book& model);
 
 // The five lists, "Leistungsverzeichnis.csv" and one "Netz-NN.svg" per storey with something to draw;
 // nothing for a network without points. `project` is the identity text the GlobalIds derive from.
 grundlage::Result<std::vector<NamedFile>> export_services_model(const Network& network,
                                                                 const gebaeude::Items& working,
-                                                                const gebaeude::Model& model,
+                                                                const projekt::Book& model,
                                                                 std::string_view project);
 
 // The point's IFC class by role and medium; the segment's by the medium of its first end.

@@ -7,7 +7,7 @@
 namespace ortval::netze {
 
 grundlage::Result<Network> apply_route_variant(const RouteSearchState& state, const Network& network,
-                                               const gebaeude::Items& working, const gebaeude::Model& model) {
+                                               const gebaeude::Items& working, const projekt::Book& model) {
   if (route_inputs_changed(state, network, working, model))
     return grundlage::fail("Modell oder Vorgaben geändert. Wege neu berechnen.");
   if (!state.snapshot || state.selected >= state.variants.size())

@@ -10,7 +10,7 @@
 namespace ortval::netze {
 
 grundlage::Result<Network> apply_route_variant(const RouteSearchState& state, const Network& network,
-                                               const gebaeude::Items& working, const gebaeude::Model& model);
+                                               const gebaeude::Items& working, const projekt::Book& model);
 
 // "2 Konflikte   ·   1 Nähefall".
 std::string clash_summary_text(const std::vector<Clash>& clashes);

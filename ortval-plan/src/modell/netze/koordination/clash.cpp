@@ -321,7 +321,7 @@ struct ClashScene::Impl {
   bool indexed{};  // walls prepared with their boxes; a single piece reads them from the items instead
   RouteSpec spec;
   const Network* network;
-  const gebaeude::Model* model;
+  const projekt::Book* model;
   const gebaeude::House* house;
   double hw, hh, r;
   std::vector<Storey> storeys;
@@ -372,7 +372,7 @@ bool outside_band(const RouteSegment& s, double lo, double hi) {
 }  // namespace
 
 ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const gebaeude::Items& working,
-                       const gebaeude::Model& model, bool indexed, double z_lo, double z_hi)
+                       const projekt::Book& model, bool indexed, double z_lo, double z_hi)
     : impl_(std::make_unique<Impl>()) {
   Impl& sc = *impl_;
   sc.indexed = indexed;
@@ -707,7 +707,7 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
 
 std::vector<Clash> detect_network_clashes(const RouteSegment& seg, const RouteSpec& spec,
                                           const Network& network, const gebaeude::Items& working,
-                                          const gebaeude::Model& model) {
+                                          const projekt::Book& model) {
   return ClashScene(spec, network, working, model, false).detect(seg);
 }
 

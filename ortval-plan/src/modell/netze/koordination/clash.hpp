@@ -93,7 +93,7 @@ class ClashScene {
   // `indexed` prepares the walls' boxes and height bands, worth it for more than a few pieces; the walls of
   // the storeys that reach into [z_lo, z_hi], where the pieces will lie, also get a grid.
   ClashScene(const RouteSpec& spec, const Network& network, const gebaeude::Items& working,
-             const gebaeude::Model& model, bool indexed = true,
+             const projekt::Book& model, bool indexed = true,
              double z_lo = -std::numeric_limits<double>::infinity(),
              double z_hi = std::numeric_limits<double>::infinity());
   ~ClashScene();
@@ -118,6 +118,6 @@ class ClashScene {
 // Collisions first, then by plan distance from the segment's start.
 std::vector<Clash> detect_network_clashes(const RouteSegment& segment, const RouteSpec& spec,
                                           const Network& network, const gebaeude::Items& working,
-                                          const gebaeude::Model& model);
+                                          const projekt::Book& model);
 
 }  // namespace ortval::netze

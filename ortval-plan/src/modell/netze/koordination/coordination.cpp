@@ -53,11 +53,11 @@ void clear_route_result(RouteSearchState& route) {
   route.set_points = false;
 }
 
-bool base_unchanged(const CoordinationState& c, const gebaeude::Model& model) {
+bool base_unchanged(const CoordinationState& c, const projekt::Book& model) {
   return c.snapshot && c.snapshot->base == model.network && c.snapshot->uid == model.meta.uid;
 }
 
-void renew_snapshot(CoordinationState& c, const gebaeude::Items& working, const gebaeude::Model& model) {
+void renew_snapshot(CoordinationState& c, const gebaeude::Items& working, const projekt::Book& model) {
   take_coordination_snapshot(c, c.snapshot ? c.snapshot->base : model.network, working, model);
 }
 
@@ -72,7 +72,7 @@ std::uint32_t first_strand_partner(const Network& network, std::uint32_t point) 
 }
 
 void open_route_search(RouteSearchState& state, const Network& network, const gebaeude::Items& working,
-                       const gebaeude::Model& model, std::optional<std::uint32_t> selection) {
+                       const projekt::Book& model, std::optional<std::uint32_t> selection) {
   state = route_search_defaults();
   const Link* link = nullptr;
   if (selection)
@@ -91,7 +91,7 @@ void open_route_search(RouteSearchState& state, const Network& network, const ge
 }
 
 grundlage::Result<RouteSpec> check_route_endpoints(const Network& network, std::uint32_t a, std::uint32_t b,
-                                                   const gebaeude::Model& model) {
+                                                   const projekt::Book& model) {
   if (auto ok = check_link_ends(network, a, b, model); !ok) return std::unexpected(ok.error());
   RouteSpec spec = route_search_defaults().spec;
   spec.start = a;
@@ -101,7 +101,7 @@ grundlage::Result<RouteSpec> check_route_endpoints(const Network& network, std::
 }
 
 void fit_release_zone(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
-                      const gebaeude::Model& model) {
+                      const projekt::Book& model) {
   auto s = network.points.find(spec.start);
   auto e = network.points.find(spec.end);
   if (s == network.points.end() || e == network.points.end()) return;
@@ -158,7 +158,7 @@ std::string_view clash_kind_text(const Clash& finding) {
 }
 
 bool inquiry_still_current(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
-                           const gebaeude::Model& model) {
+                           const projekt::Book& model) {
   auto link = network.links.find(inquiry.link);
   if (link == network.links.end()) return false;
   RouteSpec spec{.replaces_link = true,
@@ -263,20 +263,20 @@ std::optional<std::size_t> pick_route_waypoint(const RouteVariant& variant, doub
 }
 
 void take_coordination_snapshot(CoordinationState& c, const Network& base, const gebaeude::Items& working,
-                                const gebaeude::Model& model) {
+                                const projekt::Book& model) {
   Network kept = copy_network(base);
   const std::string uid = c.snapshot ? c.snapshot->uid : model.meta.uid;
   c.snapshot = CoordinationSnapshot{working, gebaeude::clone_model(model), std::move(kept), uid};
 }
 
 bool coordination_plan_changed(const CoordinationState& c, const gebaeude::Items& working,
-                               const gebaeude::Model& model) {
+                               const projekt::Book& model) {
   return c.snapshot && (!gebaeude::same_items(c.snapshot->items, working) ||
                         !gebaeude::models_equal(c.snapshot->model, model));
 }
 
 void init_route_search(CoordinationState& c, RouteSearchState& route, const Network& working_network,
-                       const gebaeude::Items& working, const gebaeude::Model& model,
+                       const gebaeude::Items& working, const projekt::Book& model,
                        std::optional<std::uint32_t> link) {
   open_route_search(route, working_network, working, model, link);
   c.search_ready = true;
@@ -284,7 +284,7 @@ void init_route_search(CoordinationState& c, RouteSearchState& route, const Netw
 
 void start_route_search(CoordinationState& c, RouteSearchState& route, const RouteSpec& request,
                         const Network& working_network, const gebaeude::Items& working,
-                        const gebaeude::Model& model, const Network& base) {
+                        const projekt::Book& model, const Network& base) {
   route = route_search_defaults();
   route.spec = request;
   fit_release_zone(route.spec, working_network, working, model);
@@ -293,7 +293,7 @@ void start_route_search(CoordinationState& c, RouteSearchState& route, const Rou
 }
 
 void follow_coordination_plan(CoordinationState& c, RouteSearchState& route, Network& working_network,
-                              const gebaeude::Items& working, const gebaeude::Model& model,
+                              const gebaeude::Items& working, const projekt::Book& model,
                               std::optional<std::uint32_t> selection) {
   if (route.snapshot && route.snapshot->spec == route.spec &&
       route_inputs_changed(route, working_network, working, model) && base_unchanged(c, model)) {
@@ -315,7 +315,7 @@ void follow_coordination_plan(CoordinationState& c, RouteSearchState& route, Net
 
 void carry_out_coordination_request(CoordinationState& c, RouteSearchState& route, Network& working_network,
                                     const CoordinationRequest& request, const gebaeude::Items& working,
-                                    const gebaeude::Model& model) {
+                                    const projekt::Book& model) {
   using Kind = CoordinationRequest::Kind;
   switch (request.kind) {
     case Kind::none:

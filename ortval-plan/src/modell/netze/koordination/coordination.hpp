@@ -31,12 +31,12 @@ RouteSearchState route_search_defaults();
 // oriented in flow direction; without links the selected (or first) point and the next point of its
 // strand. Then the link match and the release zone.
 void open_route_search(RouteSearchState& state, const Network& network, const gebaeude::Items& working,
-                       const gebaeude::Model& model, std::optional<std::uint32_t> selection);
+                       const projekt::Book& model, std::optional<std::uint32_t> selection);
 
 // The box around both points widened by 0.8 m, grown over the walls of the start point's storey. Left as
 // it is while either point is missing.
 void fit_release_zone(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
-                      const gebaeude::Model& model);
+                      const projekt::Book& model);
 
 // The first other point of the point's strand, 0 when there is none.
 std::uint32_t first_strand_partner(const Network& network, std::uint32_t point);
@@ -56,7 +56,7 @@ std::string_view clash_kind_text(const Clash& finding);
 // The building still shows the collision the request was made for, on the link it names, with the size
 // that link asks for.
 bool inquiry_still_current(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
-                           const gebaeude::Model& model);
+                           const projekt::Book& model);
 
 // "Zuluft 01   ·   250 × 150 mm   ·   6,00 m"
 std::string route_summary_line(const RouteSpec& spec, const Network& network, const RouteEnds& ends);
@@ -86,13 +86,13 @@ std::optional<std::size_t> pick_route_waypoint(const RouteVariant& variant, doub
 // reserves (or those of the link it re-routes) with a as start and b as end; the message of the first end
 // check a new segment between them fails otherwise.
 grundlage::Result<RouteSpec> check_route_endpoints(const Network& network, std::uint32_t a, std::uint32_t b,
-                                                   const gebaeude::Model& model);
+                                                   const projekt::Book& model);
 
 // The controller's own state beside the route search: the plan the routes were computed on and the
 // project's network and identity at that moment.
 struct CoordinationSnapshot {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
   Network base;
   std::string uid;
 };
@@ -106,32 +106,32 @@ struct CoordinationState {
 
 // Opens the tool's memory of the plan together with the project's network the working copy came from.
 void take_coordination_snapshot(CoordinationState& c, const Network& base, const gebaeude::Items& working,
-                                const gebaeude::Model& model);
+                                const projekt::Book& model);
 
 // Items or model differ from the snapshot; false without one.
 bool coordination_plan_changed(const CoordinationState& c, const gebaeude::Items& working,
-                               const gebaeude::Model& model);
+                               const projekt::Book& model);
 
 // Sets the route search up afresh on the given link (see open_route_search) and marks it set up.
 void init_route_search(CoordinationState& c, RouteSearchState& route, const Network& working_network,
-                       const gebaeude::Items& working, const gebaeude::Model& model,
+                       const gebaeude::Items& working, const projekt::Book& model,
                        std::optional<std::uint32_t> link);
 
 // Per frame, before the panel is drawn: recompute shown routes when the plan moved on (bound points follow
 // their items), and set the route search up when needed.
 void follow_coordination_plan(CoordinationState& c, RouteSearchState& route, Network& working_network,
-                              const gebaeude::Items& working, const gebaeude::Model& model,
+                              const gebaeude::Items& working, const projekt::Book& model,
                               std::optional<std::uint32_t> selection);
 
 // The route search set up on a checked request, its release zone fitted to the plan, the tool's memory of
 // the plan taken with `base` as the project's network; no variants yet.
 void start_route_search(CoordinationState& c, RouteSearchState& route, const RouteSpec& request,
                         const Network& working_network, const gebaeude::Items& working,
-                        const gebaeude::Model& model, const Network& base);
+                        const projekt::Book& model, const Network& base);
 
 // After the panel: the one action it returned.
 void carry_out_coordination_request(CoordinationState& c, RouteSearchState& route, Network& working_network,
                                     const CoordinationRequest& request, const gebaeude::Items& working,
-                                    const gebaeude::Model& model);
+                                    const projekt::Book& model);
 
 }  // namespace ortval::netze

@@ -57,7 +57,7 @@ bool total_less(double a, double b) {
 }  // namespace
 
 grundlage::Result<RouteEnds> resolve_route_ends(const RouteSpec& spec, const Network& network,
-                                                const gebaeude::Model& model) {
+                                                const projekt::Book& model) {
   auto s = network.points.find(spec.start);
   if (s == network.points.end()) return grundlage::fail("Startpunkt im Netz wählen.");
   auto e = network.points.find(spec.end);
@@ -210,7 +210,7 @@ std::optional<double> free_candidate_length(const std::vector<gebaeude::Pt>& inn
 
 RouteEvaluation evaluate_route_conflicts(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
                                          const RouteSpec& spec, const Network& network,
-                                         const gebaeude::Items& working, const gebaeude::Model& model) {
+                                         const gebaeude::Items& working, const projekt::Book& model) {
   // Preparing the walls pays from two pieces on.
   const ClashScene scene(spec, network, working, model, !inner.empty());
   return evaluate_with_scene(inner, ends, spec, network, scene);
@@ -239,7 +239,7 @@ void sync_route_spec_link(RouteSpec& spec, const Network& network) {
 }
 
 RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, const Network& network,
-                               const gebaeude::Items& working, const gebaeude::Model& model) {
+                               const gebaeude::Items& working, const projekt::Book& model) {
   const double C = ends.a.x, G = ends.a.y, H = ends.b.x, I = ends.b.y;
   const double e = reach(spec);
   std::vector<double> X, Y;
@@ -290,8 +290,8 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
 }
 
 std::optional<std::string> compute_route_variants(RouteSearchState& state, const Network& network,
-                                                  const gebaeude::Items& working,
-                                                  const gebaeude::Model& model, bool manual) {
+                                                  const gebaeude::Items& working, const projekt::Book& model,
+                                                  bool manual) {
   sync_route_spec_link(state.spec, network);
   auto ends = resolve_route_ends(state.spec, network, model);
   if (!ends) return ends.error().text;
@@ -410,7 +410,7 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
 
 std::optional<std::string> recompute_route_variants(RouteSearchState& state, const Network& network,
                                                     const gebaeude::Items& working,
-                                                    const gebaeude::Model& model) {
+                                                    const projekt::Book& model) {
   if (!state.snapshot) return std::nullopt;
   std::vector<RouteVariant> manual;
   for (const RouteVariant& v : state.variants)
@@ -437,7 +437,7 @@ std::optional<std::string> recompute_route_variants(RouteSearchState& state, con
 }
 
 bool route_inputs_changed(const RouteSearchState& state, const Network& network,
-                          const gebaeude::Items& working, const gebaeude::Model& model) {
+                          const gebaeude::Items& working, const projekt::Book& model) {
   if (!state.snapshot) return false;
   const RouteSnapshot& s = *state.snapshot;
   return !gebaeude::same_items(s.items, working) || !gebaeude::models_equal(s.model, model) ||

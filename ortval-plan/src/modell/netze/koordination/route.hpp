@@ -28,11 +28,11 @@ struct RouteEvaluation {
 };
 
 grundlage::Result<RouteEnds> resolve_route_ends(const RouteSpec& spec, const Network& network,
-                                                const gebaeude::Model& model);
+                                                const projekt::Book& model);
 
 RouteEvaluation evaluate_route_conflicts(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
                                          const RouteSpec& spec, const Network& network,
-                                         const gebaeude::Items& working, const gebaeude::Model& model);
+                                         const gebaeude::Items& working, const projekt::Book& model);
 
 struct RouteVariant {
   std::string name;  // "A", "B" or "Manuell"
@@ -42,7 +42,7 @@ struct RouteVariant {
 };
 
 struct RouteSnapshot {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
   Network network;
   RouteSpec spec;
@@ -72,16 +72,16 @@ struct RouteAxes {
   std::vector<double> x, y;
 };
 RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, const Network& network,
-                               const gebaeude::Items& working, const gebaeude::Model& model);
+                               const gebaeude::Items& working, const projekt::Book& model);
 
 std::optional<std::string> compute_route_variants(RouteSearchState& state, const Network& network,
-                                                  const gebaeude::Items& working,
-                                                  const gebaeude::Model& model, bool manual);
+                                                  const gebaeude::Items& working, const projekt::Book& model,
+                                                  bool manual);
 // Keeps the manual variants and a manual selection.
 std::optional<std::string> recompute_route_variants(RouteSearchState& state, const Network& network,
                                                     const gebaeude::Items& working,
-                                                    const gebaeude::Model& model);
+                                                    const projekt::Book& model);
 bool route_inputs_changed(const RouteSearchState& state, const Network& network,
-                          const gebaeude::Items& working, const gebaeude::Model& model);
+                          const gebaeude::Items& working, const projekt::Book& model);
 
 }  // namespace ortval::netze

@@ -26,7 +26,7 @@ std::string fixed(double v, int decimals) {
   return buf;
 }
 
-std::string storey_text(const gebaeude::Model& model, std::uint64_t ix) {
+std::string storey_text(const projekt::Book& model, std::uint64_t ix) {
   return gebaeude::storey_label(model, static_cast<std::size_t>(ix));
 }
 
@@ -83,7 +83,7 @@ std::string escape_network_xml_text(std::string_view text) {
   return out;
 }
 
-std::string storey_label_xml(const gebaeude::Model& model, std::uint64_t storey) {
+std::string storey_label_xml(const projekt::Book& model, std::uint64_t storey) {
   return escape_network_xml_text(storey_text(model, storey));
 }
 
@@ -105,13 +105,13 @@ std::size_t network_finding_count(const NetworkCheck& check) {
       check.findings.begin(), check.findings.end(), [](const auto& f) { return !f.second.empty(); }));
 }
 
-std::string outlet_room_label(const gebaeude::Model& model, const NetworkCheck& check, const Node& node) {
+std::string outlet_room_label(const projekt::Book& model, const NetworkCheck& check, const Node& node) {
   auto r = check.rooms.find(node.id);
   return storey_text(model, node.ix) + " · " + (r == check.rooms.end() ? std::string("offen") : r->second);
 }
 
 std::map<std::string, RoomAir> compute_room_air_balance(const Network& network, const NetworkCheck& check,
-                                                        const gebaeude::Model& model) {
+                                                        const projekt::Book& model) {
   std::map<std::string, RoomAir> out;
   for (const auto& [id, node] : network.points) {
     if (node.role != PointRole::terminal || !is_air_medium(node.s)) continue;
@@ -157,7 +157,7 @@ std::map<std::string, RoomAir> compute_room_air_balance(const Network& network, 
 }
 
 std::vector<NamedFile> write_network_lists(const Network& network, const NetworkCheck& check,
-                                           const gebaeude::Model& model) {
+                                           const projekt::Book& model) {
   const auto number = format_network_csv_number;
   const auto order = network_tree_order(check, network);
   const std::size_t findings = network_finding_count(check);
@@ -311,7 +311,7 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
 }
 
 grundlage::Result<std::map<std::string, StrandFlow>> network_flow_analysis_input(
-    const gebaeude::Items& working, const gebaeude::Model& model, const analyse::Settings& inputs) {
+    const gebaeude::Items& working, const projekt::Book& model, const analyse::Settings& inputs) {
   if (auto numbers = analyse::seven_input_numbers(inputs, 4); !numbers)
     return std::unexpected(numbers.error());
   auto strands = compute_strand_flows(working, model);

@@ -30,13 +30,13 @@ using NamedFile = std::pair<std::string, std::string>;
 
 // "Raumluft.csv", "Anschluesse.csv", "Strecken.csv", "Schema.svg", "Status.txt" in this order.
 std::vector<NamedFile> write_network_lists(const Network& network, const NetworkCheck& check,
-                                           const gebaeude::Model& model);
+                                           const projekt::Book& model);
 
 std::map<std::string, RoomAir> compute_room_air_balance(const Network& network, const NetworkCheck& check,
-                                                        const gebaeude::Model& model);
+                                                        const projekt::Book& model);
 
 // Storey label, " · " and the point's room label, or "offen" for a point outside every room.
-std::string outlet_room_label(const gebaeude::Model& model, const NetworkCheck& check, const Node& node);
+std::string outlet_room_label(const projekt::Book& model, const NetworkCheck& check, const Node& node);
 
 // Four decimals, decimal comma: 12,5000.
 std::string format_network_csv_number(double value);
@@ -51,7 +51,7 @@ std::vector<std::string> list_finding_texts(
 // "&", "<" and ">" as entities; quotes stay as they are (the drawings put these texts in element content).
 std::string escape_network_xml_text(std::string_view text);
 // The storey's label escaped for the drawings.
-std::string storey_label_xml(const gebaeude::Model& model, std::uint64_t storey);
+std::string storey_label_xml(const projekt::Book& model, std::uint64_t storey);
 
 // The count of elements with findings, as the schema and status text state it.
 std::size_t network_finding_count(const NetworkCheck& check);
@@ -60,6 +60,6 @@ std::size_t network_finding_count(const NetworkCheck& check);
 // then the air and liquid strands by label. No strand: "Ein bestätigtes Luft- oder Flüssigkeitsnetz mit
 // Entnahmen anlegen."
 grundlage::Result<std::map<std::string, StrandFlow>> network_flow_analysis_input(
-    const gebaeude::Items& working, const gebaeude::Model& model, const analyse::Settings& inputs);
+    const gebaeude::Items& working, const projekt::Book& model, const analyse::Settings& inputs);
 
 }  // namespace ortval::netze

@@ -11,7 +11,7 @@
 namespace ortval::netze {
 
 ListTable build_services_table(const technik::Systems& systems, const gebaeude::Items& working,
-                               const gebaeude::Model& model) {
+                               const projekt::Book& model) {
   ListTable t{"Technik · Entwurfsplanung",
               "Länge in der Grundrissebene ab vorigem Punkt derselben Gruppe, ohne Steigstrecken.",
               {{"Ebene", "Gruppe", "Folge", "Punkt", "ID", "Wert", "Einheit", "Abschnitt m"}}};

@@ -18,6 +18,6 @@ struct ListTable {
 
 // Numbers with a decimal point in English (`lang` 2 of the project data), a decimal comma otherwise.
 ListTable build_services_table(const technik::Systems& systems, const gebaeude::Items& working,
-                               const gebaeude::Model& model);
+                               const projekt::Book& model);
 
 }  // namespace ortval::netze

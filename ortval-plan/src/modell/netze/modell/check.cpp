@@ -22,7 +22,7 @@ struct StoreyRoom {
 };
 
 std::vector<StoreyRoom> storey_rooms(std::size_t ix, const gebaeude::Items& items,
-                                     const gebaeude::Model& model) {
+                                     const projekt::Book& model) {
   std::vector<StoreyRoom> out;
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   for (raeume::RoomEntry& e :
@@ -48,7 +48,7 @@ bool point_in_outline(double x, double y, const std::vector<gebaeude::Pt>& outli
 }
 
 NetworkCheck validate_network(const Network& network, const gebaeude::Items& working,
-                              const gebaeude::Model& model) {
+                              const projekt::Book& model) {
   NetworkCheck c;
   // The run works on dense point indices (the points in ascending number) and fills the result's ordered
   // maps once at the end, in ascending order; on large networks the map look-ups dominated otherwise.

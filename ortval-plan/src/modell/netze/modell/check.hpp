@@ -35,7 +35,7 @@ void note_finding(std::map<std::uint32_t, std::vector<std::string>>& findings, s
                   std::string text);
 
 NetworkCheck validate_network(const Network& network, const gebaeude::Items& working,
-                              const gebaeude::Model& model);
+                              const projekt::Book& model);
 
 // Even-odd rule over the closed outline.
 bool point_in_outline(double x, double y, const std::vector<gebaeude::Pt>& outline);

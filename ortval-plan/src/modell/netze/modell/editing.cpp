@@ -12,7 +12,7 @@
 namespace ortval::netze {
 
 std::uint32_t push_network_node(Network& network, Medium medium, std::uint16_t group, PointRole role,
-                                std::uint64_t ix, const Model& model, double x, double y, double z) {
+                                std::uint64_t ix, const projekt::Book& model, double x, double y, double z) {
   const std::uint32_t id = ++network.counter;
   Node node;
   node.id = id;
@@ -31,12 +31,12 @@ std::uint32_t push_network_node(Network& network, Medium medium, std::uint16_t g
   return id;
 }
 
-double node_absolute_height(const Node& node, const Model& model) {
+double node_absolute_height(const Node& node, const projekt::Book& model) {
   return bezug::node_elevation(node.z, static_cast<std::size_t>(node.ix), model.house);
 }
 
 grundlage::Result<void> check_link_ends(const Network& network, std::uint32_t first, std::uint32_t second,
-                                        const Model& model) {
+                                        const projekt::Book& model) {
   auto p = network.points.find(first);
   auto q = network.points.find(second);
   if (p == network.points.end() || q == network.points.end()) return grundlage::fail("Zwei Punkte wählen.");
@@ -53,7 +53,7 @@ grundlage::Result<void> check_link_ends(const Network& network, std::uint32_t fi
 }
 
 grundlage::Result<std::uint32_t> connect_network_points(Network& network, std::uint32_t first,
-                                                        std::uint32_t second, const Model& model) {
+                                                        std::uint32_t second, const projekt::Book& model) {
   if (auto ok = check_link_ends(network, first, second, model); !ok) return std::unexpected(ok.error());
   auto p = network.points.find(first);
   const std::uint32_t id = ++network.counter;
@@ -69,12 +69,12 @@ std::pair<std::uint32_t, std::uint32_t> link_flow_ends(const Network& network, c
   return {link.a, link.b};
 }
 
-bool node_storey_key(const Node& node, const Model& model) {
+bool node_storey_key(const Node& node, const projekt::Book& model) {
   if (node.ix >= gebaeude::storey_count(model)) return false;
   return identitaet::identity_token_u64(model.identities, "storey", node.ix) == node.level;
 }
 
-const gebaeude::Item* find_anchored_item(const Node& node, const Items& working, const Model& model) {
+const gebaeude::Item* find_anchored_item(const Node& node, const Items& working, const projekt::Book& model) {
   if (!node.anchor) return nullptr;
   if (identitaet::identity_token_u32(model.identities, "item", node.anchor->first) != node.anchor->second)
     return nullptr;
@@ -89,16 +89,16 @@ const gebaeude::Item* find_anchored_item(const Node& node, const Items& working,
   return nullptr;
 }
 
-void sync_anchored_points(Network& network, const Items& working, const Model& model) {
+void sync_anchored_points(Network& network, const Items& working, const projekt::Book& model) {
   for (auto& [k, node] : network.points)
     if (const gebaeude::Item* item = find_anchored_item(node, working, model)) node.p = item->a;
 }
 
-void rebuild_network_parts(const Items& new_items, Model& model) {
+void rebuild_network_parts(const Items& new_items, projekt::Book& model) {
   if (!model.network.points.empty()) sync_anchored_points(model.network, new_items, model);
 }
 
-double network_segment_length(const Network& network, const Link& link, const Model& model) {
+double network_segment_length(const Network& network, const Link& link, const projekt::Book& model) {
   const Node& a = network.points.at(link.a);
   const Node& b = network.points.at(link.b);
   const double d = std::hypot(a.p.x - b.p.x, a.p.y - b.p.y);

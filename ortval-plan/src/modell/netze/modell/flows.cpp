@@ -8,7 +8,7 @@
 namespace ortval::netze {
 
 std::map<std::string, StrandFlow> compute_strand_flows(const gebaeude::Items& working,
-                                                       const gebaeude::Model& model) {
+                                                       const projekt::Book& model) {
   const Network& network = model.network;
   const NetworkCheck check = validate_network(network, working, model);
   std::map<std::string, StrandFlow> out;

@@ -30,6 +30,6 @@ using StrandFlow = std::variant<std::vector<SegmentFlow>, std::string>;
 
 // By strand key ("Zuluft 01"), byte order; on the project's network.
 std::map<std::string, StrandFlow> compute_strand_flows(const gebaeude::Items& working,
-                                                       const gebaeude::Model& model);
+                                                       const projekt::Book& model);
 
 }  // namespace ortval::netze

@@ -141,7 +141,7 @@ std::optional<double> RouteBodyTest::hit(double c) const {
 }
 
 RouteBodyTest route_segment_hits_body(const RouteSegment& segment, double half_width, double half_height,
-                                      const baukoerper::Body& body, const Model& model) {
+                                      const baukoerper::Body& body, const projekt::Book& model) {
   return RouteBodyTest(segment, half_width, half_height, body, body_top_elevation(body, model));
 }
 

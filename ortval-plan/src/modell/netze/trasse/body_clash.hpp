@@ -39,8 +39,8 @@ class RouteBodyTest {
 };
 
 RouteBodyTest route_segment_hits_body(const RouteSegment& segment, double half_width, double half_height,
-                                      const baukoerper::Body& body, const Model& model);
+                                      const baukoerper::Body& body, const projekt::Book& model);
 RouteBodyTest route_segment_hits_body(const RouteSegment&, double, double, baukoerper::Body&&,
-                                      const Model&) = delete;
+                                      const projekt::Book&) = delete;
 
 }  // namespace ortval::gebaeude

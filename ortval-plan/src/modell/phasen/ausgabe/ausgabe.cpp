@@ -42,7 +42,7 @@ std::string six(double v) {
   return grundlage::text::decimal_comma(v, 6);
 }
 
-std::string phase_csv(const PhaseComparison& c, const gebaeude::Model& model) {
+std::string phase_csv(const PhaseComparison& c, const projekt::Book& model) {
   std::string out = "\xEF\xBB\xBF";
   out +=
       "Phase;Ebene;Objektschlüssel;Nr.;Art;Vorgang;Wand;Stück;Wandvolumen_m3;X1_m;Y1_m;X2_m;Y2_m;Breite_m;"
@@ -78,7 +78,7 @@ std::string phase_csv(const PhaseComparison& c, const gebaeude::Model& model) {
   return out;
 }
 
-std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, std::size_t storey,
+std::string phase_svg(const PhaseComparison& c, const projekt::Book& model, std::size_t storey,
                       std::uint8_t phase) {
   std::string out =
       "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>"
@@ -110,7 +110,7 @@ std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, st
 
 }  // namespace
 
-std::string storey_label_for_list(const gebaeude::Model& model, std::size_t storey) {
+std::string storey_label_for_list(const projekt::Book& model, std::size_t storey) {
   if (model.house) return gebaeude::datum_storey_name(model.house->datum, storey);
   return storey == 0 ? "EG" : std::to_string(storey) + ". OG";
 }
@@ -159,7 +159,7 @@ std::vector<PlanEntry> layout_phase_plan(const std::vector<PhaseRow>& rows, std:
   return out;
 }
 
-std::vector<OutputFile> write_phase_outputs(const PhaseComparison& comparison, const gebaeude::Model& model) {
+std::vector<OutputFile> write_phase_outputs(const PhaseComparison& comparison, const projekt::Book& model) {
   std::vector<OutputFile> files;
   files.push_back({"Phasen.csv", phase_csv(comparison, model)});
   files.push_back(

@@ -18,7 +18,7 @@ struct OutputFile {
 };
 
 // The storey's name from the height reference, else its default name; without a house "EG", "1. OG", ….
-std::string storey_label_for_list(const gebaeude::Model& model, std::size_t storey);
+std::string storey_label_for_list(const projekt::Book& model, std::size_t storey);
 
 // The drawing frame of the overview, in SVG units.
 struct DrawingFrame {
@@ -41,6 +41,6 @@ std::vector<PlanEntry> layout_phase_plan(const std::vector<PhaseRow>& rows, std:
 
 // "Phasen.csv", "Hinweise.txt", then for each storey "<ss>-Bestand.svg", "<ss>-Rückbau.svg",
 // "<ss>-Neubau.svg".
-std::vector<OutputFile> write_phase_outputs(const PhaseComparison& comparison, const gebaeude::Model& model);
+std::vector<OutputFile> write_phase_outputs(const PhaseComparison& comparison, const projekt::Book& model);
 
 }  // namespace ortval::phasen

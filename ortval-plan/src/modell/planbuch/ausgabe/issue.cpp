@@ -11,7 +11,7 @@
 namespace ortval::planbuch {
 
 grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& working,
-                                                        const gebaeude::Model& model, const Sheets& sheets,
+                                                        const projekt::Book& model, const Sheets& sheets,
                                                         const ProjectReopen& reopen) {
   if (auto ok = check_plan_book(sheets); !ok) return std::unexpected(ok.error());
   const ausgabe::Meta& meta = model.meta;
@@ -46,7 +46,7 @@ grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& w
 
   // The PDF and the project copy carry the advanced indexes, but still the previous issue as reference,
   // so that the clouds show what changed since then.
-  gebaeude::Model issued = gebaeude::clone_model(model);
+  projekt::Book issued = gebaeude::clone_model(model);
   issued.sheets = out.sheets;
   auto pdf = write_plan_book_pdf(working, issued, out.sheets);
   if (!pdf) return std::unexpected(pdf.error());

@@ -21,12 +21,11 @@ namespace ortval::planbuch {
 extern const std::string_view inter_licence_text;
 
 // Every drawing item of every storey (the working list for the active one) by its identity token.
-std::map<std::string, Part> collect_object_states(const gebaeude::Items& working,
-                                                  const gebaeude::Model& model);
+std::map<std::string, Part> collect_object_states(const gebaeude::Items& working, const projekt::Book& model);
 
 // Over the views' state hashes, the sheet's name and format, the output data and the plan book's languages.
 std::string sheet_state_hash(const std::vector<std::string>& view_states, const Sheet& sheet,
-                             const gebaeude::Model& model, const Sheets& sheets);
+                             const projekt::Book& model, const Sheets& sheets);
 
 // "A" → "B" up to "Y", decimal numbers plus one at their width, anything else "R{issue:02}".
 std::string advance_sheet_index(std::string_view index, std::uint64_t issue);
@@ -38,11 +37,11 @@ struct SheetComparison {
   std::vector<std::string> lines;    // sheet lines, then removed sheets
 };
 SheetComparison compare_sheet_states(const Sheets& sheets, const std::vector<SheetLayout>& layouts,
-                                     const gebaeude::Model& model, std::uint64_t issue);
+                                     const projekt::Book& model, std::uint64_t issue);
 
 std::vector<std::string> list_object_changes(const std::map<std::string, Part>& before,
                                              const std::map<std::string, Part>& after,
-                                             const gebaeude::Model& model);
+                                             const projekt::Book& model);
 
 struct IssuePackage {
   Sheets sheets;  // with the advanced indexes, the new log entry and the new last-issue record
@@ -59,7 +58,7 @@ using ProjectReopen = std::function<grundlage::Result<void>(std::string_view cop
 // Reads only; the issue takes effect when its package is released. Without `reopen` the copy is read back
 // as a project file; the editor passes the full model load with its checks.
 grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& working,
-                                                        const gebaeude::Model& model, const Sheets& sheets,
+                                                        const projekt::Book& model, const Sheets& sheets,
                                                         const ProjectReopen& reopen = {});
 
 }  // namespace ortval::planbuch

@@ -34,7 +34,7 @@ std::string json_text(const T& value) {
 }  // namespace
 
 std::map<std::string, Part> collect_object_states(const gebaeude::Items& working,
-                                                  const gebaeude::Model& model) {
+                                                  const projekt::Book& model) {
   std::map<std::string, Part> out;
   const std::size_t count = gebaeude::storey_count(model);
   for (std::size_t s = 0; s < count; ++s) {
@@ -63,7 +63,7 @@ std::map<std::string, Part> collect_object_states(const gebaeude::Items& working
 }
 
 std::string sheet_state_hash(const std::vector<std::string>& view_states, const Sheet& sheet,
-                             const gebaeude::Model& model, const Sheets& sheets) {
+                             const projekt::Book& model, const Sheets& sheets) {
   const ausgabe::Meta& m = model.meta;
   const std::string text =
       "[" + json_text(view_states) + "," + json_text(sheet.name) + "," + std::to_string(sheet.format) + "," +
@@ -91,7 +91,7 @@ std::string advance_sheet_index(std::string_view t, std::uint64_t issue) {
 }
 
 SheetComparison compare_sheet_states(const Sheets& sheets, const std::vector<SheetLayout>& layouts,
-                                     const gebaeude::Model& model, std::uint64_t issue) {
+                                     const projekt::Book& model, std::uint64_t issue) {
   SheetComparison out;
   for (std::size_t i = 0; i < sheets.pages.size(); ++i) {
     const Sheet& sheet = sheets.pages[i];
@@ -125,7 +125,7 @@ SheetComparison compare_sheet_states(const Sheets& sheets, const std::vector<She
 
 std::vector<std::string> list_object_changes(const std::map<std::string, Part>& before,
                                              const std::map<std::string, Part>& after,
-                                             const gebaeude::Model& model) {
+                                             const projekt::Book& model) {
   std::vector<std::string> lines;
   for (const auto& [key, now] : after) {
     const auto it = before.find(key);

@@ -132,7 +132,7 @@ void draw_title_block(DrawingList& shapes, const Sheet& sheet, const Sheets& she
 }  // namespace
 
 grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& working,
-                                                       const gebaeude::Model& model, const Sheets& sheets,
+                                                       const projekt::Book& model, const Sheets& sheets,
                                                        std::size_t sheet_index) {
   if (sheet_index >= sheets.pages.size()) return grundlage::fail("Blatt fehlt.");
   const Sheet& sheet = sheets.pages[sheet_index];
@@ -236,8 +236,8 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
   return out;
 }
 
-grundlage::Result<std::string> write_plan_book_pdf(const gebaeude::Items& working,
-                                                   const gebaeude::Model& model, const Sheets& sheets) {
+grundlage::Result<std::string> write_plan_book_pdf(const gebaeude::Items& working, const projekt::Book& model,
+                                                   const Sheets& sheets) {
   if (auto ok = check_plan_book(sheets); !ok) return std::unexpected(ok.error());
   if (sheets.pages.empty()) return grundlage::fail("Keine druckbaren Blätter.");
   std::vector<SheetLayout> layouts;

@@ -35,26 +35,26 @@ grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailP
                                                         std::size_t numbers);
 
 // Sill, reveal and lintel belong to windows; base to the first storey, slab edge to the later ones.
-bool junction_applies(std::uint64_t junction, const detail::Basis& basis, const gebaeude::Model& model);
+bool junction_applies(std::uint64_t junction, const detail::Basis& basis, const projekt::Book& model);
 
 // The facade from side `direction` (0 south, 1 west, 2 north, 3 east) at 1:scale, walls far to near with
 // their openings, slab bands, roof and ground line; "Keine projizierbare Fassade." when nothing shows.
 grundlage::Result<papier::DrawingList> draw_elevation_view(std::uint8_t direction, std::uint32_t scale,
                                                            const gebaeude::Items& working,
-                                                           const gebaeude::Model& model);
+                                                           const projekt::Book& model);
 
 // One view with its checks, line weight and plan numbers; settings: Meta with the sheet language and the
 // view's scale; numbers: the number language.
-ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, const gebaeude::Model& model,
+ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, const projekt::Book& model,
                             const ausgabe::Meta& settings, std::size_t numbers);
 
 // Sheet `sheet_index` of the plan book; working: the active storey's list as the editor holds it.
 grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& working,
-                                                       const gebaeude::Model& model, const Sheets& sheets,
+                                                       const projekt::Book& model, const Sheets& sheets,
                                                        std::size_t sheet_index);
 
 // The plan book as one PDF 1.7 document, one page per sheet; a sheet with messages is refused.
-grundlage::Result<std::string> write_plan_book_pdf(const gebaeude::Items& working,
-                                                   const gebaeude::Model& model, const Sheets& sheets);
+grundlage::Result<std::string> write_plan_book_pdf(const gebaeude::Items& working, const projekt::Book& model,
+                                                   const Sheets& sheets);
 
 }  // namespace ortval::planbuch

@@ -57,7 +57,7 @@ ViewDrawing placeholder(std::string failure) {
 }
 
 grundlage::Result<DrawingList> draw_detail(const DetailAt& at, const gebaeude::Items& working,
-                                           const gebaeude::Model& model, const ausgabe::Meta& settings,
+                                           const projekt::Book& model, const ausgabe::Meta& settings,
                                            std::size_t numbers) {
   const gebaeude::Items* items = &working;
   std::size_t storey = 0;
@@ -88,7 +88,7 @@ grundlage::Result<DrawingList> draw_detail(const DetailAt& at, const gebaeude::I
 }
 
 grundlage::Result<SheetPicture> draw_section(std::uint64_t storey, const gebaeude::Items& working,
-                                             const gebaeude::Model& model, const ausgabe::Meta& settings,
+                                             const projekt::Book& model, const ausgabe::Meta& settings,
                                              std::size_t numbers, std::vector<ViewMarker>& markers) {
   const auto bad = [](double v) { return !std::isfinite(v) || std::abs(v) > 300005.0; };
   const auto& line = model.section;
@@ -98,7 +98,7 @@ grundlage::Result<SheetPicture> draw_section(std::uint64_t storey, const gebaeud
   if (storey >= gebaeude::storey_count(model)) return grundlage::fail("Bezugsebene fehlt.");
   // The section works on copies, cut through the view's storey as the reference storey.
   gebaeude::Items items = working;
-  gebaeude::Model copy = gebaeude::clone_model(model);
+  projekt::Book copy = gebaeude::clone_model(model);
   if (copy.house) gebaeude::swap_storey_items(*copy.house, items, static_cast<std::size_t>(storey));
   const kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, line->a, line->b);
   schnittbild::SectionPicture section = schnittbild::draw_building_section(items, copy, cut, std::nullopt);
@@ -159,14 +159,14 @@ grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailP
   return out;
 }
 
-bool junction_applies(std::uint64_t junction, const detail::Basis& basis, const gebaeude::Model& model) {
+bool junction_applies(std::uint64_t junction, const detail::Basis& basis, const projekt::Book& model) {
   const auto kinds = blatt::applicable_detail_kinds(basis, model);
   return std::find(kinds.begin(), kinds.end(), junction) != kinds.end();
 }
 
 grundlage::Result<DrawingList> draw_elevation_view(std::uint8_t d, std::uint32_t scale,
                                                    const gebaeude::Items& working,
-                                                   const gebaeude::Model& model) {
+                                                   const projekt::Book& model) {
   const float k = 1000.0f / static_cast<float>(scale);
   const auto u = [d](gebaeude::Pt p) {
     switch (d) {
@@ -250,7 +250,7 @@ grundlage::Result<DrawingList> draw_elevation_view(std::uint8_t d, std::uint32_t
   return out;
 }
 
-ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, const gebaeude::Model& model,
+ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, const projekt::Book& model,
                             const ausgabe::Meta& settings, std::size_t numbers) {
   const auto& ids = model.identities;
   std::string token;

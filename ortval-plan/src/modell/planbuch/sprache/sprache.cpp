@@ -132,7 +132,7 @@ std::string localize_date(std::string_view text, std::size_t dates) {
 }
 
 std::string localized_view_label(const Source& source, const ausgabe::Meta& meta,
-                                 const gebaeude::Model& model) {
+                                 const projekt::Book& model) {
   const std::size_t l = pick(meta.lang);
   const int lang = static_cast<int>(l);
   switch (source.index()) {

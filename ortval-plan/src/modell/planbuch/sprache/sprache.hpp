@@ -20,7 +20,6 @@ std::string localize_date(std::string_view text, std::size_t dates);
 
 // "Grundriss  ·  EG", "Schnitt A–A  ·  …", "Ansicht  ·  Süd", "D01  Sohlbank  ·  F-03" in the project
 // language.
-std::string localized_view_label(const Source& source, const ausgabe::Meta& meta,
-                                 const gebaeude::Model& model);
+std::string localized_view_label(const Source& source, const ausgabe::Meta& meta, const projekt::Book& model);
 
 }  // namespace ortval::planbuch

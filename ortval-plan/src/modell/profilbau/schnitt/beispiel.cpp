@@ -25,7 +25,7 @@ geometriekern::Path rectangle(double x0, double y0, double x1, double y1) {
 
 }  // namespace
 
-std::string new_object_key(const gebaeude::Model& model) {
+std::string new_object_key(const projekt::Book& model) {
   for (;;) {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
@@ -40,7 +40,7 @@ std::string new_object_key(const gebaeude::Model& model) {
   }
 }
 
-std::string add_sample_body(SampleBodies& lists, const gebaeude::Model& model, std::size_t storey,
+std::string add_sample_body(SampleBodies& lists, const projekt::Book& model, std::size_t storey,
                             const std::string& name, geometriekern::Profile outline, double base,
                             double height, geometriekern::Point shift) {
   profil::Drawing sketch;
@@ -62,7 +62,7 @@ std::string add_sample_body(SampleBodies& lists, const gebaeude::Model& model, s
   return body_key;
 }
 
-grundlage::Result<ShaftExample> make_shaft_example(const gebaeude::Model& model) {
+grundlage::Result<ShaftExample> make_shaft_example(const projekt::Book& model) {
   std::size_t lower = 0, upper = 0;
   double storey_height = 3.33;
   double upper_base = 3.11;

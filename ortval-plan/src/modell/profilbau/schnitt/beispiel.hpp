@@ -26,17 +26,17 @@ struct ShaftExample : SampleBodies {  // lower slab, upper slab, shaft
 
 // "K-", nanoseconds since 1970, "-", the process number, "-", a running counter, all lower-case hex; taken
 // again while the model already uses the key for a sketch, a body or a link.
-std::string new_object_key(const gebaeude::Model& model);
+std::string new_object_key(const projekt::Book& model);
 
 // Appends a sketch "<name> · Kontur" on the storey's identity token with `base` as its height, and a body of
 // that name extruding it by `height` from `base` with its top shifted by `shift`; a name ending in "Decke"
 // makes the body a floor slab. The sketch and body keys come from `new_object_key`; returns the body's.
-std::string add_sample_body(SampleBodies& lists, const gebaeude::Model& model, std::size_t storey,
+std::string add_sample_body(SampleBodies& lists, const projekt::Book& model, std::size_t storey,
                             const std::string& name, geometriekern::Profile outline, double base,
                             double height, geometriekern::Point shift = {});
 
 // The slabs lie on the active storey and the one above it (the two highest storeys when the active one is
 // the top); without a second storey both lie on storey 0 with a storey height of 3.33 m.
-grundlage::Result<ShaftExample> make_shaft_example(const gebaeude::Model& model);
+grundlage::Result<ShaftExample> make_shaft_example(const projekt::Book& model);
 
 }  // namespace ortval::profilbau

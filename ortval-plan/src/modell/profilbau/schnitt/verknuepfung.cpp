@@ -49,7 +49,7 @@ geometriekern::verschneiden::ProfileForm kernel_form(const PlacedForm& f) {
 
 }  // namespace
 
-std::optional<std::size_t> find_drawing_storey(const profil::Drawing& drawing, const gebaeude::Model& model) {
+std::optional<std::size_t> find_drawing_storey(const profil::Drawing& drawing, const projekt::Book& model) {
   if (model.house && model.house->levels.empty()) return std::nullopt;
   const std::size_t count = gebaeude::storey_count(model);
   for (std::size_t i = 0; i < count; ++i)
@@ -57,7 +57,7 @@ std::optional<std::size_t> find_drawing_storey(const profil::Drawing& drawing, c
   return std::nullopt;
 }
 
-grundlage::Result<PlacedForm> place_body_form(const gebaeude::Model& model, const std::string& key) {
+grundlage::Result<PlacedForm> place_body_form(const projekt::Book& model, const std::string& key) {
   const auto body = agent::find_profile_body(model, key);
   if (!body) return std::unexpected(body.error());
   const auto sketch = model.sketches.find((*body)->sketch);
@@ -80,7 +80,7 @@ geometriekern::Profile translate_profile(const geometriekern::Profile& profile, 
   return geometriekern::profil::translate_profile(profile, {dx, dy}, 1.0);
 }
 
-grundlage::Result<PlacedForm> place_link_tool(const profil::Link& link, const gebaeude::Model& model) {
+grundlage::Result<PlacedForm> place_link_tool(const profil::Link& link, const projekt::Book& model) {
   auto placed = place_body_form(model, link.tool);
   if (!placed) return placed;
   placed->profile = translate_profile(placed->profile, link.offset[0], link.offset[1]);
@@ -95,7 +95,7 @@ grundlage::Result<double> body_volume(const PlacedForm& form) {
   return checked->quantities.volume;
 }
 
-grundlage::Result<profil::Reference> derive_link_reference(const gebaeude::Model& model,
+grundlage::Result<profil::Reference> derive_link_reference(const projekt::Book& model,
                                                            const std::string& target, const std::string& tool,
                                                            const geometriekern::EdgeKey& key) {
   auto t = place_body_form(model, target);
@@ -149,7 +149,7 @@ std::string describe_link_geometry_error(const geometriekern::BodyError& error) 
   }
 }
 
-grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const gebaeude::Model& model) {
+grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const projekt::Book& model) {
   if (!valid_link_name(link.name)) return fail("Der Name darf bis zu 80 sichtbare Zeichen enthalten.");
   if (link.tool.empty()) return fail("Einen Profilkörper als Werkzeug auswählen.");
   if (link.targets.empty() || link.targets.size() > kMaxLinkTargets)
@@ -232,7 +232,7 @@ grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const
   return out;
 }
 
-grundlage::Result<LinkResult> evaluate_link_checked(const profil::Link& link, const gebaeude::Model& model) {
+grundlage::Result<LinkResult> evaluate_link_checked(const profil::Link& link, const projekt::Book& model) {
   auto result = evaluate_body_link(link, model);
   if (!result) return result;
   for (const TargetResult& t : result->targets) {
@@ -245,7 +245,7 @@ grundlage::Result<LinkResult> evaluate_link_checked(const profil::Link& link, co
 }
 
 std::vector<LinkResultPiece> collect_link_result_pieces(const std::map<std::string, profil::Link>& links,
-                                                        const gebaeude::Model& model, std::size_t factor,
+                                                        const projekt::Book& model, std::size_t factor,
                                                         bool one_target, std::size_t target) {
   std::vector<LinkResultPiece> pieces;
   for (const auto& [key, link] : links) {
@@ -264,7 +264,7 @@ std::vector<LinkResultPiece> collect_link_result_pieces(const std::map<std::stri
   return pieces;
 }
 
-grundlage::Result<void> check_link_face_budget(const gebaeude::Model& model) {
+grundlage::Result<void> check_link_face_budget(const projekt::Book& model) {
   if (auto ok = agent::validate_links(model); !ok) return ok;
   std::size_t left = kLinkFaceBudget;
   for (const auto& [key, link] : model.cuts) {
@@ -278,7 +278,7 @@ grundlage::Result<void> check_link_face_budget(const gebaeude::Model& model) {
   return {};
 }
 
-grundlage::Result<std::vector<std::string>> evaluate_linked_results(const gebaeude::Model& model) {
+grundlage::Result<std::vector<std::string>> evaluate_linked_results(const projekt::Book& model) {
   std::vector<std::string> lines;
   for (const auto& [key, link] : model.cuts) {
     auto result = evaluate_body_link(link, model);

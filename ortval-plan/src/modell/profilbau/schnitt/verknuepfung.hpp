@@ -63,15 +63,15 @@ struct LinkResult {
 };
 
 // The storey whose identity token the drawing's floor names; none when no storey does.
-std::optional<std::size_t> find_drawing_storey(const profil::Drawing& drawing, const gebaeude::Model& model);
+std::optional<std::size_t> find_drawing_storey(const profil::Drawing& drawing, const projekt::Book& model);
 
-grundlage::Result<PlacedForm> place_body_form(const gebaeude::Model& model, const std::string& key);
+grundlage::Result<PlacedForm> place_body_form(const projekt::Book& model, const std::string& key);
 // The tool's form moved by the link offset: the profile in plan, the base height by z.
-grundlage::Result<PlacedForm> place_link_tool(const profil::Link& link, const gebaeude::Model& model);
+grundlage::Result<PlacedForm> place_link_tool(const profil::Link& link, const projekt::Book& model);
 geometriekern::Profile translate_profile(const geometriekern::Profile& profile, double dx, double dy);
 grundlage::Result<double> body_volume(const PlacedForm& form);
 
-grundlage::Result<profil::Reference> derive_link_reference(const gebaeude::Model& model,
+grundlage::Result<profil::Reference> derive_link_reference(const projekt::Book& model,
                                                            const std::string& target, const std::string& tool,
                                                            const geometriekern::EdgeKey& key);
 // The stored order re-run without a model; it must give itself again, bit for bit.
@@ -80,11 +80,11 @@ grundlage::Result<void> check_link_order(const profil::Order& order);
 // Boolean and section faults have their own sentences; the others are the body texts.
 std::string describe_link_geometry_error(const geometriekern::BodyError& error);
 
-grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const gebaeude::Model& model);
+grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const projekt::Book& model);
 
 // The evaluation with the checks a link must pass before a model holds it: every result keeps material,
 // and a difference removes some from every target.
-grundlage::Result<LinkResult> evaluate_link_checked(const profil::Link& link, const gebaeude::Model& model);
+grundlage::Result<LinkResult> evaluate_link_checked(const profil::Link& link, const projekt::Book& model);
 
 // One face of a target's result, marked with the target's number (its place in the link's targets, from 1)
 // times the caller's factor, so that a view can tell the targets apart.
@@ -97,15 +97,15 @@ struct LinkResultPiece {
 // The result faces of every link that passes evaluate_link_checked, in key order; a refused link gives
 // none. With `one_target` only the target at that place (from 0) of each link.
 std::vector<LinkResultPiece> collect_link_result_pieces(const std::map<std::string, profil::Link>& links,
-                                                        const gebaeude::Model& model, std::size_t factor,
+                                                        const projekt::Book& model, std::size_t factor,
                                                         bool one_target, std::size_t target);
 
 // The whole set of links: the set's own rules, every link checked, and all results together within
 // 480,000 triangles.
-grundlage::Result<void> check_link_face_budget(const gebaeude::Model& model);
+grundlage::Result<void> check_link_face_budget(const projekt::Book& model);
 
 // One line per target of every link in key order: "<link> · <target> · <volume after> · geändert" where the
 // link changes the target's material, "… · gleich" where it does not.
-grundlage::Result<std::vector<std::string>> evaluate_linked_results(const gebaeude::Model& model);
+grundlage::Result<std::vector<std::string>> evaluate_linked_results(const projekt::Book& model);
 
 }  // namespace ortval::profilbau

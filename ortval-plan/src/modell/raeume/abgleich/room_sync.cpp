@@ -20,10 +20,10 @@ namespace {
 
 const std::vector<DetectedRoom>& remembered_rooms(const Items& items);
 
-std::string storey_token(const Model& m, std::uint64_t n) {
+std::string storey_token(const projekt::Book& m, std::uint64_t n) {
   return identitaet::identity_token_u64(m.identities, "storey", n);
 }
-std::string item_token(const Model& m, std::uint32_t id) {
+std::string item_token(const projekt::Book& m, std::uint32_t id) {
   return identitaet::identity_token_u32(m.identities, "item", id);
 }
 
@@ -42,13 +42,13 @@ bool same_linked(const RoomBook& a, const RoomBook& b, std::uint64_t n) {
   return true;
 }
 
-std::optional<bezug::Box> opening_of(const Model& m, std::uint64_t n) {
+std::optional<bezug::Box> opening_of(const projekt::Book& m, std::uint64_t n) {
   if (!m.house) return std::nullopt;
   return storey_stair_opening(*m.house, n);
 }
 
-bool storey_unchanged(const Items* old_list, const Items& now, const Model& old_model, const Model& model,
-                      std::uint64_t n) {
+bool storey_unchanged(const Items* old_list, const Items& now, const projekt::Book& old_model,
+                      const projekt::Book& model, std::uint64_t n) {
   if (!old_list || !gebaeude::same_items(*old_list, now)) return false;
   if (n >= 1 && opening_of(old_model, n) != opening_of(model, n)) return false;
   if (!same_linked(old_model.rooms, model.rooms, n)) return false;
@@ -83,8 +83,8 @@ bool fits(const DetectedRoom& now, const DetectedRoom& old) {
   return true;
 }
 
-void sync_storey(const Items* old_list, const Model& old_model, const Items& now, Model& model,
-                 std::uint64_t n) {
+void sync_storey(const Items* old_list, const projekt::Book& old_model, const Items& now,
+                 projekt::Book& model, std::uint64_t n) {
   auto& records = model.rooms.records;
   const std::vector<DetectedRoom> rooms = storey_rooms(now, model.house ? &*model.house : nullptr, n);
   const std::vector<std::string> keys = room_keys(model, n, rooms);
@@ -147,7 +147,7 @@ void sync_storey(const Items* old_list, const Model& old_model, const Items& now
 
 }  // namespace
 
-std::vector<std::string> room_keys(const Model& model, std::uint64_t storey,
+std::vector<std::string> room_keys(const projekt::Book& model, std::uint64_t storey,
                                    const std::vector<DetectedRoom>& rooms) {
   const std::string prefix = "room/" + storey_token(model, storey) + "/";
   std::unordered_map<std::string, std::size_t> counts;
@@ -257,7 +257,8 @@ bool is_room_key(std::string_view text) {
   return slashes == 3;
 }
 
-void sync_room_book(const Items& old_items, const Model& old_model, const Items& new_items, Model& model) {
+void sync_room_book(const Items& old_items, const projekt::Book& old_model, const Items& new_items,
+                    projekt::Book& model) {
   if (model.rooms.records.empty()) return;
   std::vector<std::uint64_t> storeys;
   for (const Record& r : model.rooms.records) storeys.push_back(r.ix);
@@ -277,7 +278,7 @@ void sync_room_book(const Items& old_items, const Model& old_model, const Items&
 }
 
 grundlage::Result<void> validate_room_book(const std::vector<Record>& records, const Items& items,
-                                           const Model& model) {
+                                           const projekt::Book& model) {
   using grundlage::fail;
   if (records.size() > max_room_book_records) return fail("Das Raumbuch enthält mehr als 20.000 Einträge.");
   std::unordered_set<std::string> slots;

@@ -17,13 +17,12 @@
 namespace ortval::raeume {
 
 using gebaeude::Items;
-using gebaeude::Model;
 
 inline constexpr std::size_t max_room_book_records = 20000;
 
 // "room/{storey token}/{wall tokens joined by -}/{count}", one per room in order; count tells rooms with
 // the same walls apart.
-std::vector<std::string> room_keys(const Model& model, std::uint64_t storey,
+std::vector<std::string> room_keys(const projekt::Book& model, std::uint64_t storey,
                                    const std::vector<DetectedRoom>& rooms);
 
 // The opening cut into storey n's slab by the first stair that leads up to it; none for storey 0.
@@ -48,10 +47,11 @@ bool is_room_key(std::string_view text);
 // Brings the new model's room book in step with its drawing: records whose room is found again take its
 // area, records whose room is gone go to review unless exactly one new room of the same shape shares an
 // unchanged wall with the old one. Only key, last_area and state of records change; never fails.
-void sync_room_book(const Items& old_items, const Model& old_model, const Items& new_items, Model& new_model);
+void sync_room_book(const Items& old_items, const projekt::Book& old_model, const Items& new_items,
+                    projekt::Book& new_model);
 
 // The rules of a book that is about to be installed; `items` is the active storey's working list.
 grundlage::Result<void> validate_room_book(const std::vector<Record>& records, const Items& items,
-                                           const Model& model);
+                                           const projekt::Book& model);
 
 }  // namespace ortval::raeume

@@ -33,7 +33,7 @@ Naming naming_of(double x, double y, double area, std::size_t storey) {
 }  // namespace
 
 grundlage::Result<std::vector<raeume::Record>> default_room_book(const gebaeude::Items& working,
-                                                                 const gebaeude::Model& model) {
+                                                                 const projekt::Book& model) {
   std::vector<raeume::Record> out;
   for (const raeume::RoomEntry& e : raeume::storey_room_list(working, model)) {
     const Naming n = naming_of(e.room.label.x, e.room.label.y, e.room.area, e.storey);
@@ -46,7 +46,7 @@ grundlage::Result<std::vector<raeume::Record>> default_room_book(const gebaeude:
   return out;
 }
 
-bool fill_default_room_book(gebaeude::Model& model, const gebaeude::Items& working) {
+bool fill_default_room_book(projekt::Book& model, const gebaeude::Items& working) {
   if (!model.rooms.records.empty()) return false;
   auto book = default_room_book(working, model);
   if (!book) return false;

@@ -13,9 +13,9 @@ namespace ortval::kontrolle {
 // The entries in detection order, numbered "<storey>.<category, two digits>"; the check's message when
 // the book would not pass.
 grundlage::Result<std::vector<raeume::Record>> default_room_book(const gebaeude::Items& working,
-                                                                 const gebaeude::Model& model);
+                                                                 const projekt::Book& model);
 
 // Nothing when the model's room book holds an entry or the default book is refused; true when filled.
-bool fill_default_room_book(gebaeude::Model& model, const gebaeude::Items& working);
+bool fill_default_room_book(projekt::Book& model, const gebaeude::Items& working);
 
 }  // namespace ortval::kontrolle

@@ -28,7 +28,7 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, const gebaeude::Model& model,
+std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, const projekt::Book& model,
                                            std::size_t storey) {
   const std::vector<std::string> keys = room_keys(model, storey, rooms);
   std::unordered_set<std::string> slots;
@@ -68,7 +68,7 @@ std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, cons
   return out;
 }
 
-std::vector<RoomEntry> storey_room_list(const gebaeude::Items& items, const gebaeude::Model& model) {
+std::vector<RoomEntry> storey_room_list(const gebaeude::Items& items, const projekt::Book& model) {
   std::vector<RoomEntry> out;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
@@ -84,8 +84,7 @@ bool has_unsaved_input(const RoomDataState& s) {
   return s.editor_open && (!same_info(s.edited, s.loaded) || s.chosen_room.has_value());
 }
 
-void select_room_entry(RoomDataState& s, SelectionKind kind, std::size_t index,
-                       const gebaeude::Model& model) {
+void select_room_entry(RoomDataState& s, SelectionKind kind, std::size_t index, const projekt::Book& model) {
   const RoomSelection next{kind, index};
   if (has_unsaved_input(s) && s.selection != next) {
     s.status = "Erst übernehmen oder die Eingaben zurücksetzen.";
@@ -103,7 +102,7 @@ void select_room_entry(RoomDataState& s, SelectionKind kind, std::size_t index,
   s.edited = s.loaded = info;
 }
 
-void open_room_data(RoomDataState& s, const gebaeude::Items& items, const gebaeude::Model& model,
+void open_room_data(RoomDataState& s, const gebaeude::Items& items, const projekt::Book& model,
                     std::optional<RoomSelection> first) {
   s.editor_open = true;
   s.base = RoomBase{items, gebaeude::clone_model(model)};
@@ -126,15 +125,15 @@ void open_room_data(RoomDataState& s, const gebaeude::Items& items, const gebaeu
   if (first) select_room_entry(s, first->kind, first->index, model);
 }
 
-grundlage::Result<gebaeude::Model> apply_room_data(const RoomDataState& s, const gebaeude::Items& items,
-                                                   const gebaeude::Model& model, bool archive) {
+grundlage::Result<projekt::Book> apply_room_data(const RoomDataState& s, const gebaeude::Items& items,
+                                                 const projekt::Book& model, bool archive) {
   using grundlage::fail;
   const bool same_base = s.base && gebaeude::same_items(s.base->items, items) &&
                          (s.base->model.house ? std::size_t(s.base->model.house->active) : 0) ==
                              (model.house ? std::size_t(model.house->active) : 0) &&
                          gebaeude::models_equal(s.base->model, model);
   if (!same_base) return fail("Das Projekt wurde inzwischen geändert. Raumbuch neu öffnen.");
-  gebaeude::Model copy = gebaeude::clone_model(model);
+  projekt::Book copy = gebaeude::clone_model(model);
   if (!s.selection) return fail("Bitte einen Raum wählen.");
   std::optional<std::size_t> replaced;
   std::size_t target = 0;

@@ -26,10 +26,10 @@ struct RoomEntry {
 };
 
 // The entries of all storeys in ascending storey order, each storey in detection order.
-std::vector<RoomEntry> storey_room_list(const gebaeude::Items& items, const gebaeude::Model& model);
+std::vector<RoomEntry> storey_room_list(const gebaeude::Items& items, const projekt::Book& model);
 
 // The entries of one storey's rooms against the book.
-std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, const gebaeude::Model& model,
+std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, const projekt::Book& model,
                                            std::size_t storey);
 
 enum class SelectionKind : std::uint8_t { entry, record };
@@ -41,7 +41,7 @@ struct RoomSelection {
 
 struct RoomBase {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
 };
 
 struct RoomDataState {
@@ -59,15 +59,15 @@ bool has_unsaved_input(const RoomDataState& state);
 
 // Refused with a status message while there is unsaved input and the selection would change.
 void select_room_entry(RoomDataState& state, SelectionKind kind, std::size_t index,
-                       const gebaeude::Model& model);
+                       const projekt::Book& model);
 
 // Opens the window on the given selection, else the first record in review, the first entry of the active
 // storey or the first entry.
-void open_room_data(RoomDataState& state, const gebaeude::Items& items, const gebaeude::Model& model,
+void open_room_data(RoomDataState& state, const gebaeude::Items& items, const projekt::Book& model,
                     std::optional<RoomSelection> first = std::nullopt);
 
 // The changed model, or the message; archive sets the selected record aside.
-grundlage::Result<gebaeude::Model> apply_room_data(const RoomDataState& state, const gebaeude::Items& items,
-                                                   const gebaeude::Model& model, bool archive);
+grundlage::Result<projekt::Book> apply_room_data(const RoomDataState& state, const gebaeude::Items& items,
+                                                 const projekt::Book& model, bool archive);
 
 }  // namespace ortval::raeume

@@ -24,7 +24,7 @@ std::vector<std::string> words_of(const std::string& search) {
 }  // namespace
 
 bool room_matches(std::optional<std::size_t> filter, const std::vector<std::string>& words, const Info& info,
-                  std::size_t storey, const gebaeude::Model& model) {
+                  std::size_t storey, const projekt::Book& model) {
   if (filter && *filter != storey) return false;
   if (words.empty()) return true;
   const std::string hay =
@@ -35,7 +35,7 @@ bool room_matches(std::optional<std::size_t> filter, const std::vector<std::stri
   return true;
 }
 
-RoomList build_room_list(const std::vector<RoomEntry>& entries, const gebaeude::Model& model,
+RoomList build_room_list(const std::vector<RoomEntry>& entries, const projekt::Book& model,
                          const std::string& search, std::optional<std::size_t> filter, bool archived_open) {
   const std::vector<std::string> words = words_of(search);
   RoomList out;

@@ -34,9 +34,9 @@ struct RoomList {
 // filter: none for all storeys. Every word of the search must occur in storey label, number, name, usage
 // and finish.
 bool room_matches(std::optional<std::size_t> filter, const std::vector<std::string>& words, const Info& info,
-                  std::size_t storey, const gebaeude::Model& model);
+                  std::size_t storey, const projekt::Book& model);
 
-RoomList build_room_list(const std::vector<RoomEntry>& entries, const gebaeude::Model& model,
+RoomList build_room_list(const std::vector<RoomEntry>& entries, const projekt::Book& model,
                          const std::string& search, std::optional<std::size_t> filter, bool archived_open);
 
 }  // namespace ortval::raeume

@@ -9,7 +9,7 @@
 namespace ortval::raeume {
 
 grundlage::Result<void> check_sketch_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
-                                                 const gebaeude::Model& model) {
+                                                 const projekt::Book& model) {
   const std::size_t storeys = gebaeude::storey_count(model);
   for (const auto& [key, sketch] : sketches)
     if (!identitaet::storey_index_for_token(sketch.floor, model.identities, storeys))
@@ -19,7 +19,7 @@ grundlage::Result<void> check_sketch_storey_refs(const std::map<std::string, pro
 }
 
 grundlage::Result<void> check_profile_sketches(const std::map<std::string, profil::Drawing>& sketches,
-                                               const gebaeude::Model& model) {
+                                               const projekt::Book& model) {
   constexpr const char* limit = "Grenze für Konstruktionen in dieser Projektversion erreicht.";
   if (sketches.size() > max_profile_sketches) return grundlage::fail(limit);
   std::size_t edges = 0;

@@ -16,11 +16,11 @@ inline constexpr std::size_t max_profile_sketch_edges = 250000;
 
 // Every sketch's floor names a storey of the model.
 grundlage::Result<void> check_sketch_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
-                                                 const gebaeude::Model& model);
+                                                 const projekt::Book& model);
 
 // Keys of 3 to 72 bytes of ASCII letters, digits and "-"; visited in key order.
 grundlage::Result<void> check_profile_sketches(const std::map<std::string, profil::Drawing>& sketches,
-                                               const gebaeude::Model& model);
+                                               const projekt::Book& model);
 
 // Each drawing's own rules (name, height, geometry), in key order.
 grundlage::Result<void> check_sketch_drawings(const std::map<std::string, profil::Drawing>& sketches);

@@ -43,7 +43,7 @@ std::string crc_text(const std::vector<std::uint8_t>& bytes) {
 }
 
 // The scene both the check and the recording draw: roof on, no section.
-SceneSource reference_scene(const gebaeude::Items& items, const gebaeude::Model& model) {
+SceneSource reference_scene(const gebaeude::Items& items, const projekt::Book& model) {
   SceneOptions options;
   options.roof = true;
   return build_model_scene(items, model, options, storey_scene_content);
@@ -73,7 +73,7 @@ json::Value summarize_times(std::vector<double>& ms) {
 }
 
 grundlage::Result<void> run_reference_image_check(const std::filesystem::path& folder, std::string_view size,
-                                                  const gebaeude::Items& items, const gebaeude::Model& model,
+                                                  const gebaeude::Items& items, const projekt::Book& model,
                                                   std::uint64_t total) {
   std::string text;
   {
@@ -184,7 +184,7 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
 }
 
 json::Value record_reference_entry(std::string_view size, const gebaeude::Items& items,
-                                   const gebaeude::Model& model) {
+                                   const projekt::Book& model) {
   const SceneSource scene = reference_scene(items, model);
   json::Array crcs;
   for (int j = 0; j < detail_frames; ++j)

@@ -20,12 +20,12 @@ grundlage::json::Value summarize_times(std::vector<double>& ms);
 // "<size>.json", "<size>-bewegung.png" and "<size>-detail.png" in the folder; the failure text, also
 // "Detailvergleich <size> fehlgeschlagen" when the checksums differ from the reference.
 grundlage::Result<void> run_reference_image_check(const std::filesystem::path& folder, std::string_view size,
-                                                  const gebaeude::Items& items, const gebaeude::Model& model,
+                                                  const gebaeude::Items& items, const projekt::Book& model,
                                                   std::uint64_t total);
 
 // The element of "referenz.json" for one size, from the frames the check compares: {"crc32": the eleven
 // checksums of the check preview, "modell": the size}.
 grundlage::json::Value record_reference_entry(std::string_view size, const gebaeude::Items& items,
-                                              const gebaeude::Model& model);
+                                              const projekt::Book& model);
 
 }  // namespace ortval::raum::profil

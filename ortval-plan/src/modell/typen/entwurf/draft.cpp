@@ -21,7 +21,6 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
-using gebaeude::Model;
 using grundlage::fail;
 
 constexpr double mm_tol = 1e-5;
@@ -73,7 +72,7 @@ struct Storey {
 
 }  // namespace
 
-TypeDraft start_type_draft(const Items& working, const Model& model, Kind kind,
+TypeDraft start_type_draft(const Items& working, const projekt::Book& model, Kind kind,
                            std::optional<std::uint32_t> type, std::optional<std::uint32_t> focus) {
   TypeDraft d;
   d.start_items = working;
@@ -125,7 +124,7 @@ TypeDraft start_type_draft(const Items& working, const Model& model, Kind kind,
 namespace {
 
 grundlage::Result<TypeApplication> apply_rows(const TypeDraft& draft, const Items& working,
-                                              const Model& model) {
+                                              const projekt::Book& model) {
   if (!gebaeude::same_items(draft.start_items, working) || !gebaeude::models_equal(draft.start_model, model))
     return fail("Der Plan hat sich geändert. Typen erneut öffnen.");
   TypeApplication out{working, gebaeude::clone_model(model), {}, {}};
@@ -312,7 +311,7 @@ grundlage::Result<TypeApplication> apply_rows(const TypeDraft& draft, const Item
 }  // namespace
 
 grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, const Items& working,
-                                                    const Model& model) {
+                                                    const projekt::Book& model) {
   auto out = apply_rows(draft, working, model);
   if (!out) return out;
   if (auto ok = record_order_provenance(draft, working, model, out->model); !ok)

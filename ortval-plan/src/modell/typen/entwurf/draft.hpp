@@ -62,14 +62,14 @@ struct TypeDraft {
   std::string summary_key;
   // The plan and the model the draft started from; applying refuses once either changed.
   gebaeude::Items start_items;
-  gebaeude::Model start_model;
+  projekt::Book start_model;
   // The open wall-build-up order this draft reviews: the wall's detail draft, owned by the type draft.
   std::optional<detail::DetailDraft> order;
 };
 
 // The rows of every storey in storey order, marked for an existing type of that number and kind by its
 // links, else for a new type by the reference row's dimensions.
-TypeDraft start_type_draft(const gebaeude::Items& working, const gebaeude::Model& model, gebaeude::Kind kind,
+TypeDraft start_type_draft(const gebaeude::Items& working, const projekt::Book& model, gebaeude::Kind kind,
                            std::optional<std::uint32_t> type, std::optional<std::uint32_t> focus);
 
 // Kind, name (1 to 40 characters, no outer white space or control characters), build-up and dimensions.
@@ -77,7 +77,7 @@ using gebaeude::validate_type_definition;
 
 struct TypeApplication {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
   DraftStats total;
   std::vector<StoreyStats> storeys;  // as in TypeSummary
 };
@@ -86,25 +86,25 @@ struct TypeApplication {
 // every storey, and a draft with an open order records its provenance; or it is the first message and
 // nothing changes.
 grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, const gebaeude::Items& working,
-                                                    const gebaeude::Model& model);
+                                                    const projekt::Book& model);
 
 // The preview key: kind, name, dimensions, build-up, every row's mark, mask and values, the dissolve switch.
 std::string summary_cache_key(const TypeDraft& draft);
 
 // The cached summary while the key is unchanged, else the draft applied anew to copies.
 const TypeSummary& type_preview_summary(TypeDraft& draft, const gebaeude::Items& working,
-                                        const gebaeude::Model& model);
+                                        const projekt::Book& model);
 
 // "EG × 3" per storey of the summary: its short name and assigned + dissolved there.
 std::vector<std::string> storey_count_texts(const std::vector<StoreyStats>& storeys,
-                                            const gebaeude::Model& model);
+                                            const projekt::Book& model);
 
 // The three lines under the panel: counts, changes with the storey texts, face and volume.
 struct SummaryLines {
   std::string counts, changes, measures;
 };
 SummaryLines summary_lines(const TypeSummary& summary, const Definition& definition,
-                           const gebaeude::Model& model);
+                           const projekt::Book& model);
 
 // A list value in mm: up to three decimals, no trailing zeros, a decimal comma (365, 12,5).
 std::string list_number(double mm);

@@ -10,7 +10,6 @@ namespace ortval::typen::entwurf {
 namespace {
 
 using gebaeude::Items;
-using gebaeude::Model;
 using grundlage::fail;
 
 constexpr std::size_t labels_per_line = 24;
@@ -38,7 +37,7 @@ const DraftRow* source_row(const TypeDraft& draft, const detail::DetailDraft& or
 }  // namespace
 
 grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& order, const Items& items,
-                                                    const Model& model) {
+                                                    const projekt::Book& model) {
   const detail::Basis& b = order.basis;
   if (b.id != b.wall || order.floor_target) return fail("Für den Typ ein Wanddetail wählen.");
   const auto link = model.types.links.find(b.wall);
@@ -82,7 +81,7 @@ grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& o
 }
 
 grundlage::Result<void> record_order_provenance(const TypeDraft& draft, const Items& items,
-                                                const Model& model, Model& result) {
+                                                const projekt::Book& model, projekt::Book& result) {
   if (!draft.order) return {};
   const Definition& def = draft.definition;
   if (!def.assembly || draft.dissolve || def.kind != gebaeude::Kind::wall)

@@ -10,13 +10,12 @@ namespace ortval::typen::entwurf {
 // A type draft for the wall's type (or a new one) whose build-up is the draft's, with the order attached;
 // or the first refusal. Proves first that the detail itself could be adopted.
 grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& order,
-                                                    const gebaeude::Items& items,
-                                                    const gebaeude::Model& model);
+                                                    const gebaeude::Items& items, const projekt::Book& model);
 
 // For a draft with an open order: checks the order against the draft once more and appends its history
 // note (type, source wall, the walls sharing the build-up) to `result`. Nothing for a draft without one.
 grundlage::Result<void> record_order_provenance(const TypeDraft& draft, const gebaeude::Items& items,
-                                                const gebaeude::Model& model, gebaeude::Model& result);
+                                                const projekt::Book& model, projekt::Book& result);
 
 // "KI-Vorschlag" or "Manueller Entwurf", with " · korrigiert" once the type's build-up left the proposal.
 std::string order_title(const TypeDraft& draft);

@@ -20,7 +20,7 @@ std::string label(std::uint32_t id) {
 
 }  // namespace
 
-grundlage::Result<TypeDraft> make_probe_wall_type_draft(const Items& items, const gebaeude::Model& model,
+grundlage::Result<TypeDraft> make_probe_wall_type_draft(const Items& items, const projekt::Book& model,
                                                         int variant) {
   auto source = model.walls.find(probe_source_wall);
   if (source == model.walls.end()) return fail("Wand " + label(probe_source_wall) + " fehlt.");
@@ -46,7 +46,7 @@ grundlage::Result<TypeDraft> make_probe_wall_type_draft(const Items& items, cons
 
 grundlage::Result<std::vector<ChangedWall>> change_records(const std::vector<DraftRow>& rows,
                                                            const Items& working,
-                                                           const gebaeude::Model& applied) {
+                                                           const projekt::Book& applied) {
   std::vector<ChangedWall> out;
   for (const DraftRow& r : rows) {
     if (!r.marked) continue;

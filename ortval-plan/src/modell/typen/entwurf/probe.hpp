@@ -18,7 +18,7 @@ inline constexpr std::uint32_t probe_source_wall = 122;
 // fibre, window position 150/14/38, the core by `variant` 0 to 4 (masonry, reinforced concrete, CLT, steel
 // frame, timber-concrete composite); the other values from wall 122's detail, which the project must hold.
 grundlage::Result<TypeDraft> make_probe_wall_type_draft(const gebaeude::Items& items,
-                                                        const gebaeude::Model& model, int variant);
+                                                        const projekt::Book& model, int variant);
 
 struct ChangedWall {
   std::uint64_t ebene{};
@@ -45,6 +45,6 @@ constexpr auto json_record(const ChangedWall*) {
 // One record per marked row, in row order, from the applied items (`working` for the active storey).
 grundlage::Result<std::vector<ChangedWall>> change_records(const std::vector<DraftRow>& rows,
                                                            const gebaeude::Items& working,
-                                                           const gebaeude::Model& applied);
+                                                           const projekt::Book& applied);
 
 }  // namespace ortval::typen::entwurf

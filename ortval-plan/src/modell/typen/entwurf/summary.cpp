@@ -44,7 +44,7 @@ std::string summary_cache_key(const TypeDraft& d) {
 }
 
 const TypeSummary& type_preview_summary(TypeDraft& d, const gebaeude::Items& working,
-                                        const gebaeude::Model& model) {
+                                        const projekt::Book& model) {
   std::string key = summary_cache_key(d);
   if (d.summary && key == d.summary_key) return *d.summary;
   TypeSummary out;
@@ -63,7 +63,7 @@ const TypeSummary& type_preview_summary(TypeDraft& d, const gebaeude::Items& wor
 }
 
 std::vector<std::string> storey_count_texts(const std::vector<StoreyStats>& storeys,
-                                            const gebaeude::Model& model) {
+                                            const projekt::Book& model) {
   std::vector<std::string> out;
   for (const StoreyStats& s : storeys)
     out.push_back(gebaeude::storey_label(model, s.storey) + " × " +
@@ -71,7 +71,7 @@ std::vector<std::string> storey_count_texts(const std::vector<StoreyStats>& stor
   return out;
 }
 
-SummaryLines summary_lines(const TypeSummary& s, const Definition& def, const gebaeude::Model& model) {
+SummaryLines summary_lines(const TypeSummary& s, const Definition& def, const projekt::Book& model) {
   SummaryLines l;
   if (s.message) {
     l.counts = *s.message;

@@ -46,7 +46,7 @@ std::string quoted_list(const std::vector<std::string>& lines) {
 grundlage::Result<json::Value> run_detail_selftest() {
   const auto started = std::chrono::steady_clock::now();
   const gebaeude::Items sample = beispiel::build_example_plan();
-  const gebaeude::Model model{};
+  const projekt::Book model{};
   auto basis = gebaeude::wall_figures(sample, selftest_window);
   if (!basis) return fail("Fenster " + std::to_string(selftest_window) + " fehlt.");
   detail::DetailDraft draft = detail::make_detail_draft(model, *basis);

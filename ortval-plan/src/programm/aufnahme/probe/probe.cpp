@@ -22,7 +22,8 @@ namespace ortval::aufnahme {
 namespace {
 
 std::optional<std::string> plan_file(const app::EditorState& editor) {
-  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
+  if (editor.document.current_file && !editor.document.current_file->path.empty())
+    return editor.document.current_file->path;
   return std::nullopt;
 }
 
@@ -60,8 +61,8 @@ grundlage::Result<void> import_references(app::EditorState& editor, CaptureDialo
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
-  for (const gebaeude::Item& item : editor.items)
-    if (item.id == probe_item) editor.selection.item = probe_item;
+  for (const gebaeude::Item& item : editor.document.items)
+    if (item.id == probe_item) editor.project_view.selection.item = probe_item;
   if (auto ok = preview_reference(dialog, base); !ok) return ok;
   if (auto saved = dateien::save_project_copy(editor, (folder / "Fenster.oplan").string(), "oplan"); !saved)
     return std::unexpected(saved.error());
@@ -114,7 +115,7 @@ grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& b
 grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDialogState& dialog) {
   const auto plan = plan_file(editor);
   if (!plan) return grundlage::fail("Dateiziel fehlt.");
-  Media projects = editor.model.media;
+  Media projects = editor.document.model.media;
   auto report = verify_depot_originals(*plan, projects, grundlage::new_cancel_flag());
   if (!report) return std::unexpected(report.error());
   dialog.check_report = EvidenceCheckReport{std::move(*report), *plan, std::move(projects)};
@@ -141,13 +142,13 @@ grundlage::Result<void> run_capture_tour_station(app::EditorState& editor, Captu
       dialog.selected_project = 0;
       dialog.selected_row = 0;
       dialog.item_input = std::to_string(probe_item);
-      const Study& study = *editor.model.media.front();
+      const Study& study = *editor.document.model.media.front();
       if (study.data.captures.empty()) return grundlage::fail("Aufnahme fehlt.");
       const Capture& first = study.data.captures.front();
       const auto hash = study.hashes.find(first.id);
       if (hash == study.hashes.end()) return grundlage::fail("Aufnahme fehlt.");
       auto picture = build_original_preview(
-          editor.current_file->path, first, hash->second, grundlage::new_cancel_flag(), decode);
+          editor.document.current_file->path, first, hash->second, grundlage::new_cancel_flag(), decode);
       if (!picture) return std::unexpected(picture.error());
       dialog.viewer = CaptureViewer{hash->second, std::move(*picture), "Belegprobe"};
       return {};

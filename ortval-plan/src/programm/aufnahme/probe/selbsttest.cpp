@@ -59,13 +59,13 @@ Result<std::string> read_run_file(const fs::path& path) {
   return bytes;
 }
 
-const Study* project_at(const app::EditorState& editor, std::size_t index) {
+const Study* project_at(const app::Document& editor, std::size_t index) {
   return index < editor.model.media.size() ? editor.model.media[index].get() : nullptr;
 }
 
 // The fixed edit of the run: the first line or dimension of the active storey shifted by 10 mm, else the
 // first wall's end moved 10 mm along the wall.
-std::optional<app::Item> probe_edit(const app::EditorState& editor) {
+std::optional<app::Item> probe_edit(const app::Document& editor) {
   using K = gebaeude::Kind;
   for (const app::Item& item : editor.items)
     if (item.kind == K::line || item.kind == K::dim) {
@@ -108,12 +108,12 @@ Result<void> steps(Run& r) {
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
-  for (const app::Item& item : editor.items)
-    if (item.id == probe_item) editor.selection.item = probe_item;
+  for (const app::Item& item : editor.document.items)
+    if (item.id == probe_item) editor.project_view.selection.item = probe_item;
   const fs::path plan = r.folder / "Wohnhaus.oplan";
   if (auto ok = save(editor, plan); !ok) return ok;
-  const app::Items items_before = editor.items;
-  const aufmass::Survey book_before = editor.model.survey;
+  const app::Items items_before = editor.document.items;
+  const aufmass::Survey book_before = editor.document.model.survey;
 
   // 4-8
   const fs::path large = r.base / "target" / "Aufnahmeproben" / "Raum-gross.oaufnahme";
@@ -121,20 +121,22 @@ Result<void> steps(Run& r) {
   auto first = import_probe_capture(editor, large.string());
   if (!first) return std::unexpected(first.error());
   r.result["import_ms"] = json::Value(ms_since(import_start));
-  if (auto ok = ensure(editor.items == items_before && editor.model.survey == book_before,
+  if (auto ok = ensure(editor.document.items == items_before && editor.document.model.survey == book_before,
                        "Ein Import hat Modell oder Feldbuch ohne Bestätigung verändert.");
       !ok)
     return ok;
   if (auto ok = ensure(!check_release_evidence(r.dialog, editor), "Belege ohne Prüfung freigegeben."); !ok)
     return ok;
   journal::undo_redo_command(editor, false);
-  if (auto ok = ensure(editor.model.media.empty(), "Rücknahme des Imports fehlgeschlagen."); !ok) return ok;
+  if (auto ok = ensure(editor.document.model.media.empty(), "Rücknahme des Imports fehlgeschlagen."); !ok)
+    return ok;
   journal::undo_redo_command(editor, true);
-  if (auto ok = ensure(editor.model.media.size() == 1, "Wiederholen des Imports fehlgeschlagen."); !ok)
+  if (auto ok = ensure(editor.document.model.media.size() == 1, "Wiederholen des Imports fehlgeschlagen.");
+      !ok)
     return ok;
   auto again = import_probe_capture(editor, large.string());
-  if (!again || editor.model.media.size() != 1) return fail("Doppelte Medienrevision.");
-  if (const Study* scan = project_at(editor, 0); scan && !scan->data.captures.empty()) {
+  if (!again || editor.document.model.media.size() != 1) return fail("Doppelte Medienrevision.");
+  if (const Study* scan = project_at(editor.document, 0); scan && !scan->data.captures.empty()) {
     const Capture& c = scan->data.captures.front();
     r.result["scan_bytes"] = json::Value(c.bytes);
     if (auto hash = scan->hashes.find(c.id); hash != scan->hashes.end())
@@ -146,7 +148,7 @@ Result<void> steps(Run& r) {
   auto probe = import_probe_capture(editor, reference);
   if (!probe) return std::unexpected(probe.error());
   if (auto ok = check_evidence_now(editor, r.dialog); !ok) return ok;
-  const Study* imported = project_at(editor, *probe);
+  const Study* imported = project_at(editor.document, *probe);
   if (!imported || imported->data.captures.empty()) return fail("Aufnahme fehlt.");
   const Capture picture_capture = imported->data.captures.front();
   const auto digest = imported->hashes.find(picture_capture.id);
@@ -167,34 +169,37 @@ Result<void> steps(Run& r) {
       !ok)
     return ok;
   const bool added = bool(add_measure_to_field_book(r.dialog, editor, 2, probe_item));
-  if (auto ok = ensure(added && editor.items == items_before && editor.model.survey != book_before,
-                       "Die Zuordnung hat den Plan verändert oder das Feldbuch nicht ergänzt.");
+  if (auto ok = ensure(
+          added && editor.document.items == items_before && editor.document.model.survey != book_before,
+          "Die Zuordnung hat den Plan verändert oder das Feldbuch nicht ergänzt.");
       !ok)
     return ok;
-  const aufmass::Survey book_measured = editor.model.survey;
+  const aufmass::Survey book_measured = editor.document.model.survey;
   if (auto ok = ensure(!add_measure_to_field_book(r.dialog, editor, 2, probe_item), "Doppelte Zuordnung.");
       !ok)
     return ok;
   journal::undo_redo_command(editor, false);
-  if (auto ok = ensure(editor.model.survey == book_before, "Rücknahme des Maßes fehlgeschlagen."); !ok)
+  if (auto ok = ensure(editor.document.model.survey == book_before, "Rücknahme des Maßes fehlgeschlagen.");
+      !ok)
     return ok;
   journal::undo_redo_command(editor, true);
-  if (auto ok = ensure(editor.model.survey == book_measured, "Erneute Zuordnung fehlgeschlagen."); !ok)
+  if (auto ok = ensure(editor.document.model.survey == book_measured, "Erneute Zuordnung fehlgeschlagen.");
+      !ok)
     return ok;
 
   // 16
   if (auto ok = save(editor, plan); !ok) return ok;
-  if (auto ok = ensure(editor.current_file && editor.current_file->revision.number > 0 &&
-                           !editor.current_file->revision.digest.empty(),
+  if (auto ok = ensure(editor.document.current_file && editor.document.current_file->revision.number > 0 &&
+                           !editor.document.current_file->revision.digest.empty(),
                        "Dateistand fehlt.");
       !ok)
     return ok;
-  if (!editor.loaded_store) return fail("Angabe zur Codierung fehlt.");
-  const auto& stats = *editor.loaded_store;
+  if (!editor.document.loaded_store) return fail("Angabe zur Codierung fehlt.");
+  const auto& stats = *editor.document.loaded_store;
   r.result["geometriezeilen_codiert"] = json::Value(stats.encoded);
   r.result["sql_geometriezeilen_gelesen"] = json::Value(stats.verified);
   r.result["satz_wiederverwendet"] = json::Value(stats.incremental);
-  r.result["revision"] = json::Value(editor.current_file->revision.number);
+  r.result["revision"] = json::Value(editor.document.current_file->revision.number);
   if (auto ok = ensure(stats.verified == 0 && stats.incremental,
                        "Der Medienimport hat Geometrie aus der Datenbank erneut geladen.");
       !ok)
@@ -204,9 +209,9 @@ Result<void> steps(Run& r) {
   const auto open_start = std::chrono::steady_clock::now();
   auto reopened = modellkern::speicher::load_project_file(plan.string());
   r.result["oeffnen_ms_ohne_medienpruefung"] = json::Value(ms_since(open_start));
-  if (auto ok = ensure(reopened && reopened->items == editor.items &&
-                           gebaeude::models_equal(reopened->model, editor.model) &&
-                           reopened->revision == editor.current_file->revision,
+  if (auto ok = ensure(reopened && reopened->items == editor.document.items &&
+                           gebaeude::models_equal(reopened->model, editor.document.model) &&
+                           reopened->revision == editor.document.current_file->revision,
                        "Medien oder Feldbuch nach Öffnen verändert.");
       !ok)
     return ok;
@@ -240,17 +245,20 @@ Result<void> steps(Run& r) {
   // 22-23
   auto without = modellkern::speicher::load_project_file(copy.string());
   if (!without) return std::unexpected(without.error());
-  if (auto ok = ensure(gebaeude::models_equal(without->model, editor.model), "OPLAN ohne Beleg unlesbar.");
+  if (auto ok =
+          ensure(gebaeude::models_equal(without->model, editor.document.model), "OPLAN ohne Beleg unlesbar.");
       !ok)
     return ok;
-  const auto edit = probe_edit(editor);
+  const auto edit = probe_edit(editor.document);
   if (auto ok = ensure(edit && studio::apply_item_edit(editor, &*edit, 1),
                        "Zeichnen bei fehlendem Original gesperrt.");
       !ok)
     return ok;
   if (auto ok = save(editor, copy); !ok) return ok;
   journal::undo_redo_command(editor, false);
-  if (auto ok = ensure(editor.items == items_before, "Rücknahme der Bauteilbearbeitung fehlgeschlagen."); !ok)
+  if (auto ok =
+          ensure(editor.document.items == items_before, "Rücknahme der Bauteilbearbeitung fehlgeschlagen.");
+      !ok)
     return ok;
 
   // 24
@@ -262,13 +270,13 @@ Result<void> steps(Run& r) {
   if (auto ok = ensure(*restored == *kept, "Dateiwiederherstellung weicht ab."); !ok) return ok;
 
   // 25-26
-  const std::string csv = aufmass::write_control_csv(editor.model.survey.observations,
+  const std::string csv = aufmass::write_control_csv(editor.document.model.survey.observations,
                                                      aufmass::kontrollstand::analyse_control(editor));
   if (auto ok = write_run_file(r.folder / "Feldbuch.csv", csv); !ok) return ok;
   const auto plan_bytes = fs::file_size(plan, ec);
   if (ec) return depot_error(ec);
   r.result["oplan_bytes"] = json::Value(std::uint64_t(plan_bytes));
-  r.result["aufnahmestaende"] = json::Value(std::uint64_t(editor.model.media.size()));
+  r.result["aufnahmestaende"] = json::Value(std::uint64_t(editor.document.model.media.size()));
   return {};
 }
 

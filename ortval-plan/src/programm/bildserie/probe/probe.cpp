@@ -93,9 +93,9 @@ std::uint64_t pair_sum(const Selection& s) {
 
 struct ProjectCopy {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
 };
-ProjectCopy project_copy(const app::EditorState& s) {
+ProjectCopy project_copy(const app::Document& s) {
   return {s.items, gebaeude::clone_model(s.model)};
 }
 
@@ -119,27 +119,27 @@ grundlage::Result<Reopened> adopt_save_reopen(SeriesTestFrame& frame, const Load
   if (auto ok = check_series_selection(s); !ok) return std::unexpected(ok.error());
   auto fingerprint = selection_fingerprint(s);
   if (!fingerprint) return std::unexpected(fingerprint.error());
-  auto stored =
-      store_local_selection(frame.project, editor.model.media, loaded.originals, "Bildfolge", frame.cancel);
+  auto stored = store_local_selection(
+      frame.project, editor.document.model.media, loaded.originals, "Bildfolge", frame.cancel);
   if (!stored) return std::unexpected(stored.error());
   const PreparedImport import{frame.project, std::move(*stored)};
   if (auto ok = adopt_series(editor, before.model.images, Selection(s), import); !ok)
     return std::unexpected(ok.error());
-  const ProjectCopy after = project_copy(editor);
+  const ProjectCopy after = project_copy(editor.document);
   if (adopted)
     if (auto ok = adopted(editor); !ok) return std::unexpected(ok.error());
   journal::undo_redo_command(editor, false);
-  if (!gebaeude::models_equal(editor.model, before.model)) return fail("Rücknahme unvollständig.");
+  if (!gebaeude::models_equal(editor.document.model, before.model)) return fail("Rücknahme unvollständig.");
   journal::undo_redo_command(editor, true);
-  if (!gebaeude::models_equal(editor.model, after.model)) return fail("Wiederholung unvollständig.");
+  if (!gebaeude::models_equal(editor.document.model, after.model)) return fail("Wiederholung unvollständig.");
 
   auto saved = dateien::save_project_copy(editor, frame.project, "oplan");
   if (!saved) return std::unexpected(saved.error());
-  editor.last_project_path = frame.project;
+  editor.session.last_project_path = frame.project;
   auto reopened = modellkern::speicher::load_project_file(frame.project);
   if (!reopened) return std::unexpected(reopened.error());
-  if (!gebaeude::same_items(reopened->items, editor.items) ||
-      !gebaeude::models_equal(reopened->model, editor.model))
+  if (!gebaeude::same_items(reopened->items, editor.document.items) ||
+      !gebaeude::models_equal(reopened->model, editor.document.model))
     return fail(differs);
   if (reopened->model.images.empty() || !reopened->model.images.back()) return fail("Bildserie fehlt.");
   return Reopened{
@@ -191,7 +191,7 @@ grundlage::Result<json::Value> run_selection_source(SeriesTestFrame& frame, cons
   auto excluded = write_source_folder(frame, source, *loaded);
   if (!excluded) return std::unexpected(excluded.error());
 
-  const ProjectCopy before = project_copy(editor);
+  const ProjectCopy before = project_copy(editor.document);
   const std::uint64_t pairs = pair_sum(s);
   s.links.front().removed.positions.insert(2);
   auto kept = adopt_and_reopen(frame, *loaded, before, pairs);
@@ -251,7 +251,7 @@ grundlage::Result<json::Value> run_room_depth_source(SeriesTestFrame& frame, con
   auto excluded = write_source_folder(frame, source, *loaded);
   if (!excluded) return std::unexpected(excluded.error());
 
-  const ProjectCopy before = project_copy(editor);
+  const ProjectCopy before = project_copy(editor.document);
   const std::uint64_t pairs = pair_sum(s);
   Selection other_camera = s;
   other_camera.lens->fx += 1.0;
@@ -385,7 +385,7 @@ grundlage::Result<json::Value> run_depth_map_source(SeriesTestFrame& frame, cons
   for (const ReportFile& f : *report)
     if (auto ok = write_run_file(folder / f.name, f.bytes); !ok) return std::unexpected(ok.error());
 
-  auto reopened = adopt_save_reopen(frame, *loaded, project_copy(*frame.editor));
+  auto reopened = adopt_save_reopen(frame, *loaded, project_copy(frame.editor->document));
   if (!reopened) return std::unexpected(reopened.error());
   if (reopened->revision != position + 2) return fail("Gespeicherte Aufnahme weicht ab.");
   auto restored = open_stored_series(
@@ -584,12 +584,15 @@ grundlage::Result<json::Value> run_adjustment_source(SeriesTestFrame& frame, con
   Images adopted_series;
   std::vector<aufmass::SurveyObservation> adopted_book;
   const AdoptedCheck field_book_agrees = [&](const app::EditorState& adopted) -> grundlage::Result<void> {
-    adopted_series = adopted.model.images;
-    adopted_book = adopted.model.survey.observations;
+    adopted_series = adopted.document.model.images;
+    adopted_book = adopted.document.model.survey.observations;
     return aufmass::check_image_measures(adopted_series, adopted_book);
   };
-  auto reopened = adopt_save_reopen(
-      frame, *loaded, project_copy(*frame.editor), "Gespeicherter Stand weicht ab.", field_book_agrees);
+  auto reopened = adopt_save_reopen(frame,
+                                    *loaded,
+                                    project_copy(frame.editor->document),
+                                    "Gespeicherter Stand weicht ab.",
+                                    field_book_agrees);
   if (!reopened) return std::unexpected(reopened.error());
   if (reopened->revision != position + 2) return fail("Gespeicherter Stand weicht ab.");
   auto restored = verify_stored_series(
@@ -656,7 +659,7 @@ grundlage::Result<void> run_adjustment_test(const fs::path& root, bool tracks) {
   const FrameFiles field_book = [](SeriesTestFrame& frame) {
     const app::EditorState& editor = *frame.editor;
     return write_run_file(frame.run / "Feldbuch.csv",
-                          aufmass::write_control_csv(editor.model.survey.observations,
+                          aufmass::write_control_csv(editor.document.model.survey.observations,
                                                      aufmass::kontrollstand::analyse_control(editor)));
   };
   auto run = run_over_test_sources(
@@ -731,14 +734,15 @@ grundlage::Result<SeriesTestFrame> open_series_test_frame(const fs::path& root,
   laserscan::modell::open_sample_house_for_test(*frame.editor, std::move(*house));
   auto saved = dateien::save_project_copy(*frame.editor, frame.project, "oplan");
   if (!saved) return std::unexpected(saved.error());
-  frame.editor->last_project_path = frame.project;
+  frame.editor->session.last_project_path = frame.project;
   return frame;
 }
 
 grundlage::Result<void> finish_series_test_frame(SeriesTestFrame& frame, std::vector<json::Value> records,
                                                  bool check_depot, const FrameFiles& files) {
   if (check_depot) {
-    auto report = aufnahme::verify_depot_originals(frame.project, frame.editor->model.media, frame.cancel);
+    auto report =
+        aufnahme::verify_depot_originals(frame.project, frame.editor->document.model.media, frame.cancel);
     if (!report) return std::unexpected(report.error());
     if (!aufnahme::check_results_all_intact(*report)) return fail(aufnahme::check_results_summary(*report));
   }

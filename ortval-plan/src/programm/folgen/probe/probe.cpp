@@ -37,7 +37,7 @@ constexpr std::uint32_t window_id = 125, wall_id = 122;
 constexpr const char* move_order = "Fenster 125 um 125 mm in Richtung B verschieben.";
 constexpr const char* move_answer = R"({"ops":[{"op":"move","id":125,"dx":0,"dy":0.125}]})";
 
-Result<ConsequencesView> fresh_view(const app::EditorState& s) {
+Result<ConsequencesView> fresh_view(const app::Document& s) {
   auto rows = compute_wall_consequences(s.items, s.model, {});
   if (!rows) return std::unexpected(rows.error());
   ConsequencesView v;
@@ -60,7 +60,7 @@ std::string view_fingerprint(const ConsequencesView& v) {
 }
 
 Result<void> commit_items(app::EditorState& s, gebaeude::Items items) {
-  return app::commit_model_change(s, std::move(items), s.model, false);
+  return app::commit_model_change(s, std::move(items), s.document.model, false);
 }
 
 Result<void> confirm_all(app::EditorState& s, const ConsequencesView& v,
@@ -72,7 +72,7 @@ Result<void> confirm_all(app::EditorState& s, const ConsequencesView& v,
 
 }  // namespace
 
-Result<void> add_neighbour_plot(gebaeude::Model& model, const std::vector<std::uint32_t>& ids) {
+Result<void> add_neighbour_plot(projekt::Book& model, const std::vector<std::uint32_t>& ids) {
   auto plot = wohnhaus::add_structure_node(model.structure, std::nullopt, "Nebengrundstück");
   if (!plot) return std::unexpected(plot.error());
   auto house = wohnhaus::add_structure_node(model.structure, *plot, "Gartenhaus");
@@ -86,11 +86,11 @@ Result<void> add_neighbour_plot(gebaeude::Model& model, const std::vector<std::u
 Result<void> build_consequences_test_project(app::EditorState& state, bool garden_house) {
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
-  gebaeude::Model model = std::move(sample->model);
+  projekt::Book model = std::move(sample->model);
   gebaeude::Items items = std::move(sample->working);
   if (garden_house) {
     const gebaeude::Items old_items = items;
-    const gebaeude::Model old_model = model;
+    const projekt::Book old_model = model;
     gebaeude::Item wall{{22, 4}, {28, 4}, 0.32, 2.6, 0, 9111, 0, gebaeude::Kind::wall, false};
     gebaeude::Item door{{23, 4}, {24, 4}, 0.32, 2.1, 0, 9112, 9111, gebaeude::Kind::door, false};
     items.push_back(wall);
@@ -100,18 +100,20 @@ Result<void> build_consequences_test_project(app::EditorState& state, bool garde
   }
   model.sheets = blatt::build_sample_plan_book(model);
   app::install_project(state, std::move(items), std::move(model), "Wohnhaus mit Anbau");
-  if (std::any_of(state.items.begin(), state.items.end(), [](const auto& it) { return it.id == window_id; }))
-    state.selection.item = window_id;
-  auto view = fresh_view(state);
+  if (std::any_of(state.document.items.begin(), state.document.items.end(), [](const auto& it) {
+        return it.id == window_id;
+      }))
+    state.project_view.selection.item = window_id;
+  auto view = fresh_view(state.document);
   if (!view) return std::unexpected(view.error());
   const auto row = std::find_if(view->rows.begin(), view->rows.end(), [](const auto& r) {
     return consequence_state(r).shape.wall.id == wall_id;
   });
   if (row == view->rows.end()) return fail("Wand 122 fehlt.");
-  gebaeude::Model priced = state.model;
+  projekt::Book priced = state.document.model;
   for (const auto& p : consequence_state(*row).prices)
     set_test_rate(priced.costs.rates, p.key, p.opening ? 750 : p.label == "Mauerwerk" ? 285 : 125);
-  return app::commit_model_change(state, state.items, std::move(priced), false);
+  return app::commit_model_change(state, state.document.items, std::move(priced), false);
 }
 
 void set_test_rate(std::map<std::string, raeume::kosten::Rate>& rates, const std::string& key, double unit) {
@@ -140,33 +142,33 @@ Result<void> propose_window_move(app::EditorState& state, bool accept) {
   if (!reply) return std::unexpected(reply.error());
   const auto* ops = std::get_if<std::vector<agent::Op>>(&*reply);
   if (!ops) return fail("Vorschlag abgewiesen.");
-  auto items =
-      umformen::update_dependent_geometry(state.items, agent::edit_ops(*ops), state.keep_wall_joints);
+  auto items = umformen::update_dependent_geometry(
+      state.document.items, agent::edit_ops(*ops), state.view.keep_wall_joints);
   if (!items) return std::unexpected(items.error());
   app::PlanProposal proposal;
   proposal.order_text = move_order;
   proposal.items = std::move(*items);
   proposal.original_commands = move_answer;
   proposal.focus = window_id;
-  state.open_proposal = std::move(proposal);
+  state.project_view.open_proposal = std::move(proposal);
   studio::finish_proposal_review(state, accept);
-  return check(!state.open_proposal, "Vorschlag abgewiesen.");
+  return check(!state.project_view.open_proposal, "Vorschlag abgewiesen.");
 }
 
 Result<void> move_window_by_tool(app::EditorState& state) {
   const std::vector<kern::Op> ops{kern::MoveOp{window_id, 0, 0.125}};
-  auto items = umformen::update_dependent_geometry(state.items, ops, state.keep_wall_joints);
-  if (!items || *items == state.items) return fail("Das Fenster konnte nicht verschoben werden.");
+  auto items = umformen::update_dependent_geometry(state.document.items, ops, state.view.keep_wall_joints);
+  if (!items || *items == state.document.items) return fail("Das Fenster konnte nicht verschoben werden.");
   return commit_items(state, std::move(*items));
 }
 
 namespace {
 Result<void> change_item(app::EditorState& state, std::uint32_t id, void (*change)(gebaeude::Item&)) {
-  gebaeude::Items items = state.items;
+  gebaeude::Items items = state.document.items;
   auto it = std::find_if(items.begin(), items.end(), [&](const auto& x) { return x.id == id; });
   if (it == items.end()) return fail("Wand oder Fenster fehlt.");
   change(*it);
-  if (items == state.items) return fail("Maßänderung gescheitert.");
+  if (items == state.document.items) return fail("Maßänderung gescheitert.");
   if (auto ok = commit_items(state, std::move(items)); !ok) return fail("Maßänderung gescheitert.");
   return {};
 }
@@ -213,74 +215,74 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   TRY(build_consequences_test_project(*s, true));
   const std::string plan = (*run / "Wandvergleich.oplan").string();
 
-  auto base = fresh_view(*s);
+  auto base = fresh_view(s->document);
   if (!base) return std::unexpected(base.error());
   TRY(write_step_report(*run, "Ausgang", *base));
   TRY(confirm_all(*s, *base));
   TRY(save_and_reopen_check(*s, plan, 1));
-  TRY(check(gebaeude::wall_figures(s->items, window_id).has_value(), "Fenster fehlt."));
-  const WindowContext window_context = record_window_context(s->items, s->model, window_id);
+  TRY(check(gebaeude::wall_figures(s->document.items, window_id).has_value(), "Fenster fehlt."));
+  const WindowContext window_context = record_window_context(s->document.items, s->document.model, window_id);
 
-  auto v = fresh_view(*s);
+  auto v = fresh_view(s->document);
   if (!v) return std::unexpected(v.error());
   TRY(check(count_open_consequences(*v) == 0 && none_calculated(*v), "Erster Vergleich verworfen."));
 
   TRY(propose_window_move(*s, false));
-  v = fresh_view(*s);
+  v = fresh_view(s->document);
   if (!v) return std::unexpected(v.error());
   TRY(check(count_open_consequences(*v) == 0, "Ablehnung veränderte das Projekt."));
 
   TRY(propose_window_move(*s, true));
-  auto a = fresh_view(*s);
+  auto a = fresh_view(s->document);
   if (!a) return std::unexpected(a.error());
   TRY(write_step_report(*run, "Vorschlag", *a));
   journal::undo_redo_command(*s, false);
-  v = fresh_view(*s);
+  v = fresh_view(s->document);
   if (!v) return std::unexpected(v.error());
   TRY(check(count_open_consequences(*v) == 0, "Rücknahme unvollständig."));
 
   TRY(move_window_by_tool(*s));
-  auto b = fresh_view(*s);
+  auto b = fresh_view(s->document);
   if (!b) return std::unexpected(b.error());
   TRY(check(view_fingerprint(*a) == view_fingerprint(*b) &&
-                !window_context_changed(window_context, s->items, s->model),
+                !window_context_changed(window_context, s->document.items, s->document.model),
             "Gleichwertigkeit oder Detailbezug prüfen."));
   TRY(write_step_report(*run, "Verschoben", *b));
   TRY(save_and_reopen_check(*s, plan, 2));
 
   TRY(widen_test_window(*s));
   TRY(check(!confirm_wall_states(*s, *b, std::nullopt), "Veraltete Sicht übernommen."));
-  auto c = fresh_view(*s);
+  auto c = fresh_view(s->document);
   if (!c) return std::unexpected(c.error());
   TRY(write_step_report(*run, "Breiter", *c));
-  TRY(confirm_all(*s, *c, schichten::lookup_identity_i32(s->model, wall_id)));
+  TRY(confirm_all(*s, *c, schichten::lookup_identity_i32(s->document.model, wall_id)));
   TRY(save_and_reopen_check(*s, plan, 3));
 
   TRY(thicken_test_wall(*s));
-  auto d = fresh_view(*s);
+  auto d = fresh_view(s->document);
   if (!d) return std::unexpected(d.error());
   TRY(write_step_report(*run, "Dicker", *d));
   TRY(confirm_all(*s, *d));
   TRY(save_and_reopen_check(*s, plan, 4));
 
-  gebaeude::Model priced = s->model;
+  projekt::Book priced = s->document.model;
   const auto state = confirmed_state_for(priced.results, schichten::lookup_identity_i32(priced, wall_id));
   const auto masonry = state ? find_masonry_position(*state) : std::nullopt;
   TRY(check(masonry.has_value(), "Mauerwerk fehlt."));
   set_test_rate(priced.costs.rates, masonry->key, 302.5);
-  TRY(app::commit_model_change(*s, s->items, std::move(priced), false));
-  auto e = fresh_view(*s);
+  TRY(app::commit_model_change(*s, s->document.items, std::move(priced), false));
+  auto e = fresh_view(s->document);
   if (!e) return std::unexpected(e.error());
   TRY(write_step_report(*run, "Preise", *e));
   TRY(confirm_all(*s, *e));
   TRY(save_and_reopen_check(*s, plan, 5));
 
   journal::undo_redo_command(*s, false);
-  v = fresh_view(*s);
+  v = fresh_view(s->document);
   if (!v) return std::unexpected(v.error());
   TRY(check(count_open_consequences(*v) == 1, "Rücknahme der Preisprüfung fehlgeschlagen."));
   journal::undo_redo_command(*s, true);
-  v = fresh_view(*s);
+  v = fresh_view(s->document);
   if (!v) return std::unexpected(v.error());
   TRY(check(count_open_consequences(*v) == 0 && none_calculated(*v), "Restliche ungeprüfte Wandstände."));
   TRY(write_step_report(*run, "Ergebnis", *v));

@@ -13,7 +13,7 @@
 
 namespace ortval::folgen {
 
-grundlage::Result<void> add_neighbour_plot(gebaeude::Model& model, const std::vector<std::uint32_t>& ids);
+grundlage::Result<void> add_neighbour_plot(projekt::Book& model, const std::vector<std::uint32_t>& ids);
 grundlage::Result<void> build_consequences_test_project(app::EditorState& state, bool garden_house);
 grundlage::Result<void> propose_window_move(app::EditorState& state, bool accept);
 grundlage::Result<void> move_window_by_tool(app::EditorState& state);

@@ -36,7 +36,7 @@ Result<void> replace_file(const fs::path& path, const std::string& text) {
   return {};
 }
 
-bool same_model(const app::EditorState& s, const gebaeude::Model& m) {
+bool same_model(const app::Document& s, const projekt::Book& m) {
   return gebaeude::models_equal(s.model, m);
 }
 
@@ -46,7 +46,7 @@ Result<void> check_and_adopt(EarthworksWindow& w, app::EditorState& s, bool remo
   return adopt_earthworks(w, s);
 }
 
-Result<void> write_stage(const fs::path& run, const char* name, const app::EditorState& s) {
+Result<void> write_stage(const fs::path& run, const char* name, const app::Document& s) {
   return write_earthworks_test_files((run / name).string(), s.model.site);
 }
 
@@ -87,63 +87,64 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(*s, house->working, house->model, "Wohnhaus mit Anbau");
-  const gebaeude::Model s0 = s->model;
-  const gebaeude::Items i0 = s->items;
+  const projekt::Book s0 = s->document.model;
+  const gebaeude::Items i0 = s->document.items;
 
   // Preview and adoption; a second window on the same project is refused afterwards.
-  EarthworksWindow a = open_earthworks_window(*s);
+  EarthworksWindow a = open_earthworks_window(s->document);
   TRY(load_wedge_sample(a));
   TRY(start_balance_check(a, *s, false));
   auto preview = current_earthworks_result(a);
-  TRY(check_condition(same_model(*s, s0) && preview && (*preview)->earthwork.totals.cut == 36.0,
+  TRY(check_condition(same_model(s->document, s0) && preview && (*preview)->earthwork.totals.cut == 36.0,
                       "Keil oder Vorschau fehlerhaft."));
-  EarthworksWindow b = open_earthworks_window(*s);
+  EarthworksWindow b = open_earthworks_window(s->document);
   TRY(load_wedge_sample(b));
   TRY(start_balance_check(b, *s, false));
   TRY(adopt_earthworks(a, *s));
   TRY(check_condition(!adopt_earthworks(b, *s), "Geänderter Plan wurde überschrieben."));
-  TRY(write_stage(run, "Keil", *s));
+  TRY(write_stage(run, "Keil", s->document));
   TRY(save_and_reload_check(*s, plan, 1));
-  const gebaeude::Model s1 = s->model;
+  const projekt::Book s1 = s->document.model;
 
   // Undo, redo, reopen.
   journal::undo_redo_command(*s, false);
-  TRY(check_condition(same_model(*s, s0) && gebaeude::same_items(s->items, i0),
+  TRY(check_condition(same_model(s->document, s0) && gebaeude::same_items(s->document.items, i0),
                       "Standort nach Rücknahme verändert."));
   journal::undo_redo_command(*s, true);
-  TRY(check_condition(same_model(*s, s1) && gebaeude::same_items(s->items, i0),
+  TRY(check_condition(same_model(s->document, s1) && gebaeude::same_items(s->document.items, i0),
                       "Standort nach Wiederholung verändert."));
   s = std::make_unique<app::EditorState>();
   studio::request_project_open(*s, {app::OpenSource::Kind::project_file, plan});
-  TRY(check_condition(same_model(*s, s1) && gebaeude::same_items(s->items, i0) && s->current_file &&
-                          fs::path(s->current_file->path) == fs::path(plan),
+  TRY(check_condition(same_model(s->document, s1) && gebaeude::same_items(s->document.items, i0) &&
+                          s->document.current_file &&
+                          fs::path(s->document.current_file->path) == fs::path(plan),
                       "Datei nicht normal geöffnet."));
 
   // A partial target: refused without the edge confirmation, adopted with it, undone.
-  EarthworksWindow c = open_earthworks_window(*s);
+  EarthworksWindow c = open_earthworks_window(s->document);
   TRY(write_new_file((run / "Soll.csv").string(), partial_target_text));
   TRY(read_terrain_file(c, true, (run / "Soll.csv").string()));
   TRY(start_balance_check(c, *s, false));
   auto refused = adopt_earthworks(c, *s);
   TRY(check_condition(!refused, "Ohne Bestätigung darf bei fehlender Abdeckung keine Übernahme erfolgen."));
   const std::string partial_message = refused.error().text;
-  TRY(check_condition(same_model(*s, s1), "Teilübernahme ohne Freigabe."));
+  TRY(check_condition(same_model(s->document, s1), "Teilübernahme ohne Freigabe."));
   c.edges_confirmed = true;
   TRY(adopt_earthworks(c, *s));
   TRY(save_and_reload_check(*s, plan, 2));
-  TRY(write_stage(run, "Teilflaeche", *s));
+  TRY(write_stage(run, "Teilflaeche", s->document));
   journal::undo_redo_command(*s, false);
-  TRY(check_condition(same_model(*s, s1), "Teilfläche nicht rücknehmbar."));
+  TRY(check_condition(same_model(s->document, s1), "Teilfläche nicht rücknehmbar."));
   TRY(save_and_reload_check(*s, plan, 3));
 
   // A typed order with equal volumes, and the same plane typed by hand.
-  EarthworksWindow d = open_earthworks_window(*s);
+  EarthworksWindow d = open_earthworks_window(s->document);
   (void)submit_earthworks_order(d, "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent");
   TRY(check_condition(d.proposal.has_value(), "Keine Höhenlösung."));
   const Trace proposal = *d.proposal;
   TRY(check_condition(std::abs(proposal.request.z - 128.92) <= 1e-8, "Falscher Ausgleich."));
   TRY(accept_order_proposal(d));
-  EarthworksWindow e = open_earthworks_window(*s);
+  EarthworksWindow e = open_earthworks_window(s->document);
   e.form.value_texts = {"0", "0", "128,92", "2", "-1"};
   refresh_earthworks(e);
   auto rd = current_earthworks_result(d);
@@ -155,37 +156,38 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   refresh_earthworks(d);
   TRY(check_and_adopt(d, *s));
   TRY(save_and_reload_check(*s, plan, 4));
-  TRY(write_stage(run, "Ausgleich", *s));
-  const gebaeude::Model s2 = s->model;
+  TRY(write_stage(run, "Ausgleich", s->document));
+  const projekt::Book s2 = s->document.model;
 
   // A correction by 125 mm.
-  EarthworksWindow f = open_earthworks_window(*s);
+  EarthworksWindow f = open_earthworks_window(s->document);
   f.form.value_texts[2] = "129,045";
   refresh_earthworks(f);
   TRY(start_balance_check(f, *s, false));
-  TRY(check_condition(same_model(*s, s2), "Vorschau nicht getrennt."));
+  TRY(check_condition(same_model(s->document, s2), "Vorschau nicht getrennt."));
   TRY(adopt_earthworks(f, *s));
   TRY(save_and_reload_check(*s, plan, 5));
-  TRY(write_stage(run, "Korrektur", *s));
+  TRY(write_stage(run, "Korrektur", s->document));
   auto rf = current_earthworks_result(f);
   TRY(check_condition(rf && std::abs((*rf)->earthwork.totals.surplus + 12.0) <= 1e-8,
                       "Korrektur um 125 mm stimmt nicht."));
-  const gebaeude::Model s3 = s->model;
+  const projekt::Book s3 = s->document.model;
   journal::undo_redo_command(*s, false);
-  TRY(check_condition(same_model(*s, s2), "Auftrag nicht wiederhergestellt."));
+  TRY(check_condition(same_model(s->document, s2), "Auftrag nicht wiederhergestellt."));
   journal::undo_redo_command(*s, true);
-  TRY(check_condition(same_model(*s, s3), "Korrektur fehlt."));
+  TRY(check_condition(same_model(s->document, s3), "Korrektur fehlt."));
 
   // Removal keeps the existing terrain.
-  EarthworksWindow g = open_earthworks_window(*s);
+  EarthworksWindow g = open_earthworks_window(s->document);
   TRY(check_and_adopt(g, *s, true));
-  TRY(check_condition(!s->model.site.work && s->model.site.land == s1.site.land, "Bestand entfernt."));
+  TRY(check_condition(!s->document.model.site.work && s->document.model.site.land == s1.site.land,
+                      "Bestand entfernt."));
   journal::undo_redo_command(*s, false);
-  TRY(check_condition(same_model(*s, s3) && gebaeude::same_items(s->items, i0),
+  TRY(check_condition(same_model(s->document, s3) && gebaeude::same_items(s->document.items, i0),
                       "Ausgangsdaten der anderen Modelle verändert."));
 
   // The courtyard example, raised into the height system.
-  EarthworksWindow h = open_earthworks_window(*s);
+  EarthworksWindow h = open_earthworks_window(s->document);
   Site courtyard = build_courtyard_terrain_examples();
   TRY(check_condition(courtyard.land.has_value(), "Messpunkte fehlen."));
   Terrain raised = *courtyard.land;
@@ -194,12 +196,13 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   h.form.value_texts = {"0", "0", "128,55", "0,7", "-1"};
   refresh_earthworks(h);
   TRY(check_and_adopt(h, *s));
-  TRY(write_stage(run, "Hofwiese", *s));
+  TRY(write_stage(run, "Hofwiese", s->document));
   if (auto saved = dateien::save_project_copy(*s, (run / "Hofwiese.oplan").string(), "oplan"); !saved)
     return std::unexpected(saved.error());
 
   grundlage::json::Object record;
-  record.emplace("punkte", std::uint64_t(s->model.site.land ? s->model.site.land->points.size() : 0));
+  record.emplace("punkte",
+                 std::uint64_t(s->document.model.site.land ? s->document.model.site.land->points.size() : 0));
   record.emplace("stand", std::uint64_t{5});
   record.emplace("teilflaeche", partial_message);
   record.emplace("version", "0.9.9");

@@ -58,11 +58,11 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   if (!sample) return std::unexpected(sample.error());
   app::install_project(s, sample->working, sample->model, "Wohnhaus mit Anbau");
   // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
-  s.model.meta.scale = 100;
+  s.document.model.meta.scale = 100;
   studio::select_plan_element(s, 125);
   const std::string path = (run / "Fenster.oplan").string();
   TRY(save_and_verify_revision(s, path, 1));
-  TRY(umformen::write_stage_outputs(s, run, "Ausgang", true));
+  TRY(umformen::write_stage_outputs(s.document, run, "Ausgang", true));
   const Capture a = capture(s);
   {
     std::error_code ec;
@@ -79,10 +79,10 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
     e1->order_text =
         "Die Oberkante des Fensters soll bleiben. Setze bitte die Unterkante auf 105 cm und die waagrechte "
         "Öffnungsweite auf 2,60 m. Halte die Mitte.";
-    auto answered =
-        run_local_opening_order(s.local_model, e1->order_text, e1->values, e1->anchor, e1->hold, nullptr);
+    auto answered = run_local_opening_order(
+        s.session.local_model, e1->order_text, e1->values, e1->anchor, e1->hold, nullptr);
     if (!answered) return std::unexpected(answered.error());
-    s.local_model = answered->service;
+    s.session.local_model = answered->service;
     TRY(accept_opening_order(*e1, std::move(answered->order)));
   } else {
     e1->order_text = "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
@@ -93,7 +93,8 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   const OpeningOrder order = *e1->proposal;
   e1->show_before = true;
   const bool taken_while_before = take_proposal_into_draft(*e1).has_value();
-  TRY(require(!taken_while_before && unchanged_against(s, a), "Ausgangslage darf nichts übernehmen."));
+  TRY(require(!taken_while_before && unchanged_against(s.document, a),
+              "Ausgangslage darf nichts übernehmen."));
   e1->show_before = false;
   TRY(take_proposal_into_draft(*e1));
 
@@ -112,7 +113,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   TRY(require(e1->check.has_value(), "Freigabe fehlt."));
   const OpeningCheck proposed = *e1->check;
   TRY(require(opening_geometry_equal(*e2->check, proposed), "Geometrie und Mengen sind abweichend."));
-  TRY(require(unchanged_against(s, a), "Vorschau verändert Haus."));
+  TRY(require(unchanged_against(s.document, a), "Vorschau verändert Haus."));
 
   json::Array blocked;
   studio::select_plan_element(s, 124);
@@ -132,18 +133,18 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   e1->hold = hold;
   TRY(adopt_opening_edit(*e1, s));
   TRY(save_and_verify_revision(s, path, 2));
-  TRY(umformen::write_stage_outputs(s, run, "Sturz", true));
+  TRY(umformen::write_stage_outputs(s.document, run, "Sturz", true));
 
   const Capture c = capture(s);
   journal::undo_redo_command(s, false);
-  TRY(require(unchanged_against(s, a), "Rücknahme des Fenstermaßes unvollständig."));
+  TRY(require(unchanged_against(s.document, a), "Rücknahme des Fenstermaßes unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
   studio::select_plan_element(s, 125);
   auto replayed = recheck_and_commit_opening(proposed, s, manual);
   TRY(require(!replayed, "Frühere Revision wurde verwendet."));
   blocked.emplace_back(replayed.error().text);
   journal::undo_redo_command(s, true);
-  TRY(require(unchanged_against(s, c), "Wiederherstellung unvollständig."));
+  TRY(require(unchanged_against(s.document, c), "Wiederherstellung unvollständig."));
   TRY(save_and_verify_revision(s, path, 4));
 
   studio::select_plan_element(s, 125);
@@ -159,7 +160,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   const OpeningCheck corrected = *e3->check;
   TRY(adopt_opening_edit(*e3, s));
   TRY(save_and_verify_revision(s, path, 5));
-  TRY(umformen::write_stage_outputs(s, run, "Korrektur", true));
+  TRY(umformen::write_stage_outputs(s.document, run, "Korrektur", true));
 
   const Capture d = capture(s);
   studio::select_plan_element(s, 126);
@@ -175,7 +176,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   const gebaeude::Pt was = reversed.basis.original.a, now = reversed.change.item.a;
   TRY(require(std::hypot(was.x - now.x, was.y - now.y) < 1e-10, "Türband am festen Bezugspunkt gewandert."));
   journal::undo_redo_command(s, false);
-  TRY(require(unchanged_against(s, d), "Tür nicht zurückgenommen."));
+  TRY(require(unchanged_against(s.document, d), "Tür nicht zurückgenommen."));
   TRY(save_and_verify_revision(s, path, 7));
 
   Size collision = corrected.change.size;

@@ -57,8 +57,8 @@ json::Value states_value(const JournalStep& step) {
   return json::Array{step.states[0], step.states[1]};
 }
 
-bool same_state(const app::EditorState& s, const app::Items& items, const app::Model& model) {
-  return gebaeude::same_items(s.items, items) && gebaeude::models_equal(s.model, model);
+bool same_state(const app::EditorState& s, const app::Items& items, const projekt::Book& model) {
+  return gebaeude::same_items(s.document.items, items) && gebaeude::models_equal(s.document.model, model);
 }
 
 grundlage::Result<void> step_once(app::EditorState& s, bool redo) {
@@ -97,15 +97,15 @@ grundlage::Result<void> save_and_verify_plan(app::EditorState& s, const std::str
     return std::unexpected(saved.error());
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
-  if (loaded->revision.number != revision || !gebaeude::same_items(loaded->items, s.items) ||
-      !gebaeude::models_equal(loaded->model, s.model))
+  if (loaded->revision.number != revision || !gebaeude::same_items(loaded->items, s.document.items) ||
+      !gebaeude::models_equal(loaded->model, s.document.model))
     return fail("Dateirevision " + std::to_string(revision) + " weicht ab.");
   return {};
 }
 
 grundlage::Result<void> move_test_openings(app::EditorState& s, double offset) {
   namespace tx = modellkern::transaktion;
-  auto document = modellkern::abbild::roundtrip_model_image(s.items, s.model);
+  auto document = modellkern::abbild::roundtrip_model_image(s.document.items, s.document.model);
   if (!document) return std::unexpected(document.error());
   tx::ChangeList list = tx::open_change_list(*document);
   const auto move = [&](std::uint32_t id, double by) -> grundlage::Result<void> {
@@ -136,7 +136,7 @@ grundlage::Result<json::Value> run_office_park_journal(bool large) {
   auto park = bueropark::build_office_park_model(size);
   if (!park) return std::unexpected(park.error());
   const app::Items initial = park->working;
-  const app::Model& model = park->model;
+  const projekt::Book& model = park->model;
   std::uint64_t total = initial.size();
   if (model.house)
     for (std::size_t n = 0; n < model.house->levels.size(); ++n)
@@ -160,15 +160,15 @@ grundlage::Result<json::Value> run_office_park_journal(bool large) {
   app::EditorState s;
   app::install_project(s, initial, gebaeude::clone_model(model), "Büropark");
   // The model as the editor holds it, derived parts brought up to date, is what every step must give back.
-  const app::Model start_model = gebaeude::clone_model(s.model);
+  const projekt::Book start_model = gebaeude::clone_model(s.document.model);
   const std::size_t iterations = large ? 12 : 102;
   json::Array steps, insert_ms, back_ms, forward_ms;
   for (std::size_t r = 0; r < iterations; ++r) {
     const Clock::time_point start = Clock::now();
     TRY(apply_model_change(s, r % 2 == 0 ? moved : initial, gebaeude::clone_model(model), false));
     insert_ms.push_back(milliseconds_since(start));
-    TRY(require_condition(!s.history.undo.empty(), "Journal leer."));
-    const JournalStep& step = s.history.undo.back();
+    TRY(require_condition(!s.document.history.undo.empty(), "Journal leer."));
+    const JournalStep& step = s.document.history.undo.back();
     const bool one =
         step.storey_changes.size() == 1 &&
         step.storey_changes[0].changes[0].size() + step.storey_changes[0].changes[1].size() == 2 &&
@@ -177,10 +177,10 @@ grundlage::Result<json::Value> run_office_park_journal(bool large) {
     steps.push_back(json::Array{states_value(step), storey_change_value(step.storey_changes[0])});
   }
   const std::size_t kept = std::min<std::size_t>(iterations, 100);
-  TRY(require_condition(s.history.undo.size() == kept && s.history.redo.empty(),
+  TRY(require_condition(s.document.history.undo.size() == kept && s.document.history.redo.empty(),
                         "Falsche Anzahl an Schritten."));
   std::uint64_t values = 0;
-  for (const JournalStep& step : s.history.undo)
+  for (const JournalStep& step : s.document.history.undo)
     for (const StoreyChange& c : step.storey_changes) values += c.changes[0].size() + c.changes[1].size();
 
   // With an even number of iterations the last one installed the initial list, so each pass alternates
@@ -235,8 +235,8 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
   if (sample->model.meta.uid.empty()) sample->model.meta.uid = ausgabe::Meta{}.uid;
   app::EditorState s;
   app::install_project(s, sample->working, std::move(sample->model), "Wohnhaus mit Anbau");
-  const app::Items initial_items = s.items;
-  const app::Model initial_model = gebaeude::clone_model(s.model);
+  const app::Items initial_items = s.document.items;
+  const projekt::Book initial_model = gebaeude::clone_model(s.document.model);
   const std::string plan = (*folder / "Zwei-Geschosse.oplan").string();
   json::Array refusals;
 
@@ -244,13 +244,13 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
   auto refused = expect_refusal(move_test_openings(s, 30));
   if (!refused) return fail("Ungültige Verschiebung angenommen.");
   refusals.push_back(*refused);
-  TRY(require_condition(
-      same_state(s, initial_items, initial_model) && s.stamp.state == 0 && s.history.undo.empty(),
-      "Fehler hinterließ eine Teiländerung."));
+  TRY(require_condition(same_state(s, initial_items, initial_model) && s.document.stamp.state == 0 &&
+                            s.document.history.undo.empty(),
+                        "Fehler hinterließ eine Teiländerung."));
   TRY(move_test_openings(s, 0.175));
-  TRY(require_condition(!s.history.undo.empty(), "Schritt fehlt."));
+  TRY(require_condition(!s.document.history.undo.empty(), "Schritt fehlt."));
   {
-    const JournalStep& step = s.history.undo.back();
+    const JournalStep& step = s.document.history.undo.back();
     const bool scope =
         step.storey_changes.size() == 2 &&
         std::all_of(step.storey_changes.begin(), step.storey_changes.end(), [](const StoreyChange& c) {
@@ -258,18 +258,20 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
         });
     TRY(require_condition(scope, "Falscher Umfang der Änderung."));
   }
-  const json::Value first_step = step_object(s.history.undo.back());
-  const app::Items changed_items = s.items;
-  const app::Model changed_model = gebaeude::clone_model(s.model);
+  const json::Value first_step = step_object(s.document.history.undo.back());
+  const app::Items changed_items = s.document.items;
+  const projekt::Book changed_model = gebaeude::clone_model(s.document.model);
   TRY(save_and_verify_plan(s, plan, 2));
 
-  const std::optional<std::string> stale = check_journal_step(s.history.undo.back(), s.items, s.model, 0, 1);
+  const std::optional<std::string> stale =
+      check_journal_step(s.document.history.undo.back(), s.document.items, s.document.model, 0, 1);
   if (!stale) return fail("Konflikt übergangen.");
   refusals.push_back(*stale);
 
   TRY(require_condition(app::set_active_storey(s, 2), "Geschosswechsel gesperrt."));
-  auto window = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& it) { return it.id == 57; });
-  TRY(require_condition(window != s.items.end(), "Fenster 57 fehlt."));
+  auto window = std::find_if(
+      s.document.items.begin(), s.document.items.end(), [](const app::Item& it) { return it.id == 57; });
+  TRY(require_condition(window != s.document.items.end(), "Fenster 57 fehlt."));
   const app::Item kept_window = *window;
   window->sill += 0.01;  // another hand, past the journal
   {
@@ -281,35 +283,38 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
   {
     // The storey holding 125 must still be as the change left it.
     const app::Items* holder = nullptr;
-    if (s.model.house)
-      for (std::size_t n = 0; n < s.model.house->levels.size() && !holder; ++n) {
-        const app::Items* storey = gebaeude::model_storey_items(s.model, s.items, n);
+    if (s.document.model.house)
+      for (std::size_t n = 0; n < s.document.model.house->levels.size() && !holder; ++n) {
+        const app::Items* storey = gebaeude::model_storey_items(s.document.model, s.document.items, n);
         if (storey &&
             std::any_of(storey->begin(), storey->end(), [](const app::Item& it) { return it.id == 125; }))
           holder = storey;
       }
-    const bool untouched = s.history.undo.size() == 1 && s.history.redo.empty() && s.stamp.state == 1 &&
-                           holder && gebaeude::same_items(*holder, changed_items);
+    const bool untouched = s.document.history.undo.size() == 1 && s.document.history.redo.empty() &&
+                           s.document.stamp.state == 1 && holder &&
+                           gebaeude::same_items(*holder, changed_items);
     TRY(require_condition(untouched, "Rücknahme trotz Konflikt."));
   }
-  *std::find_if(s.items.begin(), s.items.end(), [](const app::Item& it) { return it.id == 57; }) =
-      kept_window;
+  *std::find_if(s.document.items.begin(), s.document.items.end(), [](const app::Item& it) {
+    return it.id == 57;
+  }) = kept_window;
 
   undo_redo_command(s, false);
-  TRY(require_condition(same_state(s, initial_items, initial_model) && s.stamp.state == 0 &&
-                            s.history.undo.empty() && s.history.redo.size() == 1,
+  TRY(require_condition(same_state(s, initial_items, initial_model) && s.document.stamp.state == 0 &&
+                            s.document.history.undo.empty() && s.document.history.redo.size() == 1,
                         "Rücknahme über Geschosse unvollständig."));
   TRY(save_and_verify_plan(s, plan, 3));
   undo_redo_command(s, true);
-  TRY(require_condition(same_state(s, changed_items, changed_model) && s.stamp.state == 1 &&
-                            s.history.undo.size() == 1 && s.history.redo.empty(),
+  TRY(require_condition(same_state(s, changed_items, changed_model) && s.document.stamp.state == 1 &&
+                            s.document.history.undo.size() == 1 && s.document.history.redo.empty(),
                         "Wiederholung unvollständig."));
   TRY(save_and_verify_plan(s, plan, 4));
   undo_redo_command(s, false);
   TRY(move_test_openings(s, -0.1));
-  TRY(require_condition(s.history.redo.empty() && s.history.undo.size() == 1 && s.stamp.state == 2,
-                        "Wiederverwendete Versionsnummer."));
-  const json::Value other_step = step_object(s.history.undo.back());
+  TRY(require_condition(
+      s.document.history.redo.empty() && s.document.history.undo.size() == 1 && s.document.stamp.state == 2,
+      "Wiederverwendete Versionsnummer."));
+  const json::Value other_step = step_object(s.document.history.undo.back());
   TRY(save_and_verify_plan(s, plan, 5));
 
   json::Array office;

@@ -81,24 +81,24 @@ Result<void> run_camera_test(const fs::path& base) {
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
-  const gebaeude::Model before_model = gebaeude::clone_model(editor.model);
-  const gebaeude::Items before_items = editor.items;
+  const projekt::Book before_model = gebaeude::clone_model(editor.document.model);
+  const gebaeude::Items before_items = editor.document.items;
 
   TRY(apply_camera_profile(editor, before_model.cameras, *profile));
-  if (!gebaeude::same_items(editor.items, before_items))
+  if (!gebaeude::same_items(editor.document.items, before_items))
     return fail("Die Kalibrierung hat die Zeichnung verändert.");
   const std::string plan = (*folder / "Kalibrierung.oplan").string();
   TRY(dateien::save_project_copy(editor, plan, "oplan"));
   auto reloaded = modellkern::speicher::load_project_file(plan);
   if (!reloaded) return std::unexpected(reloaded.error());
-  if (!gebaeude::models_equal(reloaded->model, editor.model) ||
-      !gebaeude::same_items(reloaded->items, editor.items))
+  if (!gebaeude::models_equal(reloaded->model, editor.document.model) ||
+      !gebaeude::same_items(reloaded->items, editor.document.items))
     return fail("Rückvergleich fehlgeschlagen.");
   journal::undo_redo_command(editor, false);
-  if (!gebaeude::models_equal(editor.model, before_model))
+  if (!gebaeude::models_equal(editor.document.model, before_model))
     return fail("Rücknahme des Kameraprofils fehlgeschlagen.");
   journal::undo_redo_command(editor, true);
-  if (!gebaeude::models_equal(editor.model, reloaded->model))
+  if (!gebaeude::models_equal(editor.document.model, reloaded->model))
     return fail("Wiederherstellung des Kameraprofils fehlgeschlagen.");
 
   auto raster = back_projection_raster(profile->lens);

@@ -19,14 +19,14 @@ namespace {
 using planbuch::Source;
 using planbuch::View;
 
-View storey_view(const gebaeude::Model& model, Source source, std::uint64_t storey, float x, float y,
+View storey_view(const projekt::Book& model, Source source, std::uint64_t storey, float x, float y,
                  std::uint32_t scale) {
   return View{
       source, identitaet::identity_token_u64(model.identities, "storey", storey), x, y, scale, 0.25f, {}};
 }
 
 // `kind`: 0 sill, 2 head, 3 base, 4 slab edge; each view's junction exists at its item, so the book issues.
-View detail_view(const gebaeude::Model& model, std::uint32_t item, std::uint64_t kind, float x, float y,
+View detail_view(const projekt::Book& model, std::uint32_t item, std::uint64_t kind, float x, float y,
                  std::uint32_t scale) {
   return View{Source::detail_of(item, kind),
               identitaet::identity_token_u32(model.identities, "item", item),
@@ -44,15 +44,16 @@ View detail_view(const gebaeude::Model& model, std::uint32_t item, std::uint64_t
 grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
   if (auto ok = app::load_example_house(s); !ok) return ok;
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.plan_interaction = {};
-  const auto it = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
-  s.inspected = it == s.items.end() ? app::Inspector{} : app::Inspector{21, *it};
-  s.model.tech.nodes = gebaeude::default_service_nodes(s.model, s.items);
-  fill_default_room_book(s.model, s.items);
+  s.project_view.plan_interaction = {};
+  const auto it = std::find_if(
+      s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 21; });
+  s.project_view.inspected = it == s.document.items.end() ? app::Inspector{} : app::Inspector{21, *it};
+  s.document.model.tech.nodes = gebaeude::default_service_nodes(s.document.model, s.document.items);
+  fill_default_room_book(s.document.model, s.document.items);
   return {};
 }
 
-planbuch::Sheets example_plan_book_sheets(const gebaeude::Model& model) {
+planbuch::Sheets example_plan_book_sheets(const projekt::Book& model) {
   planbuch::Sheets book;
   book.pages = {
       planbuch::Sheet{"A-01",
@@ -83,12 +84,13 @@ planbuch::Sheets example_plan_book_sheets(const gebaeude::Model& model) {
 
 void open_example_plan_book(app::EditorState& s) {
   // The reset keeps an open proposal's project: its plan book must not be replaced and marked saved.
-  if (s.open_proposal) return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
+  if (s.project_view.open_proposal)
+    return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
   if (auto reset = reset_to_example_house(s); !reset)
     return app::show_status_notice(s, reset.error().text, 1);
-  s.model.section = gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}};
-  s.model.sheets = example_plan_book_sheets(s.model);
-  s.baseline_model = gebaeude::clone_model(s.model);
+  s.document.model.section = gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}};
+  s.document.model.sheets = example_plan_book_sheets(s.document.model);
+  s.document.baseline_model = gebaeude::clone_model(s.document.model);
   if (!studio::open_hooked_window(s, "plan_book"))
     app::show_status_notice(s, studio::missing_window_text("Planbuch"), 1);
 }

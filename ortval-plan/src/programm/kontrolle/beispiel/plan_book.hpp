@@ -13,7 +13,7 @@ grundlage::Result<void> reset_to_example_house(app::EditorState& state);
 // "A-01" "Grundriss und Schnitt", "A-02" "Hof und Obergeschoss", "D-01" "Fenster am Hof" and "D-02"
 // "Sockel und Deckenrand", each at index "A"; their views carry the tokens `model` gives storeys 0 and 1
 // and items 6, 18 and 42.
-planbuch::Sheets example_plan_book_sheets(const gebaeude::Model& model);
+planbuch::Sheets example_plan_book_sheets(const projekt::Book& model);
 
 // Resets to the example house (default tool, item 21 inspected, the default room book) with its section
 // line along y = 1.4 m and the example plan book, counted as saved, and opens the plan book window.

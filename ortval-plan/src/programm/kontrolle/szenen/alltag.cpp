@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
@@ -56,13 +57,13 @@ void start_workshop_orders(app::EditorState& s, CheckRunBlock& run) {
   series.marked = {20, 24};
   if (auto refused = studio_fenster::show_window_detail_input(s, true))
     fail(run, stop_flag, "F-20 und F-24 nicht an das lokale Modell gegeben: " + *refused);
-  s.views.detail_orders_view = true;
+  s.view.views.detail_orders_view = true;
   run.check_stage = 1;
 }
 
 void wait_for_running_job(app::EditorState& s, CheckRunBlock& run) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
-  if (s.local_model && held.detail_run.running) {
+  if (s.session.local_model && held.detail_run.running) {
     const std::uint32_t running = held.detail_run.running->id;
     if (auto saved = dateien::write_work_state(s); !saved)
       fail(run, stop_flag, "Arbeitsstand nicht gesichert: " + saved.error().text);
@@ -72,9 +73,9 @@ void wait_for_running_job(app::EditorState& s, CheckRunBlock& run) {
     close_run(run);
     return;
   }
-  const bool idle = !held.detail_run.running && s.detail_orders.queue.empty();
+  const bool idle = !held.detail_run.running && s.project_view.detail_orders.queue.empty();
   if (run.check_frames > everyday_frame_limit || idle) {
-    const std::string text = "Start fehlgeschlagen · " + notice_debug_text(s);
+    const std::string text = "Start fehlgeschlagen · " + notice_debug_text(s.project_view);
     write_run_file(run, stop_flag, report_name, text + "\n");
     fail(run, stop_flag, text);
   }
@@ -100,21 +101,22 @@ void step_first_start(app::EditorState& s, CheckRunBlock& run, const fs::path& b
 // ---- second start: the backup opened, its jobs checked, then search, junction and switch ----
 
 void open_backup(app::EditorState& s, const CheckRunBlock& run) {
-  if (!s.latest_local_save)
+  if (!s.session.latest_local_save)
     fail(run, restart_flag, "der Editor kennt keinen Arbeitsstand zum Wiederherstellen.");
-  studio::request_project_open(s, app::OpenSource{Kind::work_state_file, *s.latest_local_save});
-  if (!s.restored_work_state)
+  studio::request_project_open(s, app::OpenSource{Kind::work_state_file, *s.session.latest_local_save});
+  if (!s.document.restored_work_state)
     fail(run,
          restart_flag,
-         "der Arbeitsstand " + *s.latest_local_save + " wurde nicht geöffnet: " + notice_debug_text(s));
-  s.status_notice.reset();
-  s.views.detail_orders_view = true;  // the next picture shows the restored jobs
+         "der Arbeitsstand " + *s.session.latest_local_save +
+             " wurde nicht geöffnet: " + notice_debug_text(s.project_view));
+  s.project_view.status_notice.reset();
+  s.view.views.detail_orders_view = true;  // the next picture shows the restored jobs
 }
 
 void check_restored_jobs(app::EditorState& s, const CheckRunBlock& run) {
   const WorkshopJobs jobs = studio_fenster::workshop_jobs(s);
-  const std::string_view label_20 = job_state_label(jobs, s.items, s.model, 20);
-  const std::string_view label_24 = job_state_label(jobs, s.items, s.model, 24);
+  const std::string_view label_20 = job_state_label(jobs, s.document.items, s.document.model, 20);
+  const std::string_view label_24 = job_state_label(jobs, s.document.items, s.document.model, 24);
   if (label_20 != "Unterbrochen" || label_24 != "Pausiert")
     fail(run,
          restart_flag,
@@ -126,13 +128,14 @@ void check_restored_jobs(app::EditorState& s, const CheckRunBlock& run) {
     fail(run,
          restart_flag,
          "F-21 steht auf " + detail_ui::shortest_text(hand->second.hand_mm) + " mm statt 65 mm.");
-  const bool busy = jobs.running || s.jobs.detail_order_running;
-  if (s.local_model || busy || jobs.waiting.size() != 1)
+  const bool busy = jobs.running || s.session.jobs.detail_order_running;
+  if (s.session.local_model || busy || jobs.waiting.size() != 1)
     fail(run,
          restart_flag,
          std::string("nach dem Neustart läuft etwas von selbst (Modelldienst ") +
-             (s.local_model ? "läuft" : "aus") + ", Auftrag " + (busy ? "in Arbeit" : "keiner in Arbeit") +
-             ", " + std::to_string(jobs.waiting.size()) + " statt 1 in der Warteliste).");
+             (s.session.local_model ? "läuft" : "aus") + ", Auftrag " +
+             (busy ? "in Arbeit" : "keiner in Arbeit") + ", " + std::to_string(jobs.waiting.size()) +
+             " statt 1 in der Warteliste).");
 
   std::string report = read_run_file(run, restart_flag, report_name);
   if (!is_single_line(report) || !report.starts_with(first_line_start))
@@ -146,12 +149,13 @@ void check_restored_jobs(app::EditorState& s, const CheckRunBlock& run) {
   if (!bytes) fail(run, restart_flag, std::string(copy_name) + " nicht gelesen: " + bytes.error().text);
   auto loaded = modellkern::abbild::load_project_model(*bytes);
   if (!loaded) fail(run, restart_flag, std::string(copy_name) + " nicht geladen: " + loaded.error().text);
-  if (!gebaeude::same_items(loaded->items, s.items) || !gebaeude::models_equal(loaded->model, s.model))
+  if (!gebaeude::same_items(loaded->items, s.document.items) ||
+      !gebaeude::models_equal(loaded->model, s.document.model))
     fail(run,
          restart_flag,
          std::string(copy_name) + " weicht nach dem Lesen ab (" + std::to_string(loaded->items.size()) +
-             " statt " + std::to_string(s.items.size()) + " Bauteile, Modell " +
-             (gebaeude::models_equal(loaded->model, s.model) ? "gleich" : "verschieden") + ").");
+             " statt " + std::to_string(s.document.items.size()) + " Bauteile, Modell " +
+             (gebaeude::models_equal(loaded->model, s.document.model) ? "gleich" : "verschieden") + ").");
   report += everyday_third_line;
   write_run_file(run, restart_flag, report_name, report);
   studio::open_entry_window(s, true);
@@ -165,14 +169,16 @@ void after_restart_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       return check_restored_jobs(s, run);
     case 2:
       studio::shell_state(s).command_search.open = false;
-      s.views.detail_orders_view = false;
-      if (auto joined = verbinden::apply_junction_json(s, everyday_junction_order); !joined)
+      s.view.views.detail_orders_view = false;
+      if (auto joined = verbinden::apply_junction_json(
+              s, studio::project_windows(s).wall_join, everyday_junction_order);
+          !joined)
         fail(run, restart_flag, "der Wandanschluss wurde abgelehnt: " + joined.error().text);
       return;
     case 3:
-      verbinden::close_wall_join_tool(s);
+      verbinden::close_wall_join_tool(studio::project_windows(s).wall_join);
       studio::request_project_open(s, app::OpenSource{Kind::blank, {}});
-      if (!s.unsaved_changes_dialog || !s.pending_open)
+      if (!s.session.unsaved_changes_dialog || !s.session.pending_open)
         fail(run,
              restart_flag,
              "der Wechsel zu einem leeren Plan fragt nicht nach den ungesicherten Änderungen.");

@@ -62,12 +62,12 @@ void start_order(app::EditorState& s, CheckRunBlock& run) {
 void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOrder job) {
   if (!is_valid_model_proposal(job))
     fail_with_report(run, "Kein gültiger Modellvorschlag · " + job.error + " · " + job.reason);
-  const gebaeude::Model before = gebaeude::clone_model(s.model);
+  const projekt::Book before = gebaeude::clone_model(s.document.model);
   std::string report = junction_job_summary(junction_run_window, job);
 
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
   const std::optional<detail::Basis> figures = gebaeude::wall_figures(
-      detail::component_items(s.model, s.items, junction_run_window), junction_run_window);
+      detail::component_items(s.document.model, s.document.items, junction_run_window), junction_run_window);
   if (!figures) fail(run, "Fenster 21 fehlt in seiner Wand.");
   detail::Spec corrected = detail_ui::detail_state_from_proposal(job);
   corrected.projection = hand_corrected_overhang(corrected.projection);
@@ -75,8 +75,8 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
 
   if (auto adopted = studio_fenster::adopt_marked_details(s); !adopted)
     fail_with_report(run, adopted.error().text);
-  if (s.model.history.empty()) fail_with_report(run, "Keine Historie");
-  const detail::Note& last = s.model.history.back();
+  if (s.document.model.history.empty()) fail_with_report(run, "Keine Historie");
+  const detail::Note& last = s.document.model.history.back();
   if (!last.ai || !last.edited || last.origin.empty())
     fail(run, "der letzte Verlaufseintrag ist nicht als KI-Vorschlag mit Handkorrektur markiert.");
   report += junction_hand_part(last);
@@ -88,18 +88,18 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
   if (!bytes) fail_with_report(run, bytes.error().text);
   auto loaded = modellkern::abbild::load_project_model(*bytes);
   if (!loaded) fail_with_report(run, loaded.error().text);
-  if (!gebaeude::models_equal(loaded->model, s.model) || !(loaded->items == s.items))
+  if (!gebaeude::models_equal(loaded->model, s.document.model) || !(loaded->items == s.document.items))
     fail(run,
          std::string(copy_name) + " weicht nach dem Lesen vom Modell ab (" +
-             std::to_string(loaded->items.size()) + " statt " + std::to_string(s.items.size()) +
+             std::to_string(loaded->items.size()) + " statt " + std::to_string(s.document.items.size()) +
              " Bauteile, Verlauf " + std::to_string(loaded->model.history.size()) + " statt " +
-             std::to_string(s.model.history.size()) + " Einträge).");
+             std::to_string(s.document.model.history.size()) + " Einträge).");
   journal::undo_redo_command(s, false);
-  if (!gebaeude::models_equal(s.model, before))
+  if (!gebaeude::models_equal(s.document.model, before))
     fail(run,
          "nach der Rücknahme weicht das Modell vom Stand vor der Übernahme ab (Verlauf " +
-             std::to_string(s.model.history.size()) + " statt " + std::to_string(before.history.size()) +
-             " Einträge).");
+             std::to_string(s.document.model.history.size()) + " statt " +
+             std::to_string(before.history.size()) + " Einträge).");
   report += junction_run_closing;
   write_report(run, report);
   run.check_stage = 2;
@@ -112,7 +112,7 @@ float hand_corrected_overhang(float proposed) {
   return proposed == 65.0f ? 68.0f : 65.0f;
 }
 
-std::string notice_debug_text(const app::EditorState& s) {
+std::string notice_debug_text(const app::ProjectView& s) {
   return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
 }
 
@@ -148,9 +148,9 @@ void run_junction_assistant(app::EditorState& s, CheckRunBlock& run, const fs::p
             filed_job(studio_fenster::find_held_windows(s), junction_run_window))
       return judge_proposal(s, run, *job);
     const studio_fenster::HeldWindows* held = studio_fenster::find_held_windows(s);
-    const bool idle = !(held && held->detail_run.running) && s.detail_orders.queue.empty();
+    const bool idle = !(held && held->detail_run.running) && s.project_view.detail_orders.queue.empty();
     if (run.check_frames > junction_run_frame_limit || idle)
-      fail_with_report(run, "Auftrag nicht abgeschlossen. " + notice_debug_text(s));
+      fail_with_report(run, "Auftrag nicht abgeschlossen. " + notice_debug_text(s.project_view));
   }
   plattform::fenster::request_repaint_after(150ms);
 }

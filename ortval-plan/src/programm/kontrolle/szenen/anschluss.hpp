@@ -24,7 +24,7 @@ inline constexpr const char* junction_run_order =
 float hand_corrected_overhang(float proposed);
 
 // `Some("…")` or `None`, as the run reports name the status line.
-std::string notice_debug_text(const app::EditorState& state);
+std::string notice_debug_text(const app::ProjectView& state);
 
 // The report's first part: "F-21 · " request, "Modellvorschlag · " the proposed detail, "Grund · ",
 // "Prüfung · ", each line ending in a line feed.

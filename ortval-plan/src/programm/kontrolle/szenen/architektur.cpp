@@ -22,6 +22,7 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/vorschlag/opening.hpp"
@@ -87,17 +88,17 @@ void reset(app::EditorState& s, const CheckRunBlock& run) {
 // Action 0: the project survives its JSON form unchanged, its output package is published, the room book
 // opens.
 void after_floor_plan(app::EditorState& s, const CheckRunBlock& run) {
-  if (s.model.rooms.records.empty()) fail(run, "das Raumbuch des Projekts ist leer.");
+  if (s.document.model.rooms.records.empty()) fail(run, "das Raumbuch des Projekts ist leer.");
   save_json_copy(s, run, "Architektur-Modell.json");
   auto bytes = dateien::read_file_limited(run_path(run, "Architektur-Modell.json"), std::uint64_t(1) << 30);
   if (!bytes) fail(run, "Architektur-Modell.json nicht gelesen: " + bytes.error().text);
   auto loaded = modellkern::abbild::load_project_model(*bytes);
   if (!loaded) fail(run, "Architektur-Modell.json nicht geladen: " + loaded.error().text);
-  if (loaded->items.size() != s.items.size() || !items_start_with(loaded->items, s.items))
+  if (loaded->items.size() != s.document.items.size() || !items_start_with(loaded->items, s.document.items))
     fail(run, "die gelesenen Bauteile weichen vom offenen Geschoss ab.");
-  if (!gebaeude::models_equal(loaded->model, s.model))
+  if (!gebaeude::models_equal(loaded->model, s.document.model))
     fail(run, "das gelesene Modell weicht vom offenen ab.");
-  auto files = ausgabe_export::write_output_package(s.items, s.model);
+  auto files = ausgabe_export::write_output_package(s.document.items, s.document.model);
   if (!files) fail(run, "Ausgabepaket nicht erstellt: " + files.error().text);
   (void)publish_run_package(run, flag, "Architektur", *files);
   raeume::open_room_book(s);
@@ -105,9 +106,10 @@ void after_floor_plan(app::EditorState& s, const CheckRunBlock& run) {
 
 // Action 1: the bindings window with the example's fixed 1.6 m binding between walls 7 and 8 pending.
 void after_room_book(app::EditorState& s) {
-  s.dialogs.room_data.reset();
-  open_dimension_bindings(s);
-  if (!s.dialogs.bindings_window || !*s.dialogs.bindings_window || !has_binding_example(s.items)) return;
+  s.project_view.dialogs.room_data.reset();
+  auto& window = studio::project_windows(s).bindings_window;
+  open_dimension_bindings(s, window);
+  if (!window || !*window || !has_binding_example(s.document.items)) return;
   bindungen::PendingBinding p;
   p.a_item = 7;
   p.a_feature = bindungen::AnchorFeature::axis;
@@ -116,32 +118,32 @@ void after_room_book(app::EditorState& s) {
   p.target = 1600;
   p.offset = -2000;
   p.mode = bindungen::BindingMode::fixed;
-  (*s.dialogs.bindings_window)->pending = p;
+  (*window)->pending = p;
 }
 
 // Action 3: the conversion project with its types brought up to date, door 3 moved along its wall and
 // wall 2 removed, its phase view on the door and the phase comparison published.
 void after_types(app::EditorState& s, const CheckRunBlock& run) {
-  if (s.type_draft && *s.type_draft) typen::fenster::close_type_draft(s);
+  if (s.project_view.type_draft && *s.project_view.type_draft) typen::fenster::close_type_draft(s);
   new_project_from_items(s, conversion_items(), "Umbau · Atelier");
   if (auto ok = app::update_component_types(s); !ok)
     fail(run, "Bauteiltypen nicht aktualisiert: " + ok.error().text);
-  auto changed = kern::apply_item_ops(s.items, {kern::MoveOp{3, 4.0, 0.0}, kern::DeleteOp{2}});
+  auto changed = kern::apply_item_ops(s.document.items, {kern::MoveOp{3, 4.0, 0.0}, kern::DeleteOp{2}});
   if (!changed) fail(run, "Umbau nicht ausgeführt: " + changed.error().text);
   if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok)
     app::show_status_notice(s, ok.error().text, 1);
 
   studio::PhaseDialog& phases = studio::shell_state(s).phase_dialog;
   phases = {};
-  phases.storey = s.model.house ? std::size_t(s.model.house->active) : 0;
+  phases.storey = s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
   phases.open = true;
   phases.choice = 1;
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
   held.renovation.emplace();
   held.renovation->state.storey_filter = phases.storey;
-  held.renovation->state.selected = identitaet::lookup_identity_key(s.model.identities, "item/3");
+  held.renovation->state.selected = identitaet::lookup_identity_key(s.document.model.identities, "item/3");
 
-  (void)publish_run_package(run, flag, "Umbau", phase_comparison_files(s.items, s.model));
+  (void)publish_run_package(run, flag, "Umbau", phase_comparison_files(s.document.items, s.document.model));
   save_json_copy(s, run, "Architektur-Umbau.json");
 }
 
@@ -150,7 +152,8 @@ void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
   studio::shell_state(s).phase_dialog = {};
   studio_fenster::held_windows(s).renovation.reset();
   reset(s, run);
-  if (auto ok = store_derived_bodies(s); !ok) fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
+  if (auto ok = store_derived_bodies(s.document); !ok)
+    fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
   save_json_copy(s, run, "Architektur-Dach.json");
   studio_fenster::open_building_body_dialog_plain(s);
 }
@@ -173,7 +176,7 @@ void after_references(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 // The storey's list holding the item: the live list for the active storey, else the active one.
-const app::Items& storey_list_of(const app::EditorState& s, std::uint32_t id) {
+const app::Items& storey_list_of(const app::Document& s, std::uint32_t id) {
   auto holds = [&](const app::Items& list) {
     return std::any_of(list.begin(), list.end(), [&](const app::Item& i) { return i.id == id; });
   };
@@ -193,12 +196,12 @@ void after_junctions(app::EditorState& s, const CheckRunBlock& run) {
   reset(s, run);
   studio_fenster::open_network_dialog(s);
   if (!held.networks) return;  // refused: its notice is in the next picture
-  netze::load_dialog_example_network(held.networks->editor, s.model);
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  netze::load_dialog_example_network(held.networks->editor, s.document.model);
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   model.network = netze::copy_network(held.networks->editor.network);
-  auto files = ausgabe_export::write_output_package(s.items, model);
+  auto files = ausgabe_export::write_output_package(s.document.items, model);
   if (!files) fail(run, "Ausgabepaket mit Netzentwurf nicht erstellt: " + files.error().text);
-  auto project = dateien::encode_project_file(s.items, model);
+  auto project = dateien::encode_project_file(s.document.items, model);
   if (!project) fail(run, "Modell.json nicht erstellt: " + project.error().text);
   files->push_back({"Modell.json", std::move(*project)});
   (void)publish_run_package(run, flag, "Netzentwurf", *files);
@@ -210,9 +213,9 @@ void after_network(app::EditorState& s, const CheckRunBlock& run) {
   open_example_plan_book(s);
   for (std::size_t lang = 0; lang < 4; ++lang) {
     const std::string code(ausgabe::language_code(lang));  // DE, IT, EN, FR
-    gebaeude::Model model = gebaeude::clone_model(s.model);
+    projekt::Book model = gebaeude::clone_model(s.document.model);
     model.meta.lang = lang;
-    auto pdf = planbuch::write_plan_book_pdf(s.items, model, model.sheets);
+    auto pdf = planbuch::write_plan_book_pdf(s.document.items, model, model.sheets);
     if (!pdf) fail(run, "Planbuch " + code + " nicht erstellt: " + pdf.error().text);
     const std::string name = "Architektur-Planbuch-" + code + ".pdf";
     if (auto ok = dateien::write_file_atomically(run_path(run, name.c_str()), *pdf); !ok)
@@ -225,15 +228,17 @@ void after_network(app::EditorState& s, const CheckRunBlock& run) {
 void after_plan_book(app::EditorState& s, const CheckRunBlock& run) {
   studio_fenster::held_windows(s).plan_book.reset();
   reset(s, run);
-  raeume::kosten::open_cost_view(s);
-  if (s.cost_view && *s.cost_view) add_synthetic_prices((*s.cost_view)->quantities, (*s.cost_view)->working);
+  auto& view = studio::project_windows(s).cost_view;
+  raeume::kosten::open_cost_view(s, view);
+  if (view && *view) add_synthetic_prices((*view)->quantities, (*view)->working);
 }
 
 // Actions 11 and 12: the empty project "Hofwiese" with the courtyard terrains, in the terrain study.
 void open_courtyard_terrain(app::EditorState& s, bool free_form) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
   held.terrain.reset();
-  if (site_is_empty(s.model.site)) s.model.site = gelaende::build_courtyard_terrain_examples();
+  if (site_is_empty(s.document.model.site))
+    s.document.model.site = gelaende::build_courtyard_terrain_examples();
   studio_fenster::open_terrain_variants(s);
   if (held.terrain) held.terrain->free_mode = free_form;
 }
@@ -272,13 +277,13 @@ void after_routes(app::EditorState& s, const CheckRunBlock& run) {
 // The example house as loaded, with its default room book and the analysis inputs prepared.
 void load_analysis_house(app::EditorState& s, const CheckRunBlock& run) {
   if (auto ok = app::load_example_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
-  fill_default_room_book(s.model, s.items);
-  analyse::refresh_building_analysis(s);
+  fill_default_room_book(s.document.model, s.document.items);
+  analyse::refresh_building_analysis(s.document);
 }
 
 void show_analysis_view(app::EditorState& s, analyse::AnalysisTab tab) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
-  if (!held.analysis) held.analysis = analyse::open_analysis_window(s.items, s.model);
+  if (!held.analysis) held.analysis = analyse::open_analysis_window(s.document.items, s.document.model);
   held.analysis->tab = tab;
 }
 
@@ -290,14 +295,14 @@ void after_flow(app::EditorState& s, const CheckRunBlock& run) {
   studio::open_hooked_window(s, "voice");
   if (!held.voice) return;
   buero::set_voice_order(*held.voice, "Dieses Fenster auf 1,80 m Breite setzen");
-  buero::check_voice_order(*held.voice, s, s.model.meta.lang == 1);
+  buero::check_voice_order(*held.voice, s, s.document.model.meta.lang == 1);
 }
 
 // Action 20: window 21 made 0.2 m longer at its start, its consequences in the analysis.
 void after_speech(app::EditorState& s, const CheckRunBlock& run) {
   studio_fenster::held_windows(s).voice.reset();
   load_analysis_house(s, run);
-  app::Items items = s.items;
+  app::Items items = s.document.items;
   auto window = std::find_if(items.begin(), items.end(), [](const app::Item& i) { return i.id == 21; });
   if (window == items.end()) fail(run, "Fenster 21 fehlt.");
   const double dx = window->a.x - window->b.x, dy = window->a.y - window->b.y;
@@ -312,7 +317,7 @@ void after_speech(app::EditorState& s, const CheckRunBlock& run) {
 
 }  // namespace
 
-grundlage::Result<void> store_derived_bodies(app::EditorState& s) {
+grundlage::Result<void> store_derived_bodies(app::Document& s) {
   if (!s.model.volumes.bodies.empty()) return {};
   baukoerper::Volumes volumes = s.model.volumes;
   volumes.bodies = baukoerper::derive_building_bodies(s.model).bodies;
@@ -332,12 +337,12 @@ std::vector<std::uint32_t> change_junction_values(app::EditorState& s) {
   std::vector<std::uint32_t> stored;
   for (const JunctionChange& c : scenario_junction_changes()) {
     const std::optional<detail::Basis> figures =
-        gebaeude::wall_figures(storey_list_of(s, c.window), c.window);
+        gebaeude::wall_figures(storey_list_of(s.document, c.window), c.window);
     if (!figures) continue;
-    detail::Spec values = detail::lookup_detail_record(s.model, *figures);
+    detail::Spec values = detail::lookup_detail_record(s.document.model, *figures);
     c.change(values);
     // Values the wall or its opening cannot take are not stored.
-    if (detail::check_detail_against_model(s.model, *figures, values)) stored.push_back(c.window);
+    if (detail::check_detail_against_model(s.document.model, *figures, values)) stored.push_back(c.window);
   }
   return stored;
 }
@@ -365,8 +370,8 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
     case 1:
       return after_room_book(s);
     case 2:
-      s.dialogs.bindings_window.reset();
-      s.dialogs.bindings_open = false;
+      studio::project_windows(s).bindings_window.reset();
+      s.project_view.dialogs.bindings_open = false;
       reset(s, run);
       studio::open_type_editor(s);
       return fill_courtyard_window_type(s);
@@ -382,7 +387,7 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
       studio_fenster::held_windows(s).bodies.reset();
       reset(s, run);
       change_junction_values(s);
-      s.baseline_model = gebaeude::clone_model(s.model);
+      s.document.baseline_model = gebaeude::clone_model(s.document.model);
       return start_sill_series(s);
     }
     case 8:
@@ -392,7 +397,7 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
     case 10:
       return after_plan_book(s, run);
     case 11:
-      s.cost_view.reset();
+      studio::project_windows(s).cost_view.reset();
       new_project_from_items(s, {}, "Hofwiese");
       return open_courtyard_terrain(s, false);
     case 12:
@@ -449,8 +454,8 @@ app::Items conversion_items() {
 }
 
 void fill_courtyard_window_type(app::EditorState& s) {
-  if (!s.type_draft || !*s.type_draft) return;
-  typen::entwurf::TypeDraft& d = **s.type_draft;
+  if (!s.project_view.type_draft || !*s.project_view.type_draft) return;
+  typen::entwurf::TypeDraft& d = **s.project_view.type_draft;
   constexpr double width = 1050;
   d.name = d.definition.name = "Hoffenster";
   d.definition.mm = {width, 1450, 900};
@@ -463,11 +468,11 @@ void fill_courtyard_window_type(app::EditorState& s) {
 
 grundlage::Result<void> reset_scenario_house(app::EditorState& s) {
   if (auto ok = reset_to_example_house(s); !ok) return ok;
-  s.model.section = gebaeude::Axis{{10.65, 9.1}, {10.65, 1.02}};
-  s.three_d_mode = false;
+  s.document.model.section = gebaeude::Axis{{10.65, 9.1}, {10.65, 1.02}};
+  s.view.three_d_mode = false;
   studio::select_plan_element(s, 21);
-  s.baseline_model = gebaeude::clone_model(s.model);
-  s.saved_items = s.items;
+  s.document.baseline_model = gebaeude::clone_model(s.document.model);
+  s.document.saved_items = s.document.items;
   return {};
 }
 
@@ -500,18 +505,19 @@ grundlage::Result<void> route_duct_exercise(app::EditorState& s) {
   netze::NetworkDialogState& panel = *held.networks;
   netze::Network& n = panel.editor.network;
   const std::uint32_t a = netze::push_network_node(
-      n, netze::Medium::supply, 1, netze::PointRole::source, 0, s.model, 0.8, 4.0, 2.45);
+      n, netze::Medium::supply, 1, netze::PointRole::source, 0, s.document.model, 0.8, 4.0, 2.45);
   const std::uint32_t b = netze::push_network_node(
-      n, netze::Medium::supply, 1, netze::PointRole::terminal, 0, s.model, 11.2, 4.0, 2.45);
+      n, netze::Medium::supply, 1, netze::PointRole::terminal, 0, s.document.model, 11.2, 4.0, 2.45);
   auto outlet = n.points.find(b);
   if (outlet == n.points.end()) return grundlage::fail("Luftauslass B fehlt im Netzentwurf.");
   outlet->second.load = 160;
-  auto request = netze::check_route_endpoints(n, a, b, s.model);
+  auto request = netze::check_route_endpoints(n, a, b, s.document.model);
   if (!request) return std::unexpected(request.error());
   panel.editor.selection = b;
   panel.editor.view = 3;  // "Trassen"
-  netze::start_route_search(panel.coordination, panel.route, *request, n, s.items, s.model, panel.taken_from);
-  if (auto failed = netze::compute_route_variants(panel.route, n, s.items, s.model, false))
+  netze::start_route_search(
+      panel.coordination, panel.route, *request, n, s.document.items, s.document.model, panel.taken_from);
+  if (auto failed = netze::compute_route_variants(panel.route, n, s.document.items, s.document.model, false))
     return grundlage::fail("Trassen nicht berechnet: " + *failed);
   return {};
 }
@@ -519,7 +525,7 @@ grundlage::Result<void> route_duct_exercise(app::EditorState& s) {
 namespace {
 
 // The plan book issued and installed, and its site package built; the first refusal's message.
-grundlage::Result<baustelle::SitePackage> issue_and_package(app::EditorState& s) {
+grundlage::Result<baustelle::SitePackage> issue_and_package(app::Document& s) {
   auto issued = issue_plan_book(s.model, s.items);
   if (!issued) return std::unexpected(issued.error());
   s.model.sheets = std::move(issued->sheets);
@@ -545,21 +551,22 @@ void hand_over_twice(app::EditorState& s) {
   };
   const auto refuse = [&](std::string text) { site_window().error = std::move(text); };
 
-  s.model.meta.door_mm = 950;
-  s.model.meta.date = "2026-12-10";
-  add_door_check_topic(s.model.references, element_guid(s.model, 13, "DOOR"));
-  auto first = issue_and_package(s);
+  s.document.model.meta.door_mm = 950;
+  s.document.model.meta.date = "2026-12-10";
+  add_door_check_topic(s.document.model.references, element_guid(s.document.model, 13, "DOOR"));
+  auto first = issue_and_package(s.document);
   if (!first) return refuse(first.error().text);
   const baustelle::Reply reply = baustelle::sample_site_reply(first->index);
-  if (auto ok = baustelle::register_site_handover(s.model.field, first->index); !ok)
+  if (auto ok = baustelle::register_site_handover(s.document.model.field, first->index); !ok)
     return refuse(ok.error().text);
 
-  auto door = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 13; });
-  if (door == s.items.end()) return refuse("Mustertür fehlt.");
+  auto door = std::find_if(
+      s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 13; });
+  if (door == s.document.items.end()) return refuse("Mustertür fehlt.");
   // Moved in the live list without an undo step: the drawing changes after the first handover.
   door->a.x += 0.1;
   door->b.x += 0.1;
-  auto second = issue_and_package(s);
+  auto second = issue_and_package(s.document);
   if (!second) return refuse(second.error().text);
   baustelle_dialog::SiteDialogState& dialog = site_window();
   dialog.package = std::move(*second);

@@ -37,7 +37,7 @@ grundlage::Result<void> reset_scenario_house(app::EditorState& state);
 // A model without building bodies gets those derived from its storeys, checked alone and against the
 // model before they are stored; the landing stairs stay. A model with bodies keeps them. A refused check
 // changes nothing.
-grundlage::Result<void> store_derived_bodies(app::EditorState& state);
+grundlage::Result<void> store_derived_bodies(app::Document& state);
 
 // The junction values the scenario changes: window 21's sill (55 mm, 5°), window 20 on a concrete core at
 // 115 mm recess, window 60 in wood fibre at 135 mm.

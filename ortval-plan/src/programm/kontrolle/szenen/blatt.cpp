@@ -43,7 +43,7 @@ std::string quoted(const std::string& text) {
 }
 
 // The floor-plan sheets of every storey with `meta` as one PDF file.
-void write_sheets_pdf(const CheckRunBlock& run, const app::EditorState& s, const ausgabe::Meta& meta,
+void write_sheets_pdf(const CheckRunBlock& run, const app::Document& s, const ausgabe::Meta& meta,
                       const char* name) {
   auto sheets = planblatt::compose_all_storey_sheets(s.items, s.model, meta);
   if (!sheets) fail_run(run, "Lauf --europa-ki: Planblätter nicht erstellt: " + sheets.error().text);
@@ -54,14 +54,15 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(s);
   switch (pictured) {
     case 0: {
-      write_sheets_pdf(run, s, s.model.meta, "Europa-DE.pdf");
+      write_sheets_pdf(run, s.document, s.document.model.meta, "Europa-DE.pdf");
       for (const auto& [lang, name] :
            {std::pair<std::size_t, const char*>{2, "Europa-EN.pdf"}, {3, "Europa-FR.pdf"}}) {
-        ausgabe::Meta copy = s.model.meta;
+        ausgabe::Meta copy = s.document.model.meta;
         copy.lang = lang;
-        write_sheets_pdf(run, s, copy, name);
+        write_sheets_pdf(run, s.document, copy, name);
       }
-      auto exported = ausgabe_export::export_checked_ifc4(s.items, s.model, s.model.meta);
+      auto exported =
+          ausgabe_export::export_checked_ifc4(s.document.items, s.document.model, s.document.model.meta);
       if (!exported) fail_run(run, "Lauf --europa-ki: IFC4 nicht erstellt: " + exported.error().text);
       write_run_file(run, flag, "Europa-DE.ifc", exported->text);
       auto bytes =
@@ -87,7 +88,7 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       w.view = 0;
       // Without a local model the order would only start a server that is not there.
       std::optional<std::string> refused;
-      if (!s.local_model && !verbinden::read_local_model_port())
+      if (!s.session.local_model && !verbinden::read_local_model_port())
         refused = no_model_text;
       else
         refused = studio_fenster::start_plan_output_order(s, w, w.assistant.text);
@@ -102,25 +103,25 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       }
       ausgabe::Meta proposal = *w.order.suggestion;
       SheetReport report;
-      report.correct_before_release = proposal_matches_example_order(proposal, s.model.meta);
+      report.correct_before_release = proposal_matches_example_order(proposal, s.document.model.meta);
       report.proposal_text = meta_debug_text(proposal);
       proposal.revision = "B1";
       w.order.draft = proposal;
       if (auto ok = ausgabe_ui::adopt_output_proposal(s, w.order); !ok)
         fail_run(run, "Lauf --europa-ki: Freigabe des Vorschlags: " + ok.error().text);
-      report.revision_after = s.model.meta.revision;
+      report.revision_after = s.document.model.meta.revision;
 
-      auto encoded = dateien::encode_project_file(s.items, s.model);
+      auto encoded = dateien::encode_project_file(s.document.items, s.document.model);
       if (!encoded) fail_run(run, "Lauf --europa-ki: Europa.json nicht erstellt: " + encoded.error().text);
       auto loaded = modellkern::abbild::load_project_model(*encoded);
-      report.json_identical =
-          loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+      report.json_identical = loaded && loaded->items == s.document.items &&
+                              gebaeude::models_equal(loaded->model, s.document.model);
       write_run_file(run, flag, "Europa.json", *encoded);
 
-      auto files = ausgabe_export::write_output_package(s.items, s.model);
+      auto files = ausgabe_export::write_output_package(s.document.items, s.document.model);
       if (!files) fail_run(run, "Lauf --europa-ki: Ausgabepaket nicht erstellt: " + files.error().text);
       const fs::path package = publish_run_package(run, flag, "Europa", *files);
-      const std::string stem = ausgabe::plan_base_name(s.model.meta);
+      const std::string stem = ausgabe::plan_base_name(s.document.model.meta);
       auto bytes = dateien::read_file_limited((package / (stem + ".ifc")).string(), ifc::max_inventory_bytes);
       if (!bytes) fail_run(run, "Lauf --europa-ki: " + stem + ".ifc nicht gelesen: " + bytes.error().text);
       auto packaged = ifc::check_ifc_file(*bytes);
@@ -129,14 +130,17 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       if (!w.reference.reference_name) fail_run(run, "Lauf --europa-ki: keine gespeicherte IFC-Prüfung.");
       report.ifc = compare_ifc_products(*packaged, w.reference.inventory);
       report.step_entries = packaged->entity_count;
-      for (const mengen::ScheduleTable& list : mengen::build_area_schedule(s.model, s.items, s.model.meta))
+      for (const mengen::ScheduleTable& list :
+           mengen::build_area_schedule(s.document.model, s.document.items, s.document.model.meta))
         report.list_rows.push_back(list.rows.size());
-      report.hints = ausgabe_export::output_check_labels(s.items, s.model, s.model.meta).size();
+      report.hints =
+          ausgabe_export::output_check_labels(s.document.items, s.document.model, s.document.model.meta)
+              .size();
       report.package_folder = package.string();
       write_run_file(run, flag, "Europa.txt", sheet_report_text(report));
       (void)app::set_active_storey(s, 1);
       // The storey switch leaves the workspace for the plan; the next pictures show the output again.
-      if (!s.views.plan_output_view) studio::open_output_panel(s);
+      if (!s.view.views.plan_output_view) studio::open_output_panel(s);
       return;
     }
     case 7:
@@ -146,14 +150,15 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       w.output_package_dialog_open = false;
       w.view = 4;
       const std::vector<ausgabe::Deviation> hints =
-          ausgabe_export::output_check_labels(s.items, s.model, s.model.meta);
+          ausgabe_export::output_check_labels(s.document.items, s.document.model, s.document.model.meta);
       if (hints.size() < 4)
         fail_run(run,
                  "Lauf --europa-ki: 4 Hinweise der Prüfliste erwartet, gefunden " +
                      std::to_string(hints.size()) + ".");
       const ausgabe::Deviation& fourth = hints[3];
-      w.checks.correction = korrektur::CorrectionDialog{
-          korrektur::OpeningHint{fourth.storey_index, fourth.id, fourth.opening}, s.model.meta.sill_mm};
+      w.checks.correction =
+          korrektur::CorrectionDialog{korrektur::OpeningHint{fourth.storey_index, fourth.id, fourth.opening},
+                                      s.document.model.meta.sill_mm};
       return;
     }
     default:
@@ -193,9 +198,9 @@ void run_sheet_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
   studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(s);
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6 && w.output_run.running()) return;
-  if (run.check_stage == 0 && run.check_frames == 0 && !s.views.plan_output_view)
+  if (run.check_stage == 0 && run.check_frames == 0 && !s.view.views.plan_output_view)
     studio::open_output_panel(s);
-  s.status_notice.reset();  // no notice in a picture
+  s.project_view.status_notice.reset();  // no notice in a picture
   std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
   if (!shot) {
     if (++run.check_frames >= sheet_settle_frames && !run.check_capture_pending) {

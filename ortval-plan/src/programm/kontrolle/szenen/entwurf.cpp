@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/ansicht/view.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
@@ -67,49 +68,52 @@ struct Mode {
   std::_Exit(3);
 }
 
-const std::optional<app::OffsetInput::AssistantOrder>& detail_state_from_proposal(const app::EditorState& s) {
+const std::optional<app::OffsetInput::AssistantOrder>& detail_state_from_proposal(const app::ProjectView& s) {
   return s.plan_interaction.offset.assistant;
 }
 
 std::vector<std::uint32_t> selected_ids(const app::EditorState& s) {
-  return {s.plan_interaction.selected.begin(), s.plan_interaction.selected.end()};
+  return {s.project_view.plan_interaction.selected.begin(), s.project_view.plan_interaction.selected.end()};
 }
 
 // The reference pictures wait for the 3D load, stage 1 of the assistant mode for the order.
 bool waits(app::EditorState& s, const CheckRunBlock& run) {
-  if (run.check_stage == 1) return s.assistant_order.has_value();
+  if (run.check_stage == 1) return s.project_view.assistant_order.has_value();
   if (run.check_stage >= 5 && run.check_stage <= 7)
     return !ifc::poll_ifc_preview_load(studio_fenster::output_workspace(s).reference.view);
   return false;
 }
 
 void check_order_answered(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  if (detail_state_from_proposal(s)) return;
-  write_run_file(run,
-                 m.flag,
-                 assistant_report_name,
-                 (s.status_notice ? s.status_notice->text : std::string("Keine Antwort")) + "\n");
-  fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s));
+  if (detail_state_from_proposal(s.project_view)) return;
+  write_run_file(
+      run,
+      m.flag,
+      assistant_report_name,
+      (s.project_view.status_notice ? s.project_view.status_notice->text : std::string("Keine Antwort")) +
+          "\n");
+  fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s.project_view));
 }
 
 void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  if (s.plan_interaction.selected.empty() || s.open_proposal)
+  if (s.project_view.plan_interaction.selected.empty() || s.project_view.open_proposal)
     fail(run, m, "keine aktive Auswahlgruppe ohne offenen Vorschlag.");
   if (m.assistant) {
-    s.assistant_fields.floor_plan_order = design_order;
-    submit_selection_order(s);
+    s.project_view.assistant_fields.floor_plan_order = design_order;
+    submit_selection_order(
+        s, studio::project_windows(s).opening_edit, studio::project_windows(s).transform_window);
   } else {
-    studio::start_offset_input(s, true);
-    app::OffsetInput& in = s.plan_interaction.offset;
+    studio::start_offset_input(s.project_view, true);
+    app::OffsetInput& in = s.project_view.plan_interaction.offset;
     in.dx = design_target_x;
     in.dy = design_target_y;
     in.pick_in_plan = false;
   }
-  s.fit_pending = true;
+  s.view.fit_pending = true;
 }
 
 void judge_proposal(const app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  const auto& values = detail_state_from_proposal(s);
+  const auto& values = detail_state_from_proposal(s.project_view);
   if (!values || values->text.empty()) fail(run, m, "der Vorschlag trägt keinen Auftragstext.");
   const bool met = design_target_met(values->copy, values->dx, values->dy);
   write_run_file(
@@ -122,48 +126,52 @@ void judge_proposal(const app::EditorState& s, const CheckRunBlock& run, const M
 
 // The copy, the project file written and read back, and the IFC4 export of the same state.
 void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  const std::size_t before = s.items.size();
+  const std::size_t before = s.document.items.size();
   studio::copy_or_move_selection(s);
-  if (s.items.size() != before + design_copied_items)
+  if (s.document.items.size() != before + design_copied_items)
     fail(run,
          m,
-         std::to_string(s.items.size()) + " statt " + std::to_string(before + design_copied_items) +
-             " Bauteile nach der Kopie. " + notice_debug_text(s));
-  write_run_file(run, m.flag, state_json_name, dateien::encode_project_file(s.items, s.model));
+         std::to_string(s.document.items.size()) + " statt " + std::to_string(before + design_copied_items) +
+             " Bauteile nach der Kopie. " + notice_debug_text(s.project_view));
+  write_run_file(
+      run, m.flag, state_json_name, dateien::encode_project_file(s.document.items, s.document.model));
   auto bytes = dateien::read_file_limited((*run.folder / state_json_name).string(), state_read_limit);
   if (!bytes) fail(run, m, std::string(state_json_name) + " nicht gelesen: " + bytes.error().text);
   auto loaded = modellkern::abbild::load_project_model(*bytes);
   if (!loaded) fail(run, m, std::string(state_json_name) + " nicht geladen: " + loaded.error().text);
-  if (!(loaded->items == s.items))
+  if (!(loaded->items == s.document.items))
     fail(run,
          m,
          std::string(state_json_name) + " gibt " + std::to_string(loaded->items.size()) + " statt " +
-             std::to_string(s.items.size()) + " Bauteile oder andere Werte zurück.");
-  if (!gebaeude::models_equal(loaded->model, s.model))
+             std::to_string(s.document.items.size()) + " Bauteile oder andere Werte zurück.");
+  if (!gebaeude::models_equal(loaded->model, s.document.model))
     fail(run, m, std::string(state_json_name) + " gibt ein anderes Modell zurück.");
-  auto exported = ausgabe_export::export_checked_ifc4(s.items, s.model, s.model.meta);
+  auto exported =
+      ausgabe_export::export_checked_ifc4(s.document.items, s.document.model, s.document.model.meta);
   if (!exported) fail(run, m, std::string(state_ifc_name) + " nicht erstellt: " + exported.error().text);
   write_run_file(run, m.flag, state_ifc_name, exported->text);
 }
 
 void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
   journal::undo_redo_command(s, false);
-  if (!app::same_drawing(s.model, s.items, s.baseline_model, s.saved_items))
+  if (!app::same_drawing(
+          s.document.model, s.document.items, s.document.baseline_model, s.document.saved_items))
     fail(run,
          m,
          "nach der Rücknahme weichen Zeichnung oder Modell vom gespeicherten Stand ab (" +
-             std::to_string(s.items.size()) + " statt " + std::to_string(s.saved_items.size()) +
-             " Bauteile).");
-  if (app::has_unsaved_changes(s)) fail(run, m, "nach der Rücknahme ist der Plan als geändert markiert.");
+             std::to_string(s.document.items.size()) + " statt " +
+             std::to_string(s.document.saved_items.size()) + " Bauteile).");
+  if (app::has_unsaved_changes(s.document))
+    fail(run, m, "nach der Rücknahme ist der Plan als geändert markiert.");
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.three_d_mode = true;
-  s.dialogs.storey_panel_open = true;
+  s.view.three_d_mode = true;
+  s.project_view.dialogs.storey_panel_open = true;
 }
 
 // The output workspace on its IFC page with the object identifiers beside it.
 void show_identities(app::EditorState& s) {
-  s.dialogs.storey_panel_open = false;
-  if (studio::floor_plan_order_open(s))
+  s.project_view.dialogs.storey_panel_open = false;
+  if (studio::floor_plan_order_open(s.project_view))
     return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
   studio::open_output_panel(s);
   studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(s);
@@ -254,7 +262,7 @@ void run_design_check(app::EditorState& s, CheckRunBlock& run, const std::vector
     if (waits(s, run)) return plattform::fenster::request_repaint_after(100ms);
     if (run.check_stage == 1 && m.assistant) {
       check_order_answered(s, run, m);
-      s.status_notice.reset();
+      s.project_view.status_notice.reset();
     }
     if (++run.check_frames >= settle_frames && !run.check_capture_pending) {
       run.check_capture_pending = true;

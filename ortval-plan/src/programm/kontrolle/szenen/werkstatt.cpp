@@ -75,11 +75,12 @@ ausgabe_ui::IfcReference& reference(app::EditorState& s) {
 bool assistant_busy(const app::EditorState& s) {
   const studio_fenster::HeldWindows* held = studio_fenster::find_held_windows(s);
   if (held && held->detail_run.running) return true;
-  return !s.detail_orders.queue.empty() && !s.detail_orders.paused;
+  return !s.project_view.detail_orders.queue.empty() && !s.project_view.detail_orders.paused;
 }
 
 void open_series(app::EditorState& s) {
-  if (s.open_proposal) return app::show_status_notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
+  if (s.project_view.open_proposal)
+    return app::show_status_notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
   auto series = serie::series_command(s, workshop_run_window);
   if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   series->width_mm = series_width_mm;
@@ -96,22 +97,23 @@ void begin_offset(app::EditorState& s, const CheckRunBlock& run) {
   studio::select_plan_element(s, std::nullopt);
   studio::select_plan_element(s, workshop_run_element);
   studio_fenster::begin_offset_command(s);
-  if (!held.offset) fail(run, "der Parallelversatz startet nicht. " + notice_debug_text(s));
+  if (!held.offset) fail(run, "der Parallelversatz startet nicht. " + notice_debug_text(s.project_view));
   held.offset->distance = offset_distance_mm;
   held.offset->count = offset_count;
   held.offset->clear = false;
 }
 
 void export_ifc(app::EditorState& s, const CheckRunBlock& run) {
-  if (s.open_proposal || studio::floor_plan_order_open(s)) {
+  if (s.project_view.open_proposal || studio::floor_plan_order_open(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 1);
   } else {
     studio::return_to_default_tool(s);
-    s.views.detail_orders_view = false;
-    s.views.plan_output_view = true;  // the output workspace on its IFC page shows the reference
+    s.view.views.detail_orders_view = false;
+    s.view.views.plan_output_view = true;  // the output workspace on its IFC page shows the reference
     studio_fenster::output_workspace(s).view = 5;
   }
-  auto exported = ausgabe_export::export_checked_ifc4(s.items, s.model, s.model.meta);
+  auto exported =
+      ausgabe_export::export_checked_ifc4(s.document.items, s.document.model, s.document.model.meta);
   if (!exported) fail(run, "IFC-Export: " + exported.error().text);
   write_run_file(run, flag, "Werkstatt.ifc", exported->text);
   auto bytes = dateien::read_file_limited((*run.folder / "Werkstatt.ifc").string(), ifc::max_inventory_bytes);
@@ -141,14 +143,15 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
 
   studio_fenster::WindowDetailsWindow& w = workshop(s);
   WorkshopVerdict verdict;
-  verdict.two_valid = two_valid_proposals(w.series.marked, jobs, s.items, s.model);
-  const gebaeude::Model before = gebaeude::clone_model(s.model);
+  verdict.two_valid = two_valid_proposals(w.series.marked, jobs, s.document.items, s.document.model);
+  const projekt::Book before = gebaeude::clone_model(s.document.model);
 
   // The hand decision on window 21: its overhang set to 65 mm and stored as the user's proposal.
   if (const auto job = jobs.find(workshop_run_window); job != jobs.end()) {
     studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
     const auto figures = gebaeude::wall_figures(
-        detail::component_items(s.model, s.items, workshop_run_window), workshop_run_window);
+        detail::component_items(s.document.model, s.document.items, workshop_run_window),
+        workshop_run_window);
     if (held.detail && figures) {
       detail::Spec decided = detail_ui::detail_state_from_proposal(job->second);
       decided.projection = hand_overhang_mm;
@@ -156,16 +159,18 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
     }
   }
   verdict.adoption = studio_fenster::adopt_marked_details(s);
-  verdict.notes = s.model.history.size();
+  verdict.notes = s.document.model.history.size();
 
-  const grundlage::Result<std::string> encoded = dateien::encode_project_file(s.items, s.model);
+  const grundlage::Result<std::string> encoded =
+      dateien::encode_project_file(s.document.items, s.document.model);
   if (encoded)
     if (auto back = modellkern::abbild::load_project_model(*encoded))
-      verdict.json_matches = back->items == s.items && gebaeude::models_equal(back->model, s.model);
+      verdict.json_matches =
+          back->items == s.document.items && gebaeude::models_equal(back->model, s.document.model);
   if (verdict.adoption) {
     write_run_file(run, flag, "Werkstatt-Ergebnis.json", encoded);
     journal::undo_redo_command(s, false);
-    verdict.undo_matches = gebaeude::models_equal(s.model, before);
+    verdict.undo_matches = gebaeude::models_equal(s.document.model, before);
   }
   write_run_file(run, flag, "Werkstatt.txt", report + workshop_summary_lines(verdict));
   if (verdict.adoption) journal::undo_redo_command(s, true);
@@ -177,9 +182,12 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t picture
   flaeche::PlanNetworkDisplay& networks = studio::shell_state(s).plan_networks;
   switch (pictured) {
     case 0:
-      write_run_file(run, flag, "Werkstatt.json", dateien::encode_project_file(s.items, s.model));
       write_run_file(
-          run, flag, "Werkstatt-Technik.csv", ausgabe_export::services_table_csv(s.items, s.model));
+          run, flag, "Werkstatt.json", dateien::encode_project_file(s.document.items, s.document.model));
+      write_run_file(run,
+                     flag,
+                     "Werkstatt-Technik.csv",
+                     ausgabe_export::services_table_csv(s.document.items, s.document.model));
       return open_series(s);
     case 1:
       return begin_offset(s, run);
@@ -224,14 +232,14 @@ bool waiting(app::EditorState& s, CheckRunBlock& run) {
     fail(run,
          std::string(run.check_stage == 5 ? "die 3D-Referenz lädt nicht zu Ende. "
                                           : "die Aufträge der KI enden nicht. ") +
-             notice_debug_text(s));
+             notice_debug_text(s.project_view));
   plattform::fenster::request_repaint_after(run.check_stage == 5 ? 100ms : 330ms);
   return true;
 }
 
 }  // namespace
 
-void prepare_workshop_start(app::EditorState& s) {
+void prepare_workshop_start(app::Document& s) {
   if (!s.model.house) return;
   std::vector<technik::Node>& nodes = s.model.tech.nodes;
   for (std::size_t n = 0; n < s.model.house->levels.size(); ++n) {
@@ -269,7 +277,7 @@ std::string workshop_job_lines(const std::map<std::uint32_t, detail_ui::DetailOr
 
 bool two_valid_proposals(const std::set<std::uint32_t>& marked,
                          const std::map<std::uint32_t, detail_ui::DetailOrder>& jobs, const app::Items& items,
-                         const app::Model& model) {
+                         const projekt::Book& model) {
   for (std::uint32_t window : marked) {
     const auto job = jobs.find(window);
     if (job == jobs.end() || !filed(job->second) || !job->second.ai || !job->second.error.empty())
@@ -292,7 +300,7 @@ void run_workshop(app::EditorState& s, CheckRunBlock& run, const std::vector<std
   if (run.check_closing) return;
   if (run.check_stage >= workshop_run_pictures.size()) return;
   if (!run.check_capture_pending && waiting(s, run)) return;
-  s.status_notice.reset();
+  s.project_view.status_notice.reset();
   step_picture_protocol(
       run, base, flag, folder_name, workshop_run_pictures, settle_frames, 48ms, [&](std::size_t stage) {
         after_picture(s, run, static_cast<std::uint8_t>(stage));

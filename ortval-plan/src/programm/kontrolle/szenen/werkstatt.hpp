@@ -31,7 +31,7 @@ inline constexpr std::array<std::string_view, 9> workshop_run_pictures = {
 
 // The start project of the run: the example house as a new editor opens it, with its lights in the
 // circuits E-01 and E-02 and its air outlets in the air system L-01 on both storeys, counted as saved.
-void prepare_workshop_start(app::EditorState& state);
+void prepare_workshop_start(app::Document& state);
 
 // "IFC (Körper, Dreiecke, übersprungen) = Some((b, t, s))" of the read reference model, or "= None".
 std::string workshop_import_line(const std::optional<ifc::IfcModel>& model);
@@ -42,7 +42,7 @@ std::string workshop_job_lines(const std::map<std::uint32_t, detail_ui::DetailOr
 // the plan.
 bool two_valid_proposals(const std::set<std::uint32_t>& marked,
                          const std::map<std::uint32_t, detail_ui::DetailOrder>& jobs, const app::Items& items,
-                         const app::Model& model);
+                         const projekt::Book& model);
 
 struct WorkshopVerdict {
   bool two_valid = false;

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -35,17 +36,16 @@ namespace {
 namespace fs = std::filesystem;
 using gebaeude::Items;
 using gebaeude::Kind;
-using gebaeude::Model;
 using Clock = std::chrono::steady_clock;
 
 constexpr double area_tolerance = 0.00001;
 
-bool same_model(const Model& a, const Model& b) {
+bool same_model(const projekt::Book& a, const projekt::Book& b) {
   return grundlage::json::equal(a, b);
 }
 
 std::string notice_debug_form(const app::EditorState& s) {
-  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
+  return s.project_view.status_notice ? "Some(\"" + s.project_view.status_notice->text + "\")" : "None";
 }
 
 double area_sum(const std::vector<raeume::DetectedRoom>& rooms) {
@@ -60,10 +60,10 @@ bool rooms_complete(const std::vector<raeume::DetectedRoom>& rooms, double expec
 }
 
 void select_item(app::EditorState& s, std::uint32_t id) {
-  const Items& list = s.open_proposal ? s.open_proposal->items : s.items;
+  const Items& list = s.project_view.open_proposal ? s.project_view.open_proposal->items : s.document.items;
   auto it = std::find_if(list.begin(), list.end(), [&](const gebaeude::Item& i) { return i.id == id; });
-  s.selection.item = id;
-  if (it != list.end()) s.selection.copy = *it;
+  s.project_view.selection.item = id;
+  if (it != list.end()) s.project_view.selection.copy = *it;
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ double expected_inner_area(const bueropark::OfficeParkSize& size) {
   return double(micro) / 1'000'000;
 }
 
-std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const Items& items, const Model& model,
+std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const Items& items, const projekt::Book& model,
                              const bueropark::OfficeParkSize& size, int k, PlanFrameMode mode) {
   const float scale = flaeche::office_park_zoom(mode != PlanFrameMode::overview, size.rows, size.bays);
   gui.begin_frame();
@@ -106,7 +106,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
   auto built = bueropark::build_office_park_model(size);
   if (!built) return std::unexpected(built.error());
   const Items& items = built->working;
-  const Model& model = built->model;
+  const projekt::Book& model = built->model;
   if (items.size() != (14 * size.bays + 4) * size.rows) return grundlage::fail("Stückzahl");
   app::install_project(*state, items, gebaeude::clone_model(model), "Büropark");
 
@@ -193,16 +193,16 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
 
   TimedStep move{"Fenster verschieben und zurücknehmen", {}, {}};
   run_step(move, 20, [&](int) {
-    auto changed = kern::apply_item_ops(state->items, {kern::MoveOp{reference, 0.125, 0}});
+    auto changed = kern::apply_item_ops(state->document.items, {kern::MoveOp{reference, 0.125, 0}});
     auto ok = changed ? app::apply_checked_change(*state, std::move(*changed))
                       : grundlage::Result<void>(std::unexpected(changed.error()));
     if (!ok) app::show_status_notice(*state, ok.error().text, 1);
-    if (!ok || state->items == items) {
+    if (!ok || state->document.items == items) {
       move.error = "Verschieben fehlgeschlagen " + notice_debug_form(*state);
       return false;
     }
     journal::undo_redo_command(*state, false);
-    if (!(state->items == items) || !same_model(state->model, model)) {
+    if (!(state->document.items == items) || !same_model(state->document.model, model)) {
       move.error = "Rücknahme unvollständig";
       return false;
     }
@@ -212,20 +212,23 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
 
   TimedStep direct{"Direktvorschau DE und IT", {}, {}};
   run_step(direct, 20, [&](int i) {
-    state->status_notice.reset();
+    state->project_view.status_notice.reset();
     select_item(*state, reference);
-    state->assistant_fields.floor_plan_order = i % 2 == 0
-                                                   ? "Verschiebe dieses Fenster um 12,5 cm nach rechts."
-                                                   : "Sposta questa finestra di 125 mm a destra.";
-    submit_selection_order(*state);
-    if (state->assistant_order || !state->open_proposal || !(state->open_proposal->items == expected_moved)) {
+    state->project_view.assistant_fields.floor_plan_order =
+        i % 2 == 0 ? "Verschiebe dieses Fenster um 12,5 cm nach rechts."
+                   : "Sposta questa finestra di 125 mm a destra.";
+    submit_selection_order(*state,
+                           studio::project_windows(*state).opening_edit,
+                           studio::project_windows(*state).transform_window);
+    if (state->project_view.assistant_order || !state->project_view.open_proposal ||
+        !(state->project_view.open_proposal->items == expected_moved)) {
       direct.error = "Fehler im Maßbefehl " + notice_debug_form(*state);
-      state->assistant_order.reset();
+      state->project_view.assistant_order.reset();
       studio::finish_proposal_review(*state, false);
       return false;
     }
     studio::finish_proposal_review(*state, false);
-    if (!(state->items == items) || !same_model(state->model, model)) {
+    if (!(state->document.items == items) || !same_model(state->document.model, model)) {
       direct.error = "Ablehnung unvollständig";
       return false;
     }
@@ -259,12 +262,12 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
   std::unique_ptr<app::EditorState> reopened = studio::new_editor_state(gui.context());
   studio::request_project_open(*reopened,
                                app::OpenSource{app::OpenSource::Kind::project_file, copy.string()});
-  report.erneut_geoeffnet = reopened->items == items && same_model(reopened->model, model);
+  report.erneut_geoeffnet = reopened->document.items == items && same_model(reopened->document.model, model);
   bool storeys_ok = true;
-  if (report.erneut_geoeffnet && reopened->model.house) {
-    const gebaeude::House& house = *reopened->model.house;
+  if (report.erneut_geoeffnet && reopened->document.model.house) {
+    const gebaeude::House& house = *reopened->document.model.house;
     for (std::size_t n = 0; n < house.levels.size(); ++n) {
-      const Items* storey = gebaeude::storey_items_of(house, reopened->items, n);
+      const Items* storey = gebaeude::storey_items_of(house, reopened->document.items, n);
       const auto found =
           storey ? raeume::storey_rooms(*storey, &house, n) : std::vector<raeume::DetectedRoom>{};
       StoreyCheck check;

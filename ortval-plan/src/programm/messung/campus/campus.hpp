@@ -93,7 +93,7 @@ enum class PlanFrameMode : std::uint8_t { detail, overview };
 // One GUI pass of `gui` that paints the plan at (16 + k, 18); the number of triangles it
 // produced.
 std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const gebaeude::Items& items,
-                             const gebaeude::Model& model, const bueropark::OfficeParkSize& size, int k,
+                             const projekt::Book& model, const bueropark::OfficeParkSize& size, int k,
                              PlanFrameMode mode);
 
 // "Test/Campus" below the base folder: the campus runs' reports, pictures and project copies.

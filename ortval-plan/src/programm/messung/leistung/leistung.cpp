@@ -44,12 +44,12 @@ Item sample_item(std::uint32_t id, Kind kind, gebaeude::Pt a, gebaeude::Pt b) {
   return it;
 }
 
-bool same_model(const gebaeude::Model& a, const gebaeude::Model& b) {
+bool same_model(const projekt::Book& a, const projekt::Book& b) {
   return grundlage::json::equal(a, b);
 }
 
 std::string notice_debug_form(const app::EditorState& s) {
-  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
+  return s.project_view.status_notice ? "Some(\"" + s.project_view.status_notice->text + "\")" : "None";
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   auto built = build_drawing_sample(count);
   if (!built) return std::unexpected(built.error());
   const gebaeude::Items& items = built->working;
-  const gebaeude::Model& model = built->model;
+  const projekt::Book& model = built->model;
 
   plattform::gui::HeadlessGui gui(1440, 900);
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
@@ -208,7 +208,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   // 4: one line moved through the checked commit path and taken back.
   TimedStep edit{"Linie verschieben und zurücknehmen", {}, {}};
   auto move_and_undo = [&]() {
-    auto moved = kern::apply_item_ops(state->items, {kern::MoveOp{6, 0.1, 0}});
+    auto moved = kern::apply_item_ops(state->document.items, {kern::MoveOp{6, 0.1, 0}});
     grundlage::Result<void> ok = moved ? app::apply_checked_change(*state, std::move(*moved))
                                        : grundlage::Result<void>(std::unexpected(moved.error()));
     if (!ok) {
@@ -217,7 +217,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
       return false;
     }
     journal::undo_redo_command(*state, false);
-    if (!(state->items == items) || !same_model(state->model, model)) {
+    if (!(state->document.items == items) || !same_model(state->document.model, model)) {
       edit.error = "Rücknahme weicht ab.";
       return false;
     }

@@ -71,7 +71,7 @@ struct TimedStep {
 // grid; one storey up to 10000 objects, five above. Storey 0 is active and its items are the working list.
 struct DrawingSample {
   gebaeude::Items working;
-  gebaeude::Model model;
+  projekt::Book model;
 };
 grundlage::Result<DrawingSample> build_drawing_sample(std::uint64_t count);
 

@@ -22,14 +22,13 @@ namespace tx = transaktion;
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
-using gebaeude::Model;
 using gebaeude::Pt;
 
 namespace {
 
 using grundlage::fail;
 
-bool same_model(const Model& a, const Model& b) {
+bool same_model(const projekt::Book& a, const projekt::Book& b) {
   return json::equal(a, b);
 }
 
@@ -37,7 +36,7 @@ double distance(Pt p, Pt q) {
   return std::hypot(p.x - q.x, p.y - q.y);
 }
 
-std::uint64_t total_items(const Items& working, const Model& model) {
+std::uint64_t total_items(const Items& working, const projekt::Book& model) {
   std::uint64_t total = working.size();
   if (model.house)
     for (std::size_t n = 0; n < model.house->levels.size(); ++n)
@@ -72,7 +71,7 @@ grundlage::Result<std::uint64_t> file_size_of(const fs::path& path) {
 }
 
 std::string notice_text(const app::EditorState& s) {
-  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
+  return s.project_view.status_notice ? "Some(\"" + s.project_view.status_notice->text + "\")" : "None";
 }
 
 }  // namespace
@@ -93,7 +92,7 @@ grundlage::Result<json::Value> slanted_profile_case() {
   if (!window) return std::unexpected(window.error());
   window->id = 2;
   items.push_back(*window);
-  Model model = messung::default_project_settings();
+  projekt::Book model = messung::default_project_settings();
   auto document = abbild::roundtrip_model_image(items, model);
   if (!document) return std::unexpected(document.error());
   auto wall_ref = tx::make_object_ref(*document, 1);
@@ -160,7 +159,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   if (!loaded) return std::unexpected(loaded.error());
   c["json_lesen_ms"] = elapsed_ms(start);
   const Items& items0 = loaded->items;
-  const Model& model0 = loaded->model;
+  const projekt::Book& model0 = loaded->model;
   auto fingerprint = element_key_fingerprint(items0, model0);
   if (!fingerprint) return std::unexpected(fingerprint.error());
   TRY(check_or_fail(model0.house.has_value(), "Das Beispiel hat keine Geschosse."));
@@ -188,12 +187,13 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   start = Clock::now();
   (void)dateien::open_project_file(e, app::OpenSource{app::OpenSource::Kind::project_file, target}, false);
   c["oeffnen_im_editor_ms"] = elapsed_ms(start);
-  if (!e.current_file || !(e.current_file->revision == s1->revision))
+  if (!e.document.current_file || !(e.document.current_file->revision == s1->revision))
     return fail("Öffnen im Editor fehlgeschlagen. " + notice_text(e));
-  auto opened = element_key_fingerprint(e.items, e.model);
+  auto opened = element_key_fingerprint(e.document.items, e.document.model);
   if (!opened) return std::unexpected(opened.error());
-  TRY(check_or_fail(e.items == items0 && same_model(e.model, model0) && *opened == *fingerprint,
-                    "Abweichung nach dem Öffnen im Editor."));
+  TRY(check_or_fail(
+      e.document.items == items0 && same_model(e.document.model, model0) && *opened == *fingerprint,
+      "Abweichung nach dem Öffnen im Editor."));
   c["erste_rueckpruefung"] = true;
 
   const auto window_at = reference_window(items0);
@@ -201,7 +201,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   const Item window0 = items0[*window_at];
 
   start = Clock::now();
-  auto document = abbild::roundtrip_model_image(e.items, e.model);
+  auto document = abbild::roundtrip_model_image(e.document.items, e.document.model);
   if (!document) return std::unexpected(document.error());
   c["modell_aufbauen_ms"] = elapsed_ms(start);
   auto window_ref = tx::make_object_ref(*document, window0.id);
@@ -268,16 +268,18 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   start = Clock::now();
   TRY(app::commit_model_change(e, std::move(items1), std::move(model1), true));
   c["editor_uebernahme_ms"] = elapsed_ms(start);
-  auto after_take = element_key_fingerprint(e.items, e.model);
+  auto after_take = element_key_fingerprint(e.document.items, e.document.model);
   if (!after_take) return std::unexpected(after_take.error());
   const bool unsaved =
-      e.changed_mark || !app::same_drawing(e.model, e.items, e.baseline_model, e.saved_items);
+      e.document.changed_mark ||
+      !app::same_drawing(
+          e.document.model, e.document.items, e.document.baseline_model, e.document.saved_items);
   TRY(check_or_fail(
-      unsaved && only_item_changed(items0, e.items, true, window0.id) && *after_take == *fingerprint,
+      unsaved && only_item_changed(items0, e.document.items, true, window0.id) && *after_take == *fingerprint,
       "Die Übernahme hat andere Bauteile verändert."));
 
   start = Clock::now();
-  auto s2 = speicher::save_without_loaded_store(target, e.items, e.model, s1->revision);
+  auto s2 = speicher::save_without_loaded_store(target, e.document.items, e.document.model, s1->revision);
   if (!s2) return std::unexpected(s2.error());
   c["inkrementell_ms"] = elapsed_ms(start);
   c["versatz"] = write_save_summary_json(*s2);
@@ -289,7 +291,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   if (!second) return std::unexpected(second.error());
   auto second_keys = element_key_fingerprint(second->items, second->model);
   if (!second_keys) return std::unexpected(second_keys.error());
-  TRY(check_or_fail(second->items == e.items && same_model(second->model, e.model) &&
+  TRY(check_or_fail(second->items == e.document.items && same_model(second->model, e.document.model) &&
                         second->revision == s2->revision && *second_keys == *fingerprint,
                     "Die zweite Revision ist unvollständig."));
   c["zweite_revision_laden_ms"] = elapsed_ms(start);
@@ -297,21 +299,23 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   start = Clock::now();
   journal::undo_redo_command(e, false);
   c["ruecknahme_ms"] = elapsed_ms(start);
-  TRY(check_or_fail(e.items == items0 && same_model(e.model, model0) && !e.changed_mark &&
-                        app::same_drawing(e.model, e.items, e.baseline_model, e.saved_items),
-                    "Die Rücknahme hat das ursprüngliche Modell nicht wiederhergestellt."));
+  TRY(check_or_fail(
+      e.document.items == items0 && same_model(e.document.model, model0) && !e.document.changed_mark &&
+          app::same_drawing(
+              e.document.model, e.document.items, e.document.baseline_model, e.document.saved_items),
+      "Die Rücknahme hat das ursprüngliche Modell nicht wiederhergestellt."));
 
   start = Clock::now();
   auto conflict = dateien::save_project_copy(e, target, "oplan");
   c["konfliktpruefung_ms"] = elapsed_ms(start);
   TRY(check_or_fail(!conflict.has_value(), "Veraltete Dateirevision angenommen."));
-  TRY(check_or_fail(conflict.error().text.find("Revisionskonflikt") != std::string::npos && e.current_file &&
-                        e.current_file->revision == s1->revision,
+  TRY(check_or_fail(conflict.error().text.find("Revisionskonflikt") != std::string::npos &&
+                        e.document.current_file && e.document.current_file->revision == s1->revision,
                     "Speicherfehler anstelle einer Konfliktprüfung."));
   c["dateikonflikt"] = conflict.error().text;
 
   start = Clock::now();
-  auto s3 = speicher::save_without_loaded_store(target, e.items, e.model, s2->revision);
+  auto s3 = speicher::save_without_loaded_store(target, e.document.items, e.document.model, s2->revision);
   if (!s3) return std::unexpected(s3.error());
   c["speichern_nach_ruecknahme_ms"] = elapsed_ms(start);
   c["ruecknahme"] = write_save_summary_json(*s3);

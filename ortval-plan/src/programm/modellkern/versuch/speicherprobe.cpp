@@ -87,7 +87,7 @@ grundlage::Result<void> run_store_test(const fs::path& tests, const StoreTrial& 
                     "Das Ausgangsmodell ist nicht vollständig."));
   identitaet::Revision current = loaded->revision;
   const gebaeude::Items items0 = loaded->items;
-  const gebaeude::Model& model0 = loaded->model;
+  const projekt::Book& model0 = loaded->model;
 
   const auto window_at = reference_window(items0);
   TRY(check_or_fail(window_at.has_value(), "Das Referenzfenster fehlt."));

@@ -54,7 +54,7 @@ std::string sha256_hex(std::string_view bytes) {
 }
 
 grundlage::Result<std::pair<std::uint64_t, std::string>> element_key_fingerprint(
-    const gebaeude::Items& working, const gebaeude::Model& model) {
+    const gebaeude::Items& working, const projekt::Book& model) {
   const std::vector<identitaet::Entry> entries = projekt::identity_entries(model, working);
   // Members in the order slot, kind, token: written by hand, since an object sorts its keys.
   std::string text = "[";

@@ -36,7 +36,7 @@ std::string io_error_text(const std::error_code& error);
 
 // The number of element keys and the SHA-256 of their compact JSON array of {slot, kind, token}.
 grundlage::Result<std::pair<std::uint64_t, std::string>> element_key_fingerprint(
-    const gebaeude::Items& working, const gebaeude::Model& model);
+    const gebaeude::Items& working, const projekt::Book& model);
 
 // A table cell: the member as compact JSON with every "." a ","; "null" when missing.
 std::string case_value_text(const json::Object& object, std::string_view key);

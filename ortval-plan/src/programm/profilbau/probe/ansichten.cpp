@@ -188,11 +188,11 @@ std::optional<std::string> prepare_rounding_station(app::EditorState& s, int sta
   if (station < 106 || station > 108) return "Unbekannte Ansicht.";
   std::optional<bearbeitung::ProfileEditor> unused;
   if (auto failed = open_on_sample_house(s, "Profilwerkzeug fehlt.", unused)) return failed;
-  if (s.model.meta.uid.empty()) s.model.meta.uid = "profil-rundung";
+  if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-rundung";
   auto body = profilbau::add_example_body(s, 0, "Terrasse nicht geprüft.");
   if (!body) return body.error().text;
-  const auto found = s.model.solids.find(*body);
-  if (found == s.model.solids.end()) return "Terrasse nicht geprüft.";
+  const auto found = s.document.model.solids.find(*body);
+  if (found == s.document.model.solids.end()) return "Terrasse nicht geprüft.";
   const std::string key = found->second.sketch;
   // 107 and 108 show the shaping section's own check of the measure, whatever it says.
   auto editor = station == 106   ? round_corner_by_way(s, key, "de")

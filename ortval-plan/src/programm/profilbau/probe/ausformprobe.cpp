@@ -36,7 +36,7 @@ grundlage::Result<ProfileEditor> open_on_edge(const app::EditorState& s, const s
 }
 
 // The names of the bodies made from the drawing, which follow its change.
-json::Array following_bodies(const gebaeude::Model& model, const std::string& key) {
+json::Array following_bodies(const projekt::Book& model, const std::string& key) {
   json::Array names;
   for (const auto& [id, body] : model.solids)
     if (body.sketch == key || body.guide == key) names.emplace_back(body.name);
@@ -96,8 +96,9 @@ grundlage::Result<void> save_and_reload_terrace(app::EditorState& s, const std::
     return std::unexpected(saved.error());
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
-  return require(loaded->revision.number == revision && gebaeude::same_items(loaded->items, s.items) &&
-                     gebaeude::models_equal(loaded->model, s.model),
+  return require(loaded->revision.number == revision &&
+                     gebaeude::same_items(loaded->items, s.document.items) &&
+                     gebaeude::models_equal(loaded->model, s.document.model),
                  "Falscher Anschlussstand.");
 }
 
@@ -106,21 +107,21 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
-  if (s.model.meta.uid.empty()) s.model.meta.uid = "profil-ausformung";
+  if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-ausformung";
 
   auto terrace_body = profilbau::add_example_terrace_body(s);
   if (!terrace_body) return std::unexpected(terrace_body.error());
   const std::string key = terrace_body->sketch;
   TRY(save_and_reload_terrace(s, folder, 1));
-  auto before = profilbau::write_body_outputs(folder, s.model, terrace_body->body, "Terrasse", 0.5);
+  auto before = profilbau::write_body_outputs(folder, s.document.model, terrace_body->body, "Terrasse", 0.5);
   if (!before) return std::unexpected(before.error());
-  const gebaeude::Model s0 = gebaeude::clone_model(s.model);
+  const projekt::Book s0 = gebaeude::clone_model(s.document.model);
 
   auto de = round_corner_by_way(s, key, "de");
   if (!de) return std::unexpected(de.error());
   TRY(require(de->pending_change.has_value(), "Vorschau fehlt."));
   const bearbeitung::ProfileChange rounding = *de->pending_change;
-  TRY(require(rounding.consequences.size() == 1 && gebaeude::models_equal(s.model, s0),
+  TRY(require(rounding.consequences.size() == 1 && gebaeude::models_equal(s.document.model, s0),
               "Folgen der Rundung fehlen oder wurden vorab übernommen."));
   for (const char* way : {"direkt", "it"}) {
     auto other = round_corner_by_way(s, key, way);
@@ -129,11 +130,11 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
     TRY(require(other->pending_change->after == rounding.after,
                 "Die Eingabewege ergeben verschiedene Konturen."));
   }
-  const json::Array rounding_follows = following_bodies(s.model, key);
+  const json::Array rounding_follows = following_bodies(s.document.model, key);
   TRY(bearbeitung::apply_profile_change(rounding, s));
   TRY(save_and_reload_terrace(s, folder, 2));
-  const gebaeude::Model s1 = gebaeude::clone_model(s.model);
-  auto rounded = profilbau::write_body_outputs(folder, s.model, terrace_body->body, "Rundung", 0.5);
+  const projekt::Book s1 = gebaeude::clone_model(s.document.model);
+  auto rounded = profilbau::write_body_outputs(folder, s.document.model, terrace_body->body, "Rundung", 0.5);
   if (!rounded) return std::unexpected(rounded.error());
   TRY(require(!bearbeitung::apply_profile_change(rounding, s), "Veraltete Rundung angenommen."));
 
@@ -144,29 +145,30 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
   TRY(require(split->pending_change.has_value(), "Teilung fehlt."));
   const bearbeitung::ProfileChange splitting = *split->pending_change;
   TRY(require(splitting.consequences.size() == 1, "Teilung fehlt."));
-  const json::Array splitting_follows = following_bodies(s.model, key);
+  const json::Array splitting_follows = following_bodies(s.document.model, key);
   TRY(bearbeitung::apply_profile_change(splitting, s));
   TRY(save_and_reload_terrace(s, folder, 3));
-  auto divided = profilbau::write_body_outputs(folder, s.model, terrace_body->body, "Teilung", 0.5);
+  auto divided = profilbau::write_body_outputs(folder, s.document.model, terrace_body->body, "Teilung", 0.5);
   if (!divided) return std::unexpected(divided.error());
 
-  const auto terrace = s.model.sketches.find(key);
-  if (terrace == s.model.sketches.end()) return fail("Teilung fehlt.");
+  const auto terrace = s.document.model.sketches.find(key);
+  if (terrace == s.document.model.sketches.end()) return fail("Teilung fehlt.");
   for (const auto& [format, name] : {std::pair{bearbeitung::CurveFormat::svg, "Kontur.svg"},
                                      std::pair{bearbeitung::CurveFormat::dxf, "Kontur.dxf"}})
     TRY(profilbau::write_export_file((folder / name).string(),
                                      bearbeitung::write_drawing_as_plan(terrace->second, format)));
   const profil::Drawing contour = terrace->second;
 
-  const gebaeude::Model s2 = gebaeude::clone_model(s.model);
+  const projekt::Book s2 = gebaeude::clone_model(s.document.model);
   journal::undo_redo_command(s, false);
-  TRY(require(gebaeude::models_equal(s.model, s1),
+  TRY(require(gebaeude::models_equal(s.document.model, s1),
               "Die Teilung wurde nicht gemeinsam mit dem Körper zurückgenommen."));
   journal::undo_redo_command(s, false);
-  TRY(require(gebaeude::models_equal(s.model, s0), "Die ursprüngliche Ecke fehlt."));
+  TRY(require(gebaeude::models_equal(s.document.model, s0), "Die ursprüngliche Ecke fehlt."));
   journal::undo_redo_command(s, true);
   journal::undo_redo_command(s, true);
-  TRY(require(gebaeude::models_equal(s.model, s2), "Die abgerundete Terrasse ist nicht wiederherstellbar."));
+  TRY(require(gebaeude::models_equal(s.document.model, s2),
+              "Die abgerundete Terrasse ist nicht wiederherstellbar."));
 
   return json::Object{
       {"gerundet", profilbau::to_json(*rounded)},

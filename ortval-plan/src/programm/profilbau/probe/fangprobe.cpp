@@ -177,8 +177,8 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
-  if (s.model.meta.uid.empty()) s.model.meta.uid = "profil-uebung";
-  const std::size_t profiles_before = s.model.sketches.size();
+  if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-uebung";
+  const std::size_t profiles_before = s.document.model.sketches.size();
 
   auto hand = bearbeitung::open_profile_editor(s, std::nullopt);
   if (!hand) return std::unexpected(hand.error());
@@ -198,7 +198,7 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   TRY(require(drawing_deviation(*manual, *command) < 1e-9, "Hand und Maßauftrag weichen ab."));
 
   TRY(bearbeitung::prepare_profile_change(*typed, s, false));
-  TRY(require(typed->pending_change.has_value() && s.model.sketches.size() == profiles_before,
+  TRY(require(typed->pending_change.has_value() && s.document.model.sketches.size() == profiles_before,
               "Vorschau hat das Haus verändert."));
   const bearbeitung::ProfileChange change = *typed->pending_change;
   const std::string key = change.key;
@@ -223,8 +223,9 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   TRY(bearbeitung::apply_profile_change(*height->pending_change, s));
   if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
     return std::unexpected(saved.error());
-  const auto raised = s.model.sketches.find(key);
-  TRY(require(raised != s.model.sketches.end() && raised->second.z == 1.237, "Bezugshöhe nicht übernommen."));
+  const auto raised = s.document.model.sketches.find(key);
+  TRY(require(raised != s.document.model.sketches.end() && raised->second.z == 1.237,
+              "Bezugshöhe nicht übernommen."));
   journal::undo_redo_command(s, false);
   if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
     return std::unexpected(saved.error());
@@ -232,8 +233,8 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   app::EditorState reopened;
   const auto entry =
       studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, file}, false);
-  const auto kept = reopened.model.sketches.find(key);
-  TRY(require(entry && kept != reopened.model.sketches.end() && kept->second == *command,
+  const auto kept = reopened.document.model.sketches.find(key);
+  TRY(require(entry && kept != reopened.document.model.sketches.end() && kept->second == *command,
               "Projekteinstieg oder Rücknahme fehlerhaft."));
 
   for (const auto& [format, name] : {std::pair{bearbeitung::CurveFormat::dxf, "Anbau.dxf"},
@@ -245,11 +246,11 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
 
   auto cases = measure_snap_cases();
   if (!cases) return std::unexpected(cases.error());
-  if (s.items.empty()) return fail("Falscher Fangpunkt im Büropark.");
+  if (s.document.items.empty()) return fail("Falscher Fangpunkt im Büropark.");
   const fang::SnapIndex model_index =
-      fang::build_snap_index(s.items, s.model.sketches, manual->floor, std::nullopt);
-  auto sixth =
-      measure_snap_case({}, &model_index, s.items.front().a.x, s.items.front().a.y, {}, SnapKind::End);
+      fang::build_snap_index(s.document.items, s.document.model.sketches, manual->floor, std::nullopt);
+  auto sixth = measure_snap_case(
+      {}, &model_index, s.document.items.front().a.x, s.document.items.front().a.y, {}, SnapKind::End);
   if (!sixth) return std::unexpected(sixth.error());
   cases->emplace_back(std::move(*sixth));
 

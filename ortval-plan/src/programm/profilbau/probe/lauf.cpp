@@ -13,10 +13,10 @@ grundlage::Result<void> require(bool condition, const char* sentence) {
 }
 
 Snapshot snapshot(const app::EditorState& s) {
-  return {s.items, gebaeude::clone_model(s.model)};
+  return {s.document.items, gebaeude::clone_model(s.document.model)};
 }
 
-bool equals(const gebaeude::Items& items, const gebaeude::Model& model, const Snapshot& c) {
+bool equals(const gebaeude::Items& items, const projekt::Book& model, const Snapshot& c) {
   return gebaeude::same_items(items, c.items) && gebaeude::models_equal(model, c.model);
 }
 

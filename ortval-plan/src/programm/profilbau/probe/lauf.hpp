@@ -16,10 +16,10 @@ grundlage::Result<void> require(bool condition, const char* sentence);
 
 struct Snapshot {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
 };
 Snapshot snapshot(const app::EditorState& state);
-bool equals(const gebaeude::Items& items, const gebaeude::Model& model, const Snapshot& copy);
+bool equals(const gebaeude::Items& items, const projekt::Book& model, const Snapshot& copy);
 
 // "0.9.9-<variant>-NN" (n = 1 … 999, at least two digits), the first name the file system knows nothing of,
 // created with its parents; `none_free` when all are taken.

@@ -47,7 +47,7 @@ using lauf::Snapshot;
 using lauf::snapshot;
 
 bool equals(const app::EditorState& s, const Snapshot& c) {
-  return lauf::equals(s.items, s.model, c);
+  return lauf::equals(s.document.items, s.document.model, c);
 }
 
 grundlage::Result<void> save_and_reopen_check(app::EditorState& s, const std::string& path,
@@ -77,7 +77,7 @@ grundlage::Result<std::string> add_example_body(app::EditorState& s, std::size_t
                                                 std::optional<std::pair<Measure, const char*>> edit) {
   auto e = open_body_dialog(s, std::nullopt);
   if (!e) return std::unexpected(e.error());
-  apply_body_example(*e, s, n);
+  apply_body_example(*e, s.document, n);
   if (edit) e->inputs.texts[edit->first] = edit->second;
   auto change = review(*e, s, missing);
   if (!change) return std::unexpected(change.error());
@@ -86,7 +86,7 @@ grundlage::Result<std::string> add_example_body(app::EditorState& s, std::size_t
 }
 
 grundlage::Result<BodyOutputRecord> write_body_outputs(const std::filesystem::path& folder,
-                                                       const gebaeude::Model& model, const std::string& key,
+                                                       const projekt::Book& model, const std::string& key,
                                                        const std::string& label, double height_share) {
   const auto found = model.solids.find(key);
   if (found == model.solids.end()) return fail("Körper fehlt.");
@@ -134,15 +134,15 @@ json::Object to_json(const BodyOutputRecord& r) {
 grundlage::Result<TerraceBody> add_example_terrace_body(app::EditorState& s) {
   auto body = add_example_body(s, 0, "Terrasse nicht geprüft.");
   if (!body) return std::unexpected(body.error());
-  const auto found = s.model.solids.find(*body);
-  if (found == s.model.solids.end()) return fail("Terrasse nicht geprüft.");
+  const auto found = s.document.model.solids.find(*body);
+  if (found == s.document.model.solids.end()) return fail("Terrasse nicht geprüft.");
   return TerraceBody{*body, found->second.sketch};
 }
 
 grundlage::Result<profil::bearbeitung::ProfileChange> replace_terrace_profile_with_circle(
     const app::EditorState& s, const std::string& key) {
-  const auto found = s.model.sketches.find(key);
-  if (found == s.model.sketches.end()) return fail("Das Terrassenprofil fehlt.");
+  const auto found = s.document.model.sketches.find(key);
+  if (found == s.document.model.sketches.end()) return fail("Das Terrassenprofil fehlt.");
   auto circle = geometriekern::profil::make_circle_path(2.8, 10.5, 0.825);
   if (!circle) return fail(profil::skizze::describe_profile_error(circle.error()));
   profil::Drawing changed = found->second;
@@ -150,7 +150,7 @@ grundlage::Result<profil::bearbeitung::ProfileChange> replace_terrace_profile_wi
   return profil::bearbeitung::check_profile_change(s, key, changed);
 }
 
-grundlage::Result<BodyProjectCounts> project_body_summary(const gebaeude::Model& model) {
+grundlage::Result<BodyProjectCounts> project_body_summary(const projekt::Book& model) {
   const std::size_t all = raum::mesh_profile_bodies(model, 0).size();
   const std::size_t active = profil::bearbeitung::active_storey_index(model);
   const std::size_t own = raum::mesh_profile_bodies(model, 0, active).size();
@@ -174,21 +174,22 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
   // A project opened by the user always has an identifier; the saves below need one too.
-  if (s.model.meta.uid.empty()) s.model.meta.uid = "profilbau-probe";
+  if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-probe";
   const Snapshot start = snapshot(s);
 
   auto page = open_body_dialog(s, std::nullopt);
   if (!page) return std::unexpected(page.error());
   ProfileBodyEditor& e = *page;
-  apply_body_example(e, s, 0);
+  apply_body_example(e, s.document, 0);
   const auto clock = std::chrono::steady_clock::now();
   if (model_variant) {
     e.order_text = kModelOrder;
     auto body = read_body_entry_fields(e.inputs);
     if (!body) return std::unexpected(body.error());
-    auto answer = run_body_model_order(body->form, s.local_model, e.order_text, grundlage::new_cancel_flag());
+    auto answer =
+        run_body_model_order(body->form, s.session.local_model, e.order_text, grundlage::new_cancel_flag());
     if (!answer) return std::unexpected(answer.error());
-    s.local_model = answer->service;
+    s.session.local_model = answer->service;
     TRY(accept_body_order_result(e, answer->origin));
   } else {
     e.order_text = kFixedOrders[body_kind(e.inputs.body.form)];
@@ -227,17 +228,17 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   TRY(save_and_reopen_check(s, path, 1));
   const Snapshot after_terrace = snapshot(s);
   json::Array outputs;
-  auto out = write_body_outputs(*run, s.model, terrace, "Terrasse", 0.5);
+  auto out = write_body_outputs(*run, s.document.model, terrace, "Terrasse", 0.5);
   if (!out) return std::unexpected(out.error());
   outputs.emplace_back(to_json(*out));
   journal::undo_redo_command(s, false);
   TRY(require(equals(s, start), "Körper samt Quelle nicht rücknehmbar."));
   journal::undo_redo_command(s, true);
-  TRY(require(gebaeude::models_equal(s.model, after_terrace.model), "Wiederholung fehlerhaft."));
+  TRY(require(gebaeude::models_equal(s.document.model, after_terrace.model), "Wiederholung fehlerhaft."));
 
   auto ring = add_example_body(s, 1, "Ringprüfung fehlt.");
   if (!ring) return std::unexpected(ring.error());
-  out = write_body_outputs(*run, s.model, *ring, "Ring", 0.625);
+  out = write_body_outputs(*run, s.document.model, *ring, "Ring", 0.625);
   if (!out) return std::unexpected(out.error());
   outputs.emplace_back(to_json(*out));
   TRY(save_and_reopen_check(s, path, 2));
@@ -248,7 +249,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   auto full_change = review(*full, s, "Vollringprüfung fehlt.");
   if (!full_change) return std::unexpected(full_change.error());
   TRY(apply_profile_body_change(*full_change, s));
-  out = write_body_outputs(*run, s.model, *ring, "Vollring", 0.625);
+  out = write_body_outputs(*run, s.document.model, *ring, "Vollring", 0.625);
   if (!out) return std::unexpected(out.error());
   outputs.emplace_back(to_json(*out));
   TRY(save_and_reopen_check(s, path, 3));
@@ -256,16 +257,16 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
 
   auto sweep = add_example_body(s, 2, "Wegprüfung fehlt.", std::pair{versatz, "120"});
   if (!sweep) return std::unexpected(sweep.error());
-  const auto swept = s.model.solids.find(*sweep);
-  TRY(require(swept != s.model.solids.end() && swept->second.guide, "Der Wegkörper fehlt."));
+  const auto swept = s.document.model.solids.find(*sweep);
+  TRY(require(swept != s.document.model.solids.end() && swept->second.guide, "Der Wegkörper fehlt."));
   const std::string guide = *swept->second.guide;
-  out = write_body_outputs(*run, s.model, *sweep, "Gartenkante", 0.625);
+  out = write_body_outputs(*run, s.document.model, *sweep, "Gartenkante", 0.625);
   if (!out) return std::unexpected(out.error());
   outputs.emplace_back(to_json(*out));
   TRY(save_and_reopen_check(s, path, 4));
 
-  const auto terrace_body = s.model.solids.find(terrace);
-  TRY(require(terrace_body != s.model.solids.end(), "Der Terrassenkörper fehlt."));
+  const auto terrace_body = s.document.model.solids.find(terrace);
+  TRY(require(terrace_body != s.document.model.solids.end(), "Der Terrassenkörper fehlt."));
   const std::string shared = terrace_body->second.sketch;
   profil::Body cover = terrace_body->second;
   cover.name = "Abdeckung";
@@ -284,9 +285,10 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   const std::string in_use =
       expect_refusal(profil::bearbeitung::check_profile_change(s, shared, std::nullopt));
   TRY(require(!in_use.empty(), "Profil noch in Verwendung"));
-  const auto guide_drawing = s.model.sketches.find(guide);
-  TRY(require(guide_drawing != s.model.sketches.end() && !guide_drawing->second.shape.outside.edges.empty(),
-              "Der Leitweg fehlt."));
+  const auto guide_drawing = s.document.model.sketches.find(guide);
+  TRY(require(
+      guide_drawing != s.document.model.sketches.end() && !guide_drawing->second.shape.outside.edges.empty(),
+      "Der Leitweg fehlt."));
   profil::Drawing kinked = guide_drawing->second;
   kinked.shape.outside.edges.front() = geometriekern::Line{{12.0, 10.9}};
   const std::string kink = expect_refusal(profil::bearbeitung::check_profile_change(s, guide, kinked));
@@ -298,29 +300,30 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
               "Folgen am gemeinsamen Profil fehlen."));
   TRY(profil::bearbeitung::apply_profile_change(*circle, s));
   TRY(require(!apply_profile_body_change(*removal, s), "Veraltete Freigabe am neuen Profil."));
-  TRY(require(s.model.solids == before_profile.model.solids,
+  TRY(require(s.document.model.solids == before_profile.model.solids,
               "Die Profiländerung hat Bauteilkennungen verändert."));
   for (const auto& [key, label] : {std::pair{terrace, "Korrektur"}, std::pair{cover_key, "Abdeckung"}}) {
-    out = write_body_outputs(*run, s.model, key, label, 0.5);
+    out = write_body_outputs(*run, s.document.model, key, label, 0.5);
     if (!out) return std::unexpected(out.error());
     outputs.emplace_back(to_json(*out));
   }
   TRY(save_and_reopen_check(s, path, 6));
   const Snapshot corrected_state = snapshot(s);
   journal::undo_redo_command(s, false);
-  TRY(require(gebaeude::models_equal(s.model, before_profile.model),
+  TRY(require(gebaeude::models_equal(s.document.model, before_profile.model),
               "Abhängige Geometrie nicht wiederhergestellt."));
   journal::undo_redo_command(s, true);
-  TRY(require(gebaeude::models_equal(s.model, corrected_state.model), "Korrektur nicht wiederholbar."));
+  TRY(require(gebaeude::models_equal(s.document.model, corrected_state.model),
+              "Korrektur nicht wiederholbar."));
 
   app::EditorState fresh;
   const auto opened =
       studio::carry_out_open_request(fresh, {app::OpenSource::Kind::project_file, path}, false);
-  TRY(require(opened && gebaeude::models_equal(fresh.model, corrected_state.model) &&
-                  gebaeude::same_items(fresh.items, start.items) && fresh.current_file &&
-                  std::filesystem::path(fresh.current_file->path) == std::filesystem::path(path),
+  TRY(require(opened && gebaeude::models_equal(fresh.document.model, corrected_state.model) &&
+                  gebaeude::same_items(fresh.document.items, start.items) && fresh.document.current_file &&
+                  std::filesystem::path(fresh.document.current_file->path) == std::filesystem::path(path),
               "Dateieinstieg nicht gleich."));
-  auto counts = project_body_summary(fresh.model);
+  auto counts = project_body_summary(fresh.document.model);
   if (!counts) return std::unexpected(counts.error());
 
   json::Object record{
@@ -364,13 +367,13 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
   auto house = wohnhaus::build_sample_house();
   if (!house) return house.error().text;
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
-  if (s.model.meta.uid.empty()) s.model.meta.uid = "profilbau-ansicht";
+  if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-ansicht";
   studio_fenster::HeldWindows& w = studio_fenster::held_windows(s);
   if (station < 89) {
     studio_fenster::start_profile_body_order(s);
     if (!w.profile_body) return "Körperwerkzeug fehlt.";
     std::unique_ptr<ProfileBodyEditor> e = std::move(w.profile_body);
-    apply_body_example(*e, s, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);
+    apply_body_example(*e, s.document, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);
     if (station < 83 || station > 88) return "Unbekannte Ansicht.";
     if (station >= 84 && station <= 86) e->view.section_fraction = 0.625;
     if (station == 86) e->view.mode = 2;
@@ -395,12 +398,12 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
     if (!first) first = *key;
   }
   if (station == 90) {
-    s.three_d_mode = true;
+    s.view.three_d_mode = true;
     w.profile_body.reset();
     return std::nullopt;
   }
-  const auto terrace = s.model.solids.find(*first);
-  if (terrace == s.model.solids.end()) return "Der Terrassenkörper fehlt.";
+  const auto terrace = s.document.model.solids.find(*first);
+  if (terrace == s.document.model.solids.end()) return "Der Terrassenkörper fehlt.";
   auto change = replace_terrace_profile_with_circle(s, terrace->second.sketch);
   if (!change) return change.error().text;
   return show_profile_change_consequences(s, terrace->second.sketch, *change);

@@ -45,7 +45,7 @@ grundlage::json::Object to_json(const BodyOutputRecord& record);
 // The four outputs of the stored body `key` as "<label>.svg|obj|csv|json" in `folder`, each written new and
 // proven not to be replaced; the record of the body's figures.
 grundlage::Result<BodyOutputRecord> write_body_outputs(const std::filesystem::path& folder,
-                                                       const gebaeude::Model& model, const std::string& key,
+                                                       const projekt::Book& model, const std::string& key,
                                                        const std::string& label, double height_share = 0.5);
 
 struct TerraceBody {
@@ -63,7 +63,7 @@ struct BodyProjectCounts {
   std::size_t profiles{}, bodies{}, faces{};
 };
 // The scene faces of the bodies: more than 40, all on the active storey, none on the storey above.
-grundlage::Result<BodyProjectCounts> project_body_summary(const gebaeude::Model& model);
+grundlage::Result<BodyProjectCounts> project_body_summary(const projekt::Book& model);
 
 // The profile editor opened on the change's drawing with the change's shape, reviewed there and left open
 // when it finds the same consequences ("Änderungsfolgen abweichend." otherwise).

@@ -127,7 +127,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
-  if (s.model.meta.uid.empty()) s.model.meta.uid = "profil-probe";
+  if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-probe";
   const Snapshot start = snapshot(s);
 
   auto opened = bearbeitung::open_profile_editor(s, std::nullopt);
@@ -167,30 +167,31 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   if (!value) return std::unexpected(value.error());
   const std::string key = first->key;
   TRY(bearbeitung::apply_profile_change(*first, s));
-  const auto stored = s.model.sketches.find(key);
-  TRY(require(stored != s.model.sketches.end() && stored->second == first_drawing,
+  const auto stored = s.document.model.sketches.find(key);
+  TRY(require(stored != s.document.model.sketches.end() && stored->second == first_drawing,
               "Andere Eingabe als in der Freigabe."));
   TRY(require(!bearbeitung::apply_profile_change(*first, s), "Freigabe zweimal angewandt."));
 
   auto loaded = save_and_load(s, niche_file);
   if (!loaded) return std::unexpected(loaded.error());
-  TRY(require(loaded->revision.number == 1 && gebaeude::same_items(loaded->items, s.items) &&
-                  gebaeude::models_equal(loaded->model, s.model),
+  TRY(require(loaded->revision.number == 1 && gebaeude::same_items(loaded->items, s.document.items) &&
+                  gebaeude::models_equal(loaded->model, s.document.model),
               "Profil ging beim Speichern verloren."));
   const Snapshot saved{loaded->items, gebaeude::clone_model(loaded->model)};
   journal::undo_redo_command(s, false);
-  TRY(require(equals(s.items, s.model, start), "Rücknahme unvollständig."));
+  TRY(require(equals(s.document.items, s.document.model, start), "Rücknahme unvollständig."));
   journal::undo_redo_command(s, true);
-  TRY(require(equals(s.items, s.model, saved), "Wiederholung unvollständig."));
+  TRY(require(equals(s.document.items, s.document.model, saved), "Wiederholung unvollständig."));
 
   // The file opened again through the editor's own entry, bound to its revision.
   app::EditorState reopened;
   const auto entry =
       studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, niche_file}, false);
-  TRY(require(
-      entry && reopened.current_file && fs::path(reopened.current_file->path) == fs::path(niche_file) &&
-          reopened.current_file->revision.number == 1 && equals(reopened.items, reopened.model, saved),
-      "Der Dateieinstieg hat die Revision nicht gebunden."));
+  TRY(require(entry && reopened.document.current_file &&
+                  fs::path(reopened.document.current_file->path) == fs::path(niche_file) &&
+                  reopened.document.current_file->revision.number == 1 &&
+                  equals(reopened.document.items, reopened.document.model, saved),
+              "Der Dateieinstieg hat die Revision nicht gebunden."));
   s = std::move(reopened);
 
   auto arc_editor = bearbeitung::open_profile_editor(s, key);
@@ -212,9 +213,9 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   auto third = save_and_load(s, niche_file);
   if (!third) return std::unexpected(third.error());
   const auto kept = third->model.sketches.find(key);
-  TRY(require(third->revision.number == 3 && gebaeude::same_items(third->items, s.items) &&
-                  gebaeude::models_equal(third->model, s.model) && kept != third->model.sketches.end() &&
-                  kept->second == first_drawing,
+  TRY(require(third->revision.number == 3 && gebaeude::same_items(third->items, s.document.items) &&
+                  gebaeude::models_equal(third->model, s.document.model) &&
+                  kept != third->model.sketches.end() && kept->second == first_drawing,
               "Korrektur oder Rücknahme nicht gespeichert."));
   const Snapshot after_third{third->items, gebaeude::clone_model(third->model)};
 
@@ -266,7 +267,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   TRY(bearbeitung::adopt_offer(*offer_editor));
   TRY(require(offer_editor->draft.outside && *offer_editor->draft.outside == reference->outside &&
                   offer_editor->draft.holes == reference->holes &&
-                  gebaeude::models_equal(s.model, after_third.model),
+                  gebaeude::models_equal(s.document.model, after_third.model),
               "Vorschau verändert Plan."));
   TRY(skizze::move_sketch_handle(offer_editor->draft, 0, 0, skizze::HandleKind::End, 6.1, 0.0));
   bearbeitung::refresh_derived(*offer_editor);
@@ -281,7 +282,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
                                : entry_of_order == with_order->model.sketches.end(),
               "Korrigierter Auftrag fehlt."));
   journal::undo_redo_command(s, false);
-  TRY(require(gebaeude::models_equal(s.model, after_third.model), "Falscher Stand nach Rücknahme."));
+  TRY(require(gebaeude::models_equal(s.document.model, after_third.model), "Falscher Stand nach Rücknahme."));
 
   json::Object record{
       {"abgelehnt", std::move(refused)},

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"
@@ -29,13 +30,13 @@ RunSlots<ChangeRun>& change_slots() {
 }
 
 const gebaeude::Item* working_item(const app::EditorState& s, std::uint32_t id) {
-  for (const gebaeude::Item& it : s.items)
+  for (const gebaeude::Item& it : s.document.items)
     if (it.id == id) return &it;
   return nullptr;
 }
 
 fenster::SceneWindow* pane_of(app::EditorState& s) {
-  return s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  return studio::find_scene_window(s);
 }
 
 bool on_gpu_path(const fenster::SceneWindow& p) {
@@ -75,27 +76,29 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
   if (storeys == 0 || !app::set_active_storey(s, storeys - 1))
     return grundlage::fail("Oberstes Geschoss fehlt.");
-  auto window = std::find_if(s.items.rbegin(), s.items.rend(), [](const gebaeude::Item& it) {
-    return it.kind == gebaeude::Kind::window;
-  });
-  if (window == s.items.rend()) return grundlage::fail("Fenster fehlt.");
+  auto window = std::find_if(s.document.items.rbegin(),
+                             s.document.items.rend(),
+                             [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+  if (window == s.document.items.rend()) return grundlage::fail("Fenster fehlt.");
   const gebaeude::Item found = *window;
-  s.three_d_mode = true;
-  s.view3d.show_roof = false;
-  s.view3d.storey_spacing_m = 0;
-  s.status_notice.reset();
-  app::PlanOrbitView& cam = s.view3d.camera;
+  s.view.three_d_mode = true;
+  s.view.view3d.show_roof = false;
+  s.view.view3d.storey_spacing_m = 0;
+  s.project_view.status_notice.reset();
+  app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.yaw = 0.0f;
   cam.pitch = 0.12f;
   cam.focus_target = std::array<double, 3>{(found.a.x + found.b.x) / 2, found.a.y, double(1.625f)};
-  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
-  (*s.scene_window)->focus_size = 4.7f;
-  (*s.scene_window)->focus_blend = 1.0f;
+  auto& pane = studio::shell_windows(s).scene_window;
+  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  (*pane)->focus_size = 4.7f;
+  (*pane)->focus_blend = 1.0f;
   const app::Items& shown = app::shown_items(s);
   const bool listed =
       std::any_of(shown.begin(), shown.end(), [&](const gebaeude::Item& it) { return it.id == found.id; });
   studio::select_plan_element(s, marked && listed ? std::optional<std::uint32_t>(found.id) : std::nullopt);
-  if (storeys * s.items.size() != objects) return grundlage::fail("Prüfmodell hat eine andere Objektzahl.");
+  if (storeys * s.document.items.size() != objects)
+    return grundlage::fail("Prüfmodell hat eine andere Objektzahl.");
   ChangeRunState run;
   run.run_started = Clock::now();
   json::Object& r = run.result;
@@ -156,7 +159,7 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
                            std::to_string(image.height) + "]");
   const std::string file = label + ".png";
   if (auto ok = plattform::bild::write_png(folder / file, image); !ok) return std::unexpected(ok.error());
-  const fenster::SceneWindow* pane = s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  const fenster::SceneWindow* pane = studio::find_scene_window(s);
   const std::array<float, 4> rect = pane_rect(s);
   const float ppp = pixels_per_point();
   const auto measure =
@@ -199,7 +202,7 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
   return {};
 }
 
-grundlage::Result<void> finish_change_run(ChangeRunState& run, app::EditorState& s, GpuRunFolders& folders) {
+grundlage::Result<void> finish_change_run(ChangeRunState& run, app::Session& s, GpuRunFolders& folders) {
   std::vector<double> values = collect_drawing_times(run.records);
   std::sort(values.begin(), values.end());
   run.result["bis_50_ms"] =
@@ -257,7 +260,7 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       if (!shot) return {};
       const std::string label = run.phase.label;
       if (auto ok = capture_change_image(run, s, *shot, label, folders.gpu_test_folder()); !ok) return ok;
-      if (label == "Neuaufbau") return finish_change_run(run, s, folders);
+      if (label == "Neuaufbau") return finish_change_run(run, s.session, folders);
       if (run.records.size() == change_edits) {
         run.rebuild_started = Clock::now();
         if (pane) fenster::reset_3d_scene(*pane);
@@ -282,8 +285,9 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
         journal::undo_redo_command(s, n == 2);
       } else if (!studio::apply_object_command(
                      s, {{studio::move_along_axis_command, run.window_id, n % 2 == 0 ? 0.125 : -0.125}})) {
-        return grundlage::fail("Fensteränderung gesperrt. " +
-                               (s.status_notice ? s.status_notice->text : std::string()));
+        return grundlage::fail("Fensteränderung gesperrt. " + (s.project_view.status_notice
+                                                                   ? s.project_view.status_notice->text
+                                                                   : std::string()));
       }
       next.model_ms = ms_between(next.started, Clock::now());
       const gebaeude::Item* window = working_item(s, run.window_id);

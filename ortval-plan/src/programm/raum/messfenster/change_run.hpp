@@ -76,8 +76,7 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
 grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::EditorState& state,
                                              const plattform::bild::Image& image, const std::string& label,
                                              const std::filesystem::path& folder);
-grundlage::Result<void> finish_change_run(ChangeRunState& run, app::EditorState& state,
-                                          GpuRunFolders& folders);
+grundlage::Result<void> finish_change_run(ChangeRunState& run, app::Session& state, GpuRunFolders& folders);
 
 // The "zeichnung_ms" numbers of the records, in order.
 std::vector<double> collect_drawing_times(const grundlage::json::Array& records);

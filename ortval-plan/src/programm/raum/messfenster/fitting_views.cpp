@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/section_box.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -16,8 +17,9 @@ namespace ortval::raum::messfenster {
 namespace {
 
 fenster::SceneWindow& pane_of(app::EditorState& s) {
-  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
-  return **s.scene_window;
+  auto& pane = studio::shell_windows(s).scene_window;
+  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  return **pane;
 }
 
 // The pane's pick state back to idle: no pick on its way, none to hand over.
@@ -67,15 +69,15 @@ std::vector<ViewTarget> fitting_view_targets(std::uint32_t w) {
 
 grundlage::Result<void> open_sample_house_view(app::EditorState& s) {
   if (auto ok = app::load_sample_house(s); !ok) return ok;
-  s.three_d_mode = true;
-  s.selection = {};
-  s.inspected = {};
-  app::PlanOrbitView& cam = s.view3d.camera;
+  s.view.three_d_mode = true;
+  s.project_view.selection = {};
+  s.project_view.inspected = {};
+  app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.focus_target = std::array<double, 3>{12.0, 4.2, double(1.04f)};
   fenster::SceneWindow& pane = pane_of(s);
   pane.focus_size = 4.7f;
   pane.focus_blend = 1.0f;
-  s.status_notice.reset();
+  s.project_view.status_notice.reset();
   return {};
 }
 
@@ -83,17 +85,17 @@ void apply_fitting_view(app::EditorState& s, const ViewTarget& t, std::uint32_t 
   fenster::SceneWindow& pane = pane_of(s);
   reset_interaction(pane);
   select_shown(s, t.vorher);
-  s.view3d.camera.yaw = t.yaw;
-  s.view3d.camera.pitch = t.pitch;
+  s.view.view3d.camera.yaw = t.yaw;
+  s.view.view3d.camera.pitch = t.pitch;
   pane.treatment.reset();
   pane.section.active = false;
   if (t.ausblenden == 1 || t.ausblenden == 2) fenster::mark_selected_in_3d(pane, s, t.ausblenden == 2);
   if (w != 0 && t.ausblenden != 0) {
     const gebaeude::Item* win = nullptr;
-    for (const gebaeude::Item& it : s.items)
+    for (const gebaeude::Item& it : s.document.items)
       if (it.id == w) win = &it;
-    if (win && s.model.house) {
-      const double e = bezug::storey_elevation(*s.model.house, s.model.house->active);
+    if (win && s.document.model.house) {
+      const double e = bezug::storey_elevation(*s.document.model.house, s.document.model.house->active);
       pane.section.lo = {std::min(win->a.x, win->b.x) - 0.25, win->a.y - 0.26, e + 0.7};
       pane.section.hi = {std::max(win->a.x, win->b.x) + 0.25, win->a.y + 0.26, e + 2.7};
       pane.section.active = true;
@@ -115,10 +117,10 @@ grundlage::Result<void> show_tour_fitting_view(app::EditorState& s, int station)
   select_shown(s, target.soll);
   pane.section.panel_open = station != 97;
   if (station == 97) {
-    s.view3d.camera.yaw = 0.93f;
-    s.view3d.camera.pitch = 0.62f;
-    s.view3d.camera.focus_target.reset();
-    s.view3d.camera.zoom = 1.2f;
+    s.view.view3d.camera.yaw = 0.93f;
+    s.view.view3d.camera.pitch = 0.62f;
+    s.view.view3d.camera.focus_target.reset();
+    s.view.view3d.camera.zoom = 1.2f;
   }
   return {};
 }

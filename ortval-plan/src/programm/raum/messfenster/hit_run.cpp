@@ -18,6 +18,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
@@ -40,13 +41,13 @@ RunSlots<HitRun>& hit_slots() {
 }
 
 const gebaeude::Item* working_item(const app::EditorState& s, std::uint32_t id) {
-  for (const gebaeude::Item& it : s.items)
+  for (const gebaeude::Item& it : s.document.items)
     if (it.id == id) return &it;
   return nullptr;
 }
 
 std::size_t active_storey(const app::EditorState& s) {
-  return s.model.house ? std::size_t(s.model.house->active) : 0;
+  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
 }
 
 // The window image of a target or of the floor plan: asked for in one frame, taken in a later one. None
@@ -66,14 +67,14 @@ grundlage::Result<std::optional<json::Value>> window_image(HitRunState& run, con
   return std::optional<json::Value>{std::move(*record)};
 }
 
-std::string selection_text(const app::EditorState& s) {
+std::string selection_text(const app::ProjectView& s) {
   return s.selection.item ? "#" + std::to_string(*s.selection.item) : std::string("keine");
 }
 
 }  // namespace
 
 ModelStamp model_stamp(const app::EditorState& s) {
-  return {s.items, s.history.undo.size()};
+  return {s.document.items, s.document.history.undo.size()};
 }
 
 void store_hit_run_state(ImGuiContext* gui, std::shared_ptr<HitRun> run) {
@@ -126,14 +127,14 @@ grundlage::Result<json::Value> capture_level_image(const plattform::bild::Image&
 }
 
 grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t w, json::Value adapter) {
-  app::PlanOrbitView& cam = s.view3d.camera;
+  app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.pan_x = cam.pan_y = 0;
   cam.zoom = 1.0f;
   cam.zoom_set = false;
   HitRunState run;
   run.targets = fitting_view_targets(w);
   apply_fitting_view(s, run.targets.front(), w);
-  if (!s.model.house) return grundlage::fail("Kein Gebäude.");
+  if (!s.document.model.house) return grundlage::fail("Kein Gebäude.");
   json::Array parts;
   const std::vector<std::uint32_t> ids =
       w == 0 ? std::vector<std::uint32_t>{4, 122, 125, 127} : std::vector{w};
@@ -144,7 +145,7 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   r["version"] = std::string(run_version);
   r["objekte"] = count_drawing_items(s);
   r["geschoss"] = std::uint64_t(active_storey(s));
-  r["hoehe"] = finite_number(bezug::storey_elevation(*s.model.house, active_storey(s)));
+  r["hoehe"] = finite_number(bezug::storey_elevation(*s.document.model.house, active_storey(s)));
   r["bauteile"] = std::move(parts);
   const auto& t = cam.focus_target;
   r["ziel"] = t ? json::Value(json::Array{
@@ -163,17 +164,18 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s,
   const std::size_t storeys = park->model.house->levels.size();
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
   if (storeys == 0 || !app::set_active_storey(s, storeys - 1)) return grundlage::fail("Geschoss fehlt.");
-  auto window = std::find_if(s.items.rbegin(), s.items.rend(), [](const gebaeude::Item& it) {
-    return it.kind == gebaeude::Kind::window;
-  });
-  if (window == s.items.rend()) return grundlage::fail("Kein Fenster.");
-  s.view3d.camera.focus_target =
+  auto window = std::find_if(s.document.items.rbegin(),
+                             s.document.items.rend(),
+                             [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+  if (window == s.document.items.rend()) return grundlage::fail("Kein Fenster.");
+  s.view.view3d.camera.focus_target =
       std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
-  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
-  (*s.scene_window)->focus_size = 4.7f;
-  (*s.scene_window)->focus_blend = 1.0f;
-  s.three_d_mode = true;
-  s.status_notice.reset();
+  auto& pane = studio::shell_windows(s).scene_window;
+  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  (*pane)->focus_size = 4.7f;
+  (*pane)->focus_blend = 1.0f;
+  s.view.three_d_mode = true;
+  s.project_view.status_notice.reset();
   return window->id;
 }
 
@@ -241,19 +243,19 @@ grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState
       !ok)
     return ok;
   run.finished = true;
-  s.closing = true;
+  s.session.closing = true;
   plattform::fenster::request_close();
   return {};
 }
 
 grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, GpuRunFolders& folders) {
   if (run.finished) return {};
-  fenster::SceneWindow* pane = s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  fenster::SceneWindow* pane = studio::find_scene_window(s);
   const auto now = Clock::now();
   if ((pane && pane->failed) || now - run.run_start > std::chrono::seconds(400) ||
       now - run.step_start > std::chrono::seconds(90))
     return grundlage::fail("Zeitlimit in Schritt " + std::to_string(run.position) + ", Auswahl " +
-                           selection_text(s) + ".");
+                           selection_text(s.project_view) + ".");
   if (model_stamp(s) != run.stamp) return grundlage::fail("Ansicht hat das Projekt geändert.");
   if (!window_has_run_size()) return {};
   const float p = pixels_per_point();
@@ -263,9 +265,10 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
     auto image = window_image(run, s, "Grundriss", folders);
     if (!image) return std::unexpected(image.error());
     if (!*image) return {};
-    const gebaeude::Item* door = s.selection.item ? working_item(s, *s.selection.item) : nullptr;
+    const gebaeude::Item* door =
+        s.project_view.selection.item ? working_item(s, *s.project_view.selection.item) : nullptr;
     if (!door) return grundlage::fail("Auswahl beim Wechsel verloren.");
-    if (door->id != 127 || s.three_d_mode || door->kind != gebaeude::Kind::door || door->host != 4)
+    if (door->id != 127 || s.view.three_d_mode || door->kind != gebaeude::Kind::door || door->host != 4)
       return grundlage::fail("Grundriss zeigt falsche Tür.");
     json::Object g;
     g["bild"] = std::move(**image);
@@ -324,9 +327,10 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
     image = std::move(**taken);
   }
   const fenster::LastPick pick = *std::exchange(run.pending, std::nullopt);
-  const std::string token =
-      s.selection.item ? identitaet::identity_token_u32(s.model.identities, "item", *s.selection.item)
-                       : std::string();
+  const std::string token = s.project_view.selection.item
+                                ? identitaet::identity_token_u32(
+                                      s.document.model.identities, "item", *s.project_view.selection.item)
+                                : std::string();
   std::optional<Clock::time_point> drawn;
   {
     std::lock_guard lock(pane->stats->marked_mutex);
@@ -336,7 +340,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
   }
   if (!drawn || *drawn < pick.taken) return grundlage::fail("Erste Darstellung mit der neuen Auswahl fehlt.");
 
-  const std::uint32_t selected = s.selection.item.value_or(0);
+  const std::uint32_t selected = s.project_view.selection.item.value_or(0);
   json::Object rec;
   rec["datei"] = target.name;
   rec["soll"] = std::uint64_t(target.soll);
@@ -383,7 +387,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
     return {};
   }
   if (run.window_id != 0) return write_hit_measurement(run, s, folders);
-  s.three_d_mode = false;
+  s.view.three_d_mode = false;
   run.floor_plan = true;
   return {};
 }

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/hit_run.hpp"
@@ -123,7 +124,8 @@ std::string number_text(double v) {
 }
 
 std::string notice_text(const app::EditorState& s) {
-  return s.status_notice ? "\"" + s.status_notice->text + "\"" : std::string("keine Meldung");
+  return s.project_view.status_notice ? "\"" + s.project_view.status_notice->text + "\""
+                                      : std::string("keine Meldung");
 }
 
 bool directions_agree(float a, float b) {
@@ -139,9 +141,9 @@ grundlage::Result<std::uint64_t> size_of(const std::filesystem::path& p) {
 
 // The complete view of the opened plan on the GPU path, and the pane that shows it.
 const fenster::SceneWindow* complete_gpu_view(const app::EditorState& s) {
-  const fenster::SceneWindow* pane = s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  const fenster::SceneWindow* pane = studio::find_scene_window(s);
   if (!pane || !fenster::is_3d_view_current(*pane) || pane->cpu_mode || pane->failed || !pane->built ||
-      !pane->built->handle || s.pending_open)
+      !pane->built->handle || s.session.pending_open)
     return nullptr;
   return pane;
 }
@@ -155,7 +157,7 @@ bool editor_busy(const app::EditorState& s) {
   return studio::background_open_running(s);
 }
 
-bool model_unchanged(const app::EditorState& s) {
+bool model_unchanged(const app::Document& s) {
   return app::same_drawing(s.model, s.items, s.baseline_model, s.saved_items);
 }
 
@@ -163,7 +165,7 @@ bool model_unchanged(const app::EditorState& s) {
 grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s,
                                    const fenster::SceneWindow& pane, const Timing& timing,
                                    const WorkStatePaths& paths, const View& saved) {
-  if (editor_busy(s) || !model_unchanged(s))
+  if (editor_busy(s) || !model_unchanged(s.document))
     return grundlage::fail("Beim Öffnen wurde das Modell verändert.");
   c.saved_direction_known = true;
   c.saved_direction = saved.yaw;
@@ -179,12 +181,12 @@ grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s,
   run.saved_yaw = saved.yaw;
   run.cache_bytes = *cache;
   run.plan_bytes = *plan;
-  run.revision = s.current_file->revision;
+  run.revision = s.document.current_file->revision;
   run.gpu_frames = pane.stats ? pane.stats->painted_frames.load() : 0;
   c.runs.push_back(saved_view_run_to_json(run));
   if (auto ok = write_saved_view_measurement(c.folder, c.adapter, c.runs); !ok) return ok;
   if (c.runs.size() == 4) {
-    s.closing = true;
+    s.session.closing = true;
     plattform::fenster::request_close();
     return {};
   }
@@ -284,7 +286,8 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
       return {};
     }
     if (++c.frames_at_size < 5) return {};
-    if (editor_busy(s) || !model_unchanged(s)) return fail("Unerwartete Modelländerung vor dem Test.");
+    if (editor_busy(s) || !model_unchanged(s.document))
+      return fail("Unerwartete Modelländerung vor dem Test.");
     c.open_start = f.now;
     studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::project_file, c.plan.string()});
     if (!studio::open_timings(s).running)
@@ -316,7 +319,7 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
     return fail(*sh->open_error);
   // The opened plan is shown in 3D, so that its complete view on the GPU path can come; installing a project
   // returns the field to the plan.
-  s.three_d_mode = true;
+  s.view.three_d_mode = true;
   const fenster::SceneWindow* pane = complete_gpu_view(s);
   if (!pane) return {};
   if (!c.complete_ms) c.complete_ms = o;
@@ -328,11 +331,11 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
   if (o < *c.ended_ms + 1050) return {};
   const auto paths = work_state_paths(c.folder / "Arbeitsstaende", c.plan);
   if (!paths) return fail("Darstellungsadresse fehlt.");
-  if (!s.current_file) return fail("Dateirevision fehlt.");
+  if (!s.document.current_file) return fail("Dateirevision fehlt.");
   const auto saved =
-      modellkern::speicher::read_view_state(paths->direction.string(), s.current_file->revision);
+      modellkern::speicher::read_view_state(paths->direction.string(), s.document.current_file->revision);
   if (!saved) return fail("Gesicherte Kameraposition fehlt.");
-  if (!directions_agree(saved->yaw, s.view3d.camera.yaw)) return {};
+  if (!directions_agree(saved->yaw, s.view.view3d.camera.yaw)) return {};
   return finish_run(c, s, *pane, *t, *paths, *saved);
 }
 

@@ -12,6 +12,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/phase_timer.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"
@@ -72,12 +73,13 @@ std::uint64_t grown(std::uint64_t now, std::uint64_t before) {
 }
 
 fenster::SceneWindow& pane_of(app::EditorState& s) {
-  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
-  return **s.scene_window;
+  auto& pane = studio::shell_windows(s).scene_window;
+  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  return **pane;
 }
 
 const fenster::SceneWindow* existing_pane(const app::EditorState& s) {
-  return s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  return studio::find_scene_window(s);
 }
 
 bool gpu_path_active(const fenster::SceneWindow& p) {
@@ -94,7 +96,7 @@ std::string fixed(double v, int digits) {
   return text;
 }
 
-void set_storey_spread(app::EditorState& s, float spread) {
+void set_storey_spread(app::EditorView& s, float spread) {
   s.view3d.storey_spacing_m = spread;
   s.view3d.spacing_on = true;
 }
@@ -134,7 +136,7 @@ json::Value ui_sections() {
 }
 
 // The end of the camera motion: the frame record of the pass, then the motion shot.
-grundlage::Result<void> finish_motion(ViewRunState& r, app::EditorState& s, fenster::SceneWindow& pane,
+grundlage::Result<void> finish_motion(ViewRunState& r, app::EditorView& s, fenster::SceneWindow& pane,
                                       double h) {
   gpu::GpuFrameStats& st = *pane.stats;
   const std::vector<Clock::time_point> times = gpu::take_frame_times(st);
@@ -245,23 +247,23 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
 
   if (p == 0 && park_run) {
     if (auto ok = install_office_park(r, s, uses_komplex(r.mode), is_endurance_run(r.mode)); !ok) return ok;
-    set_storey_spread(s, 0.0f);
-    s.view3d.show_roof = !is_target_room_run(r.mode);
+    set_storey_spread(s.view, 0.0f);
+    s.view.view3d.show_roof = !is_target_room_run(r.mode);
     if (is_target_room_run(r.mode)) {
-      const std::size_t storeys = s.model.house ? s.model.house->levels.size() : 0;
+      const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 0;
       if (storeys == 0 || !app::set_active_storey(s, storeys - 1))
         return grundlage::fail("Das oberste Geschoss lässt sich nicht öffnen.");
     }
   } else if (p == 0) {
     if (auto ok = app::load_example_house(s); !ok) return ok;
-    set_storey_spread(s, 1.15f);
-    s.view3d.show_roof = false;
+    set_storey_spread(s.view, 1.15f);
+    s.view.view3d.show_roof = false;
   } else if (p == 4) {
     if (auto ok = install_office_park(r, s, false, false); !ok) return ok;
-    set_storey_spread(s, 0.0f);
-    s.view3d.show_roof = true;
+    set_storey_spread(s.view, 0.0f);
+    s.view.view3d.show_roof = true;
   }
-  if (!s.model.house) return grundlage::fail("Kein Haus geladen");
+  if (!s.document.model.house) return grundlage::fail("Kein Haus geladen");
 
   const std::uint64_t count = count_drawing_items(s);
   const bool on_park = park_run || p >= 4;
@@ -269,9 +271,9 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
   if (count == 0 || (on_park && count != expected))
     return grundlage::fail("Unerwartete Objektzahl " + std::to_string(count));
 
-  s.three_d_mode = true;
-  s.view3d.camera.zoom_set = false;
-  s.status_notice.reset();
+  s.view.three_d_mode = true;
+  s.view.view3d.camera.zoom_set = false;
+  s.project_view.status_notice.reset();
   fenster::SceneWindow& pane = pane_of(s);
   fenster::set_cpu_mode(pane, is_cpu_pass(r));
 
@@ -282,7 +284,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
   const Camera cam = on_park
                          ? (overall ? Camera{0.56f, 1.0f, 0.0f, 0.0f} : Camera{0.40f, 3.0f, 0.10f, -0.47f})
                          : (overall ? Camera{0.61f, 1.0f, 0.0f, 0.0f} : Camera{0.59f, 2.25f, 0.04f, -0.22f});
-  app::PlanOrbitView& c = s.view3d.camera;
+  app::PlanOrbitView& c = s.view.view3d.camera;
   c.yaw = -0.65f;
   c.pitch = cam.pitch;
   c.zoom = cam.zoom;
@@ -293,10 +295,10 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
 
   json::Object& o = r.pass;
   o = json::Object{};
-  o["abstand_m"] = f32(fenster::storey_spread(s));
-  o["dach"] = s.view3d.show_roof;
+  o["abstand_m"] = f32(fenster::storey_spread(s.view));
+  o["dach"] = s.view.view3d.show_roof;
   o["fall"] = view_run_label(r.mode, p);
-  o["geschosse"] = std::uint64_t(s.model.house->levels.size());
+  o["geschosse"] = std::uint64_t(s.document.model.house->levels.size());
   o["modell"] = std::string(uses_komplex(r.mode) ? "Komplexmodell"
                             : on_park            ? "Büropark XXL"
                                                  : "Haus am Hof");
@@ -310,16 +312,18 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
 
   if (is_target_pass(r)) {
     const std::array<double, 2> centre = uses_komplex(r.mode) ? r.models.komplex_room : r.models.xxl_room;
-    const auto light = std::find_if(s.items.begin(), s.items.end(), [&](const gebaeude::Item& it) {
-      return it.kind == gebaeude::Kind::light && std::hypot(it.a.x - centre[0], it.a.y - centre[1]) <= 1e-8;
-    });
-    if (light == s.items.end()) return grundlage::fail("Zielraum fehlt");
+    const auto light =
+        std::find_if(s.document.items.begin(), s.document.items.end(), [&](const gebaeude::Item& it) {
+          return it.kind == gebaeude::Kind::light &&
+                 std::hypot(it.a.x - centre[0], it.a.y - centre[1]) <= 1e-8;
+        });
+    if (light == s.document.items.end()) return grundlage::fail("Zielraum fehlt");
     c.focus_target = std::array<double, 3>{centre[0], centre[1], 1.55};
     pane.focus_size = 9.6f;
     pane.focus_blend = 0.0f;
     json::Object room;
     room["leuchte"] = std::uint64_t(light->id);
-    room["geschoss"] = std::uint64_t(s.model.house->active);
+    room["geschoss"] = std::uint64_t(s.document.model.house->active);
     room["mitte_m"] = json::Array{centre[0], centre[1]};
     room["achsraster_m"] = json::Array{4.5, 6.0};
     o["zimmer"] = std::move(room);
@@ -486,12 +490,12 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
       // Laps booked before the motion are no part of it.
       (void)studio::take_frame_phases();
       r.phase = Phase::motion;
-      s.view3d.camera.yaw = -0.649f;
+      s.view.view3d.camera.yaw = -0.649f;
       return {};
     }
     case Phase::motion: {
       const double h = std::chrono::duration<double>(now - r.motion_start).count(), d = plan.motion_s;
-      app::PlanOrbitView& c = s.view3d.camera;
+      app::PlanOrbitView& c = s.view.view3d.camera;
       c.yaw = float(std::min(h, d) * 0.235 - 0.65);
       if (is_target_pass(r)) {
         if (!c.focus_target) return grundlage::fail("Fehlender Zielpunkt");
@@ -507,7 +511,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
         r.pass["zoom_ende"] = f32(c.zoom);
       }
       if (h < d) return {};
-      return finish_motion(r, s, pane, h);
+      return finish_motion(r, s.view, pane, h);
     }
     case Phase::motion_shot: {
       auto shot = plattform::fenster::take_screenshot();
@@ -520,7 +524,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
           return ok;
         r.done = true;
         r.rooms.reset();
-        s.closing = true;
+        s.session.closing = true;
         plattform::fenster::request_close();
         return {};
       }

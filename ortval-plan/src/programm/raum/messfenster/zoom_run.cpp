@@ -7,6 +7,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/hit_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -30,7 +31,7 @@ json::Value point(const gebaeude::Pt& p) {
   return o;
 }
 
-void apply_zoom_level(ZoomRunState& run, app::EditorState& s, fenster::SceneWindow& pane) {
+void apply_zoom_level(ZoomRunState& run, app::EditorView& s, fenster::SceneWindow& pane) {
   const ZoomLevel& level = run.levels[run.level_index];
   s.view3d.camera.zoom = level.scale / run.base_scale;
   pane.stats->full_detail.store(level.all_detail ? 1 : 0);
@@ -78,25 +79,26 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
   if (storeys == 0 || !app::set_active_storey(s, storeys - 1))
     return grundlage::fail("Oberstes Geschoss fehlt.");
-  auto window = std::find_if(s.items.rbegin(), s.items.rend(), [](const gebaeude::Item& it) {
-    return it.kind == gebaeude::Kind::window;
-  });
-  if (window == s.items.rend()) return grundlage::fail("Fenster fehlt.");
-  if (storeys * s.items.size() != objects) return grundlage::fail("Projektgröße stimmt nicht.");
-  s.three_d_mode = true;
-  s.view3d.show_roof = false;
-  s.view3d.storey_spacing_m = 0;
-  s.status_notice.reset();
+  auto window = std::find_if(s.document.items.rbegin(),
+                             s.document.items.rend(),
+                             [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+  if (window == s.document.items.rend()) return grundlage::fail("Fenster fehlt.");
+  if (storeys * s.document.items.size() != objects) return grundlage::fail("Projektgröße stimmt nicht.");
+  s.view.three_d_mode = true;
+  s.view.view3d.show_roof = false;
+  s.view.view3d.storey_spacing_m = 0;
+  s.project_view.status_notice.reset();
   studio::select_plan_element(s, std::nullopt);
-  app::PlanOrbitView& cam = s.view3d.camera;
+  app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.yaw = 0.0f;
   cam.pitch = 0.12f;
   cam.zoom = 1.0f;
   cam.pan_x = cam.pan_y = 0;
   cam.focus_target = std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
-  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
-  (*s.scene_window)->focus_size = 4.7f;
-  (*s.scene_window)->focus_blend = 1.0f;
+  auto& pane = studio::shell_windows(s).scene_window;
+  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  (*pane)->focus_size = 4.7f;
+  (*pane)->focus_blend = 1.0f;
   ZoomRunState run;
   run.run_started = run.level_started = Clock::now();
   run.window = *window;
@@ -138,7 +140,7 @@ grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& s, ImGuiCont
 grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorState& s,
                                                GpuRunFolders& folders) {
   if (run.finished) return {};
-  fenster::SceneWindow* pane = s.scene_window && *s.scene_window ? s.scene_window->get() : nullptr;
+  fenster::SceneWindow* pane = studio::find_scene_window(s);
   if ((pane && pane->failed) || Clock::now() - run.run_started > std::chrono::seconds(360))
     return grundlage::fail("Zeitlimit oder Darstellungsfehler.");
   if (!window_has_run_size()) return {};
@@ -156,7 +158,7 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
     run.result["modell_bytes"] = fenster::read_scene_figures(*pane->stats)[1];
     run.result["bereit_ms"] = ms_between(run.run_started, Clock::now());
     run.level_index = 0;
-    apply_zoom_level(run, s, *pane);
+    apply_zoom_level(run, s.view, *pane);
     return {};
   }
   const ZoomLevel& level = run.levels[run.level_index];
@@ -170,9 +172,10 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
     std::snprintf(text, sizeof text, "%g", double(measure->offset_px));
     return grundlage::fail("Öffnung nicht stabil oder keine Detailstufen. " + std::string(text) + " px");
   }
-  auto current = std::find_if(
-      s.items.begin(), s.items.end(), [&](const gebaeude::Item& it) { return it.id == run.window.id; });
-  if (current == s.items.end()) return grundlage::fail("Fenster nicht mehr im Modell.");
+  auto current = std::find_if(s.document.items.begin(),
+                              s.document.items.end(),
+                              [&](const gebaeude::Item& it) { return it.id == run.window.id; });
+  if (current == s.document.items.end()) return grundlage::fail("Fenster nicht mehr im Modell.");
   if (!same_item(*current, run.window)) return grundlage::fail("Geometrie beim Zoom geändert.");
   const double ready_ms = ms_between(run.level_started, Clock::now());
   json::Value image = nullptr;
@@ -220,7 +223,7 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
   run.records.emplace_back(std::move(r));
   ++run.level_index;
   if (run.level_index < run.levels.size()) {
-    apply_zoom_level(run, s, *pane);
+    apply_zoom_level(run, s.view, *pane);
     return {};
   }
   run.result["stufen"] = run.records;
@@ -231,7 +234,7 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
       !ok)
     return ok;
   run.finished = true;
-  s.closing = true;
+  s.session.closing = true;
   plattform::fenster::request_close();
   return {};
 }

@@ -41,7 +41,6 @@ namespace {
 namespace json = grundlage::json;
 using gebaeude::Items;
 using gebaeude::Kind;
-using gebaeude::Model;
 using grundlage::fail;
 using umformen::require;
 
@@ -56,8 +55,8 @@ bool is_member(std::uint32_t id) {
 }
 
 // The sections other than the history: the direct change and the editor's differ only in their note.
-bool same_without_history(const Model& a, const Model& b) {
-  Model x = gebaeude::clone_model(a), y = gebaeude::clone_model(b);
+bool same_without_history(const projekt::Book& a, const projekt::Book& b) {
+  projekt::Book x = gebaeude::clone_model(a), y = gebaeude::clone_model(b);
   x.history.clear();
   y.history.clear();
   return gebaeude::models_equal(x, y);
@@ -122,7 +121,7 @@ grundlage::Result<json::Value> note_value(const detail::Note& note) {
 
 }  // namespace
 
-entwurf::TypeDraft build_north_wall_type_change(const Items& items, const Model& model) {
+entwurf::TypeDraft build_north_wall_type_change(const Items& items, const projekt::Book& model) {
   entwurf::TypeDraft d = entwurf::start_type_draft(items, model, Kind::wall, std::nullopt, order_wall);
   d.name = d.definition.name = "Nordwand und Anbau";
   d.definition.mm[0] = type_thickness_mm;
@@ -135,7 +134,7 @@ entwurf::TypeDraft build_north_wall_type_change(const Items& items, const Model&
   return d;
 }
 
-grundlage::Result<std::size_t> make_sample_wall_type(Items& items, Model& model) {
+grundlage::Result<std::size_t> make_sample_wall_type(Items& items, projekt::Book& model) {
   const entwurf::TypeDraft d = build_north_wall_type_change(items, model);
   const auto found =
       std::size_t(std::count_if(d.rows.begin(), d.rows.end(), [](const auto& r) { return r.marked; }));
@@ -147,12 +146,12 @@ grundlage::Result<std::size_t> make_sample_wall_type(Items& items, Model& model)
   return applied->total.assigned;
 }
 
-grundlage::Result<Model> build_exception_change(const Items& items, const Model& model) {
+grundlage::Result<projekt::Book> build_exception_change(const Items& items, const projekt::Book& model) {
   auto wall = gebaeude::wall_figures(items, own_detail_wall);
   if (!wall || wall->id != wall->wall) return fail("Wand 121 fehlt.");
   auto window = gebaeude::wall_figures(items, own_detail_window);
   if (!window || window->id == window->wall) return fail("Fenster 125 fehlt.");
-  Model changed = gebaeude::clone_model(model);
+  projekt::Book changed = gebaeude::clone_model(model);
   detail::Spec own = detail::lookup_detail_record(changed, *wall);
   // A stronger core for a thinner insulation: the layers still add up to the wall's thickness.
   own.core += 20;
@@ -177,11 +176,11 @@ grundlage::Result<WallTypeOrderCase> prepare_wall_type_order_case() {
   c.editor = std::make_unique<app::EditorState>();
   app::EditorState& s = *c.editor;
   app::install_project(s, std::move(sample->working), std::move(sample->model), "Wohnhaus mit Anbau");
-  s.show_wall_layers = true;
-  s.show_storey_outline = false;
-  auto figures = gebaeude::wall_figures(s.items, order_wall);
+  s.view.show_wall_layers = true;
+  s.view.show_storey_outline = false;
+  auto figures = gebaeude::wall_figures(s.document.items, order_wall);
   if (!figures) return fail("Wand 122 fehlt.");
-  c.draft = detail::make_detail_draft(s.model, *figures);
+  c.draft = detail::make_detail_draft(s.document.model, *figures);
   c.draft.request = wall_type_order_text;
   studio::focus_plan_element(s, order_wall);
   return c;
@@ -212,8 +211,8 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   WallTypeOrderCase& c = *prepared_case;
   app::EditorState& s = *c.editor;
 
-  TRY(lokal::start_local_model_if_needed(s.local_model));
-  lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*s.local_model);
+  TRY(lokal::start_local_model_if_needed(s.session.local_model));
+  lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*s.session.local_model);
   auto model_name = lokal::endpoint_model(endpoint,
                                           std::chrono::steady_clock::now() + std::chrono::seconds(300),
                                           "Kein lokales Modell verfügbar.");
@@ -245,7 +244,8 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
 
   c.prepared[order_wall] = *proposal;
   TRY(fenster::start_wall_type_order(s, c.prepared, order_wall));
-  auto through_editor = entwurf::apply_type_draft(**s.type_draft, s.items, s.model);
+  auto through_editor =
+      entwurf::apply_type_draft(**s.project_view.type_draft, s.document.items, s.document.model);
   if (!through_editor) return std::unexpected(through_editor.error());
   TRY(require(umformen::same_list(through_editor->items, direct->items) &&
                   same_without_history(through_editor->model, direct->model) &&
@@ -253,12 +253,14 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
               "Ausführung weicht von der manuellen Änderung ab."));
 
   fenster::close_type_draft(s);
-  TRY(require(umformen::unchanged_against(s, before) && !(s.type_draft && *s.type_draft) &&
-                  s.detail_focus.open && s.detail_focus.id == order_wall && c.prepared.contains(order_wall),
+  TRY(require(umformen::unchanged_against(s.document, before) &&
+                  !(s.project_view.type_draft && *s.project_view.type_draft) &&
+                  s.project_view.detail_focus.open && s.project_view.detail_focus.id == order_wall &&
+                  c.prepared.contains(order_wall),
               "Entwurf nach Abbruch verändert."));
 
   TRY(fenster::start_wall_type_order(s, c.prepared, order_wall));
-  entwurf::TypeDraft& draft = **s.type_draft;
+  entwurf::TypeDraft& draft = **s.project_view.type_draft;
   detail::Spec corrected = proposal->current;
   corrected.core = 175;
   corrected.insulation = 205;
@@ -267,19 +269,19 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   detail::apply_assembly_to_spec(*draft.definition.assembly, corrected_after);
   const std::uint32_t type_number = draft.number;
 
-  auto applied = entwurf::apply_type_draft(draft, s.items, s.model);
+  auto applied = entwurf::apply_type_draft(draft, s.document.items, s.document.model);
   if (!applied) return std::unexpected(applied.error());
   const double volume = applied->total.volume_delta;
   TRY(fenster::commit_type_editor_change(s, c.prepared, std::move(*applied)));
 
-  TRY(require(!s.model.history.empty(), "Änderungsnachweis fehlt."));
-  const detail::Note& note = s.model.history.back();
-  const detail::Spec* wall_122 = stored(s.model.walls, order_wall);
-  const detail::Spec* wall_73 = stored(s.model.walls, other_type_wall);
+  TRY(require(!s.document.model.history.empty(), "Änderungsnachweis fehlt."));
+  const detail::Note& note = s.document.model.history.back();
+  const detail::Spec* wall_122 = stored(s.document.model.walls, order_wall);
+  const detail::Spec* wall_73 = stored(s.document.model.walls, other_type_wall);
   TRY(require(
       note.edited && note.ai && note.after == corrected_after && note.suggested == proposal->current &&
-          same_record(s.model.windows, before.model.windows, own_detail_window) &&
-          same_record(s.model.walls, before.model.walls, own_detail_wall) && wall_122 &&
+          same_record(s.document.model.windows, before.model.windows, own_detail_window) &&
+          same_record(s.document.model.walls, before.model.walls, own_detail_wall) && wall_122 &&
           wall_122->insulation == 205 && wall_73 && wall_73->core == 175 && !c.prepared.contains(order_wall),
       "Eigene Korrektur oder lokaler Anschluss ging verloren."));
   auto entwurf_value = note_value(note);
@@ -287,15 +289,16 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
 
   const umformen::Capture after = umformen::capture(s);
   journal::undo_redo_command(s, false);
-  TRY(require(umformen::unchanged_against(s, before), "Gemeinsame Rücknahme unvollständig."));
+  TRY(require(umformen::unchanged_against(s.document, before), "Gemeinsame Rücknahme unvollständig."));
   journal::undo_redo_command(s, true);
-  TRY(require(umformen::unchanged_against(s, after), "Wiederholung unvollständig."));
+  TRY(require(umformen::unchanged_against(s.document, after), "Wiederholung unvollständig."));
 
-  auto bytes = dateien::encode_project_file(s.items, s.model);
+  auto bytes = dateien::encode_project_file(s.document.items, s.document.model);
   if (!bytes) return std::unexpected(bytes.error());
   auto loaded = modellkern::abbild::load_project_model(*bytes);
   if (!loaded) return std::unexpected(loaded.error());
-  TRY(require(umformen::same_list(loaded->items, s.items) && gebaeude::models_equal(loaded->model, s.model),
+  TRY(require(umformen::same_list(loaded->items, s.document.items) &&
+                  gebaeude::models_equal(loaded->model, s.document.model),
               "Gespeicherte Änderung unvollständig."));
 
   json::Object trial{

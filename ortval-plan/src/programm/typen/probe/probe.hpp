@@ -25,12 +25,12 @@ extern const char* const wall_type_order_text;
 
 // The wall type "Nordwand und Anbau" (type 1, 360 mm) proposed for the north walls of the three storeys
 // and the extension's walls; each wall keeps its own height. Not applied yet.
-entwurf::TypeDraft build_north_wall_type_change(const gebaeude::Items& items, const gebaeude::Model& model);
+entwurf::TypeDraft build_north_wall_type_change(const gebaeude::Items& items, const projekt::Book& model);
 // The north-wall type applied to the lists in place; the number of walls the type took.
-grundlage::Result<std::size_t> make_sample_wall_type(gebaeude::Items& items, gebaeude::Model& model);
+grundlage::Result<std::size_t> make_sample_wall_type(gebaeude::Items& items, projekt::Book& model);
 // The model with wall 121's own construction detail and window 125's own window detail.
-grundlage::Result<gebaeude::Model> build_exception_change(const gebaeude::Items& items,
-                                                          const gebaeude::Model& model);
+grundlage::Result<projekt::Book> build_exception_change(const gebaeude::Items& items,
+                                                        const projekt::Book& model);
 
 struct WallTypeOrderCase {
   std::unique_ptr<app::EditorState> editor;  // the sample installed, wall 122 selected

@@ -85,13 +85,13 @@ grundlage::Result<void> check_save_and_reopen(app::EditorState& s, const fs::pat
   TRY(dateien::save_project_copy(s, path, "oplan"));
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
-  return require(
-      umformen::same_list(loaded->items, s.items) && gebaeude::models_equal(loaded->model, s.model),
-      "Modell nach erneutem Öffnen verändert.");
+  return require(umformen::same_list(loaded->items, s.document.items) &&
+                     gebaeude::models_equal(loaded->model, s.document.model),
+                 "Modell nach erneutem Öffnen verändert.");
 }
 
 grundlage::Result<void> write_ifc(const fs::path& run, const std::string& name, const gebaeude::Items& items,
-                                  const gebaeude::Model& model) {
+                                  const projekt::Book& model) {
   auto text = ifc::export_ifc4_step(items, model, model.meta);
   if (!text) return std::unexpected(text.error());
   return write_run_file(run, name, *text);
@@ -104,7 +104,7 @@ grundlage::Result<json::Value> as_value(const std::vector<entwurf::ChangedWall>&
 }
 
 grundlage::Result<void> write_layer_lists(const fs::path& run, const gebaeude::Items& items,
-                                          const gebaeude::Model& model) {
+                                          const projekt::Book& model) {
   for (std::size_t k = 0; k < std::size(languages); ++k) {
     ausgabe::Meta meta = model.meta;
     meta.lang = k;
@@ -119,7 +119,7 @@ grundlage::Result<void> write_layer_lists(const fs::path& run, const gebaeude::I
 }  // namespace
 
 grundlage::Result<void> write_wall_type_documents(const fs::path& run, const gebaeude::Items& items,
-                                                  const gebaeude::Model& model) {
+                                                  const projekt::Book& model) {
   for (std::uint32_t id : document_elements) {
     auto sheet = detail_serie::prepare_detail_series(items, model, "Wohnhaus", id);
     if (!sheet) return fail("Bauteil fehlt.");
@@ -172,24 +172,24 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   app::EditorState s;
   app::install_project(s, std::move(sample->working), std::move(sample->model), "Wohnhaus mit Anbau");
   TRY(check_save_and_reopen(s, run / plan_file));
-  TRY(write_ifc(run, "Vorher.ifc", s.items, s.model));
+  TRY(write_ifc(run, "Vorher.ifc", s.document.items, s.document.model));
 
   {
-    auto evaluated =
-        entwurf::apply_type_draft(build_north_wall_type_change(s.items, s.model), s.items, s.model);
+    auto evaluated = entwurf::apply_type_draft(
+        build_north_wall_type_change(s.document.items, s.document.model), s.document.items, s.document.model);
     if (!evaluated) return std::unexpected(evaluated.error());
     TRY(require(evaluated->total.assigned == 6, "Sechs Außenwände erwartet."));
     TRY(app::commit_model_change(s, std::move(evaluated->items), std::move(evaluated->model), false));
     TRY(check_save_and_reopen(s, run / plan_file));
   }
   {
-    auto excepted = build_exception_change(s.items, s.model);
+    auto excepted = build_exception_change(s.document.items, s.document.model);
     if (!excepted) return std::unexpected(excepted.error());
-    TRY(app::commit_model_change(s, gebaeude::Items(s.items), std::move(*excepted), false));
+    TRY(app::commit_model_change(s, gebaeude::Items(s.document.items), std::move(*excepted), false));
     TRY(check_save_and_reopen(s, run / plan_file));
   }
   const umformen::Capture before = umformen::capture(s);
-  TRY(write_ifc(run, "Ausnahmen.ifc", s.items, s.model));
+  TRY(write_ifc(run, "Ausnahmen.ifc", s.document.items, s.document.model));
 
   json::Array comparison;
   for (int k = 0; k < int(std::size(constructions)); ++k) {
@@ -223,12 +223,12 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   TRY(app::commit_model_change(s, std::move(applied->items), std::move(applied->model), false));
   const umformen::Capture after = umformen::capture(s);
   journal::undo_redo_command(s, false);
-  TRY(require(umformen::unchanged_against(s, before), "Rücknahme unvollständig."));
+  TRY(require(umformen::unchanged_against(s.document, before), "Rücknahme unvollständig."));
   journal::undo_redo_command(s, true);
-  TRY(require(umformen::unchanged_against(s, after), "Wiederholung unvollständig."));
+  TRY(require(umformen::unchanged_against(s.document, after), "Wiederholung unvollständig."));
   TRY(check_save_and_reopen(s, run / plan_file));
 
-  TRY(write_wall_type_documents(run, s.items, s.model));
+  TRY(write_wall_type_documents(run, s.document.items, s.document.model));
   return write_comparison_file(run, json::write_pretty(json::Value{std::move(comparison)}));
 }
 

@@ -27,7 +27,7 @@ grundlage::Result<void> write_comparison_file(const std::filesystem::path& folde
 // cannot be drawn), the section "Schnitt.svg" across x = 13.45 m and the layer lists "Schichten-DE.csv",
 // "-IT", "-EN" and "-FR".
 grundlage::Result<void> write_wall_type_documents(const std::filesystem::path& run,
-                                                  const gebaeude::Items& items, const gebaeude::Model& model);
+                                                  const gebaeude::Items& items, const projekt::Book& model);
 
 // The run in a new run folder of `folder` (Test/KER-05), which is created when missing.
 grundlage::Result<void> run_wall_type_test(const std::filesystem::path& folder);

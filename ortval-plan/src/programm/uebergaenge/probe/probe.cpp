@@ -233,7 +233,7 @@ Result<void> run_transition_test(const fs::path& test_folder) {
     return {};
   };
   if (auto ok = save(); !ok) return ok;
-  const app::Model before = editor.model;
+  const projekt::Book before = editor.document.model;
 
   const Atlas atlas = example_transition_atlas();
   auto r1 = network_of(atlas);
@@ -249,11 +249,11 @@ Result<void> run_transition_test(const fs::path& test_folder) {
   if (auto ok = report_into(*folder / "Vollstaendig", atlas, before, std::nullopt, cancel); !ok) return ok;
 
   if (auto ok = adopt_transitions(editor, before, atlas); !ok) return ok;
-  const app::Model after = editor.model;
+  const projekt::Book after = editor.document.model;
   journal::undo_redo_command(editor, false);
-  if (!gebaeude::models_equal(editor.model, before)) return fail("Rücknahme unvollständig.");
+  if (!gebaeude::models_equal(editor.document.model, before)) return fail("Rücknahme unvollständig.");
   journal::undo_redo_command(editor, true);
-  if (!gebaeude::models_equal(editor.model, after)) return fail("Wiederholung unvollständig.");
+  if (!gebaeude::models_equal(editor.document.model, after)) return fail("Wiederholung unvollständig.");
   if (auto ok = save(); !ok) return ok;
 
   Atlas warning = atlas;
@@ -293,7 +293,7 @@ Result<void> run_transition_test(const fs::path& test_folder) {
     if (!loaded) return std::unexpected(loaded.error());
     auto network = network_of(loaded->model.bridges);
     if (!network) return std::unexpected(network.error());
-    if (loaded->revision.number != 4 || !gebaeude::same_items(loaded->items, editor.items) ||
+    if (loaded->revision.number != 4 || !gebaeude::same_items(loaded->items, editor.document.items) ||
         !gebaeude::models_equal(loaded->model, after) || network->transforms != r1->transforms)
       return fail("Gespeicherte Aufnahme weicht ab.");
   }

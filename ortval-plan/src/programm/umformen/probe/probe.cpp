@@ -81,9 +81,9 @@ bool same_list(const Items& a, const Items& b) {
 }
 
 Capture capture(const app::EditorState& s) {
-  return {s.items, gebaeude::clone_model(s.model)};
+  return {s.document.items, gebaeude::clone_model(s.document.model)};
 }
-bool unchanged_against(const app::EditorState& s, const Capture& c) {
+bool unchanged_against(const app::Document& s, const Capture& c) {
   return same_list(s.items, c.items) && gebaeude::models_equal(s.model, c.model);
 }
 
@@ -97,8 +97,8 @@ grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const
   TRY(dateien::save_project_copy(editor, path, "oplan"));
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
-  return require(same_list(loaded->items, editor.items) &&
-                     gebaeude::models_equal(loaded->model, editor.model) &&
+  return require(same_list(loaded->items, editor.document.items) &&
+                     gebaeude::models_equal(loaded->model, editor.document.model) &&
                      loaded->revision.number == expected,
                  "Dateirevision weicht ab.");
 }
@@ -109,8 +109,7 @@ grundlage::Result<void> write_test_bytes_file(const std::filesystem::path& folde
   return dateien::write_file_atomically((folder / name).string(), text);
 }
 
-grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items,
-                                                     const gebaeude::Model& model,
+grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const projekt::Book& model,
                                                      const ausgabe::Meta& meta) {
   const std::size_t storey = model.house ? static_cast<std::size_t>(model.house->active) : 0;
   auto sheet = planblatt::compose_floor_plan_sheet(items, model, meta, storey);
@@ -120,9 +119,8 @@ grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& item
   return papier::write_floor_plan_pdf(std::move(pages));
 }
 
-grundlage::Result<void> write_stage_outputs(const app::EditorState& editor,
-                                            const std::filesystem::path& folder, const std::string& stage,
-                                            bool with_opening_lists) {
+grundlage::Result<void> write_stage_outputs(const app::Document& editor, const std::filesystem::path& folder,
+                                            const std::string& stage, bool with_opening_lists) {
   TRY(write_test_bytes_file(
       folder, stage + ".svg", ausgabe_export::export_plan_svg_file(editor.items, editor.model)));
   TRY(write_test_bytes_file(
@@ -246,26 +244,26 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   if (!sample) return std::unexpected(sample.error());
   app::install_project(s, sample->working, sample->model, "Wohnhaus mit Anbau");
   // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
-  s.model.meta.scale = 100;
+  s.document.model.meta.scale = 100;
   const std::vector<std::uint32_t> annex{4, 121, 122, 123};
   studio::select_plan_elements(s, annex);
   const std::string path = (run / "Anbau.oplan").string();
   const Capture a = capture(s);
   TRY(save_and_verify_revision(s, path, 1));
-  TRY(write_stage_outputs(s, run, "Ausgang"));
+  TRY(write_stage_outputs(s.document, run, "Ausgang"));
   TRY(copy_bytes(path, run / "Anbau-Ausgang.oplan"));
 
   auto snapshot = start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
-  TransformWindowState w = new_transform_state(s, *snapshot);
+  TransformWindowState w = new_transform_state(s.view, *snapshot);
   const auto started = std::chrono::steady_clock::now();
   if (use_local_model) {
     w.order_text =
         "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
         "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.";
-    auto answered = run_transform_order(s.local_model, w.order_text, nullptr);
+    auto answered = run_transform_order(s.session.local_model, w.order_text, nullptr);
     if (!answered) return std::unexpected(answered.error());
-    s.local_model = answered->service;
+    s.session.local_model = answered->service;
     TRY(apply_transform_order_measures(w, std::move(answered->order)));
   } else {
     w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
@@ -276,7 +274,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   const TransformOrder order = *w.order_proposal;
   TRY(take_order_into_form(w));
 
-  TransformForm typed = default_transform_form(w.selection, s.keep_wall_joints, OperationKind::mirror);
+  TransformForm typed = default_transform_form(w.selection, s.view.keep_wall_joints, OperationKind::mirror);
   typed.as_copy = true;
   write_form_value(typed.texts, 0, 87);
   write_form_point(typed.texts, 1, 18, 4.25);
@@ -295,7 +293,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   TRY(require(w.proposal && w.proposal_operation, "Prüfung fehlt."));
   const TransformProposal mirrored = *w.proposal;
   const TransformOperation corrected = *w.proposal_operation;
-  TRY(require(unchanged_against(s, a), "Prüfung verändert das Projekt."));
+  TRY(require(unchanged_against(s.document, a), "Prüfung verändert das Projekt."));
   TRY(adopt_change(w, s));
 
   const Change& adopted = std::get<MapAct>(corrected.act).op;
@@ -303,7 +301,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   for (const auto& [o, c] : mirrored.preview.copies) {
     const Item* source = find(a.items, o);
     TRY(require(source, "Original fehlt."));
-    const Item* copy = find(s.items, c);
+    const Item* copy = find(s.document.items, c);
     TRY(require(copy, "Kopie fehlt."));
     if (copy->kind == Kind::door) {
       const auto expected = geometriekern::profil::apply_change_to_point(adopted, door_tip(*source));
@@ -317,28 +315,28 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
       auto y = after.find(c);
       return (x == before.end()) == (y == after.end()) && (x == before.end() || x->second == y->second);
     };
-    TRY(require(item_type_label(a.model.types, o) == item_type_label(s.model.types, c) &&
-                    entry_equal(a.model.walls, s.model.walls) &&
-                    entry_equal(a.model.windows, s.model.windows),
+    TRY(require(item_type_label(a.model.types, o) == item_type_label(s.document.model.types, c) &&
+                    entry_equal(a.model.walls, s.document.model.walls) &&
+                    entry_equal(a.model.windows, s.document.model.windows),
                 "Kopie ohne Typ oder lokalen Aufbau."));
   }
   TRY(require(tip_error < 1e-8, "Türanschlag nicht gespiegelt."));
   const std::uint32_t door_copy = mirrored.preview.copies.at(127);
   const Capture b = capture(s);
   TRY(save_and_verify_revision(s, path, 2));
-  TRY(write_stage_outputs(s, run, "Gespiegelt"));
+  TRY(write_stage_outputs(s.document, run, "Gespiegelt"));
   journal::undo_redo_command(s, false);
-  TRY(require(unchanged_against(s, a), "Rücknahme der Kopie ist unvollständig."));
+  TRY(require(unchanged_against(s.document, a), "Rücknahme der Kopie ist unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
   journal::undo_redo_command(s, true);
-  TRY(require(unchanged_against(s, b), "Wiederholung änderte Kennungen."));
+  TRY(require(unchanged_against(s.document, b), "Wiederholung änderte Kennungen."));
   TRY(save_and_verify_revision(s, path, 4));
 
   studio::select_plan_elements(s, {mirrored.preview.chosen.begin(), mirrored.preview.chosen.end()});
   auto turned = run_direct_transform(s, {MapAct{Rotate{{22, 4.25}, -0.2879793265790644}, false}, true});
   if (!turned) return std::unexpected(turned.error());
   TRY(save_and_verify_revision(s, path, 5));
-  TRY(write_stage_outputs(s, run, "Gedreht"));
+  TRY(write_stage_outputs(s.document, run, "Gedreht"));
 
   studio::select_plan_element(s, 122);
   json::Array refused;
@@ -351,22 +349,22 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   auto split = run_direct_transform(s, {SplitAct{0.5}, false});
   if (!split) return std::unexpected(split.error());
   const std::uint32_t piece = split->preview.copies.at(122);
-  const Item* window = find(s.items, 125);
-  auto wall_entry = [&](const app::Model& m, std::uint32_t id) {
+  const Item* window = find(s.document.items, 125);
+  auto wall_entry = [&](const projekt::Book& m, std::uint32_t id) {
     auto at = m.walls.find(id);
     return at == m.walls.end() ? std::optional<detail::Spec>{} : std::optional<detail::Spec>{at->second};
   };
   TRY(require(window && window->host == piece &&
-                  item_type_label(s.model.types, piece) == item_type_label(a.model.types, 122) &&
-                  wall_entry(s.model, piece) == wall_entry(a.model, 122),
+                  item_type_label(s.document.model.types, piece) == item_type_label(a.model.types, 122) &&
+                  wall_entry(s.document.model, piece) == wall_entry(a.model, 122),
               "Fenster, Typ oder Aufbau am Folgestück verloren."));
   TRY(save_and_verify_revision(s, path, 6));
-  TRY(write_stage_outputs(s, run, "Geteilt"));
+  TRY(write_stage_outputs(s.document, run, "Geteilt"));
 
   studio::select_plan_element(s, piece);
   auto longer = run_direct_transform(s, {ExtendAct{0.45, false}, true});
   if (!longer) return std::unexpected(longer.error());
-  window = find(s.items, 125);
+  window = find(s.document.items, 125);
   TRY(require(longer->preview.following.contains(123) && window && window->a.x == 16.0 && window->a.y == 2.8,
               "Anschluss oder Fenster hat die falsche Lage."));
   TRY(save_and_verify_revision(s, path, 7));
@@ -376,7 +374,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
       run_direct_transform(s, {MapAct{Stretch{{15.7, 1.3}, {16.6, 8.7}, {0.65, 0}}, false}, true});
   if (!stretched) return std::unexpected(stretched.error());
   TRY(save_and_verify_revision(s, path, 8));
-  TRY(write_stage_outputs(s, run, "Gestreckt"));
+  TRY(write_stage_outputs(s.document, run, "Gestreckt"));
 
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());

@@ -23,22 +23,21 @@ bool same_list(const gebaeude::Items& a, const gebaeude::Items& b);
 // The editor's list and model before a step, and whether the editor still holds exactly them.
 struct Capture {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
 };
 Capture capture(const app::EditorState& s);
-bool unchanged_against(const app::EditorState& s, const Capture& c);
+bool unchanged_against(const app::Document& s, const Capture& c);
 // Saves the project into `path` and proves that the file reads back as the editor's list and model with
 // the expected revision; "Dateirevision weicht ab." otherwise.
 grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const std::string& path,
                                                  std::uint64_t expected);
 // One sheet of the active storey's floor plan as PDF bytes.
-grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items,
-                                                     const gebaeude::Model& model, const ausgabe::Meta& meta);
+grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const projekt::Book& model,
+                                                     const ausgabe::Meta& meta);
 // "{stage}.svg", ".dxf", ".ifc", ".pdf", with the opening lists "-Fenster.csv", "-Mengen.csv" and
 // "-Schichten.csv", and ".json" of the editor's project in `folder`; the first failure stops.
-grundlage::Result<void> write_stage_outputs(const app::EditorState& editor,
-                                            const std::filesystem::path& folder, const std::string& stage,
-                                            bool with_opening_lists = false);
+grundlage::Result<void> write_stage_outputs(const app::Document& editor, const std::filesystem::path& folder,
+                                            const std::string& stage, bool with_opening_lists = false);
 grundlage::Result<void> write_test_bytes_file(const std::filesystem::path& folder, const std::string& name,
                                               const std::string& text);
 

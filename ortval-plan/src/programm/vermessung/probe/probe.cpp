@@ -74,8 +74,8 @@ Result<void> run_reference_test(const fs::path& base) {
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
-  const gebaeude::Model before_model = gebaeude::clone_model(editor.model);
-  const gebaeude::Items before_items = editor.items;
+  const projekt::Book before_model = gebaeude::clone_model(editor.document.model);
+  const gebaeude::Items before_items = editor.document.items;
 
   System system = example_survey_system();
   TRY(apply_fitted_placement(system));
@@ -85,8 +85,8 @@ Result<void> run_reference_test(const fs::path& base) {
   TRY(dateien::save_project_copy(editor, plan, "oplan"));
   auto reloaded = modellkern::speicher::load_project_file(plan);
   if (!reloaded) return std::unexpected(reloaded.error());
-  if (!gebaeude::models_equal(reloaded->model, editor.model) ||
-      !gebaeude::same_items(reloaded->items, editor.items) ||
+  if (!gebaeude::models_equal(reloaded->model, editor.document.model) ||
+      !gebaeude::same_items(reloaded->items, editor.document.items) ||
       !gebaeude::same_items(reloaded->items, before_items))
     return fail("Die Geometrie wurde verändert.");
 
@@ -94,7 +94,7 @@ Result<void> run_reference_test(const fs::path& base) {
   if (!reports) return std::unexpected(reports.error());
   auto with_reference = ifc::export_ifc4_step(reloaded->items, reloaded->model, reloaded->model.meta);
   if (!with_reference) return std::unexpected(with_reference.error());
-  gebaeude::Model local = gebaeude::clone_model(reloaded->model);
+  projekt::Book local = gebaeude::clone_model(reloaded->model);
   local.coordinates.reset();
   auto without_reference = ifc::export_ifc4_step(reloaded->items, local, local.meta);
   if (!without_reference) return std::unexpected(without_reference.error());
@@ -107,7 +107,7 @@ Result<void> run_reference_test(const fs::path& base) {
     TRY(dateien::write_file_atomically((*folder / file.name).string(), file.text));
 
   journal::undo_redo_command(editor, false);
-  if (!gebaeude::models_equal(editor.model, before_model))
+  if (!gebaeude::models_equal(editor.document.model, before_model))
     return fail("Rücknahme des Bezugs fehlgeschlagen.");
   return {};
 }

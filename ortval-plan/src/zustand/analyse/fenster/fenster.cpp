@@ -16,7 +16,7 @@ std::size_t first_zone_of_storey(const EnvelopeModel& model, std::size_t storey)
   return 0;
 }
 
-AnalysisWindow open_analysis_window(const gebaeude::Items& items, const gebaeude::Model& project) {
+AnalysisWindow open_analysis_window(const gebaeude::Items& items, const projekt::Book& project) {
   AnalysisWindow w;
   w.items = items;
   w.project = gebaeude::clone_model(project);
@@ -74,7 +74,7 @@ void insert_example_inputs(AnalysisWindow& w) {
 void reset_analysis_window(AnalysisWindow& w) {
   if (!w.project) return;
   const gebaeude::Items items = w.items;
-  const gebaeude::Model project = *w.project;
+  const projekt::Book project = *w.project;
   w = open_analysis_window(items, project);
 }
 
@@ -105,8 +105,8 @@ void save_analysis_model_file(AnalysisWindow& w, const std::optional<std::string
   w.error.clear();
 }
 
-void refresh_building_analysis(app::EditorState& state) {
-  gebaeude::Model& project = state.model;
+void refresh_building_analysis(app::Document& state) {
+  projekt::Book& project = state.model;
   const gebaeude::Items& items = state.items;
   const netze::Network& n = project.network;
   if (n.points.empty() && n.links.empty() && n.inquiries.empty())

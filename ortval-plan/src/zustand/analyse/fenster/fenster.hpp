@@ -21,7 +21,7 @@ enum class AnalysisTab : std::uint8_t { zones, envelope, sun, networks, changes 
 struct AnalysisWindow {
   std::optional<AnalysisResults> results;
   gebaeude::Items items;
-  std::optional<gebaeude::Model> project;  // none: no model loaded
+  std::optional<projekt::Book> project;  // none: no model loaded
   ComparisonState comparison;
   Settings draft;
   EnvelopeModel model;
@@ -35,7 +35,7 @@ struct AnalysisWindow {
 
 // The window as it opens on the working items and the project: results at once when the stored inputs
 // are current for the model, the active storey and its first zone.
-AnalysisWindow open_analysis_window(const gebaeude::Items& items, const gebaeude::Model& project);
+AnalysisWindow open_analysis_window(const gebaeude::Items& items, const projekt::Book& project);
 
 // The first zone of `storey` in zone-list order, or 0.
 std::size_t first_zone_of_storey(const EnvelopeModel& model, std::size_t storey);
@@ -67,7 +67,7 @@ void choose_analysis_storey(AnalysisWindow& window, std::size_t storey);
 
 // The project made ready for the building analysis: a project without any network gets the synthetic
 // branch network, then its analysis record is renewed to hold the envelope analysis of the active storey.
-void refresh_building_analysis(app::EditorState& state);
+void refresh_building_analysis(app::Document& state);
 
 // "JSON exportieren" to `chosen` (none: the save dialog was cancelled): the information line or, on
 // failure, the error line.

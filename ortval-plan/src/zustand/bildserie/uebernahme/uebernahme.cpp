@@ -22,10 +22,11 @@ bool same_shared_list(const std::vector<std::shared_ptr<const T>>& a,
 
 grundlage::Result<void> check_project_state_unchanged(const app::EditorState& state,
                                                       const PreparedImport& import) {
-  const bool same_file = state.last_project_path == import.plan_path && state.last_project_path &&
-                         aufnahme::depot_folder_for_plan(*state.last_project_path) == import.stored.depot;
-  if (!same_file || !same_shared_list(state.model.media, import.stored.before) || state.assistant_order ||
-      state.open_proposal)
+  const bool same_file =
+      state.session.last_project_path == import.plan_path && state.session.last_project_path &&
+      aufnahme::depot_folder_for_plan(*state.session.last_project_path) == import.stored.depot;
+  if (!same_file || !same_shared_list(state.document.model.media, import.stored.before) ||
+      state.project_view.assistant_order || state.project_view.open_proposal)
     return grundlage::fail("Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
   return {};
 }
@@ -33,18 +34,18 @@ grundlage::Result<void> check_project_state_unchanged(const app::EditorState& st
 grundlage::Result<void> adopt_series(app::EditorState& state, const Images& snapshot, const Selection& series,
                                      const PreparedImport& import) {
   if (auto ok = check_project_state_unchanged(state, import); !ok) return ok;
-  if (!same_shared_list(state.model.images, snapshot))
+  if (!same_shared_list(state.document.model.images, snapshot))
     return grundlage::fail("Bildserien haben sich geändert. Erneut öffnen.");
-  app::Model copy = state.model;
+  projekt::Book copy = state.document.model;
   copy.images = replace_series_in_list(snapshot, std::make_shared<const Selection>(series));
   // The field book's distances between series points follow the series they were measured on.
   if (auto ok = aufmass::rebuild_image_measures(copy.images, copy.survey.observations); !ok) return ok;
   copy.media = import.stored.media;
   if (auto ok = check_project_series(copy.images, copy.media); !ok) return ok;
-  if (same_shared_list(copy.images, state.model.images) && same_shared_list(copy.media, state.model.media) &&
-      copy.survey == state.model.survey)
+  if (same_shared_list(copy.images, state.document.model.images) &&
+      same_shared_list(copy.media, state.document.model.media) && copy.survey == state.document.model.survey)
     return grundlage::fail("Die Bildfolge ist bereits gespeichert.");
-  return app::commit_model_change(state, state.items, std::move(copy), false);
+  return app::commit_model_change(state, state.document.items, std::move(copy), false);
 }
 
 }  // namespace ortval::bildserie

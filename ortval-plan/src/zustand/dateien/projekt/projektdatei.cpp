@@ -48,24 +48,26 @@ bool same_path(const std::string& a, const std::string& b) {
 
 // Only work-state files of this folder are ever removed.
 void remove_restored_from(app::EditorState& s) {
-  if (!s.restored_from || !s.work_state_store) return;
-  fs::path p(*s.restored_from);
-  if (p.parent_path() == fs::path(s.work_state_store->folder()) && p.extension() == ".stand" &&
-      p != fs::path(s.work_state_store->work_state_path())) {
+  if (!s.document.restored_from || !s.session.work_state_store) return;
+  fs::path p(*s.document.restored_from);
+  if (p.parent_path() == fs::path(s.session.work_state_store->folder()) && p.extension() == ".stand" &&
+      p != fs::path(s.session.work_state_store->work_state_path())) {
     std::error_code ec;
     fs::remove(p, ec);
   }
-  s.restored_from.reset();
+  s.document.restored_from.reset();
 }
 
 // The document copy's check: what was written reads back as the editor's drawing and model.
 ReadBackCheck same_project_check(const app::EditorState& s) {
-  return [&s](std::string_view back) { return verify_written_file("json", s.model, s.items, back); };
+  return [&s](std::string_view back) {
+    return verify_written_file("json", s.document.model, s.document.items, back);
+  };
 }
 
 // The read copy against the model and the active storey's items; a copy the reader refuses keeps its
 // reader's message.
-Result<bool> reads_back_as(std::string_view bytes, const app::Model& model, const app::Items& items) {
+Result<bool> reads_back_as(std::string_view bytes, const projekt::Book& model, const app::Items& items) {
   auto loaded = modellkern::abbild::load_project_model(bytes);
   if (!loaded) return std::unexpected(loaded.error());
   return gebaeude::same_items(loaded->items, items) && gebaeude::models_equal(loaded->model, model);
@@ -73,15 +75,16 @@ Result<bool> reads_back_as(std::string_view bytes, const app::Model& model, cons
 
 // The saved state becomes the new comparison base; the path is remembered and the work state renewed.
 std::string after_save(app::EditorState& s, const std::string& path) {
-  s.baseline_model = gebaeude::clone_model(s.model);
-  s.saved_items = s.items;
-  s.restored_work_state = false;
-  s.changed_mark = false;
-  s.project_title = project_title_from_path(path);
+  s.document.baseline_model = gebaeude::clone_model(s.document.model);
+  s.document.saved_items = s.document.items;
+  s.document.restored_work_state = false;
+  s.document.changed_mark = false;
+  s.document.project_title = project_title_from_path(path);
   std::string note;
-  if (auto r = app::remember_last_project(s, path); !r) note = "Pfad nicht vorgemerkt. " + r.error().text;
+  if (auto r = app::remember_last_project(s.session, path); !r)
+    note = "Pfad nicht vorgemerkt. " + r.error().text;
   // Without a work-state folder there is nothing to write; that is no failure of the save.
-  if (s.work_state_store)
+  if (s.session.work_state_store)
     if (auto w = write_work_state(s); !w) note = "Pfad nicht vorgemerkt. " + w.error().text;
   return note;
 }
@@ -90,7 +93,7 @@ DetailWorkHooks detail_work_hooks;
 
 struct Loaded {
   app::Items items;
-  app::Model model;
+  projekt::Book model;
   std::string title;
   std::optional<detail::auftraege::Snapshot> tasks;  // of a work state
   std::optional<modellkern::speicher::LoadedStore> store;
@@ -158,7 +161,7 @@ Result<Loaded> load_source(const app::OpenSource& r,
 
 }  // namespace
 
-Result<std::string> encode_project_file(const app::Items& items, const app::Model& model) {
+Result<std::string> encode_project_file(const app::Items& items, const projekt::Book& model) {
   return projekt::write_project_file(projekt::project_file(model, items));
 }
 
@@ -170,12 +173,13 @@ app::ImportSource make_import_source(const std::string& path, std::string bytes)
   return app::ImportSource{path, std::move(bytes)};
 }
 
-bool detail_orders_open(const app::EditorState& s) {
+bool detail_orders_open(const app::ProjectView& s) {
   return !s.detail_orders.queue.empty() || !s.detail_orders.pending.empty() || s.detail_orders.in_progress;
 }
 
 bool has_unsaved_work(const app::EditorState& s) {
-  return s.restored_work_state || app::has_unsaved_changes(s) || detail_orders_open(s);
+  return s.document.restored_work_state || app::has_unsaved_changes(s.document) ||
+         detail_orders_open(s.project_view);
 }
 
 void install_detail_work_hooks(DetailWorkHooks hooks) {
@@ -183,42 +187,44 @@ void install_detail_work_hooks(DetailWorkHooks hooks) {
 }
 
 Result<void> write_work_state(app::EditorState& s) {
-  if (!s.work_state_store) return fail("Kein lokaler Sicherungsordner.");
+  if (!s.session.work_state_store) return fail("Kein lokaler Sicherungsordner.");
   detail::auftraege::Snapshot tasks;
   if (detail_work_hooks.collect) tasks = detail_work_hooks.collect(s);
-  tasks.project = s.model.meta.uid;
-  if (!s.restored_work_state && !app::has_unsaved_changes(s) && !detail_orders_open(s) &&
-      tasks.jobs.empty()) {
+  tasks.project = s.document.model.meta.uid;
+  if (!s.document.restored_work_state && !app::has_unsaved_changes(s.document) &&
+      !detail_orders_open(s.project_view) && tasks.jobs.empty()) {
     discard_work_state(s);
     return {};
   }
-  auto project = encode_project_file(s.items, s.model);
+  auto project = encode_project_file(s.document.items, s.document.model);
   if (!project) return std::unexpected(project.error());
   detail::auftraege::Recovery r;
   r.version = 1;
-  r.title = s.project_title;
+  r.title = s.document.project_title;
   r.project = std::move(*project);
   r.tasks = std::move(tasks);
   auto bytes = grundlage::json::write(r);
   if (!bytes) return std::unexpected(bytes.error());
-  const std::string& path = s.work_state_store->work_state_path();
+  const std::string& path = s.session.work_state_store->work_state_path();
   std::error_code ec;
-  if (s.last_written_work_state && *s.last_written_work_state == *bytes && fs::exists(path, ec)) return {};
+  if (s.session.last_written_work_state && *s.session.last_written_work_state == *bytes &&
+      fs::exists(path, ec))
+    return {};
   if (bytes->size() > work_state_limit) return fail("Arbeitsstand ist zu groß für die lokale Sicherung.");
   if (auto w = write_work_state_atomically(path, *bytes); !w) return w;
-  s.last_written_work_state = std::move(*bytes);
+  s.session.last_written_work_state = std::move(*bytes);
   remove_restored_from(s);
-  s.latest_local_save = find_restorable_work_state(*s.work_state_store);
+  s.session.latest_local_save = find_restorable_work_state(*s.session.work_state_store);
   return {};
 }
 
 void discard_work_state(app::EditorState& s) {
-  if (!s.work_state_store) return;
+  if (!s.session.work_state_store) return;
   std::error_code ec;
-  if (s.last_written_work_state) fs::remove(s.work_state_store->work_state_path(), ec);
-  s.last_written_work_state.reset();
+  if (s.session.last_written_work_state) fs::remove(s.session.work_state_store->work_state_path(), ec);
+  s.session.last_written_work_state.reset();
   remove_restored_from(s);
-  s.latest_local_save = find_restorable_work_state(*s.work_state_store);
+  s.session.latest_local_save = find_restorable_work_state(*s.session.work_state_store);
 }
 
 Result<void> open_project_file(app::EditorState& s, const app::OpenSource& request, bool keep,
@@ -233,11 +239,10 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
     discard_work_state(s);
   }
 
-  // A floor-plan order or proposal of the left project must never reach the new one.
-  s.assistant_order.reset();
-  s.open_proposal.reset();
-  s.show_before = false;
-  s.pending_open.reset();
+  // Nothing the window held of the left project (a floor-plan order, a proposal, a selection, a dialog)
+  // reaches the new one; the request itself is carried out now.
+  app::start_project_view(s);
+  s.session.pending_open.reset();
 
   std::optional<std::string> notice;
   std::uint8_t kind = 0;
@@ -250,7 +255,7 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
     }
     case Kind::example:
       if (auto ok = app::load_example_house(s); !ok) return ok;
-      s.history = {};
+      s.document.history = {};
       break;
     case Kind::office_park:
       loaded->model.meta.uid = messung::new_project_meta("Büropark").uid;
@@ -266,64 +271,64 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
       app::install_project(s, std::move(loaded->items), std::move(loaded->model), loaded->title);
       if (store) {
         notice = "Projekt geöffnet · Dateirevision " + std::to_string(loaded->revision.number);
-        s.current_file = app::CurrentFile{request.path, loaded->title, loaded->revision};
-        s.loaded_store = std::move(loaded->store);
-        s.import_source.reset();
-        s.import_copy.reset();
+        s.document.current_file = app::CurrentFile{request.path, loaded->title, loaded->revision};
+        s.document.loaded_store = std::move(loaded->store);
+        s.document.import_source.reset();
+        s.document.import_copy.reset();
       } else {
         notice =
             "JSON-Projekt importiert. Speichern legt eine neue .oplan-Datei an. Die Quelle bleibt erhalten.";
-        s.current_file.reset();
-        s.loaded_store.reset();
-        s.import_source = request.path;
+        s.document.current_file.reset();
+        s.document.loaded_store.reset();
+        s.document.import_source = request.path;
         if (loaded->import_bytes)
-          s.import_copy = make_import_source(request.path, std::move(*loaded->import_bytes));
+          s.document.import_copy = make_import_source(request.path, std::move(*loaded->import_bytes));
         else
-          s.import_copy.reset();
+          s.document.import_copy.reset();
       }
-      if (!s.model.media.empty())
-        notice = "Projekt geöffnet · " + std::to_string(s.model.media.size()) +
+      if (!s.document.model.media.empty())
+        notice = "Projekt geöffnet · " + std::to_string(s.document.model.media.size()) +
                  " Aufnahmestände. Belege vor der Verwendung unter Aufmaß → Aufnahmen prüfen.";
-      if (auto r = app::remember_last_project(s, request.path); !r) {
+      if (auto r = app::remember_last_project(s.session, request.path); !r) {
         notice = "Projekt geöffnet. Pfad nicht vorgemerkt. " + r.error().text;
         kind = 1;
       }
-      s.restored_work_state = false;
+      s.document.restored_work_state = false;
       if (notice) app::show_status_notice(s, *notice, kind);
       return {};
     }
     case Kind::work_state_file:
       app::install_project(s, std::move(loaded->items), std::move(loaded->model), loaded->title);
       if (detail_work_hooks.restore && loaded->tasks) detail_work_hooks.restore(s, std::move(*loaded->tasks));
-      s.restored_work_state = true;
-      s.restored_from = request.path;
-      s.latest_local_save.reset();
+      s.document.restored_work_state = true;
+      s.document.restored_from = request.path;
+      s.session.latest_local_save.reset();
       notice =
-          s.model.media.empty()
+          s.document.model.media.empty()
               ? "Arbeitsstand wiederhergestellt. Bitte separat speichern und offene Detailaufträge prüfen."
               : "Arbeitsstand wiederhergestellt. Als neues Projekt speichern und Belege unter Aufmaß aus "
                 "der ursprünglichen .oaufnahme-Datei wiederherstellen.";
       break;
   }
-  if (request.kind != Kind::work_state_file) s.restored_work_state = false;
+  if (request.kind != Kind::work_state_file) s.document.restored_work_state = false;
   // No `.oplan` file holds these projects: the next save asks for a new file.
-  s.current_file.reset();
-  s.loaded_store.reset();
-  s.import_source.reset();
-  s.import_copy.reset();
+  s.document.current_file.reset();
+  s.document.loaded_store.reset();
+  s.document.import_source.reset();
+  s.document.import_copy.reset();
   if (notice) app::show_status_notice(s, *notice, kind);
   return {};
 }
 
-Result<void> verify_json_copy(const app::EditorState& s, std::string_view bytes) {
+Result<void> verify_json_copy(const app::Document& s, std::string_view bytes) {
   auto same = reads_back_as(bytes, s.model, s.items);
   if (!same) return std::unexpected(same.error());
   if (!*same) return fail("Die JSON-Kopie stimmt nicht mit dem Modell überein.");
   return {};
 }
 
-Result<void> verify_written_file(std::string_view extension, const app::Model& model, const app::Items& items,
-                                 std::string_view bytes) {
+Result<void> verify_written_file(std::string_view extension, const projekt::Book& model,
+                                 const app::Items& items, std::string_view bytes) {
   if (extension != "json") return {};
   auto same = reads_back_as(bytes, model, items);
   if (!same) return std::unexpected(same.error());
@@ -342,66 +347,69 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
     std::optional<identitaet::Revision> base;
     // The originals lie in the media depot beside the plan: a copy under another name takes them along.
     std::optional<std::string> new_depot;
-    if (s.current_file && same_path(s.current_file->path, target)) {
-      base = s.current_file->revision;
-    } else if (!s.model.media.empty()) {
+    if (s.document.current_file && same_path(s.document.current_file->path, target)) {
+      base = s.document.current_file->revision;
+    } else if (!s.document.model.media.empty()) {
       std::error_code ec;
       auto st = fs::symlink_status(target, ec);
       if (ec && ec != std::errc::no_such_file_or_directory)
         return fail(grundlage::system_error_text(ec, "Das Ziel konnte nicht geprüft werden."));
       if (fs::exists(st)) return fail("Das Ziel ist belegt. Für die Kopie einen neuen Namen wählen.");
       // A JSON source has no depot of its own to copy from.
-      if (!s.current_file && s.import_source)
+      if (!s.document.current_file && s.document.import_source)
         return fail(
             "Die Kopie der Belege ist in diesem Programmstand nicht enthalten. Bitte unter dem "
             "bisherigen Namen speichern.");
-      if (s.current_file) {
+      if (s.document.current_file) {
         const std::string folder = aufnahme::depot_folder_for_plan(target);
         if (!fs::exists(fs::symlink_status(folder, ec))) new_depot = folder;
         if (auto copied = aufnahme::copy_depot_for_plan_copy(
-                s.current_file->path, target, s.model.media, grundlage::new_cancel_flag());
+                s.document.current_file->path, target, s.document.model.media, grundlage::new_cancel_flag());
             !copied) {
           if (new_depot) fs::remove_all(*new_depot, ec);
           return std::unexpected(copied.error());
         }
       }
     }
-    auto saved = modellkern::speicher::save_project_store(target, s.items, s.model, base, s.loaded_store);
+    auto saved = modellkern::speicher::save_project_store(
+        target, s.document.items, s.document.model, base, s.document.loaded_store);
     if (!saved) {
       // A depot made for this copy goes with the failed save; nothing else refers to it.
       std::error_code ec;
       if (new_depot) fs::remove_all(*new_depot, ec);
       return std::unexpected(saved.error());
     }
-    s.current_file = app::CurrentFile{target, project_title_from_path(target), saved->revision};
-    s.import_copy.reset();
+    s.document.current_file = app::CurrentFile{target, project_title_from_path(target), saved->revision};
+    s.document.import_copy.reset();
     return after_save(s, target);
   }
 
-  if ((s.current_file && same_path(s.current_file->path, target)) || has_oplan_extension(target))
+  if ((s.document.current_file && same_path(s.document.current_file->path, target)) ||
+      has_oplan_extension(target))
     return fail("Die Projektdatei bleibt erhalten. Bitte einen eigenen Exportnamen wählen.");
   if (format == "svg" || format == "dxf") {
     // A drawing of the active storey leaves the project's file and saved state as they are.
-    const std::string text = format == "svg" ? ausgabe_export::export_plan_svg_file(s.items, s.model)
-                                             : ausgabe_export::export_plan_dxf_file(s.items, s.model);
+    const std::string text = format == "svg"
+                                 ? ausgabe_export::export_plan_svg_file(s.document.items, s.document.model)
+                                 : ausgabe_export::export_plan_dxf_file(s.document.items, s.document.model);
     if (auto w = write_file_atomically(target, text); !w) return std::unexpected(w.error());
     return std::string();
   }
   if (format != "json") return fail("Dateiformat unbekannt.");
-  auto bytes = encode_project_file(s.items, s.model);
+  auto bytes = encode_project_file(s.document.items, s.document.model);
   if (!bytes) return std::unexpected(bytes.error());
   if (bytes->size() > json_project_limit) return fail("Projekt größer als 256 MiB.");
-  if (s.import_copy && same_path(s.import_copy->path, target)) {
+  if (s.document.import_copy && same_path(s.document.import_copy->path, target)) {
     auto now = read_file_limited(target, json_project_limit);
-    if (!now || *now != s.import_copy->bytes)
+    if (!now || *now != s.document.import_copy->bytes)
       return fail(
           "Die Datei wurde außerhalb dieses Fensters verändert oder entfernt. Bitte mit "
           "Strg+Umschalt+S eine Kopie sichern.");
   }
   if (auto w = write_verified_project_copy(target, *bytes, s); !w) return std::unexpected(w.error());
-  s.current_file.reset();
-  s.loaded_store.reset();
-  s.import_copy = make_import_source(target, std::move(*bytes));
+  s.document.current_file.reset();
+  s.document.loaded_store.reset();
+  s.document.import_copy = make_import_source(target, std::move(*bytes));
   return after_save(s, target);
 }
 
@@ -410,8 +418,8 @@ grundlage::Result<bool> copy_reopens_as_saved(app::EditorState& state, const std
   if (auto saved = save_project_copy(state, path, "oplan"); !saved) return std::unexpected(saved.error());
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
-  return loaded->revision.number == revision && gebaeude::same_items(loaded->items, state.items) &&
-         gebaeude::models_equal(loaded->model, state.model);
+  return loaded->revision.number == revision && gebaeude::same_items(loaded->items, state.document.items) &&
+         gebaeude::models_equal(loaded->model, state.document.model);
 }
 
 }  // namespace ortval::dateien

@@ -19,7 +19,7 @@ namespace ortval::dateien {
 inline constexpr std::uint64_t json_project_limit = 268435456;
 
 // The whole project as the JSON project document that `load_project_model` reads.
-grundlage::Result<std::string> encode_project_file(const app::Items& items, const app::Model& model);
+grundlage::Result<std::string> encode_project_file(const app::Items& items, const projekt::Book& model);
 
 // The file name without its last extension, invalid UTF-8 replaced.
 std::string project_title_from_path(const std::string& path);
@@ -34,7 +34,7 @@ struct DetailWorkHooks {
 void install_detail_work_hooks(DetailWorkHooks hooks);
 
 // Detail orders are queued, waiting for review or running.
-bool detail_orders_open(const app::EditorState& state);
+bool detail_orders_open(const app::ProjectView& state);
 
 // The editor has unsaved work: a restored work state, a drawing other than the saved one, or detail orders
 // under way.
@@ -54,8 +54,8 @@ grundlage::Result<void> open_project_file(
 
 // The read-back checks of a written project copy: the editor's JSON copy against its drawing and model, and
 // any written file, of which only ".json" files are compared.
-grundlage::Result<void> verify_json_copy(const app::EditorState& state, std::string_view bytes);
-grundlage::Result<void> verify_written_file(std::string_view extension, const app::Model& model,
+grundlage::Result<void> verify_json_copy(const app::Document& state, std::string_view bytes);
+grundlage::Result<void> verify_written_file(std::string_view extension, const projekt::Book& model,
                                             const app::Items& items, std::string_view bytes);
 
 // The whole-file writer with the check that the copy reads back as the editor's drawing and model.

@@ -24,19 +24,20 @@ namespace ortval::ebenen {
 
 grundlage::Result<void> check_building_change_allowed(const app::EditorState& s) {
   using grundlage::fail;
-  if (s.assistant_order) return fail("Zuerst den Grundrissauftrag abschließen.");
-  if (s.canvas_edit_running)
+  if (s.project_view.assistant_order) return fail("Zuerst den Grundrissauftrag abschließen.");
+  if (s.session.canvas_edit_running)
     return fail("Im Grundriss zuerst die laufende Bearbeitung abschließen oder abbrechen.");
-  if (s.pending_storey_inputs)
+  if (s.project_view.pending_storey_inputs)
     return fail("Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
-  if (s.services_preview_open) return fail("Unter Technik zuerst die Vorschau übernehmen oder verwerfen.");
+  if (s.project_view.services_preview_open)
+    return fail("Unter Technik zuerst die Vorschau übernehmen oder verwerfen.");
   return {};
 }
 
 void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_detail_order) {
-  if (!s.model.house) return;
+  if (!s.document.model.house) return;
   const std::size_t storeys = change.model.house ? change.model.house->levels.size() : 0;
-  std::size_t order_storey = s.model.house->active;
+  std::size_t order_storey = s.document.model.house->active;
   if (change.adjusted_walls > 0 && storeys > 0)
     order_storey = std::min<std::size_t>(order_storey + 1, storeys - 1);
   auto ok = app::commit_model_change(s, std::move(change.items), std::move(change.model), false);
@@ -44,9 +45,9 @@ void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_det
     app::show_status_notice(s, ok.error().text, 1);
     return;
   }
-  const gebaeude::House& h = *s.model.house;
-  s.default_wall_height = h.levels[h.active].clear;
-  s.pending_storey_inputs.reset();
+  const gebaeude::House& h = *s.document.model.house;
+  s.view.default_wall_height = h.levels[h.active].clear;
+  s.project_view.pending_storey_inputs.reset();
   if (!with_detail_order)
     return app::show_status_notice(s, "Gebäudestand übernommen. Strg+Z nimmt die Änderung zurück.", 0);
   auto wall = app::request_slab_edge_detail(s, order_storey);
@@ -54,15 +55,15 @@ void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_det
     return app::show_status_notice(s, "Änderung übernommen. KI-Auftrag offen. " + wall.error().text, 1);
   app::show_status_notice(s,
                           "Geändert. Die KI bearbeitet den Anschluss an Wand " + std::to_string(*wall) +
-                              " im " + gebaeude::storey_label(s.model, order_storey) + ".",
+                              " im " + gebaeude::storey_label(s.document.model, order_storey) + ".",
                           0);
 }
 
 grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension mode) {
   if (auto ok = check_building_change_allowed(s); !ok) return ok;
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   if (!model.house) {
-    auto house = build_house_from_items(s.items);
+    auto house = build_house_from_items(s.document.items);
     if (!house) return std::unexpected(house.error());
     if (!model.walls.empty()) {
       const detail::Spec& first = model.walls.begin()->second;
@@ -78,13 +79,13 @@ grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension m
       p.finish = (first.finish + first.screed + first.impact) / 1000.0;
     }
     model.house = std::move(*house);
-    if (!model.section) model.section = section_line_through_walls(s.items);
+    if (!model.section) model.section = section_line_through_walls(s.document.items);
   }
   gebaeude::House& h = *model.house;
   if (mode != BuildingExtension::create_building) {
-    Items kept = *gebaeude::storey_items_of(h, s.items, h.levels.size() - 1);
+    Items kept = *gebaeude::storey_items_of(h, s.document.items, h.levels.size() - 1);
     bool copy = mode == BuildingExtension::copy_top_plan;
-    if (auto ok = gebaeude::add_storey(h, s.items, copy); !ok) return ok;
+    if (auto ok = gebaeude::add_storey(h, s.document.items, copy); !ok) return ok;
     if (copy) {
       const Items& fresh = h.levels.back().plan->items;
       for (std::size_t i = 0; i < std::min(fresh.size(), kept.size()); ++i) {
@@ -96,18 +97,18 @@ grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension m
       }
     }
   }
-  if (auto ok = gebaeude::validate_house(h, s.items); !ok) return ok;
-  if (auto ok = app::commit_model_change(s, s.items, std::move(model), false); !ok) return ok;
-  std::size_t top = s.model.house->levels.size() - 1;
+  if (auto ok = gebaeude::validate_house(h, s.document.items); !ok) return ok;
+  if (auto ok = app::commit_model_change(s, s.document.items, std::move(model), false); !ok) return ok;
+  std::size_t top = s.document.model.house->levels.size() - 1;
   app::set_active_storey(s, top);
-  s.default_wall_height = s.model.house->levels[s.model.house->active].clear;
-  s.view3d.camera.zoom = 1.15f;
-  s.view3d.camera.zoom_set = true;
-  s.views.detail_orders_view = false;
+  s.view.default_wall_height = s.document.model.house->levels[s.document.model.house->active].clear;
+  s.view.view3d.camera.zoom = 1.15f;
+  s.view.view3d.camera.zoom_set = true;
+  s.view.views.detail_orders_view = false;
   return {};
 }
 
-std::string storey_picker_caption(const app::EditorState& s) {
+std::string storey_picker_caption(const app::Document& s) {
   if (!s.model.house) return "Gebäude anlegen";
   return gebaeude::storey_label_for_messages(*s.model.house, s.model.house->active);
 }
@@ -118,14 +119,14 @@ void storey_picker_create_building(app::EditorState& s) {
 }
 
 void storey_picker_choose(app::EditorState& s, std::size_t storey) {
-  if (s.model.house && storey != s.model.house->active) app::set_active_storey(s, storey);
+  if (s.document.model.house && storey != s.document.model.house->active) app::set_active_storey(s, storey);
 }
 
 namespace {
 
 // The removal with the room book reconciled, as the commit would install it.
 grundlage::Result<gebaeude::StoreyRemoval> plan_top_storey_removal(const Items& items,
-                                                                   const gebaeude::Model& model) {
+                                                                   const projekt::Book& model) {
   auto removal = gebaeude::remove_top_storey(items, model);
   if (!removal) return removal;
   auto reconciled = raeume::check_model_change(items, model, removal->items, std::move(removal->model));
@@ -147,47 +148,47 @@ void install_open_details_pruner(std::function<void(app::EditorState&)> prune) {
 void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept) {
   if (open_details_pruner) open_details_pruner(s);
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.selection = {};
-  s.inspected = {};
+  s.project_view.selection = {};
+  s.project_view.inspected = {};
   if (kept.inspected) {
-    const auto it =
-        std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *kept.inspected; });
-    if (it != s.items.end()) {
-      s.inspected = app::Inspector{it->id, *it};
-      if (kept.selected) s.selection = {it->id, *it};
+    const auto it = std::ranges::find_if(s.document.items,
+                                         [&](const gebaeude::Item& i) { return i.id == *kept.inspected; });
+    if (it != s.document.items.end()) {
+      s.project_view.inspected = app::Inspector{it->id, *it};
+      if (kept.selected) s.project_view.selection = {it->id, *it};
     }
   }
-  s.plan_picture_cached = false;
-  s.pending_storey_inputs.reset();
-  s.default_wall_height = s.model.house && !s.model.house->levels.empty()
-                              ? s.model.house->levels[s.model.house->active].clear
-                              : 3.0;
-  s.fit_pending = true;
+  s.view.plan_picture_cached = false;
+  s.project_view.pending_storey_inputs.reset();
+  s.view.default_wall_height = s.document.model.house && !s.document.model.house->levels.empty()
+                                   ? s.document.model.house->levels[s.document.model.house->active].clear
+                                   : 3.0;
+  s.view.fit_pending = true;
 }
 
-KeptInspection inspection_to_keep(const app::EditorState& s) {
+KeptInspection inspection_to_keep(const app::ProjectView& s) {
   return {s.inspected.id, s.inspected.id && s.selection.item == s.inspected.id};
 }
 
 grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
   using grundlage::fail;
   if (auto ok = check_building_change_allowed(s); !ok) return ok;
-  if (!s.model.house || s.model.house->levels.empty()) return fail("Gebäudemodell fehlt.");
-  const gebaeude::House& h = *s.model.house;
+  if (!s.document.model.house || s.document.model.house->levels.empty()) return fail("Gebäudemodell fehlt.");
+  const gebaeude::House& h = *s.document.model.house;
   const std::size_t top = h.levels.size() - 1;
   // The removal drops every stair that reaches the top storey, so a design of such a run would be lost.
-  if (s.jobs.stair_job_running ||
-      (s.stair_design &&
-       (s.stair_design->proposed || (std::size_t(s.stair_design->current.lower) + 1 >= top &&
-                                     !treppe::stair_design_unchanged(*s.stair_design)))))
+  if (s.session.jobs.stair_job_running ||
+      (s.project_view.stair_design && (s.project_view.stair_design->proposed ||
+                                       (std::size_t(s.project_view.stair_design->current.lower) + 1 >= top &&
+                                        !treppe::stair_design_unchanged(*s.project_view.stair_design)))))
     return fail("Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen.");
-  if (s.jobs.plan_output_running)
+  if (s.session.jobs.plan_output_running)
     return fail("Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen.");
-  const gebaeude::Items* items = gebaeude::storey_items_of(h, s.items, top);
+  const gebaeude::Items* items = gebaeude::storey_items_of(h, s.document.items, top);
   auto on_top = [&](std::uint32_t id) {
     return items && std::ranges::any_of(*items, [&](const gebaeude::Item& it) { return it.id == id; });
   };
-  const app::DetailOrderState& d = s.detail_orders;
+  const app::DetailOrderState& d = s.project_view.detail_orders;
   std::vector<std::uint32_t> queued(d.queue.begin(), d.queue.end());
   queued.insert(queued.end(), d.pending.begin(), d.pending.end());
   queued.insert(queued.end(), d.in_work.begin(), d.in_work.end());
@@ -207,30 +208,30 @@ grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
 }
 
 void open_storey_removal(app::EditorState& s) {
-  if (!s.model.house) return;
+  if (!s.document.model.house) return;
   if (auto ok = check_top_storey_removal(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
   app::StoreyRemovalDialog d;
-  d.storey = s.model.house->levels.size() - 1;
-  if (auto plan = plan_top_storey_removal(s.items, s.model)) {
+  d.storey = s.document.model.house->levels.size() - 1;
+  if (auto plan = plan_top_storey_removal(s.document.items, s.document.model)) {
     d.plan = std::move(plan->model);
     d.plan_items = std::move(plan->items);
   } else {
     d.message = plan.error().text;
   }
-  s.dialogs.storey_removal = std::move(d);
+  s.project_view.dialogs.storey_removal = std::move(d);
 }
 
 grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
-  auto& slot = s.dialogs.storey_removal;
+  auto& slot = s.project_view.dialogs.storey_removal;
   auto refuse = [&](std::string text) -> grundlage::Result<void> {
     if (slot) slot->message = text;
     return grundlage::fail(std::move(text));
   };
   if (auto ok = check_top_storey_removal(s); !ok) return refuse(ok.error().text);
   const std::string name =
-      gebaeude::storey_label_for_messages(*s.model.house, s.model.house->levels.size() - 1);
+      gebaeude::storey_label_for_messages(*s.document.model.house, s.document.model.house->levels.size() - 1);
   // Computed afresh: the plan shown may stem from an older state.
-  auto removal = plan_top_storey_removal(s.items, s.model);
+  auto removal = plan_top_storey_removal(s.document.items, s.document.model);
   if (!removal) return refuse(removal.error().text);
   if (auto ok = app::commit_model_change(s, std::move(removal->items), std::move(removal->model), false); !ok)
     return refuse(ok.error().text);
@@ -242,8 +243,8 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
 }
 
 std::optional<std::string> last_removed_storey_label(const app::EditorState& s) {
-  if (s.history.undo.empty() || !s.model.house) return std::nullopt;
-  auto rebuilt = journal::preview_storey_removal_undo(s.history.undo.back(), s);
+  if (s.document.history.undo.empty() || !s.document.model.house) return std::nullopt;
+  auto rebuilt = journal::preview_storey_removal_undo(s.document.history.undo.back(), s.document);
   if (!rebuilt || !rebuilt->model.house) return std::nullopt;
   auto removal = plan_top_storey_removal(rebuilt->items, rebuilt->model);
   if (!removal) return std::nullopt;
@@ -253,8 +254,9 @@ std::optional<std::string> last_removed_storey_label(const app::EditorState& s) 
     return std::nullopt;
   app::update_identity_tokens(rebuilt->items, rebuilt->model, removal->items, removal->model);
   app::refresh_install_records(removal->model, removal->items);
-  if (!app::same_drawing(removal->model, removal->items, s.model, s.items)) return std::nullopt;
-  return gebaeude::storey_label(rebuilt->model, s.model.house->levels.size());
+  if (!app::same_drawing(removal->model, removal->items, s.document.model, s.document.items))
+    return std::nullopt;
+  return gebaeude::storey_label(rebuilt->model, s.document.model.house->levels.size());
 }
 
 void restore_removed_storey(app::EditorState& s) {

@@ -29,7 +29,7 @@ grundlage::Result<void> extend_building(app::EditorState& state, BuildingExtensi
 // The storey picker's decisions. Without a house it offers "Gebäude anlegen" (hover text
 // "Platten aus geschlossenen Außenwandachsen ableiten"), whose failure becomes a warning notice; with one
 // it shows the active storey's label over the storey pick list and switches to the chosen storey.
-std::string storey_picker_caption(const app::EditorState& state);
+std::string storey_picker_caption(const app::Document& state);
 void storey_picker_create_building(app::EditorState& state);
 void storey_picker_choose(app::EditorState& state, std::size_t storey);
 
@@ -39,7 +39,7 @@ struct KeptInspection {
   std::optional<std::uint32_t> inspected;
   bool selected{};
 };
-KeptInspection inspection_to_keep(const app::EditorState& state);
+KeptInspection inspection_to_keep(const app::ProjectView& state);
 
 // The open detail reviews are held by the window layer, which installs how they are pruned to the elements
 // the model still holds; the pruner is handed the state after the change.

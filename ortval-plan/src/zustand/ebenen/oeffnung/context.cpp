@@ -33,7 +33,7 @@ std::vector<const Item*> pointers(const Items& others, const Item& opening) {
 
 }  // namespace
 
-grundlage::Result<OpeningContext> collect_opening_context(const app::EditorState& state,
+grundlage::Result<OpeningContext> collect_opening_context(const app::Document& state,
                                                           std::uint32_t opening_id) {
   const Items& items = state.items;
   const Item* opening = find(items, opening_id);
@@ -77,7 +77,7 @@ grundlage::Result<OpeningContext> collect_opening_context(const app::EditorState
   return c;
 }
 
-grundlage::Result<std::vector<WallPreviewRow>> preview_wall_layer_rows(const app::EditorState& state,
+grundlage::Result<std::vector<WallPreviewRow>> preview_wall_layer_rows(const app::Document& state,
                                                                        const OpeningContext& context,
                                                                        const gebaeude::Item& changed) {
   auto solids = schichten::wall_layer_solids_of_item(

@@ -28,7 +28,7 @@ struct OpeningContext {
   bool reversed = false;  // the opening's start lies farther along the axis than its end
 };
 
-grundlage::Result<OpeningContext> collect_opening_context(const app::EditorState& state,
+grundlage::Result<OpeningContext> collect_opening_context(const app::Document& state,
                                                           std::uint32_t opening_id);
 
 struct WallPreviewRow {
@@ -36,7 +36,7 @@ struct WallPreviewRow {
   double mm{}, volume{};
   bool is_explicit{}, edge{};
 };
-grundlage::Result<std::vector<WallPreviewRow>> preview_wall_layer_rows(const app::EditorState& state,
+grundlage::Result<std::vector<WallPreviewRow>> preview_wall_layer_rows(const app::Document& state,
                                                                        const OpeningContext& context,
                                                                        const gebaeude::Item& changed);
 

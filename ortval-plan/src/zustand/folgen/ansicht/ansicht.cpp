@@ -40,10 +40,12 @@ FocusedOpening first_opening(const WallConsequence& row) {
 }
 
 bool editor_busy(const app::EditorState& state) {
-  if (state.open_proposal || state.step_start || state.placement || state.canvas_edit_running) return true;
-  if (state.selection.item && state.selection.copy) {
-    const gebaeude::Item* stored = find_item(state.items, *state.selection.item);
-    if (!stored || !(*stored == *state.selection.copy)) return true;
+  if (state.project_view.open_proposal || state.project_view.step_start || state.project_view.placement ||
+      state.session.canvas_edit_running)
+    return true;
+  if (state.project_view.selection.item && state.project_view.selection.copy) {
+    const gebaeude::Item* stored = find_item(state.document.items, *state.project_view.selection.item);
+    if (!stored || !(*stored == *state.project_view.selection.copy)) return true;
   }
   return false;
 }
@@ -67,7 +69,7 @@ bool same_scope(const ConsequenceScope& a, const ConsequenceScope& b) {
   return a.kind == b.kind && (a.kind == ScopeKind::Project || a.token == b.token);
 }
 
-Result<ConsequencesView> build_consequences_view(const app::EditorState& state, const ConsequenceScope& scope,
+Result<ConsequencesView> build_consequences_view(const app::Document& state, const ConsequenceScope& scope,
                                                  bool focus_set, std::uint32_t focus_id) {
   auto rows = compute_wall_consequences(state.items, state.model, scope);
   if (!rows) return std::unexpected(rows.error());
@@ -96,7 +98,7 @@ void rebuild_consequences_view(ConsequencesView& view, const app::EditorState& s
                                const ConsequenceScope& scope, bool after_confirmation) {
   const std::uint32_t focus =
       view.focused.set ? view.focused.id : consequence_state(view.rows[view.selected]).shape.wall.id;
-  auto built = build_consequences_view(state, scope, true, focus);
+  auto built = build_consequences_view(state.document, scope, true, focus);
   if (!built) {
     view.error_mark = true;
     view.message = built.error().text;
@@ -119,16 +121,21 @@ void open_consequences_dialog(std::optional<ConsequencesView>& open, app::Editor
     return;
   }
   ConsequenceScope scope;
-  std::optional<std::uint32_t> wall =
-      state.selection.item ? wall_of(state.items, *state.selection.item) : std::nullopt;
+  std::optional<std::uint32_t> wall = state.project_view.selection.item
+                                          ? wall_of(state.document.items, *state.project_view.selection.item)
+                                          : std::nullopt;
   if (wall) {
-    scope = {ScopeKind::Wall, schichten::lookup_identity_i32(state.model, *wall)};
+    scope = {ScopeKind::Wall, schichten::lookup_identity_i32(state.document.model, *wall)};
   } else {
-    const std::uint64_t active = state.model.house ? std::uint64_t(state.model.house->active) : 0;
-    scope = {ScopeKind::Level, identitaet::identity_token_u64(state.model.identities, "storey", active)};
+    const std::uint64_t active =
+        state.document.model.house ? std::uint64_t(state.document.model.house->active) : 0;
+    scope = {ScopeKind::Level,
+             identitaet::identity_token_u64(state.document.model.identities, "storey", active)};
   }
-  auto built = build_consequences_view(
-      state, scope, state.selection.item.has_value(), state.selection.item.value_or(0));
+  auto built = build_consequences_view(state.document,
+                                       scope,
+                                       state.project_view.selection.item.has_value(),
+                                       state.project_view.selection.item.value_or(0));
   if (!built) {
     app::show_status_notice(state, built.error().text, 1);
     return;
@@ -138,7 +145,7 @@ void open_consequences_dialog(std::optional<ConsequencesView>& open, app::Editor
 
 Result<std::size_t> confirm_wall_states(app::EditorState& state, const ConsequencesView& view,
                                         const std::optional<std::string>& key) {
-  auto rebuilt = compute_wall_consequences(state.items, state.model, view.scope);
+  auto rebuilt = compute_wall_consequences(state.document.items, state.document.model, view.scope);
   if (!rebuilt) return std::unexpected(rebuilt.error());
   const auto preview = selection_of(view.rows, key);
   const auto now = selection_of(*rebuilt, key);
@@ -150,7 +157,7 @@ Result<std::size_t> confirm_wall_states(app::EditorState& state, const Consequen
     if (a.key != b.key || !same_signed(a.prior, b.prior) || a.current != b.current)
       return fail(changed_basis_text);
   }
-  gebaeude::Model model = state.model;
+  projekt::Book model = state.document.model;
   analyse::folgen::Results& results = model.results;
   for (const WallConsequence* entry : now) {
     if (!entry->current) {
@@ -162,7 +169,7 @@ Result<std::size_t> confirm_wall_states(app::EditorState& state, const Consequen
   }
   if (auto ok = analyse::folgen::verify_confirmed_wall_states(results); !ok)
     return std::unexpected(ok.error());
-  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok)
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(model), false); !ok)
     return std::unexpected(ok.error());
   return now.size();
 }

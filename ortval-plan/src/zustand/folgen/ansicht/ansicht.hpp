@@ -36,7 +36,7 @@ struct ConsequencesView {
 
 bool same_scope(const ConsequenceScope& a, const ConsequenceScope& b);
 
-grundlage::Result<ConsequencesView> build_consequences_view(const app::EditorState& state,
+grundlage::Result<ConsequencesView> build_consequences_view(const app::Document& state,
                                                             const ConsequenceScope& scope, bool focus_set,
                                                             std::uint32_t focus_id);
 // The view replaced in place; on failure the old one stays with the message as an error.

@@ -13,18 +13,20 @@ namespace ortval::journal {
 grundlage::Result<void> require_idle_editor(const app::EditorState& s) {
   static const char* busy = "Die aktuelle Änderung zuerst beenden.";
   // The review slots, the pending two-point step, and the further edits the editor keeps under way.
-  if (s.open_proposal || s.canvas_edit_running || s.pending_storey_inputs || s.storeys_edit_open ||
-      s.services_preview_open)
+  if (s.project_view.open_proposal || s.session.canvas_edit_running || s.project_view.pending_storey_inputs ||
+      s.project_view.storeys_edit_open || s.project_view.services_preview_open)
     return grundlage::fail(busy);
-  if (s.selection.item && s.selection.copy) {
-    auto it = std::find_if(
-        s.items.begin(), s.items.end(), [&](const gebaeude::Item& i) { return i.id == *s.selection.item; });
-    if (it == s.items.end() || !(*it == *s.selection.copy)) return grundlage::fail(busy);
+  if (s.project_view.selection.item && s.project_view.selection.copy) {
+    auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const gebaeude::Item& i) {
+      return i.id == *s.project_view.selection.item;
+    });
+    if (it == s.document.items.end() || !(*it == *s.project_view.selection.copy))
+      return grundlage::fail(busy);
   }
   return {};
 }
 
-grundlage::Result<void> insert_link_forms(const LinkForms& forms, gebaeude::Model& model) {
+grundlage::Result<void> insert_link_forms(const LinkForms& forms, projekt::Book& model) {
   for (const auto& [key, sketch] : forms.sketches)
     if (!model.sketches.emplace(key, sketch).second)
       return grundlage::fail("Kennung des Profils schon vergeben.");
@@ -39,18 +41,18 @@ grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState
                                                           const LinkForms& forms) {
   if (auto idle = require_idle_editor(s); !idle) return std::unexpected(idle.error());
   std::optional<profil::Link> current;
-  if (auto f = s.model.cuts.find(name); f != s.model.cuts.end()) current = f->second;
+  if (auto f = s.document.model.cuts.find(name); f != s.document.model.cuts.end()) current = f->second;
   if (current.has_value() == proposed.has_value() && (!current || *current == *proposed))
     return grundlage::fail("Die Verknüpfung ist unverändert.");
 
-  gebaeude::Model copy = gebaeude::clone_model(s.model);
+  projekt::Book copy = gebaeude::clone_model(s.document.model);
   if (auto ok = insert_link_forms(forms, copy); !ok) return std::unexpected(ok.error());
   if (!forms.bodies.empty())
     if (auto ok = raeume::check_profile_sketches(copy.sketches, copy); !ok)
       return std::unexpected(ok.error());
   std::optional<profilbau::LinkResult> current_result;
   if (current) {
-    auto r = profilbau::evaluate_link_checked(*current, s.model);
+    auto r = profilbau::evaluate_link_checked(*current, s.document.model);
     if (!r) return std::unexpected(r.error());
     current_result = std::move(*r);
   }
@@ -99,11 +101,12 @@ grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState
   out.proposed = proposed;
   out.current_result = std::move(current_result);
   out.proposed_result = std::move(proposed_result);
-  out.uid = s.model.meta.uid;
-  out.storey = identitaet::identity_token_u64(s.model.identities, "storey", active_storey(s.model));
+  out.uid = s.document.model.meta.uid;
+  out.storey =
+      identitaet::identity_token_u64(s.document.model.identities, "storey", active_storey(s.document.model));
   out.name = name;
   out.forms = forms;
-  out.state = s.stamp.state;
+  out.state = s.document.stamp.state;
   return out;
 }
 

@@ -48,7 +48,7 @@ struct LinkChangeCheck {
 grundlage::Result<void> require_idle_editor(const app::EditorState& state);
 
 // Stops at the first key already taken; the model then holds what was inserted so far.
-grundlage::Result<void> insert_link_forms(const LinkForms& forms, gebaeude::Model& model);
+grundlage::Result<void> insert_link_forms(const LinkForms& forms, projekt::Book& model);
 
 // proposed: none releases the link stored under the name.
 grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState& state,

@@ -68,7 +68,7 @@ std::optional<double> parse_decimal(std::string_view t) {
 
 }  // namespace
 
-OpeningTable build_opening_table(const Model& model, const Items& working) {
+OpeningTable build_opening_table(const projekt::Book& model, const Items& working) {
   OpeningTable table;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const Items* list = gebaeude::model_storey_items(model, working, n);
@@ -91,18 +91,19 @@ OpeningTable build_opening_table(const Model& model, const Items& working) {
   return table;
 }
 
-OpeningTable build_opening_table(const app::EditorState& s) {
+OpeningTable build_opening_table(const app::Document& s) {
   return build_opening_table(s.model, s.items);
 }
 
 std::shared_ptr<const MoveSnapshot> make_move_snapshot(const app::EditorState& s) {
   auto snap = std::make_shared<MoveSnapshot>();
-  snap->model = gebaeude::clone_model(s.model);
-  snap->items = s.items;
-  snap->stamp_state = s.stamp.state;
-  snap->stamp_changes = s.stamp.changes;
-  if (s.stamp.issued != std::numeric_limits<std::uint64_t>::max()) snap->next_state = s.stamp.issued + 1;
-  snap->openings = build_opening_table(s);
+  snap->model = gebaeude::clone_model(s.document.model);
+  snap->items = s.document.items;
+  snap->stamp_state = s.document.stamp.state;
+  snap->stamp_changes = s.document.stamp.changes;
+  if (s.document.stamp.issued != std::numeric_limits<std::uint64_t>::max())
+    snap->next_state = s.document.stamp.issued + 1;
+  snap->openings = build_opening_table(s.document);
   return snap;
 }
 
@@ -183,7 +184,7 @@ grundlage::Result<std::unique_ptr<MovePreview>> check_opening_moves(const MoveSn
   auto [items, split_model] = modellkern::transaktion::take_document_model(std::move(*document));
   auto reconciled = raeume::check_model_change(snap.items, snap.model, items, std::move(split_model));
   if (!reconciled) return std::unexpected(reconciled.error());
-  Model model = std::move(*reconciled);
+  projekt::Book model = std::move(*reconciled);
   // The same derived parts as the editor's install path.
   app::refresh_install_records(model, items);
 
@@ -214,10 +215,12 @@ grundlage::Result<std::unique_ptr<MovePreview>> check_opening_moves(const MoveSn
 
 grundlage::Result<void> snapshot_is_current(const MoveSnapshot& snap, const app::EditorState& s) {
   std::optional<std::uint64_t> next;
-  if (s.stamp.issued != std::numeric_limits<std::uint64_t>::max()) next = s.stamp.issued + 1;
-  if (!gebaeude::same_items(s.items, snap.items) || !gebaeude::models_equal(s.model, snap.model) ||
-      s.stamp.state != snap.stamp_state || s.stamp.changes != snap.stamp_changes || next != snap.next_state ||
-      s.open_proposal || s.assistant_order)
+  if (s.document.stamp.issued != std::numeric_limits<std::uint64_t>::max())
+    next = s.document.stamp.issued + 1;
+  if (!gebaeude::same_items(s.document.items, snap.items) ||
+      !gebaeude::models_equal(s.document.model, snap.model) || s.document.stamp.state != snap.stamp_state ||
+      s.document.stamp.changes != snap.stamp_changes || next != snap.next_state ||
+      s.project_view.open_proposal || s.project_view.assistant_order)
     return grundlage::fail("Der Plan hat sich geändert. Versatz neu öffnen und prüfen.");
   return {};
 }

@@ -37,7 +37,7 @@ struct OpeningPlace {
 using OpeningTable = std::map<std::uint32_t, OpeningPlace>;
 
 struct MoveSnapshot {
-  Model model;
+  projekt::Book model;
   Items items;
   std::uint64_t stamp_state{}, stamp_changes{};
   std::optional<std::uint64_t> next_state;  // none when no state number is left
@@ -45,15 +45,15 @@ struct MoveSnapshot {
 };
 
 struct MovePreview {
-  Model model;
+  projekt::Book model;
   Items items;
   JournalStep step;  // titled "Versatz"
   std::vector<MoveRow> rows;
 };
 
 // Openings hosted by a wall of their own storey; an id on a higher storey replaces a lower one.
-OpeningTable build_opening_table(const Model& model, const Items& working);
-OpeningTable build_opening_table(const app::EditorState& state);
+OpeningTable build_opening_table(const projekt::Book& model, const Items& working);
+OpeningTable build_opening_table(const app::Document& state);
 
 std::shared_ptr<const MoveSnapshot> make_move_snapshot(const app::EditorState& state);
 

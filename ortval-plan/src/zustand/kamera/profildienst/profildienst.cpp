@@ -22,14 +22,15 @@ constexpr const char* kTooLarge = "Lokale Bilddatei bis 64 MiB wählen.";
 
 grundlage::Result<void> apply_camera_profile(app::EditorState& state, const Catalog& seen,
                                              const Profile& profile) {
-  if (!(state.model.cameras == seen) || state.assistant_order || state.open_proposal)
+  if (!(state.document.model.cameras == seen) || state.project_view.assistant_order ||
+      state.project_view.open_proposal)
     return grundlage::fail(
         "Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
   auto next = upsert_camera_profile(seen, profile);
   if (!next) return std::unexpected(next.error());
-  app::Model copy = state.model;
+  projekt::Book copy = state.document.model;
   copy.cameras = std::move(*next);
-  return app::commit_model_change(state, state.items, std::move(copy), false);
+  return app::commit_model_change(state, state.document.items, std::move(copy), false);
 }
 
 grundlage::Result<LocalImageFile> read_local_image_file(const std::string& path,

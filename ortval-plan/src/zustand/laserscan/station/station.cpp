@@ -151,7 +151,7 @@ Result<std::vector<ReportFile>> write_station_report_files(const Record& link) {
   return files;
 }
 
-bool scan_comparison_is_current(const Frame& frame, const gebaeude::Model& model) {
+bool scan_comparison_is_current(const Frame& frame, const projekt::Book& model) {
   const auto* grid = std::get_if<Grid>(&frame);
   if (!grid) return true;
   if (!model.coordinates) return false;
@@ -164,11 +164,11 @@ bool scan_comparison_is_current(const Frame& frame, const gebaeude::Model& model
 
 ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
                                    std::vector<AdoptedOriginal> originals) {
-  return ScanAdoption{state.model.scans,
+  return ScanAdoption{state.document.model.scans,
                       std::move(link),
                       std::move(originals),
-                      state.last_project_path,
-                      state.model.media,
+                      state.session.last_project_path,
+                      state.document.model.media,
                       nullptr};
 }
 
@@ -232,22 +232,23 @@ Records replace_scan_link(const Records& links, const Record& link) {
 }
 
 Result<void> check_adoption_project(const ScanAdoption& adoption, const app::EditorState& state) {
-  bool same_media = state.model.media.size() == adoption.media.size();
+  bool same_media = state.document.model.media.size() == adoption.media.size();
   for (std::size_t i = 0; same_media && i < adoption.media.size(); ++i)
-    same_media = state.model.media[i] == adoption.media[i] ||
-                 (state.model.media[i] && adoption.media[i] && *state.model.media[i] == *adoption.media[i]);
-  if (state.last_project_path != adoption.project_path || !same_media || state.assistant_order ||
-      state.open_proposal)
+    same_media = state.document.model.media[i] == adoption.media[i] ||
+                 (state.document.model.media[i] && adoption.media[i] &&
+                  *state.document.model.media[i] == *adoption.media[i]);
+  if (state.session.last_project_path != adoption.project_path || !same_media ||
+      state.project_view.assistant_order || state.project_view.open_proposal)
     return fail("Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
   return {};
 }
 
 Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& adoption) {
   if (auto ok = check_adoption_project(adoption, state); !ok) return ok;
-  if (state.model.scans != adoption.links_before ||
-      !scan_comparison_is_current(adoption.link.frame, state.model))
+  if (state.document.model.scans != adoption.links_before ||
+      !scan_comparison_is_current(adoption.link.frame, state.document.model))
     return fail("Der Scanstand oder Vermessungsbezug hat sich geändert. Erneut prüfen.");
-  gebaeude::Model changed = state.model;
+  projekt::Book changed = state.document.model;
   changed.scans = replace_scan_link(adoption.links_before, adoption.link);
   if (adoption.package) {
     auto added = aufnahme::add_capture_project(changed.media, adoption.package);
@@ -255,14 +256,14 @@ Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& ad
     changed.media = std::move(added->first);
   }
   if (auto ok = validate_scan_links(changed.scans, changed.media); !ok) return ok;
-  if (changed.scans == state.model.scans) return fail("Dieser Scanstand ist bereits vorhanden.");
+  if (changed.scans == state.document.model.scans) return fail("Dieser Scanstand ist bereits vorhanden.");
   if (!adoption.originals.empty()) {
     if (!adoption.project_path)
       return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
     if (auto ok = store_scan_originals(*adoption.project_path, changed.media, adoption.originals); !ok)
       return ok;
   }
-  return app::commit_model_change(state, state.items, std::move(changed), false);
+  return app::commit_model_change(state, state.document.items, std::move(changed), false);
 }
 
 }  // namespace ortval::laserscan

@@ -76,6 +76,6 @@ grundlage::Result<void> check_adoption_project(const ScanAdoption& adoption, con
 grundlage::Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& adoption);
 
 // The project's survey reference still is the one a grid frame copied.
-bool scan_comparison_is_current(const Frame& frame, const gebaeude::Model& model);
+bool scan_comparison_is_current(const Frame& frame, const projekt::Book& model);
 
 }  // namespace ortval::laserscan

@@ -34,7 +34,7 @@ app::Items order_surroundings(const app::Items& items, std::uint32_t id) {
   return out;
 }
 
-grundlage::Result<PlanOrder> build_plan_order(const app::EditorState& s, bool single, std::uint32_t id,
+grundlage::Result<PlanOrder> build_plan_order(const app::Document& s, bool single, std::uint32_t id,
                                               bool surroundings, std::string_view order_text) {
   const bool held =
       single && std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == id; });

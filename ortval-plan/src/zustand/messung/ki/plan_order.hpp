@@ -36,7 +36,7 @@ struct PlanOrder {
   std::uint32_t selected_id{};
   bool local_scope = false;
 };
-grundlage::Result<PlanOrder> build_plan_order(const app::EditorState& state, bool single, std::uint32_t id,
+grundlage::Result<PlanOrder> build_plan_order(const app::Document& state, bool single, std::uint32_t id,
                                               bool surroundings, std::string_view order_text);
 
 }  // namespace ortval::kontrolle

@@ -27,10 +27,10 @@ grundlage::Result<ProfileEditor> open_profile_dialog(app::EditorState& state, co
     return fail(std::move(text));
   };
   if (!umformen::check_no_running_edit(state)) return refuse("Die laufende Bearbeitung zuerst abschließen.");
-  const std::string token = storey_token(state.model, active_storey_index(state.model));
+  const std::string token = storey_token(state.document.model, active_storey_index(state.document.model));
   std::optional<std::string> key;
   if (order_text.empty())
-    for (auto it = state.model.sketches.rbegin(); it != state.model.sketches.rend(); ++it)
+    for (auto it = state.document.model.sketches.rbegin(); it != state.document.model.sketches.rend(); ++it)
       if (it->second.floor == token) {
         key = it->first;
         break;
@@ -69,8 +69,8 @@ grundlage::Result<Drawing> drawing_of_editing_state(const ProfileEditor& e) {
 grundlage::Result<ProfileChange> check_profile_change(const app::EditorState& state,
                                                       const std::optional<std::string>& key,
                                                       const std::optional<Drawing>& after) {
-  const auto& sketches = state.model.sketches;
-  const std::string token = storey_token(state.model, active_storey_index(state.model));
+  const auto& sketches = state.document.model.sketches;
+  const std::string token = storey_token(state.document.model, active_storey_index(state.document.model));
   ProfileChange change;
   if (key) {
     const auto found = sketches.find(*key);
@@ -81,27 +81,27 @@ grundlage::Result<ProfileChange> check_profile_change(const app::EditorState& st
     return fail("Keine Änderung am Profil.");
   if (change.before && change.before->floor != token) return fail("Zum Geschoss des Profils wechseln.");
   if (after) {
-    if (!find_drawing_storey(*after, state.model)) return fail("Zielgeschoss fehlt.");
+    if (!find_drawing_storey(*after, state.document.model)) return fail("Zielgeschoss fehlt.");
     change.check = skizze::validate_drawing(*after);
     if (!*change.check) return fail(change.check->error().text);
     if (after->source)
       if (auto origin = check_order_origin(*after->source); !origin) return std::unexpected(origin.error());
   }
   change.key = key ? *key : baukoerper::new_body_id();
-  auto lines =
-      profilbau::check_profile_change_against_bodies(state.model.solids, sketches, change.key, after);
+  auto lines = profilbau::check_profile_change_against_bodies(
+      state.document.model.solids, sketches, change.key, after);
   if (!lines) return std::unexpected(lines.error());
   change.consequences = std::move(*lines);
   // A changed tool or target also changes the link results built from it and can move the remembered edge.
-  if (!state.model.cuts.empty() && after) {
-    gebaeude::Model copy = gebaeude::clone_model(state.model);
+  if (!state.document.model.cuts.empty() && after) {
+    projekt::Book copy = gebaeude::clone_model(state.document.model);
     copy.sketches[change.key] = *after;
-    auto linked = stapel::compare_link_results(state.model.cuts, state.model, copy);
+    auto linked = stapel::compare_link_results(state.document.model.cuts, state.document.model, copy);
     if (!linked) return std::unexpected(linked.error());
     change.consequences.insert(change.consequences.end(), linked->begin(), linked->end());
   }
   change.after = after;
-  change.model_stamp = state.stamp;
+  change.model_stamp = state.document.stamp;
   change.storey = token;
   change.revision = model_revision(state);
   return change;
@@ -112,8 +112,8 @@ grundlage::Result<void> prepare_profile_change(ProfileEditor& e, const app::Edit
   if (e.edge_edit.open) return fail("Zuerst die Kantenbearbeitung anwenden oder schließen.");
   if (auto allowed = check_edit_allowed(e); !allowed) return allowed;
   if (e.dictation_running || e.proposal) return fail("Zuerst den offenen Auftrag abschließen.");
-  if (!(state.stamp == e.model_stamp) || model_revision(state) != e.model_revision ||
-      active_storey_index(state.model) != e.storey_index) {
+  if (!(state.document.stamp == e.model_stamp) || model_revision(state) != e.model_revision ||
+      active_storey_index(state.document.model) != e.storey_index) {
     e.model_changed = true;
     return fail(kModelChanged);
   }
@@ -137,14 +137,15 @@ grundlage::Result<void> prepare_profile_change(ProfileEditor& e, const app::Edit
 }
 
 grundlage::Result<void> apply_profile_change(const ProfileChange& c, app::EditorState& state) {
-  const auto stored = state.model.sketches.find(c.key);
+  const auto stored = state.document.model.sketches.find(c.key);
   const std::optional<Drawing> now =
-      stored == state.model.sketches.end() ? std::nullopt : std::optional<Drawing>(stored->second);
-  const bool moved = !(state.stamp == c.model_stamp) || model_revision(state) != c.revision ||
-                     storey_token(state.model, active_storey_index(state.model)) != c.storey ||
-                     now != c.before || state.open_proposal || state.assistant_order;
+      stored == state.document.model.sketches.end() ? std::nullopt : std::optional<Drawing>(stored->second);
+  const bool moved =
+      !(state.document.stamp == c.model_stamp) || model_revision(state) != c.revision ||
+      storey_token(state.document.model, active_storey_index(state.document.model)) != c.storey ||
+      now != c.before || state.project_view.open_proposal || state.project_view.assistant_order;
   if (moved) return fail("Die Zeichnung hat sich geändert. Den Stand erneut prüfen.");
-  gebaeude::Model copy = gebaeude::clone_model(state.model);
+  projekt::Book copy = gebaeude::clone_model(state.document.model);
   if (!c.after) {
     copy.sketches.erase(c.key);
   } else {
@@ -152,11 +153,13 @@ grundlage::Result<void> apply_profile_change(const ProfileChange& c, app::Editor
     copy.sketches[c.key] = *c.after;
   }
   // The dependent sections' checks, the sketches' and bodies' among them, before the install.
-  auto checked = raeume::check_model_change(state.items, state.model, state.items, std::move(copy));
+  auto checked = raeume::check_model_change(
+      state.document.items, state.document.model, state.document.items, std::move(copy));
   if (!checked) return std::unexpected(checked.error());
-  if (auto ok = app::commit_model_change(state, state.items, std::move(*checked), false); !ok) return ok;
-  state.selection = {};
-  state.plan_interaction.selected.clear();
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(*checked), false); !ok)
+    return ok;
+  state.project_view.selection = {};
+  state.project_view.plan_interaction.selected.clear();
   return {};
 }
 

@@ -59,7 +59,7 @@ void start_model_order(ProfileEditor& e, const app::EditorState& state, std::fun
   drop_running_order(e);
   std::thread([sender = order.answer.sender(),
                repaint = std::move(repaint),
-               service = state.local_model,
+               service = state.session.local_model,
                text = e.order_text,
                cancel = order.cancel]() mutable {
     lokal_auftrag::run_order_worker(
@@ -73,7 +73,7 @@ void stop_model_order(ProfileEditor& e) {
   e.notice_text = "Späte Antworten werden verworfen.";
 }
 
-bool poll_profile_order(ProfileEditor& e, app::EditorState& state) {
+bool poll_profile_order(ProfileEditor& e, app::Session& state) {
   if (!e.running_order) return false;
   std::optional<ProfileOrderResult> got;
   using Poll = grundlage::OneShot<ProfileOrderResult>::Poll;
@@ -114,12 +114,12 @@ void take_dictation_result(ProfileEditor& e, const grundlage::Result<std::string
 }
 
 bool start_order_dictation(ProfileEditor& e, app::EditorState& s) {
-  if (!order_input_enabled(e) || s.dictation_channel) return false;
-  e.dictation_running = app::start_dictation(s, false) && s.dictation_channel.has_value();
+  if (!order_input_enabled(e) || s.session.dictation_channel) return false;
+  e.dictation_running = app::start_dictation(s, false) && s.session.dictation_channel.has_value();
   return e.dictation_running;
 }
 
-std::optional<app::DictationMessage> take_finished_dictation(app::EditorState& s) {
+std::optional<app::DictationMessage> take_finished_dictation(app::Session& s) {
   if (!s.dictation_channel) return std::nullopt;
   std::optional<app::DictationMessage> message;
   const auto poll = s.dictation_channel->poll(message);
@@ -133,8 +133,8 @@ std::optional<app::DictationMessage> take_finished_dictation(app::EditorState& s
 void take_profile_dictation(ProfileEditor& e, app::EditorState& s) {
   if (!e.dictation_running) return;
   // The channel went elsewhere (the dialog was reopened or the frame dropped it): nothing will arrive.
-  if (!s.dictation_channel) return take_dictation_result(e, fail("Diktat unterbrochen."));
-  if (auto message = take_finished_dictation(s)) take_dictation_result(e, *message);
+  if (!s.session.dictation_channel) return take_dictation_result(e, fail("Diktat unterbrochen."));
+  if (auto message = take_finished_dictation(s.session)) take_dictation_result(e, *message);
 }
 
 grundlage::Result<void> adopt_offer(ProfileEditor& e) {

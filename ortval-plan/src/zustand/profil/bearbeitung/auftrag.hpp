@@ -37,7 +37,7 @@ void start_model_order(ProfileEditor& editor, const app::EditorState& state, std
 // "Auftrag stoppen": the answer can no longer reach the editor; the worker may finish its current request.
 void stop_model_order(ProfileEditor& editor);
 // The per-frame step: true while the order still runs (the caller repaints in 150 ms).
-bool poll_profile_order(ProfileEditor& editor, app::EditorState& state);
+bool poll_profile_order(ProfileEditor& editor, app::Session& state);
 
 // A finished dictation: its text is appended to the order, an error becomes the status; any offer goes.
 void take_dictation_result(ProfileEditor& editor, const grundlage::Result<std::string>& result);
@@ -47,7 +47,7 @@ void take_dictation_result(ProfileEditor& editor, const grundlage::Result<std::s
 bool start_order_dictation(ProfileEditor& editor, app::EditorState& state);
 // The editor's dictation once it has ended (a closed sending end reads "Diktat unterbrochen."); the channel
 // is then released. None while it still listens or when none runs.
-std::optional<app::DictationMessage> take_finished_dictation(app::EditorState& state);
+std::optional<app::DictationMessage> take_finished_dictation(app::Session& state);
 // The frame's step for the open profile dialog: a dictation it started ends in its order line.
 void take_profile_dictation(ProfileEditor& editor, app::EditorState& state);
 

@@ -40,26 +40,26 @@ std::pair<std::string, std::string> format_point_in_form(const MeasureFrame& fra
   return {format_mm(p.x), format_mm(p.y)};
 }
 
-std::size_t active_storey_index(const gebaeude::Model& model) {
+std::size_t active_storey_index(const projekt::Book& model) {
   return model.house ? static_cast<std::size_t>(model.house->active) : 0;
 }
 
-std::string storey_token(const gebaeude::Model& model, std::size_t n) {
+std::string storey_token(const projekt::Book& model, std::size_t n) {
   return identitaet::identity_token_u64(model.identities, "storey", n);
 }
 
 std::uint64_t model_revision(const app::EditorState& state) {
-  return state.stamp.changes;
+  return state.document.stamp.changes;
 }
 
 grundlage::Result<ProfileEditor> open_profile_editor(const app::EditorState& state,
                                                      const std::optional<std::string>& key) {
-  const std::size_t storey = active_storey_index(state.model);
-  const std::string token = storey_token(state.model, storey);
+  const std::size_t storey = active_storey_index(state.document.model);
+  const std::string token = storey_token(state.document.model, storey);
   ProfileEditor e;
   if (key) {
-    const auto found = state.model.sketches.find(*key);
-    if (found == state.model.sketches.end()) return fail("Profil nicht gefunden.");
+    const auto found = state.document.model.sketches.find(*key);
+    if (found == state.document.model.sketches.end()) return fail("Profil nicht gefunden.");
     const Drawing& d = found->second;
     if (d.floor != token) return fail("Das Profil liegt auf einem anderen Geschoss.");
     e.draft.outside = d.shape.outside;
@@ -74,10 +74,10 @@ grundlage::Result<ProfileEditor> open_profile_editor(const app::EditorState& sta
     e.profile_key = *key;
   } else {
     e.draft.tool = SketchTool::Line;
-    e.draft.title = "Profil " + std::to_string(state.model.sketches.size() + 1);
+    e.draft.title = "Profil " + std::to_string(state.document.model.sketches.size() + 1);
     e.draft.floor = token;
   }
-  e.model_stamp = state.stamp;
+  e.model_stamp = state.document.stamp;
   e.model_revision = model_revision(state);
   e.storey_index = storey;
   refresh_derived(e);

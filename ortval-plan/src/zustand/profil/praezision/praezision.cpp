@@ -48,7 +48,7 @@ void edge_action(ProfileEditor& e) {
 }
 
 const fang::SnapIndex* snap_index_of(ProfileEditor& e, const PrecisionView& view,
-                                     const app::EditorState& project) {
+                                     const app::Document& project) {
   if (!view.model_snapping) return nullptr;
   if (!e.snap_index) {
     const gebaeude::Items* items = gebaeude::model_storey_items(project.model, project.items, e.storey_index);
@@ -89,7 +89,8 @@ PointerStep track_precise_pointer(const PointerKeys& keys, ProfileEditor& e, con
   query.snapping_on = view.snapping_on;
   query.shift = keys.shift;
   query.dragging = e.drag_handle.has_value() || e.dragging;
-  const fang::SnapResult result = fang::find_profile_snap(query, e.draft, snap_index_of(e, view, project));
+  const fang::SnapResult result =
+      fang::find_profile_snap(query, e.draft, snap_index_of(e, view, project.document));
   e.last_axis_lock = result.lock;
 
   auto& cycle = e.snap_cycle;

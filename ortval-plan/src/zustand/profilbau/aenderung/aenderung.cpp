@@ -19,7 +19,7 @@ using profil::bearbeitung::model_revision;
 using profil::bearbeitung::storey_token;
 
 std::string current_storey(const app::EditorState& s) {
-  return storey_token(s.model, active_storey_index(s.model));
+  return storey_token(s.document.model, active_storey_index(s.document.model));
 }
 
 }  // namespace
@@ -31,7 +31,8 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
   ProfileBodyChange c;
   c.storey = current_storey(state);
   c.key = key ? *key : baukoerper::new_body_id();
-  if (const auto found = state.model.solids.find(c.key); found != state.model.solids.end()) {
+  if (const auto found = state.document.model.solids.find(c.key);
+      found != state.document.model.solids.end()) {
     c.before = found->second;
     if (after && *after == *c.before) return fail("Die Maße sind unverändert.");
   } else if (key) {
@@ -39,7 +40,7 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
   }
   if (!c.before && !after) return fail("Die Maße sind unverändert.");
 
-  Sketches working = state.model.sketches;
+  Sketches working = state.document.model.sketches;
   for (const auto& [k, drawing] : examples) {
     const bool fits = drawing.floor == c.storey && !working.contains(k) && after &&
                       (after->sketch == k || (after->guide && *after->guide == k));
@@ -47,7 +48,7 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
     working.emplace(k, drawing);
   }
   if (!examples.empty()) {
-    if (auto ok = raeume::check_profile_sketches(working, state.model); !ok)
+    if (auto ok = raeume::check_profile_sketches(working, state.document.model); !ok)
       return std::unexpected(ok.error());
     for (const auto& [k, drawing] : examples)
       if (auto check = profil::skizze::validate_drawing(drawing); !check)
@@ -62,11 +63,12 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
     for (const std::string* k :
          std::initializer_list<const std::string*>{&body->sketch, body->guide ? &*body->guide : nullptr})
       if (k)
-        if (const auto in_model = state.model.sketches.find(*k); in_model != state.model.sketches.end())
+        if (const auto in_model = state.document.model.sketches.find(*k);
+            in_model != state.document.model.sketches.end())
           c.sources.emplace(*k, in_model->second);
   }
   if (c.before) {
-    auto q = body_quantities(*c.before, state.model.sketches);
+    auto q = body_quantities(*c.before, state.document.model.sketches);
     if (!q) return std::unexpected(q.error());
     c.before_quantities = *q;
   }
@@ -75,8 +77,8 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
     if (!meshed) return std::unexpected(meshed.error());
     c.after_quantities = meshed->quantities;
   }
-  if (!state.model.cuts.empty()) {
-    gebaeude::Model copy = gebaeude::clone_model(state.model);
+  if (!state.document.model.cuts.empty()) {
+    projekt::Book copy = gebaeude::clone_model(state.document.model);
     copy.sketches = working;
     if (after)
       copy.solids[c.key] = *after;
@@ -87,25 +89,26 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
     c.linked_results = std::move(*lines);
   }
   c.after = after;
-  c.model_stamp = state.stamp;
+  c.model_stamp = state.document.stamp;
   c.examples = examples;
   c.revision = model_revision(state);
   return c;
 }
 
 grundlage::Result<void> apply_profile_body_change(const ProfileBodyChange& c, app::EditorState& state) {
-  const auto stored = state.model.solids.find(c.key);
-  const std::optional<profil::Body> now =
-      stored == state.model.solids.end() ? std::nullopt : std::optional<profil::Body>(stored->second);
-  bool moved = !(state.stamp == c.model_stamp) || model_revision(state) != c.revision ||
+  const auto stored = state.document.model.solids.find(c.key);
+  const std::optional<profil::Body> now = stored == state.document.model.solids.end()
+                                              ? std::nullopt
+                                              : std::optional<profil::Body>(stored->second);
+  bool moved = !(state.document.stamp == c.model_stamp) || model_revision(state) != c.revision ||
                current_storey(state) != c.storey || now != c.before ||
                !umformen::check_no_running_edit(state);
   for (const auto& [k, drawing] : c.sources) {
-    const auto it = state.model.sketches.find(k);
-    moved = moved || it == state.model.sketches.end() || !(it->second == drawing);
+    const auto it = state.document.model.sketches.find(k);
+    moved = moved || it == state.document.model.sketches.end() || !(it->second == drawing);
   }
   if (moved) return fail("Der Modellstand hat sich geändert. Den Körper neu prüfen.");
-  gebaeude::Model copy = gebaeude::clone_model(state.model);
+  projekt::Book copy = gebaeude::clone_model(state.document.model);
   for (const auto& [k, drawing] : c.examples)
     if (!copy.sketches.emplace(k, drawing).second)
       return fail("Die Kennung einer Zeichnung ist inzwischen vergeben.");
@@ -122,11 +125,13 @@ grundlage::Result<void> apply_profile_body_change(const ProfileBodyChange& c, ap
   if (!linked) return std::unexpected(linked.error());
   if (*linked != c.linked_results) return fail("Die verknüpften Körper haben sich geändert. Erneut prüfen.");
   // The dependent sections' checks, the sketches' and bodies' among them, before the install.
-  auto checked = raeume::check_model_change(state.items, state.model, state.items, std::move(copy));
+  auto checked = raeume::check_model_change(
+      state.document.items, state.document.model, state.document.items, std::move(copy));
   if (!checked) return std::unexpected(checked.error());
-  if (auto ok = app::commit_model_change(state, state.items, std::move(*checked), false); !ok) return ok;
-  state.selection = {};
-  state.plan_interaction.selected.clear();
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(*checked), false); !ok)
+    return ok;
+  state.project_view.selection = {};
+  state.project_view.plan_interaction.selected.clear();
   return {};
 }
 

@@ -108,7 +108,7 @@ bool path_is_open(const geometriekern::Path& path) {
   return path.edges.empty() || !geometriekern::profil::path_is_closed(path);
 }
 
-Sketches storey_drawings(const gebaeude::Model& model, const std::string& token) {
+Sketches storey_drawings(const projekt::Book& model, const std::string& token) {
   Sketches out;
   for (const auto& [key, drawing] : model.sketches)
     if (drawing.floor == token) out.emplace(key, drawing);
@@ -128,7 +128,7 @@ void clear_messages(ProfileBodyEditor& e) {
 }
 
 // A key free in the model and among the page's own drawings.
-std::string fresh_drawing_key(const ProfileBodyEditor& e, const gebaeude::Model& model) {
+std::string fresh_drawing_key(const ProfileBodyEditor& e, const projekt::Book& model) {
   for (;;) {
     std::string key = new_object_key(model);
     if (!e.drawings.contains(key)) return key;
@@ -248,14 +248,14 @@ grundlage::Result<profil::Body> read_body_entry_fields(const BodyInputs& in) {
 grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& s,
                                                       const std::optional<std::string>& key) {
   ProfileBodyEditor e;
-  e.storey = active_storey_index(s.model);
-  e.storey_token = storey_token(s.model, e.storey);
-  e.drawings = storey_drawings(s.model, e.storey_token);
+  e.storey = active_storey_index(s.document.model);
+  e.storey_token = storey_token(s.document.model, e.storey);
+  e.drawings = storey_drawings(s.document.model, e.storey_token);
   profil::Body body;
   if (key) {
-    const auto found = s.model.solids.find(*key);
-    if (found == s.model.solids.end()) return fail("Das gewählte Bauteil fehlt.");
-    if (auto sketch = find_body_sketch(found->second, s.model.sketches); !sketch)
+    const auto found = s.document.model.solids.find(*key);
+    if (found == s.document.model.solids.end()) return fail("Das gewählte Bauteil fehlt.");
+    if (auto sketch = find_body_sketch(found->second, s.document.model.sketches); !sketch)
       return std::unexpected(sketch.error());
     body = found->second;
   } else {
@@ -271,7 +271,7 @@ grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& s,
   e.inputs = inputs_from_body(body);
   e.baseline = e.inputs;
   e.body_key = key;
-  e.project = s.model.meta.uid;
+  e.project = s.document.model.meta.uid;
   e.opened_revision = model_revision(s);
   return e;
 }
@@ -280,9 +280,9 @@ grundlage::Result<Form> start_body_order_from_profile(const app::EditorState& s,
                                                       const InstallBodyPage& install) {
   auto page = open_body_dialog(s, std::nullopt);
   if (!page) return std::unexpected(page.error());
-  const auto found = s.model.sketches.find(key);
-  if (found == s.model.sketches.end() ||
-      found->second.floor != storey_token(s.model, active_storey_index(s.model)))
+  const auto found = s.document.model.sketches.find(key);
+  if (found == s.document.model.sketches.end() ||
+      found->second.floor != storey_token(s.document.model, active_storey_index(s.document.model)))
     return fail("Bitte das Geschoss des Profils öffnen.");
   const geometriekern::Path& outside = found->second.shape.outside;
   if (outside.edges.empty() || !(geometriekern::edge_end(outside.edges.back()) == outside.start))
@@ -291,15 +291,16 @@ grundlage::Result<Form> start_body_order_from_profile(const app::EditorState& s,
   body.sketch = key;
   body.form.base = found->second.z;
   page->inputs = inputs_from_body(body);
-  page->drawings = s.model.sketches;
+  page->drawings = s.document.model.sketches;
   const Form form = body.form;
   if (install) install(std::move(*page));
   return form;
 }
 
 bool body_dialog_is_current(const ProfileBodyEditor& e, const app::EditorState& s) {
-  return !e.stale && s.model.meta.uid == e.project && model_revision(s) == e.opened_revision &&
-         active_storey_index(s.model) == e.storey && storey_token(s.model, e.storey) == e.storey_token;
+  return !e.stale && s.document.model.meta.uid == e.project && model_revision(s) == e.opened_revision &&
+         active_storey_index(s.document.model) == e.storey &&
+         storey_token(s.document.model, e.storey) == e.storey_token;
 }
 
 std::optional<std::size_t> body_kind_from_order(std::string_view order) {
@@ -340,7 +341,7 @@ geometriekern::Profile example_edge_profile() {
   return p;
 }
 
-std::string add_example_drawing(ProfileBodyEditor& e, const gebaeude::Model& model, std::string title,
+std::string add_example_drawing(ProfileBodyEditor& e, const projekt::Book& model, std::string title,
                                 geometriekern::Profile shape) {
   std::string key = fresh_drawing_key(e, model);
   profil::Drawing d = example_drawing(std::move(title), e.storey_token, std::move(shape));
@@ -349,7 +350,7 @@ std::string add_example_drawing(ProfileBodyEditor& e, const gebaeude::Model& mod
   return key;
 }
 
-void apply_body_example(ProfileBodyEditor& e, const app::EditorState& s, std::size_t n) {
+void apply_body_example(ProfileBodyEditor& e, const app::Document& s, std::size_t n) {
   if (n > 2) n = 0;
   for (const auto& [key, drawing] : e.example_drawings) e.drawings.erase(key);
   e.example_drawings.clear();
@@ -417,7 +418,7 @@ void perform_page_action(ProfileBodyEditor& e, const app::EditorState& s, Pendin
       return;
     }
     case K::example:
-      return apply_body_example(e, s, action.example);
+      return apply_body_example(e, s.document, action.example);
     case K::open_drawing:
       e.leave = BodyLeave{BodyLeave::Kind::profile_editor, action.key};
       return;
@@ -505,7 +506,7 @@ grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& e) {
   return {};
 }
 
-grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::EditorState& s) {
+grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::Session& s) {
   if (e.task) return fail("Den Auftrag zuerst abschließen.");
   auto body = read_body_entry_fields(e.inputs);
   if (!body) return std::unexpected(body.error());
@@ -535,18 +536,18 @@ grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::
 }
 
 bool start_body_dictation(ProfileBodyEditor& e, app::EditorState& s) {
-  if (e.dictating || e.task || s.dictation_channel) return false;
-  e.dictating = app::start_dictation(s, false) && s.dictation_channel.has_value();
+  if (e.dictating || e.task || s.session.dictation_channel) return false;
+  e.dictating = app::start_dictation(s, false) && s.session.dictation_channel.has_value();
   return e.dictating;
 }
 
 void take_body_dictation(ProfileBodyEditor& e, app::EditorState& s) {
   if (!e.dictating) return;
   std::optional<app::DictationMessage> message;
-  if (!s.dictation_channel)
+  if (!s.session.dictation_channel)
     message = grundlage::fail("Diktat unterbrochen.");
   else
-    message = profil::bearbeitung::take_finished_dictation(s);
+    message = profil::bearbeitung::take_finished_dictation(s.session);
   if (!message) return;
   e.dictating = false;
   if (!*message) {
@@ -577,7 +578,7 @@ bool poll_body_dialog(ProfileBodyEditor& e, app::EditorState& s) {
     e.error = got->error().text;
     return false;
   }
-  if (!s.local_model) s.local_model = (*got)->service;
+  if (!s.session.local_model) s.session.local_model = (*got)->service;
   if (auto ok = accept_body_order_result(e, (*got)->origin); !ok) e.error = ok.error().text;
   return false;
 }
@@ -628,7 +629,8 @@ void show_body_outputs_dialog(ProfileBodyEditor& e, const app::EditorState& s, c
     e.error = body.error().text;
     return;
   }
-  const double elevation = s.model.house ? bezug::storey_elevation(*s.model.house, e.storey) : 0.0;
+  const double elevation =
+      s.document.model.house ? bezug::storey_elevation(*s.document.model.house, e.storey) : 0.0;
   auto prepared = prepare_profile_body_export(*body,
                                               e.drawings,
                                               elevation,
@@ -812,7 +814,7 @@ bool body_used_by_link(const std::map<std::string, profil::Link>& links, const s
   });
 }
 
-std::optional<std::string> choose_body_for_order(const app::EditorState& s, std::string_view order) {
+std::optional<std::string> choose_body_for_order(const app::Document& s, std::string_view order) {
   const std::string token = storey_token(s.model, active_storey_index(s.model));
   const auto kind = body_kind_from_order(order);
   for (auto it = s.model.solids.rbegin(); it != s.model.solids.rend(); ++it) {

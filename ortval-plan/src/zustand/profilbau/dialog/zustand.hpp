@@ -156,12 +156,12 @@ std::optional<std::size_t> body_kind_from_order(std::string_view order);
 void set_profile_body_kind(ProfileBodyEditor& editor, std::size_t kind);
 
 // The example n (0 terrace, 1 seat ring, 2 garden edge; others give 0) as a new body with new drawings.
-void apply_body_example(ProfileBodyEditor& editor, const app::EditorState& state, std::size_t n);
+void apply_body_example(ProfileBodyEditor& editor, const app::Document& state, std::size_t n);
 // The upright arch with a round hole that the ring and edge examples turn and sweep.
 geometriekern::Profile example_edge_profile();
 // A drawing of the page's storey (z = 0, no source) under a key free in the model and on the page, kept at
 // the end of the page's example drawings; its key.
-std::string add_example_drawing(ProfileBodyEditor& editor, const gebaeude::Model& model, std::string title,
+std::string add_example_drawing(ProfileBodyEditor& editor, const projekt::Book& model, std::string title,
                                 geometriekern::Profile shape);
 
 // No input differs from the opening state and nothing waits (request, order result, dictation, change,
@@ -182,7 +182,7 @@ grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& editor,
 // "In den Entwurf": the order's measures into the inputs.
 grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& editor);
 // "Lokale KI beauftragen": the order on a worker of its own.
-grundlage::Result<void> start_local_body_order(ProfileBodyEditor& editor, const app::EditorState& state);
+grundlage::Result<void> start_local_body_order(ProfileBodyEditor& editor, const app::Session& state);
 // "Diktieren": the editor's one dictation for the order text, unless one runs or an order is out.
 bool start_body_dictation(ProfileBodyEditor& editor, app::EditorState& state);
 // The frame's step before the assistant panel takes a dictation: the one this page started ends in its
@@ -231,6 +231,6 @@ bool body_used_by_link(const std::map<std::string, profil::Link>& links, const s
 
 // The body that an order on the active storey works on: the stored bodies from the last key down, the first
 // whose cross-section is on this storey and whose kind fits the order's kind word.
-std::optional<std::string> choose_body_for_order(const app::EditorState& state, std::string_view order);
+std::optional<std::string> choose_body_for_order(const app::Document& state, std::string_view order);
 
 }  // namespace ortval::profilbau

@@ -22,11 +22,12 @@ const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) 
 
 SectionCut compute_building_section(const app::EditorState& state, const schnitt_ui::SectionViewState& view,
                                     SectionCheckState& section) {
-  const gebaeude::Axis line = schnitt_ui::shown_section_line(state, view);
+  const gebaeude::Axis line = schnitt_ui::shown_section_line(state.document, view);
   if (section.cache && same_line(section.cache->line, line) &&
-      std::ranges::equal(section.cache->items, state.items))
+      std::ranges::equal(section.cache->items, state.document.items))
     return section.cache->result;
-  section.cache = SectionCache{line, state.items, compute_section_cut(state.items, line.a, line.b)};
+  section.cache =
+      SectionCache{line, state.document.items, compute_section_cut(state.document.items, line.a, line.b)};
   ++section.cuts;
   return section.cache->result;
 }
@@ -38,19 +39,19 @@ void focus_first_section_element(app::EditorState& state, const schnitt_ui::Sect
   std::optional<std::uint32_t> chosen;
   if (section.focused && std::ranges::find(ids, section.focus_id) != ids.end()) chosen = section.focus_id;
   for (std::size_t k = 0; !chosen && k < ids.size(); ++k)
-    if (const auto* it = find_item(state.items, ids[k]); it && it->kind == gebaeude::Kind::window)
+    if (const auto* it = find_item(state.document.items, ids[k]); it && it->kind == gebaeude::Kind::window)
       chosen = ids[k];
   if (!chosen && !ids.empty()) chosen = ids.front();
 
-  state.detail_focus = app::DetailFocus{};
-  state.selection = {};
+  state.project_view.detail_focus = app::DetailFocus{};
+  state.project_view.selection = {};
   if (chosen)
     if (const gebaeude::Item* item = find_item(app::shown_items(state), *chosen)) {
-      state.selection.item = item->id;
-      state.selection.copy = *item;
+      state.project_view.selection.item = item->id;
+      state.project_view.selection.copy = *item;
     }
-  section.focused = !state.selection.empty();
-  section.focus_id = section.focused ? *state.selection.item : 0;
+  section.focused = !state.project_view.selection.empty();
+  section.focus_id = section.focused ? *state.project_view.selection.item : 0;
 }
 
 }  // namespace ortval::kontrolle

@@ -9,7 +9,7 @@ namespace ortval::studio {
 
 // Back to the empty plan interaction: no press, no selection window, the offset input closed, no
 // multiple selection.
-void reset_plan_interaction(app::EditorState& state);
+void reset_plan_interaction(app::ProjectView& state);
 
 // Makes `tool` active after ending every pending step. Any tool but select clears the single selection;
 // any tool but pan leaves the 3D view.

@@ -22,7 +22,8 @@ bool same_contents(const std::vector<std::shared_ptr<const T>>& a,
 
 }  // namespace
 
-bool capture_state_unchanged(const Atlas& draft, const app::Model& baseline, const app::Model& current) {
+bool capture_state_unchanged(const Atlas& draft, const projekt::Book& baseline,
+                             const projekt::Book& current) {
   if (baseline.bridges != current.bridges) return false;
   const bool own_points = std::all_of(draft.bindings.begin(), draft.bindings.end(), [](const Binding& b) {
     return std::holds_alternative<Project>(b) || std::holds_alternative<std::string>(b) ||
@@ -33,15 +34,15 @@ bool capture_state_unchanged(const Atlas& draft, const app::Model& baseline, con
          same_contents(baseline.media, current.media);
 }
 
-grundlage::Result<void> adopt_transitions(app::EditorState& editor, const app::Model& baseline,
+grundlage::Result<void> adopt_transitions(app::EditorState& editor, const projekt::Book& baseline,
                                           const Atlas& draft) {
-  if (!capture_state_unchanged(draft, baseline, editor.model) || editor.open_proposal ||
-      editor.assistant_order)
+  if (!capture_state_unchanged(draft, baseline, editor.document.model) || editor.project_view.open_proposal ||
+      editor.project_view.assistant_order)
     return grundlage::fail("Der Aufnahmestand hat sich geändert. Übergänge erneut öffnen.");
   if (auto ok = check_transition_sources(draft); !ok) return ok;
-  app::Model changed = editor.model;
+  projekt::Book changed = editor.document.model;
   changed.bridges = draft;
-  return app::commit_model_change(editor, editor.items, std::move(changed), false);
+  return app::commit_model_change(editor, editor.document.items, std::move(changed), false);
 }
 
 }  // namespace ortval::uebergaenge

@@ -9,11 +9,11 @@ namespace ortval::uebergaenge {
 
 // The stored transitions of baseline and current are equal; a draft bound to photo series or scans also
 // needs the photo series, the scan records and the media originals unchanged.
-bool capture_state_unchanged(const Atlas& draft, const app::Model& baseline, const app::Model& current);
+bool capture_state_unchanged(const Atlas& draft, const projekt::Book& baseline, const projekt::Book& current);
 
 // Replaces only the document's transitions through the commit path; refused on a changed capture state or
 // while the editor holds an open proposal or a running order.
-grundlage::Result<void> adopt_transitions(app::EditorState& editor, const app::Model& baseline,
+grundlage::Result<void> adopt_transitions(app::EditorState& editor, const projekt::Book& baseline,
                                           const Atlas& draft);
 
 }  // namespace ortval::uebergaenge

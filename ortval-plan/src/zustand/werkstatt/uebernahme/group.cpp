@@ -28,7 +28,7 @@ bool is_wall_only(const detail::Basis& b) {
 }
 
 // The storey whose list holds the component, the working list for the active one; else the active storey.
-std::size_t storey_of(const gebaeude::Model& model, const gebaeude::Items& items, std::uint32_t id) {
+std::size_t storey_of(const projekt::Book& model, const gebaeude::Items& items, std::uint32_t id) {
   const std::size_t active = model.house->active;
   for (std::size_t n = 0; n < model.house->levels.size(); ++n)
     if (const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
@@ -38,7 +38,7 @@ std::size_t storey_of(const gebaeude::Model& model, const gebaeude::Items& items
 }
 
 grundlage::Result<void> check_proposal(const detail::DetailDraft& d, const gebaeude::Items& items,
-                                       const gebaeude::Model& model) {
+                                       const projekt::Book& model) {
   const std::string label = detail_component_label(d.basis);
   if (!detail_proposal_is_current(d, items, model))
     return fail(label + " hat sich geändert. Vorschlag neu erstellen.");
@@ -77,10 +77,10 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s, anschlussserie
   if (!proposals) return std::unexpected(proposals.error());
   if (proposals->empty()) return fail("Fenster zur Übernahme markieren.");
   for (const detail::DetailDraft& d : *proposals)
-    if (auto ok = check_proposal(d, s.items, s.model); !ok) return ok;
+    if (auto ok = check_proposal(d, s.document.items, s.document.model); !ok) return ok;
 
-  gebaeude::Items items = s.items;
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  gebaeude::Items items = s.document.items;
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   const bool has_house = model.house.has_value();
   const std::size_t active = has_house ? std::size_t(model.house->active) : 0;
   for (const detail::DetailDraft& d : *proposals) {

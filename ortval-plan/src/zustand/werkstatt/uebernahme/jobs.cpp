@@ -24,8 +24,8 @@ const WorkshopJob* job_of(const WorkshopJobs& jobs, std::uint32_t window) {
 
 }  // namespace
 
-std::uint8_t classify_job(const WorkshopJobs& jobs, const gebaeude::Items& items,
-                          const gebaeude::Model& model, std::uint32_t window, const WorkshopJob& job) {
+std::uint8_t classify_job(const WorkshopJobs& jobs, const gebaeude::Items& items, const projekt::Book& model,
+                          std::uint32_t window, const WorkshopJob& job) {
   if (!detail_proposal_is_current(job.proposal, items, model)) return 7;
   if (auto it = jobs.conflicts.find(window); it != jobs.conflicts.end() && !it->second.entries.empty())
     return 7;
@@ -37,7 +37,7 @@ std::uint8_t classify_job(const WorkshopJobs& jobs, const gebaeude::Items& items
 }
 
 std::string_view job_state_label(const WorkshopJobs& jobs, const gebaeude::Items& items,
-                                 const gebaeude::Model& model, std::uint32_t window) {
+                                 const projekt::Book& model, std::uint32_t window) {
   if (const WorkshopJob* job = job_of(jobs, window)) {
     switch (classify_job(jobs, items, model, window, *job)) {
       case 3:
@@ -61,7 +61,7 @@ std::string_view job_state_label(const WorkshopJobs& jobs, const gebaeude::Items
 std::vector<WorkshopListEntry> workshop_list_entries(const std::vector<std::uint32_t>& windows,
                                                      const std::set<std::uint32_t>& marked, bool series_view,
                                                      const WorkshopJobs& jobs, const gebaeude::Items& items,
-                                                     const gebaeude::Model& model) {
+                                                     const projekt::Book& model) {
   std::vector<WorkshopListEntry> entries;
   std::uint64_t last_header = 0;
   for (std::uint32_t window : windows) {

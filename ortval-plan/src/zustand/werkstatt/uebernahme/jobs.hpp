@@ -44,13 +44,13 @@ inline constexpr std::string_view job_cancelled_text =
     "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.";
 
 // 2 waiting for review, 3 decided, 4 error, 5 cancelled, 6 interrupted, 7 conflict; the plan fit comes first.
-std::uint8_t classify_job(const WorkshopJobs& jobs, const gebaeude::Items& items,
-                          const gebaeude::Model& model, std::uint32_t window, const WorkshopJob& job);
+std::uint8_t classify_job(const WorkshopJobs& jobs, const gebaeude::Items& items, const projekt::Book& model,
+                          std::uint32_t window, const WorkshopJob& job);
 
 // "Zur Prüfung", "Korrigiert", "Manuell", "Fehler", "Abgebrochen", "Unterbrochen", "Konflikt" for a window
 // with a job; "Läuft", "Pausiert" or "Wartet" for one without.
 std::string_view job_state_label(const WorkshopJobs& jobs, const gebaeude::Items& items,
-                                 const gebaeude::Model& model, std::uint32_t window);
+                                 const projekt::Book& model, std::uint32_t window);
 
 inline constexpr std::string_view workshop_empty_list_text = "Zeichne zuerst ein Fenster in eine Wand.";
 
@@ -72,6 +72,6 @@ using WorkshopListEntry = std::variant<WorkshopGroupHeader, WorkshopRow>;
 std::vector<WorkshopListEntry> workshop_list_entries(const std::vector<std::uint32_t>& windows,
                                                      const std::set<std::uint32_t>& marked, bool series_view,
                                                      const WorkshopJobs& jobs, const gebaeude::Items& items,
-                                                     const gebaeude::Model& model);
+                                                     const projekt::Book& model);
 
 }  // namespace ortval::kontrolle

@@ -25,7 +25,7 @@ std::string room_file(double wall_height = 2.5) {
     items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
     items.push_back(fixtures::window(6, {10, 3}, {10, 4.5}, 2));
   }
-  return *ifc::export_ifc4_step(items, gebaeude::Model{}, ausgabe::Meta{}, 0);
+  return *ifc::export_ifc4_step(items, projekt::Book{}, ausgabe::Meta{}, 0);
 }
 
 TEST(IfcBodies, ExportedRoomReadBack) {

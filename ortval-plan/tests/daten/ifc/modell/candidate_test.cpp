@@ -120,7 +120,7 @@ TEST(WallCandidate, Refusals) {
 TEST(WallCandidate, ExportedWallEvaluatedByIfcpp) {
   gebaeude::Items items{gebaeude::Item{
       .a = {1, 2}, .b = {5, 5}, .thick = 0.3, .height = 2.75, .id = 7, .kind = gebaeude::Kind::wall}};
-  auto text = ifc::export_ifc4_step(items, gebaeude::Model{}, ausgabe::Meta{}, 0);
+  auto text = ifc::export_ifc4_step(items, projekt::Book{}, ausgabe::Meta{}, 0);
   ASSERT_TRUE(text);
   auto model = ifc::build_ifc_reference_bodies(*text, grundlage::new_cancel_flag());
   ASSERT_TRUE(model) << model.error().text;

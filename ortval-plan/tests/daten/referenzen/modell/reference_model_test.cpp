@@ -341,7 +341,7 @@ TEST(ReferenceReading, ExportedRoomRelations) {
   gebaeude::Items items = fixtures::four_walls(1);
   items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
   items.push_back(fixtures::window(6, {10, 3}, {10, 4.5}, 2));
-  auto text = ifc::export_ifc4_step(items, gebaeude::Model{}, ausgabe::Meta{}, 0);
+  auto text = ifc::export_ifc4_step(items, projekt::Book{}, ausgabe::Meta{}, 0);
   ASSERT_TRUE(text) << text.error().text;
   auto m = read(*text);
   std::map<std::string, int> classes;

@@ -79,7 +79,7 @@ class Snapshot : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path save(const gebaeude::Model& model, const gebaeude::Items& items, const std::string& name) {
+  fs::path save(const projekt::Book& model, const gebaeude::Items& items, const std::string& name) {
     auto path = dir_ / name;
     auto saved = modellkern::speicher::save_without_loaded_store(path.string(), items, model, std::nullopt);
     EXPECT_TRUE(saved) << (saved ? "" : saved.error().text);
@@ -213,7 +213,7 @@ TEST_F(Snapshot, FailuresExitWithTwoAndLeaveNoFile) {
   ASSERT_TRUE(house);
   auto good = save(house->model, house->working, "gut.oplan");
   // Analysis inputs that fail their check never reach a file: the whole-model check refuses the save.
-  gebaeude::Model bad_inputs = gebaeude::clone_model(house->model);
+  projekt::Book bad_inputs = gebaeude::clone_model(house->model);
   bad_inputs.analysis.date = "2026-13-01";
   auto refused = modellkern::speicher::save_without_loaded_store(
       (dir_ / "datum.oplan").string(), house->working, bad_inputs, std::nullopt);

@@ -20,7 +20,7 @@ Anchor axis(const Item& it) {
 
 // Walls 1 and 2 three metres apart, bound fixed as B01 with dimension item 50 on the only storey.
 struct Bound {
-  Model model;
+  projekt::Book model;
   Items working;
 };
 Bound bound() {
@@ -39,7 +39,7 @@ TEST(Grouping, ValidationMessages) {
   ASSERT_EQ(groups->size(), 1u);
   EXPECT_FALSE((*groups)[0].storey);
 
-  Model m = b.model;
+  projekt::Book m = b.model;
   m.constraints[0].distance = 0.0009;
   EXPECT_EQ(group_bindings_by_storey(m, b.working).error().text,
             "B01 · #1 → #2 · Ungültige Kennung, Länge oder Maßlage.");
@@ -126,7 +126,7 @@ TEST(Verify, DimensionItemMustMatch) {
 TEST(Propagate, FollowersMoveAndBoundEditsAreRefused) {
   Bound before = bound();
   // Without bindings anything passes unchanged.
-  Model none;
+  projekt::Book none;
   Items invalid = {fixtures::wall(0, {0, 0}, {1, 0})};
   EXPECT_EQ(message(propagate_dimension_bindings({}, none, invalid, none)), "ok");
 

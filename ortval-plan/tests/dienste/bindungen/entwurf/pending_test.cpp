@@ -13,7 +13,7 @@ using gebaeude::Kind;
 
 // Walls 1 and 2 three metres apart, wall 3 across them, a door in wall 1; no bindings.
 struct Plan {
-  Model model;
+  projekt::Book model;
   Items working{fixtures::wall(1, {0, 0}, {10, 0}),
                 fixtures::wall(2, {0, 3}, {10, 3}),
                 fixtures::wall(3, {12, 0}, {12, 6}),
@@ -90,7 +90,7 @@ TEST(Preview, NumbersDuplicatesAndModeChanges) {
   Plan plan;
   auto first = build_binding_preview(fixed(1, 2, 3000), plan.working, plan.model);
   ASSERT_TRUE(first);
-  Model m = first->model;
+  projekt::Book m = first->model;
   Items w = first->working;
 
   // Same anchors and mode: refused; same anchors in mode read: accepted as B02.
@@ -111,7 +111,7 @@ TEST(Preview, NumbersDuplicatesAndModeChanges) {
   auto numbered = build_binding_preview(third, second->working, second->model);
   ASSERT_TRUE(numbered) << numbered.error().text;
   EXPECT_EQ(numbered->number, 3u);
-  Model gaps = second->model;
+  projekt::Book gaps = second->model;
   gaps.constraints[1].no = 4;
   EXPECT_EQ(build_binding_preview(third, second->working, gaps)->number, 2u);
 

@@ -16,7 +16,7 @@ namespace {
 // Three storeys of four walls each (1–4, 101–104, 201–204), storey 1 active; window 21 on storey 2 and
 // a line 21 on storey 0 drawn later, so that "#21" meets the line first.
 struct Plan {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items working;
 };
 Plan plan() {

@@ -88,7 +88,7 @@ TEST(Sketches, OfTheActiveStoreyAndTheirChoices) {
                                                               {"b", "Sockel · Profil"}}));
   EXPECT_EQ(storey_choice_text(f.model, 1), "storey/2");
   EXPECT_EQ(storey_choice_text(f.model, 0), "storey/0");
-  EXPECT_EQ(storey_choice_count(gebaeude::Model{}), 1u);
+  EXPECT_EQ(storey_choice_count(projekt::Book{}), 1u);
   EXPECT_EQ(storey_choice_count(f.model), 3u);
 }
 
@@ -108,7 +108,7 @@ TEST(Sheets, ReferencesAndPlanOrigin) {
 
   f.model.house->levels[0].plate.outline.front() = {2.5, -2.5};
   EXPECT_EQ(plan_origin(f.model, {}), (gebaeude::Pt{3, -3}));
-  gebaeude::Model flat;
+  projekt::Book flat;
   Item dim{.a = {9, 9}, .b = {}, .id = 1, .kind = Kind::dim};
   EXPECT_EQ(plan_origin(flat, {dim, fixtures::wall(2, {4.4, 1.5}, {5, 1.5})}), (gebaeude::Pt{4, 2}));
   EXPECT_EQ(plan_origin(flat, {dim}), (gebaeude::Pt{0, 0}));

@@ -13,13 +13,13 @@
 namespace {
 using namespace ortval;
 
-std::string outcome(const gebaeude::Model& model) {
+std::string outcome(const projekt::Book& model) {
   auto r = modellkern::pruefung::check_model({}, model);
   return r ? std::string("ok") : r.error().text;
 }
 
 TEST(ModelCheck, SiteAndAnalysisSections) {
-  gebaeude::Model model = projekt::default_book();
+  projekt::Book model = projekt::default_book();
   ASSERT_EQ(outcome(model), "ok");
   model.site.land = *gelaende::parse_terrain_csv(fixtures::hofwiese_text(), "Hofwiese.csv");
   EXPECT_EQ(outcome(model), "ok");
@@ -31,7 +31,7 @@ TEST(ModelCheck, SiteAndAnalysisSections) {
 }
 
 TEST(ModelCheck, BooleanLinks) {
-  gebaeude::Model model = projekt::default_book();
+  projekt::Book model = projekt::default_book();
   profil::Drawing square{.title = "Q", .floor = "0"};
   using geometriekern::Line;
   square.shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 2}}, Line{{0, 2}}, Line{{0, 0}}}};
@@ -48,7 +48,7 @@ TEST(ModelCheck, BooleanLinks) {
 }
 
 TEST(ModelCheck, OpeningTemplatesOfTheSeries) {
-  gebaeude::Model model = projekt::default_book();
+  projekt::Book model = projekt::default_book();
   const serie::Profile window{
       .name = "Fenster 1", .kind = gebaeude::Kind::window, .width = 1000, .height = 1400};
   model.profiles = {window, window};
@@ -91,39 +91,38 @@ aufmass::SurveyObservation mobile_measure() {
 }
 
 TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
-  using gebaeude::Model;
   struct Case {
     const char* name;
-    std::function<void(Model&)> spoil;
+    std::function<void(projekt::Book&)> spoil;
     std::string message;
   };
   const Case cases[] = {
       {"room_with_malformed_key",
-       [](Model& m) { m.rooms.records.push_back(malformed_room()); },
+       [](projekt::Book& m) { m.rooms.records.push_back(malformed_room()); },
        "Raum 1.01 hat einen ungültigen oder doppelten Bezug."},
       {"priced_rate_without_valid_date",
-       [](Model& m) {
+       [](projekt::Book& m) {
          m.costs.rates["wand/1"] = {
              .unit = 10, .currency = "EUR", .date = "2023-02-29", .source = "Angebot 7"};
        },
        "Für den Preis fehlen Quelle, Währung oder gültiges Datum (JJJJ-MM-TT)."},
       {"confirmed_state_of_no_method",
-       [](Model& m) { m.results["item/1"] = std::make_shared<const analyse::folgen::Signed>(); },
+       [](projekt::Book& m) { m.results["item/1"] = std::make_shared<const analyse::folgen::Signed>(); },
        "Der Rechenstand für Wand #0 ist widersprüchlich."},
       {"active_camera_past_the_list",
-       [](Model& m) { m.cameras.active.value = 1; },
+       [](projekt::Book& m) { m.cameras.active.value = 1; },
        "Höchstens 16 Kameraprofile pro Projekt. Aktives Profil prüfen."},
       {"coordinates_without_texts",
-       [](Model& m) { m.coordinates = vermessung::System{}; },
+       [](projekt::Book& m) { m.coordinates = vermessung::System{}; },
        "Koordinatensystem, Höhenbezug und Quelle der Vermessung angeben."},
       {"capture_project_without_header",
-       [](Model& m) { m.media.push_back(std::make_shared<const aufnahme::Study>()); },
+       [](projekt::Book& m) { m.media.push_back(std::make_shared<const aufnahme::Study>()); },
        "Ungültige Angaben im Aufnahmeprojekt."},
       {"mobile_measure_without_link",
-       [](Model& m) { m.survey.observations.push_back(mobile_measure()); },
+       [](projekt::Book& m) { m.survey.observations.push_back(mobile_measure()); },
        "Mobiler Beleg fehlt."},
       {"mobile_measure_of_a_capture_not_in_media",
-       [](Model& m) {
+       [](projekt::Book& m) {
          auto o = mobile_measure();
          o.mobile =
              aufmass::Link{.project = std::string(32, 'a'), .revision = 1, .measure = std::string(32, 'b')};
@@ -131,7 +130,7 @@ TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
        },
        "Das ursprüngliche mobile Maß fehlt."},
       {"scan_whose_original_is_not_in_media",
-       [](Model& m) {
+       [](projekt::Book& m) {
          laserscan::Record r;
          r.reference.hash = std::string(64, 'a');
          r.reference.info.bytes = 100;
@@ -140,10 +139,10 @@ TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
        },
        "Das Original des Laserscans fehlt im Verzeichnis."},
       {"photo_series_of_no_version",
-       [](Model& m) { m.images.push_back(std::make_shared<const bildserie::Selection>()); },
+       [](projekt::Book& m) { m.images.push_back(std::make_shared<const bildserie::Selection>()); },
        "Ungültiger Stand der Bildfolge."},
       {"recorded_storey_item_without_token",
-       [](Model& m) {
+       [](projekt::Book& m) {
          phasen::Floor floor;
          floor.doc.items.push_back(
              gebaeude::Item{{0, 0}, {4, 0}, 0.3, 2.5, 0, 7, 0, gebaeude::Kind::wall, false});
@@ -152,7 +151,7 @@ TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
        },
        "Im gespeicherten Bestand fehlt einem Bauteil die Kennung."},
       {"image_measure_without_its_series",
-       [](Model& m) {
+       [](projekt::Book& m) {
          const std::string series(64, 'a');
          m.survey.observations.push_back(observation("bildmass-" + series + "-1-2",
                                                      aufmass::Source::tape,
@@ -162,12 +161,12 @@ TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
        "Bildstrecken im Feldbuch und in der Rekonstruktion stimmen nicht überein."},
   };
   for (const Case& c : cases) {
-    Model model = projekt::default_book();
+    projekt::Book model = projekt::default_book();
     c.spoil(model);
     EXPECT_EQ(outcome(model), c.message) << c.name;
   }
   // A recorded storey whose items all have their tokens passes.
-  Model recorded = projekt::default_book();
+  projekt::Book recorded = projekt::default_book();
   phasen::Floor floor;
   floor.doc.items.push_back(gebaeude::Item{{0, 0}, {4, 0}, 0.3, 2.5, 0, 7, 0, gebaeude::Kind::wall, false});
   floor.keys[7] = "W-7";
@@ -176,7 +175,7 @@ TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
 }
 
 TEST(ModelCheck, RoomBookComesBeforeTheBindings) {
-  gebaeude::Model model = projekt::default_book();
+  projekt::Book model = projekt::default_book();
   const bindungen::Anchor a{1, "1", gebaeude::Kind::wall, 0, bindungen::AnchorFeature::axis};
   const bindungen::Anchor b{2, "2", gebaeude::Kind::wall, 0, bindungen::AnchorFeature::axis};
   model.constraints.push_back(

@@ -20,20 +20,20 @@ using fixtures::message;
 
 TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
   const auto f = fixtures::house_of(2);
-  gebaeude::Model damaged_log = f.model;
+  projekt::Book damaged_log = f.model;
   damaged_log.inspections.push_back({});  // seq 0 where 1 belongs
-  gebaeude::Model bad_structure = f.model;
+  projekt::Book bad_structure = f.model;
   bad_structure.structure.assignments["item/1"] = "missing";
-  gebaeude::Model lost_storey = f.model;
+  projekt::Book lost_storey = f.model;
   baukoerper::Body wing;
   wing.id = "K-wing";
   wing.label = "Flügel";
   wing.level = "9";  // no such storey
   lost_storey.volumes.bodies.push_back(wing);
-  gebaeude::Model bad_capture = f.model;
+  projekt::Book bad_capture = f.model;
   bad_capture.media.push_back(std::make_shared<const aufnahme::Study>());
   // A measure taken over from a capture that the project does not hold.
-  gebaeude::Model orphan_measure = f.model;
+  projekt::Book orphan_measure = f.model;
   aufmass::SurveyObservation o;
   o.id = "m1";
   o.role = aufmass::ObservationRole::building;
@@ -49,8 +49,8 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
 
   struct Case {
     const char* name;
-    const gebaeude::Model& before;
-    const gebaeude::Model& after;
+    const projekt::Book& before;
+    const projekt::Book& after;
     std::string text;
   };
   const Case cases[] = {
@@ -88,7 +88,7 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
 TEST(ModelChangeCheck, BoundNetworkPointsFollowTheirItems) {
   auto f = fixtures::house_of(1);
   f.working.push_back({.a = {2, 2}, .b = {2.2, 2}, .id = 60, .kind = gebaeude::Kind::light});
-  gebaeude::Model before = gebaeude::clone_model(f.model);
+  projekt::Book before = gebaeude::clone_model(f.model);
   const auto point = netze::push_network_node(
       before.network, netze::Medium::power, 1, netze::PointRole::light, 0, before, 2, 2, 2.5);
   before.network.points.at(point).anchor = {{60, "60"}};
@@ -102,7 +102,7 @@ TEST(ModelChangeCheck, BoundNetworkPointsFollowTheirItems) {
 // The room book is brought in step last: a moved wall gives its room's record the new area.
 TEST(ModelChangeCheck, SynchronisesTheRoomBookLast) {
   const auto f = fixtures::house_of(1);
-  gebaeude::Model before = gebaeude::clone_model(f.model);
+  projekt::Book before = gebaeude::clone_model(f.model);
   const auto rooms = raeume::storey_rooms(f.working, &*before.house, 0);
   ASSERT_EQ(rooms.size(), 1u);
   const std::string key = raeume::room_keys(before, 0, rooms)[0];

@@ -72,7 +72,7 @@ TEST(ReferenceJobs, OwnProjectAndReplacedJobs) {
   // Without a building nothing starts and the texts stay.
   std::optional<ReferenceJob> none;
   ReferenceTexts kept{"Hinweis", ""};
-  start_own_model_reference(none, kept, gebaeude::Model{}, {});
+  start_own_model_reference(none, kept, projekt::Book{}, {});
   EXPECT_FALSE(none);
   EXPECT_EQ(kept.notice, "Hinweis");
 }

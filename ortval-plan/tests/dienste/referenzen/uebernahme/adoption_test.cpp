@@ -27,7 +27,7 @@ struct Stage {
     gebaeude::Items items = fixtures::four_walls(1);
     items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
     items.push_back(fixtures::window(6, {10, 3}, {10, 4.5}, 2));
-    auto text = ifc::export_ifc4_step(items, gebaeude::Model{}, ausgabe::Meta{}, 0);
+    auto text = ifc::export_ifc4_step(items, projekt::Book{}, ausgabe::Meta{}, 0);
     EXPECT_TRUE(text) << text.error().text;
     auto read = read_reference_ifc(*text, grundlage::new_cancel_flag());
     EXPECT_TRUE(read) << read.error().text;

@@ -16,10 +16,9 @@ using namespace ortval;
 using namespace ortval::serie;
 using gebaeude::Item;
 using gebaeude::Items;
-using gebaeude::Model;
 
 struct Series : ::testing::Test {
-  Model model;
+  projekt::Book model;
   Items items;
   void SetUp() override {
     Item wall = fixtures::wall(1, {0, 0}, {10, 0});
@@ -158,7 +157,7 @@ TEST_F(Series, AnyEditOfThePlanMakesTheSnapshotStale) {
   items.push_back(fixtures::window(7, {1, 0}, {2, 0}, 1));
   SeriesState s = open(7);
   EXPECT_FALSE(change(s).message);
-  Model edited = gebaeude::clone_model(model);
+  projekt::Book edited = gebaeude::clone_model(model);
   Items upper = edited.house->levels[1].plan->items;
   upper.push_back(fixtures::window(8, {1, 0}, {2, 0}, 101));
   gebaeude::store_plan(edited.house->levels[1], upper);

@@ -14,11 +14,11 @@ using namespace ortval;
 using namespace ortval::raeume::felder;
 
 TEST(DialogPieces, StoreyLabelsAcrossModelsAndTheBindingsLine) {
-  const gebaeude::Model loose;
+  const projekt::Book loose;
   auto two = fixtures::house_of(2, 1).model;
-  gebaeude::Model empty;
+  projekt::Book empty;
   empty.house.emplace();
-  const std::vector<const gebaeude::Model*> models{&loose, &two, &empty};
+  const std::vector<const projekt::Book*> models{&loose, &two, &empty};
   EXPECT_EQ(storey_label_in(models, 0), (std::vector<std::optional<std::string>>{"EG", "EG", std::nullopt}));
   EXPECT_EQ(storey_label_in(models, 1),
             (std::vector<std::optional<std::string>>{std::nullopt, "1. OG", std::nullopt}));

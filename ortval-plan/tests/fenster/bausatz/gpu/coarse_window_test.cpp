@@ -29,7 +29,7 @@ std::filesystem::path output_folder;
 // Rows of 10 m walls with three equal windows each, without a slab below them: 200 walls, more than 12,000
 // blocks, seen whole at under 2.6 pixels per metre.
 SceneSource many_windows() {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
   const std::uint32_t walls = 200, columns = 20;
   std::uint32_t id = 1;

@@ -29,7 +29,7 @@ int decoded(int v) {
 
 TEST(TargetEncoding, AnSrgbViewDecodesTheColoursAndALinearOneGetsThePictureBack) {
   // Two walls of an L, opaque plaster only: no blending mixes decoded and encoded values.
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items{
       gebaeude::Item{.a = {0, 0}, .b = {6, 0}, .thick = 0.3, .height = 2.75, .sill = 0, .id = 1},
       gebaeude::Item{.a = {6, 0}, .b = {6, 5}, .thick = 0.3, .height = 2.75, .sill = 0, .id = 2},

@@ -27,7 +27,7 @@ using namespace ortval::raum;
 
 // Three walls of a U, the middle one with a window.
 SceneSource small_scene() {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items{
       gebaeude::Item{.a = {0, 0}, .b = {6, 0}, .thick = 0.3, .height = 2.75, .sill = 0, .id = 1},
       gebaeude::Item{.a = {6, 0}, .b = {6, 5}, .thick = 0.3, .height = 2.75, .sill = 0, .id = 2},

@@ -24,7 +24,7 @@ Body body(std::string id, BodyKind kind, std::optional<std::string> level, doubl
 
 TEST(PlanBodiesOverlay, WhatTheActiveStoreyShows) {
   auto f = fixtures::house_of(2, 0);
-  gebaeude::Model& m = f.model;
+  projekt::Book& m = f.model;
   const std::string s0 = identitaet::identity_token_display(m.identities, "storey", 0);
   const std::string s1 = identitaet::identity_token_display(m.identities, "storey", 1);
   struct Case {
@@ -38,7 +38,7 @@ TEST(PlanBodiesOverlay, WhatTheActiveStoreyShows) {
       {body("far", BodyKind::slab, std::nullopt, 0.1), false},
   };
   for (const Case& c : cases) EXPECT_EQ(treppen_ui::body_on_active_storey(c.body, m), c.shown) << c.body.id;
-  gebaeude::Model no_house;
+  projekt::Book no_house;
   EXPECT_TRUE(treppen_ui::body_on_active_storey(cases[1].body, no_house));
 
   m.volumes.bodies = {cases[0].body, cases[1].body};

@@ -21,13 +21,13 @@ using fixtures::Painter;
 TEST(WallLayerBands, ThresholdRecordAndGaps) {
   // A 0.36 m wall along x from 0 to 5 m with the standard 10 / 160 / 175 / 15 mm build-up of its own.
   Item wall{.a = {0, 0}, .b = {5, 0}, .thick = 0.36, .height = 2.5, .id = 1, .kind = gebaeude::Kind::wall};
-  Model model;
+  projekt::Book model;
   model.walls[1] = detail::Spec{};
   using Stretches = std::vector<std::pair<float, float>>;
   EXPECT_EQ(wall_band_stretches(wall, {wall}, model, 64), (Stretches{{7, 313}}));  // 23.04 points thick
   EXPECT_TRUE(wall_band_stretches(wall, {wall}, model, 63).empty());               // 22.68 points
 
-  Model short_by_a_tenth = model;
+  projekt::Book short_by_a_tenth = model;
   short_by_a_tenth.walls[1].core = 174.9f;  // 359.9 mm
   EXPECT_TRUE(wall_band_stretches(wall, {wall}, short_by_a_tenth, 64).empty());
 
@@ -72,7 +72,7 @@ TEST(SectionMarker, LongLinesAreLeftOut) {
 
 TEST(StoreySketches, OnlyTheActiveStoreysAreOutlined) {
   auto house = fixtures::house_of(2);
-  Model model = std::move(house.model);
+  projekt::Book model = std::move(house.model);
   const auto token = [&](std::uint64_t n) {
     return identitaet::identity_token_u64(model.identities, "storey", n);
   };

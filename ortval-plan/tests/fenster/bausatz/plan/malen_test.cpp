@@ -484,10 +484,11 @@ TEST(PlanField, StoreyOutlineWithoutItemsOrWhenSwitchedOn) {
   auto teal_with = [](bool items, bool outline_on) {
     Field x;
     auto h = fixtures::house_of(1);
-    x.s.model = std::move(h.model);
-    if (items) x.s.items = std::move(h.working);
-    if (items) x.s.items.pop_back();  // an open square: no room stamp adds its accent-coloured number
-    x.s.show_storey_outline = outline_on;
+    x.s.document.model = std::move(h.model);
+    if (items) x.s.document.items = std::move(h.working);
+    if (items)
+      x.s.document.items.pop_back();  // an open square: no room stamp adds its accent-coloured number
+    x.s.view.show_storey_outline = outline_on;
     x.f.origin_x = x.f.origin_y = 100;
     x.paint();
     return x.p.count(accent_teal);
@@ -500,11 +501,11 @@ TEST(PlanField, StoreyOutlineWithoutItemsOrWhenSwitchedOn) {
 
 TEST(PlanField, ProposalHighlightsItsNewAndChangedItems) {
   Field x;
-  x.s.items = fixtures::four_walls(1);
+  x.s.document.items = fixtures::four_walls(1);
   app::PlanProposal proposal;
-  proposal.items = x.s.items;
+  proposal.items = x.s.document.items;
   proposal.items[1].thick = 0.3;
-  x.s.open_proposal = proposal;
+  x.s.project_view.open_proposal = proposal;
   x.f.origin_x = x.f.origin_y = 100;
   x.f.field.min_x = 150;  // the origin cross stays out
   x.f.zoom = 20;
@@ -512,10 +513,10 @@ TEST(PlanField, ProposalHighlightsItsNewAndChangedItems) {
   Rect teal = x.p.box(accent_teal);
   // Wall 2 runs down the right side at x = 10 m: its outer face, less half of its layers' outline.
   EXPECT_NEAR(teal.min_x, 100 + 10 * 20 - 3 - 0.67f / 2, 0.01);
-  EXPECT_EQ(changed_item_ids(proposal.items, x.s.items), (std::vector<std::uint32_t>{2}));
+  EXPECT_EQ(changed_item_ids(proposal.items, x.s.document.items), (std::vector<std::uint32_t>{2}));
   proposal.items.push_back(item(9, Kind::line, {1, 1}, {2, 2}));
-  EXPECT_EQ(changed_item_ids(proposal.items, x.s.items), (std::vector<std::uint32_t>{2, 9}));
-  EXPECT_TRUE(changed_item_ids(x.s.items, x.s.items).empty());
+  EXPECT_EQ(changed_item_ids(proposal.items, x.s.document.items), (std::vector<std::uint32_t>{2, 9}));
+  EXPECT_TRUE(changed_item_ids(x.s.document.items, x.s.document.items).empty());
 }
 
 }  // namespace

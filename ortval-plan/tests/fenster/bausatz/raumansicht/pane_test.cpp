@@ -22,9 +22,9 @@ struct SceneThreads : ::testing::Environment {
 app::EditorState house_state() {
   app::EditorState s;
   auto f = fixtures::house_of(2);
-  s.model = f.model;
-  s.items = f.working;
-  s.items.push_back(fixtures::window(50, {2, 0}, {3.5, 0}, 1));
+  s.document.model = f.model;
+  s.document.items = f.working;
+  s.document.items.push_back(fixtures::window(50, {2, 0}, {3.5, 0}, 1));
   return s;
 }
 
@@ -35,12 +35,18 @@ TEST(PaneInputs, WhatMakesTheSceneStale) {
     bool stale_gpu, stale_cpu;  // inputs without and with the selection
   } cases[] = {
       {"nothing", [](app::EditorState&) {}, false, false},
-      {"selection", [](app::EditorState& s) { s.selection.item = 50; }, false, true},
-      {"window moved", [](app::EditorState& s) { s.items.back().a.x += 0.1; }, true, true},
-      {"storey spread", [](app::EditorState& s) { s.view3d.storey_spacing_m = 2; }, true, true},
-      {"roof switch", [](app::EditorState& s) { s.view3d.show_roof = !s.view3d.show_roof; }, true, true},
-      {"level-only switch", [](app::EditorState& s) { s.view3d.single_storey = true; }, true, true},
-      {"storey height", [](app::EditorState& s) { s.model.house->levels[1].clear = 3.1; }, true, true},
+      {"selection", [](app::EditorState& s) { s.project_view.selection.item = 50; }, false, true},
+      {"window moved", [](app::EditorState& s) { s.document.items.back().a.x += 0.1; }, true, true},
+      {"storey spread", [](app::EditorState& s) { s.view.view3d.storey_spacing_m = 2; }, true, true},
+      {"roof switch",
+       [](app::EditorState& s) { s.view.view3d.show_roof = !s.view.view3d.show_roof; },
+       true,
+       true},
+      {"level-only switch", [](app::EditorState& s) { s.view.view3d.single_storey = true; }, true, true},
+      {"storey height",
+       [](app::EditorState& s) { s.document.model.house->levels[1].clear = 3.1; },
+       true,
+       true},
   };
   for (const Case& c : cases) {
     app::EditorState s = house_state();
@@ -53,7 +59,7 @@ TEST(PaneInputs, WhatMakesTheSceneStale) {
 
 TEST(PaneBuild, HandleOnlyWithAGpuThatHoldsTheScene) {
   app::EditorState s = house_state();
-  s.selection.item = 50;
+  s.project_view.selection.item = 50;
   const SceneInputs marked = capture_scene_inputs(s, true);
   auto cpu = build_full_scene(marked, std::nullopt);
   EXPECT_FALSE(cpu->handle);
@@ -201,11 +207,13 @@ TEST(PanePick, PendingPickLivesOnlyWhileNothingChanged) {
        false},
       {"model",
        [](SceneWindow&, app::EditorState& s, std::array<float, 4>&, int&, float&) {
-         s.items.back().a.x += 1;
+         s.document.items.back().a.x += 1;
        },
        false},
       {"selection",
-       [](SceneWindow&, app::EditorState& s, std::array<float, 4>&, int&, float&) { s.selection.item = 50; },
+       [](SceneWindow&, app::EditorState& s, std::array<float, 4>&, int&, float&) {
+         s.project_view.selection.item = 50;
+       },
        false},
       {"frame stamp",
        [](SceneWindow& w, app::EditorState&, std::array<float, 4>&, int&, float&) { w.frame_stamp = 8; },
@@ -242,7 +250,7 @@ TEST(PanePick, PendingPickLivesOnlyWhileNothingChanged) {
   }
   // Started with the item selected: valid only while that item stays selected.
   app::EditorState selected = base;
-  selected.selection.item = 50;
+  selected.project_view.selection.item = 50;
   pick.selection_kind = 1;
   pick.selected_id = 50;
   p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(selected, false));
@@ -309,14 +317,14 @@ TEST(PaneEdit, HistoryStepLeadingFromThePaneToThePlanGivesTheEdit) {
     return step;
   };
   app::EditorState s;
-  s.items = {s2};
+  s.document.items = {s2};
   SceneWindow p;
   p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, false));
 
   // An undo of the second move: its step waits on the redo list and is read backwards.
-  s.history.undo.push_back(step_of(s0, s1));
-  s.history.redo.push_back(step_of(s1, s2));
-  s.items = {s1};
+  s.document.history.undo.push_back(step_of(s0, s1));
+  s.document.history.redo.push_back(step_of(s1, s2));
+  s.document.items = {s1};
   const auto undone = pending_edit_of_history(p, s, 50, false);
   ASSERT_TRUE(undone);
   EXPECT_EQ(undone->before, s2);
@@ -327,9 +335,9 @@ TEST(PaneEdit, HistoryStepLeadingFromThePaneToThePlanGivesTheEdit) {
 
   // A redo (and a commit) leaves its step on top of the undo list, read forwards.
   p.inputs = std::make_shared<const SceneInputs>(capture_scene_inputs(s, false));
-  s.history.undo.push_back(step_of(s1, s2));
-  s.history.redo.clear();
-  s.items = {s2};
+  s.document.history.undo.push_back(step_of(s1, s2));
+  s.document.history.redo.clear();
+  s.document.items = {s2};
   for (bool committed : {false, true}) {
     const auto redone = pending_edit_of_history(p, s, 50, committed);
     ASSERT_TRUE(redone) << committed;
@@ -422,8 +430,8 @@ using namespace ortval::raum::fenster;
 TEST(PaneFocus, TargetAtTheCentreAndNoneWithoutTheSwitch) {
   app::EditorState s;
   auto f = fixtures::house_of(2, 1);
-  s.model = f.model;
-  s.items = f.working;
+  s.document.model = f.model;
+  s.document.items = f.working;
   SceneWindow p;
   auto built = std::make_shared<BuiltScene>();
   for (raum::Vec3 v : {raum::Vec3{0, 0, 0}, raum::Vec3{10, 10, 6}})
@@ -434,16 +442,16 @@ TEST(PaneFocus, TargetAtTheCentreAndNoneWithoutTheSwitch) {
   // The target in scene coordinates: the origin is the plate's first point, the height lifted by the storey.
   const raum::Vec3 q = focus_target_point({5, 5, 1}, s);
   EXPECT_FLOAT_EQ(q.x, 5);
-  EXPECT_FLOAT_EQ(q.z, float(1 + bezug::storey_elevation(*s.model.house, 1)));
+  EXPECT_FLOAT_EQ(q.z, float(1 + bezug::storey_elevation(*s.document.model.house, 1)));
   // The middle of the fitted extent lands in the middle of the pane; 50 metres off it lands far off.
-  const double base = bezug::storey_elevation(*s.model.house, 1);
-  s.view3d.camera.focus_target = std::array<double, 3>{5, 5, 3 - base};
+  const double base = bezug::storey_elevation(*s.document.model.house, 1);
+  s.view.view3d.camera.focus_target = std::array<double, 3>{5, 5, 3 - base};
   const auto m = measure_focus_target(p, s, 400, 300, 2);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->zoom, 1.0f);
   EXPECT_NEAR(m->offset_px, 0, 1);
   EXPECT_GT(m->px_per_m, 0);
-  s.view3d.camera.focus_target = std::array<double, 3>{55, 5, 3 - base};
+  s.view.view3d.camera.focus_target = std::array<double, 3>{55, 5, 3 - base};
   EXPECT_GT(measure_focus_target(p, s, 400, 300, 2)->offset_px, 0.5f * 50 * m->px_per_m);
 }
 

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/section_box.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
@@ -80,21 +81,22 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
     if (frame == 1) {
       renderer = plattform::gpu::read_adapter_info().name;
       studio::switch_editor_tool(s, app::EditorTool::Pan);
-      s.three_d_mode = true;
+      s.view.three_d_mode = true;
       return;
     }
     if (frame > 600) return plattform::fenster::request_close();
-    if (!s.scene_window || !*s.scene_window) return;
-    raum::fenster::SceneWindow& pane = **s.scene_window;
+    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    if (!found) return;
+    raum::fenster::SceneWindow& pane = *found;
     if (!raum::fenster::is_3d_view_current(pane)) return;
     if (!before) {
-      before = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
-      s.view3d.camera.yaw += 1.2f;  // turn the house; the next current frame shows it from the side
+      before = Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect};
+      s.view.view3d.camera.yaw += 1.2f;  // turn the house; the next current frame shows it from the side
       current_since = frame;
       return;
     }
     if (frame > current_since + 1 && !turned) {
-      turned = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+      turned = Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect};
       builds = pane.stats->buffer_builds;
       painted = pane.stats->painted_frames;
       visible = pane.stats->visible;
@@ -174,15 +176,16 @@ std::optional<Shot> current_picture(std::vector<std::string> args, bool& gpu_pat
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
-      s.three_d_mode = true;
+      s.view.three_d_mode = true;
       return;
     }
     if (frame > 900) return plattform::fenster::request_close();
-    if (!s.scene_window || !*s.scene_window) return;
-    raum::fenster::SceneWindow& pane = **s.scene_window;
+    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    if (!found) return;
+    raum::fenster::SceneWindow& pane = *found;
     if (frame < 3 || !raum::fenster::is_3d_view_current(pane) || shot) return;
     gpu_path = pane.built && pane.built->handle && !pane.texture;
-    shot = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+    shot = Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect};
     plattform::fenster::request_close();
   });
   EXPECT_TRUE(ok) << ok.error().text;
@@ -221,12 +224,13 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
-      s.three_d_mode = true;
+      s.view.three_d_mode = true;
       return;
     }
     if (frame > 1500) return plattform::fenster::request_close();
-    if (!s.scene_window || !*s.scene_window) return;
-    raum::fenster::SceneWindow& pane = **s.scene_window;
+    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    if (!found) return;
+    raum::fenster::SceneWindow& pane = *found;
     if (turning_from < 0) {
       if (frame < 3 || !raum::fenster::is_3d_view_current(pane)) return;
       turning_from = frame;
@@ -234,7 +238,7 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
       raum::gpu::start_frame_times(*pane.stats);
     }
     if (frame < turning_from + 60) {
-      s.view3d.camera.yaw += 0.01f;
+      s.view.view3d.camera.yaw += 0.01f;
       return;
     }
     if (previews_after == 0 && timed == 0) {
@@ -257,7 +261,7 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
 // inside the panel and off its marks, the one nearest the viewer; none when no such centre is visible.
 std::optional<raum::ScreenPoint> visible_point_of(const raum::fenster::SceneWindow& pane,
                                                   const app::EditorState& s, std::uint32_t id) {
-  const app::Rect r = s.last_field_rect.rect;
+  const app::Rect r = s.view.last_field_rect.rect;
   const raum::OrthoView cam = raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
   const std::array<float, 4> rect{r.min_x, r.min_y, r.max_x, r.max_y};
   std::optional<raum::ScreenPoint> best;
@@ -291,7 +295,7 @@ std::uint32_t nearest_visible(const raum::fenster::SceneWindow& pane, const app:
                               gebaeude::Kind kind) {
   std::uint32_t found = 0;
   float best = -1e30f;
-  for (const gebaeude::Item& it : s.items) {
+  for (const gebaeude::Item& it : s.document.items) {
     if (it.kind != kind) continue;
     if (const auto p = visible_point_of(pane, s, it.id); p && p->z > best) best = p->z, found = it.id;
   }
@@ -309,20 +313,22 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Select);
-      s.three_d_mode = true;
+      s.view.three_d_mode = true;
       return;
     }
     if (frame > 1500 || (!expected.empty() && selected.size() == expected.size()))
       return plattform::fenster::request_close();
-    if (!s.scene_window || !*s.scene_window) return;
-    raum::fenster::SceneWindow& pane = **s.scene_window;
-    const app::Rect r = s.last_field_rect.rect;
+    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    if (!found) return;
+    raum::fenster::SceneWindow& pane = *found;
+    const app::Rect r = s.view.last_field_rect.rect;
     if (pressed_at >= 0) {
       const std::uint32_t want = expected[selected.size()];
-      const bool answered = want ? s.selection.item == want : !s.selection.item;
+      const bool answered = want ? s.project_view.selection.item == want : !s.project_view.selection.item;
       if (!answered && frame <= pressed_at + 200) return;
-      if (!answered && s.status_notice) std::cout << "Meldung: " << s.status_notice->text << "\n";
-      selected.push_back(s.selection.item);
+      if (!answered && s.project_view.status_notice)
+        std::cout << "Meldung: " << s.project_view.status_notice->text << "\n";
+      selected.push_back(s.project_view.selection.item);
       pressed_at = -1;
       return;
     }
@@ -367,15 +373,16 @@ raum::fenster::SceneWindow* current_pane(app::EditorState& s, int frame, bool do
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   if (frame == 1) {
     studio::switch_editor_tool(s, app::EditorTool::Pan);
-    s.three_d_mode = true;
+    s.view.three_d_mode = true;
     return nullptr;
   }
   if (frame > 900 || done) {
     plattform::fenster::request_close();
     return nullptr;
   }
-  if (!s.scene_window || !*s.scene_window) return nullptr;
-  raum::fenster::SceneWindow& pane = **s.scene_window;
+  raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+  if (!found) return nullptr;
+  raum::fenster::SceneWindow& pane = *found;
   return raum::fenster::is_3d_view_current(pane) ? &pane : nullptr;
 }
 
@@ -388,7 +395,7 @@ TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
     raum::fenster::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
     if (!current) return;
     raum::fenster::SceneWindow& pane = *current;
-    shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect});
+    shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect});
     const raum::fenster::ModelBox model = raum::fenster::model_box_from_scene(pane);
     if (!model.valid) return plattform::fenster::request_close();
     if (shots.size() == 1) {
@@ -436,10 +443,10 @@ TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
     const std::pair<std::function<bool()>, std::function<void()>> steps[] = {
         {[] { return true; },
          [&] {
-           for (const gebaeude::Item& it : s.items)
+           for (const gebaeude::Item& it : s.document.items)
              if (it.kind == gebaeude::Kind::wall && !wall) wall = it.id;
-           s.selection.item = wall;
-           const app::Rect r = s.last_field_rect.rect;
+           s.project_view.selection.item = wall;
+           const app::Rect r = s.view.last_field_rect.rect;
            plattform::fenster::move_pointer(r.max_x - 14 - 56, r.max_y - 48 + 17);
            plattform::fenster::press_primary();
          }},
@@ -472,17 +479,18 @@ TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
     raum::fenster::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
     if (!current) return;
     raum::fenster::SceneWindow& pane = *current;
-    shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect});
+    shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect});
     if (shots.size() == 1) {
       // The wall of the active storey nearest the viewer.
-      const app::Rect r = s.last_field_rect.rect;
+      const app::Rect r = s.view.last_field_rect.rect;
       const raum::OrthoView cam =
           raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
       float best = -1e30f;
       for (const raum::BlockItem& b : pane.built->source.blocks) {
-        const bool wall_here = std::any_of(s.items.begin(), s.items.end(), [&](const gebaeude::Item& it) {
-          return it.id == b.name && it.kind == gebaeude::Kind::wall;
-        });
+        const bool wall_here =
+            std::any_of(s.document.items.begin(), s.document.items.end(), [&](const gebaeude::Item& it) {
+              return it.id == b.name && it.kind == gebaeude::Kind::wall;
+            });
         if (!wall_here) continue;
         raum::Vec3 c{};
         for (const raum::Vec3& q : b.corners) c = {c.x + q.x / 4, c.y + q.y / 4, c.z + q.z / 4};
@@ -492,7 +500,7 @@ TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
       }
       if (wall == 0) return plattform::fenster::request_close();
     }
-    const std::string token = identitaet::identity_token_u32(s.model.identities, "item", wall);
+    const std::string token = identitaet::identity_token_u32(s.document.model.identities, "item", wall);
     pane.treatment =
         raum::fenster::PartTreatment{"Wand", token, wall, std::uint8_t(shots.size() == 1 ? 1 : 0)};
   });
@@ -527,15 +535,16 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
-      s.three_d_mode = true;
+      s.view.three_d_mode = true;
       return;
     }
     if (frame > 1200) return plattform::fenster::request_close();
-    if (!s.scene_window || !*s.scene_window) return;
-    raum::fenster::SceneWindow& pane = **s.scene_window;
+    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    if (!found) return;
+    raum::fenster::SceneWindow& pane = *found;
     if (phase == 0) {
-      if (!raum::fenster::is_3d_view_current(pane) || !s.view3d.scene_built) return;
-      gebaeude::Items items = s.items;
+      if (!raum::fenster::is_3d_view_current(pane) || !s.view.view3d.scene_built) return;
+      gebaeude::Items items = s.document.items;
       const auto w = std::find_if(items.begin(), items.end(), [](const gebaeude::Item& it) {
         return it.kind == gebaeude::Kind::window;
       });
@@ -545,8 +554,8 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
       w->a.y += 0.15 * dy / len, w->b.y += 0.15 * dy / len;
       builds_before = pane.stats->buffer_builds;
       revision = pane.revision;
-      moved =
-          journal::apply_model_change(s, std::move(items), gebaeude::clone_model(s.model), false).has_value();
+      moved = journal::apply_model_change(s, std::move(items), gebaeude::clone_model(s.document.model), false)
+                  .has_value();
       if (!moved) return plattform::fenster::request_close();
       phase = 1;
       moved_at = frame;
@@ -555,7 +564,7 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
     if (phase == 1) {
       if (frame == moved_at + 1) in_place = pane.built && pane.revision == revision + 1 && !pane.full_build;
       if (!raum::fenster::is_3d_view_current(pane) || frame < moved_at + 2) return;
-      patched = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+      patched = Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect};
       builds_patched = pane.stats->buffer_builds;
       writes = pane.stats->patch_writes;
       raum::fenster::reset_3d_scene(pane);
@@ -563,8 +572,8 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
       return;
     }
     if (phase == 2) {
-      if (!raum::fenster::is_3d_view_current(pane) || !s.view3d.scene_built) return;
-      rebuilt = Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect};
+      if (!raum::fenster::is_3d_view_current(pane) || !s.view.view3d.scene_built) return;
+      rebuilt = Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect};
       builds_rebuilt = pane.stats->buffer_builds;
       // Undo takes the same road back.
       revision = pane.revision;
@@ -607,20 +616,22 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
     if (frame > 600) return plattform::fenster::request_close();
     if (phase == 0 && frame == 2) {
       app::restore_project_view(s, app::SavedProjectView{});
-      started = s.scene_window && *s.scene_window && (*s.scene_window)->full_build && !s.three_d_mode;
+      const raum::fenster::SceneWindow* pane = studio::find_scene_window(s);
+      started = pane && pane->full_build && !s.view.three_d_mode;
       if (!started) return plattform::fenster::request_close();
-      revision = (*s.scene_window)->revision;
+      revision = pane->revision;
       phase = 1;
       return;
     }
     if (phase == 1 && frame == 30) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
-      s.three_d_mode = true;
+      s.view.three_d_mode = true;
       phase = 2;
       return;
     }
-    if (phase != 2 || !s.scene_window || !*s.scene_window) return;
-    raum::fenster::SceneWindow& pane = **s.scene_window;
+    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    if (phase != 2 || !found) return;
+    raum::fenster::SceneWindow& pane = *found;
     if (!raum::fenster::is_3d_view_current(pane)) return;
     taken = pane.revision == revision && pane.built;
     plattform::fenster::request_close();

@@ -20,9 +20,9 @@ using namespace ortval::raum::fenster;
 app::EditorState house_state() {
   app::EditorState s;
   auto f = fixtures::house_of(2);
-  s.model = f.model;
-  s.items = f.working;
-  s.items.push_back(fixtures::window(122, {2, 0}, {3.5, 0}, 1));
+  s.document.model = f.model;
+  s.document.items = f.working;
+  s.document.items.push_back(fixtures::window(122, {2, 0}, {3.5, 0}, 1));
   return s;
 }
 
@@ -54,29 +54,29 @@ TEST(SectionBox, QuickPlacementsAndClamp) {
   app::EditorState s = house_state();
   ModelBox model{true, {-1, -1, -1}, {20, 20, 20}, 0};
   // The storey cut reaches 1.35 m above the floor, or the clear height when that is lower.
-  s.model.house->active = 1;
+  s.document.model.house->active = 1;
   SectionBox box;
   ModelBox unclamped{false, {-1, -1, -1}, {20, 20, 20}, 0};
   ASSERT_TRUE(place_box_on_storey(box, unclamped, s));
   const double base = box.lo[2] + 0.01;
   EXPECT_NEAR(box.hi[2] - base, 1.35, 1e-9);
   EXPECT_TRUE(box.active);
-  s.model.house->levels[1].clear = 1.2;
+  s.document.model.house->levels[1].clear = 1.2;
   ASSERT_TRUE(place_box_on_storey(box, unclamped, s));
   EXPECT_NEAR(box.hi[2] - base, 1.2, 1e-9);
 
   // A 0.365 m wall from (0, 0) to (5, 0) with sill 0 and height 2.5 on the ground storey.
-  s.model.house->active = 0;
-  s.items.push_back(
+  s.document.model.house->active = 0;
+  s.document.items.push_back(
       gebaeude::Item{.a = {0, 0}, .b = {5, 0}, .thick = 0.365, .height = 2.5, .sill = 0, .id = 77});
-  s.selection.item = 77;
+  s.project_view.selection.item = 77;
   box = {};
   ASSERT_TRUE(place_box_on_item(box, model, s));
   for (std::size_t k = 0; k < 3; ++k) {
     EXPECT_NEAR(box.lo[k], (std::array<double, 3>{-0.4825, -0.4825, -0.15})[k], 1e-9) << k;
     EXPECT_NEAR(box.hi[k], (std::array<double, 3>{5.4825, 0.4825, 2.65})[k], 1e-9) << k;
   }
-  s.selection.item = 4242;
+  s.project_view.selection.item = 4242;
   EXPECT_FALSE(place_box_on_item(box, model, s));
 
   SectionBox wild;
@@ -102,14 +102,14 @@ TEST(SectionBox, ButtonLabelAndTreatment) {
 
   mark_selected_in_3d(p, s, true);
   EXPECT_FALSE(p.treatment);  // nothing selected
-  s.selection.item = 122;
+  s.project_view.selection.item = 122;
   mark_selected_in_3d(p, s, true);
   ASSERT_TRUE(p.treatment);
   EXPECT_EQ(p.treatment->label, "Fenster #122");
   EXPECT_EQ(p.treatment->token, "122");
   EXPECT_EQ(p.treatment->kind, 1);
   EXPECT_EQ(section_button_label(p), "Sicht · geändert");
-  s.selection.item = 1;
+  s.project_view.selection.item = 1;
   mark_selected_in_3d(p, s, false);
   EXPECT_EQ(p.treatment->label, "Wand #1");
   EXPECT_EQ(p.treatment->kind, 0);
@@ -129,7 +129,7 @@ TEST(SectionBox, UniformFollowsBoxTreatmentAndSelection) {
   p.section.lo = {101, 202, 0.5};
   p.section.hi = {105, 204, 2};
   p.section.shading = false;
-  s.selection.item = 122;
+  s.project_view.selection.item = 122;
   mark_selected_in_3d(p, s, false);
   update_scene_uniform(p, s, true);
   EXPECT_EQ(p.uniform.lo, (std::array<float, 4>{1, 2, 0.5f, 1}));
@@ -147,7 +147,7 @@ TEST(SectionBox, UniformFollowsBoxTreatmentAndSelection) {
   p.cpu_mode = false;
 
   // A treated part whose identity moved on is dropped.
-  s.model.identities["item/122"] = "item/900";
+  s.document.model.identities["item/122"] = "item/900";
   update_scene_uniform(p, s, true);
   EXPECT_FALSE(p.treatment);
   EXPECT_EQ(p.uniform.keys[1], 0u);
@@ -158,7 +158,8 @@ TEST(SectionBox, UniformFollowsBoxTreatmentAndSelection) {
 // page leaves the box as stored while nothing is edited.
 TEST(SectionBox, BodyPagesAsTheUserMeetsThem) {
   app::EditorState s = house_state();
-  s.items.push_back(gebaeude::Item{.a = {0, 5}, .b = {2, 5}, .id = 130, .kind = gebaeude::Kind::line});
+  s.document.items.push_back(
+      gebaeude::Item{.a = {0, 5}, .b = {2, 5}, .id = 130, .kind = gebaeude::Kind::line});
   SceneWindow p = pane_with_points({{0, 0, 0}, {10, 8, 6}});
   const ModelBox model = model_box_from_scene(p);
   p.section.tab = 1;
@@ -171,20 +172,20 @@ TEST(SectionBox, BodyPagesAsTheUserMeetsThem) {
 
   for (const std::optional<std::uint32_t> selected :
        {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{130}}) {
-    s.selection.item = selected;
+    s.project_view.selection.item = selected;
     w.press(w.id("Ausblenden"), body);
     w.frame(body);
     EXPECT_FALSE(p.treatment) << "no actions without a wall, door or window";
     EXPECT_FALSE(teal_drawn());
   }
-  s.selection.item = 122;
+  s.project_view.selection.item = 122;
   w.press(w.id("Transparent"), body);
   ASSERT_TRUE(p.treatment);
   EXPECT_EQ(p.treatment->label, "Fenster #122");
   EXPECT_EQ(p.treatment->kind, 1);
   w.frame(body);
   EXPECT_TRUE(teal_drawn()) << "the hidden line";
-  s.selection.item.reset();
+  s.project_view.selection.item.reset();
   w.press(w.id("Wieder zeigen"), body);
   EXPECT_FALSE(p.treatment);
 

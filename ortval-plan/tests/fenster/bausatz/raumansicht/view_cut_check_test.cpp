@@ -36,7 +36,7 @@ app::EditorState shaft_house() {
 }
 
 // (all result faces, those the tool cut) of the links, on every storey or on one.
-std::pair<std::uint64_t, std::uint64_t> result_faces(const gebaeude::Model& m,
+std::pair<std::uint64_t, std::uint64_t> result_faces(const projekt::Book& m,
                                                      std::optional<std::size_t> storey) {
   std::uint64_t all = 0, cut = 0;
   for (const auto& [key, link] : m.cuts) {
@@ -62,7 +62,7 @@ TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotComp
   EXPECT_EQ(message(check_view_cuts(plain)), "Verschneidung im Ansichtsauftrag unvollständig.");
 
   app::EditorState s = shaft_house();
-  const auto house = result_faces(s.model, std::nullopt), storey = result_faces(s.model, 0);
+  const auto house = result_faces(s.document.model, std::nullopt), storey = result_faces(s.document.model, 0);
   ASSERT_GT(storey.second, 0u);
   ASSERT_LT(storey.first, house.first);  // the upper slab's faces belong to the house alone
   auto record = check_view_cuts(s);
@@ -73,29 +73,31 @@ TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotComp
   // A direct build with another storey spread than the pane's lifts the upper slab elsewhere: the same
   // counts, but not the same triangles.
   const SceneInputs inputs = capture_scene_inputs(s, false);
-  EXPECT_EQ(message(compare_view_cut_faces(s, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::house)),
+  EXPECT_EQ(message(compare_view_cut_faces(
+                s.document, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::house)),
             "Abweichende Aussparung in 3D. " + std::to_string(house.first) + " Ergebnisflächen im Projekt, " +
                 std::to_string(house.first) + " in der Ansicht.");
-  EXPECT_TRUE(compare_view_cut_faces(s, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::storey));
+  EXPECT_TRUE(
+      compare_view_cut_faces(s.document, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::storey));
 
   // A union with a tool inside the lower slab leaves the slab's own faces alone: none in the shaft colour.
   {
     app::EditorState inside = shaft_house();
-    profil::Link& link = inside.model.cuts["durchbruch"];
+    profil::Link& link = inside.document.model.cuts["durchbruch"];
     link.operation = profil::Operation::union_;
     link.targets.resize(1);
-    profil::Body& tool = inside.model.solids[link.tool];
-    inside.model.sketches[tool.sketch].z = -0.2;
+    profil::Body& tool = inside.document.model.solids[link.tool];
+    inside.document.model.sketches[tool.sketch].z = -0.2;
     tool.form = {-0.2, geometriekern::Extrude{0.1, {}}};
-    ASSERT_GT(result_faces(inside.model, std::nullopt).first, 0u);
-    EXPECT_EQ(result_faces(inside.model, std::nullopt).second, 0u);
+    ASSERT_GT(result_faces(inside.document.model, std::nullopt).first, 0u);
+    EXPECT_EQ(result_faces(inside.document.model, std::nullopt).second, 0u);
     EXPECT_EQ(message(check_view_cuts(inside)), "Die Schachtflächen fehlen in der Gesamtansicht.");
   }
 
   // A tool moved clear of its slabs leaves them whole: the link fails its own check and gives no result
   // faces, while the view still draws the uncut slabs in the result colour.
-  s.model.cuts["durchbruch"].offset = {40, 0, 0};
-  const std::uint64_t drawn = result_faces(s.model, std::nullopt).first;
+  s.document.model.cuts["durchbruch"].offset = {40, 0, 0};
+  const std::uint64_t drawn = result_faces(s.document.model, std::nullopt).first;
   ASSERT_GT(drawn, 0u);
   EXPECT_EQ(message(check_view_cuts(s)),
             "Abweichende Aussparung in 3D. 0 Ergebnisflächen im Projekt, " + std::to_string(drawn) +

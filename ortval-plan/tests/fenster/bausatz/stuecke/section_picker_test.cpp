@@ -50,11 +50,11 @@ TEST(SectionPicker, TileWidthsAndOfferedKinds) {
 TEST(SectionPicker, ClickResetsTheView) {
   plattform::testing::HeadlessWindow w({1300, 300}, "Detail", {1200, 200});
   app::EditorState s;  // no house: "Sockel" and "Deckenrand"
-  s.detail_focus.junction = 3;
-  s.detail_focus.zoom = 2.5f;
-  s.detail_focus.scroll = 40;
-  s.detail_focus.pending_text = "Entwurf";
-  s.detail_focus.correction_pending = true;
+  s.project_view.detail_focus.junction = 3;
+  s.project_view.detail_focus.zoom = 2.5f;
+  s.project_view.detail_focus.scroll = 40;
+  s.project_view.detail_focus.pending_text = "Entwurf";
+  s.project_view.detail_focus.correction_pending = true;
   ImVec2 first{};
   auto frame = [&](ImVec2 mouse, bool down) {
     w.pointer(mouse, down);
@@ -63,16 +63,16 @@ TEST(SectionPicker, ClickResetsTheView) {
   };
   frame(ImVec2(-100, -100), false);
   for (bool down : {false, true, false}) frame(first, down);
-  EXPECT_EQ(s.detail_focus.junction, 3);
-  EXPECT_EQ(s.detail_focus.zoom, 1);
-  EXPECT_EQ(s.detail_focus.scroll, 0);
-  EXPECT_FALSE(s.detail_focus.pending_text);
-  EXPECT_FALSE(s.detail_focus.correction_pending);
-  EXPECT_EQ(s.detail_focus.preset, 16);
+  EXPECT_EQ(s.project_view.detail_focus.junction, 3);
+  EXPECT_EQ(s.project_view.detail_focus.zoom, 1);
+  EXPECT_EQ(s.project_view.detail_focus.scroll, 0);
+  EXPECT_FALSE(s.project_view.detail_focus.pending_text);
+  EXPECT_FALSE(s.project_view.detail_focus.correction_pending);
+  EXPECT_EQ(s.project_view.detail_focus.preset, 16);
   const ImVec2 second(first.x + section_tile_width(1200 - 16) + 8, first.y);
   for (bool down : {false, true, false}) frame(second, down);
-  EXPECT_EQ(s.detail_focus.junction, 4);
-  EXPECT_EQ(s.detail_focus.preset, 14);
+  EXPECT_EQ(s.project_view.detail_focus.junction, 4);
+  EXPECT_EQ(s.project_view.detail_focus.preset, 14);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(ReferenceControls, PlacementButtons) {
 
 // Wall 1 along y = 0, wall 2 along y = −2.5, wall 3 across: 1 and 3 cannot be measured.
 struct BindingPlan {
-  bindungen::Model model;
+  projekt::Book model;
   bindungen::Items items{fixtures::wall(1, {0, 0}, {10, 0}),
                          fixtures::wall(2, {0, -2.5}, {10, -2.5}),
                          fixtures::wall(3, {12, 0}, {12, 6})};

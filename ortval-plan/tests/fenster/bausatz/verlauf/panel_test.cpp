@@ -33,7 +33,7 @@ struct ThreeSteps : ::testing::Test {
   }
   template <class F>
   void change(F f) {
-    app::Items items = s.items;
+    app::Items items = s.document.items;
     f(items);
     ASSERT_TRUE(app::apply_checked_change(s, items));
   }
@@ -44,18 +44,18 @@ TEST_F(ThreeSteps, ViewsInHeadlessFrames) {
   JournalPanelState panel;
   auto frame = [&](float height) {
     gui.frame([&] {
-      show_journal_history(panel, s.history);
-      show_journal_changed_fields(panel, s.history, height);
+      show_journal_history(panel, s.document.history);
+      show_journal_changed_fields(panel, s.document.history, height);
     });
   };
   frame(400);
-  EXPECT_EQ(panel.cached, s.history.undo.back().states);  // position 0 of the undo list
+  EXPECT_EQ(panel.cached, s.document.history.undo.back().states);  // position 0 of the undo list
   panel.from_redo = true;
   frame(400);
-  EXPECT_EQ(panel.cached, s.history.redo.back().states);
+  EXPECT_EQ(panel.cached, s.document.history.redo.back().states);
   panel.position = 5;  // gone: the hint instead, the cache kept
   frame(200);
-  EXPECT_EQ(panel.cached, s.history.redo.back().states);
+  EXPECT_EQ(panel.cached, s.document.history.redo.back().states);
 
   JournalHistory empty;
   JournalPanelState fresh;

@@ -40,14 +40,14 @@ kontrolle::PaletteButton wall_button(bool enabled, bool compact) {
 TEST(ToolPaletteButton, ClickSwitchesUnlessDisabledAndCompactIsLower) {
   Frames frame;
   app::EditorState s;
-  ASSERT_NE(s.tool, app::EditorTool::WallRectangle);
+  ASSERT_NE(s.view.tool, app::EditorTool::WallRectangle);
 
   frame.click(s, wall_button(false, false));
-  EXPECT_EQ(s.tool, app::EditorTool::Select);  // disabled: nothing changes
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);  // disabled: nothing changes
   EXPECT_FLOAT_EQ(frame.max.y - frame.min.y, kontrolle::palette_button_height);
 
   frame.click(s, wall_button(true, true));
-  EXPECT_EQ(s.tool, app::EditorTool::WallRectangle);
+  EXPECT_EQ(s.view.tool, app::EditorTool::WallRectangle);
   EXPECT_FLOAT_EQ(frame.max.y - frame.min.y, kontrolle::compact_palette_button_height);
   EXPECT_FLOAT_EQ(frame.max.x - frame.min.x, 58);
 }
@@ -56,11 +56,11 @@ TEST(ToolPaletteButton, HoverTextAndSelection) {
   EXPECT_EQ(kontrolle::palette_hover_text("Wandzug zeichnen", 'W'), "Wandzug zeichnen   W");
 
   app::EditorState s;
-  s.tool = app::EditorTool(3);
-  EXPECT_TRUE(kontrolle::palette_button_selected(s, 3));
-  EXPECT_FALSE(kontrolle::palette_button_selected(s, 4));
-  s.three_d_mode = true;
-  EXPECT_FALSE(kontrolle::palette_button_selected(s, 3));
+  s.view.tool = app::EditorTool(3);
+  EXPECT_TRUE(kontrolle::palette_button_selected(s.view, 3));
+  EXPECT_FALSE(kontrolle::palette_button_selected(s.view, 4));
+  s.view.three_d_mode = true;
+  EXPECT_FALSE(kontrolle::palette_button_selected(s.view, 3));
 }
 
 }  // namespace

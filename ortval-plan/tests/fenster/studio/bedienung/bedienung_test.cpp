@@ -16,23 +16,23 @@ using gebaeude::Kind;
 
 app::EditorState plan() {
   app::EditorState s;
-  s.items = fixtures::four_walls(1);
-  s.items.push_back(fixtures::window(50, {2, 0}, {3.5, 0}, 1));
-  app::Item line = s.items[0];
+  s.document.items = fixtures::four_walls(1);
+  s.document.items.push_back(fixtures::window(50, {2, 0}, {3.5, 0}, 1));
+  app::Item line = s.document.items[0];
   line.id = 60;
   line.kind = Kind::line;
-  s.items.push_back(line);
-  app::Item circle = s.items[0];
+  s.document.items.push_back(line);
+  app::Item circle = s.document.items[0];
   circle.id = 70;
   circle.kind = Kind::circle;
-  s.items.push_back(circle);
+  s.document.items.push_back(circle);
   return s;
 }
 
 void select(app::EditorState& s, std::uint32_t id) {
-  s.selection.item = id;
-  for (const auto& i : s.items)
-    if (i.id == id) s.selection.copy = i;
+  s.project_view.selection.item = id;
+  for (const auto& i : s.document.items)
+    if (i.id == id) s.project_view.selection.copy = i;
 }
 
 TEST(CommandRow, ButtonsBySelection) {
@@ -54,23 +54,24 @@ TEST(CommandRow, ButtonsBySelection) {
 
 TEST(CommandRow, SeriesRefusalsAndTheBusyGuard) {
   app::EditorState s = plan();
-  EXPECT_FALSE(command_busy(s));
+  EXPECT_FALSE(command_busy(s.project_view));
   select(s, 50);
   EXPECT_EQ(series_button_command(s), RowCommand::opening_series);
-  EXPECT_FALSE(s.status_notice);
+  EXPECT_FALSE(s.project_view.status_notice);
 
-  s.open_proposal.emplace();
-  EXPECT_TRUE(command_busy(s));
+  s.project_view.open_proposal.emplace();
+  EXPECT_TRUE(command_busy(s.project_view));
   EXPECT_EQ(series_button_command(s), RowCommand::none);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Zuerst den Zeichenvorschlag abschließen.");
-  EXPECT_NE(s.status_notice->kind, 0);  // a warning
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Zuerst den Zeichenvorschlag abschließen.");
+  EXPECT_NE(s.project_view.status_notice->kind, 0);  // a warning
 
   app::EditorState moved = plan();
   select(moved, 50);
-  moved.items.erase(moved.items.begin() + 4);  // the window went away since the row was drawn
+  moved.document.items.erase(moved.document.items.begin() +
+                             4);  // the window went away since the row was drawn
   EXPECT_EQ(series_button_command(moved), RowCommand::none);
-  EXPECT_EQ(moved.status_notice->text, "Eine Tür oder ein Fenster auswählen.");
+  EXPECT_EQ(moved.project_view.status_notice->text, "Eine Tür oder ein Fenster auswählen.");
 }
 
 // Draws the row in a 900 × 200 window; a click at `at` in the second frame.

@@ -65,25 +65,25 @@ TEST(OpeningWidth, RangeAndDefaults) {
   EXPECT_EQ(message(parse_opening_width("breit")), "Eine Länge in mm, cm oder m eingeben.");
 
   app::EditorState s;
-  s.tool = app::EditorTool(gebaeude::Kind::door);
-  s.typed_length = "80 cm";
+  s.view.tool = app::EditorTool(gebaeude::Kind::door);
+  s.project_view.typed_length = "80 cm";
   commit_typed_input(s);
-  EXPECT_EQ(s.default_door_width, 0.8);
-  EXPECT_EQ(s.default_window_width, 1.5);
-  EXPECT_TRUE(s.typed_length.empty());
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Breite 800 mm. Jetzt die Mitte auf einer Wand wählen.");
-  EXPECT_EQ(s.status_notice->kind, 0);
-  s.typed_length = "0";
+  EXPECT_EQ(s.view.default_door_width, 0.8);
+  EXPECT_EQ(s.view.default_window_width, 1.5);
+  EXPECT_TRUE(s.project_view.typed_length.empty());
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Breite 800 mm. Jetzt die Mitte auf einer Wand wählen.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 0);
+  s.project_view.typed_length = "0";
   EXPECT_FALSE(apply_typed_opening_width(s));
-  EXPECT_EQ(s.default_door_width, 0.8);
-  EXPECT_EQ(s.typed_length, "0");
-  EXPECT_EQ(s.status_notice->text, "Die Öffnungsbreite muss zwischen 1 mm und 1000 m liegen.");
-  EXPECT_EQ(s.status_notice->kind, 1);
-  s.tool = app::EditorTool(gebaeude::Kind::window);
-  s.typed_length = "1,2";
+  EXPECT_EQ(s.view.default_door_width, 0.8);
+  EXPECT_EQ(s.project_view.typed_length, "0");
+  EXPECT_EQ(s.project_view.status_notice->text, "Die Öffnungsbreite muss zwischen 1 mm und 1000 m liegen.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
+  s.view.tool = app::EditorTool(gebaeude::Kind::window);
+  s.project_view.typed_length = "1,2";
   EXPECT_TRUE(apply_typed_opening_width(s));
-  EXPECT_EQ(s.default_window_width, 1.2);
+  EXPECT_EQ(s.view.default_window_width, 1.2);
 }
 
 TEST(TypedText, TakenOnlyAsLengthsAndCoordinates) {
@@ -107,23 +107,24 @@ TEST(TypedText, TakenOnlyAsLengthsAndCoordinates) {
   };
   for (const Row& r : rows) {
     app::EditorState s;
-    s.typed_length = r.before;
+    s.project_view.typed_length = r.before;
     const bool taken = take_typed_text(s, r.text, r.pasted, r.ctrl);
-    EXPECT_EQ(s.typed_length, r.after) << '"' << r.before << "\" + \"" << r.text << '"';
-    EXPECT_EQ(taken, s.typed_length != r.before) << '"' << r.before << "\" + \"" << r.text << '"';
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_EQ(s.project_view.typed_length, r.after) << '"' << r.before << "\" + \"" << r.text << '"';
+    EXPECT_EQ(taken, s.project_view.typed_length != r.before)
+        << '"' << r.before << "\" + \"" << r.text << '"';
+    EXPECT_FALSE(s.project_view.status_notice);
   }
   app::EditorState s;
-  s.typed_length = std::string(63, '1');
+  s.project_view.typed_length = std::string(63, '1');
   take_typed_text(s, "1", false, false);
-  EXPECT_EQ(s.typed_length.size(), 64u);
+  EXPECT_EQ(s.project_view.typed_length.size(), 64u);
   EXPECT_TRUE(take_typed_text(s, "1", false, false));  // refused as too long: still the input's key
-  EXPECT_EQ(s.typed_length.size(), 64u);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Die Maßangabe ist zu lang.");
-  s.typed_length = "30°";
-  typed_backspace(s);
-  EXPECT_EQ(s.typed_length, "30");
+  EXPECT_EQ(s.project_view.typed_length.size(), 64u);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Die Maßangabe ist zu lang.");
+  s.project_view.typed_length = "30°";
+  typed_backspace(s.project_view);
+  EXPECT_EQ(s.project_view.typed_length, "30");
 }
 
 TEST(PointerFeedback, LabelTable) {
@@ -157,22 +158,22 @@ TEST(PointerFeedback, LabelTable) {
   };
   for (const Row& r : rows) {
     app::EditorState s;
-    s.items = walls;
-    s.tool = app::EditorTool(r.tool);
-    s.step_start = r.start;
-    s.pointer_model = r.pointer;
-    s.typed_length = r.typed;
-    s.snap_label = "Raster";
+    s.document.items = walls;
+    s.view.tool = app::EditorTool(r.tool);
+    s.project_view.step_start = r.start;
+    s.view.pointer_model = r.pointer;
+    s.project_view.typed_length = r.typed;
+    s.view.snap_label = "Raster";
     PointerFeedback f = pointer_feedback(s);
     EXPECT_EQ(f.text, r.text) << r.name;
     EXPECT_EQ(f.error, r.error) << r.name;
     EXPECT_EQ(f.preview, !r.error) << r.name;
   }
   app::EditorState s;
-  s.tool = app::EditorTool(0);
-  s.step_start = Pt{1, 1};
-  s.pointer_model = {10, 1};
-  s.typed_length = "3,25";
+  s.view.tool = app::EditorTool(0);
+  s.project_view.step_start = Pt{1, 1};
+  s.view.pointer_model = {10, 1};
+  s.project_view.typed_length = "3,25";
   EXPECT_EQ(pointer_feedback(s).point, (Pt{4.25, 1}));
 }
 

@@ -40,13 +40,13 @@ TEST(SnapPointer, LocksAndLabels) {
   };
   for (const Row& r : rows) {
     app::EditorState s;
-    s.items = fixtures::four_walls(1, 10);
-    s.tool = app::EditorTool(r.tool);
-    s.step_start = r.start;
-    s.snap_enabled = r.snap;
-    s.ortho_enabled = r.ortho;
-    s.grid_step = r.name == std::string("edge") ? 0 : 0.5;
-    s.plan_index.refresh(s.items);
+    s.document.items = fixtures::four_walls(1, 10);
+    s.view.tool = app::EditorTool(r.tool);
+    s.project_view.step_start = r.start;
+    s.view.snap_enabled = r.snap;
+    s.view.ortho_enabled = r.ortho;
+    s.view.grid_step = r.name == std::string("edge") ? 0 : 0.5;
+    s.view.plan_index.refresh(s.document.items);
     SnappedPointer p = snap_pointer(s, SnapInput{r.raw, true, r.alt, r.shift, std::nullopt});
     EXPECT_NEAR(p.point.x, r.expected.x, 1e-12) << r.name;
     EXPECT_NEAR(p.point.y, r.expected.y, 1e-12) << r.name;
@@ -54,9 +54,9 @@ TEST(SnapPointer, LocksAndLabels) {
   }
   // A dragged element is no snap target for itself; outside the field nothing is searched.
   app::EditorState s;
-  s.items = fixtures::four_walls(1, 10);
-  s.grid_step = 0;
-  s.plan_index.refresh(s.items);
+  s.document.items = fixtures::four_walls(1, 10);
+  s.view.grid_step = 0;
+  s.view.plan_index.refresh(s.document.items);
   EXPECT_EQ(snap_pointer(s, SnapInput{{0.05, 3}, true, false, false, std::nullopt}).label, "Kante");
   EXPECT_EQ(snap_pointer(s, SnapInput{{0.05, 3}, true, false, false, 4u}).label, "Frei");
   EXPECT_EQ(snap_pointer(s, SnapInput{{0.05, 3}, false, false, false, std::nullopt}).label, "Frei");
@@ -92,73 +92,73 @@ TEST(PlanView, ExtentAndFit) {
   };
   for (const Row& r : rows) {
     app::EditorState s;
-    s.items = r.items;
+    s.document.items = r.items;
     fit_view(s, r.field);
-    EXPECT_EQ(s.view_centre, r.centre) << r.name;
-    EXPECT_FLOAT_EQ(s.zoom, r.zoom) << r.name;
-    EXPECT_FALSE(s.fit_pending);
+    EXPECT_EQ(s.view.view_centre, r.centre) << r.name;
+    EXPECT_FLOAT_EQ(s.view.zoom, r.zoom) << r.name;
+    EXPECT_FALSE(s.view.fit_pending);
   }
   // The floor outline of the active storey counts.
   fixtures::HouseFixture h = fixtures::house_of(1);
   app::EditorState s;
-  s.model = h.model;
-  EXPECT_EQ(fit_extra_points(s).size(), 4u);
+  s.document.model = h.model;
+  EXPECT_EQ(fit_extra_points(s.document).size(), 4u);
 }
 
 TEST(PlanView, WheelZoomKeepsThePointUnderThePointer) {
   app::EditorState s;
   app::Rect field{0, 0, 1200, 800};
   ScreenPt pointer{900, 150};
-  Pt before = screen_to_model(s, field, pointer);
-  wheel_zoom(s, field, 120, pointer);
-  EXPECT_GT(s.zoom, 64);
-  Pt after = screen_to_model(s, field, pointer);
+  Pt before = screen_to_model(s.view, field, pointer);
+  wheel_zoom(s.view, field, 120, pointer);
+  EXPECT_GT(s.view.zoom, 64);
+  Pt after = screen_to_model(s.view, field, pointer);
   EXPECT_NEAR(after.x, before.x, 1e-5);
   EXPECT_NEAR(after.y, before.y, 1e-5);
-  float z = s.zoom;
-  wheel_zoom(s, field, 0.005f, pointer);  // below the dead band
-  EXPECT_EQ(s.zoom, z);
-  for (int i = 0; i < 50; ++i) wheel_zoom(s, field, 500, std::nullopt);
-  EXPECT_EQ(s.zoom, wheel_zoom_max);
-  for (int i = 0; i < 100; ++i) wheel_zoom(s, field, -500, std::nullopt);
-  EXPECT_EQ(s.zoom, fit_zoom_min);
-  pan_view(s, 10, -5);
-  EXPECT_TRUE(std::isfinite(s.view_centre.x));
+  float z = s.view.zoom;
+  wheel_zoom(s.view, field, 0.005f, pointer);  // below the dead band
+  EXPECT_EQ(s.view.zoom, z);
+  for (int i = 0; i < 50; ++i) wheel_zoom(s.view, field, 500, std::nullopt);
+  EXPECT_EQ(s.view.zoom, wheel_zoom_max);
+  for (int i = 0; i < 100; ++i) wheel_zoom(s.view, field, -500, std::nullopt);
+  EXPECT_EQ(s.view.zoom, fit_zoom_min);
+  pan_view(s.view, 10, -5);
+  EXPECT_TRUE(std::isfinite(s.view.view_centre.x));
 }
 
 TEST(PlanView, FieldMoveKeepsTheDrawingInPlace) {
   app::EditorState s;
-  s.fit_pending = false;
+  s.view.fit_pending = false;
   app::Rect a{0, 0, 1000, 800}, b{200, 0, 1000, 800};
   follow_field_move(s, a, 1200, 900, std::nullopt, false);
   Pt p{7, 3};
-  ScreenPt on_a = model_to_screen(s, a, p);
+  ScreenPt on_a = model_to_screen(s.view, a, p);
   follow_field_move(s, b, 1200, 900, std::nullopt, false);
-  ScreenPt on_b = model_to_screen(s, b, p);
+  ScreenPt on_b = model_to_screen(s.view, b, p);
   EXPECT_FLOAT_EQ(on_a.x, on_b.x);
   EXPECT_FLOAT_EQ(on_a.y, on_b.y);
   // Not with a drawing tool, nor when the region itself changed size.
-  Pt centre = s.view_centre;
-  s.tool = app::EditorTool(0);
+  Pt centre = s.view.view_centre;
+  s.view.tool = app::EditorTool(0);
   follow_field_move(s, a, 1200, 900, std::nullopt, false);
-  EXPECT_EQ(s.view_centre, centre);
-  s.tool = app::EditorTool::Select;
+  EXPECT_EQ(s.view.view_centre, centre);
+  s.view.tool = app::EditorTool::Select;
   follow_field_move(s, b, 1300, 900, std::nullopt, false);
-  EXPECT_EQ(s.view_centre, centre);
+  EXPECT_EQ(s.view.view_centre, centre);
   // With a single selection, a pointer left behind brings its model point 32 points inside the field.
-  s.selection.item = 1;
+  s.project_view.selection.item = 1;
   follow_field_move(s, a, 1300, 900, std::nullopt, false);
   ScreenPt pointer{100, 400};
-  Pt under = screen_to_model(s, a, pointer);
+  Pt under = screen_to_model(s.view, a, pointer);
   follow_field_move(s, b, 1300, 900, pointer, false);
-  ScreenPt now = model_to_screen(s, b, under);
+  ScreenPt now = model_to_screen(s.view, b, under);
   EXPECT_FLOAT_EQ(now.x, 232);
   EXPECT_FLOAT_EQ(now.y, 400);
   // The 3D view forgets the rectangle.
-  s.last_field_rect.known = false;
-  centre = s.view_centre;
+  s.view.last_field_rect.known = false;
+  centre = s.view.view_centre;
   follow_field_move(s, a, 1300, 900, std::nullopt, false);
-  EXPECT_EQ(s.view_centre, centre);
+  EXPECT_EQ(s.view.view_centre, centre);
 }
 
 }  // namespace

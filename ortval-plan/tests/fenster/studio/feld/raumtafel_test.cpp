@@ -24,24 +24,24 @@ namespace fenster = raum::fenster;
 app::EditorState house(std::size_t storeys) {
   app::EditorState s;
   auto f = fixtures::house_of(storeys);
-  s.model = f.model;
-  s.items = f.working;
-  s.items.push_back(fixtures::window(50, {2, 0}, {3.5, 0}, 1));
+  s.document.model = f.model;
+  s.document.items = f.working;
+  s.document.items.push_back(fixtures::window(50, {2, 0}, {3.5, 0}, 1));
   gebaeude::Item line;
   line.id = 60;
   line.kind = Kind::line;
   line.a = {1, 1};
   line.b = {4, 1};
-  s.items.push_back(line);
+  s.document.items.push_back(line);
   return s;
 }
 
 void select(app::EditorState& s, std::uint32_t id) {
-  for (const auto& i : s.items)
+  for (const auto& i : s.document.items)
     if (i.id == id) {
-      s.selection.item = id;
-      s.selection.copy = i;
-      s.inspected = {id, i};
+      s.project_view.selection.item = id;
+      s.project_view.selection.copy = i;
+      s.project_view.inspected = {id, i};
     }
 }
 
@@ -119,8 +119,8 @@ TEST(Plan3dToolbar, ButtonsByStoreysSelectionAndWidth) {
   for (const Case& c : cases) {
     app::EditorState s = house(c.storeys);
     if (c.selected) select(s, c.selected);
-    s.view3d.camera.zoom = c.zoom;
-    s.view3d.single_storey = c.single;
+    s.view.view3d.camera.zoom = c.zoom;
+    s.view.view3d.single_storey = c.single;
     const Plan3dToolbar t = plan_3d_toolbar(s, c.w, 500, 110, 0);
     EXPECT_EQ(t.storey, c.storey) << c.what;
     EXPECT_EQ(t.selection, c.selection) << c.what;
@@ -145,32 +145,32 @@ TEST(Plan3dToolbar, ButtonsByStoreysSelectionAndWidth) {
 TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
   app::EditorState s = house(2);
   EXPECT_TRUE(plan_3d_picking_enabled(s));
-  s.plan_interaction.selected = {1, 2};
+  s.project_view.plan_interaction.selected = {1, 2};
   EXPECT_FALSE(plan_3d_picking_enabled(s));
-  s.plan_interaction.selected.clear();
+  s.project_view.plan_interaction.selected.clear();
 
   // Unapplied inspector input, and a selection whose element is gone, refuse the click.
   select(s, 1);
   EXPECT_FALSE(plan_3d_pick_refusal(s));
-  s.inspected.item->thick += 0.05;
+  s.project_view.inspected.item->thick += 0.05;
   EXPECT_EQ(plan_3d_pick_refusal(s), "Die Eingaben am Bauteil zuerst anwenden oder zurücksetzen.");
   select(s, 1);
-  s.items.erase(s.items.begin());
+  s.document.items.erase(s.document.items.begin());
   EXPECT_TRUE(plan_3d_pick_refusal(s));
   // A pending storey height edit comes first, even without a selection.
   s = house(2);
-  s.pending_storey_inputs.emplace();
+  s.project_view.pending_storey_inputs.emplace();
   EXPECT_EQ(plan_3d_pick_refusal(s), "Die Höhenänderung zuerst übernehmen oder zurücksetzen.");
 
   // A hit on the active storey selects; the background clears.
   s = house(2);
   EXPECT_FALSE(apply_plan_3d_pick(s, fenster::PickOutcome{}));
   EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 0, 50}));
-  EXPECT_EQ(s.selection.item, 50u);
-  ASSERT_TRUE(s.inspected.item);
-  EXPECT_EQ(s.inspected.item->kind, Kind::window);
+  EXPECT_EQ(s.project_view.selection.item, 50u);
+  ASSERT_TRUE(s.project_view.inspected.item);
+  EXPECT_EQ(s.project_view.inspected.item->kind, Kind::window);
   EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{false, 0, 0}));
-  EXPECT_FALSE(s.selection.item);
+  EXPECT_FALSE(s.project_view.selection.item);
 
   // A hit keeps the right side panel shown on a narrow screen only; the background asks nothing of it.
   for (const auto& [width, kept] : {std::pair{1009.0f, true}, std::pair{1010.0f, false}}) {
@@ -183,35 +183,36 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
 
   // A hit on the upper storey switches to it with the selection held, keeping the zoom and pan of the view.
   select(s, 50);
-  s.view3d.camera.zoom = 3;
-  s.view3d.camera.pan_x = 0.4f;
+  s.view.view3d.camera.zoom = 3;
+  s.view.view3d.camera.pan_x = 0.4f;
   EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 1, 101}));
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_EQ(s.selection.item, 101u);
-  EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 3);
-  EXPECT_FLOAT_EQ(s.view3d.camera.pan_x, 0.4f);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_EQ(s.project_view.selection.item, 101u);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 3);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.pan_x, 0.4f);
 
   // A storey change refused by a running edit leaves storey and selection as they were.
-  s.storeys_edit_open = true;
+  s.project_view.storeys_edit_open = true;
   EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 0, 1}));
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_EQ(s.selection.item, 101u);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_EQ(s.project_view.selection.item, 101u);
 
   app::EditorState m = house(1);
   apply_plan_3d_pick(m, std::string(fenster::late_text));
-  ASSERT_TRUE(m.status_notice);
-  EXPECT_EQ(m.status_notice->text, fenster::late_text);
+  ASSERT_TRUE(m.project_view.status_notice);
+  EXPECT_EQ(m.project_view.status_notice->text, fenster::late_text);
 }
 
 // Frames until the pane has had no build or picture on its way for ten frames, then a moment for threads it
 // abandoned on the way to end: the pane builds on detached threads.
 template <class Frame>
-void settle(plattform::testing::HeadlessWindow& gui, app::EditorState& s, Frame frame) {
+void settle(plattform::testing::HeadlessWindow& gui,
+            const std::optional<std::shared_ptr<fenster::SceneWindow>>& slot, Frame frame) {
   ImGui::SetCurrentContext(gui.context());
   ImGui::GetIO().MouseDown[0] = false;
   int quiet = 0;
-  for (int i = 0; i < 1000 && quiet < 10 && s.scene_window && *s.scene_window; ++i) {
-    const auto& pane = **s.scene_window;
+  for (int i = 0; i < 1000 && quiet < 10 && slot && *slot; ++i) {
+    const auto& pane = **slot;
     quiet = pane.full_build || pane.detail_image || pane.preview_image ? 0 : quiet + 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     frame();
@@ -227,11 +228,12 @@ struct Panel {
       ImVec2(1000, 700),
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings};
   app::EditorState s = house(2);
+  std::optional<std::shared_ptr<fenster::SceneWindow>> pane;  // the shell's slot
   Plan3dPanel panel;
   app::Rect rect{100, 50, 900, 650};
   bool interactive = true;
   void frame() {
-    headless.frame([&] { show_plan_3d_panel(s, panel, rect, interactive); });
+    headless.frame([&] { show_plan_3d_panel(s, pane, panel, rect, interactive); });
   }
   void drag(ImVec2 from, ImVec2 to) {
     ImGuiIO& io = ImGui::GetIO();
@@ -250,7 +252,7 @@ struct Panel {
   void click(ImVec2 at) { drag(at, at); }
   // The pane builds on detached threads; they finish before the test ends.
   ~Panel() {
-    settle(headless, s, [this] { frame(); });
+    settle(headless, pane, [this] { frame(); });
   }
 };
 
@@ -306,27 +308,27 @@ TEST(Plan3dPanelFrames, OrbitWheelDoubleClickAndEmptyRect) {
   // A zero-width rectangle draws nothing and changes nothing.
   const app::Rect full = p.rect;
   p.rect = {10, 10, 10, 300};
-  const app::PlanOrbitView before = p.s.view3d.camera;
+  const app::PlanOrbitView before = p.s.view.view3d.camera;
   p.drag({10, 100}, {200, 200});
-  EXPECT_FALSE(p.s.scene_window);
-  EXPECT_FLOAT_EQ(p.s.view3d.camera.yaw, before.yaw);
+  EXPECT_FALSE(p.pane);
+  EXPECT_FLOAT_EQ(p.s.view.view3d.camera.yaw, before.yaw);
   p.rect = full;
 
   p.frame();
-  const float pitch = p.s.view3d.camera.pitch;
+  const float pitch = p.s.view.view3d.camera.pitch;
   p.drag({500, 300}, {560, 340});
-  EXPECT_GT(p.s.view3d.camera.yaw, -0.65f);
-  EXPECT_GT(p.s.view3d.camera.pitch, pitch);
+  EXPECT_GT(p.s.view.view3d.camera.yaw, -0.65f);
+  EXPECT_GT(p.s.view.view3d.camera.pitch, pitch);
 
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = ImVec2(700, 350);
   io.MouseWheel = 2;
   p.frame();
   io.MouseWheel = 0;
-  EXPECT_NEAR(p.s.view3d.camera.zoom, std::exp(0.0035f * 100), 1e-3);
+  EXPECT_NEAR(p.s.view.view3d.camera.zoom, std::exp(0.0035f * 100), 1e-3);
 
   // A double click returns to the overview and starts a failed scene anew.
-  (*p.s.scene_window)->failed = true;
+  (*p.pane)->failed = true;
   p.frame();
   io.MouseDown[0] = true;
   p.frame();
@@ -336,65 +338,67 @@ TEST(Plan3dPanelFrames, OrbitWheelDoubleClickAndEmptyRect) {
   p.frame();
   io.MouseDown[0] = false;
   p.frame();
-  EXPECT_FLOAT_EQ(p.s.view3d.camera.zoom, 1);
-  EXPECT_FLOAT_EQ(p.s.view3d.camera.yaw, -0.65f);
-  EXPECT_FALSE((*p.s.scene_window)->failed);
+  EXPECT_FLOAT_EQ(p.s.view.view3d.camera.zoom, 1);
+  EXPECT_FLOAT_EQ(p.s.view.view3d.camera.yaw, -0.65f);
+  EXPECT_FALSE((*p.pane)->failed);
 }
 
 TEST(Plan3dPanelFrames, PreviewIgnoresDragAndWheelAndOpensTheView) {
   Panel p;
   p.interactive = false;
-  p.s.step_start = gebaeude::Pt{1, 1};
+  p.s.project_view.step_start = gebaeude::Pt{1, 1};
   p.drag({500, 300}, {600, 400});
   ImGuiIO& io = ImGui::GetIO();
   io.MouseWheel = 3;
   p.frame();
   io.MouseWheel = 0;
-  EXPECT_FLOAT_EQ(p.s.view3d.camera.yaw, -0.65f);
-  EXPECT_FLOAT_EQ(p.s.view3d.camera.zoom, 1);
-  EXPECT_FALSE(p.s.three_d_mode);  // a drag is no click
+  EXPECT_FLOAT_EQ(p.s.view.view3d.camera.yaw, -0.65f);
+  EXPECT_FLOAT_EQ(p.s.view.view3d.camera.zoom, 1);
+  EXPECT_FALSE(p.s.view.three_d_mode);  // a drag is no click
   p.click({500, 300});
-  EXPECT_TRUE(p.s.three_d_mode);
-  EXPECT_FALSE(p.s.step_start);
+  EXPECT_TRUE(p.s.view.three_d_mode);
+  EXPECT_FALSE(p.s.project_view.step_start);
 }
 
 TEST(Plan3dPanelFrames, ToolbarButtonsTakeTheirClicks) {
   Panel p;
-  p.s.view3d.camera.zoom = 2;
-  p.s.view3d.camera.pan_x = 0.3f;
+  p.s.view.view3d.camera.zoom = 2;
+  p.s.view.view3d.camera.pan_x = 0.3f;
   // "Nur Geschoss" first (two storeys), then "Übersicht"; no badge without a GPU.
   const float top = p.rect.min_y + 14 + 18, left = p.rect.min_x + 14;
   p.click({left + 60, top});
-  EXPECT_TRUE(p.s.view3d.single_storey);
-  EXPECT_FLOAT_EQ(p.s.view3d.camera.zoom, 1);
-  p.s.view3d.camera.zoom = 3;
+  EXPECT_TRUE(p.s.view.view3d.single_storey);
+  EXPECT_FLOAT_EQ(p.s.view.view3d.camera.zoom, 1);
+  p.s.view.view3d.camera.zoom = 3;
   p.click({left + 134 + 50, top});
-  EXPECT_FALSE(p.s.view3d.single_storey);
-  EXPECT_FLOAT_EQ(p.s.view3d.camera.zoom, 1);
-  EXPECT_FLOAT_EQ(p.s.view3d.camera.yaw, -0.65f);  // a click on a button turns nothing
+  EXPECT_FALSE(p.s.view.view3d.single_storey);
+  EXPECT_FLOAT_EQ(p.s.view.view3d.camera.zoom, 1);
+  EXPECT_FLOAT_EQ(p.s.view.view3d.camera.yaw, -0.65f);  // a click on a button turns nothing
 }
 
 TEST(Plan3dPanelFrames, ClickRefusedWhileTheInspectorHoldsInput) {
   Panel p;
   select(p.s, 1);
-  p.s.inspected.item->height = 3.1;
+  p.s.project_view.inspected.item->height = 3.1;
   p.click({500, 300});
-  ASSERT_TRUE(p.s.status_notice);
-  EXPECT_EQ(p.s.status_notice->text, "Die Eingaben am Bauteil zuerst anwenden oder zurücksetzen.");
-  EXPECT_EQ(p.s.selection.item, 1u);
+  ASSERT_TRUE(p.s.project_view.status_notice);
+  EXPECT_EQ(p.s.project_view.status_notice->text,
+            "Die Eingaben am Bauteil zuerst anwenden oder zurücksetzen.");
+  EXPECT_EQ(p.s.project_view.selection.item, 1u);
 }
 
 TEST(Plan3dPanelFrames, FieldInThreeDModeShowsThePanel) {
   plattform::testing::HeadlessWindow gui(
       {1000, 700}, "feld", {}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   app::EditorState s = house(2);
-  s.three_d_mode = true;
+  s.view.three_d_mode = true;
+  std::optional<std::shared_ptr<fenster::SceneWindow>> pane;  // the shell's slot
   Plan3dPanel panel;
-  const auto frame = [&] { gui.frame([&] { show_floor_plan_canvas(s, panel); }); };
+  const auto frame = [&] { gui.frame([&] { show_floor_plan_canvas(s, pane, panel); }); };
   for (int i = 0; i < 3; ++i) frame();
-  EXPECT_TRUE(s.scene_window);
-  EXPECT_FALSE(s.last_field_rect.known);
-  settle(gui, s, frame);
+  EXPECT_TRUE(pane);
+  EXPECT_FALSE(s.view.last_field_rect.known);
+  settle(gui, pane, frame);
 }
 
 }  // namespace

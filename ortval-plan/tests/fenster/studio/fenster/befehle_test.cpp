@@ -35,6 +35,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
@@ -116,12 +117,14 @@ struct Editor {
     step();
     key(ImGui::GetIO().KeyMap[ImGuiKey_Enter]);
   }
-  std::string notice() const { return state->status_notice ? state->status_notice->text : ""; }
+  std::string notice() const {
+    return state->project_view.status_notice ? state->project_view.status_notice->text : "";
+  }
 };
 
 using Check = std::function<bool(app::EditorState&)>;
 bool tool_is(app::EditorState& s, std::uint8_t t) {
-  return s.tool == t && !s.three_d_mode;
+  return s.view.tool == t && !s.view.three_d_mode;
 }
 
 struct Case {
@@ -141,17 +144,33 @@ const Case cases[] = {
     {"Leuchte setzen", 'E', [](auto& s) { return tool_is(s, 6); }},
     {"Luftauslass setzen", 'A', [](auto& s) { return tool_is(s, 7); }},
     {"Ausschnitt verschieben", 'H', [](auto& s) { return tool_is(s, 11); }},
-    {"Raumbuch", 0, [](auto& s) { return s.dialogs.room_data.has_value(); }},
-    {"Bauteiltypen", 0, [](auto& s) { return s.type_draft && *s.type_draft; }},
-    {"Maßbindungen", 0, [](auto& s) { return s.dialogs.bindings_window && *s.dialogs.bindings_window; }},
-    {"Projektstruktur", 0, [](auto& s) { return s.dialogs.structure_dialog && *s.dialogs.structure_dialog; }},
-    {"Mengen und Kosten", 0, [](auto& s) { return s.cost_view && *s.cost_view; }},
-    {"Verbinden", 'Z', [](auto& s) { return verbinden::wall_join_tool(s) != nullptr; }},
-    {"Treppe", 'G', [](auto& s) { return s.views.stair_design_view || s.stair_design.has_value(); }},
-    {"Schnitt", 'S', [](auto& s) { return s.views.section_view; }},
-    {"Ausgabe", 'P', [](auto& s) { return s.views.plan_output_view; }},
-    {"Technik", 0, [](auto& s) { return s.views.services_view && s.tool == app::EditorTool::Select; }},
-    {"Gebäudemodell", 0, [](auto& s) { return s.three_d_mode; }},
+    {"Raumbuch", 0, [](auto& s) { return s.project_view.dialogs.room_data.has_value(); }},
+    {"Bauteiltypen", 0, [](auto& s) { return s.project_view.type_draft && *s.project_view.type_draft; }},
+    {"Maßbindungen",
+     0,
+     [](auto& s) {
+       return studio::project_windows(s).bindings_window && *studio::project_windows(s).bindings_window;
+     }},
+    {"Projektstruktur",
+     0,
+     [](auto& s) {
+       return studio::project_windows(s).structure_dialog && *studio::project_windows(s).structure_dialog;
+     }},
+    {"Mengen und Kosten",
+     0,
+     [](auto& s) { return studio::project_windows(s).cost_view && *studio::project_windows(s).cost_view; }},
+    {"Verbinden",
+     'Z',
+     [](auto& s) { return verbinden::wall_join_tool(studio::project_windows(s).wall_join) != nullptr; }},
+    {"Treppe",
+     'G',
+     [](auto& s) { return s.view.views.stair_design_view || s.project_view.stair_design.has_value(); }},
+    {"Schnitt", 'S', [](auto& s) { return s.view.views.section_view; }},
+    {"Ausgabe", 'P', [](auto& s) { return s.view.views.plan_output_view; }},
+    {"Technik",
+     0,
+     [](auto& s) { return s.view.views.services_view && s.view.tool == app::EditorTool::Select; }},
+    {"Gebäudemodell", 0, [](auto& s) { return s.view.three_d_mode; }},
     {"Umbauphasen",
      0,
      [](auto& s) { return shell_state(s).phase_dialog.open && shell_state(s).phase_dialog.choice == 255; }},
@@ -169,7 +188,7 @@ const Case cases[] = {
     {"Öffnungen versetzen",
      0,
      [](auto& s) {
-       return s.status_notice->text == "Zuerst mindestens ein Fenster oder eine Tür zeichnen.";
+       return s.project_view.status_notice->text == "Zuerst mindestens ein Fenster oder eine Tür zeichnen.";
      }},
     {"Gelände und Varianten",
      0,
@@ -230,7 +249,7 @@ const Case cases[] = {
      0,
      [](auto& s) {
        const auto* w = studio_fenster::find_held_windows(s);
-       return s.account_window_open || (w && w->account && w->account->window_open);
+       return s.session.account_window_open || (w && w->account && w->account->window_open);
      }},
     {"Planbuch",
      0,
@@ -246,8 +265,10 @@ const Case cases[] = {
      }},
     {"Orthogonal umschalten",
      0,
-     [](auto& s) { return s.ortho_enabled && s.status_notice->text == "Orthogonal eingeschaltet."; }},
-    {"Leeres Blatt", 0, [](auto& s) { return s.items.empty(); }},
+     [](auto& s) {
+       return s.view.ortho_enabled && s.project_view.status_notice->text == "Orthogonal eingeschaltet.";
+     }},
+    {"Leeres Blatt", 0, [](auto& s) { return s.document.items.empty(); }},
 };
 
 TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
@@ -271,12 +292,12 @@ TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
 // draft that is already open.
 TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
   Editor e;
-  e.state->open_proposal = app::PlanProposal{};
+  e.state->project_view.open_proposal = app::PlanProposal{};
   e.search("Leitungsnetze");
   EXPECT_EQ(e.notice(), "Zuerst die Planvorschau abschließen.");
   EXPECT_FALSE(studio_fenster::find_held_windows(*e.state) &&
                studio_fenster::find_held_windows(*e.state)->networks);
-  e.state->open_proposal.reset();
+  e.state->project_view.open_proposal.reset();
   ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
   ASSERT_TRUE(studio_fenster::find_held_windows(*e.state) &&
               studio_fenster::find_held_windows(*e.state)->networks);
@@ -305,7 +326,7 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   konto::start_account_loading(account);
   ASSERT_TRUE(account.task && account.task->loading);
   request_project_open(*e.state, app::OpenSource{app::OpenSource::Kind::blank, {}});
-  EXPECT_EQ(e.state->project_title, "Unbenannt");
+  EXPECT_EQ(e.state->document.project_title, "Unbenannt");
   EXPECT_FALSE(account.task);
 }
 
@@ -338,16 +359,16 @@ TEST(EditorCommands, SourcesCommandOpensItsWindowOrIsRefused) {
   bare.step(2);
   bare.search("Quellen am Bauteil");
   EXPECT_EQ(bare.notice(), "Zuerst eine Wand, eine Öffnung oder eine Strecke wählen.");
-  EXPECT_TRUE(bare.state->items.empty());
+  EXPECT_TRUE(bare.state->document.items.empty());
   EXPECT_FALSE(studio_fenster::held_windows(*bare.state).survey.sources);
 }
 
 // "Geschosse anordnen …" of the storey menu opens the storey stack window with the frame after it.
 TEST(EditorCommands, StoreyArrangementOpensTheStackWindow) {
   Editor e;
-  e.state->dialogs.storey_arrangement_open = true;
+  e.state->project_view.dialogs.storey_arrangement_open = true;
   e.step(2);
-  EXPECT_FALSE(e.state->dialogs.storey_arrangement_open);
+  EXPECT_FALSE(e.state->project_view.dialogs.storey_arrangement_open);
   ASSERT_TRUE(studio_fenster::held_windows(*e.state).storey_stack.order) << e.notice();
   stapel::close_storey_stack_dialog(studio_fenster::held_windows(*e.state).storey_stack);
   e.step();
@@ -365,17 +386,17 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   std::filesystem::create_directories(dir);
   e.search("Körper aus Profil");
   profilbau::ProfileBodyEditor& body = *studio_fenster::held_windows(s).profile_body;
-  profilbau::apply_body_example(body, s, 1);
+  profilbau::apply_body_example(body, s.document, 1);
   e.step(3);
   ASSERT_TRUE(body.workpiece && !body.workpiece->error);
   const std::filesystem::path path = dir / "Sitzring.csv";
   const auto export_to = [&] {
     ImGui::ActivateItem(ImGui::FindWindowByName(profilbau::kBodyWindowTitle)->GetID("Ausgabe …"));
     e.step(2);
-    ASSERT_TRUE(s.file_chooser.open);
-    EXPECT_EQ(s.file_chooser.title, "Profilkörper ausgeben");
+    ASSERT_TRUE(s.session.file_chooser.open);
+    EXPECT_EQ(s.session.file_chooser.title, "Profilkörper ausgeben");
     take_chosen_file(s, path.string());
-    s.file_chooser.open = false;
+    s.session.file_chooser.open = false;
     e.step(2);
   };
   export_to();
@@ -415,13 +436,13 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   EXPECT_EQ(e.notice(), "Fang ausgeschaltet.");
   run(einstieg::Command::toggle_snap);
   EXPECT_EQ(e.notice(), "Fang eingeschaltet.");
-  EXPECT_TRUE(s.snap_enabled);
+  EXPECT_TRUE(s.view.snap_enabled);
 
   // F8 flips the orthogonal lock without a message.
-  s.status_notice.reset();
+  s.project_view.status_notice.reset();
   e.key(plattform::fenster::key_f8);
-  EXPECT_TRUE(s.ortho_enabled);
-  EXPECT_FALSE(s.status_notice);
+  EXPECT_TRUE(s.view.ortho_enabled);
+  EXPECT_FALSE(s.project_view.status_notice);
 
   for (std::optional<std::uint32_t> pick :
        {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{1}}) {
@@ -434,29 +455,29 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
 
   // "Letzte Datei" without a stored file changes nothing; "Arbeitsstand wiederherstellen" without one says
   // so.
-  s.current_file.reset();
-  const app::Items before = s.items;
-  s.status_notice.reset();
+  s.document.current_file.reset();
+  const app::Items before = s.document.items;
+  s.project_view.status_notice.reset();
   run(einstieg::Command::recent_file);
-  EXPECT_EQ(s.items, before);
-  EXPECT_FALSE(s.status_notice);
-  s.latest_local_save.reset();
+  EXPECT_EQ(s.document.items, before);
+  EXPECT_FALSE(s.project_view.status_notice);
+  s.session.latest_local_save.reset();
   run(einstieg::Command::restore_work_state);
   EXPECT_EQ(e.notice(), "Keine lokale Sicherung vorhanden.");
 
   // A floor-plan order keeps the section and the services view closed.
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   run(einstieg::Command::services);
   EXPECT_EQ(e.notice(), "Zuerst den Grundrissauftrag abschließen.");
-  EXPECT_FALSE(s.views.services_view);
+  EXPECT_FALSE(s.view.views.services_view);
   run(einstieg::Command::section);
-  EXPECT_FALSE(s.views.section_view);
+  EXPECT_FALSE(s.view.views.section_view);
   run(einstieg::Command::output);
   EXPECT_EQ(e.notice(), "Bitte zuerst den Grundrissauftrag abschließen.");
-  EXPECT_FALSE(s.views.plan_output_view);
+  EXPECT_FALSE(s.view.views.plan_output_view);
   run(einstieg::Command::types);
   EXPECT_EQ(e.notice(), "Bitte zuerst den Zeichenvorschlag abschließen.");
-  EXPECT_FALSE(s.type_draft && *s.type_draft);
+  EXPECT_FALSE(s.project_view.type_draft && *s.project_view.type_draft);
 }
 
 // The tools menu's openers as reached from the search: while a proposal is open the spoken commands and the
@@ -468,7 +489,7 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
         std::pair{"IFC überlagern", "Zuerst die laufende Bearbeitung abschließen."}}) {
     SCOPED_TRACE(title);
     Editor e;
-    e.state->open_proposal = app::PlanProposal{};
+    e.state->project_view.open_proposal = app::PlanProposal{};
     e.search(title);
     EXPECT_EQ(e.notice(), refusal);
     const auto* w = studio_fenster::find_held_windows(*e.state);
@@ -476,14 +497,14 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
   }
   {
     Editor e;
-    e.state->model.meta.lang = 1;
+    e.state->document.model.meta.lang = 1;
     e.search("Bürovorlagen");
     const auto* w = studio_fenster::find_held_windows(*e.state);
     ASSERT_TRUE(w && w->office);
     EXPECT_TRUE(w->office->italian);
   }
   Editor e;
-  e.state->model.meta.lang = 1;
+  e.state->document.model.meta.lang = 1;
   select_plan_element(*e.state, 1);
   e.search("Sprachbefehle");
   ASSERT_TRUE(studio_fenster::find_held_windows(*e.state));
@@ -501,19 +522,19 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
 TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
   Editor e;
   app::EditorState& s = *e.state;
-  s.items.push_back(fixtures::window(7, {1, 0}, {2, 0}, 1));
-  s.items.push_back(fixtures::wall(8, {0, 5}, {3, 5}));
-  s.items.back().kind = gebaeude::Kind::line;
+  s.document.items.push_back(fixtures::window(7, {1, 0}, {2, 0}, 1));
+  s.document.items.push_back(fixtures::wall(8, {0, 5}, {3, 5}));
+  s.document.items.back().kind = gebaeude::Kind::line;
   const std::pair<std::optional<std::uint32_t>, gebaeude::Kind> rows[] = {{1, gebaeude::Kind::wall},
                                                                           {7, gebaeude::Kind::window},
                                                                           {8, gebaeude::Kind::window},
                                                                           {{}, gebaeude::Kind::window}};
   for (const auto& [pick, kind] : rows) {
-    s.type_draft.reset();
+    s.project_view.type_draft.reset();
     select_plan_element(s, pick);
     handle_editor_shortcut(s, {einstieg::Command::types, 0, 0, 0});
-    ASSERT_TRUE(s.type_draft && *s.type_draft);
-    EXPECT_EQ((*s.type_draft)->definition.kind, kind);
+    ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
+    EXPECT_EQ((*s.project_view.type_draft)->definition.kind, kind);
   }
 }
 
@@ -522,22 +543,22 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
   app::EditorState& s = *e.state;
   // Wall 101 lies on the upper storey and is 10 m long.
   handle_editor_shortcut(s, {einstieg::Command::component, 0, 101, 1});
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_EQ(s.selection.item, 101u);
-  EXPECT_FLOAT_EQ(s.zoom, 29.4f);
-  EXPECT_FALSE(s.fit_pending);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_EQ(s.project_view.selection.item, 101u);
+  EXPECT_FLOAT_EQ(s.view.zoom, 29.4f);
+  EXPECT_FALSE(s.view.fit_pending);
 
   // A short item zooms to the limit.
-  s.items.push_back(fixtures::wall(150, {1, 1}, {1.2, 1}));
+  s.document.items.push_back(fixtures::wall(150, {1, 1}, {1.2, 1}));
   handle_editor_shortcut(s, {einstieg::Command::component, 0, 150, 1});
-  EXPECT_FLOAT_EQ(s.zoom, 170.0f);
+  EXPECT_FLOAT_EQ(s.view.zoom, 170.0f);
 
   // Gone meanwhile: the storey is switched and the error shown.
   select_plan_element(s, std::nullopt);
   handle_editor_shortcut(s, {einstieg::Command::component, 0, 999, 0});
-  EXPECT_EQ(s.model.house->active, 0u);
+  EXPECT_EQ(s.document.model.house->active, 0u);
   EXPECT_EQ(e.notice(), "Das gewählte Bauteil ist nicht mehr vorhanden.");
-  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
 }
 
 TEST(CommandSearch, FindsElementsOfEveryStoreyAndJumpsToThem) {
@@ -550,8 +571,8 @@ TEST(CommandSearch, FindsElementsOfEveryStoreyAndJumpsToThem) {
   EXPECT_EQ(search_components(s, "wand", 3).size(), 3u);
   // A search that names no command takes the first element on Enter.
   e.search("Wand 103");
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_EQ(s.selection.item, 103u);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_EQ(s.project_view.selection.item, 103u);
 }
 
 TEST(CommandSearch, FindsByTitleWordsAndKeyInAnyCase) {
@@ -574,7 +595,7 @@ TEST(CommandSearch, FindsByTitleWordsAndKeyInAnyCase) {
 TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   Editor e;
   app::EditorState& s = *e.state;
-  const auto labels = model_menu_labels(s);
+  const auto labels = model_menu_labels(s.document);
   ASSERT_EQ(labels.size(), 24u);
   EXPECT_EQ(labels[3], "Trimmen und verbinden   Z");
   EXPECT_EQ(labels[5], "Tastaturhilfe    F1");
@@ -582,21 +603,21 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_EQ(model_menu_label(s), "Modell");
 
   EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch"));
-  EXPECT_TRUE(s.dialogs.room_data);
+  EXPECT_TRUE(s.project_view.dialogs.room_data);
   // The keyboard help opens from the menu also while a proposal is reviewed; F1 then does not.
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   EXPECT_TRUE(run_model_menu_entry(s, "Tastaturhilfe    F1"));
   EXPECT_TRUE(shell_state(s).keyboard_help_open);
   EXPECT_EQ(model_menu_label(s), "Modell •");
-  s.open_proposal.reset();
+  s.project_view.open_proposal.reset();
   EXPECT_TRUE(run_model_menu_entry(s, "Befehl suchen   Strg+K"));
   EXPECT_TRUE(shell_state(s).command_search.open && shell_state(s).command_search.search);
 
   // A room whose assignment awaits review marks the room book entry.
   raeume::Record r;
   r.state = raeume::RecordState::review;
-  s.model.rooms.records.push_back(r);
-  EXPECT_EQ(model_menu_labels(s)[1], "Raumbuch · Zuordnung prüfen");
+  s.document.model.rooms.records.push_back(r);
+  EXPECT_EQ(model_menu_labels(s.document)[1], "Raumbuch · Zuordnung prüfen");
   EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch · Zuordnung prüfen"));
 
   // The landing stair opens on the bodies' working copy; an open body draft refuses it.
@@ -606,28 +627,29 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_TRUE(studio_fenster::holds_work(s));  // a new stair is a draft until stored
   studio_fenster::held_windows(s).bodies.reset();
   EXPECT_TRUE(run_model_menu_entry(s, "Platten und Dächer"));
-  baukoerper::add_body(*studio_fenster::held_windows(s).bodies, baukoerper::BodyKind::slab, s.items, s);
+  baukoerper::add_body(
+      *studio_fenster::held_windows(s).bodies, baukoerper::BodyKind::slab, s.document.items, s);
   EXPECT_TRUE(studio_fenster::holds_work(s));
   EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
   EXPECT_FALSE(studio_fenster::find_held_windows(s)->bodies->turn);
-  EXPECT_EQ(s.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
+  EXPECT_EQ(s.project_view.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
 }
 
 // The status line carries the hint line of the active tool with the grid choice and the two switches.
 TEST(HintLine, ShowsTheToolHintAndItsControlsSwitchTheEditor) {
   Editor e;
   app::EditorState& s = *e.state;
-  s.ortho_enabled = false;
-  s.snap_enabled = true;
+  s.view.ortho_enabled = false;
+  s.view.snap_enabled = true;
   e.step(2);
   ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
   ASSERT_TRUE(bar && bar->Active);
   ImGui::ActivateItem(bar->GetID("##toolOrthogonal"));
   e.step(2);
-  EXPECT_TRUE(s.ortho_enabled);
+  EXPECT_TRUE(s.view.ortho_enabled);
   ImGui::ActivateItem(bar->GetID("##toolFang"));
   e.step(2);
-  EXPECT_FALSE(s.snap_enabled);
+  EXPECT_FALSE(s.view.snap_enabled);
 
   // The grid's list comes from the shell: "Aus" turns the grid off, and the label follows.
   ImGui::ActivateItem(bar->GetID("##raster"));
@@ -636,8 +658,8 @@ TEST(HintLine, ShowsTheToolHintAndItsControlsSwitchTheEditor) {
   ASSERT_TRUE(list && list->Active);
   ImGui::ActivateItem(list->GetID("Aus"));
   e.step(2);
-  EXPECT_EQ(s.grid_step, 0.0);
-  EXPECT_EQ(netze::grid_snap_label(s.grid_step), "Kein Raster");
+  EXPECT_EQ(s.view.grid_step, 0.0);
+  EXPECT_EQ(netze::grid_snap_label(s.view.grid_step), "Kein Raster");
 }
 
 TEST(ModelMenu, OpensByPointerFromTheStatusLine) {
@@ -724,12 +746,12 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   ASSERT_NE(panel, nullptr);
   ImGui::ActivateItem(panel->GetID("Konstruktionsdetails öffnen  ·  D"));
   e.step(3);
-  EXPECT_TRUE(s.detail_focus.open);
-  EXPECT_EQ(s.detail_focus.id, 1u);
+  EXPECT_TRUE(s.project_view.detail_focus.open);
+  EXPECT_EQ(s.project_view.detail_focus.id, 1u);
   EXPECT_TRUE(window_drawn());
   const auto* held = studio_fenster::find_held_windows(s);
   ASSERT_TRUE(held && held->detail);
-  EXPECT_EQ(held->detail->junction, s.detail_focus.junction);
+  EXPECT_EQ(held->detail->junction, s.project_view.detail_focus.junction);
   EXPECT_FALSE(has_open_drafts(s));  // opened, nothing edited
 
   switch_editor_tool(s, app::EditorTool::Select);  // back to the plan closes the focus, the window follows
@@ -737,14 +759,14 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   EXPECT_FALSE(window_drawn());
   e.key('D');
   e.step();
-  EXPECT_TRUE(s.detail_focus.open);
+  EXPECT_TRUE(s.project_view.detail_focus.open);
   EXPECT_TRUE(window_drawn());
 
   // A focused element without wall figures (a door) draws no editor and ends the focus.
-  s.items.push_back(fixtures::door(900, {2, 0}, {3, 0}, 1));
-  s.detail_focus.id = 900;
+  s.document.items.push_back(fixtures::door(900, {2, 0}, {3, 0}, 1));
+  s.project_view.detail_focus.id = 900;
   e.step(2);
-  EXPECT_FALSE(s.detail_focus.open);
+  EXPECT_FALSE(s.project_view.detail_focus.open);
   EXPECT_FALSE(window_drawn());
 }
 
@@ -759,16 +781,16 @@ TEST(StairOrderPanel, OpensWithTheStairWorkspaceAndStaysWhileTheDesignExists) {
   EXPECT_FALSE(strip_drawn());
   e.key('G');
   e.step();
-  ASSERT_TRUE(s.views.stair_design_view);
-  ASSERT_TRUE(s.stair_design);
+  ASSERT_TRUE(s.view.views.stair_design_view);
+  ASSERT_TRUE(s.project_view.stair_design);
   EXPECT_TRUE(strip_drawn());
   // Back in the plan the panel stays, so an order can be watched while drawing on.
   switch_editor_tool(s, app::EditorTool::Select);
   e.step();
-  EXPECT_FALSE(s.views.stair_design_view);
+  EXPECT_FALSE(s.view.views.stair_design_view);
   EXPECT_TRUE(strip_drawn());
   // Without a design the panel closes and stays closed until the workspace opens again.
-  s.stair_design.reset();
+  s.project_view.stair_design.reset();
   e.step(2);
   EXPECT_FALSE(strip_drawn());
   ASSERT_TRUE(studio_fenster::find_held_windows(s)->stair_orders);
@@ -785,7 +807,7 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   };
   e.key('P');
   e.step();
-  ASSERT_TRUE(s.views.plan_output_view);
+  ASSERT_TRUE(s.view.views.plan_output_view);
   EXPECT_TRUE(drawn("##ausgabe"));
   EXPECT_TRUE(drawn("##ausgabe_seite"));
   EXPECT_FALSE(drawn("##seitenleiste"));
@@ -799,13 +821,13 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   EXPECT_EQ(w.checks.row_filter, "");
   // A draft of the output data is open work until adopted or discarded.
   EXPECT_FALSE(has_open_drafts(s));
-  w.order.draft = s.model.meta;
+  w.order.draft = s.document.model.meta;
   w.order.draft->project = "Hof Süd";
   EXPECT_TRUE(has_open_drafts(s));
   // Escape goes back to the plan and its side panel.
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
-  EXPECT_FALSE(s.views.plan_output_view);
+  EXPECT_FALSE(s.view.views.plan_output_view);
   EXPECT_TRUE(drawn("##grundriss"));
   EXPECT_TRUE(drawn("##seitenleiste"));
 }
@@ -825,17 +847,17 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   // Output data that fails its check stops the order before the text is looked at.
   EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, w.assistant.text).value_or("started"),
             "Projekt-ID hat keinen gültigen Eintrag.");
-  s.model.meta = messung::new_project_meta("Hof");
+  s.document.model.meta = messung::new_project_meta("Hof");
   struct Refusal {
     std::function<void()> set, reset;
     std::string text, message;
   };
   const Refusal refusals[] = {
-      {[&] { s.jobs.stair_job_running = true; },
-       [&] { s.jobs.stair_job_running = false; },
+      {[&] { s.session.jobs.stair_job_running = true; },
+       [&] { s.session.jobs.stair_job_running = false; },
        w.assistant.text,
        studio_fenster::local_model_busy_text},
-      {[&] { w.order.suggestion = s.model.meta; },
+      {[&] { w.order.suggestion = s.document.model.meta; },
        [&] { w.order.suggestion.reset(); },
        w.assistant.text,
        "Bitte zuerst den Vorschlag prüfen."},
@@ -879,7 +901,7 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   EXPECT_EQ(w.order.draft, w.order.suggestion);
   EXPECT_EQ(w.order.order_text, dialog_pieces::kOutputOrderExample);
   EXPECT_TRUE(w.assistant.proposal_open);
-  EXPECT_FALSE(s.jobs.plan_output_running);
+  EXPECT_FALSE(s.session.jobs.plan_output_running);
   EXPECT_EQ(standin.requests().size(), 2u);
   ::unsetenv("ORTVAL_LLAMA_SERVER");  // the other tests of this program run without a model server
   ::unsetenv("ORTVAL_GGUF");
@@ -888,9 +910,9 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
 // An answer that arrives after the plan or the output settings were edited keeps the user's work.
 TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
   const std::function<void(app::EditorState&, studio_fenster::OutputWorkspace&)> edits[] = {
-      [](app::EditorState& s, studio_fenster::OutputWorkspace&) { s.items.front().b.x += 0.5; },
+      [](app::EditorState& s, studio_fenster::OutputWorkspace&) { s.document.items.front().b.x += 0.5; },
       [](app::EditorState& s, studio_fenster::OutputWorkspace& w) {
-        w.order.draft = s.model.meta;
+        w.order.draft = s.document.model.meta;
         w.order.draft->revision = "Z";
       },
   };
@@ -899,14 +921,14 @@ TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
     standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
     Editor e;
     app::EditorState& s = *e.state;
-    s.model.meta = messung::new_project_meta("Hof");
+    s.document.model.meta = messung::new_project_meta("Hof");
     e.key('P');
     e.step();
     studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
     ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Italienisch"), std::nullopt);
     edit(s, w);
     const auto draft_before = w.order.draft;
-    const app::Items items_before = s.items;
+    const app::Items items_before = s.document.items;
     for (int i = 0; i < 4000 && w.output_run.running(); ++i) {
       e.step();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -914,11 +936,11 @@ TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
     EXPECT_FALSE(w.order.running_order);
     EXPECT_FALSE(w.order.suggestion);
     EXPECT_EQ(w.order.draft, draft_before);
-    EXPECT_EQ(s.items, items_before);
+    EXPECT_EQ(s.document.items, items_before);
     EXPECT_EQ(w.assistant.message.value_or(""),
               "Stand inzwischen geändert. Deine Bearbeitung bleibt erhalten.");
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, 1);
+    ASSERT_TRUE(s.project_view.status_notice);
+    EXPECT_EQ(s.project_view.status_notice->kind, 1);
   }
   ::unsetenv("ORTVAL_LLAMA_SERVER");
   ::unsetenv("ORTVAL_GGUF");
@@ -928,10 +950,10 @@ TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
   Editor e;
   app::EditorState& s = *e.state;
   const auto save = studio_fenster::save_beside_project(s);
-  s.current_file.reset();
+  s.document.current_file.reset();
   EXPECT_EQ(save("PDF", "pdf", "Planbuch"), std::nullopt);
   EXPECT_TRUE(e.notice().starts_with("Das Projekt zuerst speichern.")) << e.notice();
-  s.current_file = app::CurrentFile{"/home/plan/Hof/Hof.oplan", "Hof", {}};
+  s.document.current_file = app::CurrentFile{"/home/plan/Hof/Hof.oplan", "Hof", {}};
   EXPECT_EQ(save("PDF", "pdf", "Planbuch"), "/home/plan/Hof/Planbuch.pdf");
   EXPECT_EQ(save("PDF", "pdf", "Plan-A.pdf"), "/home/plan/Hof/Plan-A.pdf");
 }
@@ -944,11 +966,11 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("ortval-ausgabeort-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  s.current_file.reset();
+  s.document.current_file.reset();
   const auto answer = [&](const std::string& path) {
-    ASSERT_TRUE(s.file_chooser.open);
+    ASSERT_TRUE(s.session.file_chooser.open);
     take_chosen_file(s, path);
-    s.file_chooser.open = false;
+    s.session.file_chooser.open = false;
     e.step(2);
   };
   e.key('P');
@@ -964,10 +986,10 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
     EXPECT_FALSE(w.output_package_dialog_open);
   };
   choose_location();
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
-  EXPECT_EQ(s.file_chooser.title, "Zielordner für das neue Ausgabepaket");
-  s.file_chooser.open = false;  // cancelled
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.session.file_chooser.title, "Zielordner für das neue Ausgabepaket");
+  s.session.file_chooser.open = false;  // cancelled
   e.step(2);
   EXPECT_TRUE(std::filesystem::is_empty(dir));
   EXPECT_TRUE(w.order.last_package_folder.empty());
@@ -976,10 +998,10 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   answer(dir.string());
   EXPECT_EQ(e.notice(), "Projekt-ID hat keinen gültigen Eintrag.");
   EXPECT_TRUE(std::filesystem::is_empty(dir));
-  s.model.meta.uid = "ORTVAL-TEST-HOF";
+  s.document.model.meta.uid = "ORTVAL-TEST-HOF";
   choose_location();
   answer(dir.string());
-  const std::string package = (dir / ausgabe::plan_base_name(s.model.meta)).string();
+  const std::string package = (dir / ausgabe::plan_base_name(s.document.model.meta)).string();
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(package) / "Manifest.json")) << e.notice();
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(package))
@@ -991,10 +1013,10 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   e.step(2);
   ImGui::ActivateItem(ImGui::FindWindowByName("##ausgabe")->GetID("Protokoll speichern"));
   e.step(2);
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
-  const std::string report = ausgabe::plan_base_name(s.model.meta) + "-Pruefung.txt";
-  EXPECT_EQ(s.file_chooser.name, report);
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+  const std::string report = ausgabe::plan_base_name(s.document.model.meta) + "-Pruefung.txt";
+  EXPECT_EQ(s.session.file_chooser.name, report);
   answer((dir / report).string());
   EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / report).string());
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / report));
@@ -1002,11 +1024,11 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   // An SVG export through the chooser: its proposed name and one filter, then the written sheet.
   const auto chosen_svg =
       [&](const std::string& proposed, const char* filter, const char* file, const char* done) {
-        ASSERT_TRUE(s.file_chooser.open);
-        EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
-        EXPECT_EQ(s.file_chooser.name, proposed);
-        ASSERT_EQ(s.file_chooser.filters.size(), 1u);
-        EXPECT_EQ(s.file_chooser.filters[0].label, filter);
+        ASSERT_TRUE(s.session.file_chooser.open);
+        EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+        EXPECT_EQ(s.session.file_chooser.name, proposed);
+        ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
+        EXPECT_EQ(s.session.file_chooser.filters[0].label, filter);
         answer((dir / file).string());
         EXPECT_EQ(e.notice(), std::string(done) + " · " + (dir / file).string());
         std::ifstream in(dir / file);
@@ -1020,7 +1042,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   chosen_svg("Hof - W-01 - Anschlüsse.svg", "Detailserie", "Serie.svg", "Detailserie als SVG gespeichert");
   // The section sheet as well: the title and " - Schnitt A-A.svg" proposed.
   querschnitt::save_building_section(s, studio_fenster::choose_section_sheet_file(s));
-  chosen_svg(s.project_title + " - Schnitt A-A.svg",
+  chosen_svg(s.document.project_title + " - Schnitt A-A.svg",
              "Gebäudeschnitt",
              "Schnitt.svg",
              "Schnitt und verknüpfte Details gespeichert");
@@ -1040,11 +1062,11 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   ASSERT_TRUE(window && window->Active);
   ImGui::ActivateItem(window->GetID("Bericht …"));
   e.step(2);
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
-  EXPECT_EQ(s.file_chooser.title, "Vergleich der gewählten Wände als CSV und JSON");
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.session.file_chooser.title, "Vergleich der gewählten Wände als CSV und JSON");
   take_chosen_file(s, dir.string());
-  s.file_chooser.open = false;
+  s.session.file_chooser.open = false;
   e.step(2);
   const auto& view = *studio_fenster::held_windows(s).consequences;
   EXPECT_FALSE(view.error_mark) << view.message;
@@ -1059,7 +1081,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("ortval-buero-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  s.model.meta.uid = "ORTVAL-TEST-HOF";  // output data that pass their check
+  s.document.model.meta.uid = "ORTVAL-TEST-HOF";  // output data that pass their check
   e.search("Bürovorlagen");
   e.step(2);
   ImGuiWindow* window = ImGui::FindWindowByName("Bürovorlagen##fenster");
@@ -1078,12 +1100,12 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   e.step();
   ImGui::ActivateItem(child->GetID("Als Bürovorlage speichern …"));
   e.step(2);
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
-  EXPECT_EQ(s.file_chooser.name, "Studio.ortval-profil.json");
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(s.session.file_chooser.name, "Studio.ortval-profil.json");
   const std::string path = (dir / "Studio.ortval-profil.json").string();
   take_chosen_file(s, path);
-  s.file_chooser.open = false;
+  s.session.file_chooser.open = false;
   e.step(2);
   EXPECT_EQ(studio_fenster::held_windows(s).office->status, "Bürovorlage gespeichert · " + path);
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
@@ -1102,45 +1124,45 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   ASSERT_GT(sheets, 0u);
   EXPECT_FALSE(has_open_drafts(s));
 
-  ASSERT_TRUE(planbuch_editor::add_sheet(ws, s.model.meta));
+  ASSERT_TRUE(planbuch_editor::add_sheet(ws, s.document.model.meta));
   EXPECT_TRUE(has_open_drafts(s));
   // Closing with changed sheets asks first and keeps them.
   studio_fenster::handle_plan_book_requests(s, {.close = true});
   ASSERT_TRUE(studio_fenster::held_windows(s).plan_book);
   EXPECT_TRUE(ws.close_question);
   // Adopting takes them into the project as one undoable step and closes the window.
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
   studio_fenster::handle_plan_book_requests(s, {.apply = true});
-  EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
   EXPECT_FALSE(has_open_drafts(s));
   // Adopting without an edit closes it too, without a step.
   studio_fenster::open_plan_book_dialog(s);
   studio_fenster::handle_plan_book_requests(s, {.apply = true});
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
 
   // "Verwerfen" drops a changed working copy without touching the project.
   studio_fenster::open_plan_book_dialog(s);
-  ASSERT_TRUE(planbuch_editor::add_sheet(*studio_fenster::held_windows(s).plan_book, s.model.meta));
+  ASSERT_TRUE(planbuch_editor::add_sheet(*studio_fenster::held_windows(s).plan_book, s.document.model.meta));
   studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
-  EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1);
+  EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
 
   // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
   studio_fenster::open_plan_book_dialog(s);
   auto& again = *studio_fenster::held_windows(s).plan_book;
-  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
-  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
+  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.document.model.meta));
+  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.document.model.meta));
   journal::undo_redo_command(s, false);  // takes the sheet adopted above out of the project
-  const planbuch::Sheets undone = s.model.sheets;
+  const planbuch::Sheets undone = s.document.model.sheets;
   ASSERT_NE(undone.pages.size(), sheets + 1);
-  const std::size_t before = s.history.undo.size();
+  const std::size_t before = s.document.history.undo.size();
   studio_fenster::handle_plan_book_requests(s, {.apply = true});
   EXPECT_EQ(again.status, "Das Planbuch hat sich zwischenzeitlich geändert.");
-  EXPECT_TRUE(s.model.sheets == undone);
-  EXPECT_EQ(s.history.undo.size(), before);
+  EXPECT_TRUE(s.document.model.sheets == undone);
+  EXPECT_EQ(s.document.history.undo.size(), before);
   EXPECT_TRUE(studio_fenster::held_windows(s).plan_book);
 }
 
@@ -1151,7 +1173,7 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   e.step();
   const ImGuiWindow* win = ImGui::FindWindowByName("Umformen · Auswahl");
   ASSERT_TRUE(win && win->Active);
-  EXPECT_FALSE(s.transform_window && *s.transform_window);
+  EXPECT_FALSE(studio::project_windows(s).transform_window && *studio::project_windows(s).transform_window);
   // "Weiter" with nothing chosen keeps the window and says why.
   studio_fenster::confirm_transform_pick(s);
   ASSERT_TRUE(studio_fenster::held_windows(s).transform_pick);
@@ -1162,9 +1184,10 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   pick.order_text = "um 90 Grad drehen";
   studio_fenster::confirm_transform_pick(s);
   EXPECT_FALSE(studio_fenster::held_windows(s).transform_pick);
-  EXPECT_EQ(s.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
-  ASSERT_TRUE(s.transform_window && *s.transform_window) << e.notice();
-  EXPECT_EQ((*s.transform_window)->order_text, "um 90 Grad drehen");
+  EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
+  ASSERT_TRUE(studio::project_windows(s).transform_window && *studio::project_windows(s).transform_window)
+      << e.notice();
+  EXPECT_EQ((*studio::project_windows(s).transform_window)->order_text, "um 90 Grad drehen");
 }
 
 TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
@@ -1173,40 +1196,40 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   ASSERT_TRUE(open_hooked_window(s, "analysis"));
   auto& held = studio_fenster::held_windows(s);
   // The plan moved on after the window opened: the draft is refused and nothing changes.
-  s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
-  const std::size_t steps = s.history.undo.size();
+  s.document.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
+  const std::size_t steps = s.document.history.undo.size();
   EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s),
             "Modell wurde geändert. Analyse neu öffnen.");
-  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_EQ(s.document.history.undo.size(), steps);
   held.analysis->project.reset();
   EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s), "Kein Modell geladen.");
 
   // A network draft's folder comes from the chooser, also for a project without a file; cancelled, nothing
   // is written and the message stays.
   ASSERT_TRUE(open_hooked_window(s, "networks"));
-  s.current_file.reset();
+  s.document.current_file.reset();
   e.step();
   held.networks->save_requested = true;
   e.step();
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
-  EXPECT_EQ(s.file_chooser.title, "Zielordner für das Netzschema");
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.session.file_chooser.title, "Zielordner für das Netzschema");
   const std::string status = held.networks->editor.status;
-  s.file_chooser.open = false;
+  s.session.file_chooser.open = false;
   e.step(2);
   EXPECT_EQ(held.networks->editor.status, status);
   const ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze##fenster");
   EXPECT_TRUE(win && win->Active);
 
   // The project's network changed after the draft was taken: adopting the draft does not overwrite it.
-  s.model.network.counter += 5;
-  const netze::Network changed = s.model.network;
-  const std::size_t before = s.history.undo.size();
+  s.document.model.network.counter += 5;
+  const netze::Network changed = s.document.model.network;
+  const std::size_t before = s.document.history.undo.size();
   held.networks->adopt_requested = true;
   e.step();
   EXPECT_EQ(held.networks->editor.status, "Modell inzwischen geändert. Netz erneut öffnen.");
-  EXPECT_TRUE(s.model.network == changed);
-  EXPECT_EQ(s.history.undo.size(), before);
+  EXPECT_TRUE(s.document.model.network == changed);
+  EXPECT_EQ(s.document.history.undo.size(), before);
 }
 
 // The network draft is adopted only onto the plan it was opened on: one moved wall end refuses it, its own
@@ -1217,18 +1240,18 @@ TEST(ToolWindows, NetworkDraftAdoptsOntoItsOwnPlanAndCloses) {
   ASSERT_TRUE(open_hooked_window(s, "networks"));
   e.step();
   auto& held = studio_fenster::held_windows(s);
-  netze::load_dialog_example_network(held.networks->editor, s.model);
+  netze::load_dialog_example_network(held.networks->editor, s.document.model);
   const netze::Network draft = held.networks->editor.network;
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
 
-  s.items[0].a.x += 0.01;  // an edit elsewhere after the window opened
+  s.document.items[0].a.x += 0.01;  // an edit elsewhere after the window opened
   held.networks->adopt_requested = true;
   e.step();
   ASSERT_TRUE(held.networks);
   EXPECT_EQ(held.networks->editor.status, "Modell inzwischen geändert. Netz erneut öffnen.");
-  EXPECT_TRUE(s.model.network.points.empty());
-  EXPECT_EQ(s.history.undo.size(), steps);
-  s.items[0].a.x -= 0.01;
+  EXPECT_TRUE(s.document.model.network.points.empty());
+  EXPECT_EQ(s.document.history.undo.size(), steps);
+  s.document.items[0].a.x -= 0.01;
 
   held.networks->editor.network.points.begin()->second.group = 0;
   held.networks->adopt_requested = true;
@@ -1236,15 +1259,15 @@ TEST(ToolWindows, NetworkDraftAdoptsOntoItsOwnPlanAndCloses) {
   ASSERT_TRUE(held.networks);
   EXPECT_EQ(held.networks->editor.status,
             "Anschluss " + std::to_string(draft.points.begin()->first) + " prüfen.");
-  EXPECT_TRUE(s.model.network.points.empty());
+  EXPECT_TRUE(s.document.model.network.points.empty());
 
   held.networks->editor.network = draft;
   held.networks->adopt_requested = true;
   e.step();
   EXPECT_FALSE(held.networks) << "a successful adoption closes the window";
   EXPECT_EQ(e.notice(), "Leitungsnetz im Projekt übernommen.");
-  EXPECT_TRUE(s.model.network == draft);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_TRUE(s.document.model.network == draft);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
 }
 
 // References changed in the project after the window took them are not overwritten by adopting its copy.
@@ -1255,21 +1278,21 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   e.step();
   auto& r = *studio_fenster::held_windows(s).references;
   r.references.tolerance_mm = 3;
-  s.model.references.tolerance_mm = 2;  // changed elsewhere meanwhile
-  const std::size_t steps = s.history.undo.size();
+  s.document.model.references.tolerance_mm = 2;  // changed elsewhere meanwhile
+  const std::size_t steps = s.document.history.undo.size();
   r.apply_requested = true;
   e.step();
   EXPECT_EQ(r.texts.notice, "Das Modell wurde geändert. Die Referenzen neu öffnen.");
-  EXPECT_EQ(s.model.references.tolerance_mm, 2);
-  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_EQ(s.document.model.references.tolerance_mm, 2);
+  EXPECT_EQ(s.document.history.undo.size(), steps);
 
   // An edit of the plan is a change too, even with the references as the window took them.
   r.references.tolerance_mm = 2;
-  s.items[0].b.y += 0.5;
+  s.document.items[0].b.y += 0.5;
   r.apply_requested = true;
   e.step();
   EXPECT_EQ(r.texts.notice, "Das Modell wurde geändert. Die Referenzen neu öffnen.");
-  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_EQ(s.document.history.undo.size(), steps);
 
   // Opened afresh, the window's copy goes into the project as one step and the window closes.
   while (r.reference_job && !r.reference_job->slot.ready()) std::this_thread::yield();
@@ -1282,8 +1305,8 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   fresh.apply_requested = true;
   e.step();
   EXPECT_FALSE(studio_fenster::held_windows(s).references);
-  EXPECT_EQ(s.model.references.tolerance_mm, 3);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.model.references.tolerance_mm, 3);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_EQ(e.notice(), "Referenzlagen im Projekt übernommen.");
 }
 
@@ -1295,7 +1318,7 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
   gebaeude::Items room = fixtures::four_walls(1);
   room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
   std::ofstream(dir / "Bestand.ifc", std::ios::binary)
-      << *ifc::export_ifc4_step(room, gebaeude::Model{}, ausgabe::Meta{}, 0);
+      << *ifc::export_ifc4_step(room, projekt::Book{}, ausgabe::Meta{}, 0);
 
   Editor e;
   app::EditorState& s = *e.state;
@@ -1317,24 +1340,24 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
   r.side = 1;
   r.step = 3;
   r.pending_adoption = referenzen::AdoptionMark{r.selected_key, 1, false};
-  const std::size_t items = s.items.size(), steps = s.history.undo.size();
+  const std::size_t items = s.document.items.size(), steps = s.document.history.undo.size();
   r.apply_requested = true;
   e.step();
   EXPECT_FALSE(studio_fenster::held_windows(s).references) << e.notice();
   EXPECT_EQ(e.notice(), "IFC-Wand mit ihren Öffnungen übernommen. Strg+Z nimmt die Gruppe zurück.");
-  ASSERT_EQ(s.items.size(), items + 2);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
-  EXPECT_EQ(s.tool, app::EditorTool::Select);
-  ASSERT_TRUE(s.selection.item);
-  const auto wall =
-      std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *s.selection.item; });
-  ASSERT_NE(wall, s.items.end());
+  ASSERT_EQ(s.document.items.size(), items + 2);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+  ASSERT_TRUE(s.project_view.selection.item);
+  const auto wall = std::ranges::find_if(
+      s.document.items, [&](const gebaeude::Item& i) { return i.id == *s.project_view.selection.item; });
+  ASSERT_NE(wall, s.document.items.end());
   EXPECT_EQ(wall->kind, gebaeude::Kind::wall);
-  EXPECT_TRUE(std::ranges::none_of(std::span(s.items).first(items), [&](const gebaeude::Item& i) {
-    return i.id == *s.selection.item;
+  EXPECT_TRUE(std::ranges::none_of(std::span(s.document.items).first(items), [&](const gebaeude::Item& i) {
+    return i.id == *s.project_view.selection.item;
   })) << "the new wall, not one of the plan's own";
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.items.size(), items);
+  EXPECT_EQ(s.document.items.size(), items);
   std::filesystem::remove_all(dir);
 }
 
@@ -1393,16 +1416,18 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
     std::optional<std::string> refusal;  // the window then stays with this message
   };
   const VoiceCase voice_cases[] = {
-      {"Wähle Fenster 21", [](auto& s) { return s.selection.item == 21u && !s.open_proposal; }, {}},
+      {"Wähle Fenster 21",
+       [](auto& s) { return s.project_view.selection.item == 21u && !s.project_view.open_proposal; },
+       {}},
       {"Dieses Fenster 1,80 m breit",
        [](auto& s) {
-         if (!s.open_proposal || s.open_proposal->focus != 21u) return false;
-         const auto& items = s.open_proposal->items;
+         if (!s.project_view.open_proposal || s.project_view.open_proposal->focus != 21u) return false;
+         const auto& items = s.project_view.open_proposal->items;
          const auto it =
              std::find_if(items.begin(), items.end(), [](const app::Item& i) { return i.id == 21; });
          // Nothing is changed in the plan until the proposal is accepted there.
-         const auto now =
-             std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
+         const auto now = std::find_if(
+             s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 21; });
          return it != items.end() &&
                 std::abs(std::hypot(it->b.x - it->a.x, it->b.y - it->a.y) - 1.8) < 1e-6 &&
                 std::abs(std::hypot(now->b.x - now->a.x, now->b.y - now->a.y) - 1.2) < 1e-6;
@@ -1411,7 +1436,7 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
       {"Planausgabe Italienisch A2 1:50",
        [](auto& s) {
          const auto* w = studio_fenster::find_held_windows(s);
-         return s.views.plan_output_view && w->output && w->output->order.suggestion &&
+         return s.view.views.plan_output_view && w->output && w->output->order.suggestion &&
                 w->output->order.suggestion->scale == 50u &&
                 w->output->order.draft == w->output->order.suggestion;
        },
@@ -1427,8 +1452,8 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
     SCOPED_TRACE(c.order);
     Editor e;
     app::EditorState& s = *e.state;
-    s.items.push_back(fixtures::window(21, {2, 0}, {3.2, 0}, 1));
-    s.model.meta.uid = "O-1-2";
+    s.document.items.push_back(fixtures::window(21, {2, 0}, {3.2, 0}, 1));
+    s.document.model.meta.uid = "O-1-2";
     select_plan_element(s, 21u);
     e.search("Sprachbefehle");
     auto& held = studio_fenster::held_windows(s);
@@ -1436,10 +1461,10 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
     buero::set_voice_order(*held.voice, c.order);
     buero::check_voice_order(*held.voice, s, false);
     ASSERT_TRUE(held.voice->proposal) << held.voice->message.value_or("");
-    const std::size_t steps = s.history.undo.size();
+    const std::size_t steps = s.document.history.undo.size();
     EXPECT_EQ(studio_fenster::hand_voice_proposal(s, *held.voice->proposal, c.order), c.refusal);
     EXPECT_TRUE(c.handed(s));
-    EXPECT_EQ(s.history.undo.size(), steps);  // handing over is no step of its own
+    EXPECT_EQ(s.document.history.undo.size(), steps);  // handing over is no step of its own
     e.step(2);
     const ImGuiWindow* win = ImGui::FindWindowByName("Sprachsteuerung##fenster");
     EXPECT_TRUE(win && win->Active);
@@ -1451,7 +1476,7 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
 TEST(VoiceWindow, OutputCommandWaitsForARunningOutputOrder) {
   Editor e;
   app::EditorState& s = *e.state;
-  s.model.meta.uid = "O-1-2";
+  s.document.model.meta.uid = "O-1-2";
   e.search("Sprachbefehle");
   auto& held = studio_fenster::held_windows(s);
   ASSERT_TRUE(held.voice);
@@ -1506,20 +1531,20 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   const ImGuiWindow* view = ImGui::FindWindowByName("##technik");
   ASSERT_TRUE(view && view->Active);
   studio_fenster::ServicesWorkspace& w = *held.services;
-  EXPECT_EQ(w.work.items, s.items);
+  EXPECT_EQ(w.work.items, s.document.items);
 
   // A placed light is work of the workspace only, until it is adopted as one undoable step.
   w.view.placing = true;
-  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
   const std::uint32_t light = w.work.items.back().id;
   EXPECT_TRUE(studio_fenster::holds_work(s));
-  EXPECT_EQ(s.items.size(), w.work.adopted_items.size());
-  const std::size_t steps = s.history.undo.size();
+  EXPECT_EQ(s.document.items.size(), w.work.adopted_items.size());
+  const std::size_t steps = s.document.history.undo.size();
   ASSERT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
-  EXPECT_EQ(s.items.back().id, light);
-  ASSERT_EQ(s.model.tech.nodes.size(), 1u);
-  EXPECT_EQ(s.model.tech.nodes[0].id, light);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.items.back().id, light);
+  ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
+  EXPECT_EQ(s.document.model.tech.nodes[0].id, light);
   EXPECT_FALSE(studio_fenster::holds_work(s));
 
   // The card above the side panel's lists asks for the file of every storey's lights and air outlets.
@@ -1527,39 +1552,39 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   ASSERT_TRUE(side && side->Active);
   ImGui::ActivateItem(side->GetID("      CSV-Liste"));
   e.step(2);
-  EXPECT_TRUE(s.file_chooser.open);
-  EXPECT_TRUE(s.file_chooser.name.ends_with("-Technik.csv")) << s.file_chooser.name;
-  s.file_chooser.open = false;
+  EXPECT_TRUE(s.session.file_chooser.open);
+  EXPECT_TRUE(s.session.file_chooser.name.ends_with("-Technik.csv")) << s.session.file_chooser.name;
+  s.session.file_chooser.open = false;
 
   // Work begun on a plan that then moved on (here: an undo) is refused and changes nothing.
-  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, false);
-  const app::Items before = s.items;
+  const app::Items before = s.document.items;
   EXPECT_EQ(studio_fenster::adopt_services_work(w, s),
             "Der Plan hat sich geändert. Technik bitte neu öffnen.");
-  EXPECT_EQ(s.items, before);
-  EXPECT_TRUE(s.model.tech.nodes.empty());
+  EXPECT_EQ(s.document.items, before);
+  EXPECT_TRUE(s.document.model.tech.nodes.empty());
   journal::undo_redo_command(s, true);
 
   // A light taken out of the work whose services point stays would leave a point without its light.
   w.work.items.pop_back();
   EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Zu einem Technikpunkt fehlt das passende Objekt.");
-  EXPECT_EQ(s.model.tech.nodes.size(), 1u);
+  EXPECT_EQ(s.document.model.tech.nodes.size(), 1u);
   w.work.items = w.work.adopted_items;
   w.work.nodes = w.work.adopted_nodes;
 
   // The list goes where the chooser says, also while the project has no file.
-  s.current_file.reset();
+  s.document.current_file.reset();
   studio_fenster::save_services_list(s);
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(s.file_chooser.name, "Hof-Technik.csv");
-  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
-  EXPECT_EQ(s.file_chooser.filters[0].label, "CSV");
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(s.session.file_chooser.name, "Hof-Technik.csv");
+  ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.session.file_chooser.filters[0].label, "CSV");
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("ortval-technik-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   take_chosen_file(s, (dir / "Hof-Technik.csv").string());
-  s.file_chooser.open = false;
+  s.session.file_chooser.open = false;
   e.step(2);
   EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / "Hof-Technik.csv").string());
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof-Technik.csv"));
@@ -1574,17 +1599,17 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   e.search("Technik");
   e.step(2);
   studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
-  EXPECT_FALSE(s.services_preview_open);
+  EXPECT_FALSE(s.project_view.services_preview_open);
   w.view.placing = true;
-  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
   e.step();
-  EXPECT_TRUE(s.services_preview_open);
-  EXPECT_TRUE(open_previews_exist(s));
+  EXPECT_TRUE(s.project_view.services_preview_open);
+  EXPECT_TRUE(open_previews_exist(s.project_view));
   EXPECT_FALSE(journal::require_idle_editor(s));
   return_to_default_tool(s);
   e.step(2);
-  ASSERT_FALSE(s.views.services_view);
-  EXPECT_TRUE(s.services_preview_open) << "the work stays with the workspace";
+  ASSERT_FALSE(s.view.views.services_view);
+  EXPECT_TRUE(s.project_view.services_preview_open) << "the work stays with the workspace";
   e.search("Technik");
   e.step(2);
   ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
@@ -1592,7 +1617,7 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   ImGui::ActivateItem(side->GetID("Verwerfen"));
   e.step(2);
   EXPECT_FALSE(technik::services_work_changed(w.work));
-  EXPECT_FALSE(s.services_preview_open);
+  EXPECT_FALSE(s.project_view.services_preview_open);
   EXPECT_TRUE(journal::require_idle_editor(s));
 }
 
@@ -1605,9 +1630,9 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
   EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
   w.view.placing = true;
-  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
   EXPECT_FALSE(studio_fenster::services_preview_notice(w, s)) << "the preview stands on its own storey";
-  const std::string below = gebaeude::storey_name(s.model, 0, 0, false);
+  const std::string below = gebaeude::storey_name(s.document.model, 0, 0, false);
 
   ASSERT_TRUE(app::set_active_storey(s, 1));  // leaves the workspace; its work stays
   e.search("Technik");
@@ -1617,22 +1642,22 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   EXPECT_EQ(notice->heading, "Offene Technikvorschau · " + below);
   EXPECT_EQ(notice->text,
             "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten.");
-  const app::Items upper = s.items;
+  const app::Items upper = s.document.items;
   EXPECT_TRUE(studio_fenster::adopt_services_work(w, s));
-  EXPECT_EQ(s.items, upper) << "nothing of the lower storey's work lands on this one";
+  EXPECT_EQ(s.document.items, upper) << "nothing of the lower storey's work lands on this one";
 
   ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
   ASSERT_TRUE(side && side->Active);
   ImGui::ActivateItem(side->GetID("Zur Vorschau"));
   e.step(2);
-  ASSERT_TRUE(s.model.house);
-  EXPECT_EQ(s.model.house->active, 0u);
+  ASSERT_TRUE(s.document.model.house);
+  EXPECT_EQ(s.document.model.house->active, 0u);
   EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
   EXPECT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
-  ASSERT_EQ(s.model.tech.nodes.size(), 1u);
+  ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
 
   // A preview made on a plan that changed since is dropped from the notice.
-  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, false);
   e.step(2);
   ASSERT_TRUE(studio_fenster::services_preview_notice(w, s));
@@ -1648,8 +1673,8 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
        std::vector<std::pair<double, std::uint32_t>>{{0.005, 10}, {2.5, 2000}, {0.2404, 240}}) {
     Editor e;
     app::EditorState& s = *e.state;
-    s.items[0].thick = thick;
-    select_plan_element(s, s.items[0].id);
+    s.document.items[0].thick = thick;
+    select_plan_element(s, s.document.items[0].id);
     e.key('O');
     const auto* w = studio_fenster::find_held_windows(s);
     ASSERT_TRUE(w && w->offset) << e.notice();
@@ -1663,7 +1688,7 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
   EXPECT_EQ(e.notice(), "Für den Versatz eine Wand oder Linie auswählen.");
   EXPECT_FALSE(studio_fenster::held_windows(s).offset);
 
-  select_plan_element(s, s.items[0].id);
+  select_plan_element(s, s.document.items[0].id);
   e.step(2);
   e.key('O');
   auto& held = studio_fenster::held_windows(s);
@@ -1674,12 +1699,12 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
   EXPECT_TRUE(win && win->Active);
   auto copies = versatz::offset_copies(*held.offset, s);
   ASSERT_TRUE(copies) << copies.error().text;
-  const std::size_t before = s.items.size(), steps = s.history.undo.size();
+  const std::size_t before = s.document.items.size(), steps = s.document.history.undo.size();
   studio_fenster::apply_offset_copies(s, *copies, 4);
-  EXPECT_EQ(s.items.size(), before + 4);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.items.size(), before + 4);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_EQ(e.notice(), "4 Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.");
-  EXPECT_EQ(s.selection.item, s.items.back().id);
+  EXPECT_EQ(s.project_view.selection.item, s.document.items.back().id);
 
   // A row whose wall was deleted meanwhile closes without a trace.
   held.offset->source = 424242;
@@ -1694,14 +1719,14 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   e.step(2);
   const ImGuiWindow* win = ImGui::FindWindowByName("Baustelle##fenster");
   ASSERT_TRUE(win && win->Active);
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
   studio_fenster::take_site_reply(s, "/nicht/vorhanden/antwort.json");
   studio_fenster::prepare_site_handover_from(s, "/nicht/vorhanden");
   studio_fenster::write_site_package(s, std::filesystem::temp_directory_path().string());
   const auto& d = *studio_fenster::held_windows(s).site;
   EXPECT_FALSE(d.error.empty());
   EXPECT_FALSE(d.package || d.incoming);
-  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_EQ(s.document.history.undo.size(), steps);
   EXPECT_FALSE(studio_fenster::holds_work(s));
 }
 
@@ -1715,9 +1740,9 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
   fs::remove_all(dir);
   fs::create_directories(dir / "Ausgabe");
   {
-    app::Items items = s.items;
+    app::Items items = s.document.items;
     items.push_back(fixtures::door(900, {0.5, 0}, {1.3, 0}, items.front().id));
-    gebaeude::Model model = gebaeude::clone_model(s.model);
+    projekt::Book model = gebaeude::clone_model(s.document.model);
     model.meta.door_mm = 2000;  // the door falls short of the target: one check point
     model.meta.uid = "ORTVAL-TEST-BAUSTELLE";
     ASSERT_TRUE(app::commit_model_change(s, std::move(items), std::move(model), false));
@@ -1728,12 +1753,12 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
                                 "B",
                                 0,
                                 {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
-  auto issue = planbuch::export_revision_package(s.items, s.model, book);
+  auto issue = planbuch::export_revision_package(s.document.items, s.document.model, book);
   ASSERT_TRUE(issue) << issue.error().text;
   {
-    gebaeude::Model model = gebaeude::clone_model(s.model);
+    projekt::Book model = gebaeude::clone_model(s.document.model);
     model.sheets = issue->sheets;
-    ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(model), false));
+    ASSERT_TRUE(app::commit_model_change(s, s.document.items, std::move(model), false));
   }
   for (const auto& file : issue->files)
     std::ofstream(dir / "Ausgabe" / file.name, std::ios::binary) << file.bytes;
@@ -1745,11 +1770,11 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
   const auto choose = [&](const char* button, const char* title, const std::string& path) {
     ImGui::ActivateItem(win->GetID(button));
     e.step(2);
-    ASSERT_TRUE(s.file_chooser.open) << button;
-    EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
-    EXPECT_EQ(s.file_chooser.title, title);
+    ASSERT_TRUE(s.session.file_chooser.open) << button;
+    EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+    EXPECT_EQ(s.session.file_chooser.title, title);
     take_chosen_file(s, path);
-    s.file_chooser.open = false;
+    s.session.file_chooser.open = false;
     e.step(2);
   };
   const auto& d = *studio_fenster::held_windows(s).site;
@@ -1759,10 +1784,10 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
   ASSERT_NO_FATAL_FAILURE(
       choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", (dir / "Ausgabe").string()));
   ASSERT_TRUE(d.package) << d.error;
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
   ASSERT_NO_FATAL_FAILURE(choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", "Pakete"));
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
-  EXPECT_TRUE(s.model.field.deliveries.empty());
+  EXPECT_TRUE(s.document.model.field.deliveries.empty());
   ASSERT_NO_FATAL_FAILURE(
       choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", dir.string()));
   EXPECT_EQ(d.error, "");
@@ -1771,8 +1796,8 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
           "Paket geprüft. Projekt mit Register speichern. Einstieg über " + dir.string() + "/Baustelle-", 0),
       0u)
       << d.status;
-  EXPECT_EQ(s.model.field.deliveries.size(), 1u);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.model.field.deliveries.size(), 1u);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
 
   // A reply is read only from a regular file: a folder, a link or a pipe (which would hold the window until
   // something writes into it) is refused before anything is opened.
@@ -1800,7 +1825,7 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   app::EditorState& s = *e.state;
   e.key('S');
   e.step(2);
-  ASSERT_TRUE(s.views.section_view) << e.notice();
+  ASSERT_TRUE(s.view.views.section_view) << e.notice();
   for (const char* name : {"##schnitt", "##schnitt-seite"}) {
     const ImGuiWindow* win = ImGui::FindWindowByName(name);
     EXPECT_TRUE(win && win->Active) << name;
@@ -1810,18 +1835,18 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   ASSERT_TRUE(studio_fenster::held_windows(s).section);
 
   // The header row's tool group undoes and redoes from the section view.
-  app::Items more = s.items;
+  app::Items more = s.document.items;
   more.push_back(fixtures::wall(900, {30, 30}, {34, 30}));
-  ASSERT_TRUE(app::commit_model_change(s, more, gebaeude::clone_model(s.model), false));
-  const std::size_t drawn = s.items.size();
+  ASSERT_TRUE(app::commit_model_change(s, more, gebaeude::clone_model(s.document.model), false));
+  const std::size_t drawn = s.document.items.size();
   e.step();
   ImGuiWindow* head = ImGui::FindWindowByName("##schnitt");
   ImGui::ActivateItem(ImHashStr("##knopf", 0, head->GetID("rueckgaengig")));
   e.step(2);
-  EXPECT_EQ(s.items.size(), drawn - 1);
+  EXPECT_EQ(s.document.items.size(), drawn - 1);
   ImGui::ActivateItem(ImHashStr("##knopf", 0, head->GetID("wiederholen")));
   e.step(2);
-  EXPECT_EQ(s.items.size(), drawn);
+  EXPECT_EQ(s.document.items.size(), drawn);
 
   // "Größer" in the side panel's "Schnittführung" row hands the central area to the line editor.
   auto& view = studio_fenster::held_windows(s).section->view;
@@ -1850,16 +1875,16 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   select_plan_element(s, std::nullopt);
   e.key('D');
   EXPECT_EQ(e.notice(), "Im Schnitt eine Wand oder ein Fenster auswählen.");
-  EXPECT_FALSE(s.detail_focus.open);
+  EXPECT_FALSE(s.project_view.detail_focus.open);
   // "Detail" from the search asks the same in the section, rather than opening the plan's first wall.
-  s.status_notice.reset();
+  s.project_view.status_notice.reset();
   e.search("Detail");
   e.step();
   EXPECT_EQ(e.notice(), "Im Schnitt eine Wand oder ein Fenster auswählen.");
-  EXPECT_FALSE(s.detail_focus.open);
-  EXPECT_TRUE(s.views.section_view);
+  EXPECT_FALSE(s.project_view.detail_focus.open);
+  EXPECT_TRUE(s.view.views.section_view);
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
-  EXPECT_FALSE(s.views.section_view);
+  EXPECT_FALSE(s.view.views.section_view);
 }
 
 TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
@@ -1876,7 +1901,7 @@ TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
   const ImGuiWindow* output = ImGui::FindWindowByName("##ausgabe");
   ASSERT_TRUE(output && output->Active);
   EXPECT_FLOAT_EQ(output->Pos.x, 72);
-  e.state->navigation_mode = "Aus";
+  e.state->view.navigation_mode = "Aus";
   e.step(2);
   EXPECT_FALSE(rail->Active);
 }
@@ -1884,14 +1909,14 @@ TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
 TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   Editor e;
   app::EditorState& s = *e.state;
-  select_plan_element(s, s.items.front().id);
-  ASSERT_TRUE(s.selection.copy);
-  s.selection.copy->thick = 0.5;  // edited in the inspector, not yet committed
+  select_plan_element(s, s.document.items.front().id);
+  ASSERT_TRUE(s.project_view.selection.copy);
+  s.project_view.selection.copy->thick = 0.5;  // edited in the inspector, not yet committed
   e.search("Änderungsverlauf");
   EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   const auto* held = studio_fenster::find_held_windows(s);
   EXPECT_FALSE(held && held->journal);
-  s.selection.copy->thick = s.items.front().thick;
+  s.project_view.selection.copy->thick = s.document.items.front().thick;
   ASSERT_TRUE(open_hooked_window(s, "history"));
   auto& w = studio_fenster::held_windows(s);
   ASSERT_TRUE(w.journal);
@@ -1918,7 +1943,7 @@ TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
 TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
   Editor e;
   app::EditorState& s = *e.state;
-  app::Items items = s.items;
+  app::Items items = s.document.items;
   items.push_back(fixtures::window(50, {2, 0}, {3.2, 0}, items.front().id));
   ASSERT_TRUE(app::apply_checked_change(s, items)) << e.notice();
   select_plan_element(s, std::nullopt);
@@ -1964,7 +1989,7 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   EXPECT_EQ(e.notice(), "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.");
   e.step(2);
   EXPECT_FALSE(screen->Active);
-  EXPECT_EQ(s.project_title, "Hof");
+  EXPECT_EQ(s.document.project_title, "Hof");
 }
 
 // Opens the plan file on the background worker and steps the editor until the opening has ended;
@@ -1994,25 +2019,25 @@ TEST(BackgroundOpenRow, CancelOrFailureKeepsTheProjectAndReturnsToTheProjectPage
     open.cancel = grundlage::new_cancel_flag();
     open.request = {app::OpenSource::Kind::project_file, open.path};
     shell_state(s).background_open = std::move(open);
-    s.opened_from_start_window = from_page;
-    s.start_dialog = {};
-    s.start_dialog.search = "Gross";
+    s.session.opened_from_start_window = from_page;
+    s.session.start_dialog = {};
+    s.session.start_dialog.search = "Gross";
     cancel_project_open(s);
     EXPECT_FALSE(background_open_running(s));
     EXPECT_EQ(e.notice(), "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.");
-    EXPECT_EQ(s.start_dialog.open, from_page);
-    EXPECT_EQ(s.start_dialog.search.empty(), from_page);
-    EXPECT_FALSE(s.opened_from_start_window);
-    EXPECT_EQ(s.project_title, "Hof");
+    EXPECT_EQ(s.session.start_dialog.open, from_page);
+    EXPECT_EQ(s.session.start_dialog.search.empty(), from_page);
+    EXPECT_FALSE(s.session.opened_from_start_window);
+    EXPECT_EQ(s.document.project_title, "Hof");
   }
-  s.start_dialog = {};
-  s.opened_from_start_window = true;
+  s.session.start_dialog = {};
+  s.session.opened_from_start_window = true;
   ASSERT_NO_FATAL_FAILURE(open_in_background(e, "/gibt/es/nicht/Gross.oplan"));
-  EXPECT_TRUE(s.start_dialog.open);
-  EXPECT_FALSE(s.opened_from_start_window);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->kind, 1);
-  EXPECT_EQ(s.project_title, "Hof");
+  EXPECT_TRUE(s.session.start_dialog.open);
+  EXPECT_FALSE(s.session.opened_from_start_window);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
+  EXPECT_EQ(s.document.project_title, "Hof");
 }
 
 // A plan read on its worker: the open screen while it reads, the project installed with its timing record
@@ -2033,11 +2058,11 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
     ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
     EXPECT_TRUE(screen && screen->Active);
   }));
-  ASSERT_TRUE(s.current_file) << e.notice();
-  EXPECT_EQ(s.current_file->path, plan);
+  ASSERT_TRUE(s.document.current_file) << e.notice();
+  EXPECT_EQ(s.document.current_file->path, plan);
   const ShellState& sh = shell_state(s);
   ASSERT_TRUE(sh.open_timing);
-  EXPECT_EQ(sh.open_timing->revision, s.current_file->revision.number);
+  EXPECT_EQ(sh.open_timing->revision, s.document.current_file->revision.number);
   EXPECT_TRUE(sh.open_timing->disk) << "no saved CAD view in the work state yet";
   EXPECT_TRUE(sh.open_timing->checked_ms);
   ASSERT_TRUE(sh.cad_view_watch.saved);
@@ -2076,20 +2101,20 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(raum::einstieg::save_view_direction(view, c.revision, paths->direction, 0));
     ASSERT_NO_FATAL_FAILURE(open_plan());
-    ASSERT_TRUE(s.current_file) << e.notice();
-    ASSERT_TRUE(s.model.house);
+    ASSERT_TRUE(s.document.current_file) << e.notice();
+    ASSERT_TRUE(s.document.model.house);
     EXPECT_FALSE(shell_state(s).open_error);
     if (c.restored) {
-      EXPECT_EQ(s.model.house->active, 1u);
-      EXPECT_FLOAT_EQ(s.view3d.camera.yaw, 1.25f);
-      EXPECT_FLOAT_EQ(s.view3d.camera.pitch, 0.4f);
-      EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 2.5f);
-      EXPECT_FLOAT_EQ(s.view3d.camera.pan_y, -0.2f);
-      EXPECT_FLOAT_EQ(s.view3d.storey_spacing_m, 1.5f);
-      EXPECT_EQ(s.default_wall_height, s.model.house->levels[1].clear);
+      EXPECT_EQ(s.document.model.house->active, 1u);
+      EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 1.25f);
+      EXPECT_FLOAT_EQ(s.view.view3d.camera.pitch, 0.4f);
+      EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 2.5f);
+      EXPECT_FLOAT_EQ(s.view.view3d.camera.pan_y, -0.2f);
+      EXPECT_FLOAT_EQ(s.view.view3d.storey_spacing_m, 1.5f);
+      EXPECT_EQ(s.view.default_wall_height, s.document.model.house->levels[1].clear);
     } else {
-      EXPECT_EQ(s.model.house->active, h.model.house->active);
-      EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 1.0f);
+      EXPECT_EQ(s.document.model.house->active, h.model.house->active);
+      EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 1.0f);
     }
   }
 
@@ -2122,7 +2147,7 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   shell_state(s).work_state_folder = dir / "Arbeit";
   auto open_plan = [&] {
     open_in_background(e, plan);
-    ASSERT_TRUE(s.current_file) << e.notice();
+    ASSERT_TRUE(s.document.current_file) << e.notice();
   };
 
   ASSERT_NO_FATAL_FAILURE(open_plan());
@@ -2139,28 +2164,29 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
   ASSERT_TRUE(paths);
   const auto saved =
-      modellkern::speicher::read_view_state(paths->direction.string(), s.current_file->revision);
+      modellkern::speicher::read_view_state(paths->direction.string(), s.document.current_file->revision);
   ASSERT_TRUE(saved);
-  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5)
+  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view.view3d.camera.yaw)), 0, 5e-5)
       << "the editor shows what it saved";
 
-  s.view3d.camera.yaw = 0;
+  s.view.view3d.camera.yaw = 0;
   ASSERT_NO_FATAL_FAILURE(open_plan());
   ASSERT_TRUE(sh.open_timing);
   EXPECT_FALSE(sh.open_timing->disk) << "entered through the saved CAD view";
-  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5);
+  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view.view3d.camera.yaw)), 0, 5e-5);
   EXPECT_FALSE(sh.cad_view_watch.job) << "nothing to save again";
 
   // A save gives the plan a new revision: its CAD view is written afresh, so the next opening still enters
   // through it.
-  const std::uint64_t before = s.current_file->revision.number;
+  const std::uint64_t before = s.document.current_file->revision.number;
   {
-    app::Items items = s.items;
+    app::Items items = s.document.items;
     items.push_back(fixtures::wall(990001, {-5, -5}, {-1, -5}));
-    ASSERT_TRUE(app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.model), false));
+    ASSERT_TRUE(
+        app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.document.model), false));
   }
   ASSERT_TRUE(save_project_to_path(s, plan, "oplan")) << e.notice();
-  ASSERT_GT(s.current_file->revision.number, before);
+  ASSERT_GT(s.document.current_file->revision.number, before);
   ASSERT_TRUE(sh.cad_view_watch.job) << "the new revision's CAD view is being saved";
   for (int i = 0; i < 2000 && sh.cad_view_watch.job; ++i) {
     e.step();
@@ -2178,7 +2204,7 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
 TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   Editor e;
   app::EditorState& s = *e.state;
-  const gelaende::Site before = s.model.site;
+  const gelaende::Site before = s.document.model.site;
   e.search("Gelände und Varianten");
   auto& held = studio_fenster::held_windows(s);
   ASSERT_TRUE(held.terrain) << e.notice();
@@ -2192,50 +2218,50 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   EXPECT_TRUE(studio_fenster::holds_work(s));
 
   // The chosen variant lies on the house: refused by the placement, nothing changes.
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
   held.terrain->adopt_variant = true;
   EXPECT_EQ(studio_fenster::adopt_terrain_variants(*held.terrain, s),
             "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.");
-  EXPECT_EQ(s.history.undo.size(), steps);
-  EXPECT_EQ(s.model.site, before);
+  EXPECT_EQ(s.document.history.undo.size(), steps);
+  EXPECT_EQ(s.document.model.site, before);
 
   // Without the variant the terrain is one undoable step.
   held.terrain->adopt_variant = false;
   const gelaende::Site studied = held.terrain->site;
   EXPECT_EQ(studio_fenster::adopt_terrain_variants(*held.terrain, s), std::nullopt);
-  EXPECT_EQ(s.model.site, studied);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.model.site, studied);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   e.key('Z', true);
-  EXPECT_EQ(s.model.site, before);
+  EXPECT_EQ(s.document.model.site, before);
 
   // A study opened on another plan state, or one without its starting state, changes nothing.
-  gelaende::TerrainDialogState late = gelaende::new_terrain_dialog_state(s.items, s.model);
+  gelaende::TerrainDialogState late = gelaende::new_terrain_dialog_state(s.document.items, s.document.model);
   late.site = studied;
-  s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
+  s.document.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
   EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s),
             "Projekt wurde geändert. Die Studie neu öffnen.");
   late.start.reset();
   EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s), "Der Ausgangsstand fehlt.");
-  EXPECT_EQ(s.model.site, before);
+  EXPECT_EQ(s.document.model.site, before);
 }
 
 TEST(TerrainStudy, AVariantPlacedOnAnEmptyPlanIsShownIn3d) {
   Editor e;
   app::EditorState& s = *e.state;
-  app::install_project(s, {}, gebaeude::Model{}, "Leer");
-  s.default_wall_height = 2.0;
+  app::install_project(s, {}, projekt::Book{}, "Leer");
+  s.view.default_wall_height = 2.0;
   gelaende::Site site = gelaende::build_courtyard_terrain_examples();
   site.variants = {{"Haus", {0, 0}, 10, 8, 2, 3.1, 414.0}};
   site.selected = 0;
-  s.model.site = site;
-  gelaende::TerrainDialogState d = gelaende::new_terrain_dialog_state(s.items, s.model);
+  s.document.model.site = site;
+  gelaende::TerrainDialogState d = gelaende::new_terrain_dialog_state(s.document.items, s.document.model);
   d.adopt_variant = true;
   ASSERT_EQ(studio_fenster::adopt_terrain_variants(d, s), std::nullopt);
-  ASSERT_TRUE(s.model.house);
-  EXPECT_TRUE(s.three_d_mode);
-  EXPECT_TRUE(s.fit_pending);
-  EXPECT_EQ(s.default_wall_height, gebaeude::active_clear_height(s.model));
-  EXPECT_NE(s.default_wall_height, 2.0);
+  ASSERT_TRUE(s.document.model.house);
+  EXPECT_TRUE(s.view.three_d_mode);
+  EXPECT_TRUE(s.view.fit_pending);
+  EXPECT_EQ(s.view.default_wall_height, gebaeude::active_clear_height(s.document.model));
+  EXPECT_NE(s.view.default_wall_height, 2.0);
 }
 
 // The window's own rows: the variant box under its text for a plan with a building, and "Übernehmen",
@@ -2265,7 +2291,7 @@ TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
   press("Gewählte Variante als zusätzliche freie Platten anlegen");
   press("Übernehmen");
   EXPECT_FALSE(held.terrain);
-  EXPECT_EQ(s.model.site, studied);
+  EXPECT_EQ(s.document.model.site, studied);
 }
 
 // Opens the top bar's "Datei" menu and chooses the entry; the menu's window, none when it did not open.
@@ -2332,7 +2358,7 @@ TEST(TopBar, DetailSeriesIsWrittenOrRefusedWithoutAFile) {
 TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   Editor e;
   app::EditorState& s = *e.state;
-  s.model.meta.uid = "umbau-probe";  // the fixture's project was installed without an identifier
+  s.document.model.meta.uid = "umbau-probe";  // the fixture's project was installed without an identifier
   handle_editor_shortcut(s, EditorCommand{Command::phases});
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Umbau##fenster");
@@ -2345,15 +2371,15 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   EXPECT_EQ(umbau::shown_phase(held->renovation->state.phase), 0);
   ImGui::ActivateItem(w->GetID("Bestand festhalten"));
   e.step(2);
-  ASSERT_EQ(s.model.phases.size(), 2u);
+  ASSERT_EQ(s.document.model.phases.size(), 2u);
   EXPECT_EQ(held->renovation->state.status, "Bestand gesichert. Mit Strg+Z im Grundriss rückgängig machen.");
 
   EXPECT_TRUE(studio_fenster::renovation_comparison(s).rows.size() > 0);
 
   // Wall 1 demolished in the design: one Rückbau row for it.
-  app::Items design = s.items;
+  app::Items design = s.document.items;
   design.erase(design.begin());
-  ASSERT_TRUE(journal::apply_model_change(s, design, gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, design, gebaeude::clone_model(s.document.model), false));
   const phasen::PhaseComparison c = studio_fenster::renovation_comparison(s);
   EXPECT_EQ(std::count_if(c.rows.begin(),
                           c.rows.end(),
@@ -2424,7 +2450,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   // Undo takes the recorded state back; the window closes with its own button and forgets its state.
   journal::undo_redo_command(s, false);
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.model.phases.empty());
+  EXPECT_TRUE(s.document.model.phases.empty());
   ImGui::ActivateItem(w->GetID("##toolclose"));
   e.step(2);
   EXPECT_FALSE(shell_state(s).phase_dialog.open);
@@ -2435,9 +2461,9 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
 TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   Editor e;
   app::EditorState& s = *e.state;
-  app::Items with_window = s.items;
+  app::Items with_window = s.document.items;
   with_window.push_back(fixtures::window(7, {2, 0}, {3.26, 0}, 1));
-  ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.document.model), false));
   handle_editor_shortcut(s, EditorCommand{Command::window_details});
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
@@ -2445,7 +2471,7 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   auto* held = studio_fenster::find_held_windows(s);
   ASSERT_TRUE(held && held->window_details);
   studio_fenster::WindowDetailsWindow& d = *held->window_details;
-  EXPECT_EQ(studio_fenster::detail_series_windows(s.items), std::vector<std::uint32_t>{7});
+  EXPECT_EQ(studio_fenster::detail_series_windows(s.document.items), std::vector<std::uint32_t>{7});
   EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order)
       << "a new series starts with the sill order";
 
@@ -2464,7 +2490,8 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   ImGui::ActivateItem(w->GetID("Maße aus Vorlage lesen"));
   e.step(2);
   EXPECT_TRUE(d.series.reveal_and_lintel);
-  const detail::Spec t = anschlussserie::comparison_template(s.items, s.model, d.series.template_window).spec;
+  const detail::Spec t =
+      anschlussserie::comparison_template(s.document.items, s.document.model, d.series.template_window).spec;
   EXPECT_FLOAT_EQ(d.series.input.projection, t.projection);
   EXPECT_FLOAT_EQ(d.series.input.recess, t.recess);
   EXPECT_TRUE(d.state.direct_input) << "the measures row stands under the direct entry";
@@ -2483,16 +2510,16 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   EXPECT_TRUE(d.series.review_open);
   EXPECT_FLOAT_EQ(d.series.prepared.at(7).current.projection, 60);
 
-  const auto steps = s.history.undo.size();
+  const auto steps = s.document.history.undo.size();
   ImGui::ActivateItem(w->GetID("Auswahl übernehmen"));
   e.step(2);
   EXPECT_EQ(d.state.message, "");
   EXPECT_EQ(e.notice(), "1 Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.");
   EXPECT_TRUE(d.series.prepared.empty());
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
-  EXPECT_TRUE(anschlussserie::latest_window_note(s.model, 7)) << "the adoption's history note";
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
+  EXPECT_TRUE(anschlussserie::latest_window_note(s.document.model, 7)) << "the adoption's history note";
   journal::undo_redo_command(s, false);
-  EXPECT_FALSE(anschlussserie::latest_window_note(s.model, 7));
+  EXPECT_FALSE(anschlussserie::latest_window_note(s.document.model, 7));
 
   ImGui::ActivateItem(w->GetID("Schließen"));
   e.step(2);
@@ -2503,7 +2530,7 @@ TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   Editor e;
   app::EditorState& s = *e.state;
   select_plan_element(s, 1);
-  s.selection.copy->a.x += 1;  // an inspected wall edited but not applied
+  s.project_view.selection.copy->a.x += 1;  // an inspected wall edited but not applied
   handle_editor_shortcut(s, EditorCommand{Command::body_link});
   EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.");
   EXPECT_FALSE(studio_fenster::find_held_windows(s) && studio_fenster::find_held_windows(s)->link);
@@ -2537,7 +2564,7 @@ TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
   square.floor = "0";
   using geometriekern::Line;
   square.shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 2}}, Line{{0, 2}}, Line{{0, 0}}}};
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   model.sketches["s-decke"] = square;
   const auto body = [](std::string name, double floor, double height) {
     profil::Body b;
@@ -2556,7 +2583,7 @@ TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
     link.offset = {1, 1, 0};
     model.cuts[key] = link;
   }
-  s.model = std::move(model);
+  s.document.model = std::move(model);
   studio_fenster::start_body_link_order(s, order);
   ASSERT_TRUE(held->link);
   EXPECT_EQ(held->link->key, "b-neu");
@@ -2577,7 +2604,7 @@ TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
   EXPECT_TRUE(w && w->Active);
   EXPECT_FALSE(studio_fenster::holds_work(s)) << "an unchanged working copy";
 
-  s.status_notice.reset();
+  s.project_view.status_notice.reset();
   handle_editor_shortcut(s, EditorCommand{Command::measure_control});
   e.step(2);
   const ImGuiWindow* control = ImGui::FindWindowByName("Bestandskontrolle##fenster");
@@ -2608,8 +2635,8 @@ TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
       e.step(1);
       Held& held = studio_fenster::held_windows(s);
       ASSERT_TRUE(c.is_open(held) && !held.survey.workspace) << c.window;
-      if (proposal) s.open_proposal = app::PlanProposal{};
-      s.status_notice.reset();
+      if (proposal) s.project_view.open_proposal = app::PlanProposal{};
+      s.project_view.status_notice.reset();
       c.close(held);
       e.step(1);
       EXPECT_FALSE(c.is_open(held)) << c.window;
@@ -2651,7 +2678,7 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
     EXPECT_FALSE(studio_fenster::holds_work(s)) << c.window << " untouched";
 
     Editor refused;
-    refused.state->open_proposal = app::PlanProposal{};
+    refused.state->project_view.open_proposal = app::PlanProposal{};
     ASSERT_TRUE(open_hooked_window(*refused.state, c.window));
     EXPECT_FALSE(c.is_open(studio_fenster::held_windows(*refused.state))) << c.window;
     EXPECT_EQ(refused.notice(), c.refusal);
@@ -2674,7 +2701,7 @@ TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
   EXPECT_EQ(w.workspace->form.evidence, "Laser · Blatt 2");
 
   w.workspace.reset();
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   studio_fenster::open_field_book_for_capture(s, w);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   EXPECT_FALSE(w.workspace);
@@ -2686,12 +2713,12 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
   studio_fenster::SurveyWindows& w = studio_fenster::held_windows(s).survey;
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   studio_fenster::open_measurement_dialog(s, w);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   ASSERT_FALSE(w.workspace);
-  s.open_proposal.reset();
-  s.model.survey.observations.clear();
+  s.project_view.open_proposal.reset();
+  s.document.model.survey.observations.clear();
   studio_fenster::open_measurement_dialog(s, w);
   ASSERT_TRUE(w.workspace);
   EXPECT_TRUE(w.workspace->open) << "an empty field book starts on the new measurement";
@@ -2723,12 +2750,13 @@ struct Opened {
 };
 Opened opened(const app::EditorState& s) {
   const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(s);
-  return {s.views.section_view,
-          s.views.plan_output_view,
-          s.dialogs.structure_dialog && *s.dialogs.structure_dialog,
+  const studio::ProjectWindows* project = studio::find_project_windows(s);
+  return {s.view.views.section_view,
+          s.view.views.plan_output_view,
+          project && project->structure_dialog && *project->structure_dialog,
           w && w->offset.has_value(),
           w && w->opening_series.has_value(),
-          s.tool};
+          s.view.tool};
 }
 
 TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
@@ -2792,54 +2820,55 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
     for (const bool proposal : {true, false}) {
       Editor e;
       app::EditorState& s = *e.state;
-      app::Items with_window = s.items;
+      app::Items with_window = s.document.items;
       with_window.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
-      app::install_project(s, std::move(with_window), gebaeude::clone_model(s.model), "Hof");
+      app::install_project(s, std::move(with_window), gebaeude::clone_model(s.document.model), "Hof");
       select_plan_element(s, c.selected);
-      const app::Items items = s.items;
+      const app::Items items = s.document.items;
       if (proposal)
-        s.open_proposal = app::PlanProposal{};
+        s.project_view.open_proposal = app::PlanProposal{};
       else
-        s.assistant_order.emplace();
+        s.project_view.assistant_order.emplace();
       const Opened before = opened(s);
       c.start(s);
       if (proposal || c.order_blocks) {
-        ASSERT_TRUE(s.status_notice) << c.name;
-        EXPECT_EQ(s.status_notice->text, c.refusal) << c.name;
-        EXPECT_EQ(s.status_notice->kind, c.kind) << c.name;
+        ASSERT_TRUE(s.project_view.status_notice) << c.name;
+        EXPECT_EQ(s.project_view.status_notice->text, c.refusal) << c.name;
+        EXPECT_EQ(s.project_view.status_notice->kind, c.kind) << c.name;
         EXPECT_EQ(opened(s), before) << c.name << (proposal ? " Vorschlag" : " Auftrag");
       } else {
         EXPECT_TRUE(opened(s).*c.opens) << c.name << " Auftrag";
       }
-      EXPECT_EQ(s.items, items) << c.name;
+      EXPECT_EQ(s.document.items, items) << c.name;
 
-      s.open_proposal.reset();
-      s.assistant_order.reset();
-      s.status_notice.reset();
+      s.project_view.open_proposal.reset();
+      s.project_view.assistant_order.reset();
+      s.project_view.status_notice.reset();
       c.start(s);
-      EXPECT_TRUE(opened(s).*c.opens) << c.name << (s.status_notice ? ": " + s.status_notice->text : "");
+      EXPECT_TRUE(opened(s).*c.opens)
+          << c.name << (s.project_view.status_notice ? ": " + s.project_view.status_notice->text : "");
     }
 }
 
 TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree) {
   Editor e;
   app::EditorState& s = *e.state;
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   bedienung::start_output_order_scenario(s);
   // The stair scenario ran on the plan as it is: the example stair stands in the house.
-  ASSERT_TRUE(s.model.house);
-  EXPECT_FALSE(s.model.house->stairs.empty());
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
-  EXPECT_FALSE(s.views.plan_output_view);
+  ASSERT_TRUE(s.document.model.house);
+  EXPECT_FALSE(s.document.model.house->stairs.empty());
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
+  EXPECT_FALSE(s.view.views.plan_output_view);
 
-  s.open_proposal.reset();
-  s.views.detail_orders_view = true;
+  s.project_view.open_proposal.reset();
+  s.view.views.detail_orders_view = true;
   bedienung::start_output_order_scenario(s);
-  EXPECT_EQ(s.project_title, "Haus am Hof");
-  EXPECT_TRUE(s.views.plan_output_view);
-  EXPECT_FALSE(s.views.detail_orders_view);
-  EXPECT_EQ(s.tool, app::EditorTool::Select);
+  EXPECT_EQ(s.document.project_title, "Haus am Hof");
+  EXPECT_TRUE(s.view.views.plan_output_view);
+  EXPECT_FALSE(s.view.views.detail_orders_view);
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
 }
 
 TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
@@ -2848,29 +2877,29 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
   std::filesystem::create_directories(dir);
   Editor e;
   app::EditorState& s = *e.state;
-  s.last_project_path = (dir / "früher.oplan").string();  // the chooser opens in its folder
-  s.model.meta.uid = "ORTVAL-TEST-HOF";                   // a project the store accepts
-  app::Item line = s.items.front();
+  s.session.last_project_path = (dir / "früher.oplan").string();  // the chooser opens in its folder
+  s.document.model.meta.uid = "ORTVAL-TEST-HOF";                  // a project the store accepts
+  app::Item line = s.document.items.front();
   line.id = 90;
   line.kind = gebaeude::Kind::line;
-  s.items.push_back(line);  // an unsaved change: the title carries the mark
+  s.document.items.push_back(line);  // an unsaved change: the title carries the mark
   EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof  •");
 
   ASSERT_TRUE(choose_file_menu_entry(e, "Speichern unter …     Strg+Umschalt+S"));
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(s.file_chooser.format, "oplan");
-  EXPECT_EQ(s.file_chooser.name, "Hof.oplan");
-  EXPECT_EQ(s.file_chooser.folder, dir.string());
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(s.session.file_chooser.format, "oplan");
+  EXPECT_EQ(s.session.file_chooser.name, "Hof.oplan");
+  EXPECT_EQ(s.session.file_chooser.folder, dir.string());
 
   ImGuiWindow* chooser = ImGui::FindWindowByName("##dateiwahl");
   ASSERT_NE(chooser, nullptr);
   ImGui::ActivateItem(chooser->GetID("Speichern"));
   e.step(2);
-  EXPECT_FALSE(s.file_chooser.open);
+  EXPECT_FALSE(s.session.file_chooser.open);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof.oplan"))
-      << (s.status_notice ? s.status_notice->text : "");
-  ASSERT_TRUE(s.current_file);
-  EXPECT_EQ(std::filesystem::path(s.current_file->path), dir / "Hof.oplan");
+      << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
+  ASSERT_TRUE(s.document.current_file);
+  EXPECT_EQ(std::filesystem::path(s.document.current_file->path), dir / "Hof.oplan");
   EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof");
   std::filesystem::remove_all(dir);
 }
@@ -2887,22 +2916,22 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   const auto id = [&](const char* label) { return ImHashStr(label, 0, bar); };
   ImGui::ActivateItem(id("##toolwallWand"));
   e.step(2);
-  EXPECT_EQ(s.tool, 0);
+  EXPECT_EQ(s.view.tool, 0);
   ImGui::ActivateItem(id("##toolselectAuswahl"));
   e.step(2);
-  EXPECT_EQ(s.tool, app::EditorTool::Select);
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
 
-  app::Item line = s.items.front();
+  app::Item line = s.document.items.front();
   line.id = 90;
   line.kind = gebaeude::Kind::line;
-  app::Items with_line = s.items;
+  app::Items with_line = s.document.items;
   with_line.push_back(line);
-  const app::Items before = s.items;
-  ASSERT_TRUE(app::commit_model_change(s, with_line, gebaeude::clone_model(s.model), false));
+  const app::Items before = s.document.items;
+  ASSERT_TRUE(app::commit_model_change(s, with_line, gebaeude::clone_model(s.document.model), false));
   ImGui::ActivateItem(ImHashStr("##knopf", 0, ImHashStr("rueckgaengig", 0, bar)));
   e.step(2);
-  EXPECT_EQ(s.items, before);
-  EXPECT_EQ(s.history.redo.size(), 1u);
+  EXPECT_EQ(s.document.items, before);
+  EXPECT_EQ(s.document.history.redo.size(), 1u);
 
   EXPECT_TRUE(shell_state(s).room_areas_shown);
   ImGui::ActivateItem(id("##toolRaumflächen"));
@@ -2912,15 +2941,15 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   e.step(2);
   EXPECT_TRUE(shell_state(s).room_areas_shown);
 
-  s.open_proposal.emplace();
-  s.open_proposal->items = s.items;
+  s.project_view.open_proposal.emplace();
+  s.project_view.open_proposal->items = s.document.items;
   e.step(2);
   ImGui::ActivateItem(id("##toolwallWand"));
   e.step(2);
-  EXPECT_EQ(s.tool, app::EditorTool::Select) << "drawing waits for the proposal";
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select) << "drawing waits for the proposal";
 
   // "Profile" at the bar's end opens the profile sketch once the proposal is done.
-  s.open_proposal.reset();
+  s.project_view.open_proposal.reset();
   e.step(2);
   ImGui::ActivateItem(id("Profile"));
   e.step(2);
@@ -2949,11 +2978,11 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   e.step(2);
   EXPECT_FALSE(drawn("##seitenleiste")) << "switched off, also with an element selected";
   EXPECT_EQ(plan_right(), wide);
-  s.open_proposal.emplace();
-  s.open_proposal->items = s.items;
+  s.project_view.open_proposal.emplace();
+  s.project_view.open_proposal->items = s.document.items;
   e.step(2);
   EXPECT_TRUE(drawn("##seitenleiste")) << "a proposal is reviewed there";
-  s.open_proposal.reset();
+  s.project_view.open_proposal.reset();
   e.step(2);
   ImGui::ActivateItem(header->GetID("Eigenschaften"));
   e.step(2);
@@ -2970,7 +2999,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   ASSERT_TRUE(shell_state(s).orders_button_in_header);
   ImGui::ActivateItem(ImHashStr("##toolaiDetailaufträge", 0, ImHashStr("ki-detailauftraege", 0, header->ID)));
   e.step(2);
-  EXPECT_TRUE(s.views.detail_orders_view);
+  EXPECT_TRUE(s.view.views.detail_orders_view);
   EXPECT_TRUE(drawn("##seitenleiste"));
 }
 

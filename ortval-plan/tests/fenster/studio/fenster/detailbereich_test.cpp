@@ -56,9 +56,9 @@ struct Editor {
     }
   }
   void open_detail(std::uint32_t id) {
-    state->detail_focus.open = true;
-    state->detail_focus.id = id;
-    state->detail_focus.junction = 3;
+    state->project_view.detail_focus.open = true;
+    state->project_view.detail_focus.id = id;
+    state->project_view.detail_focus.junction = 3;
     step(2);
   }
 };
@@ -107,9 +107,9 @@ TEST(DetailWorkspace, DeletedElementClosesTheEditorInTheSameFrame) {
   Editor e;
   e.open_detail(2);
   ASSERT_TRUE(drawn("##detail-zeichnung"));
-  std::erase_if(e.state->items, [](const app::Item& i) { return i.id == 2; });
+  std::erase_if(e.state->document.items, [](const app::Item& i) { return i.id == 2; });
   e.step();
-  EXPECT_FALSE(e.state->detail_focus.open);
+  EXPECT_FALSE(e.state->project_view.detail_focus.open);
   EXPECT_FALSE(drawn("##detail-kopf"));
   EXPECT_FALSE(drawn("##detail-zeichnung"));
 }
@@ -131,7 +131,7 @@ TEST(DetailWorkspace, RemovingTheTopStoreyDropsTheReviewsOfItsElements) {
     w.window_details->shown = false;
 
     ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state));
-    ASSERT_EQ(e.state->model.house->levels.size(), 1u);
+    ASSERT_EQ(e.state->document.model.house->levels.size(), 1u);
     EXPECT_EQ(w.detail->orders.contains(2), c.reviews.size() == 2);
     EXPECT_FALSE(w.detail->orders.contains(102));
     EXPECT_FALSE(w.detail->attempts.contains(102));
@@ -144,26 +144,26 @@ TEST(DetailWorkspace, DictationFillsTheOrderTextOrReportsItsFailure) {
   app::EditorState& s = *e.state;
   DetailWorkspace w;
   take_detail_dictation(s, w);  // not listening: nothing is taken
-  s.dictation_channel.emplace();
-  s.dictation_channel->sender().send(std::string("Fensterbank mit 50 mm Überstand"));
+  s.session.dictation_channel.emplace();
+  s.session.dictation_channel->sender().send(std::string("Fensterbank mit 50 mm Überstand"));
   take_detail_dictation(s, w);
-  EXPECT_TRUE(s.dictation_channel) << "another window's dictation stays where it is";
+  EXPECT_TRUE(s.session.dictation_channel) << "another window's dictation stays where it is";
   w.listening = true;
   take_detail_dictation(s, w);
   EXPECT_EQ(w.strip.order_text, "Fensterbank mit 50 mm Überstand");
   EXPECT_FALSE(w.listening);
-  EXPECT_FALSE(s.dictation_channel);
+  EXPECT_FALSE(s.session.dictation_channel);
 
   w.listening = true;
-  s.dictation_channel.emplace();
+  s.session.dictation_channel.emplace();
   take_detail_dictation(s, w);
   EXPECT_TRUE(w.listening) << "still listening";
-  s.dictation_channel->sender().send(grundlage::fail("Kein Mikrofon gefunden."));
+  s.session.dictation_channel->sender().send(grundlage::fail("Kein Mikrofon gefunden."));
   take_detail_dictation(s, w);
   EXPECT_FALSE(w.listening);
   EXPECT_EQ(w.strip.order_text, "Fensterbank mit 50 mm Überstand") << "a failure keeps the text";
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Kein Mikrofon gefunden.");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Kein Mikrofon gefunden.");
 }
 
 TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
@@ -172,31 +172,32 @@ TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
   HeldWindows& held = held_windows(s);
   if (!held.detail) held.detail.emplace();
   detail_ui::DetailWork& work = *held.detail;
-  const detail::Basis wall = *gebaeude::wall_figures(s.items, 1);
-  detail::Spec spec = detail::lookup_detail_record(s.model, wall);
+  const detail::Basis wall = *gebaeude::wall_figures(s.document.items, 1);
+  detail::Spec spec = detail::lookup_detail_record(s.document.model, wall);
   spec.insulation += 20;
-  detail_ui::store_hand_edit(work, s.model, wall, spec);
+  detail_ui::store_hand_edit(work, s.document.model, wall, spec);
   ASSERT_EQ(detail_ui::open_wall_type_review(work, s, 1), std::nullopt);
   ASSERT_TRUE(work.prepared_drafts.contains(1));
 
   // The wall moved on since the review: the save is refused and the order kept.
-  for (app::Item& it : s.items)
+  for (app::Item& it : s.document.items)
     if (it.id == 1) it.thick += 0.01;
   EXPECT_FALSE(typen::fenster::save_type_draft(s));
   EXPECT_TRUE(work.prepared_drafts.contains(1));
-  ASSERT_TRUE(s.type_draft && *s.type_draft);
-  EXPECT_EQ((*s.type_draft)->message,
+  ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
+  EXPECT_EQ((*s.project_view.type_draft)->message,
             "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
-  for (app::Item& it : s.items)
+  for (app::Item& it : s.document.items)
     if (it.id == 1) it.thick -= 0.01;
 
-  const std::size_t steps = s.history.undo.size();
-  ASSERT_TRUE(typen::fenster::save_type_draft(s)) << (*s.type_draft)->message.value_or("");
-  EXPECT_EQ(s.history.undo.size(), steps + 1) << "one undoable step";
-  EXPECT_FALSE(s.type_draft && *s.type_draft) << "the order's draft closes with the save";
+  const std::size_t steps = s.document.history.undo.size();
+  ASSERT_TRUE(typen::fenster::save_type_draft(s)) << (*s.project_view.type_draft)->message.value_or("");
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1) << "one undoable step";
+  EXPECT_FALSE(s.project_view.type_draft && *s.project_view.type_draft)
+      << "the order's draft closes with the save";
   EXPECT_FALSE(work.prepared_drafts.contains(1));
   EXPECT_FALSE(work.orders.contains(1)) << "the wall's orders are forgotten";
-  EXPECT_EQ(s.selection.item, 1u) << "the wall is focused in the plan";
+  EXPECT_EQ(s.project_view.selection.item, 1u) << "the wall is focused in the plan";
 }
 
 TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
@@ -206,24 +207,25 @@ TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
   detail_ui::DetailOrderRun run;
   EXPECT_FALSE(open_detail_review(s, work)) << "nothing waits";
   for (std::uint32_t id : {2u, 3u, 4u}) {
-    work.orders[id] = detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, id));
+    work.orders[id] =
+        detail_ui::make_detail_order(s.document.model, *gebaeude::wall_figures(s.document.items, id));
     work.orders[id].status = id == 3 ? detail::OrderStatus::edited : detail::OrderStatus::ready;
   }
-  auto readings = detail_strip_readings(s, work, run);
+  auto readings = detail_strip_readings(s.document, work, run);
   EXPECT_EQ(readings.waiting, 2u);
   EXPECT_FALSE(readings.running);
 
   auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
   const auto started = std::chrono::steady_clock::now() - std::chrono::seconds(12);
   run.running = detail_ui::RunningDetailOrder{4, work.orders.at(4), std::move(receiver), started, 1};
-  readings = detail_strip_readings(s, work, run);
+  readings = detail_strip_readings(s.document, work, run);
   ASSERT_TRUE(readings.running);
   EXPECT_EQ(ebenen::stempel::running_order_label(*readings.running, started + std::chrono::seconds(12)),
-            gebaeude::storey_label(s.model, 0) + "    ·    Wand 04    ·    12 s");
+            gebaeude::storey_label(s.document.model, 0) + "    ·    Wand 04    ·    12 s");
 
   ASSERT_TRUE(open_detail_review(s, work));
-  EXPECT_TRUE(s.detail_focus.open);
-  EXPECT_EQ(s.detail_focus.id, 2u) << "the first waiting draft";
+  EXPECT_TRUE(s.project_view.detail_focus.open);
+  EXPECT_EQ(s.project_view.detail_focus.id, 2u) << "the first waiting draft";
   EXPECT_EQ(work.tab, 1) << "its review";
 }
 
@@ -268,7 +270,7 @@ std::string content_of(std::string_view panel) {
 // dropping a correction under way and its pending text.
 TEST(DetailWorkspace, KindTileShowsTheJunctionFromAFreshView) {
   Editor e;
-  app::DetailFocus& f = e.state->detail_focus;
+  app::DetailFocus& f = e.state->project_view.detail_focus;
   e.open_detail(1);  // a wall on the lowest storey: "Sockel", and "Deckenrand" once another storey is active
   struct Click {
     const char* chip;
@@ -305,9 +307,10 @@ TEST(DetailWorkspace, AssistantStripOfTheBuildingModel) {
   HeldWindows& held = held_windows(s);
   if (!held.detail) held.detail.emplace();
   detail_ui::DetailWork& work = *held.detail;
-  work.orders[2] = detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 2));
+  work.orders[2] =
+      detail_ui::make_detail_order(s.document.model, *gebaeude::wall_figures(s.document.items, 2));
   work.orders[2].status = detail::OrderStatus::ready;
-  s.three_d_mode = true;
+  s.view.three_d_mode = true;
   e.step(2);
   const ImGuiWindow *strip = drawn("##detail-ki-leiste"), *plan = drawn("##grundriss"),
                     *bar = drawn("##auftragsleiste");
@@ -318,31 +321,31 @@ TEST(DetailWorkspace, AssistantStripOfTheBuildingModel) {
   EXPECT_EQ(strip->Size.x, plan->Size.x);
 
   ASSERT_TRUE(press(e, "##detail-ki-leiste", "Änderungen prüfen"));
-  EXPECT_TRUE(s.detail_focus.open);
-  EXPECT_EQ(s.detail_focus.id, 2u);
+  EXPECT_TRUE(s.project_view.detail_focus.open);
+  EXPECT_EQ(s.project_view.detail_focus.id, 2u);
   EXPECT_EQ(work.tab, 1) << "the draft's review";
   EXPECT_FALSE(drawn("##detail-ki-leiste")) << "the detail workspace has its own assistant bar";
 
-  s.detail_focus.open = false;
-  s.three_d_mode = true;
+  s.project_view.detail_focus.open = false;
+  s.view.three_d_mode = true;
   work.orders.clear();
   auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
   held.detail_run.running = detail_ui::RunningDetailOrder{
       3,
-      detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 3)),
+      detail_ui::make_detail_order(s.document.model, *gebaeude::wall_figures(s.document.items, 3)),
       std::move(receiver),
       std::chrono::steady_clock::now(),
       1};
-  s.jobs.detail_order_running = true;
+  s.session.jobs.detail_order_running = true;
   e.step(2);
   ASSERT_TRUE(drawn("##detail-ki-leiste"));
   ASSERT_TRUE(press(e, "##detail-ki-leiste", "Im Grundriss weiter"));
-  EXPECT_FALSE(s.three_d_mode);
+  EXPECT_FALSE(s.view.three_d_mode);
   EXPECT_TRUE(held.detail_run.running) << "the order keeps running";
   EXPECT_FALSE(drawn("##detail-ki-leiste"));
   EXPECT_EQ(drawn("##grundriss")->Pos.y + drawn("##grundriss")->Size.y, drawn("##auftragsleiste")->Pos.y);
   held.detail_run.running.reset();
-  s.jobs.detail_order_running = false;
+  s.session.jobs.detail_order_running = false;
 }
 
 // The drawing's floor level: the elevation of the element's storey (the active one for an unknown element);
@@ -352,25 +355,26 @@ TEST(DetailWorkspace, DrawingLevelFollowsTheStoreyAndTheDraftsFloor) {
     app::EditorState s;
     auto f = fixtures::house_of(2, active);
     app::install_project(s, f.working, std::move(f.model), "Hof");
-    const gebaeude::House& h = *s.model.house;
+    const gebaeude::House& h = *s.document.model.house;
     const detail::Basis ground =
-        *gebaeude::wall_figures(*gebaeude::model_storey_items(s.model, s.items, 0), 1);
-    const detail::Spec model = detail::lookup_detail_record(s.model, ground);
+        *gebaeude::wall_figures(*gebaeude::model_storey_items(s.document.model, s.document.items, 0), 1);
+    const detail::Spec model = detail::lookup_detail_record(s.document.model, ground);
     detail::Spec draft = model;
     draft.screed += 5;
     const float moved = active != 0 ? 5.0f : 0.0f;
     const float upper = float(bezug::storey_elevation(h, 1) * 1000),
                 lower = float(bezug::storey_elevation(h, 0) * 1000);
     detail::Basis b = ground;
-    EXPECT_NEAR(*detail_reference_height(s, b, model, model), lower, 1e-3) << active;
-    EXPECT_NEAR(*detail_reference_height(s, b, draft, model), lower + moved, 1e-3) << active;
+    EXPECT_NEAR(*detail_reference_height(s.document, b, model, model), lower, 1e-3) << active;
+    EXPECT_NEAR(*detail_reference_height(s.document, b, draft, model), lower + moved, 1e-3) << active;
     b.id = b.wall = 101;
-    EXPECT_NEAR(*detail_reference_height(s, b, draft, model), upper + moved, 1e-3) << active;
+    EXPECT_NEAR(*detail_reference_height(s.document, b, draft, model), upper + moved, 1e-3) << active;
     b.id = b.wall = 999;
-    EXPECT_NEAR(*detail_reference_height(s, b, model, model), active ? upper : lower, 1e-3) << active;
+    EXPECT_NEAR(*detail_reference_height(s.document, b, model, model), active ? upper : lower, 1e-3)
+        << active;
   }
   app::EditorState empty;
-  EXPECT_FALSE(detail_reference_height(empty, detail::Basis{}, detail::Spec{}, detail::Spec{}));
+  EXPECT_FALSE(detail_reference_height(empty.document, detail::Basis{}, detail::Spec{}, detail::Spec{}));
 }
 
 // A draft of each kind on the two storeys' walls: the panel's queue sorts them into prepared orders and
@@ -386,8 +390,9 @@ struct OrdersFixture {
   OrdersFixture() {
     const auto draft =
         [&](std::uint32_t id, detail::OrderStatus status, bool ai, bool edited, std::string error = {}) {
-          const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
-          detail_ui::DetailOrder o = detail_ui::make_detail_order(s.model, *figures);
+          const auto figures =
+              gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, id), id);
+          detail_ui::DetailOrder o = detail_ui::make_detail_order(s.document.model, *figures);
           o.status = status, o.ai = ai, o.edited = edited, o.error = std::move(error);
           work.orders[id] = o;
         };
@@ -409,8 +414,8 @@ struct OrdersFixture {
         104, work.orders.at(104), std::move(in), std::chrono::steady_clock::now(), 1};
     work.orders.erase(104);
     work.running = 104;
-    s.jobs.detail_order_running = true;
-    s.detail_orders.queue = {1, 9};
+    s.session.jobs.detail_order_running = true;
+    s.project_view.detail_orders.queue = {1, 9};
   }
 };
 
@@ -438,7 +443,7 @@ TEST(DetailOrdersPanelWiring, QueueOfTheEditorsOrdersAndTheRowsStates) {
       {104, "Läuft"},
   };
   for (auto [item, word] : words) EXPECT_EQ(detail_auftrag::detail_order_status_word(q, item), word) << item;
-  f.s.detail_orders.paused = true;
+  f.s.project_view.detail_orders.paused = true;
   q = detail_order_queue(f.s, f.work, f.run);
   EXPECT_EQ(detail_auftrag::detail_order_status_word(q, 9), "Pausiert");
   EXPECT_TRUE(detail_auftrag::detail_toggle_caption(q, detail_auftrag::Clock::now()).starts_with("KI  ·  "));
@@ -451,33 +456,33 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     r.discard = 104;
     handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
     EXPECT_FALSE(f.run.running);
-    EXPECT_FALSE(f.s.jobs.detail_order_running);
+    EXPECT_FALSE(f.s.session.jobs.detail_order_running);
     EXPECT_FALSE(f.work.orders.contains(104));
     EXPECT_TRUE(f.work.orders.contains(2));
   }
   {
     OrdersFixture
         f;  // collaboration off keeps the prepared order's item and switches automatic detailing off
-    f.s.detail_orders.enabled = true;
+    f.s.project_view.detail_orders.enabled = true;
     detail_auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
     q.collaborate = false;
     detail_auftrag::prune_queue_after_collaboration(q);
     handle_detail_panel_requests(f.s, f.work, f.run, q, {});
-    EXPECT_EQ(f.s.detail_orders.queue, (std::deque<std::uint32_t>{1}));
-    EXPECT_FALSE(f.s.detail_orders.enabled);
+    EXPECT_EQ(f.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1}));
+    EXPECT_FALSE(f.s.project_view.detail_orders.enabled);
     EXPECT_TRUE(f.work.orders.contains(1));
   }
   {
     OrdersFixture f;  // cancel, a row's focus and the way back to the properties
-    f.s.views.detail_orders_view = true;
+    f.s.view.views.detail_orders_view = true;
     detail_auftrag::DetailPanelRequests r;
     r.cancel_running = r.close_panel = true;
     r.focus = 2;
     handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
     EXPECT_FALSE(f.run.running);
     EXPECT_EQ(f.work.orders.at(104).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
-    EXPECT_EQ(f.s.detail_orders.selected, 2u);
-    EXPECT_FALSE(f.s.views.detail_orders_view);
+    EXPECT_EQ(f.s.project_view.detail_orders.selected, 2u);
+    EXPECT_FALSE(f.s.view.views.detail_orders_view);
   }
 }
 
@@ -489,13 +494,13 @@ TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
   studio::shell_state(s).right_panel_setting = 1;
   e.step(2);
   EXPECT_FALSE(child_of("##seitenleiste", "detailauftraege-liste"));
-  s.views.detail_orders_view = true;
+  s.view.views.detail_orders_view = true;
   e.step(2);
   EXPECT_TRUE(child_of("##seitenleiste", "detailauftraege-liste"));
-  s.views.section_view = true;
+  s.view.views.section_view = true;
   e.step(2);
   EXPECT_TRUE(child_of("##schnitt-seite", "detailauftraege-liste"));
-  s.views.detail_orders_view = false;
+  s.view.views.detail_orders_view = false;
   e.step(2);
   EXPECT_FALSE(child_of("##schnitt-seite", "detailauftraege-liste"));
   EXPECT_TRUE(child_of("##schnitt-seite", detail_auftrag::section_properties_scroll_id));
@@ -520,7 +525,7 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
     void (*open)(Editor&);
   };
   const Workspace spaces[] = {
-      {"##schnitt", "##schnitt-seite", [](Editor& e) { e.state->views.section_view = true; }},
+      {"##schnitt", "##schnitt-seite", [](Editor& e) { e.state->view.views.section_view = true; }},
       {"##detail-kopf/##inhalt_", "##detail-seite/##inhalt_", [](Editor& e) { e.open_detail(1); }},
   };
   const auto button_in = [](const ImGuiWindow* w) {
@@ -541,9 +546,9 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
       e.step(2);
     };
     click(w.side);
-    EXPECT_FALSE(e.state->views.detail_orders_view) << w.side;
+    EXPECT_FALSE(e.state->view.views.detail_orders_view) << w.side;
     click(w.heading);
-    EXPECT_TRUE(e.state->views.detail_orders_view) << w.heading;
+    EXPECT_TRUE(e.state->view.views.detail_orders_view) << w.heading;
     EXPECT_TRUE(child_of(w.side, "detailauftraege-liste")) << w.side;
   }
 }
@@ -553,8 +558,8 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
 // while the drafts under review and the running order stay.
 TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
   OrdersFixture f;
-  f.s.views.section_view = true;
-  f.s.views.detail_orders_view = true;
+  f.s.view.views.section_view = true;
+  f.s.view.views.detail_orders_view = true;
   f.e.step(2);
   const auto click = [&](const char* label) {
     const ImGuiWindow* side = window_named("##schnitt-seite");
@@ -565,19 +570,19 @@ TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
     });
     f.e.step(2);
   };
-  f.s.detail_orders.selected = 9;
+  f.s.project_view.detail_orders.selected = 9;
   click("Pausieren");
-  EXPECT_TRUE(f.s.detail_orders.paused);
-  EXPECT_FALSE(f.s.detail_orders.selected);
-  f.s.detail_orders.selected = 9;
+  EXPECT_TRUE(f.s.project_view.detail_orders.paused);
+  EXPECT_FALSE(f.s.project_view.detail_orders.selected);
+  f.s.project_view.detail_orders.selected = 9;
   click("Warteliste starten");
-  EXPECT_FALSE(f.s.detail_orders.paused);
-  EXPECT_FALSE(f.s.detail_orders.selected);
-  EXPECT_EQ(f.s.detail_orders.queue, (std::deque<std::uint32_t>{1, 9}));
+  EXPECT_FALSE(f.s.project_view.detail_orders.paused);
+  EXPECT_FALSE(f.s.project_view.detail_orders.selected);
+  EXPECT_EQ(f.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 9}));
   click("Pausieren");
   click("Liste leeren");
-  EXPECT_TRUE(f.s.detail_orders.queue.empty());
-  EXPECT_FALSE(f.s.detail_orders.paused);
+  EXPECT_TRUE(f.s.project_view.detail_orders.queue.empty());
+  EXPECT_FALSE(f.s.project_view.detail_orders.paused);
   EXPECT_FALSE(f.work.orders.contains(1)) << "the queue's prepared order goes with it";
   EXPECT_TRUE(f.work.orders.contains(2)) << "a draft under review stays";
   EXPECT_TRUE(f.run.running) << "the running order is untouched";
@@ -592,7 +597,9 @@ TEST(DetailOrdersPanelWiring, StoreyAndDetailPanelsShowThePanelWhileItIsOn) {
     void (*open)(Editor&);
   };
   const Host hosts[] = {
-      {"##geschosse", "##geschoss-", [](Editor& e) { e.state->dialogs.storey_panel_open = true; }},
+      {"##geschosse",
+       "##geschoss-",
+       [](Editor& e) { e.state->project_view.dialogs.storey_panel_open = true; }},
       {"##detail-seite", "##detailinhalt-", [](Editor& e) { e.open_detail(1); }},
   };
   for (const Host& h : hosts) {
@@ -602,11 +609,11 @@ TEST(DetailOrdersPanelWiring, StoreyAndDetailPanelsShowThePanelWhileItIsOn) {
     ASSERT_TRUE(drawn(h.window)) << h.window;
     EXPECT_FALSE(child_of(h.window, "detailauftraege-liste")) << h.window;
     EXPECT_TRUE(child_of(h.window, h.body)) << h.window;
-    e.state->views.detail_orders_view = true;
+    e.state->view.views.detail_orders_view = true;
     e.step(2);
     EXPECT_TRUE(child_of(h.window, "detailauftraege-liste")) << h.window;
     EXPECT_FALSE(child_of(h.window, h.body)) << h.window;
-    e.state->views.detail_orders_view = false;
+    e.state->view.views.detail_orders_view = false;
     e.step(2);
     EXPECT_TRUE(child_of(h.window, h.body)) << h.window;
   }
@@ -616,10 +623,10 @@ TEST(DetailOrdersPanelWiring, StoreyAndDetailPanelsShowThePanelWhileItIsOn) {
 // an earlier proposal while the assistant's answer stays beside them, and the model is not changed.
 TEST(DetailOrdersPanelWiring, StoredDetailProposal) {
   OrdersFixture f;
-  const gebaeude::Model before = f.s.model;
-  const detail::Basis wall2 = *gebaeude::wall_figures(f.s.items, 2);
+  const projekt::Book before = f.s.document.model;
+  const detail::Basis wall2 = *gebaeude::wall_figures(f.s.document.items, 2);
   const detail::Spec answer = f.work.orders.at(2).spec;
-  f.s.detail_orders.queue.push_back(2);
+  f.s.project_view.detail_orders.queue.push_back(2);
   for (float impact : {45.0f, 50.0f}) {
     detail::Spec values = answer;
     values.impact = impact;
@@ -629,17 +636,20 @@ TEST(DetailOrdersPanelWiring, StoredDetailProposal) {
     ASSERT_TRUE(o.suggested);
     EXPECT_EQ(*o.suggested, answer) << "the assistant's answer, not the first correction";
     EXPECT_TRUE(o.ai && o.edited);
-    EXPECT_EQ(std::count(f.s.detail_orders.queue.begin(), f.s.detail_orders.queue.end(), 2), 0);
+    EXPECT_EQ(
+        std::count(
+            f.s.project_view.detail_orders.queue.begin(), f.s.project_view.detail_orders.queue.end(), 2),
+        0);
   }
   const detail::Basis wall104 =
-      *gebaeude::wall_figures(detail::component_items(f.s.model, f.s.items, 104), 104);
+      *gebaeude::wall_figures(detail::component_items(f.s.document.model, f.s.document.items, 104), 104);
   detail::Spec values = f.run.running->order.spec;
   values.screed = 60;
   store_detail_proposal(f.s, wall104, values);
   EXPECT_FALSE(f.run.running) << "the running order stops";
   EXPECT_EQ(f.work.orders.at(104).spec.screed, 60);
   EXPECT_EQ(f.work.orders.at(104).error, "") << "no message of the stopped order on the stored values";
-  EXPECT_TRUE(gebaeude::models_equal(f.s.model, before));
+  EXPECT_TRUE(gebaeude::models_equal(f.s.document.model, before));
 }
 
 // The detail work of the work-state backup goes through its JSON form and comes back: drafts with their
@@ -647,7 +657,8 @@ TEST(DetailOrdersPanelWiring, StoredDetailProposal) {
 // running order as an interrupted draft, the queue paused until the user starts it.
 TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   OrdersFixture f;
-  f.s.detail_orders.queue = {1, 4, 9, 101};  // 4 also has a draft; 9 is no wall; 101 is on the upper storey
+  f.s.project_view.detail_orders.queue = {
+      1, 4, 9, 101};  // 4 also has a draft; 9 is no wall; 101 is on the upper storey
   f.work.orders.erase(101);
   f.work.junctions.selected = {2, 9};
   const detail::auftraege::Snapshot collected = collect_detail_work(f.s);
@@ -675,11 +686,11 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
 
   Editor fresh;
   app::EditorState& s = *fresh.state;
-  s.model.meta.uid = f.s.model.meta.uid;
+  s.document.model.meta.uid = f.s.document.model.meta.uid;
   restore_detail_orders(s, read->tasks);
   const detail_ui::DetailWork& work = *held_windows(s).detail;
-  EXPECT_EQ(s.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
-  EXPECT_TRUE(s.detail_orders.paused);
+  EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
+  EXPECT_TRUE(s.project_view.detail_orders.paused);
   EXPECT_EQ(work.orders.size(), 8u);
   EXPECT_EQ(work.orders.at(2), f.work.orders.at(2)) << "build-up, source and texts as they were";
   EXPECT_EQ(work.orders.at(104).status, OrderStatus::interrupted);
@@ -688,23 +699,23 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   EXPECT_EQ(work.junctions.selected, (std::set<std::uint32_t>{2}));
 
   Editor other;  // another project's work is not taken
-  other.state->model.meta.uid = "anderes-projekt";
+  other.state->document.model.meta.uid = "anderes-projekt";
   restore_detail_orders(*other.state, read->tasks);
-  EXPECT_TRUE(other.state->detail_orders.queue.empty());
+  EXPECT_TRUE(other.state->project_view.detail_orders.queue.empty());
 }
 
 // A child editor with open detail work: one backup tick, then killed outright.
 [[noreturn]] void back_up_detail_work_and_die(const std::filesystem::path& dir) {
   OrdersFixture f;
-  f.s.model.meta.uid = "ORTVAL-TEST-ABSTURZ";
-  f.s.detail_orders.queue = {1, 101};  // 101 waits without a prepared order
+  f.s.document.model.meta.uid = "ORTVAL-TEST-ABSTURZ";
+  f.s.project_view.detail_orders.queue = {1, 101};  // 101 waits without a prepared order
   f.work.orders.erase(101);
-  f.s.items.front().thick = 0.42;
+  f.s.document.items.front().thick = 0.42;
   app::claim_work_state_folder(f.s, dir);
-  if (!f.s.work_state_store) std::_Exit(3);
+  if (!f.s.session.work_state_store) std::_Exit(3);
   if (!studio::work_state_tick(f.s, std::chrono::steady_clock::now())) std::_Exit(4);
-  if (f.s.status_notice) {
-    std::fputs(f.s.status_notice->text.c_str(), stderr);  // a failed write says why
+  if (f.s.project_view.status_notice) {
+    std::fputs(f.s.project_view.status_notice->text.c_str(), stderr);  // a failed write says why
     std::_Exit(5);
   }
   std::raise(SIGKILL);
@@ -723,13 +734,13 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
     Editor next;
     app::EditorState& s = *next.state;
     app::claim_work_state_folder(s, dir);
-    ASSERT_TRUE(s.latest_local_save);
-    studio::request_project_open(s, {app::OpenSource::Kind::work_state_file, *s.latest_local_save});
-    EXPECT_EQ(s.model.meta.uid, "ORTVAL-TEST-ABSTURZ");
-    ASSERT_FALSE(s.items.empty());
-    EXPECT_EQ(s.items.front().thick, 0.42);
-    EXPECT_EQ(s.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
-    EXPECT_TRUE(s.detail_orders.paused) << "restored work waits for the user";
+    ASSERT_TRUE(s.session.latest_local_save);
+    studio::request_project_open(s, {app::OpenSource::Kind::work_state_file, *s.session.latest_local_save});
+    EXPECT_EQ(s.document.model.meta.uid, "ORTVAL-TEST-ABSTURZ");
+    ASSERT_FALSE(s.document.items.empty());
+    EXPECT_EQ(s.document.items.front().thick, 0.42);
+    EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
+    EXPECT_TRUE(s.project_view.detail_orders.paused) << "restored work waits for the user";
     ASSERT_TRUE(held_windows(s).detail);
     const detail_ui::DetailWork& work = *held_windows(s).detail;
     using detail::OrderStatus;

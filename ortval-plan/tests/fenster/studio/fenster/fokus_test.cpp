@@ -66,21 +66,22 @@ TEST(Focus3d, WritesTheCameraOrSaysWhatToChoose) {
   app::EditorState s;
   auto h = fixtures::house_of(2);
   app::install_project(s, h.working, std::move(h.model), "Hof");
-  s.view3d.camera.zoom = 2.5f;
-  s.view3d.camera.pan_x = 3;
+  s.view.view3d.camera.zoom = 2.5f;
+  s.view.view3d.camera.pan_x = 3;
   focus_3d_on_selection(s);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Zuerst eine Wand, Öffnung, Leuchte oder einen Luftauslass wählen.");
-  EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 2.5f);
-  EXPECT_FALSE(s.view3d.single_storey);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Zuerst eine Wand, Öffnung, Leuchte oder einen Luftauslass wählen.");
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 2.5f);
+  EXPECT_FALSE(s.view.view3d.single_storey);
 
-  s.selection.item = 1;
+  s.project_view.selection.item = 1;
   focus_3d_on_selection(s);
-  EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 1.0f);
-  EXPECT_EQ(s.view3d.camera.pan_x, 0);
-  ASSERT_TRUE(s.view3d.camera.focus_target);
-  EXPECT_FLOAT_EQ(s.view3d.camera.pitch, 0.21f);
-  EXPECT_TRUE(s.view3d.single_storey);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 1.0f);
+  EXPECT_EQ(s.view.view3d.camera.pan_x, 0);
+  ASSERT_TRUE(s.view.view3d.camera.focus_target);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.pitch, 0.21f);
+  EXPECT_TRUE(s.view.view3d.single_storey);
 }
 
 }  // namespace

@@ -91,13 +91,13 @@ TEST(IdleEditorWindow, DrawsNoFrameUntilAnEventInTheStartViewAndAWorkspace) {
   const Case cases[] = {
       {"Startansicht",
        [](app::EditorState& s) {
-         s.start_dialog = app::StartWindowState{};
-         s.start_dialog.open = true;
+         s.session.start_dialog = app::StartWindowState{};
+         s.session.start_dialog.open = true;
        }},
       {"Architektur",
        [](app::EditorState& s) {
          ASSERT_TRUE(app::load_example_house(s));
-         s.three_d_mode = false;
+         s.view.three_d_mode = false;
        }},
       {"3D-Ansicht", [](app::EditorState& s) { ASSERT_TRUE(app::load_example_house(s)); }},
   };
@@ -145,21 +145,22 @@ class BackupApp : public EditorWindow {
   void prepare(app::EditorState& s) override {
     app::claim_work_state_folder(s, folder_);
     app::load_example_house(s);
-    s.three_d_mode = false;
+    s.view.three_d_mode = false;
   }
   void after_frame(app::EditorState& s, int frame) override {
-    if (frame == 2 && s.work_state_store && !s.items.empty()) {
+    if (frame == 2 && s.session.work_state_store && !s.document.items.empty()) {
       // The first backup ran in the first frame; this edit comes before the next one is due.
-      s.items.front().a.x += 0.25;
+      s.document.items.front().a.x += 0.25;
       // As after input, one more frame sees the change.
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-      written_before_ = s.last_written_work_state.value_or("");
+      written_before_ = s.session.last_written_work_state.value_or("");
       out_.edited = true;
     }
-    if (out_.edited && frame > 2 && s.last_written_work_state &&
-        *s.last_written_work_state != written_before_) {
-      std::ifstream in(s.work_state_store->work_state_path(), std::ios::binary);
-      out_.on_disk = std::string(std::istreambuf_iterator<char>(in), {}) == *s.last_written_work_state;
+    if (out_.edited && frame > 2 && s.session.last_written_work_state &&
+        *s.session.last_written_work_state != written_before_) {
+      std::ifstream in(s.session.work_state_store->work_state_path(), std::ios::binary);
+      out_.on_disk =
+          std::string(std::istreambuf_iterator<char>(in), {}) == *s.session.last_written_work_state;
       plattform::fenster::request_close();
     }
     if (out_.timed_out.load() || (frame > 2 && !out_.edited)) plattform::fenster::request_close();

@@ -136,7 +136,7 @@ class EditorApp : public plattform::fenster::App {
         ImGuiWindow* menu = g.OpenPopupStack.back().Window;
         if (menu->Size.y < 40 || frame_ < clicked_at() + 3)
           return;  // a popup finds its size in its first frames
-        probe_.start(menu->GetID(studio::room_book_entry_label(state->model).c_str()),
+        probe_.start(menu->GetID(studio::room_book_entry_label(state->document.model).c_str()),
                      ImVec2(menu->Pos.x + 30, menu->Pos.y + 2),
                      ImVec2(0, 3),
                      int(menu->Size.y / 3));
@@ -153,7 +153,7 @@ class EditorApp : public plattform::fenster::App {
       case Stage::entry_clicked: {
         const ImGuiWindow* window = ImGui::FindWindowByName("Raumbuch###raumbuch");
         if (frame_ < entry_frame_ + 6) return;
-        out_.room_book_open = state->dialogs.room_data.has_value();
+        out_.room_book_open = state->project_view.dialogs.room_data.has_value();
         if (!window || !window->WasActive) return fail("no room book window");
         out_.room_book = window->Rect();
         out_.after = plattform::fenster::capture_framebuffer();

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
@@ -56,20 +57,21 @@ struct Folder {
 TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
   using Make = std::function<void(app::EditorState&)>;
   const std::pair<const char*, Make> cases[] = {
-      {"offset input", [](auto& s) { s.plan_interaction.offset.state = app::OffsetInput::State::open; }},
-      {"drag", [](auto& s) { s.placement = app::Placement{}; }},
-      {"canvas edit", [](auto& s) { s.canvas_edit_running = true; }},
-      {"storey inputs", [](auto& s) { s.storeys_edit_open = true; }},
+      {"offset input",
+       [](auto& s) { s.project_view.plan_interaction.offset.state = app::OffsetInput::State::open; }},
+      {"drag", [](auto& s) { s.project_view.placement = app::Placement{}; }},
+      {"canvas edit", [](auto& s) { s.session.canvas_edit_running = true; }},
+      {"storey inputs", [](auto& s) { s.project_view.storeys_edit_open = true; }},
       {"room book input",
        [](auto& s) {
          raeume::open_room_book(s);
-         s.dialogs.room_data->editor_open = true;
-         s.dialogs.room_data->edited.name = "Küche";
+         s.project_view.dialogs.room_data->editor_open = true;
+         s.project_view.dialogs.room_data->edited.name = "Küche";
        }},
       {"binding being edited",
        [](auto& s) {
          open_bindings(s);
-         (*s.dialogs.bindings_window)->pending.editing = true;
+         (*studio::project_windows(s).bindings_window)->pending.editing = true;
        }},
       {"site entry",
        [](auto& s) {
@@ -98,10 +100,10 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
          ASSERT_TRUE(open_hooked_window(s, "office_templates"));
          studio_fenster::held_windows(s).office->meta.project = "Hof Süd";
        }},
-      {"proposal", [](auto& s) { s.open_proposal = app::PlanProposal{}; }},
-      {"output run", [](auto& s) { s.jobs.plan_output_running = true; }},
+      {"proposal", [](auto& s) { s.project_view.open_proposal = app::PlanProposal{}; }},
+      {"output run", [](auto& s) { s.session.jobs.plan_output_running = true; }},
       {"storey removal awaiting confirmation",
-       [](auto& s) { s.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},
+       [](auto& s) { s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},
   };
   for (const auto& [name, make] : cases) {
     SCOPED_TRACE(name);
@@ -150,17 +152,17 @@ TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
   app::EditorState& s = *e.state;
   studio_fenster::start_earthworks_order(s);
   studio_fenster::held_windows(s).earthworks->order_text = "Planum auf 128 m";
-  const app::Items before = s.items;
+  const app::Items before = s.document.items;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
-  EXPECT_TRUE(s.unsaved_changes_dialog);
-  ASSERT_TRUE(s.pending_open);
-  EXPECT_EQ(s.items, before);
+  EXPECT_TRUE(s.session.unsaved_changes_dialog);
+  ASSERT_TRUE(s.session.pending_open);
+  EXPECT_EQ(s.document.items, before);
   EXPECT_EQ(studio_fenster::held_windows(s).earthworks->order_text, "Planum auf 128 m");
   // The window's close asks the same question.
-  s.pending_open.reset();
-  s.unsaved_changes_dialog = false;
+  s.session.pending_open.reset();
+  s.session.unsaved_changes_dialog = false;
   EXPECT_FALSE(request_window_close(s));
-  EXPECT_TRUE(s.unsaved_changes_dialog);
+  EXPECT_TRUE(s.session.unsaved_changes_dialog);
 }
 
 TEST(UnappliedWork, SavingWithOpenWorkSavesOnlyTheModel) {
@@ -168,9 +170,11 @@ TEST(UnappliedWork, SavingWithOpenWorkSavesOnlyTheModel) {
   Folder f;
   app::EditorState& s = *e.state;
   shell_state(s).phase_dialog.changed = true;
-  ASSERT_TRUE(save_project_to_path(s, (f.dir / "Hof.oplan").string(), "oplan")) << s.status_notice->text;
-  EXPECT_TRUE(s.status_notice->text.starts_with("Nur Modell gespeichert. Entwürfe bleiben getrennt."))
-      << s.status_notice->text;
+  ASSERT_TRUE(save_project_to_path(s, (f.dir / "Hof.oplan").string(), "oplan"))
+      << s.project_view.status_notice->text;
+  EXPECT_TRUE(
+      s.project_view.status_notice->text.starts_with("Nur Modell gespeichert. Entwürfe bleiben getrennt."))
+      << s.project_view.status_notice->text;
 }
 
 TEST(WorkStateTick, WritesAtMostEveryFiveSeconds) {
@@ -178,26 +182,28 @@ TEST(WorkStateTick, WritesAtMostEveryFiveSeconds) {
   Folder f;
   app::EditorState& s = *e.state;
   app::claim_work_state_folder(s, f.dir);
-  ASSERT_TRUE(s.work_state_store);
-  s.items.push_back(fixtures::wall(50, {0, 0}, {3, 0}));  // an unsaved change
+  ASSERT_TRUE(s.session.work_state_store);
+  s.document.items.push_back(fixtures::wall(50, {0, 0}, {3, 0}));  // an unsaved change
   const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
   EXPECT_TRUE(work_state_tick(s, t0));
-  const fs::path written = s.work_state_store->work_state_path();
-  EXPECT_TRUE(fs::exists(written)) << written << (s.status_notice ? s.status_notice->text : "");
+  const fs::path written = s.session.work_state_store->work_state_path();
+  EXPECT_TRUE(fs::exists(written)) << written
+                                   << (s.project_view.status_notice ? s.project_view.status_notice->text
+                                                                    : "");
   EXPECT_FALSE(work_state_tick(s, t0 + std::chrono::milliseconds(4999)));
   EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(5)));
-  EXPECT_FALSE(s.work_state_problem);
+  EXPECT_FALSE(s.session.work_state_problem);
 
   // A backup that cannot be written (a folder in its place) stays in sight until one succeeds again.
-  s.items.push_back(fixtures::wall(51, {0, 1}, {3, 1}));
+  s.document.items.push_back(fixtures::wall(51, {0, 1}, {3, 1}));
   fs::remove(written);
   fs::create_directories(written / "belegt");
   EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(10)));
-  ASSERT_TRUE(s.work_state_problem);
-  EXPECT_EQ(backup_warning_text(s), "Lokale Sicherung prüfen · " + *s.work_state_problem);
+  ASSERT_TRUE(s.session.work_state_problem);
+  EXPECT_EQ(backup_warning_text(s.session), "Lokale Sicherung prüfen · " + *s.session.work_state_problem);
   fs::remove_all(written);
   EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(15)));
-  EXPECT_FALSE(s.work_state_problem);
+  EXPECT_FALSE(s.session.work_state_problem);
   EXPECT_TRUE(fs::is_regular_file(written));
 }
 

@@ -52,7 +52,7 @@ TEST(ScanImageCheck, OpensOnTheReceiptThatHoldsTheElement) {
   app::EditorState s;
   const auto older = receipt({{7, "item/7"}, {3, "item/8"}});
   const auto newer = receipt({{3, "item/3"}, {5, "item/5"}});
-  s.model.stock = {older, newer};
+  s.document.model.stock = {older, newer};
   struct Case {
     const char* name;
     std::size_t index;
@@ -103,10 +103,10 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
     Editor e;
     app::EditorState& s = *e.state;
     HeldWindows& held = held_windows(s);
-    const std::uint32_t id = s.items.front().id;
-    s.selection.item.reset();
+    const std::uint32_t id = s.document.items.front().id;
+    s.project_view.selection.item.reset();
     EXPECT_EQ(carry_out_asbuilt_action(s, held, {c.kind, id}), c.ends);
-    EXPECT_EQ(s.selection.item == std::optional<std::uint32_t>(id), c.selects);
+    EXPECT_EQ(s.project_view.selection.item == std::optional<std::uint32_t>(id), c.selects);
     EXPECT_EQ(held.survey.sources.has_value(), c.evidence);
   }
 }
@@ -117,7 +117,7 @@ TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
   Editor e;
   app::EditorState& s = *e.state;
   HeldWindows& held = held_windows(s);
-  const std::uint32_t id = s.items.front().id;
+  const std::uint32_t id = s.document.items.front().id;
   aufmass::belege::show_sources_for_selection(
       s, held.survey.sources, held.survey.sources_last_part, true, id);
   ASSERT_TRUE(held.survey.sources);
@@ -133,8 +133,8 @@ TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
   click();
   EXPECT_FALSE(held.asbuilt) << "no receipt holds the part";
 
-  s.model.stock = {
-      receipt({{id, identitaet::lookup_identity_key(s.model.identities, "item/" + std::to_string(id))}})};
+  s.document.model.stock = {receipt(
+      {{id, identitaet::lookup_identity_key(s.document.model.identities, "item/" + std::to_string(id))}})};
   e.headless.bare(draw);
   click();
   ASSERT_TRUE(held.asbuilt);

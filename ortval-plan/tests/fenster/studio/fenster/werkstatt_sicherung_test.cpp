@@ -41,7 +41,7 @@ struct Editor {
   app::EditorState s;
   ~Editor() { studio::release_shell_state(s); }
   std::string_view label(std::uint32_t window) const {
-    return kontrolle::job_state_label(workshop_jobs(s), s.items, s.model, window);
+    return kontrolle::job_state_label(workshop_jobs(s), s.document.items, s.document.model, window);
   }
 };
 
@@ -56,22 +56,24 @@ void start_workshop(Editor& e, std::optional<detail_ui::DetailOutcomeChannel::Se
   ASSERT_EQ(show_window_detail_input(s, false), std::nullopt);
   series.marked = {10, 12};
   ASSERT_EQ(show_window_detail_input(s, true), std::nullopt);
-  ASSERT_EQ(s.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
+  ASSERT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
 
   HeldWindows& held = held_windows(s);
   if (!held.detail) held.detail.emplace();
-  const detail::Basis figures = *gebaeude::wall_figures(detail::component_items(s.model, s.items, 10), 10);
-  detail_ui::DetailOrder order = detail_ui::make_detail_order(s.model, figures);
+  const detail::Basis figures =
+      *gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, 10), 10);
+  detail_ui::DetailOrder order = detail_ui::make_detail_order(s.document.model, figures);
   order.status = detail::OrderStatus::running;
-  order.request = s.detail_orders.jobs.at(10).text;
+  order.request = s.project_view.detail_orders.jobs.at(10).text;
   auto [out, in] = detail_ui::DetailOutcomeChannel::open();
   worker.emplace(std::move(out));
   held.detail_run.running =
       detail_ui::RunningDetailOrder{10, std::move(order), std::move(in), std::chrono::steady_clock::now(), 1};
   held.detail->running = 10;
-  s.jobs.detail_order_running = true;
-  s.detail_orders.queue.pop_front();
-  s.local_model = std::make_shared<lokal::LocalModelService>(std::uint16_t(47111));  // an outside service
+  s.session.jobs.detail_order_running = true;
+  s.project_view.detail_orders.queue.pop_front();
+  s.session.local_model =
+      std::make_shared<lokal::LocalModelService>(std::uint16_t(47111));  // an outside service
 }
 
 TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHandValue) {
@@ -82,9 +84,9 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
     Editor before;
     auto house = fixtures::series_windows_house();
     app::install_project(before.s, std::move(house.working), std::move(house.model), "Werkstatt");
-    before.s.model.meta.uid = "ORTVAL-TEST-WERKSTATT";  // the backup belongs to one project
+    before.s.document.model.meta.uid = "ORTVAL-TEST-WERKSTATT";  // the backup belongs to one project
     app::claim_work_state_folder(before.s, folder.dir);
-    ASSERT_TRUE(before.s.work_state_store);
+    ASSERT_TRUE(before.s.session.work_state_store);
     start_workshop(before, worker);
     if (HasFatalFailure()) return;
     EXPECT_EQ(before.label(10), "Läuft");
@@ -96,11 +98,11 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
 
   Editor after;
   app::claim_work_state_folder(after.s, folder.dir);
-  ASSERT_TRUE(after.s.latest_local_save);
+  ASSERT_TRUE(after.s.session.latest_local_save);
   const auto opened = studio::carry_out_open_request(
-      after.s, {app::OpenSource::Kind::work_state_file, *after.s.latest_local_save}, false);
+      after.s, {app::OpenSource::Kind::work_state_file, *after.s.session.latest_local_save}, false);
   ASSERT_TRUE(opened) << opened.error().text;
-  ASSERT_TRUE(after.s.restored_work_state);
+  ASSERT_TRUE(after.s.document.restored_work_state);
   EXPECT_EQ(after.label(10), "Unterbrochen") << "not „Läuft“ and not „Fehler“";
   EXPECT_EQ(after.label(12), "Pausiert") << "not „Wartet“";
   EXPECT_EQ(after.label(11), "Manuell");
@@ -109,15 +111,15 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   EXPECT_EQ(jobs.jobs.at(11).hand_mm, 65.0f);
   EXPECT_EQ(jobs.waiting, (std::deque<std::uint32_t>{12}));
   EXPECT_FALSE(jobs.running);
-  EXPECT_FALSE(after.s.jobs.detail_order_running);
-  EXPECT_FALSE(after.s.local_model);
+  EXPECT_FALSE(after.s.session.jobs.detail_order_running);
+  EXPECT_FALSE(after.s.session.local_model);
 
   // The editor frame's queue step leaves the restored queue alone until the user starts it.
   HeldWindows& held = held_windows(after.s);
   ASSERT_TRUE(held.detail);
   detail_ui::run_detail_order_queue(*held.detail, held.detail_run, after.s);
   EXPECT_FALSE(held.detail_run.running);
-  EXPECT_EQ(after.s.detail_orders.queue, (std::deque<std::uint32_t>{12}));
+  EXPECT_EQ(after.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{12}));
 
   // The hand-made job is up for review and adopted from the workshop like a prepared draft.
   auto proposal = workshop_proposal_for(after.s, 11);

@@ -42,8 +42,8 @@ struct Workshop {
   void store(std::uint32_t id, float projection) {
     HeldWindows& held = held_windows(s);
     if (!held.detail) held.detail.emplace();
-    const detail::Basis figures = *gebaeude::wall_figures(s.items, id);
-    detail::Spec values = detail::lookup_detail_record(s.model, figures);
+    const detail::Basis figures = *gebaeude::wall_figures(s.document.items, id);
+    detail::Spec values = detail::lookup_detail_record(s.document.model, figures);
     values.projection = projection;
     detail_ui::store_detail_proposal(*held.detail, held.detail_run, s, figures, values);
   }
@@ -81,7 +81,7 @@ TEST(WindowWorkshop, RefusalsBecomeTheMessageAndStartNothing) {
     w.mark(c.marked, c.text);
     EXPECT_EQ(show_window_detail_input(w.s, c.by_model), std::optional<std::string>(c.refusal));
     EXPECT_EQ(w.window().state.message, c.refusal);
-    EXPECT_TRUE(w.s.detail_orders.queue.empty());
+    EXPECT_TRUE(w.s.project_view.detail_orders.queue.empty());
     EXPECT_TRUE(w.window().series.prepared.empty());
   }
 }
@@ -91,44 +91,45 @@ TEST(WindowWorkshop, ThePrecheckOfTheOrderOptionsLeavesTheSeriesAlone) {
   w.mark({10, 11});
   w.window().state.message = "alt";
   const anschlussserie::JunctionSeries before = w.window().series;
-  precheck_window_series(w.s, w.window());
+  precheck_window_series(w.s.document, w.window());
   EXPECT_EQ(w.window().state.message, "");
   EXPECT_EQ(w.window().series.prepared.size(), before.prepared.size());
   EXPECT_EQ(w.window().series.order_text, before.order_text);
   w.mark({10}, " ");
-  precheck_window_series(w.s, w.window());
+  precheck_window_series(w.s.document, w.window());
   EXPECT_EQ(w.window().state.message, "Beschreibe die gewünschte Änderung.");
-  EXPECT_TRUE(w.s.detail_orders.queue.empty());
+  EXPECT_TRUE(w.s.project_view.detail_orders.queue.empty());
 }
 
 TEST(WindowWorkshop, TheModelOrderQueuesOneDetailOrderPerMarkedWindow) {
   Workshop w;
   w.mark({12, 10});
   ASSERT_EQ(show_window_detail_input(w.s, true), std::nullopt);
-  EXPECT_EQ(w.s.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
-  EXPECT_EQ(w.s.current_series, (std::set<std::uint32_t>{10, 12}));
+  EXPECT_EQ(w.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
+  EXPECT_EQ(w.s.project_view.current_series, (std::set<std::uint32_t>{10, 12}));
   for (std::uint32_t id : {10u, 12u}) {
     SCOPED_TRACE(id);
-    const app::DetailJob& job = w.s.detail_orders.jobs.at(id);
+    const app::DetailJob& job = w.s.project_view.detail_orders.jobs.at(id);
     EXPECT_EQ(job.basis.id, id);
     // The series' own order for the window, ending in the workshop's text.
     EXPECT_NE(job.text.find("F-" + std::to_string(id)), std::string::npos);
     EXPECT_TRUE(job.text.ends_with("Auftrag: Fensterbank mit 60 mm Überstand."));
-    EXPECT_TRUE(w.s.detail_orders.schedule.contains(id));
+    EXPECT_TRUE(w.s.project_view.detail_orders.schedule.contains(id));
   }
   EXPECT_TRUE(w.window().series.queue.empty());  // the editor's detail queue runs them, not the window
-  EXPECT_EQ(w.s.model.history.size(), 0u);
+  EXPECT_EQ(w.s.document.model.history.size(), 0u);
 
   // Queued windows are not ordered twice; a window whose proposal waits for review neither.
   EXPECT_EQ(show_window_detail_input(w.s, true),
             std::optional<std::string>("F-10 hat bereits einen offenen Auftrag. Unter Prüfung ansehen."));
-  EXPECT_EQ(w.s.current_series, (std::set<std::uint32_t>{10, 12}));  // a refused start keeps the series
+  EXPECT_EQ(w.s.project_view.current_series,
+            (std::set<std::uint32_t>{10, 12}));  // a refused start keeps the series
   Workshop reviewed;
   reviewed.store(11, 70);
   reviewed.mark({11});
   EXPECT_EQ(show_window_detail_input(reviewed.s, true),
             std::optional<std::string>("Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen."));
-  EXPECT_TRUE(reviewed.s.detail_orders.queue.empty());
+  EXPECT_TRUE(reviewed.s.project_view.detail_orders.queue.empty());
 }
 
 TEST(WindowWorkshop, ProposalsUpForReviewComeFromTheDraftsOrTheDetailOrders) {
@@ -137,7 +138,7 @@ TEST(WindowWorkshop, ProposalsUpForReviewComeFromTheDraftsOrTheDetailOrders) {
   w.mark({10});
   w.window().series.input.projection = 80;
   ASSERT_EQ(show_window_detail_input(w.s, false), std::nullopt);  // by hand: the direct input's draft
-  EXPECT_EQ(w.s.current_series, std::set<std::uint32_t>{10});
+  EXPECT_EQ(w.s.project_view.current_series, std::set<std::uint32_t>{10});
   auto prepared = workshop_proposal_for(w.s, 10);
   ASSERT_TRUE(prepared);
   EXPECT_EQ(prepared->current.projection, 80);
@@ -154,25 +155,26 @@ TEST(WindowWorkshop, MarkedProposalsAreAdoptedTogetherOrNotAtAll) {
   w.window().series.input.projection = 80;
   ASSERT_EQ(show_window_detail_input(w.s, false), std::nullopt);
   w.window().series.prepared.erase(11);
-  const gebaeude::Model before = gebaeude::clone_model(w.s.model);
+  const projekt::Book before = gebaeude::clone_model(w.s.document.model);
   // Window 11 has nothing to adopt: the whole group stays.
   EXPECT_EQ(adopt_marked_details(w.s).error().text, "F-11 ist noch nicht zur Prüfung bereit.");
-  EXPECT_TRUE(gebaeude::models_equal(w.s.model, before));
+  EXPECT_TRUE(gebaeude::models_equal(w.s.document.model, before));
   EXPECT_TRUE(w.window().series.prepared.contains(10));
 
   w.store(11, 75);  // the stored detail proposal joins the prepared draft
-  const std::size_t steps = w.s.history.undo.size();
+  const std::size_t steps = w.s.document.history.undo.size();
   ASSERT_TRUE(adopt_marked_details(w.s));
-  EXPECT_EQ(w.s.model.windows.at(10).projection, 80);
-  EXPECT_EQ(w.s.model.windows.at(11).projection, 75);
-  EXPECT_EQ(w.s.history.undo.size(), steps + 1);
+  EXPECT_EQ(w.s.document.model.windows.at(10).projection, 80);
+  EXPECT_EQ(w.s.document.model.windows.at(11).projection, 75);
+  EXPECT_EQ(w.s.document.history.undo.size(), steps + 1);
   EXPECT_TRUE(w.window().series.prepared.empty());
   EXPECT_FALSE(held_windows(w.s).detail->orders.contains(11));
   EXPECT_FALSE(w.window().shown);
-  ASSERT_TRUE(w.s.status_notice);
-  EXPECT_EQ(w.s.status_notice->text, "2 Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.");
+  ASSERT_TRUE(w.s.project_view.status_notice);
+  EXPECT_EQ(w.s.project_view.status_notice->text,
+            "2 Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.");
   journal::undo_redo_command(w.s, false);
-  EXPECT_TRUE(gebaeude::models_equal(w.s.model, before));
+  EXPECT_TRUE(gebaeude::models_equal(w.s.document.model, before));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ app::EditorState sample_editor() {
 
 app::EditorState with_originals() {
   app::EditorState editor = sample_editor();
-  editor.model.media.push_back(std::make_shared<const Study>());
+  editor.document.model.media.push_back(std::make_shared<const Study>());
   return editor;
 }
 
@@ -97,15 +97,15 @@ TEST(EvidenceRelease, SnapshotFollowsPlanAndPanel) {
   aufmass::MeasureDialog workspace;
   workspace.editing = true;
   ReleaseContext context{&workspace, false, {}};
-  const PendingOutput snapshot = snapshot_output_request(editor, MeasureReport{"/tmp"});
+  const PendingOutput snapshot = snapshot_output_request(editor.document, MeasureReport{"/tmp"});
   EXPECT_TRUE(output_request_still_valid(snapshot, editor, context));
   workspace.observations.emplace_back();  // a pending change in the workspace
   EXPECT_FALSE(output_request_still_valid(snapshot, editor, context));
   workspace.observations.clear();
   app::EditorState moved = editor;
-  moved.items.front().a.x += 0.1;
+  moved.document.items.front().a.x += 0.1;
   EXPECT_FALSE(output_request_still_valid(snapshot, moved, context));
-  const PendingOutput control = snapshot_output_request(editor, Control{});
+  const PendingOutput control = snapshot_output_request(editor.document, Control{});
   EXPECT_FALSE(output_request_still_valid(control, editor, context));
   context.control_open = true;
   EXPECT_TRUE(output_request_still_valid(control, editor, context));
@@ -136,7 +136,7 @@ struct OutputOrders : ::testing::Test {
     auto f = fixtures::house_of(2, 0);
     f.model.meta = ausgabe::Meta{};
     app::install_project(editor, f.working, f.model, "Test");
-    book.sheets = blatt::new_plan_book(editor.model);
+    book.sheets = blatt::new_plan_book(editor.document.model);
     book.original = book.sheets;
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -149,7 +149,7 @@ struct OutputOrders : ::testing::Test {
     return c;
   }
   void prepare() {
-    auto p = planbuch::export_revision_package(editor.items, editor.model, book.sheets);
+    auto p = planbuch::export_revision_package(editor.document.items, editor.document.model, book.sheets);
     ASSERT_TRUE(p) << p.error().text;
     book.held = std::move(*p);
   }
@@ -163,13 +163,13 @@ struct OutputOrders : ::testing::Test {
 };
 
 TEST_F(OutputOrders, RunAtOnceWithoutOriginals) {
-  panel.draft = editor.model.meta;
+  panel.draft = editor.document.model.meta;
   panel.draft->revision = "B";
   EXPECT_EQ(ask(AdoptPlan{}), "Planstand übernommen. Strg+S sichert die Zeichnung.");
-  EXPECT_EQ(editor.model.meta.revision, "B");
+  EXPECT_EQ(editor.document.model.meta.revision, "B");
   EXPECT_FALSE(panel.draft);
 
-  const fs::path package = dir / ausgabe::plan_base_name(editor.model.meta);
+  const fs::path package = dir / ausgabe::plan_base_name(editor.document.model.meta);
   const std::string saved = ask(Package{dir.string()});
   ASSERT_TRUE(fs::is_directory(package)) << saved;
   EXPECT_EQ(saved, std::to_string(files_below(package)) + " Dateien gespeichert   ·   " + package.string());
@@ -181,9 +181,9 @@ TEST_F(OutputOrders, RunAtOnceWithoutOriginals) {
   const std::string released = ask(IssuePrepared{issues.string()});
   EXPECT_TRUE(released.starts_with("Gespeichert und geprüft · " + issues.string())) << released;
   EXPECT_FALSE(book.held);
-  ASSERT_EQ(editor.model.sheets.log.size(), 1u);
-  EXPECT_EQ(book.sheets, editor.model.sheets);
-  EXPECT_EQ(book.original, editor.model.sheets);
+  ASSERT_EQ(editor.document.model.sheets.log.size(), 1u);
+  EXPECT_EQ(book.sheets, editor.document.model.sheets);
+  EXPECT_EQ(book.original, editor.document.model.sheets);
 }
 
 TEST_F(OutputOrders, RefusalsWriteNothing) {
@@ -196,7 +196,7 @@ TEST_F(OutputOrders, RefusalsWriteNothing) {
   const std::string draft_open = "Bitte zuerst den Entwurf übernehmen oder verwerfen.";
   const Case cases[] = {
       {"package beside an open draft",
-       [](OutputOrders& t) { t.panel.draft = t.editor.model.meta; },
+       [](OutputOrders& t) { t.panel.draft = t.editor.document.model.meta; },
        Package{dir.string()},
        draft_open},
       {"package while the assistant's order runs",
@@ -204,7 +204,7 @@ TEST_F(OutputOrders, RefusalsWriteNothing) {
        Package{dir.string()},
        draft_open},
       {"package of invalid data",
-       [](OutputOrders& t) { t.editor.model.meta.date = "2026-13-01"; },
+       [](OutputOrders& t) { t.editor.document.model.meta.date = "2026-13-01"; },
        Package{dir.string()},
        "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
       {"adoption without a draft", [](OutputOrders&) {}, AdoptPlan{}, "Kein neuer Stand."},
@@ -216,21 +216,21 @@ TEST_F(OutputOrders, RefusalsWriteNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     panel = {};
-    const ausgabe::Meta meta = editor.model.meta;
+    const ausgabe::Meta meta = editor.document.model.meta;
     c.arrange(*this);
-    const gebaeude::Model before = gebaeude::clone_model(editor.model);
+    const projekt::Book before = gebaeude::clone_model(editor.document.model);
     EXPECT_EQ(ask(c.order), c.message);
     EXPECT_TRUE(fs::is_empty(dir));
-    EXPECT_TRUE(gebaeude::models_equal(editor.model, before));
-    editor.model.meta = meta;
+    EXPECT_TRUE(gebaeude::models_equal(editor.document.model, before));
+    editor.document.model.meta = meta;
   }
 }
 
 TEST_F(OutputOrders, SnapshotFollowsThePanelAndThePlanBook) {
-  panel.draft = editor.model.meta;
+  panel.draft = editor.document.model.meta;
   panel.draft->revision = "B";
   panel.order_text = "Index B";
-  const PendingOutput adopt = snapshot_output_request(editor, AdoptPlan{}, context());
+  const PendingOutput adopt = snapshot_output_request(editor.document, AdoptPlan{}, context());
   EXPECT_TRUE(output_request_still_valid(adopt, editor, context()));
   const std::function<void(OutputOrders&)> changes[] = {
       [](OutputOrders& t) { t.panel.order_text = "Index C"; },
@@ -238,7 +238,7 @@ TEST_F(OutputOrders, SnapshotFollowsThePanelAndThePlanBook) {
       [](OutputOrders& t) { t.panel.draft->revision = "B "; },
       [](OutputOrders& t) { t.panel.draft->scale = 100; },
       [](OutputOrders& t) { t.panel.draft.reset(); },
-      [](OutputOrders& t) { t.panel.suggestion = t.editor.model.meta; },
+      [](OutputOrders& t) { t.panel.suggestion = t.editor.document.model.meta; },
       [](OutputOrders& t) { t.panel.running_order = true; },
   };
   for (const auto& change : changes) {
@@ -252,13 +252,14 @@ TEST_F(OutputOrders, SnapshotFollowsThePanelAndThePlanBook) {
   EXPECT_FALSE(output_request_still_valid(adopt, editor, busy));
   EXPECT_FALSE(output_request_still_valid(adopt, editor, ReleaseContext{}));  // the panel closed
 
-  const PendingOutput package = snapshot_output_request(editor, Package{dir.string()}, context());
+  const PendingOutput package = snapshot_output_request(editor.document, Package{dir.string()}, context());
   EXPECT_FALSE(output_request_still_valid(package, editor, context()));  // a draft is open
   panel.draft.reset();
   EXPECT_TRUE(output_request_still_valid(package, editor, context()));
-  EXPECT_TRUE(check_package_ready(editor, context()));
+  EXPECT_TRUE(check_package_ready(editor.document, context()));
 
-  const PendingOutput issue = snapshot_output_request(editor, IssuePrepared{dir.string()}, context());
+  const PendingOutput issue =
+      snapshot_output_request(editor.document, IssuePrepared{dir.string()}, context());
   EXPECT_FALSE(output_request_still_valid(issue, editor, context()));
   prepare();
   EXPECT_TRUE(output_request_still_valid(issue, editor, context()));
@@ -269,13 +270,13 @@ TEST_F(OutputOrders, ResultsReachThePlaceThatAsked) {
   panel.panel_message = "alt";
   deliver_output_result(AdoptPlan{}, editor, context(), "Keine Änderung.", true);
   EXPECT_EQ(panel.panel_message, "Keine Änderung.");
-  ASSERT_TRUE(editor.status_notice);
-  EXPECT_EQ(editor.status_notice->text, "Keine Änderung.");
-  EXPECT_NE(editor.status_notice->kind, 0);
+  ASSERT_TRUE(editor.project_view.status_notice);
+  EXPECT_EQ(editor.project_view.status_notice->text, "Keine Änderung.");
+  EXPECT_NE(editor.project_view.status_notice->kind, 0);
   deliver_output_result(Package{}, editor, context(), "12 Dateien gespeichert   ·   /x", false);
   EXPECT_TRUE(panel.panel_message.empty());
-  EXPECT_EQ(editor.status_notice->text, "12 Dateien gespeichert   ·   /x");
-  EXPECT_EQ(editor.status_notice->kind, 0);
+  EXPECT_EQ(editor.project_view.status_notice->text, "12 Dateien gespeichert   ·   /x");
+  EXPECT_EQ(editor.project_view.status_notice->kind, 0);
   deliver_output_result(
       IssuePrepared{}, editor, context(), "Bitte den Ausgabestand erneut vorbereiten.", true);
   EXPECT_EQ(book.status, "Bitte den Ausgabestand erneut vorbereiten.");
@@ -289,9 +290,9 @@ class ReleaseWithCapture : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    editor.items = beispiel::build_example_plan();
-    editor.saved_items = editor.items;
-    editor.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
+    editor.document.items = beispiel::build_example_plan();
+    editor.document.saved_items = editor.document.items;
+    editor.document.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
     std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
     const std::string file = (dir / "Haus.oaufnahme").string();
     const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file +
@@ -303,7 +304,7 @@ class ReleaseWithCapture : public ::testing::Test {
     finish();
     start_capture_transfer(dialog, editor, host);
     finish();
-    ASSERT_EQ(editor.model.media.size(), 1u);
+    ASSERT_EQ(editor.document.model.media.size(), 1u);
     ASSERT_NE(stored_report_if_current(dialog, editor), nullptr);
     workspace.editing = true;
   }
@@ -357,7 +358,7 @@ TEST_F(ReleaseWithCapture, FieldBookReportFromTheWorkspace) {
   request_field_book_report(workspace, editor, dialog, parked, dir.string(), host);
   EXPECT_EQ(workspace.message, "Das Feldbuch hat sich geändert. Bitte erneut öffnen.");
   EXPECT_FALSE(parked);
-  workspace.observations = editor.model.survey.observations;
+  workspace.observations = editor.document.model.survey.observations;
   workspace.observations_at_open = workspace.observations;
   request_field_book_report(workspace, editor, dialog, parked, dir.string(), host);
   EXPECT_TRUE(workspace.message.empty());  // parked until the check ends
@@ -368,7 +369,7 @@ TEST_F(ReleaseWithCapture, FieldBookReportFromTheWorkspace) {
 
 TEST_F(ReleaseWithCapture, PlanChangedWhileCheckingOrOriginalTouched) {
   ASSERT_TRUE(request_output(editor, dialog, parked, MeasureReport{dir.string()}, host));
-  editor.items.front().a.x += 0.5;
+  editor.document.items.front().a.x += 0.5;
   drive();
   EXPECT_EQ(workspace.message, "Der Plan oder der Auftrag hat sich geändert. Bitte erneut prüfen.");
   EXPECT_FALSE(fs::exists(dir / "Aufmass"));
@@ -384,13 +385,13 @@ TEST_F(ReleaseWithCapture, PlanChangedWhileCheckingOrOriginalTouched) {
 }
 
 TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlocksIt) {
-  editor.model.meta = ausgabe::Meta{};
+  editor.document.model.meta = ausgabe::Meta{};
   planbuch_editor::PlanBookWorkspace book;
-  book.sheets = blatt::new_plan_book(editor.model);
+  book.sheets = blatt::new_plan_book(editor.document.model);
   book.original = book.sheets;
   context.issue_preparation = &book;
   const auto prepare = [&] {
-    auto p = planbuch::export_revision_package(editor.items, editor.model, book.sheets);
+    auto p = planbuch::export_revision_package(editor.document.items, editor.document.model, book.sheets);
     ASSERT_TRUE(p) << p.error().text;
     book.held = std::move(*p);
   };
@@ -412,7 +413,7 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
   drive();
   EXPECT_TRUE(book.status.starts_with("Gespeichert und geprüft · " + issues.string())) << book.status;
   EXPECT_FALSE(book.held);
-  ASSERT_EQ(editor.model.sheets.log.size(), 1u);
+  ASSERT_EQ(editor.document.model.sheets.log.size(), 1u);
 
   // An original changed in the depot: the fresh check finds it and the issue is refused.
   book.sheets.pages[0].index = "Z";
@@ -426,7 +427,7 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
       "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
   EXPECT_TRUE(book.held);
   EXPECT_EQ(std::distance(fs::directory_iterator(issues), fs::directory_iterator()), 1);
-  EXPECT_EQ(editor.model.sheets.log.size(), 1u);
+  EXPECT_EQ(editor.document.model.sheets.log.size(), 1u);
 }
 
 // Escape on the release window cancels the check as "Abbrechen" does; the order is then refused with the
@@ -443,7 +444,7 @@ TEST(EvidenceRelease, EscapeOnTheReleaseWindowCancelsTheCheck) {
         slot.put(CaptureJobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text}));
       });
   ASSERT_TRUE(dialog.job);
-  std::optional<PendingOutput> parked = snapshot_output_request(editor, MeasureReport{"/nirgends"});
+  std::optional<PendingOutput> parked = snapshot_output_request(editor.document, MeasureReport{"/nirgends"});
   aufmass::MeasureDialog workspace;
   workspace.editing = true;
   const ReleaseContext context{&workspace, false, {}};

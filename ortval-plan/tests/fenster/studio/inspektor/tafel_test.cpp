@@ -59,12 +59,12 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
   EXPECT_FALSE(c.opening_order || c.proposal_note);
 
   // One changed field enables the edit row and hides the action buttons.
-  s.inspected.item->height = 2.75;
+  s.project_view.inspected.item->height = 2.75;
   c = inspector_content(s, false);
   EXPECT_TRUE(c.changed);
   EXPECT_FALSE(c.transform_order || c.opening_order);
-  carry_out_inspector_action(s, InspectorAction::reset, false);
-  EXPECT_EQ(*s.inspected.item, *find(s.items, 1));
+  carry_out_inspector_action(s, nullptr, InspectorAction::reset, false);
+  EXPECT_EQ(*s.project_view.inspected.item, *find(s.document.items, 1));
 
   struct Row {
     std::uint32_t id;
@@ -84,7 +84,7 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
 
   // An edit copy of another kind than its list item is shown as the list item.
   studio::select_plan_element(s, 2);
-  s.inspected.item->kind = Kind::line;
+  s.project_view.inspected.item->kind = Kind::line;
   c = inspector_content(s, false);
   EXPECT_EQ(c.title, "Wand  ·  Nr. 2");
   EXPECT_FALSE(c.changed);
@@ -96,18 +96,18 @@ void record_sources(app::EditorState&, std::uint32_t id) {
   started.push_back("Quellen " + std::to_string(id));
 }
 void record_consequences(app::EditorState& s) {
-  started.push_back("Folgen " + std::to_string(s.selection.item.value_or(0)));
+  started.push_back("Folgen " + std::to_string(s.project_view.selection.item.value_or(0)));
 }
 
 TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
   app::EditorState s = square();
-  Item free = s.items[1];
+  Item free = s.document.items[1];
   for (auto [id, kind] : {std::pair{21u, Kind::line}, {22u, Kind::circle}, {23u, Kind::dim}}) {
     free.id = id;
     free.kind = kind;
     free.a = {20, 20};
     free.b = {22, 20};
-    s.items.push_back(free);
+    s.document.items.push_back(free);
   }
   studio::select_plan_element(s, 1);
   EXPECT_FALSE(inspector_content(s, false).evidence_sources);  // no window to open in this build
@@ -132,13 +132,13 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
     }
   }
   studio::select_plan_element(s, 11);
-  carry_out_inspector_action(s, InspectorAction::evidence_sources, false);
-  carry_out_inspector_action(s, InspectorAction::change_consequences, false);
+  carry_out_inspector_action(s, nullptr, InspectorAction::evidence_sources, false);
+  carry_out_inspector_action(s, nullptr, InspectorAction::change_consequences, false);
   EXPECT_EQ(started, (std::vector<std::string>{"Quellen 11", "Folgen 11"}));
 
   // A changed edit copy hides both, as every action button.
   studio::select_plan_element(s, 1);
-  s.inspected.item->thick = 0.3;
+  s.project_view.inspected.item->thick = 0.3;
   const InspectorContent changed = inspector_content(s, false);
   EXPECT_FALSE(changed.evidence_sources || changed.consequences);
   install_inspector_starters({});
@@ -147,63 +147,64 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
 TEST(ObjectInspector, LengthenedWallTakesItsJoinedWallsAlongAsOneStep) {
   for (bool carry : {true, false}) {
     app::EditorState s = square();
-    s.keep_wall_joints = carry;
+    s.view.keep_wall_joints = carry;
     studio::select_plan_element(s, 1);
-    raeume::felder::set_length_and_angle(*s.inspected.item, 12, 0);
-    carry_out_inspector_action(s, InspectorAction::apply, false);
-    ASSERT_EQ(s.status_notice, std::nullopt) << s.status_notice->text;
-    EXPECT_DOUBLE_EQ(find(s.items, 1)->b.x, 12);
-    EXPECT_DOUBLE_EQ(find(s.items, 2)->a.x, carry ? 12 : 10) << carry;
-    EXPECT_DOUBLE_EQ(find(s.items, 2)->b.x, 10);  // its far end stays
+    raeume::felder::set_length_and_angle(*s.project_view.inspected.item, 12, 0);
+    carry_out_inspector_action(s, nullptr, InspectorAction::apply, false);
+    ASSERT_EQ(s.project_view.status_notice, std::nullopt) << s.project_view.status_notice->text;
+    EXPECT_DOUBLE_EQ(find(s.document.items, 1)->b.x, 12);
+    EXPECT_DOUBLE_EQ(find(s.document.items, 2)->a.x, carry ? 12 : 10) << carry;
+    EXPECT_DOUBLE_EQ(find(s.document.items, 2)->b.x, 10);  // its far end stays
     // The inspector shows the applied item as unchanged again.
     EXPECT_FALSE(inspector_content(s, false).changed);
     journal::undo_redo_command(s, false);
-    EXPECT_DOUBLE_EQ(find(s.items, 1)->b.x, 10);
-    EXPECT_DOUBLE_EQ(find(s.items, 2)->a.x, 10);
+    EXPECT_DOUBLE_EQ(find(s.document.items, 1)->b.x, 10);
+    EXPECT_DOUBLE_EQ(find(s.document.items, 2)->a.x, 10);
   }
 }
 
 TEST(ObjectInspector, DeleteTakesTheOpeningsAndDuplicateSelectsTheCopy) {
   app::EditorState s = square();
   studio::select_plan_element(s, 1);
-  const std::size_t before = s.items.size();
-  carry_out_inspector_action(s, InspectorAction::remove, false);
-  EXPECT_EQ(s.items.size(), before - 4);
-  for (std::uint32_t id : {1u, 11u, 12u, 13u}) EXPECT_FALSE(find(s.items, id)) << id;
+  const std::size_t before = s.document.items.size();
+  carry_out_inspector_action(s, nullptr, InspectorAction::remove, false);
+  EXPECT_EQ(s.document.items.size(), before - 4);
+  for (std::uint32_t id : {1u, 11u, 12u, 13u}) EXPECT_FALSE(find(s.document.items, id)) << id;
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.items.size(), before);
+  EXPECT_EQ(s.document.items.size(), before);
 
   // A window copied into the nearest free gap of its wall becomes the selection.
   studio::select_plan_element(s, 11);
-  carry_out_inspector_action(s, InspectorAction::duplicate, false);
-  ASSERT_EQ(s.items.size(), before + 1);
-  const Item& twin = s.items.back();
+  carry_out_inspector_action(s, nullptr, InspectorAction::duplicate, false);
+  ASSERT_EQ(s.document.items.size(), before + 1);
+  const Item& twin = s.document.items.back();
   EXPECT_EQ(twin.kind, Kind::window);
   EXPECT_EQ(twin.host, 1u);
-  EXPECT_EQ(s.selection.item, twin.id);
-  ASSERT_TRUE(s.inspected.item);
-  EXPECT_EQ(s.inspected.item->id, twin.id);
+  EXPECT_EQ(s.project_view.selection.item, twin.id);
+  ASSERT_TRUE(s.project_view.inspected.item);
+  EXPECT_EQ(s.project_view.inspected.item->id, twin.id);
 
   // A wall without room for another opening refuses with a warning and changes nothing.
   app::EditorState full = square();
-  full.items = {fixtures::wall(1, {0, 0}, {2, 0}), fixtures::window(2, {0.1, 0}, {1.9, 0}, 1)};
-  full.items[1].sill = 0.9;
+  full.document.items = {fixtures::wall(1, {0, 0}, {2, 0}), fixtures::window(2, {0.1, 0}, {1.9, 0}, 1)};
+  full.document.items[1].sill = 0.9;
   studio::select_plan_element(full, 2);
-  const app::Items kept = full.items;
-  carry_out_inspector_action(full, InspectorAction::duplicate, false);
-  EXPECT_EQ(full.items, kept);
-  ASSERT_TRUE(full.status_notice);
-  EXPECT_EQ(full.status_notice->text, "Auf dieser Wand ist kein Platz für eine weitere Öffnung.");
-  EXPECT_NE(full.status_notice->kind, 0);
+  const app::Items kept = full.document.items;
+  carry_out_inspector_action(full, nullptr, InspectorAction::duplicate, false);
+  EXPECT_EQ(full.document.items, kept);
+  ASSERT_TRUE(full.project_view.status_notice);
+  EXPECT_EQ(full.project_view.status_notice->text,
+            "Auf dieser Wand ist kein Platz für eine weitere Öffnung.");
+  EXPECT_NE(full.project_view.status_notice->kind, 0);
 }
 
 TEST(ObjectInspector, ProposalItemsAreEditedInTheProposalOnly) {
   app::EditorState s = square();
   app::PlanProposal p;
-  p.items = s.items;
+  p.items = s.document.items;
   p.items[4].a.x = 1.5;  // window 11 moved by the proposal
-  s.open_proposal = p;
-  const app::Items plan = s.items;
+  s.project_view.open_proposal = p;
+  const app::Items plan = s.document.items;
 
   // An item the proposal leaves as it is shows nothing in the review; a changed one shows the note.
   studio::select_plan_element(s, 12);
@@ -213,21 +214,21 @@ TEST(ObjectInspector, ProposalItemsAreEditedInTheProposalOnly) {
   ASSERT_TRUE(c.shown);
   EXPECT_TRUE(c.proposal_note);
   EXPECT_FALSE(c.item_row || c.transform_order);
-  s.show_before = true;
+  s.project_view.show_before = true;
   EXPECT_FALSE(inspector_content(s, true).shown);
-  s.show_before = false;
+  s.project_view.show_before = false;
 
-  s.inspected.item->height = 1.2;
-  carry_out_inspector_action(s, InspectorAction::apply, true);
-  EXPECT_DOUBLE_EQ(find(s.open_proposal->items, 11)->height, 1.2);
-  EXPECT_TRUE(s.open_proposal->adjusted);
-  EXPECT_EQ(s.items, plan);
+  s.project_view.inspected.item->height = 1.2;
+  carry_out_inspector_action(s, nullptr, InspectorAction::apply, true);
+  EXPECT_DOUBLE_EQ(find(s.project_view.open_proposal->items, 11)->height, 1.2);
+  EXPECT_TRUE(s.project_view.open_proposal->adjusted);
+  EXPECT_EQ(s.document.items, plan);
 
   // In storey mode nothing is applied while the proposal is open.
-  s.inspected.item->height = 1.3;
-  carry_out_inspector_action(s, InspectorAction::apply, false);
-  carry_out_inspector_action(s, InspectorAction::remove, false);
-  EXPECT_EQ(s.items, plan);
+  s.project_view.inspected.item->height = 1.3;
+  carry_out_inspector_action(s, nullptr, InspectorAction::apply, false);
+  carry_out_inspector_action(s, nullptr, InspectorAction::remove, false);
+  EXPECT_EQ(s.document.items, plan);
 }
 
 // The hand correction of a proposal: refused without one, nothing to do without a selection or for an item
@@ -237,39 +238,40 @@ TEST(ObjectInspector, HandCorrectionTakesOnlyWhatTheProposalChanges) {
   app::EditorState s = square();
   EXPECT_FALSE(apply_hand_correction(s));
   app::PlanProposal p;
-  p.items = s.items;
+  p.items = s.document.items;
   p.items[4].a.x = 1.5;  // window 11 moved by the proposal
-  s.open_proposal = p;
-  const app::Items plan = s.items;
+  s.project_view.open_proposal = p;
+  const app::Items plan = s.document.items;
   EXPECT_TRUE(apply_hand_correction(s));
 
   studio::select_plan_element(s, 12);
-  s.inspected.item->height = 1.1;
+  s.project_view.inspected.item->height = 1.1;
   EXPECT_TRUE(apply_hand_correction(s));
-  EXPECT_EQ(s.open_proposal->items, p.items);
-  EXPECT_FALSE(s.open_proposal->adjusted);
+  EXPECT_EQ(s.project_view.open_proposal->items, p.items);
+  EXPECT_FALSE(s.project_view.open_proposal->adjusted);
 
   studio::select_plan_element(s, 11);
-  s.inspected.item->a.x = 1.75;
+  s.project_view.inspected.item->a.x = 1.75;
   EXPECT_TRUE(apply_hand_correction(s));
-  EXPECT_DOUBLE_EQ(find(s.open_proposal->items, 11)->a.x, 1.75);
-  EXPECT_TRUE(s.open_proposal->adjusted);
-  EXPECT_EQ(s.items, plan);
-  s.show_before = true;
+  EXPECT_DOUBLE_EQ(find(s.project_view.open_proposal->items, 11)->a.x, 1.75);
+  EXPECT_TRUE(s.project_view.open_proposal->adjusted);
+  EXPECT_EQ(s.document.items, plan);
+  s.project_view.show_before = true;
   EXPECT_FALSE(apply_hand_correction(s));
 }
 
 TEST(ObjectInspector, StructureLabelOfTheElementOrItsHostWall) {
   app::EditorState s = square();
-  EXPECT_FALSE(structure_label(s.model, s.items, 1));  // empty structure
-  auto haus = gliederung::add_structure_node(s.model.structure, std::nullopt, "Hof");
+  EXPECT_FALSE(structure_label(s.document.model, s.document.items, 1));  // empty structure
+  auto haus = gliederung::add_structure_node(s.document.model.structure, std::nullopt, "Hof");
   ASSERT_TRUE(haus);
-  auto zone = gliederung::add_structure_node(s.model.structure, *haus, "Haus A");
+  auto zone = gliederung::add_structure_node(s.document.model.structure, *haus, "Haus A");
   ASSERT_TRUE(zone);
-  s.model.structure.assignments[identitaet::item_element_ref(s.model.identities, 1)] = *zone;
-  EXPECT_EQ(structure_label(s.model, s.items, 1), "Hof / Haus A");
-  EXPECT_EQ(structure_label(s.model, s.items, 11), "Hof / Haus A");  // by its host wall
-  EXPECT_FALSE(structure_label(s.model, s.items, 2));
+  s.document.model.structure.assignments[identitaet::item_element_ref(s.document.model.identities, 1)] =
+      *zone;
+  EXPECT_EQ(structure_label(s.document.model, s.document.items, 1), "Hof / Haus A");
+  EXPECT_EQ(structure_label(s.document.model, s.document.items, 11), "Hof / Haus A");  // by its host wall
+  EXPECT_FALSE(structure_label(s.document.model, s.document.items, 2));
   studio::select_plan_element(s, 11);
   EXPECT_EQ(inspector_content(s, false).structure, "Hof / Haus A");
   EXPECT_FALSE(inspector_content(s, true).structure);
@@ -279,22 +281,23 @@ TEST(ObjectInspector, DrawnInTheSidePanelOfEditorFrames) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
-  const app::Items plan = s.items;
+  const app::Items plan = s.document.items;
   auto frame = [&] { gui.bare([&] { studio::run_editor_frame(s); }); };
   for (const Item& it : plan) {
     studio::select_plan_element(s, it.id);
     frame();
     frame();
-    ASSERT_TRUE(s.inspected.item) << it.id;
-    EXPECT_EQ(*s.inspected.item, it) << it.id;  // drawing alone changes neither the copy nor the plan
+    ASSERT_TRUE(s.project_view.inspected.item) << it.id;
+    EXPECT_EQ(*s.project_view.inspected.item, it)
+        << it.id;  // drawing alone changes neither the copy nor the plan
   }
-  EXPECT_EQ(s.items, plan);
+  EXPECT_EQ(s.document.items, plan);
   // An edit made between frames survives them until applied.
   studio::select_plan_element(s, plan.front().id);
-  s.inspected.item->height += 0.25;
+  s.project_view.inspected.item->height += 0.25;
   frame();
-  EXPECT_DOUBLE_EQ(s.inspected.item->height, plan.front().height + 0.25);
-  EXPECT_EQ(s.items, plan);
+  EXPECT_DOUBLE_EQ(s.project_view.inspected.item->height, plan.front().height + 0.25);
+  EXPECT_EQ(s.document.items, plan);
 }
 
 }  // namespace

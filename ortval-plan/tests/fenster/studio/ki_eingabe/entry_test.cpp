@@ -20,17 +20,18 @@ const std::string no_model = "Lokale KI fehlt. Bitte die Modellpfade in Liesmich
 // Four walls of a 10 m square, a door and a window in wall 1.
 app::EditorState small_plan() {
   app::EditorState s;
-  s.items = fixtures::four_walls(1, 10);
-  s.items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
-  s.items.push_back(fixtures::window(6, {5, 0}, {6.5, 0}, 1));
-  s.saved_items = s.items;
-  s.model.meta.uid = "O-1-2";
+  s.document.items = fixtures::four_walls(1, 10);
+  s.document.items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
+  s.document.items.push_back(fixtures::window(6, {5, 0}, {6.5, 0}, 1));
+  s.document.saved_items = s.document.items;
+  s.document.model.meta.uid = "O-1-2";
   return s;
 }
 
 void select(app::EditorState& s, std::uint32_t id) {
-  s.selection.item = id;
-  s.selection.copy = *std::find_if(s.items.begin(), s.items.end(), [&](const auto& i) { return i.id == id; });
+  s.project_view.selection.item = id;
+  s.project_view.selection.copy = *std::find_if(
+      s.document.items.begin(), s.document.items.end(), [&](const auto& i) { return i.id == id; });
 }
 
 enum class Goes { notice, nothing, opening_dialog, transform_window, proposal };
@@ -50,29 +51,29 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
   auto none = [](app::EditorState&) {};
   const Case cases[] = {
       {"selection window open",
-       [](app::EditorState& s) { s.plan_interaction.window.emplace(); },
+       [](app::EditorState& s) { s.project_view.plan_interaction.window.emplace(); },
        "Fenster breiter",
        Goes::notice,
        "Bitte zuerst die aktuelle Auswahl oder Vorschau abschließen.",
        0},
       {"group preview",
-       [](app::EditorState& s) { s.group_move.preview_pending = true; },
+       [](app::EditorState& s) { s.project_view.group_move.preview_pending = true; },
        "x",
        Goes::notice,
        "Bitte zuerst die aktuelle Auswahl oder Vorschau abschließen.",
        0},
       {"detail job",
-       [](app::EditorState& s) { s.jobs.detail_order_running = true; },
+       [](app::EditorState& s) { s.session.jobs.detail_order_running = true; },
        "Tür breite 90 cm",
        Goes::notice,
        "Die Detail-KI rechnet noch. Von Hand kannst du weiterzeichnen.",
        0},
       {"order pending",
-       [](app::EditorState& s) { s.assistant_order.emplace(); },
+       [](app::EditorState& s) { s.project_view.assistant_order.emplace(); },
        "Zeichne eine Wand",
        Goes::nothing},
       {"proposal open",
-       [](app::EditorState& s) { s.open_proposal.emplace(); },
+       [](app::EditorState& s) { s.project_view.open_proposal.emplace(); },
        "Zeichne eine Wand",
        Goes::nothing},
       {"only spaces", none, " \t  ", Goes::notice, "Beschreibe, was am Plan geändert werden soll."},
@@ -85,7 +86,7 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
       {"measure with a group",
        [](app::EditorState& s) {
          select(s, 5);
-         s.plan_interaction.selected = {1, 5};
+         s.project_view.plan_interaction.selected = {1, 5};
        },
        "Tür breite 90 cm",
        Goes::notice,
@@ -96,7 +97,7 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
        Goes::transform_window},
       {"turn the group",
        [](app::EditorState& s) {
-         s.plan_interaction.selected = {1, 2};
+         s.project_view.plan_interaction.selected = {1, 2};
        },
        "drehe um 15 grad",
        Goes::transform_window},
@@ -113,7 +114,7 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
       {"direct move with a group goes to the model",
        [](app::EditorState& s) {
          select(s, 6);
-         s.plan_interaction.selected = {6};
+         s.project_view.plan_interaction.selected = {6};
        },
        "Verschiebe dieses Fenster um 12,5 cm nach rechts.",
        Goes::notice,
@@ -128,25 +129,27 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
     SCOPED_TRACE(c.name);
     if (c.notice == no_model && model_usable) continue;
     app::EditorState s = small_plan();
+    std::optional<std::shared_ptr<greifen::OpeningEdit>> opening_edit;  // the shell's slots
+    std::optional<std::shared_ptr<umformen::TransformWindowState>> transform_window;
     c.setup(s);
-    s.assistant_fields.floor_plan_order = c.text;
-    const app::Items before = s.items;
-    submit_selection_order(s);
-    EXPECT_EQ(s.assistant_fields.floor_plan_order, c.text);
-    EXPECT_EQ(s.items, before);
-    EXPECT_EQ(s.status_notice.has_value(), c.goes == Goes::notice)
-        << (s.status_notice ? s.status_notice->text : "");
-    if (c.goes == Goes::notice && s.status_notice) {
-      EXPECT_EQ(s.status_notice->text, c.notice);
-      EXPECT_EQ(s.status_notice->kind, c.kind);
+    s.project_view.assistant_fields.floor_plan_order = c.text;
+    const app::Items before = s.document.items;
+    submit_selection_order(s, opening_edit, transform_window);
+    EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order, c.text);
+    EXPECT_EQ(s.document.items, before);
+    EXPECT_EQ(s.project_view.status_notice.has_value(), c.goes == Goes::notice)
+        << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
+    if (c.goes == Goes::notice && s.project_view.status_notice) {
+      EXPECT_EQ(s.project_view.status_notice->text, c.notice);
+      EXPECT_EQ(s.project_view.status_notice->kind, c.kind);
     }
-    EXPECT_EQ(s.opening_edit && *s.opening_edit, c.goes == Goes::opening_dialog);
-    EXPECT_EQ(s.transform_window && *s.transform_window, c.goes == Goes::transform_window);
+    EXPECT_EQ(opening_edit && *opening_edit, c.goes == Goes::opening_dialog);
+    EXPECT_EQ(transform_window && *transform_window, c.goes == Goes::transform_window);
     if (c.goes != Goes::nothing && c.name != std::string("proposal open")) {
-      EXPECT_EQ(s.open_proposal.has_value(), c.goes == Goes::proposal);
+      EXPECT_EQ(s.project_view.open_proposal.has_value(), c.goes == Goes::proposal);
     }
     if (c.goes != Goes::nothing) {
-      EXPECT_FALSE(s.assistant_order);
+      EXPECT_FALSE(s.project_view.assistant_order);
     }
   }
 }
@@ -154,12 +157,14 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
 TEST(OrderEntry, TheOpeningOrderCarriesTheText) {
   app::EditorState s = small_plan();
   select(s, 5);
-  s.assistant_fields.floor_plan_order = " Tür breite 90 cm ";
-  submit_selection_order(s);
-  ASSERT_TRUE(s.opening_edit && *s.opening_edit);
-  EXPECT_EQ((*s.opening_edit)->order_text, "Tür breite 90 cm");
-  EXPECT_TRUE((*s.opening_edit)->order_mode);
-  EXPECT_TRUE(s.dialogs.opening_open);
+  s.project_view.assistant_fields.floor_plan_order = " Tür breite 90 cm ";
+  std::optional<std::shared_ptr<greifen::OpeningEdit>> opening_edit;
+  std::optional<std::shared_ptr<umformen::TransformWindowState>> transform_window;
+  submit_selection_order(s, opening_edit, transform_window);
+  ASSERT_TRUE(opening_edit && *opening_edit);
+  EXPECT_EQ((*opening_edit)->order_text, "Tür breite 90 cm");
+  EXPECT_TRUE((*opening_edit)->order_mode);
+  EXPECT_TRUE(s.project_view.dialogs.opening_open);
 }
 
 }  // namespace

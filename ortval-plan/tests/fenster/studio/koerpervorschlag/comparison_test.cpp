@@ -21,13 +21,13 @@ Item wall(std::uint32_t id, double x0, double y0, double x1, double y1) {
 // wall 4.
 app::EditorState with_proposal() {
   app::EditorState s;
-  s.items = {
+  s.document.items = {
       wall(1, 0, 0, 6, 0), Item{{1, 0}, {2, 0}, 0.24, 2.1, 0, 2, 1, Kind::door, false}, wall(3, 6, 0, 6, 4)};
   app::PlanProposal p;
   p.title = "Wand verlängern";
   p.items = {wall(1, 0, 0, 6.001, 0), wall(3, 6, 0, 6, 4), wall(4, 0, 4, 6, 4)};
   p.original_commands = "[]";
-  s.open_proposal = std::move(p);
+  s.project_view.open_proposal = std::move(p);
   return s;
 }
 
@@ -47,14 +47,14 @@ TEST(ProposalComparison, LinesInOrderWithTheirMarks) {
   EXPECT_FALSE(view->lines[2].clickable);
   EXPECT_TRUE(view->lines[0].clickable && view->lines[1].clickable);
 
-  s.show_before = true;
+  s.project_view.show_before = true;
   view = proposal_comparison(s);
   EXPECT_TRUE(view->read_only);
   for (const ComparisonLine& l : view->lines) EXPECT_FALSE(l.clickable) << l.text;
 
-  s.show_before = false;
-  s.open_proposal->items = s.items;
-  s.open_proposal->adjusted = true;
+  s.project_view.show_before = false;
+  s.project_view.open_proposal->items = s.document.items;
+  s.project_view.open_proposal->adjusted = true;
   view = proposal_comparison(s);
   EXPECT_TRUE(view->lines.empty()) << "equal lists: \"Die beiden Planstände stimmen überein.\"";
   EXPECT_EQ(view->badge, "Angepasst");
@@ -63,22 +63,22 @@ TEST(ProposalComparison, LinesInOrderWithTheirMarks) {
 TEST(ProposalComparison, PickTakesThePendingEditFirst) {
   app::EditorState s = with_proposal();
   ASSERT_TRUE(select_proposal_item(s, 4));
-  ASSERT_TRUE(s.selection.item == 4u && s.inspected.item);
-  EXPECT_EQ(s.selection.copy->b.x, 6.0) << "the copy is the proposal's item";
+  ASSERT_TRUE(s.project_view.selection.item == 4u && s.project_view.inspected.item);
+  EXPECT_EQ(s.project_view.selection.copy->b.x, 6.0) << "the copy is the proposal's item";
   EXPECT_TRUE(proposal_comparison(s)->lines[1].selected);
 
-  s.inspected.item->b.y = 4.5;  // an edit in the inspector, not yet taken
+  s.project_view.inspected.item->b.y = 4.5;  // an edit in the inspector, not yet taken
   ASSERT_TRUE(select_proposal_item(s, 1));
-  EXPECT_TRUE(s.open_proposal->adjusted) << "the pending edit went into the proposal";
-  EXPECT_EQ(s.open_proposal->items[2].b.y, 4.5);
-  EXPECT_EQ(s.selection.item, 1u);
-  EXPECT_EQ(s.items[0].b.x, 6.0) << "the storey is untouched";
+  EXPECT_TRUE(s.project_view.open_proposal->adjusted) << "the pending edit went into the proposal";
+  EXPECT_EQ(s.project_view.open_proposal->items[2].b.y, 4.5);
+  EXPECT_EQ(s.project_view.selection.item, 1u);
+  EXPECT_EQ(s.document.items[0].b.x, 6.0) << "the storey is untouched";
 
-  s.show_before = true;
+  s.project_view.show_before = true;
   ASSERT_TRUE(select_proposal_item(s, 1));
-  EXPECT_EQ(s.selection.copy->b.x, 6.0) << "the state before shows the storey's item";
+  EXPECT_EQ(s.project_view.selection.copy->b.x, 6.0) << "the state before shows the storey's item";
   ASSERT_TRUE(select_proposal_item(s, 99));
-  EXPECT_FALSE(s.selection.item) << "an id in neither list selects nothing";
+  EXPECT_FALSE(s.project_view.selection.item) << "an id in neither list selects nothing";
 }
 
 // An edit of an item the proposal leaves as it is has nothing to take: the pick goes on and the proposal
@@ -86,24 +86,24 @@ TEST(ProposalComparison, PickTakesThePendingEditFirst) {
 TEST(ProposalComparison, AnEditOfAnItemTheProposalKeepsDoesNotHoldThePick) {
   app::EditorState s = with_proposal();
   ASSERT_TRUE(select_proposal_item(s, 3));
-  s.inspected.item->height = 3.0;
+  s.project_view.inspected.item->height = 3.0;
   ASSERT_TRUE(select_proposal_item(s, 4));
-  EXPECT_EQ(s.selection.item, 4u);
-  EXPECT_FALSE(s.open_proposal->adjusted);
-  EXPECT_EQ(s.open_proposal->items[1], wall(3, 6, 0, 6, 4));
+  EXPECT_EQ(s.project_view.selection.item, 4u);
+  EXPECT_FALSE(s.project_view.open_proposal->adjusted);
+  EXPECT_EQ(s.project_view.open_proposal->items[1], wall(3, 6, 0, 6, 4));
 }
 
 TEST(ProposalComparison, PanelDrawnHeadless) {
   plattform::testing::HeadlessWindow gui({900, 700}, "Vorschlag", {420, 680}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s = with_proposal();
   select_proposal_item(s, 1);
-  s.open_proposal->adjusted = true;
+  s.project_view.open_proposal->adjusted = true;
   for (int step = 0; step < 2; ++step) {
     gui.frame([&] { show_proposal_comparison(s); });
   }
-  EXPECT_EQ(item_change_description(s.items[1]),
+  EXPECT_EQ(item_change_description(s.document.items[1]),
             "A 1,00; 0,00   B 2,00; 0,00   ·   d 0,24 m   ·   h 2,10 m   ·   Brüstung 0,00 m");
-  EXPECT_TRUE(s.open_proposal);
+  EXPECT_TRUE(s.project_view.open_proposal);
 }
 
 }  // namespace

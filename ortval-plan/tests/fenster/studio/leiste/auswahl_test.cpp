@@ -18,10 +18,10 @@ namespace {
 
 app::EditorState wall_with_openings() {
   app::EditorState s;
-  s.items = fixtures::four_walls(1);
-  s.items.push_back(fixtures::window(11, {2, 0}, {3, 0}, 1));
-  s.items.push_back(fixtures::window(12, {5, 0}, {6, 0}, 1));
-  s.items.push_back(fixtures::door(13, {0, 2}, {0, 3}, 4));
+  s.document.items = fixtures::four_walls(1);
+  s.document.items.push_back(fixtures::window(11, {2, 0}, {3, 0}, 1));
+  s.document.items.push_back(fixtures::window(12, {5, 0}, {6, 0}, 1));
+  s.document.items.push_back(fixtures::door(13, {0, 2}, {0, 3}, 4));
   return s;
 }
 
@@ -39,10 +39,10 @@ TEST(SelectionPanel, SummaryCountsOpeningsOfSelectedWallsInNameOrder) {
   };
   for (const Row& r : rows) {
     app::EditorState s = wall_with_openings();
-    s.plan_interaction.selected = r.selected;
+    s.project_view.plan_interaction.selected = r.selected;
     const SelectionSummary sum = selection_summary(s);
     EXPECT_EQ(sum.parts, r.parts);
-    const auto notes = selection_notes(s.plan_interaction.offset, sum);
+    const auto notes = selection_notes(s.project_view.plan_interaction.offset, sum);
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "Öffnungen folgen ihrer Wand automatisch."),
               r.openings_note ? 1 : 0)
         << r.parts;
@@ -81,25 +81,25 @@ TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
   auto step = [&] { gui.bare([&] { studio::run_editor_frame(s); }); };
   step();
   std::vector<std::uint32_t> walls;
-  for (const app::Item& it : s.items)
+  for (const app::Item& it : s.document.items)
     if (it.kind == gebaeude::Kind::wall && walls.size() < 3) walls.push_back(it.id);
   ASSERT_EQ(walls.size(), 3u);
   studio::select_plan_elements(s, walls);
   ASSERT_TRUE(selection_panel_shown(s));
   step();
-  studio::start_offset_input(s, true);
-  s.plan_interaction.offset.dx = 40;
-  s.plan_interaction.offset.pick_in_plan = false;
+  studio::start_offset_input(s.project_view, true);
+  s.project_view.plan_interaction.offset.dx = 40;
+  s.project_view.plan_interaction.offset.pick_in_plan = false;
   step();
   ASSERT_TRUE(gruppe::offset_group(s)) << "the panel's accept is enabled";
-  const std::size_t before = s.items.size(), steps = s.history.undo.size();
+  const std::size_t before = s.document.items.size(), steps = s.document.history.undo.size();
   studio::copy_or_move_selection(s);  // what the panel's "Übernehmen" does
   step();
-  EXPECT_GE(s.items.size(), before + 3);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
-  EXPECT_FALSE(s.plan_interaction.offset.active());
+  EXPECT_GE(s.document.items.size(), before + 3);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
+  EXPECT_FALSE(s.project_view.plan_interaction.offset.active());
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.items.size(), before);
+  EXPECT_EQ(s.document.items.size(), before);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 app::EditorState house(std::size_t storeys) {
   app::EditorState s;
   auto f = fixtures::house_of(storeys);
-  s.model = f.model;
-  s.items = f.working;
+  s.document.model = f.model;
+  s.document.items = f.working;
   return s;
 }
 
@@ -47,34 +47,35 @@ TEST(StoreyStrip, RemovalButtonByStoreysAndWidth) {
     }
   }
   const StoreyStripContent two = storey_strip_content(house(2), 900);
-  EXPECT_EQ(two.remove_text, gebaeude::storey_label(house(2).model, 1) + " löschen");
+  EXPECT_EQ(two.remove_text, gebaeude::storey_label(house(2).document.model, 1) + " löschen");
 }
 
 TEST(StoreyStrip, ArrangementAgainstTheSingleStoreyView) {
   app::EditorState s = house(2);
-  s.view3d.single_storey = true;
-  s.view3d.camera.zoom = 4;
-  s.view3d.camera.pan_x = 0.3f;
-  s.view3d.camera.yaw = 0.2f;
+  s.view.view3d.single_storey = true;
+  s.view.view3d.camera.zoom = 4;
+  s.view.view3d.camera.pan_x = 0.3f;
+  s.view.view3d.camera.yaw = 0.2f;
   const StoreyStripContent single = storey_strip_content(s, 900);
   EXPECT_FALSE(single.compact || single.exploded || single.slider || single.roof);
 
-  EXPECT_FLOAT_EQ(choose_storey_arrangement(s, true), exploded_spacing);
-  EXPECT_FALSE(s.view3d.single_storey);
-  EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 1);
-  EXPECT_FLOAT_EQ(s.view3d.camera.pan_x, 0);
-  EXPECT_FLOAT_EQ(s.view3d.camera.yaw, 0.2f);  // the angles stay
+  EXPECT_FLOAT_EQ(choose_storey_arrangement(s.view, true), exploded_spacing);
+  EXPECT_FALSE(s.view.view3d.single_storey);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 1);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.pan_x, 0);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 0.2f);  // the angles stay
 
   // Only a changed value builds the scene anew.
-  s.scene_window = std::make_shared<raum::fenster::SceneWindow>();
-  const std::uint64_t revision = (*s.scene_window)->revision;
-  EXPECT_FALSE(apply_storey_view(s, s.view3d.storey_spacing_m, s.view3d.show_roof));
-  EXPECT_EQ((*s.scene_window)->revision, revision);
-  EXPECT_TRUE(apply_storey_view(s, exploded_spacing, s.view3d.show_roof));
-  EXPECT_GT((*s.scene_window)->revision, revision);
+  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane =
+      std::make_shared<raum::fenster::SceneWindow>();
+  const std::uint64_t revision = (*pane)->revision;
+  EXPECT_FALSE(apply_storey_view(s, pane, s.view.view3d.storey_spacing_m, s.view.view3d.show_roof));
+  EXPECT_EQ((*pane)->revision, revision);
+  EXPECT_TRUE(apply_storey_view(s, pane, exploded_spacing, s.view.view3d.show_roof));
+  EXPECT_GT((*pane)->revision, revision);
   EXPECT_TRUE(storey_strip_content(s, 900).exploded);
   EXPECT_FALSE(storey_strip_content(s, 600).slider);
-  EXPECT_TRUE(apply_storey_view(s, exploded_spacing, !s.view3d.show_roof));
+  EXPECT_TRUE(apply_storey_view(s, pane, exploded_spacing, !s.view.view3d.show_roof));
 }
 
 TEST(StoreyStrip, DrawsHeadlessWithAndWithoutABuilding) {
@@ -82,12 +83,13 @@ TEST(StoreyStrip, DrawsHeadlessWithAndWithoutABuilding) {
       {1200, 200}, "leiste", {}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   for (std::size_t storeys : {0, 3}) {
     app::EditorState s = storeys ? house(storeys) : app::EditorState{};
+    std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;
     bool removal = true;
     for (int i = 0; i < 2; ++i) {
-      gui.frame([&] { removal = show_storey_strip(s); });
+      gui.frame([&] { removal = show_storey_strip(s, pane); });
     }
     EXPECT_FALSE(removal);
-    EXPECT_FLOAT_EQ(s.view3d.storey_spacing_m, 0);
+    EXPECT_FLOAT_EQ(s.view.view3d.storey_spacing_m, 0);
   }
 }
 

@@ -20,16 +20,16 @@ using gebaeude::Kind;
 
 app::EditorState plain_state(std::uint8_t tool) {
   app::EditorState s;
-  s.items = fixtures::four_walls(1);
-  s.tool = app::EditorTool(tool);
+  s.document.items = fixtures::four_walls(1);
+  s.view.tool = app::EditorTool(tool);
   return s;
 }
 
 void select(app::EditorState& s, Kind kind) {
-  app::Item it = s.items[0];
+  app::Item it = s.document.items[0];
   it.kind = kind;
-  s.selection.item = it.id;
-  s.selection.copy = it;
+  s.project_view.selection.item = it.id;
+  s.project_view.selection.copy = it;
 }
 
 TEST(ToolPalette, WhatEachToolShows) {
@@ -78,18 +78,18 @@ TEST(ToolPalette, SelectionInspectorAndProposal) {
     EXPECT_EQ(c.join_button, k == Kind::wall || k == Kind::line) << int(k);
   }
   app::EditorState s3d = plain_state(8);
-  s3d.three_d_mode = true;
+  s3d.view.three_d_mode = true;
   EXPECT_FALSE(palette_content(s3d).join_button);
 
   // With a proposal open only the review strip shows, whatever the tool; accept waits while the plan
   // before it is on show.
   for (std::uint8_t tool : {0, 8, 11}) {
     app::EditorState s = plain_state(tool);
-    s.open_proposal = app::PlanProposal{};
+    s.project_view.open_proposal = app::PlanProposal{};
     PaletteContent c = palette_content(s);
     EXPECT_TRUE(c.review_strip && c.accept_enabled);
     EXPECT_TRUE(c.heading.empty() && c.hint.empty() && !c.join_button && !c.escape_line);
-    s.show_before = true;
+    s.project_view.show_before = true;
     EXPECT_FALSE(palette_content(s).accept_enabled);
   }
 }
@@ -103,47 +103,47 @@ TEST(StatusLine, WordsStoreyAndSelectionCaption) {
   EXPECT_EQ(c.mode_word, "Auswahl");
   EXPECT_TRUE(c.selection_caption.empty());
 
-  s.items[0].id = 7;
+  s.document.items[0].id = 7;
   select(s, Kind::wall);
-  s.selection.copy->kind = Kind::wall;
+  s.project_view.selection.copy->kind = Kind::wall;
   EXPECT_EQ(status_bar_content(s, 800).selection_caption, "Wand  07");
   EXPECT_TRUE(status_bar_content(s, 430).mode_word.empty()) << "narrow rows show no words";
   EXPECT_TRUE(status_bar_content(s, 430).selection_caption.empty());
 
-  s.step_start = gebaeude::Pt{1, 1};
+  s.project_view.step_start = gebaeude::Pt{1, 1};
   EXPECT_EQ(status_bar_content(s, 800).mode_word, "Maß eingeben oder weiterzeichnen");
-  s.step_start.reset();
+  s.project_view.step_start.reset();
 
   // The proposal's items are on show unless the plan before it is: the caption follows that list.
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   c = status_bar_content(s, 800);
   EXPECT_FALSE(c.model_menu);
   EXPECT_EQ(c.mode_word, "KI-Vorschlag");
   EXPECT_TRUE(c.selection_caption.empty()) << "the empty proposal lacks id 7";
-  s.show_before = true;
+  s.project_view.show_before = true;
   c = status_bar_content(s, 800);
   EXPECT_EQ(c.mode_word, "Original");
   EXPECT_EQ(c.selection_caption, "Wand  07");
-  s.open_proposal.reset();
-  s.show_before = false;
+  s.project_view.open_proposal.reset();
+  s.project_view.show_before = false;
 
-  s.three_d_mode = true;
+  s.view.three_d_mode = true;
   c = status_bar_content(s, 300);
   EXPECT_EQ(c.storey_label, "3D-Modell");
   EXPECT_FALSE(c.model_menu);
   EXPECT_FALSE(c.mode_word.empty()) << "the 3D view keeps its word down to 230 points";
   EXPECT_TRUE(status_bar_content(s, 230).mode_word.empty());
-  s.three_d_mode = false;
+  s.view.three_d_mode = false;
 
   raeume::Record waiting;
   waiting.state = raeume::RecordState::review;
-  s.model.rooms.records.push_back(waiting);
+  s.document.model.rooms.records.push_back(waiting);
   EXPECT_EQ(status_bar_content(s, 800).model_label, "Modell •");
-  s.model.rooms.records.back().state = raeume::RecordState::linked;
+  s.document.model.rooms.records.back().state = raeume::RecordState::linked;
   EXPECT_EQ(status_bar_content(s, 800).model_label, "Modell");
 
   auto house = fixtures::house_of(2);
-  s.model = house.model;
+  s.document.model = house.model;
   EXPECT_TRUE(status_bar_content(s, 800).storey_picker);
 }
 
@@ -155,14 +155,14 @@ TEST(ToolPalette, DrawnByTheEditorFrame) {
   app::EditorState& s = *state;
   auto step = [&] { gui.bare([&] { studio::run_editor_frame(s); }); };
   for (std::uint8_t tool : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) {
-    s.tool = app::EditorTool(tool);
+    s.view.tool = app::EditorTool(tool);
     step();
   }
-  s.tool = app::EditorTool(8);
-  s.open_proposal = app::PlanProposal{};
-  s.open_proposal->items = s.items;
+  s.view.tool = app::EditorTool(8);
+  s.project_view.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal->items = s.document.items;
   step();
-  EXPECT_TRUE(s.open_proposal.has_value()) << "drawing the strip decides nothing";
+  EXPECT_TRUE(s.project_view.open_proposal.has_value()) << "drawing the strip decides nothing";
 }
 
 // Under an open proposal the side panel lists its changes: a click on the added wall's line selects that
@@ -172,31 +172,32 @@ TEST(ToolPalette, ProposalChangesPickedInTheSidePanel) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
-  s.items = fixtures::four_walls(1);
+  s.document.items = fixtures::four_walls(1);
   std::uint32_t added = 1;
-  for (const app::Item& it : s.items) added = std::max(added, it.id + 1);
-  app::Item wall = s.items[0];
+  for (const app::Item& it : s.document.items) added = std::max(added, it.id + 1);
+  app::Item wall = s.document.items[0];
   wall.id = added;
   wall.a.y += 2;
   wall.b.y += 2;
-  s.open_proposal = app::PlanProposal{};
-  s.open_proposal->items = s.items;
-  s.open_proposal->items.push_back(wall);
-  s.open_proposal->original_commands = "[]";
+  s.project_view.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal->items = s.document.items;
+  s.project_view.open_proposal->items.push_back(wall);
+  s.project_view.open_proposal->original_commands = "[]";
   auto step = [&](float x, float y, bool down) {
     ImGui::GetIO().MousePos = {x, y};
     ImGui::GetIO().MouseDown[0] = down;
     gui.bare([&] { studio::run_editor_frame(s); });
   };
   step(0, 0, false);
-  for (float y = 890; y > 60 && s.selection.item != added && s.open_proposal; y -= 6) {
+  for (float y = 890; y > 60 && s.project_view.selection.item != added && s.project_view.open_proposal;
+       y -= 6) {
     step(1250, y, false);
     step(1250, y, true);
     step(1250, y, false);
   }
-  ASSERT_TRUE(s.open_proposal.has_value()) << "only the comparison was clicked";
-  EXPECT_EQ(s.selection.item, std::optional<std::uint32_t>(added));
-  EXPECT_EQ(s.items.size(), 4u) << "the storey keeps its walls";
+  ASSERT_TRUE(s.project_view.open_proposal.has_value()) << "only the comparison was clicked";
+  EXPECT_EQ(s.project_view.selection.item, std::optional<std::uint32_t>(added));
+  EXPECT_EQ(s.document.items.size(), 4u) << "the storey keeps its walls";
 }
 
 }  // namespace

@@ -44,32 +44,32 @@ TEST(PlanBars, HintTextsByStateAndWidth) {
     float width;
     std::optional<std::string> hint;
   };
-  const auto proposal = [](app::EditorState& s) { s.open_proposal.emplace(); };
+  const auto proposal = [](app::EditorState& s) { s.project_view.open_proposal.emplace(); };
   const auto chain_tool_drawing = [](app::EditorState& s) {
-    s.tool = app::EditorTool::WallRectangle;
-    s.chain_start = gebaeude::Pt{1, 1};
+    s.view.tool = app::EditorTool::WallRectangle;
+    s.project_view.chain_start = gebaeude::Pt{1, 1};
   };
   const auto typing = [](app::EditorState& s) {
-    s.tool = app::EditorTool(0);
-    s.typed_length = "3,25";
+    s.view.tool = app::EditorTool(0);
+    s.project_view.typed_length = "3,25";
   };
   const Case cases[] = {
       {"proposal, short", proposal, 500, "Vorschau"},
       {"proposal, full", proposal, 700, "Vorschlag rechts prüfen"},
-      {"3D, short", [](app::EditorState& s) { s.three_d_mode = true; }, 500, "3D"},
+      {"3D, short", [](app::EditorState& s) { s.view.three_d_mode = true; }, 500, "3D"},
       {"chain, short", chain_tool_drawing, 500, "Wandzug"},
       {"chain, full", chain_tool_drawing, 661, "Nächster Punkt oder Maß   ·   Esc beendet"},
       {"select at 660", [](app::EditorState&) {}, 660, "Auswahl"},
       {"select at 380", [](app::EditorState&) {}, 380, std::nullopt},
       {"door, full",
-       [](app::EditorState& s) { s.tool = app::EditorTool(3); },
+       [](app::EditorState& s) { s.view.tool = app::EditorTool(3); },
        900,
        "Position anklicken   ·   Esc beendet"},
       {"dim, full",
-       [](app::EditorState& s) { s.tool = app::EditorTool(5); },
+       [](app::EditorState& s) { s.view.tool = app::EditorTool(5); },
        900,
        "Ersten Punkt setzen   ·   Umschalt für Achsen"},
-      {"pan, short", [](app::EditorState& s) { s.tool = app::EditorTool::Pan; }, 381, "Verschieben"},
+      {"pan, short", [](app::EditorState& s) { s.view.tool = app::EditorTool::Pan; }, 381, "Verschieben"},
       {"typed at 300", typing, 300, "3,25   Enter"},
   };
   for (const Case& c : cases) {
@@ -80,10 +80,10 @@ TEST(PlanBars, HintTextsByStateAndWidth) {
   app::EditorState s;
   EXPECT_EQ(pointer_text({1.25, -3}), "X  1.250     Y  -3.000  m");
   EXPECT_FALSE(object_count_text(s, 889));
-  s.items.resize(3);
+  s.document.items.resize(3);
   EXPECT_EQ(object_count_text(s, 890), "3 Objekte");
-  s.open_proposal.emplace();
-  s.open_proposal->items.resize(5);
+  s.project_view.open_proposal.emplace();
+  s.project_view.open_proposal->items.resize(5);
   EXPECT_EQ(object_count_text(s, 890), "5 Objekte") << "the proposal's items while it is shown";
 }
 
@@ -97,7 +97,7 @@ TEST(PlanBars, ToolButtonFollowsEditingEnabled) {
     };
     frame(true);
     frame(false);
-    EXPECT_EQ(s.tool, editing ? 0 : app::EditorTool::Select) << editing;
+    EXPECT_EQ(s.view.tool, editing ? 0 : app::EditorTool::Select) << editing;
   }
 }
 

@@ -56,25 +56,25 @@ TEST(DirectCommands, SignedMillimetres) {
 struct Editor {
   app::EditorState s;
   Editor() {
-    s.items = fixtures::four_walls(1);
-    s.items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
-    s.saved_items = s.items;
+    s.document.items = fixtures::four_walls(1);
+    s.document.items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
+    s.document.saved_items = s.document.items;
   }
   void select(std::uint32_t id) {
-    s.selection.item = id;
-    s.selection.copy =
-        *std::find_if(s.items.begin(), s.items.end(), [&](const auto& i) { return i.id == id; });
+    s.project_view.selection.item = id;
+    s.project_view.selection.copy = *std::find_if(
+        s.document.items.begin(), s.document.items.end(), [&](const auto& i) { return i.id == id; });
   }
 };
 
 TEST(DirectCommands, AMoveOpensAProposalAndLeavesTheModel) {
   Editor e;
   e.select(5);
-  e.s.tool = app::EditorTool(1);
-  const auto before = e.s.items;
+  e.s.view.tool = app::EditorTool(1);
+  const auto before = e.s.document.items;
   ASSERT_TRUE(run_direct_command(e.s, "Verschiebe das ausgewählte Objekt 40 cm nach rechts."));
-  ASSERT_TRUE(e.s.open_proposal);
-  const auto& p = *e.s.open_proposal;
+  ASSERT_TRUE(e.s.project_view.open_proposal);
+  const auto& p = *e.s.project_view.open_proposal;
   EXPECT_EQ(p.title, "Direktbefehl · ohne Modell · #5\nΔX +400 mm   ΔY +0 mm");
   EXPECT_EQ(p.focus, 5u);
   EXPECT_FALSE(p.adjusted);
@@ -83,10 +83,10 @@ TEST(DirectCommands, AMoveOpensAProposalAndLeavesTheModel) {
   const auto& door = p.items.back();
   EXPECT_NEAR(door.a.x, 2.4, 1e-12);
   EXPECT_NEAR(door.b.x, 3.4, 1e-12);
-  EXPECT_EQ(e.s.items, before);
-  EXPECT_FALSE(e.s.status_notice);
-  EXPECT_EQ(e.s.tool, app::EditorTool::Select);
-  EXPECT_EQ(e.s.selection.item, 5u);
+  EXPECT_EQ(e.s.document.items, before);
+  EXPECT_FALSE(e.s.project_view.status_notice);
+  EXPECT_EQ(e.s.view.tool, app::EditorTool::Select);
+  EXPECT_EQ(e.s.project_view.selection.item, 5u);
 }
 
 TEST(DirectCommands, RefusalsAreWarningsAndChangeNothing) {
@@ -112,32 +112,32 @@ TEST(DirectCommands, RefusalsAreWarningsAndChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Editor e;
-    e.s.open_proposal.emplace();
-    e.s.open_proposal->order_text = "alt";
-    if (c.selected) e.s.selection.item = *c.selected;
+    e.s.project_view.open_proposal.emplace();
+    e.s.project_view.open_proposal->order_text = "alt";
+    if (c.selected) e.s.project_view.selection.item = *c.selected;
     EXPECT_TRUE(run_direct_command(e.s, c.order));
-    ASSERT_TRUE(e.s.status_notice);
-    EXPECT_EQ(e.s.status_notice->kind, 1);
+    ASSERT_TRUE(e.s.project_view.status_notice);
+    EXPECT_EQ(e.s.project_view.status_notice->kind, 1);
     if (c.notice) {
-      EXPECT_EQ(e.s.status_notice->text, c.notice);
+      EXPECT_EQ(e.s.project_view.status_notice->text, c.notice);
     }
-    EXPECT_EQ(e.s.open_proposal->order_text, "alt");
+    EXPECT_EQ(e.s.project_view.open_proposal->order_text, "alt");
   }
   Editor e;
   EXPECT_FALSE(run_direct_command(e.s, "Zeichne ein Fenster"));
-  EXPECT_FALSE(e.s.status_notice);
+  EXPECT_FALSE(e.s.project_view.status_notice);
 }
 
 TEST(DirectCommands, TheSendButtonTestFollowsTheOrderFieldAndTheMultipleSelection) {
   Editor e;
-  e.s.assistant_fields.floor_plan_order = "verschiebe um 1 m nach rechts";
-  EXPECT_TRUE(is_direct_command(e.s));
-  e.s.plan_interaction.selected = {1, 2};
-  EXPECT_FALSE(is_direct_command(e.s));
-  e.s.open_proposal = app::PlanProposal{};
-  EXPECT_TRUE(is_direct_command(e.s));
-  e.s.assistant_fields.floor_plan_order = "verschiebe um 25 nach links";
-  EXPECT_FALSE(is_direct_command(e.s));
+  e.s.project_view.assistant_fields.floor_plan_order = "verschiebe um 1 m nach rechts";
+  EXPECT_TRUE(is_direct_command(e.s.project_view));
+  e.s.project_view.plan_interaction.selected = {1, 2};
+  EXPECT_FALSE(is_direct_command(e.s.project_view));
+  e.s.project_view.open_proposal = app::PlanProposal{};
+  EXPECT_TRUE(is_direct_command(e.s.project_view));
+  e.s.project_view.assistant_fields.floor_plan_order = "verschiebe um 25 nach links";
+  EXPECT_FALSE(is_direct_command(e.s.project_view));
 }
 
 }  // namespace

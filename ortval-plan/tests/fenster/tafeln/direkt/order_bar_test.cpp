@@ -16,33 +16,34 @@ namespace {
 app::EditorState plan_of(std::size_t items) {
   app::EditorState s;
   for (std::uint32_t i = 0; i < items; ++i)
-    s.items.push_back(fixtures::wall(i + 1, {double(i), 0}, {double(i), 1}));
+    s.document.items.push_back(fixtures::wall(i + 1, {double(i), 0}, {double(i), 1}));
   return s;
 }
 
 app::EditorState room_with_door() {
   app::EditorState s;
-  s.items = fixtures::four_walls(1);
-  s.items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
-  s.saved_items = s.items;
+  s.document.items = fixtures::four_walls(1);
+  s.document.items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
+  s.document.saved_items = s.document.items;
   return s;
 }
 
 void select(app::EditorState& s, std::uint32_t id) {
-  s.selection.item = id;
-  s.selection.copy = *std::find_if(s.items.begin(), s.items.end(), [&](const auto& i) { return i.id == id; });
+  s.project_view.selection.item = id;
+  s.project_view.selection.copy = *std::find_if(
+      s.document.items.begin(), s.document.items.end(), [&](const auto& i) { return i.id == id; });
 }
 
 TEST(OrderBar, ContextLineAndPopupByItemCountAndSelection) {
   app::EditorState small = plan_of(48), large = plan_of(49);
   EXPECT_EQ(context_line(small), "Gesamter Plan");
   EXPECT_EQ(context_line(large), "Objekt wählen");
-  EXPECT_EQ(default_context_name(large), "Umgebung");
+  EXPECT_EQ(default_context_name(large.document), "Umgebung");
   select(large, 7);
   EXPECT_EQ(context_line(large), "");
   EXPECT_EQ(context_popup_text(large, 1), "Auswahl  #7");
   EXPECT_EQ(context_popup_text(large, 0), "Umgebung");
-  large.plan_interaction.selected = {1, 2, 3};
+  large.project_view.plan_interaction.selected = {1, 2, 3};
   EXPECT_EQ(context_line(large), "Auswahl · 3");
   EXPECT_EQ(order_hint(large), "Auswahl verschieben oder kopieren …");
   EXPECT_EQ(order_hint(small), "Was soll ich zeichnen oder ändern?");
@@ -56,16 +57,17 @@ TEST(OrderBar, ExamplesAndTheSendButton) {
   select(s, 1);
   EXPECT_TRUE(order_example(s).starts_with("Setze in die gewählte Wand mittig ein 2 Meter breites Fenster."));
   select(s, 5);
-  s.assistant_fields.floor_plan_order = order_example(s);
-  EXPECT_EQ(s.assistant_fields.floor_plan_order, "Verschiebe das ausgewählte Objekt 40 cm nach rechts.");
+  s.project_view.assistant_fields.floor_plan_order = order_example(s);
+  EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order,
+            "Verschiebe das ausgewählte Objekt 40 cm nach rechts.");
   EXPECT_EQ(send_button(s, true).label, "Direkte Vorschau");
   EXPECT_EQ(send_button(s, false).label, "Vorschau");
-  s.assistant_fields.floor_plan_order = "Zeichne einen Flur.";
+  s.project_view.assistant_fields.floor_plan_order = "Zeichne einen Flur.";
   EXPECT_EQ(send_button(s, true).label, "Vorschlag erstellen");
   EXPECT_EQ(send_button(s, true).hover, "Lokal berechnen. Änderungen erst nach deiner Freigabe.");
   // A multiple selection outside a proposal never claims a direct command.
-  s.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
-  s.plan_interaction.selected = {1, 5};
+  s.project_view.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
+  s.project_view.plan_interaction.selected = {1, 5};
   EXPECT_EQ(send_button(s, true).label, "Vorschlag erstellen");
   EXPECT_EQ(order_example(s), "Kopiere die Auswahl 9 m nach oben. Der horizontale Abstand bleibt gleich.");
 }
@@ -83,30 +85,32 @@ TEST(OrderBar, FacesSendingAndCancelling) {
   EXPECT_EQ(order_bar_face(s), OrderBarFace::input);
   frame();
   submit_order(s);  // an empty field sends nothing
-  EXPECT_FALSE(s.assistant_order || s.open_proposal || s.status_notice);
+  EXPECT_FALSE(s.project_view.assistant_order || s.project_view.open_proposal ||
+               s.project_view.status_notice);
 
   select(s, 5);
-  s.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
+  s.project_view.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
   submit_order(s);
-  ASSERT_TRUE(s.open_proposal);
+  ASSERT_TRUE(s.project_view.open_proposal);
   EXPECT_EQ(order_bar_face(s), OrderBarFace::proposal);
   frame();
-  s.open_proposal.reset();
+  s.project_view.open_proposal.reset();
 
-  s.assistant_order = app::FloorPlanOrder{};
-  s.assistant_order->text = "Zeichne einen Flur.";
-  s.assistant_order->started_at = std::chrono::steady_clock::now() - std::chrono::seconds(12);
+  s.project_view.assistant_order = app::FloorPlanOrder{};
+  s.project_view.assistant_order->text = "Zeichne einen Flur.";
+  s.project_view.assistant_order->started_at = std::chrono::steady_clock::now() - std::chrono::seconds(12);
   EXPECT_EQ(order_bar_face(s), OrderBarFace::running);
-  EXPECT_EQ(running_status_line(s, s.assistant_order->started_at + std::chrono::milliseconds(12500)),
-            "Modell startet   ·   12 s");
+  EXPECT_EQ(
+      running_status_line(s, s.project_view.assistant_order->started_at + std::chrono::milliseconds(12500)),
+      "Modell startet   ·   12 s");
   frame();
-  const auto items = s.items;
+  const auto items = s.document.items;
   cancel_running_order(s);
-  EXPECT_FALSE(s.assistant_order);
-  EXPECT_EQ(s.status_notice->text, "Auftrag verworfen.");
-  EXPECT_EQ(s.items, items);
+  EXPECT_FALSE(s.project_view.assistant_order);
+  EXPECT_EQ(s.project_view.status_notice->text, "Auftrag verworfen.");
+  EXPECT_EQ(s.document.items, items);
 
-  s.dictation_channel.emplace();
+  s.session.dictation_channel.emplace();
   EXPECT_EQ(order_bar_face(s), OrderBarFace::dictation);
   frame();
 }
@@ -117,9 +121,9 @@ int entry_calls = 0;
 TEST(OrderBar, SendingGoesToTheEntryHandedIn) {
   plattform::testing::HeadlessWindow gui({1200, 200}, "Auftrag");
   app::EditorState s = room_with_door();
-  s.assistant_fields.floor_plan_order = "Zeichne einen Flur.";
+  s.project_view.assistant_fields.floor_plan_order = "Zeichne einen Flur.";
   auto entry = [](app::EditorState& st) {
-    ++entry_calls, st.assistant_fields.floor_plan_order += " (genommen)";
+    ++entry_calls, st.project_view.assistant_fields.floor_plan_order += " (genommen)";
   };
   ASSERT_EQ(send_button(s, true).label, "Vorschlag erstellen");
   for (int i = 0; i < 4; ++i) {
@@ -129,8 +133,8 @@ TEST(OrderBar, SendingGoesToTheEntryHandedIn) {
     });
   }
   EXPECT_EQ(entry_calls, 1);
-  EXPECT_EQ(s.assistant_fields.floor_plan_order, "Zeichne einen Flur. (genommen)");
-  EXPECT_FALSE(s.assistant_order || s.open_proposal);
+  EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order, "Zeichne einen Flur. (genommen)");
+  EXPECT_FALSE(s.project_view.assistant_order || s.project_view.open_proposal);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ app::EditorState plan() {
   l.thick = l.height = l.sill = 0;
   Item thin = fixtures::wall(3, {0, 20}, {6, 20});
   thin.thick = 0.1;
-  s.items = {w, l, thin};
+  s.document.items = {w, l, thin};
   return s;
 }
 
@@ -64,11 +64,11 @@ TEST(Offsets, ClearDistanceMeasuresBetweenFacesAndCopiesKeepHeightAndSill) {
   auto s = plan();
   const OffsetRequest r{
       .source = 1, .distance = 1000, .count = 3, .thickness = 240, .right = true, .clear = true};
-  const auto copies = make_offset_copies(r, s.items[0]);
+  const auto copies = make_offset_copies(r, s.document.items[0]);
   ASSERT_EQ(copies.size(), 3u);
   EXPECT_NEAR(copies[0].a.y, 1.3025, 1e-12);  // "Rechts" along +X lies at larger Y
   EXPECT_NEAR(copies[1].a.y - copies[0].a.y, 1.24, 1e-12);
-  EXPECT_EQ(first_axis_text(r, s.items[0]), "Erste Achse   1302.5 mm");
+  EXPECT_EQ(first_axis_text(r, s.document.items[0]), "Erste Achse   1302.5 mm");
   for (const Item& c : copies) {
     EXPECT_EQ(c.kind, Kind::wall);
     EXPECT_EQ(c.thick, 0.24);
@@ -78,10 +78,10 @@ TEST(Offsets, ClearDistanceMeasuresBetweenFacesAndCopiesKeepHeightAndSill) {
   }
   auto left = r;
   left.right = false;
-  EXPECT_LT(make_offset_copies(left, s.items[0])[0].a.y, 0);
+  EXPECT_LT(make_offset_copies(left, s.document.items[0])[0].a.y, 0);
   auto lines = r;
   lines.as_lines = true;
-  const auto as_lines = make_offset_copies(lines, s.items[0]);
+  const auto as_lines = make_offset_copies(lines, s.document.items[0]);
   EXPECT_EQ(as_lines[0].kind, Kind::line);
   EXPECT_EQ(as_lines[0].thick + as_lines[0].height + as_lines[0].sill, 0.0);
   EXPECT_NEAR(as_lines[0].a.y, 1.0, 1e-12);
@@ -91,14 +91,14 @@ TEST(Offsets, ClearDistanceMeasuresBetweenFacesAndCopiesKeepHeightAndSill) {
   ASSERT_EQ(applied->size(), 6u);
   EXPECT_EQ((*applied)[3].id, 4u);
   EXPECT_EQ((*applied)[5].id, 6u);
-  EXPECT_EQ(s.items.size(), 3u);  // the state is not changed
+  EXPECT_EQ(s.document.items.size(), 3u);  // the state is not changed
 }
 
 TEST(Offsets, CopiesMayNotLandOnParallelItemsOrHitOpenings) {
   auto s = plan();
   Item other = fixtures::wall(7, {1, 2}, {5, 2});
   other.thick = 0.24;
-  s.items.push_back(other);
+  s.document.items.push_back(other);
   const OffsetRequest onto{.source = 1, .distance = 1000, .count = 3, .thickness = 240};
   EXPECT_EQ(refusal(onto, s), "Kopie 2 überlagert Wand 7. Abstand oder Seite ändern.");
   auto away = onto;
@@ -110,35 +110,35 @@ TEST(Offsets, CopiesMayNotLandOnParallelItemsOrHitOpenings) {
   nearer.thick = 0.24;
   Item beside = fixtures::wall(12, {0.5, 1}, {3, 1});
   beside.thick = 0.24;
-  s.items.push_back(nearer);
-  s.items.push_back(beside);
+  s.document.items.push_back(nearer);
+  s.document.items.push_back(beside);
   EXPECT_EQ(refusal(onto, s), "Kopie 1 überlagert Wand 11. Abstand oder Seite ändern.");
 
   auto with_window = plan();
   Item cross = fixtures::wall(7, {3, -1}, {3, 4});
   cross.thick = 0.3;
-  with_window.items.push_back(cross);
-  with_window.items.push_back(fixtures::window(8, {3, 0.5}, {3, 2.0}, 7));
+  with_window.document.items.push_back(cross);
+  with_window.document.items.push_back(fixtures::window(8, {3, 0.5}, {3, 2.0}, 7));
   EXPECT_EQ(refusal({.source = 1, .distance = 1000, .count = 1, .thickness = 240}, with_window),
             "Kopie 1 trifft auf Fenster 8. Lage prüfen.");
 
   const OffsetRequest line_onto{.source = 2, .distance = 1000, .count = 1, .right = false, .as_lines = true};
   auto lines = plan();
-  Item l2 = lines.items[1];
+  Item l2 = lines.document.items[1];
   l2.id = 9;
   l2.a = {3, 9};
   l2.b = {8, 9};
-  lines.items.push_back(l2);
+  lines.document.items.push_back(l2);
   EXPECT_EQ(refusal(line_onto, lines), "Kopie 1 überlagert Linie 9. Abstand oder Seite ändern.");
 }
 
 TEST(Offsets, DialogTextsAndSideClicks) {
   const auto s = plan();
-  EXPECT_EQ(total_length_text({.source = 2, .count = 3, .as_lines = true}, s.items[1]),
+  EXPECT_EQ(total_length_text({.source = 2, .count = 3, .as_lines = true}, s.document.items[1]),
             "Gesamtlänge   12.000 m");
-  EXPECT_EQ(first_axis_text({.source = 1, .distance = 250}, s.items[0]), "Erste Achse   250 mm");
-  EXPECT_TRUE(click_on_right(s.items[0], {3, 1}));
-  EXPECT_FALSE(click_on_right(s.items[0], {3, -1}));
+  EXPECT_EQ(first_axis_text({.source = 1, .distance = 250}, s.document.items[0]), "Erste Achse   250 mm");
+  EXPECT_TRUE(click_on_right(s.document.items[0], {3, 1}));
+  EXPECT_FALSE(click_on_right(s.document.items[0], {3, -1}));
 }
 
 TEST(Offsets, TheDialogDrawsAHeadlessFrameWithItsVerdict) {

@@ -17,8 +17,8 @@ profil::Link link(std::string tool, std::vector<std::string> targets) {
   return l;
 }
 
-gebaeude::Model with_links(std::size_t count) {
-  gebaeude::Model m;
+projekt::Book with_links(std::size_t count) {
+  projekt::Book m;
   for (std::size_t k = 0; k < count; ++k) {
     m.cuts.emplace("cut-" + std::to_string(k),
                    link("tool-" + std::to_string(k), {"target-" + std::to_string(k)}));
@@ -30,19 +30,19 @@ gebaeude::Model with_links(std::size_t count) {
 
 TEST(BodyLinks, CountKeysAndSharedTargets) {
   const std::string bad_key = "Ungültige Kennung einer Verschneidung.";
-  gebaeude::Model shared = with_links(2);
+  projekt::Book shared = with_links(2);
   shared.cuts["cut-1"].targets.push_back("target-0");
-  gebaeude::Model tool_as_target = with_links(2);
+  projekt::Book tool_as_target = with_links(2);
   tool_as_target.cuts["cut-1"].targets = {"tool-0"};
-  gebaeude::Model body_key = with_links(1);
+  projekt::Book body_key = with_links(1);
   body_key.solids["cut-0"] = {};
-  gebaeude::Model missing_tool = with_links(2);
+  projekt::Book missing_tool = with_links(2);
   missing_tool.solids.erase("tool-1");
-  gebaeude::Model missing_target = with_links(1);
+  projekt::Book missing_target = with_links(1);
   missing_target.cuts["cut-0"].targets.push_back("weg");
   struct Case {
     const char* name;
-    gebaeude::Model model;
+    projekt::Book model;
     std::string text;
   };
   const Case cases[] = {

@@ -24,7 +24,7 @@ TEST(Envelope, OneStoreyWithoutHouseSplitsWallsAtRoomBordersAndOpeningsWithThem)
   gebaeude::Items items = fixtures::four_walls(1);
   items.push_back(wall(5, {5, 0}, {5, 10}));
   items.push_back(fixtures::door(6, {4, 0}, {6, 0}, 1));
-  gebaeude::Model model = projekt::default_book();
+  projekt::Book model = projekt::default_book();
   auto m = analyse_building_envelope(items, model);
   ASSERT_EQ(m.zones.size(), 2u);
   for (const auto& z : m.zones) {
@@ -70,7 +70,7 @@ TEST(Envelope, GapsForShortWallsFreeEndsAndNoRoom) {
   gebaeude::Items items = fixtures::four_walls(1);
   items[1].height = 2.499;
   items.push_back(wall(7, {2, 2}, {3, 3}));  // stands free inside
-  gebaeude::Model model = projekt::default_book();
+  projekt::Book model = projekt::default_book();
   auto m = analyse_building_envelope(items, model);
   EXPECT_EQ(count_gaps(m, "Wand reicht nicht exakt bis zur lichten Geschosshöhe."), 1u);
   EXPECT_GE(count_gaps(m, "Freies Wandende. Hülle oder Teilwand prüfen."), 2u);
@@ -121,7 +121,7 @@ TEST(RoomEntries, NewRoomsAreNumberedAroundNumbersInUse) {
   gebaeude::Items items = fixtures::four_walls(1, 9);
   items.push_back(wall(5, {3, 0}, {3, 9}));
   items.push_back(wall(6, {6, 0}, {6, 9}));
-  gebaeude::Model model = projekt::default_book();
+  projekt::Book model = projekt::default_book();
   auto rooms = raeume::detect_rooms(items);
   ASSERT_EQ(rooms.size(), 3u);
   auto fresh = analyse::room_entries_of_storey(model, 0, rooms);
@@ -199,7 +199,7 @@ TEST(RunRecords, KeepTheLastTwoDistinctRunsAndPassTheirChecks) {
 }
 
 TEST(TraceFingerprints, SlabsFollowTheDatumAndDetailsTheirBuildUp) {
-  gebaeude::Model plain = projekt::default_book();
+  projekt::Book plain = projekt::default_book();
   EXPECT_EQ(analyse::slabs_fingerprint(plain), grundlage::hashing::sha256_hex("null"));
   auto house = fixtures::house_of(2);
   const std::string slabs = analyse::slabs_fingerprint(house.model);
@@ -225,7 +225,7 @@ TEST(EnvelopeAnalysisInput, ChangesOnlyWithTheEntriesTheAnalysisReads) {
   gebaeude::Item line = wall(6, {1, 1}, {2, 2});
   line.kind = gebaeude::Kind::line;
   items.push_back(line);
-  gebaeude::Model model = projekt::default_book();
+  projekt::Book model = projekt::default_book();
   const auto faces = analyse_building_envelope(items, model).faces;
   const analyse::Trace first = analyse::envelope_analysis_input(items, model, faces);
   EXPECT_EQ(analyse::envelope_analysis_input(items, model, faces), first);
@@ -240,7 +240,7 @@ TEST(EnvelopeAnalysisInput, ChangesOnlyWithTheEntriesTheAnalysisReads) {
   for (const auto& [token, part] : first.parts)
     EXPECT_EQ(after_move.parts.at(token) == part, token != "item/5") << token;
 
-  gebaeude::Model built = model;
+  projekt::Book built = model;
   built.walls[2] = detail::Spec{};
   const analyse::Trace after_buildup = analyse::envelope_analysis_input(items, built, faces);
   for (const auto& [token, part] : first.parts)

@@ -195,7 +195,7 @@ TEST(SunAnalysis, ShownTerrainIsRelativeToTheDatumAndShadedBySlope) {
 TEST(SunAnalysis, BodySceneHoldsLandingStairs) {
   using namespace ortval::baukoerper;
   auto f = fixtures::house_of(2);
-  gebaeude::Model& m = f.model;
+  projekt::Book& m = f.model;
   const std::vector<Pt> ring{{20, -10}, {40, -10}, {40, 10}, {20, 10}};
   Body low = new_body(BodyKind::slab, ring, m);
   low.id = "K-low";

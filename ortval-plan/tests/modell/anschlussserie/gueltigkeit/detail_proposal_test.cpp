@@ -13,11 +13,10 @@ namespace {
 using namespace ortval;
 using detail::DetailDraft;
 using gebaeude::Items;
-using gebaeude::Model;
 
 // Wall 1 of `thick` metres with window 10 on a one-storey house.
 struct Scene {
-  Model model;
+  projekt::Book model;
   Items items;
   explicit Scene(double thick = 0.36) {
     auto f = fixtures::house_of(1, 0);

@@ -14,7 +14,7 @@ using fixtures::message;
 
 // Windows 10 and 11 in the 0.36 m wall 1 are marked.
 struct Scene {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
   JunctionSeries series;
   Scene() {

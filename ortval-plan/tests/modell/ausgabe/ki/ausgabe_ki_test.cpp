@@ -42,7 +42,7 @@ TEST(OutputOrder, RequestAndUserText) {
 TEST(OutputOrder, AnswersReadAndMapped) {
   const ausgabe::Meta meta;
   const gebaeude::Items plan = beispiel::build_example_plan();
-  const gebaeude::Model model;
+  const projekt::Book model;
   struct Case {
     const char* content;
     const char* expected;
@@ -76,7 +76,7 @@ TEST(OutputOrder, TheDryRunPrintsTheSheetsBeforeAProposalIsMade) {
   meta.project = "Haus 日";
   const auto reply = read_output_reply(R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})");
   ASSERT_TRUE(reply);
-  auto refused = apply_plan_output_reply(*reply, meta, beispiel::build_example_plan(), gebaeude::Model{});
+  auto refused = apply_plan_output_reply(*reply, meta, beispiel::build_example_plan(), projekt::Book{});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Das Zeichen „日“ lässt sich in der PDF-Schrift nicht abbilden.");
 }
@@ -117,7 +117,7 @@ TEST(OutputOrder, RunFromSendingToTheProposal) {
   standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})",
                   R"({"lang":"DE","paper":"A3","scale":50,"revision":"A"})"});
   const gebaeude::Items plan = beispiel::build_example_plan();
-  gebaeude::Model model;
+  projekt::Book model;
   model.meta = ausgabe::Meta{};  // with project data
   lokal::SharedLocalModelService owner;
   OutputOrderRun run;

@@ -18,7 +18,7 @@ using namespace ortval::baukoerper;
 using fixtures::message;
 
 Body slab() {
-  gebaeude::Model none;
+  projekt::Book none;
   Body b = new_body(BodyKind::slab, {{0, 0}, {8, 0}, {8, 6}, {0, 6}}, none);
   return b;
 }
@@ -102,7 +102,7 @@ TEST(CheckBuildingBody, LimitsAndRules) {
 }
 
 TEST(CheckBuildingBody, BasementWallStrip) {
-  gebaeude::Model none;
+  projekt::Book none;
   Volumes ex = example_bodies(none);
   Body cellar = ex.bodies[0];
   EXPECT_EQ(message(check_building_body(cellar)), "ok");
@@ -125,7 +125,7 @@ TEST(NewBody, DefaultsFollowTheHouse) {
   EXPECT_EQ(cellar.label, "Untergeschoss");
   EXPECT_FALSE(cellar.level);
   EXPECT_DOUBLE_EQ(cellar.z, -2.95);
-  gebaeude::Model none;
+  projekt::Book none;
   EXPECT_DOUBLE_EQ(new_body(BodyKind::roof, {}, none).z, 3.52);
 
   Cut c = cut_from_corners({3, std::nan("")}, {1, 2});

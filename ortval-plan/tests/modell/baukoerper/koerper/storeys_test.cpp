@@ -33,7 +33,7 @@ double lowest_z(const std::vector<baukoerper::BodyTriangle>& ts) {
 
 TEST(BodiesByStorey, OrdinalsHeightsAndRoofs) {
   auto f = fixtures::house_of(3);
-  const Model& m = f.model;
+  const projekt::Book& m = f.model;
   auto token = [&](std::size_t n) { return identitaet::identity_token_u64(m.identities, "storey", n); };
   using K = baukoerper::BodyKind;
   const std::vector<baukoerper::Body> bodies{

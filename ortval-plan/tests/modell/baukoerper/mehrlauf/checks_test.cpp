@@ -14,7 +14,7 @@ using namespace ortval;
 using namespace ortval::baukoerper;
 using fixtures::message;
 
-Volumes with_stair(const gebaeude::Model& model) {
+Volumes with_stair(const projekt::Book& model) {
   Volumes v;
   Body up = new_body(BodyKind::slab, {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, model);
   up.level.reset();
@@ -28,7 +28,7 @@ Volumes with_stair(const gebaeude::Model& model) {
 }
 
 TEST(CheckVolumes, CountsIdsAndLinkedOpening) {
-  gebaeude::Model none;
+  projekt::Book none;
   EXPECT_EQ(message(check_volumes(example_bodies(none))), "ok");
   EXPECT_EQ(message(resolve_building_bodies(example_bodies(none), none)), "ok");
   const Volumes good = with_stair(none);
@@ -50,7 +50,7 @@ TEST(CheckVolumes, CountsIdsAndLinkedOpening) {
       {"short body id", [](Volumes& v) { v.bodies[0].id = "K1"; }, ids},
       {"cut id of another body",
        [](Volumes& v) {
-         gebaeude::Model none;
+         projekt::Book none;
          Body other = new_body(BodyKind::slab, {{10, 0}, {12, 0}, {12, 2}}, none);
          other.level.reset();
          other.id = v.bodies[0].cuts[0].id;
@@ -92,7 +92,7 @@ TEST(ResolveBuildingBodies, StoreysAndStairs) {
   EXPECT_EQ(message(resolve_building_bodies(v, f.model)),
             "EG · Seitenflügel verweist auf ein fehlendes Geschoss. In Baukörper den Höhenbezug wechseln.");
 
-  gebaeude::Model none;
+  projekt::Book none;
   Volumes low = with_stair(none);
   low.bodies[0].z = 0.3;
   EXPECT_EQ(message(resolve_building_bodies(low, none)),

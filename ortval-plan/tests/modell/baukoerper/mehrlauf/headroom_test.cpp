@@ -52,7 +52,7 @@ std::vector<Body> with_exit(std::vector<Body> more) {
 }
 
 TEST(FindHeadroomClash, LimitsOfTheBox) {
-  gebaeude::Model none;
+  projekt::Book none;
   const Turn t = stair();
   const std::vector<Body> bodies = with_exit({});
   auto body = build_turn_body(t, bodies, none);
@@ -79,7 +79,7 @@ TEST(FindHeadroomClash, LimitsOfTheBox) {
 }
 
 TEST(CheckTurnHeadroom, ObstaclesInOrder) {
-  gebaeude::Model none;
+  projekt::Book none;
   const Turn t = stair();
   {  // the exit slab alone: its opening spares the treads that pass it
     auto bodies = with_exit({});
@@ -124,7 +124,7 @@ TEST(CheckTurnHeadroom, StoreySlabsAndRoofOnlyWithAHouse) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->message.rfind("Platte ", 0), 0u);
   EXPECT_EQ(c->message.find("K-up"), std::string::npos);
-  gebaeude::Model none;
+  projekt::Book none;
   EXPECT_FALSE(check_turn_headroom(*body, inside, bodies, none));
 }
 

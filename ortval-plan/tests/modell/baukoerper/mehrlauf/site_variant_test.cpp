@@ -22,8 +22,8 @@ gelaende::Site site_with(gelaende::Variant v) {
   return site;
 }
 
-std::string refusal(gelaende::Site site, gebaeude::Items items, gebaeude::Model model) {
-  const gebaeude::Model before = gebaeude::clone_model(model);
+std::string refusal(gelaende::Site site, gebaeude::Items items, projekt::Book model) {
+  const projekt::Book before = gebaeude::clone_model(model);
   auto placed = place_variant_bodies(site, items, model);
   if (placed) return "ok";
   EXPECT_EQ(model.volumes, before.volumes);
@@ -52,7 +52,7 @@ TEST(PlaceVariantBodies, RefusalsAndEdges) {
   EXPECT_EQ(refusal(site_with(wing), house.working, house.model), "ok") << "sharing an edge is no overlap";
 
   // Without a house a wall through the rectangle refuses, a dimension line does not.
-  gebaeude::Model bare;
+  projekt::Book bare;
   bare.volumes.bodies.push_back(new_body(BodyKind::slab, {{-5, -3}, {-1, -3}, {-1, 0}}, bare));
   bare.volumes.bodies.back().level.reset();
   gebaeude::Items through{fixtures::wall(1, {12, -2}, {12, 9})};
@@ -61,7 +61,7 @@ TEST(PlaceVariantBodies, RefusalsAndEdges) {
   EXPECT_EQ(refusal(site_with(wing), through, bare), "ok");
 
   // Too many bodies: the record check refuses the whole placement.
-  gebaeude::Model crowded = gebaeude::clone_model(house.model);
+  projekt::Book crowded = gebaeude::clone_model(house.model);
   for (int i = 0; i < 90; ++i) {
     Body b = new_body(BodyKind::slab, {{-5.9, 12}, {-5, 12}, {-5, 13}}, crowded);
     b.level.reset();
@@ -96,7 +96,7 @@ TEST(PlaceVariantBodies, OneSlabPerStoreyFromDatumAndBase) {
 // An empty plan takes the variant as its first house: the walls of its ground storey come back, the
 // bodies stay empty and the project zero moves to the variant's base.
 TEST(PlaceVariantBodies, EmptyPlanBecomesTheVariantsHouse) {
-  gebaeude::Model model;
+  projekt::Book model;
   gelaende::Site site = site_with({"Haus", {0, 0}, 10, 8, 2, 3.0, 414.0});
   site.datum = 412.5;
   auto items = place_variant_bodies(site, {}, model);
@@ -112,7 +112,7 @@ TEST(PlaceVariantBodies, EmptyPlanBecomesTheVariantsHouse) {
   EXPECT_EQ(site.generated, site.variants[0]);
 
   // The house builder's own check refuses a variant it cannot build, and nothing changes.
-  gebaeude::Model empty;
+  projekt::Book empty;
   EXPECT_NE(refusal(site_with({"Haus", {0, 0}, 10, 8, 0, 3.0, 414.0}), {}, empty), "ok");
   EXPECT_FALSE(empty.house);
 }

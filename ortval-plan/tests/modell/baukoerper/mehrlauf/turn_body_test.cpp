@@ -84,7 +84,7 @@ TEST(CheckTurn, Limits) {
 }
 
 TEST(BuildTurnBody, UAndLForms) {
-  gebaeude::Model none;
+  projekt::Book none;
   const std::vector<Body> bodies{slab("K-up", 3.06)};
   {
     auto b = build_turn_body(stair(TurnForm::U), bodies, none);
@@ -140,7 +140,7 @@ TEST(BuildTurnBody, UAndLForms) {
 }
 
 TEST(BuildTurnBody, MissingBodiesAndHeights) {
-  gebaeude::Model none;
+  projekt::Book none;
   Turn t = stair(TurnForm::U);
   EXPECT_EQ(message(build_turn_body(t, {slab("K-up", 3, BodyKind::basement)}, none)),
             "Die obere freie Platte fehlt.");
@@ -166,7 +166,7 @@ TEST(PushRailRun, PostsAtMostAMetreApart) {
   push_rail_run(rails, 1.0, {5, 5}, {5, 5.0000001}, 0, 0);
   EXPECT_EQ(rails.size(), 7u);
 
-  gebaeude::Model none;
+  projekt::Book none;
   Turn off = stair(TurnForm::U);
   off.guard.enabled = false;
   EXPECT_TRUE(build_turn_body(off, {slab("K-up", 3.06)}, none)->rails.empty());

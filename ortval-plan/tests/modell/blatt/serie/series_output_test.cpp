@@ -15,7 +15,7 @@ using Kinds = std::vector<std::uint8_t>;
 
 // Two storeys, `active` active; window 7 in the active storey's first wall.
 struct Scene {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
   std::uint32_t wall;
   explicit Scene(std::size_t active) : wall(static_cast<std::uint32_t>(100 * active + 1)) {
@@ -58,7 +58,7 @@ TEST(DetailSeriesOutput, JunctionsFollowTheStorey) {
   EXPECT_EQ(*raised->detail.basis.ff, *window->detail.basis.ff + 20);
 
   // Without a building every base junction is drawn.
-  gebaeude::Model loose;
+  projekt::Book loose;
   EXPECT_EQ(prepare_detail_series(upper.items, loose, "Haus", 7)->kinds, (Kinds{0, 1, 2, 3, 4}));
   EXPECT_EQ(prepare_detail_series(upper.items, loose, "Haus", upper.wall)->kinds, (Kinds{3, 4}));
   EXPECT_EQ(prepare_detail_series(upper.items, loose, "Haus", 7)->title, "Haus · EG");

@@ -16,10 +16,10 @@ namespace belege = aufmass::belege;
 
 // Wall 1 (0.24 m) with window 10 on storey 0; the model proposes a 200 mm core for wall 1.
 struct Adoption {
-  Model model;
+  projekt::Book model;
   Items items;
   AdoptionJob job;
-  Model proposal_model;
+  projekt::Book proposal_model;
   Items proposal_items;
 
   Adoption() {

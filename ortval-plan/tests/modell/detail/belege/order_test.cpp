@@ -56,7 +56,7 @@ TEST(DetailOrder, SnapshotOfAWindowJunction) {
 }
 
 TEST(DetailOrder, AWallWithoutRecordOrHouse) {
-  gebaeude::Model model;
+  projekt::Book model;
   const Items items = fixtures::four_walls(1);
   const auto basis = wall_figures(items, 2);
   ASSERT_TRUE(basis);

@@ -18,11 +18,10 @@ using namespace ortval;
 using namespace ortval::detail;
 using fixtures::message;
 using gebaeude::Items;
-using gebaeude::Model;
 
 // Wall 1 (10 m, 0.24 m) with windows 10 and 11 on the active storey `active` of `storeys`.
 struct Scene {
-  Model model;
+  projekt::Book model;
   Items items;
   explicit Scene(std::size_t storeys = 1, std::size_t active = 0) {
     auto f = fixtures::house_of(storeys, active);

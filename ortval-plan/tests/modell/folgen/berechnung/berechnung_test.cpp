@@ -10,7 +10,7 @@ namespace {
 using namespace ortval;
 using folgen::compute_wall_consequences;
 
-std::vector<std::string> statuses(const gebaeude::Items& items, const gebaeude::Model& model,
+std::vector<std::string> statuses(const gebaeude::Items& items, const projekt::Book& model,
                                   folgen::ConsequenceScope scope = {}) {
   auto rows = compute_wall_consequences(items, model, scope);
   EXPECT_TRUE(rows) << (rows ? "" : rows.error().text);
@@ -21,7 +21,7 @@ std::vector<std::string> statuses(const gebaeude::Items& items, const gebaeude::
 }
 
 TEST(WallConsequenceRows, StatusThroughConfirmationAndEdits) {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items{fixtures::wall(1, {0, 0}, {4, 0}),
                         fixtures::wall(5, {0, 3}, {4, 3}),
                         fixtures::window(2, {3.4, 0}, {4.6, 0}, 1)};

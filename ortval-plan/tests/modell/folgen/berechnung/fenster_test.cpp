@@ -10,7 +10,7 @@ namespace {
 using namespace ortval;
 
 TEST(WindowContext, MoveAlongTheWallKeepsItOtherChangesDoNot) {
-  gebaeude::Model model;
+  projekt::Book model;
   const gebaeude::Items items{fixtures::wall(1, {0.1, 0.3}, {6.1, 0.3}),
                               fixtures::window(2, {1.1, 0.3}, {2.3, 0.3}, 1)};
   const folgen::WindowContext recorded = folgen::record_window_context(items, model, 2);
@@ -20,26 +20,26 @@ TEST(WindowContext, MoveAlongTheWallKeepsItOtherChangesDoNot) {
 
   struct Case {
     const char* what;
-    void (*change)(gebaeude::Items&, gebaeude::Model&);
+    void (*change)(gebaeude::Items&, projekt::Book&);
     bool changed;
   };
   const Case cases[] = {
       {"moved 0.125 m along the wall",
-       [](gebaeude::Items& i, gebaeude::Model&) {
+       [](gebaeude::Items& i, projekt::Book&) {
          i[1].a.x += 0.125;
          i[1].b.x += 0.125;
        },
        false},
-      {"widened", [](gebaeude::Items& i, gebaeude::Model&) { i[1].b.x += 0.2; }, true},
-      {"wall thickened", [](gebaeude::Items& i, gebaeude::Model&) { i[0].thick = 0.36; }, true},
+      {"widened", [](gebaeude::Items& i, projekt::Book&) { i[1].b.x += 0.2; }, true},
+      {"wall thickened", [](gebaeude::Items& i, projekt::Book&) { i[0].thick = 0.36; }, true},
       {"detail record added",
-       [](gebaeude::Items&, gebaeude::Model& m) { m.windows[2] = detail::Spec{}; },
+       [](gebaeude::Items&, projekt::Book& m) { m.windows[2] = detail::Spec{}; },
        true},
-      {"window removed", [](gebaeude::Items& i, gebaeude::Model&) { i.pop_back(); }, true},
+      {"window removed", [](gebaeude::Items& i, projekt::Book&) { i.pop_back(); }, true},
   };
   for (const Case& c : cases) {
     gebaeude::Items now = items;
-    gebaeude::Model changed_model;
+    projekt::Book changed_model;
     c.change(now, changed_model);
     EXPECT_EQ(folgen::window_context_changed(recorded, now, changed_model), c.changed) << c.what;
   }

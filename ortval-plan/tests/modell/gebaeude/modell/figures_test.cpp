@@ -62,12 +62,12 @@ TEST(StoreyContext, StairsAndChanges) {
   EXPECT_EQ(storey_context(f.model, 1)->stairs.size(), 0u);  // the active storey, not stored
   EXPECT_EQ(storey_context(f.model, 201)->stairs.size(), 1u);
   EXPECT_EQ(storey_context(f.model, 999)->index, 0u);
-  Model other = f.model;
+  projekt::Book other = f.model;
   other.house->levels[1].clear = 2.6;
   EXPECT_TRUE(storey_context_changed(f.model, other, 3, 101));
   EXPECT_FALSE(storey_context_changed(f.model, other, 3, 1));
   EXPECT_TRUE(storey_context_changed(f.model, other, 1, 101));
-  Model bare, bare2;
+  projekt::Book bare, bare2;
   EXPECT_FALSE(storey_context_changed(bare, bare2, 1, 5));
   EXPECT_TRUE(storey_context_changed(bare, bare2, 0, 5));
 }

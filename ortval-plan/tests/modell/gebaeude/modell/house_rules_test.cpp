@@ -212,7 +212,7 @@ TEST(RemoveTopStorey, TakesTheStoreyItsStairNameAndDetailsAndKeepsTheRest) {
   f.model.walls[101] = {};
   f.model.history.push_back({.id = 202, .wall = 202});
   f.model.history.push_back({.id = 102, .wall = 102});
-  const gebaeude::Model before = gebaeude::clone_model(f.model);
+  const projekt::Book before = gebaeude::clone_model(f.model);
 
   auto r = remove_top_storey(f.working, f.model);
   ASSERT_TRUE(r) << r.error().text;
@@ -253,7 +253,7 @@ TEST(RemoveTopStorey, ALowerActiveStoreyKeepsItsWorkingListAndRefusals) {
   eaves.model.house->datum.planes.push_back({"Traufe", 2, 1.0});
   EXPECT_EQ(message(remove_top_storey(eaves.working, eaves.model)),
             "Die Bezugsebene „Traufe“ folgt diesem Geschoss. Vor dem Löschen den Bezug ändern.");
-  gebaeude::Model none;
+  projekt::Book none;
   EXPECT_EQ(message(remove_top_storey({}, none)), "Das Gebäudemodell fehlt.");
 }
 

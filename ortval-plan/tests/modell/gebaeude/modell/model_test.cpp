@@ -20,7 +20,7 @@ TEST(StoreyLists, WorkingListAndStoredLists) {
   EXPECT_EQ(house_item_count(*f.model.house, f.working), 12u);
   EXPECT_EQ(highest_item_id(f.model.house, f.working), 204u);
 
-  Model bare;
+  projekt::Book bare;
   Items drawing = fixtures::four_walls(1);
   EXPECT_EQ(model_storey_items(bare, drawing, 0), &drawing);
   EXPECT_EQ(model_storey_items(bare, drawing, 1), nullptr);
@@ -44,7 +44,7 @@ TEST(StoreyLists, SnapshotsKeepBuildingItemsWithTheirTokens) {
 
 TEST(ModelCopy, SharesListsAndComparesMemberWise) {
   auto f = fixtures::house_of(3, 0);
-  Model copy = clone_model(f.model);
+  projekt::Book copy = clone_model(f.model);
   EXPECT_EQ(copy.house->levels[1].plan, f.model.house->levels[1].plan);
   EXPECT_TRUE(models_equal(copy, f.model));
   // Changing the copy's stored list leaves the source's list as it was.
@@ -65,7 +65,7 @@ TEST(ModelCopy, SharesListsAndComparesMemberWise) {
   store_plan(copy.house->levels[1], with_nan);
   EXPECT_TRUE(models_equal(copy, f.model));
   // Every section counts, the last declared one too.
-  Model later = copy;
+  projekt::Book later = copy;
   later.history.emplace_back();
   EXPECT_FALSE(models_equal(later, copy));
   // Identities are part of the model; a map compares by its entries.

@@ -27,7 +27,7 @@ TEST(ModelQueries, GeometryAndNames) {
   EXPECT_EQ(segment_normal({0, 0}, {2, 0}), (Pt{0, -1}));
   EXPECT_EQ(sloped_length({0, 0}, {3, 0}, 1, 5), 5.0);
   EXPECT_EQ(item_length(fixtures::wall(1, {0, 0}, {3, 4})), 5.0);
-  Model none;
+  projekt::Book none;
   EXPECT_EQ(active_clear_height(none), 3.0);
   auto f = fixtures::house_of(3, 1);
   f.model.house->datum.ground = 1;
@@ -92,7 +92,7 @@ namespace ortval::gebaeude {
 namespace {
 
 TEST(ViewCandidates, PlansSectionsElevationsAndDetails) {
-  Model none;
+  projekt::Book none;
   Item thin = fixtures::wall(1, {0, 0}, {4, 0});
   thin.thick = 0.164;
   Item thick = fixtures::wall(2, {0, 1}, {4, 1});

@@ -13,7 +13,7 @@ using namespace ortval;
 using namespace ortval::gebaeude;
 
 TEST(TypeEdit, NewTypeInAnEmptyProject) {
-  Model empty;
+  projekt::Book empty;
   TypeEdit e = begin_type_edit({}, empty, Kind::wall, false, 0, false, 0);
   EXPECT_EQ(e.type_id, 1u);
   EXPECT_EQ(e.definition.name, "Wand 01");

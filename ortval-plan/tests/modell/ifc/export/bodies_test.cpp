@@ -25,11 +25,11 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-std::string token(const gebaeude::Model& model, std::size_t n) {
+std::string token(const projekt::Book& model, std::size_t n) {
   return identitaet::identity_token_u64(model.identities, "storey", n);
 }
 
-Body body(const gebaeude::Model& model, std::string id, BodyKind kind, std::vector<Pt> ring) {
+Body body(const projekt::Book& model, std::string id, BodyKind kind, std::vector<Pt> ring) {
   Body b = new_body(kind, std::move(ring), model);
   b.id = std::move(id);
   b.label = "Körper " + b.id;
@@ -54,7 +54,7 @@ const referenzen::ReferenceElement& element(const referenzen::ReferenceModel& m,
 TEST(IfcBuildingBodies, SlabsBasementAndRoof) {
   auto f = fixtures::house_of(3);
   f.model.meta = ausgabe::Meta{};
-  const gebaeude::Model& m = f.model;
+  const projekt::Book& m = f.model;
   Body plain = body(m, "S-plain", BodyKind::slab, {{20, 0}, {24, 0}, {24, 3}, {20, 3}});
   plain.level = token(m, 1);
   plain.z = 3.0;
@@ -193,7 +193,7 @@ TEST(IfcTriangulatedBody, SharedVerticesSwappedFacesAndDroppedDegenerates) {
 TEST(IfcTurnStairs, StairsRailingsAndTheirStorey) {
   auto f = fixtures::house_of(2);
   f.model.meta = ausgabe::Meta{};
-  gebaeude::Model& m = f.model;
+  projekt::Book& m = f.model;
   Body low = body(m, "K-low", BodyKind::slab, {{20, -10}, {40, -10}, {40, 10}, {20, 10}});
   low.level = token(m, 1);
   low.z = 0;

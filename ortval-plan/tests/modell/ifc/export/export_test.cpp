@@ -71,7 +71,7 @@ std::map<std::string, std::size_t> ifcpp_classes(std::string text) {
 
 // Other views name an exported element by the GlobalId the export wrote for it, through its identity token.
 TEST(IfcExport, GlobalIdOfAnItemIsTheExportedOne) {
-  gebaeude::Model model;
+  projekt::Book model;
   model.meta.uid = "HOF-7";
   model.identities["item/1"] = "nordwand";
   ausgabe::Meta meta;
@@ -98,7 +98,7 @@ TEST(IfcExport, GlobalIdOfAnItemIsTheExportedOne) {
 }
 
 TEST(IfcExport, RoomWithDoorAndWindow) {
-  gebaeude::Model model;
+  projekt::Book model;
   ausgabe::Meta meta;
   meta.author = "Planung's Büro";
   Items items = room();
@@ -195,7 +195,7 @@ TEST(IfcExport, HouseStoreysSlabsAndRoof) {
 
 TEST(IfcExport, RefusalsOfTheChecks) {
   ausgabe::Meta meta;
-  gebaeude::Model model;
+  projekt::Book model;
   Items no_element{Item{.a = {0, 0}, .b = {1, 0}, .id = 1, .kind = gebaeude::Kind::line},
                    Item{.a = {0, 0}, .b = {1, 0}, .id = 2, .kind = gebaeude::Kind::dim}};
   EXPECT_EQ(ifc::export_ifc4_step(no_element, model, meta, noon).error().text,
@@ -204,14 +204,14 @@ TEST(IfcExport, RefusalsOfTheChecks) {
   EXPECT_TRUE(ifc::export_ifc4_step(no_element, model, meta, noon));
 
   // Two walls whose identity tokens collide for the same class.
-  gebaeude::Model clash;
+  projekt::Book clash;
   clash.identities["item/2"] = "item/1";
   Items walls = fixtures::four_walls(1);
   EXPECT_EQ(ifc::export_ifc4_step(walls, clash, meta, noon).error().text,
             "Eine IFC-Kennung wäre doppelt. Modellbezüge prüfen.");
 
   // A typed wall without a build-up record deviates from its type.
-  gebaeude::Model typed;
+  projekt::Book typed;
   typen::Definition def{.kind = gebaeude::Kind::wall,
                         .name = "AW 36",
                         .mm = {240, 2500, 0},
@@ -247,7 +247,7 @@ TEST(IfcExport, FileNameAndTimeStamp) {
 }
 
 TEST(IfcExport, StoreyNamesForXml) {
-  gebaeude::Model none;
+  projekt::Book none;
   EXPECT_EQ(ifc::storey_name_xml(none, 0), "EG");
   EXPECT_EQ(ifc::storey_name_xml(none, 2), "2. OG");
   auto f = fixtures::house_of(3);
@@ -259,7 +259,7 @@ TEST(IfcExport, StoreyNamesForXml) {
 }
 
 TEST(IfcExport, WorkerJobReadsTheTextBack) {
-  gebaeude::Model model;
+  projekt::Book model;
   model.meta = ausgabe::Meta{};
   auto handle = ifc::start_ifc_export_job(room(), model);
   handle.thread.join();
@@ -297,7 +297,7 @@ TEST(IfcExport, SampleHouse) {
 
 // Wall volumes from IFC++'s evaluated meshes (openings cut by Carve) against the NetVolume we write.
 TEST(IfcExport, WallVolumesOfTheEvaluatedMeshes) {
-  gebaeude::Model model;
+  projekt::Book model;
   Items items = room();
   auto text = ifc::export_ifc4_step(items, model, ausgabe::Meta{}, noon);
   ASSERT_TRUE(text);

@@ -22,7 +22,7 @@ profil::Drawing rect(std::string floor, double x, double y, double w, double h) 
   return d;
 }
 
-std::string token(const gebaeude::Model& model, std::size_t n) {
+std::string token(const projekt::Book& model, std::size_t n) {
   return identitaet::identity_token_u64(model.identities, "storey", n);
 }
 
@@ -37,7 +37,7 @@ const referenzen::ReferenceElement* named(const referenzen::ReferenceModel& m, c
 fixtures::HouseFixture profile_house() {
   auto f = fixtures::house_of(2);
   f.model.meta = ausgabe::Meta{};
-  gebaeude::Model& m = f.model;
+  projekt::Book& m = f.model;
   m.sketches["s-decke"] = rect(token(m, 1), 20, 0, 4, 3);
   m.solids["P-decke"] = profil::Body{.name = "Galerie",
                                      .purpose = profil::Purpose::floor,
@@ -128,7 +128,7 @@ TEST(IfcProfileBodies, RefusalsAndAModelOfBodiesOnly) {
       << text.error().text;
 
   // Without a house and without items a single free body is the file's one element.
-  gebaeude::Model bare;
+  projekt::Book bare;
   bare.meta = ausgabe::Meta{};
   bare.sketches["s-1"] = rect(token(bare, 0), 0, 0, 1, 1);
   bare.solids["K-1"] = profil::Body{.name = "Sockel", .sketch = "s-1", .form = {0, Extrude{0.5, {}}}};

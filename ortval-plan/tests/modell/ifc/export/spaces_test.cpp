@@ -34,7 +34,7 @@ TEST(IfcExportSpaces, RoomsWithAndWithoutRoomBook) {
   gebaeude::Items items = fixtures::four_walls(1);
   ausgabe::Meta meta;
   meta.lang = 2;
-  auto text = ifc::export_ifc4_step(items, gebaeude::Model{}, meta, 0);
+  auto text = ifc::export_ifc4_step(items, projekt::Book{}, meta, 0);
   ASSERT_TRUE(text) << text.error().text;
   EXPECT_EQ(count(*text, "IFCRELSPACEBOUNDARY('"), 4u);
   auto m = referenzen::read_reference_ifc(*text, grundlage::new_cancel_flag());
@@ -50,7 +50,7 @@ TEST(IfcExportSpaces, RoomsWithAndWithoutRoomBook) {
   ASSERT_EQ(room.containers.size(), 0u);  // aggregated, not contained
 
   // With a room-book entry: number as name, its texts; no usage, no target area.
-  gebaeude::Model model;
+  projekt::Book model;
   raeume::Record record;
   record.key = raeume::room_keys(model, 0, rooms)[0];
   record.info = {"1.01", "Wohnen", "", 0, 0.02, "Eiche"};
@@ -70,7 +70,7 @@ TEST(IfcExportSpaces, RoomsWithAndWithoutRoomBook) {
   // Without walls there is no clear height: no space and no aggregation of rooms.
   gebaeude::Items lines{fixtures::wall(1, {0, 0}, {1, 0})};
   lines[0].kind = gebaeude::Kind::line;
-  auto bare = ifc::export_ifc4_step(lines, gebaeude::Model{}, ausgabe::Meta{}, 0);
+  auto bare = ifc::export_ifc4_step(lines, projekt::Book{}, ausgabe::Meta{}, 0);
   if (bare) {
     EXPECT_EQ(count(*bare, "IFCSPACE('"), 0u);
   }

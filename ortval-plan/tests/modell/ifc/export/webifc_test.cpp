@@ -126,7 +126,7 @@ TEST(IfcExportWebIfc, RoomWithDoorAndWindowAndItsWallVolumes) {
   gebaeude::Items items = fixtures::four_walls(1);
   items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
   items.push_back(fixtures::window(6, {10, 3}, {10, 4.5}, 2));
-  gebaeude::Model model;
+  projekt::Book model;
   auto text = ifc::export_ifc4_step(items, model, ausgabe::Meta{}, noon);
   ASSERT_TRUE(text) << text.error().text;
   auto inv = ifc::check_ifc_file(*text);

@@ -19,8 +19,8 @@ TEST(ExampleNetworks, ExerciseSumsAndRefusal) {
   for (const bool with_house : {true, false}) {
     SCOPED_TRACE(with_house);
     auto f = house_of(2);
-    gebaeude::Model bare;
-    const gebaeude::Model& model = with_house ? f.model : bare;
+    ortval::projekt::Book bare;
+    const ortval::projekt::Book& model = with_house ? f.model : bare;
     const gebaeude::Items& items = with_house ? f.working : gebaeude::Items{};
     NetworkEditor editor;
     load_dialog_example_network(editor, model);
@@ -48,7 +48,7 @@ TEST(ExampleNetworks, ExerciseSumsAndRefusal) {
 }
 
 TEST(ExampleNetworks, SyntheticBranches) {
-  gebaeude::Model bare;
+  ortval::projekt::Book bare;
   const Network n = build_synthetic_branch_network(bare);
   EXPECT_EQ(n.points.size(), 8u);
   EXPECT_EQ(n.links.size(), 6u);

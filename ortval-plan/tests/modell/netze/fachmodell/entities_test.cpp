@@ -147,7 +147,7 @@ TEST(ServicesExport, BillOfQuantitiesAndStoreyPlans) {
   EXPECT_NE(ground.find("stroke=\"#00788c\" stroke-width=\"4\"/><text"), std::string::npos);
 
   EXPECT_TRUE(export_services_model(Network{}, f.working, f.model, "P-1")->empty());
-  ortval::gebaeude::Model bare;
+  ortval::projekt::Book bare;
   Network alone;
   push_network_node(alone, Medium::power, 1, PointRole::source, 0, bare, 1, 1, 0);
   auto one = export_services_model(alone, {}, bare, "P-1");

@@ -103,25 +103,26 @@ TEST(RouteAdoption, OneJournalStepUndoneAndRedone) {
   app::EditorState s;
   t.f.model.network = t.n;
   app::install_project(s, t.f.working, t.f.model, "Test");
-  compute_route_variants(t.state, s.model.network, s.items, s.model, false);
+  compute_route_variants(t.state, s.document.model.network, s.document.items, s.document.model, false);
   ASSERT_FALSE(t.state.variants.empty());
-  auto adopted = apply_route_variant(t.state, s.model.network, s.items, s.model);
+  auto adopted = apply_route_variant(t.state, s.document.model.network, s.document.items, s.document.model);
   ASSERT_TRUE(adopted) << adopted.error().text;
-  gebaeude::Model next = gebaeude::clone_model(s.model);
+  projekt::Book next = gebaeude::clone_model(s.document.model);
   next.network = *adopted;
-  const Network before = s.model.network;
-  ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(next), false));
+  const Network before = s.document.model.network;
+  ASSERT_TRUE(app::commit_model_change(s, s.document.items, std::move(next), false));
   auto valid = [&] {
-    const NetworkCheck c = validate_network(s.model.network, s.items, s.model);
-    return check_network_integrity(s.model.network).has_value() && c.sums.contains(1) && c.sums.contains(2);
+    const NetworkCheck c = validate_network(s.document.model.network, s.document.items, s.document.model);
+    return check_network_integrity(s.document.model.network).has_value() && c.sums.contains(1) &&
+           c.sums.contains(2);
   };
-  EXPECT_EQ(s.model.network, *adopted);
+  EXPECT_EQ(s.document.model.network, *adopted);
   EXPECT_TRUE(valid());
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.model.network, before);
+  EXPECT_EQ(s.document.model.network, before);
   EXPECT_TRUE(valid());
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.model.network, *adopted);
+  EXPECT_EQ(s.document.model.network, *adopted);
   EXPECT_TRUE(valid());
 }
 

@@ -195,7 +195,7 @@ TEST(RouteClash, InvariantUnderShiftAndQuarterTurn) {
 }
 
 TEST(RouteClash, WithoutAHouseOnlyTheWorkingItems) {
-  gebaeude::Model bare;
+  ortval::projekt::Book bare;
   const gebaeude::Items items = ortval::fixtures::four_walls(1);
   const auto found = detect_network_clashes({{5, 5}, {5, -2}, 1.0, 1.0}, duct(), Network{}, items, bare);
   EXPECT_EQ(brief(found), (std::vector<Finding>{{"item/1", "W-01 · EG", true, true}}));
@@ -205,7 +205,7 @@ TEST(RouteClash, WithoutAHouseOnlyTheWorkingItems) {
 // vertical through a slab), a pipe 10 cm under it is a near case within a 150 mm reserve, at the point under
 // its middle.
 TEST(RouteClash, BuildingBodies) {
-  gebaeude::Model bare;
+  ortval::projekt::Book bare;
   ortval::baukoerper::Body slab;
   slab.id = "K-3";
   slab.label = "Vordach";
@@ -260,11 +260,11 @@ TEST(RouteClash, LandingStairsAndRailings) {
   t.gap = 0.18;
   t.head = 2.1;
   t.guard = {"G-1", 1.0, true};
-  gebaeude::Model model;
+  ortval::projekt::Book model;
   model.volumes.bodies = {slab};
   model.volumes.turns = {t};
   const gebaeude::Items none;
-  auto keys = [&](const gebaeude::Model& m, RouteSegment s) {
+  auto keys = [&](const ortval::projekt::Book& m, RouteSegment s) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const Clash& c : detect_network_clashes(s, duct(), Network{}, none, m))
       out.push_back({c.key, c.label});
@@ -302,7 +302,7 @@ TEST(RouteClash, LandingStairsAndRailings) {
   EXPECT_NEAR(guard->x, mid.x, 1e-6);
   EXPECT_NEAR(guard->y, mid.y, 1e-6);
 
-  gebaeude::Model off = model;
+  ortval::projekt::Book off = model;
   off.volumes.turns[0].guard.enabled = false;
   for (const auto& [key, label] : keys(off, across))
     EXPECT_NE(key, "G-1") << "no railing while the guard is off";
@@ -310,7 +310,7 @@ TEST(RouteClash, LandingStairsAndRailings) {
   EXPECT_EQ(keys(off, through), (Keys{{"T-1", "L-Treppe"}}));
   EXPECT_TRUE(keys(model, {{-4, 0}, {4, 0}, 2.7, 2.7}).empty()) << "above the stair, under the slab";
   // A stair whose geometry cannot be built is left out.
-  gebaeude::Model broken = model;
+  ortval::projekt::Book broken = model;
   broken.volumes.turns[0].host = "nowhere";
   EXPECT_TRUE(keys(broken, through).empty());
 }

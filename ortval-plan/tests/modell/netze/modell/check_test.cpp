@@ -32,7 +32,7 @@ struct P {
   double factor = 1.0;
   std::uint64_t ix = 0;
 };
-Network build(const ortval::gebaeude::Model& model, const std::vector<P>& points,
+Network build(const ortval::projekt::Book& model, const std::vector<P>& points,
               const std::vector<std::pair<std::uint32_t, std::uint32_t>>& links) {
   Network n;
   for (const P& p : points) {

@@ -114,7 +114,7 @@ TEST(NetworkEditing, StoreyReferencesAndAnchors) {
   EXPECT_EQ(m.points.at(wrong).p, (gebaeude::Pt{0, 0}));
   EXPECT_EQ(m.points.at(outlet).p, (gebaeude::Pt{6, 7}));
   Network none;
-  ortval::gebaeude::Model empty;
+  ortval::projekt::Book empty;
   push_network_node(none, Medium::water, 1, PointRole::tap, 1, empty, 0, 0, 0);
   EXPECT_FALSE(node_storey_key(none.points.at(1), empty));
 }

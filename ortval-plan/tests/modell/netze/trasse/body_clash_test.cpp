@@ -28,7 +28,7 @@ struct Case {
 };
 
 TEST(RouteBodyClash, TubeAgainstSlab) {
-  const Model model;
+  const projekt::Book model;
   const Case cases[] = {
       {"5 cm below the underside", {{-2, 2}, {12, 2}, 2.71, 2.71}, 0.05, 0.04, 0.0, false},
       {"5 cm below, 2 cm reserve", {{-2, 2}, {12, 2}, 2.71, 2.71}, 0.05, 0.04, 0.02, true},
@@ -70,7 +70,7 @@ TEST(RouteBodyClash, PitchedRoofTop) {
   roof.pitch = 30;
   roof.ridge = 0.5;
   roof.ring = {{0, 0}, {10, 0}, {10, 8}, {0, 8}};
-  const Model model;
+  const projekt::Book model;
   auto near_eaves = route_segment_hits_body({{-1, 0.3}, {11, 0.3}, 6.1, 6.1}, 0.05, 0.05, roof, model);
   auto under_ridge = route_segment_hits_body({{-1, 4}, {11, 4}, 6.1, 6.1}, 0.05, 0.05, roof, model);
   EXPECT_TRUE(near_eaves(0.0));

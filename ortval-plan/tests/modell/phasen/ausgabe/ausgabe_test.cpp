@@ -43,7 +43,7 @@ PhaseComparison small_comparison() {
 }
 
 TEST(PhaseOutputs, CsvLinesAndFileSet) {
-  gebaeude::Model model;
+  projekt::Book model;
   const PhaseComparison c = small_comparison();
   const std::vector<OutputFile> files = write_phase_outputs(c, model);
   ASSERT_EQ(files.size(), 5u);
@@ -122,7 +122,7 @@ TEST(PhaseOutputs, OverviewScaleWidthsAndLayers) {
   EXPECT_FLOAT_EQ(clamped[0].width, 40);
   EXPECT_FLOAT_EQ(clamped[1].width, 2);
 
-  const std::string svg = write_phase_outputs(c, gebaeude::Model{})[4].bytes;
+  const std::string svg = write_phase_outputs(c, projekt::Book{})[4].bytes;
   EXPECT_NE(svg.find("stroke-dasharray=\"6 4\"><title>Durchbruch · W1 / Nr. 5</title></line>"),
             std::string::npos);
   EXPECT_EQ(svg.find("stroke=\"white\""), std::string::npos) << "no underlay below wall work";

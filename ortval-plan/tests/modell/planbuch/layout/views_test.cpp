@@ -35,7 +35,7 @@ float span_x(const SheetPath& p) {
 
 TEST(ElevationView, ProjectsWallsAlongTheViewAndLeavesEdgeOnWallsOut) {
   const gebaeude::Items one{fixtures::wall(1, {0, 0}, {5, 0})};
-  auto south = draw_elevation_view(0, 100, one, gebaeude::Model{});
+  auto south = draw_elevation_view(0, 100, one, projekt::Book{});
   ASSERT_TRUE(south);
   const auto walls = paths_of(*south, 0x172B3B, 0.26f);
   ASSERT_EQ(walls.size(), 1u);
@@ -45,14 +45,14 @@ TEST(ElevationView, ProjectsWallsAlongTheViewAndLeavesEdgeOnWallsOut) {
   ASSERT_EQ(ground.size(), 1u);
   EXPECT_NEAR(span_x(ground[0]), 50.0f + 0.26f + 8.0f, 1e-3f);
 
-  EXPECT_EQ(draw_elevation_view(1, 100, one, gebaeude::Model{}).error().text, "Keine projizierbare Fassade.");
+  EXPECT_EQ(draw_elevation_view(1, 100, one, projekt::Book{}).error().text, "Keine projizierbare Fassade.");
   // With a house the slab band still shows from the west.
   auto house = fixtures::house_of(1);
   auto west = draw_elevation_view(1, 100, one, house.model);
   ASSERT_TRUE(west);
   EXPECT_TRUE(paths_of(*west, 0x172B3B, 0.26f).empty());
   EXPECT_EQ(paths_of(*west, 0x526775, 0.15f).size(), 1u);  // slab outline
-  gebaeude::Model empty_house;
+  projekt::Book empty_house;
   empty_house.house.emplace();
   EXPECT_EQ(draw_elevation_view(0, 100, one, empty_house).error().text, "Keine projizierbare Fassade.");
 }
@@ -61,7 +61,7 @@ TEST(ElevationView, PaintsFarWallsFirstAndStoreysAtTheirElevation) {
   const gebaeude::Items parallel{fixtures::wall(1, {0, 10}, {5, 10}, 3.0),
                                  fixtures::wall(2, {0, 0}, {5, 0}, 2.0)};
   for (const auto& [side, first_height] : {std::pair{0, 20.0f}, std::pair{2, 30.0f}}) {
-    auto drawing = draw_elevation_view(static_cast<std::uint8_t>(side), 100, parallel, gebaeude::Model{});
+    auto drawing = draw_elevation_view(static_cast<std::uint8_t>(side), 100, parallel, projekt::Book{});
     ASSERT_TRUE(drawing);
     const auto walls = paths_of(*drawing, 0x172B3B, 0.26f);
     ASSERT_EQ(walls.size(), 2u);
@@ -87,7 +87,7 @@ TEST(ElevationView, OpeningsGetSymbolsAndAnInsetOnlyOnVisibleWalls) {
     gebaeude::Items items{fixtures::wall(1, {0, 0}, {5, 0}),
                           fixtures::window(2, {1, 0}, {1 + c.length, 0}, 1)};
     items[1].height = c.height;
-    auto drawing = draw_elevation_view(0, c.scale, items, gebaeude::Model{});
+    auto drawing = draw_elevation_view(0, c.scale, items, projekt::Book{});
     ASSERT_TRUE(drawing);
     const auto outer = paths_of(*drawing, 0x172B3B, 0.23f), inner = paths_of(*drawing, 0x526775, 0.15f);
     ASSERT_EQ(outer.size(), 1u);
@@ -98,7 +98,7 @@ TEST(ElevationView, OpeningsGetSymbolsAndAnInsetOnlyOnVisibleWalls) {
   gebaeude::Items hidden{fixtures::wall(1, {0, 0}, {0, 5}),
                          fixtures::wall(3, {0, 0}, {5, 0}),
                          fixtures::door(2, {0, 1}, {0, 2}, 1)};
-  auto drawing = draw_elevation_view(0, 100, hidden, gebaeude::Model{});
+  auto drawing = draw_elevation_view(0, 100, hidden, projekt::Book{});
   ASSERT_TRUE(drawing);
   EXPECT_TRUE(paths_of(*drawing, 0x172B3B, 0.23f).empty());
 }
@@ -138,7 +138,7 @@ TEST(PictureToSheetShapes, ScalesItemsAndShrinksLongerTexts) {
 
 TEST(SheetView, ReportsSourcesThatCannotBeDrawn) {
   auto house = fixtures::house_of(3, 0);
-  gebaeude::Model plain;
+  projekt::Book plain;
   const auto at_100 = [] {
     ausgabe::Meta m;
     m.scale = 100;
@@ -210,7 +210,7 @@ TEST(SheetView, SectionLineAndStoreyBounds) {
                         Case{{0, 0}, {5, 0}, 1, "Bezugsebene fehlt."},
                         Case{{0, 0}, {NAN, 0}, 0, "Schnittlinie fehlt."},
                         Case{{20, 20}, {30, 20}, 0, "Die verknüpfte Ansicht ist leer."}}) {
-    gebaeude::Model plain;
+    projekt::Book plain;
     plain.section = gebaeude::Axis{c.a, c.b};
     const View view{Source::section_of(c.storey), std::to_string(c.storey), 0, 0, 100, 0.25f, {}};
     EXPECT_EQ(draw_sheet_view(view, crossing, plain, {.scale = 100}, 0).failure, c.failure)

@@ -43,7 +43,7 @@ TEST(SheetLanguage, ViewLabels) {
   EXPECT_EQ(localized_view_label(Source::elevation_of(7), de, f.model), "Ansicht  ·  –");
   EXPECT_EQ(localized_view_label(Source::detail_of(3, 0), de, f.model), "D01  Sohlbank  ·  F-03");
   EXPECT_EQ(localized_view_label(Source::detail_of(12, 4), en, f.model), "D05  Slab edge  ·  W-12");
-  EXPECT_EQ(localized_view_label(Source::plan_of(0), en, gebaeude::Model{}), "Floor plan  ·  Ground floor");
+  EXPECT_EQ(localized_view_label(Source::plan_of(0), en, projekt::Book{}), "Floor plan  ·  Ground floor");
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ profil::Drawing rect(double x, double y, double w, double h) {
 }
 
 // Two 4 × 2 m slabs, the second 3 m higher; a 1 × 1 m shaft through both.
-gebaeude::Model scene() {
-  gebaeude::Model m;
+projekt::Book scene() {
+  projekt::Book m;
   m.sketches["s-unten"] = rect(0, 0, 4, 2);
   m.sketches["s-oben"] = rect(0, 0, 4, 2);
   m.sketches["s-wzg"] = rect(1, 0.5, 1, 1);
@@ -50,7 +50,7 @@ std::string text_of(const auto& r) {
 }
 
 TEST(LinkExport, ChecksBeforeAnyFormat) {
-  const gebaeude::Model m = scene();
+  const projekt::Book m = scene();
   const auto result = evaluate_body_link(kLink, m).value();
   EXPECT_EQ(text_of(export_link_result(kLink, result, 2, 0.1, "csv")), "Ein Ziel für den Schnitt wählen.");
   EXPECT_EQ(text_of(export_link_result(kLink, result, 0, 0.1, "pdf")),

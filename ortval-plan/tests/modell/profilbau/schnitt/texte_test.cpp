@@ -20,8 +20,8 @@ profil::Drawing rect(double x, double y, double w, double h) {
   return d;
 }
 
-gebaeude::Model slab_and(const profil::Drawing& tool) {
-  gebaeude::Model m;
+projekt::Book slab_and(const profil::Drawing& tool) {
+  projekt::Book m;
   m.sketches["s-decke"] = rect(0, 0, 4, 2);
   m.sketches["s-wzg"] = tool;
   m.solids["decke"] = profil::Body{.name = "Decke", .sketch = "s-decke", .form = {0, Extrude{0.3, {}}}};
@@ -68,7 +68,7 @@ TEST(LinkTexts, OneLineForms) {
 
 TEST(LinkTexts, ResultTable) {
   // A shaft inside the slab: the table without an earlier state compares with the untouched body.
-  const gebaeude::Model m = slab_and(rect(1, 0.5, 1, 1));
+  const projekt::Book m = slab_and(rect(1, 0.5, 1, 1));
   const auto first = evaluate_body_link(kLink, m);
   ASSERT_TRUE(first) << first.error().text;
   const auto rows = link_result_rows(*first, std::nullopt);

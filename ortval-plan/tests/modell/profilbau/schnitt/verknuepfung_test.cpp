@@ -29,8 +29,8 @@ profil::Drawing rect(double x, double y, double w, double h) {
 }
 
 // Targets "t-0" … "t-16": 2 × 2 × 1 m slabs 10 m apart; tool "wzg": a 1 × 1 × 3 m shaft through the first.
-gebaeude::Model slabs() {
-  gebaeude::Model m;
+projekt::Book slabs() {
+  projekt::Book m;
   for (int k = 0; k <= 16; ++k) {
     const std::string key = "t-" + std::to_string(k);
     m.sketches["s" + key] = rect(10.0 * k, 0, 2, 2);
@@ -59,7 +59,7 @@ std::string repeat(std::string_view s, std::size_t n) {
 }
 
 TEST(LinkEvaluation, RefusalsInOrder) {
-  const gebaeude::Model m = slabs();
+  const projekt::Book m = slabs();
   const std::string name_rule = "Der Name darf bis zu 80 sichtbare Zeichen enthalten.";
   const std::string counts = "Einen bis 16 Zielkörper auswählen.";
   const std::string union_rule =
@@ -118,7 +118,7 @@ TEST(LinkEvaluation, RefusalsInOrder) {
 }
 
 TEST(LinkEvaluation, VolumesOfEachOperation) {
-  const gebaeude::Model m = slabs();
+  const projekt::Book m = slabs();
   struct Row {
     const char* name;
     profil::Operation op;
@@ -162,7 +162,7 @@ TEST(LinkEvaluation, VolumesOfEachOperation) {
 }
 
 TEST(LinkEvaluation, RememberedEdge) {
-  gebaeude::Model m = slabs();
+  projekt::Book m = slabs();
   profil::Link l = link(1);
   auto first = evaluate_body_link(l, m);
   ASSERT_TRUE(first);
@@ -187,7 +187,7 @@ TEST(LinkEvaluation, RememberedEdge) {
   const std::string lost =
       "Die gemerkte Kante ist nicht mehr eindeutig. Bezug lösen oder die Ausgangsform wiederherstellen.";
   // The tool gains an edge on a straight side: the geometry stays, the reference does not.
-  gebaeude::Model split = m;
+  projekt::Book split = m;
   auto& edges = split.sketches["s-wzg"].shape.outside.edges;
   edges.insert(edges.begin(), Line{{1.0, 0.5}});
   EXPECT_EQ(text_of(evaluate_body_link(l, split)), lost);
@@ -196,22 +196,22 @@ TEST(LinkEvaluation, RememberedEdge) {
   away.offset = {5, 0, 0};
   EXPECT_EQ(text_of(evaluate_body_link(away, m)), lost);
   // The sketch exchanged on the target.
-  gebaeude::Model exchanged = m;
+  projekt::Book exchanged = m;
   exchanged.sketches["other"] = exchanged.sketches["st-0"];
   exchanged.solids["t-0"].sketch = "other";
   EXPECT_EQ(text_of(evaluate_body_link(l, exchanged)), lost);
 }
 
 TEST(LinkEvaluation, KernelFaultsAndPlacement) {
-  gebaeude::Model m = slabs();
+  projekt::Book m = slabs();
   m.solids["t-0"].form.motion = geometriekern::Revolve{{-5, 0}, 1, 0, 1};
   EXPECT_EQ(text_of(evaluate_body_link(link(1), m)),
             "Decke 0 · Eine gerade oder schräg versetzte Extrusion wählen. Gedrehte und geführte Formen "
             "bleiben eigenständig.");
-  gebaeude::Model no_sketch = slabs();
+  projekt::Book no_sketch = slabs();
   no_sketch.sketches.erase("st-0");
   EXPECT_EQ(text_of(evaluate_body_link(link(1), no_sketch)), "Das Quellprofil fehlt.");
-  gebaeude::Model no_storey = slabs();
+  projekt::Book no_storey = slabs();
   no_storey.sketches["s-wzg"].floor = "7";
   EXPECT_EQ(text_of(evaluate_body_link(link(1), no_storey)), "Das Geschoss des Querschnitts fehlt.");
 
@@ -232,7 +232,7 @@ TEST(LinkEvaluation, KernelFaultsAndPlacement) {
 }
 
 TEST(LinkEvaluation, StoredOrderMustReproduce) {
-  const gebaeude::Model m = slabs();
+  const projekt::Book m = slabs();
   auto order = read_link_order_axes("Schacht abziehen, X 240 mm, Y -80 mm, Z 0 mm", {0, 0, 0});
   ASSERT_TRUE(order) << order.error().text;
   profil::Link l = link(1);
@@ -246,7 +246,7 @@ TEST(LinkEvaluation, StoredOrderMustReproduce) {
 }
 
 TEST(LinkEvaluation, ResultPiecesOfCheckedLinks) {
-  gebaeude::Model m = slabs();
+  projekt::Book m = slabs();
   m.cuts["cut-1"] = link(1);
   const auto faces = evaluate_body_link(m.cuts["cut-1"], m)->targets[0].solid.faces.size();
   const auto pieces = collect_link_result_pieces(m.cuts, m, 7, false, 0);
@@ -261,7 +261,7 @@ TEST(LinkEvaluation, ResultPiecesOfCheckedLinks) {
 }
 
 TEST(LinkEvaluation, LinkedResultLines) {
-  gebaeude::Model m = slabs();
+  projekt::Book m = slabs();
   EXPECT_EQ(evaluate_linked_results(m).value(), std::vector<std::string>{});
   m.cuts["cut-1"] = link(2);
   EXPECT_EQ(evaluate_linked_results(m).value(),
@@ -277,7 +277,7 @@ TEST(LinkEvaluation, LinkedResultLines) {
 namespace {
 
 TEST(LinkEvaluation, WholeModelCheck) {
-  gebaeude::Model m = slabs();
+  projekt::Book m = slabs();
   m.cuts["cut-1"] = link(1);
   EXPECT_EQ(text_of(check_link_face_budget(m)), "ok");
   // A second link whose tool misses its target: the set fails with that link's sentence.

@@ -12,7 +12,6 @@ namespace {
 using namespace ortval;
 using fixtures::wall;
 using gebaeude::Items;
-using gebaeude::Model;
 using raeume::Record;
 using raeume::RecordState;
 
@@ -28,8 +27,8 @@ Items two_rooms() {
 }
 
 // A model without house whose book links one record to every room of the items.
-Model booked(const Items& items) {
-  Model m;
+projekt::Book booked(const Items& items) {
+  projekt::Book m;
   const auto rooms = raeume::storey_rooms(items, nullptr, 0);
   const auto keys = raeume::room_keys(m, 0, rooms);
   for (std::size_t k = 0; k < rooms.size(); ++k)
@@ -38,7 +37,7 @@ Model booked(const Items& items) {
   return m;
 }
 
-Model synced(const Items& before, const Model& old, const Items& after, Model now) {
+projekt::Book synced(const Items& before, const projekt::Book& old, const Items& after, projekt::Book now) {
   raeume::sync_room_book(before, old, after, now);
   return now;
 }
@@ -65,12 +64,12 @@ TEST(RoomBookSync, RememberedRoomsFollowEveryChange) {
 
 TEST(RoomBookSync, FollowsMovedWalls) {
   const Items before = two_rooms();
-  const Model old = booked(before);
+  const projekt::Book old = booked(before);
   ASSERT_EQ(old.rooms.records.size(), 2u);
   Items after = before;
   after[5].a.x = after[5].b.x = 12;  // the right room grows
   after[4].b.x = after[6].a.x = 12;
-  const Model now = synced(before, old, after, gebaeude::clone_model(old));
+  const projekt::Book now = synced(before, old, after, gebaeude::clone_model(old));
   EXPECT_EQ(now.rooms.records[0], old.rooms.records[0]);
   const Record& grown = now.rooms.records[1];
   EXPECT_EQ(grown.key, old.rooms.records[1].key);
@@ -80,7 +79,7 @@ TEST(RoomBookSync, FollowsMovedWalls) {
 
 TEST(RoomBookSync, LostRepairedAndReview) {
   const Items before = two_rooms();
-  const Model old = booked(before);
+  const projekt::Book old = booked(before);
   struct Case {
     const char* name;
     Items after;
@@ -104,21 +103,21 @@ TEST(RoomBookSync, LostRepairedAndReview) {
       {"replaced and reshaped", reshaped, RecordState::linked, RecordState::review, false},
   };
   for (const Case& c : cases) {
-    const Model now = synced(before, old, c.after, gebaeude::clone_model(old));
+    const projekt::Book now = synced(before, old, c.after, gebaeude::clone_model(old));
     EXPECT_EQ(now.rooms.records[0].state, c.left) << c.name;
     EXPECT_EQ(now.rooms.records[1].state, c.right) << c.name;
     EXPECT_EQ(now.rooms.records[1].key != old.rooms.records[1].key, c.right_key_changed) << c.name;
     EXPECT_EQ(now.rooms.records[1].slot, old.rooms.records[1].slot) << c.name;
   }
   // A record in review stays there even when its room comes back.
-  const Model lost = synced(before, old, merged, gebaeude::clone_model(old));
-  const Model back = synced(merged, lost, before, gebaeude::clone_model(lost));
+  const projekt::Book lost = synced(before, old, merged, gebaeude::clone_model(old));
+  const projekt::Book back = synced(merged, lost, before, gebaeude::clone_model(lost));
   EXPECT_EQ(back.rooms.records[0].state, RecordState::review);
 }
 
 TEST(RoomBookSync, StoreysAndStairs) {
   auto f = fixtures::house_of(2);
-  Model old = gebaeude::clone_model(f.model);
+  projekt::Book old = gebaeude::clone_model(f.model);
   const auto rooms = raeume::storey_rooms(f.working, &*old.house, 0);
   ASSERT_EQ(rooms.size(), 1u);
   const std::string key = raeume::room_keys(old, 0, rooms)[0];
@@ -130,9 +129,9 @@ TEST(RoomBookSync, StoreysAndStairs) {
                        {key, "room/0/x/9", 7, {"3", "", "", 0, 0, ""}, RecordState::linked, 1}};
 
   // A stair up to storey 1 cuts its opening out of the upper room.
-  Model stair = gebaeude::clone_model(old);
+  projekt::Book stair = gebaeude::clone_model(old);
   stair.house->stairs.push_back({0, {2, 2}, {6, 2}, 1.0, 16, 4, 0.05});
-  Model now = synced(f.working, old, f.working, gebaeude::clone_model(stair));
+  projekt::Book now = synced(f.working, old, f.working, gebaeude::clone_model(stair));
   EXPECT_EQ(now.rooms.records[0].last_area, rooms[0].area);
   EXPECT_EQ(now.rooms.records[1].state, RecordState::linked);
   EXPECT_LT(now.rooms.records[1].last_area, upper[0].area - 1);
@@ -140,7 +139,7 @@ TEST(RoomBookSync, StoreysAndStairs) {
   EXPECT_EQ(now.rooms.records[2].ix, 7u);
 
   // A new storey token sends the storey's records to review without repair.
-  Model renamed = gebaeude::clone_model(old);
+  projekt::Book renamed = gebaeude::clone_model(old);
   renamed.identities["storey/0"] = "k" + std::string(40, 'a');
   now = synced(f.working, old, f.working, gebaeude::clone_model(renamed));
   EXPECT_EQ(now.rooms.records[0].state, RecordState::review);
@@ -152,7 +151,7 @@ TEST(RoomBook, AreaTextAndBookCheck) {
   EXPECT_EQ(raeume::format_area(0), "0,00 m²");
 
   const Items items = two_rooms();
-  const Model m = booked(items);
+  const projekt::Book m = booked(items);
   auto with = [&](auto change) {
     auto records = m.rooms.records;
     change(records);

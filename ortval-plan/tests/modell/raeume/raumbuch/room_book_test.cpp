@@ -38,7 +38,7 @@ TEST(DefaultRoomBook, NamedByWhereTheRoomLies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gebaeude::Model model;
+    projekt::Book model;
     auto book = default_room_book(square(1, c.x, c.y, c.side), model);
     ASSERT_TRUE(book) << book.error().text;
     ASSERT_EQ(book->size(), 1u);
@@ -71,7 +71,7 @@ TEST(DefaultRoomBook, UpperStoreysRepeatsAndAnExistingBook) {
   // Two studies on one storey get the same number: the whole book is refused and nothing is filled.
   gebaeude::Items twice = square(1, 2, 1.5, 2);
   for (const gebaeude::Item& w : square(5, 4.6, 1.5, 1.5)) twice.push_back(w);
-  gebaeude::Model model;
+  projekt::Book model;
   auto refused = default_room_book(twice, model);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "0.01 ist im " + gebaeude::storey_label(model, 0) + " bereits vergeben.");

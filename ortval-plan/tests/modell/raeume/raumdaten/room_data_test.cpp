@@ -26,7 +26,7 @@ Items three_rooms() {
 
 TEST(RoomData, ProposalsApplyAndGuard) {
   const Items items = three_rooms();
-  gebaeude::Model model;
+  projekt::Book model;
   raeume::RoomDataState s;
   raeume::open_room_data(s, items, model);
   ASSERT_EQ(s.entries.size(), 3u);
@@ -70,7 +70,7 @@ TEST(RoomData, ProposalsApplyAndGuard) {
 
 TEST(RoomData, ReviewRecordsAreAssignedOrArchived) {
   const Items items = three_rooms();
-  gebaeude::Model model;
+  projekt::Book model;
   model.rooms.records.push_back(
       {"room/0/9-8-7/1", "room/0/9-8-7/1", 0, {"A1", "Flur", "", 0, 0, ""}, RecordState::review, 12});
   raeume::RoomDataState s;

@@ -53,7 +53,7 @@ TEST(RoomList, GroupsSearchAndFilter) {
             (std::vector<RoomRowKind>{
                 RoomRowKind::storey_heading, RoomRowKind::room, RoomRowKind::archived_heading}));
 
-  const auto none = raeume::build_room_list({}, gebaeude::Model{}, "", std::nullopt, false);
+  const auto none = raeume::build_room_list({}, projekt::Book{}, "", std::nullopt, false);
   ASSERT_EQ(none.rows.size(), 1u);
   EXPECT_EQ(none.rows[0].text, "Im Grundriss zuerst einen Raum mit geschlossenen Wänden zeichnen.");
 }

@@ -65,7 +65,7 @@ TEST(ProfileSketchCheck, LimitsAndKeys) {
 
 // The store's whole-model check runs the same rules for its section of sketches.
 TEST(ProfileSketchCheck, PartOfTheWholeModelCheck) {
-  gebaeude::Model model;
+  projekt::Book model;
   model.sketches["ab"] = with_edges(3);
   EXPECT_EQ(message(modellkern::pruefung::check_model({}, model)),
             "Ungültige Kennung der Konstruktionskurve.");

@@ -14,7 +14,7 @@ using namespace ortval::typen::entwurf;
 using ortval::gebaeude::Item;
 using ortval::gebaeude::Items;
 using ortval::gebaeude::Kind;
-using ortval::gebaeude::Model;
+using ortval::projekt::Book;
 
 Item wall(std::uint32_t id, double ax, double ay, double bx, double by, double thick = 0.365,
           double h = 2.75) {
@@ -40,8 +40,8 @@ Items plan() {
           opening(Kind::door, 5, 2.0, 2.9, 2.1, 0),
           opening(Kind::window, 6, 4.5, 5.7, 1.4, 0.9)};
 }
-Model model() {
-  Model m;
+ortval::projekt::Book model() {
+  ortval::projekt::Book m;
   m.types.definitions[7] = {Kind::wall, "Außenwand", {365, 2750, 0}, {}};
   m.types.links[4] = {7, 0};
   m.types.last = 7;
@@ -60,7 +60,7 @@ TEST(TypeDraft, NewTypesStartFromTheReferenceOrTheKindsDefaults) {
     std::array<double, 3> mm;
   } cases[] = {{Kind::wall, {240, 2800, 0}}, {Kind::door, {900, 2100, 0}}, {Kind::window, {1200, 1400, 900}}};
   for (const auto& c : cases) {
-    TypeDraft d = start_type_draft({}, Model{}, c.kind, std::nullopt, std::nullopt);
+    TypeDraft d = start_type_draft({}, ortval::projekt::Book{}, c.kind, std::nullopt, std::nullopt);
     EXPECT_EQ(d.definition.mm, c.mm);
     EXPECT_TRUE(d.rows.empty());
     EXPECT_FALSE(d.definition.assembly);
@@ -90,7 +90,7 @@ TEST(TypeDraft, DoorWidthGrowsAboutTheCentreAndLocalColumnsStay) {
   second.a.y = second.b.y = -5;
   second.host = 8;
   items.push_back(second);
-  Model m = model();
+  ortval::projekt::Book m = model();
   m.types.definitions[3] = {Kind::door, "Innentür", {900, 2100, 0}, {}};
   m.types.links[9] = {3, local_first | local_sill};
   TypeDraft d = start_type_draft(items, m, Kind::door, 3u, std::nullopt);
@@ -117,7 +117,7 @@ TEST(TypeDraft, DoorWidthGrowsAboutTheCentreAndLocalColumnsStay) {
 }
 
 TEST(TypeDraft, WallThicknessKeepsTheAxisAndOpeningsFollowTheirHost) {
-  Model m = model();
+  ortval::projekt::Book m = model();
   m.windows[6] = ortval::detail::Spec{};
   TypeDraft d = start_type_draft(plan(), m, Kind::wall, 7u, std::nullopt);
   d.rows[0].marked = true;  // wall 1, hosting door and window
@@ -167,7 +167,7 @@ TEST(TypeDraft, UnmarkingAndDissolvingRemoveLinksAndKeepGeometry) {
 }
 
 TEST(TypeDraft, AssemblyGoesIntoTheWallsBuildUpUnlessTheThicknessIsLocal) {
-  Model m = model();
+  ortval::projekt::Book m = model();
   m.types.definitions[7].assembly =
       ortval::detail::assembly_from_spec(ortval::detail::template_spec_for_thickness(365));
   TypeDraft d = start_type_draft(plan(), m, Kind::wall, 7u, std::nullopt);
@@ -185,7 +185,7 @@ TEST(TypeDraft, AssemblyGoesIntoTheWallsBuildUpUnlessTheThicknessIsLocal) {
 }
 
 TEST(TypeDraft, RefusalsLeaveTheModelAlone) {
-  const Model m = model();
+  const ortval::projekt::Book m = model();
   auto draft = [&](Kind kind, auto edit) {
     TypeDraft d = start_type_draft(plan(), m, kind, std::nullopt, std::nullopt);
     edit(d);
@@ -260,7 +260,7 @@ TEST(TypeSummary, LinesCountsAndNumbers) {
              .area_delta = 1.5,
              .volume_delta = -0.25};
   s.storeys = {{0, {.assigned = 2, .dissolved = 1}}, {1, {.assigned = 1}}};
-  Model m;
+  ortval::projekt::Book m;
   SummaryLines l = summary_lines(s, wall_type, m);
   EXPECT_EQ(l.counts, "3 zugeordnet   ·   2 geändert   ·   1 mit Ausnahmen   ·   1 gelöst");
   EXPECT_EQ(l.changes, "1 geänderte Zuordnung   ·   EG × 3   ·   1. OG × 1");
@@ -282,7 +282,7 @@ TEST(TypeSummary, LinesCountsAndNumbers) {
 }
 
 TEST(TypeSummary, RowEditsOfThePanel) {
-  Model m = model();
+  ortval::projekt::Book m = model();
   m.types.definitions[3] = {Kind::door, "Tür 01", {900, 2100, 0}, {}};
   m.types.definitions[2] = {Kind::door, "Tür 02", {800, 2100, 0}, {}};
   EXPECT_EQ(first_type_of_kind(m.types, Kind::door), 2u);

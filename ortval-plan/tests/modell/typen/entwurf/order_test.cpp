@@ -19,11 +19,10 @@ using namespace ortval::typen;
 using namespace ortval::typen::entwurf;
 using fixtures::message;
 using gebaeude::Items;
-using gebaeude::Model;
 
 // `n` parallel loose walls 1 … n of 0.24 m on a one-storey house; wall 1 holds window 90.
 struct Scene {
-  Model model;
+  projekt::Book model;
   Items items;
   explicit Scene(std::uint32_t n = 4) {
     auto f = fixtures::house_of(1, 0);
@@ -176,7 +175,7 @@ TEST(WallTypeOrder, SavingRefusesAnOrderTheDraftNoLongerCarries) {
   }
   Scene s;
   TypeDraft d = *type_draft_from_detail(s.thicker(), s.items, s.model);
-  Model result = s.model;
+  projekt::Book result = s.model;
   d.dissolve = true;
   EXPECT_EQ(message(record_order_provenance(d, s.items, s.model, result)),
             "Den vorgeschlagenen Aufbau im Typ belassen oder zum Detail zurückkehren.");

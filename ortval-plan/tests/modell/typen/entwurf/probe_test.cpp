@@ -16,7 +16,7 @@ using aufbau::CoreSystem;
 
 // Walls 121, 122 and 123 (0.24 m, 2.5 m high) on a one-storey house; wall 122 has its detail.
 struct Scene {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
   Scene() {
     auto f = fixtures::house_of(1, 0);

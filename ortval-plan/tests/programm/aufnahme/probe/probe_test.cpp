@@ -45,19 +45,19 @@ TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
   ASSERT_FALSE(file.empty());
 
   app::EditorState editor;
-  editor.items = beispiel::build_example_plan();
-  editor.saved_items = editor.items;
+  editor.document.items = beispiel::build_example_plan();
+  editor.document.saved_items = editor.document.items;
   CaptureDialogState dialog;
   EXPECT_EQ(import_probe_capture(editor, file).error().text, "Dateiziel fehlt.");
   EXPECT_EQ(check_evidence_now(editor, dialog).error().text, "Dateiziel fehlt.");
   EXPECT_FALSE(import_probe_capture(editor, (dir / "fehlt.oaufnahme").string()));
-  EXPECT_TRUE(editor.model.media.empty());
+  EXPECT_TRUE(editor.document.model.media.empty());
 
-  editor.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
+  editor.document.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
   auto imported = import_probe_capture(editor, file);
   ASSERT_TRUE(imported) << imported.error().text;
   EXPECT_EQ(*imported, 0u);
-  ASSERT_EQ(editor.model.media.size(), 1u);
+  ASSERT_EQ(editor.document.model.media.size(), 1u);
   auto checked = check_evidence_now(editor, dialog);
   EXPECT_TRUE(checked) << checked.error().text;
   ASSERT_TRUE(dialog.check_report);
@@ -79,7 +79,7 @@ TEST(CaptureProbe, SaveAsCarriesTheOriginals) {
   ASSERT_TRUE(dateien::save_project_copy(editor, (dir / "Haus.oplan").string(), "oplan"));
   auto imported = import_probe_capture(editor, file);
   ASSERT_TRUE(imported) << imported.error().text;
-  const std::string digest = editor.model.media.front()->hashes.begin()->second;
+  const std::string digest = editor.document.model.media.front()->hashes.begin()->second;
 
   auto copied = dateien::save_project_copy(editor, (dir / "Kopie.oplan").string(), "oplan");
   ASSERT_TRUE(copied) << copied.error().text;
@@ -88,7 +88,7 @@ TEST(CaptureProbe, SaveAsCarriesTheOriginals) {
   EXPECT_FALSE(dateien::save_project_copy(editor, (dir / "Kopie2.oplan").string(), "oplan"));
   EXPECT_FALSE(fs::exists(dir / "Kopie2.oplan"));
   EXPECT_FALSE(fs::exists(dir / "Kopie2.oplan.Daten"));
-  EXPECT_EQ(fs::path(editor.current_file->path).filename(), "Kopie.oplan");
+  EXPECT_EQ(fs::path(editor.document.current_file->path).filename(), "Kopie.oplan");
   fs::remove_all(dir);
 }
 
@@ -125,10 +125,10 @@ TEST(CaptureProbe, TourStationsOnTheReferences) {
 
   auto imported = run_capture_tour_station(editor, dialog, workspace, 11, base, decode);
   ASSERT_TRUE(imported) << imported.error().text;
-  ASSERT_TRUE(editor.current_file);
-  EXPECT_EQ(fs::path(editor.current_file->path).filename(), "Fenster.oplan");
-  EXPECT_EQ(fs::path(editor.current_file->path).parent_path().parent_path(), base / "target");
-  EXPECT_FALSE(editor.model.media.empty());
+  ASSERT_TRUE(editor.document.current_file);
+  EXPECT_EQ(fs::path(editor.document.current_file->path).filename(), "Fenster.oplan");
+  EXPECT_EQ(fs::path(editor.document.current_file->path).parent_path().parent_path(), base / "target");
+  EXPECT_FALSE(editor.document.model.media.empty());
   EXPECT_TRUE(check_release_evidence(dialog, editor)) << "the originals were checked";
   EXPECT_EQ(dialog.tab, CaptureTab::files);
   EXPECT_EQ(dialog.item_input, "124");

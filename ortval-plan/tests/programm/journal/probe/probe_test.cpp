@@ -46,8 +46,8 @@ TEST(JournalTest, InvalidOffsetsLeaveNothing) {
     EXPECT_EQ(out.error().text, "Gib einen gültigen Versatz in Metern an.") << bad;
   }
   EXPECT_FALSE(move_test_openings(s, 30));
-  EXPECT_TRUE(s.history.undo.empty());
-  EXPECT_EQ(s.stamp.state, 0u);
+  EXPECT_TRUE(s.document.history.undo.empty());
+  EXPECT_EQ(s.document.stamp.state, 0u);
   EXPECT_EQ(expect_refusal({}).error().text, "Konflikt übergangen.");
 }
 

@@ -32,7 +32,7 @@ struct ExamplePlanBook : ::testing::Test {
     studio::install_window_hooks(hooks);
     auto f = fixtures::house_of(1);
     app::install_project(s, std::move(f.working), std::move(f.model), "Anderes");
-    s.items.pop_back();  // an unsaved change of the other project
+    s.document.items.pop_back();  // an unsaved change of the other project
   }
   void TearDown() override { studio::install_window_hooks({}); }
 };
@@ -40,55 +40,58 @@ struct ExamplePlanBook : ::testing::Test {
 TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
   open_example_plan_book(s);
   EXPECT_EQ(opened, std::vector<std::string>{"plan_book"});
-  EXPECT_EQ(s.project_title, "Haus am Hof");
-  EXPECT_FALSE(app::has_unsaved_changes(s));
-  EXPECT_EQ(s.tool, app::EditorTool::Select);
-  EXPECT_EQ(s.inspected.id, 21u);
-  EXPECT_FALSE(s.model.rooms.records.empty());
-  ASSERT_TRUE(s.model.section);
-  EXPECT_EQ(*s.model.section, (gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}}));
+  EXPECT_EQ(s.document.project_title, "Haus am Hof");
+  EXPECT_FALSE(app::has_unsaved_changes(s.document));
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+  EXPECT_EQ(s.project_view.inspected.id, 21u);
+  EXPECT_FALSE(s.document.model.rooms.records.empty());
+  ASSERT_TRUE(s.document.model.section);
+  EXPECT_EQ(*s.document.model.section, (gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}}));
   std::vector<std::string> sheets;
-  for (const planbuch::Sheet& p : s.model.sheets.pages) sheets.push_back(p.nr + " " + p.name + " " + p.index);
+  for (const planbuch::Sheet& p : s.document.model.sheets.pages)
+    sheets.push_back(p.nr + " " + p.name + " " + p.index);
   EXPECT_EQ(sheets,
             (std::vector<std::string>{"A-01 Grundriss und Schnitt A",
                                       "A-02 Hof und Obergeschoss A",
                                       "D-01 Fenster am Hof A",
                                       "D-02 Sockel und Deckenrand A"}));
-  EXPECT_EQ(s.model.sheets.pages[3].format, 0u);
-  EXPECT_TRUE(planbuch::check_plan_book(s.model.sheets));
+  EXPECT_EQ(s.document.model.sheets.pages[3].format, 0u);
+  EXPECT_TRUE(planbuch::check_plan_book(s.document.model.sheets));
   // Every view names what it shows by the token the project gives it, so it follows a renumbering.
-  for (const planbuch::Sheet& p : s.model.sheets.pages)
+  for (const planbuch::Sheet& p : s.document.model.sheets.pages)
     for (const planbuch::View& v : p.views) {
       const auto* at = std::get_if<planbuch::Source::detail>(&v.source);
-      const std::string want = at ? identitaet::identity_token_u32(s.model.identities, "item", at->id)
-                                  : identitaet::identity_token_u64(s.model.identities,
-                                                                   "storey",
-                                                                   v.source.index() == planbuch::Source::plan
-                                                                       ? std::get<0>(v.source)
-                                                                       : std::get<1>(v.source));
+      const std::string want =
+          at ? identitaet::identity_token_u32(s.document.model.identities, "item", at->id)
+             : identitaet::identity_token_u64(s.document.model.identities,
+                                              "storey",
+                                              v.source.index() == planbuch::Source::plan
+                                                  ? std::get<0>(v.source)
+                                                  : std::get<1>(v.source));
       EXPECT_EQ(v.token, want) << p.nr;
     }
   // Every view fits what it shows: the book can be issued as it is.
-  auto issued = issue_plan_book(s.model, s.items);
+  auto issued = issue_plan_book(s.document.model, s.document.items);
   ASSERT_TRUE(issued) << issued.error().text;
   EXPECT_EQ(issued->sheets.log.at(0).sheets.size(), 4u);
 }
 
 TEST_F(ExamplePlanBook, AnOpenProposalOrAMissingWindowIsTheNotice) {
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   open_example_plan_book(s);
   EXPECT_TRUE(opened.empty());
-  EXPECT_EQ(s.project_title, "Anderes");
-  EXPECT_TRUE(s.model.sheets.pages.empty());
-  EXPECT_TRUE(app::has_unsaved_changes(s));
-  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.document.project_title, "Anderes");
+  EXPECT_TRUE(s.document.model.sheets.pages.empty());
+  EXPECT_TRUE(app::has_unsaved_changes(s.document));
+  ASSERT_TRUE(s.project_view.status_notice);
 
-  s.open_proposal.reset();
+  s.project_view.open_proposal.reset();
   studio::install_window_hooks({});
   open_example_plan_book(s);
-  EXPECT_EQ(s.project_title, "Haus am Hof");
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "„Planbuch“ ist in diesem Programmstand noch nicht enthalten.");
+  EXPECT_EQ(s.document.project_title, "Haus am Hof");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "„Planbuch“ ist in diesem Programmstand noch nicht enthalten.");
 }
 
 }  // namespace

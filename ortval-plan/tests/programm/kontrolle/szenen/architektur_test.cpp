@@ -96,30 +96,32 @@ TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierRepl
   ASSERT_TRUE(d.package);
   ASSERT_TRUE(d.incoming);
   EXPECT_EQ(d.package->index.number, 2u);
-  ASSERT_EQ(s.model.field.deliveries.size(), 1u);
-  EXPECT_EQ(s.model.field.deliveries[0].number, 1u);
-  EXPECT_EQ(d.incoming->manifest, s.model.field.deliveries[0].manifest);
+  ASSERT_EQ(s.document.model.field.deliveries.size(), 1u);
+  EXPECT_EQ(s.document.model.field.deliveries[0].number, 1u);
+  EXPECT_EQ(d.incoming->manifest, s.document.model.field.deliveries[0].manifest);
   EXPECT_NE(d.incoming->manifest, d.package->index.manifest);
   EXPECT_EQ(d.incoming->id, "DEMO-BAU-0001");
   EXPECT_EQ(d.status,
             "Übung · Tür 13 ist um 10 cm verschoben. Die Rückmeldung gilt für die frühere Zeichnung.");
-  EXPECT_EQ(s.model.meta.door_mm, 950);
-  EXPECT_EQ(s.model.references.issues.back().title, "Tür am Hof · Anschlag klären");
+  EXPECT_EQ(s.document.model.meta.door_mm, 950);
+  EXPECT_EQ(s.document.model.references.issues.back().title, "Tür am Hof · Anschlag klären");
   studio::release_shell_state(s);
 }
 
 TEST(ArchitectureScenario, WithoutDoor13TheHandoverStopsAfterTheFirstIssue) {
   app::EditorState s;
   open_example_plan_book(s);
-  s.items.erase(std::remove_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 13; }),
-                s.items.end());
+  s.document.items.erase(
+      std::remove_if(
+          s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 13; }),
+      s.document.items.end());
   hand_over_twice(s);
   const baustelle_dialog::SiteDialogState& d = *studio_fenster::held_windows(s).site;
   EXPECT_EQ(d.error, "Mustertür fehlt.");
   EXPECT_FALSE(d.package);
   EXPECT_FALSE(d.incoming);
-  EXPECT_EQ(s.model.field.deliveries.size(), 1u);
-  EXPECT_EQ(s.model.sheets.log.size(), 1u);  // no second issue
+  EXPECT_EQ(s.document.model.field.deliveries.size(), 1u);
+  EXPECT_EQ(s.document.model.sheets.log.size(), 1u);  // no second issue
   studio::release_shell_state(s);
 }
 

@@ -91,12 +91,12 @@ TEST(ArchitectureScenario, TheRunStartsOnTheResetExampleHouse) {
   app::EditorState s;
   CheckRunBlock run;
   run_architecture_scenario(s, run, "/nonexistent");
-  EXPECT_EQ(s.project_title, "Haus am Hof");
-  EXPECT_FALSE(s.model.rooms.records.empty());  // the default room book action 0 requires
-  ASSERT_TRUE(s.selection.item);
-  EXPECT_EQ(*s.selection.item, 21u);
-  EXPECT_FALSE(s.three_d_mode);
-  EXPECT_TRUE(s.saved_items == s.items);
+  EXPECT_EQ(s.document.project_title, "Haus am Hof");
+  EXPECT_FALSE(s.document.model.rooms.records.empty());  // the default room book action 0 requires
+  ASSERT_TRUE(s.project_view.selection.item);
+  EXPECT_EQ(*s.project_view.selection.item, 21u);
+  EXPECT_FALSE(s.view.three_d_mode);
+  EXPECT_TRUE(s.document.saved_items == s.document.items);
 }
 
 ifc::IfcInventory inventory(std::map<std::string, std::string> products) {
@@ -143,9 +143,12 @@ TEST(SheetScenario, TheProposalIsJudgedAgainstTheExampleOrder) {
 TEST(SheetScenario, TheExampleHouseChecksItsOpeningsAgainstItsTargets) {
   app::EditorState s;
   ASSERT_TRUE(app::load_example_house(s));
-  EXPECT_GE(ausgabe_export::output_check_labels(s.items, s.model, s.model.meta).size(), 4u);
-  s.model.meta.door_mm = s.model.meta.sill_mm = 0;
-  EXPECT_TRUE(ausgabe_export::output_check_labels(s.items, s.model, s.model.meta).empty());
+  EXPECT_GE(
+      ausgabe_export::output_check_labels(s.document.items, s.document.model, s.document.model.meta).size(),
+      4u);
+  s.document.model.meta.door_mm = s.document.model.meta.sill_mm = 0;
+  EXPECT_TRUE(
+      ausgabe_export::output_check_labels(s.document.items, s.document.model, s.document.model.meta).empty());
 }
 
 TEST(SheetScenario, TheReportListsEveryCheckInItsLine) {
@@ -172,18 +175,19 @@ TEST(SheetScenario, TheReportListsEveryCheckInItsLine) {
 TEST(ArchitectureScenario, TheConversionProjectTakesItsMoveAndDeletion) {
   app::EditorState s;
   new_project_from_items(s, conversion_items(), "Umbau · Atelier");
-  ASSERT_EQ(s.items.size(), 7u);
-  EXPECT_EQ(s.model.meta.project, "Umbau · Atelier");
+  ASSERT_EQ(s.document.items.size(), 7u);
+  EXPECT_EQ(s.document.model.meta.project, "Umbau · Atelier");
   auto typed = app::update_component_types(s);
   ASSERT_TRUE(typed) << typed.error().text;
-  auto changed = kern::apply_item_ops(s.items, {kern::MoveOp{3, 4.0, 0.0}, kern::DeleteOp{2}});
+  auto changed = kern::apply_item_ops(s.document.items, {kern::MoveOp{3, 4.0, 0.0}, kern::DeleteOp{2}});
   ASSERT_TRUE(changed) << changed.error().text;
   auto ok = app::apply_checked_change(s, std::move(*changed));
   ASSERT_TRUE(ok) << ok.error().text;
-  EXPECT_FALSE(std::any_of(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 2; }));
-  const auto door =
-      std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 3; });
-  ASSERT_NE(door, s.items.end());
+  EXPECT_FALSE(std::any_of(
+      s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 2; }));
+  const auto door = std::find_if(
+      s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 3; });
+  ASSERT_NE(door, s.document.items.end());
   EXPECT_EQ(door->host, 1u);
   EXPECT_DOUBLE_EQ(std::min(door->a.x, door->b.x), 5.0);
   EXPECT_DOUBLE_EQ(std::max(door->a.x, door->b.x), 6.0);
@@ -211,7 +215,7 @@ TEST(ArchitectureScenario, TheCourtyardTypeAssignsNarrowWindowsButItem49) {
     row.local = 4;
     draft->rows.push_back(row);
   }
-  s.type_draft = draft;
+  s.project_view.type_draft = draft;
   fill_courtyard_window_type(s);
   EXPECT_EQ(draft->name, "Hoffenster");
   EXPECT_EQ(draft->definition.name, "Hoffenster");
@@ -227,23 +231,23 @@ TEST(ArchitectureScenario, TheCourtyardTypeAssignsNarrowWindowsButItem49) {
 TEST(ArchitectureScenario, JunctionChangesAreStoredForTheirWindows) {
   app::EditorState s;
   ASSERT_TRUE(app::load_example_house(s));
-  const app::Items before = s.items;
+  const app::Items before = s.document.items;
   const std::vector<std::uint32_t> stored = change_junction_values(s);
   EXPECT_EQ(stored, (std::vector<std::uint32_t>{21, 20, 60}));
-  EXPECT_EQ(s.items, before);
+  EXPECT_EQ(s.document.items, before);
   for (const JunctionChange& c : scenario_junction_changes()) {
     if (std::find(stored.begin(), stored.end(), c.window) == stored.end()) continue;
     SCOPED_TRACE(c.window);
     std::optional<detail::Basis> figures;
-    for (std::size_t n = 0; !figures && n < s.model.house->levels.size(); ++n)
-      if (const gebaeude::Items* list = gebaeude::model_storey_items(s.model, s.items, n))
+    for (std::size_t n = 0; !figures && n < s.document.model.house->levels.size(); ++n)
+      if (const gebaeude::Items* list = gebaeude::model_storey_items(s.document.model, s.document.items, n))
         figures = gebaeude::wall_figures(*list, c.window);
     ASSERT_TRUE(figures);
     app::EditorState fresh;
     ASSERT_TRUE(app::load_example_house(fresh));
-    detail::Spec want = detail::lookup_detail_record(fresh.model, *figures);
+    detail::Spec want = detail::lookup_detail_record(fresh.document.model, *figures);
     c.change(want);
-    const detail::Spec got = detail::lookup_detail_record(s.model, *figures);
+    const detail::Spec got = detail::lookup_detail_record(s.document.model, *figures);
     EXPECT_EQ(got.projection, want.projection);
     EXPECT_EQ(got.slope, want.slope);
     EXPECT_EQ(got.recess, want.recess);
@@ -257,34 +261,34 @@ TEST(ArchitectureScenario, JunctionChangesAreStoredForTheirWindows) {
 TEST(ArchitectureScenario, BodiesAreDerivedFromTheStoreysOnlyWhenTheModelHasNone) {
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
-  ASSERT_TRUE(s.model.volumes.bodies.empty());
-  ASSERT_TRUE(store_derived_bodies(s));
-  const baukoerper::Volumes derived = s.model.volumes;
+  ASSERT_TRUE(s.document.model.volumes.bodies.empty());
+  ASSERT_TRUE(store_derived_bodies(s.document));
+  const baukoerper::Volumes derived = s.document.model.volumes;
   ASSERT_EQ(derived.bodies.size(), 3u);
   EXPECT_TRUE(baukoerper::check_volumes(derived));
-  EXPECT_TRUE(baukoerper::resolve_building_bodies(derived, s.model));
-  const gebaeude::House& h = *s.model.house;
+  EXPECT_TRUE(baukoerper::resolve_building_bodies(derived, s.document.model));
+  const gebaeude::House& h = *s.document.model.house;
   ASSERT_EQ(h.levels.size(), 2u);
   const baukoerper::Body& wing = derived.bodies[1];
   const baukoerper::Body& roof = derived.bodies[2];
   EXPECT_FALSE(derived.bodies[0].level);  // the basement measures from the project zero
-  EXPECT_EQ(wing.level, identitaet::identity_token_u64(s.model.identities, "storey", 0));
-  EXPECT_EQ(roof.level, identitaet::identity_token_u64(s.model.identities, "storey", 1));
+  EXPECT_EQ(wing.level, identitaet::identity_token_u64(s.document.model.identities, "storey", 0));
+  EXPECT_EQ(roof.level, identitaet::identity_token_u64(s.document.model.identities, "storey", 1));
   EXPECT_DOUBLE_EQ(roof.z, h.roof.slab + h.roof.finish + h.levels[1].clear + 0.32);
 
-  ASSERT_TRUE(store_derived_bodies(s));
-  EXPECT_EQ(s.model.volumes, derived);
+  ASSERT_TRUE(store_derived_bodies(s.document));
+  EXPECT_EQ(s.document.model.volumes, derived);
 
-  s.model.volumes = {};
+  s.document.model.volumes = {};
   baukoerper::Turn lost;  // a landing stair whose exit slab is not there
   lost.id = "T-verloren";
   lost.host = "K-fehlt";
-  s.model.volumes.turns.push_back(lost);
-  const baukoerper::Volumes before = s.model.volumes;
-  auto refused = store_derived_bodies(s);
+  s.document.model.volumes.turns.push_back(lost);
+  const baukoerper::Volumes before = s.document.model.volumes;
+  auto refused = store_derived_bodies(s.document);
   ASSERT_FALSE(refused);
   EXPECT_FALSE(refused.error().text.empty());
-  EXPECT_EQ(s.model.volumes, before);
+  EXPECT_EQ(s.document.model.volumes, before);
 }
 
 // The junction run's report parts: the hand correction always changes the overhang, the job summary names
@@ -321,9 +325,9 @@ TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
       "Automatisierte Handkorrektur im Test · Überstand 65 mm\nÜberstand: Handkorrektur\nNeigung: KI\n");
 
   app::EditorState s;
-  EXPECT_EQ(notice_debug_text(s), "None");
+  EXPECT_EQ(notice_debug_text(s.project_view), "None");
   app::show_status_notice(s, "Der lokale Agent ist beschäftigt.", 0);
-  EXPECT_EQ(notice_debug_text(s), "Some(\"Der lokale Agent ist beschäftigt.\")");
+  EXPECT_EQ(notice_debug_text(s.project_view), "Some(\"Der lokale Agent ist beschäftigt.\")");
 }
 
 // Action 7 hands the sill series to the window workshop: the windows of the active storey stay marked and
@@ -339,7 +343,7 @@ TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
   EXPECT_TRUE(w.series.marked.contains(21));
   for (std::uint32_t id : w.series.marked) {
     SCOPED_TRACE(id);
-    EXPECT_TRUE(std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) {
+    EXPECT_TRUE(std::any_of(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
       return i.id == id && i.kind == gebaeude::Kind::window;
     }));
     ASSERT_TRUE(w.series.prepared.contains(id));

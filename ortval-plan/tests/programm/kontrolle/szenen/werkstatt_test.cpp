@@ -29,12 +29,13 @@ struct WorkshopStart {
   app::EditorState s;
   WorkshopStart() {
     EXPECT_TRUE(app::load_example_house(s));
-    prepare_workshop_start(s);
+    prepare_workshop_start(s.document);
   }
   detail_ui::DetailOrder answered(std::uint32_t window) const {
-    auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, window), window);
+    auto figures =
+        gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, window), window);
     EXPECT_TRUE(figures) << window;
-    detail_ui::DetailOrder job = detail_ui::make_detail_order(s.model, *figures);
+    detail_ui::DetailOrder job = detail_ui::make_detail_order(s.document.model, *figures);
     job.status = detail::OrderStatus::ready;
     job.ai = true;
     job.spec.projection = 60;
@@ -47,25 +48,26 @@ struct WorkshopStart {
 TEST(WorkshopRun, TheStartProjectHoldsTheRunsElementsAndItsServicesNetwork) {
   const WorkshopStart w;
   const app::EditorState& s = w.s;
-  ASSERT_TRUE(s.model.house);
-  const app::Item* window = find_item(s.items, workshop_run_window);
-  const app::Item* wall = find_item(s.items, workshop_run_element);
+  ASSERT_TRUE(s.document.model.house);
+  const app::Item* window = find_item(s.document.items, workshop_run_window);
+  const app::Item* wall = find_item(s.document.items, workshop_run_element);
   ASSERT_TRUE(window && wall);
   EXPECT_EQ(window->kind, Kind::window);
   EXPECT_EQ(wall->kind, Kind::wall);
-  const app::Item* upper =
-      find_item(*gebaeude::storey_items_of(*s.model.house, s.items, 1), workshop_run_second_window);
+  const app::Item* upper = find_item(*gebaeude::storey_items_of(*s.document.model.house, s.document.items, 1),
+                                     workshop_run_second_window);
   ASSERT_TRUE(upper);
   EXPECT_EQ(upper->kind, Kind::window);
-  EXPECT_TRUE(gebaeude::wall_figures(detail::component_items(s.model, s.items, workshop_run_second_window),
-                                     workshop_run_second_window));
+  EXPECT_TRUE(gebaeude::wall_figures(
+      detail::component_items(s.document.model, s.document.items, workshop_run_second_window),
+      workshop_run_second_window));
 
-  EXPECT_TRUE(technik::validate_technical_nodes(s.model.tech.nodes));
+  EXPECT_TRUE(technik::validate_technical_nodes(s.document.model.tech.nodes));
   for (std::size_t n = 0; n < 2; ++n) {
     SCOPED_TRACE(n);
-    const app::Items& items = *gebaeude::storey_items_of(*s.model.house, s.items, n);
-    const auto circuits = technik::collect_service_groups(s.model.tech.nodes, items, false);
-    const auto air = technik::collect_service_groups(s.model.tech.nodes, items, true);
+    const app::Items& items = *gebaeude::storey_items_of(*s.document.model.house, s.document.items, n);
+    const auto circuits = technik::collect_service_groups(s.document.model.tech.nodes, items, false);
+    const auto air = technik::collect_service_groups(s.document.model.tech.nodes, items, true);
     ASSERT_EQ(circuits.size(), 2u);
     EXPECT_EQ(circuits.at(1).member_ids.size(), 2u);
     EXPECT_EQ(circuits.at(2).member_ids.size(), 2u);
@@ -73,8 +75,8 @@ TEST(WorkshopRun, TheStartProjectHoldsTheRunsElementsAndItsServicesNetwork) {
     EXPECT_EQ(air.at(1).member_ids.size(), 2u);
   }
   // The network belongs to the start project: nothing is left to save.
-  EXPECT_TRUE(gebaeude::models_equal(s.baseline_model, s.model));
-  EXPECT_TRUE(s.saved_items == s.items);
+  EXPECT_TRUE(gebaeude::models_equal(s.document.baseline_model, s.document.model));
+  EXPECT_TRUE(s.document.saved_items == s.document.items);
 }
 
 TEST(WorkshopRun, TwoValidProposalsNeedEveryMarkedWindowAnsweredCleanAndCurrent) {
@@ -102,9 +104,9 @@ TEST(WorkshopRun, TwoValidProposalsNeedEveryMarkedWindowAnsweredCleanAndCurrent)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::map<std::uint32_t, detail_ui::DetailOrder> jobs = {{21, w.answered(21)}, {57, w.answered(57)}};
-    app::Items items = w.s.items;
+    app::Items items = w.s.document.items;
     c.change(jobs, items);
-    EXPECT_EQ(two_valid_proposals({21, 57}, jobs, items, w.s.model), c.valid);
+    EXPECT_EQ(two_valid_proposals({21, 57}, jobs, items, w.s.document.model), c.valid);
   }
 }
 

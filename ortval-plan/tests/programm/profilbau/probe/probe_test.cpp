@@ -114,18 +114,18 @@ TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
       if (station == 88) {
         ASSERT_TRUE(e.change);
         EXPECT_EQ(e.inputs.texts[profilbau::hoehe], "560");
-        EXPECT_TRUE(s.model.solids.empty());
+        EXPECT_TRUE(s.document.model.solids.empty());
       }
       continue;
     }
-    EXPECT_EQ(s.model.solids.size(), 3u) << station;
+    EXPECT_EQ(s.document.model.solids.size(), 3u) << station;
     if (station == 89) {
       ASSERT_TRUE(w && w->profile && w->profile->pending_change);
       EXPECT_EQ(w->profile->pending_change->consequences.size(), 1u);
       const std::string& key = w->profile->pending_change->key;
-      EXPECT_NE(s.model.sketches.at(key).shape, w->profile->pending_change->after->shape);
+      EXPECT_NE(s.document.model.sketches.at(key).shape, w->profile->pending_change->after->shape);
     } else {
-      EXPECT_TRUE(s.three_d_mode);
+      EXPECT_TRUE(s.view.three_d_mode);
       EXPECT_FALSE(w && w->profile_body);
     }
   }
@@ -147,11 +147,12 @@ TEST(ProfileWindowViews, EachStationLeavesItsState) {
       const auto niche = profil::skizze::example_niche_profile().outside;
       const geometriekern::Point start{0.68 * niche.start.x + 1.35, 0.68 * niche.start.y + 1.52};
       bool found = false;
-      for (const auto& [key, drawing] : s.model.sketches)
+      for (const auto& [key, drawing] : s.document.model.sketches)
         found = found || drawing.shape.outside.start == start;
       EXPECT_TRUE(found) << "the moved niche is in the plan";
-      ASSERT_TRUE(s.status_notice);
-      EXPECT_EQ(s.status_notice->text, "Altbaunische im Grundriss. Profile öffnet die Kanten und Maße.");
+      ASSERT_TRUE(s.project_view.status_notice);
+      EXPECT_EQ(s.project_view.status_notice->text,
+                "Altbaunische im Grundriss. Profile öffnet die Kanten und Maße.");
       continue;
     }
     ASSERT_TRUE(w && w->profile && w->profile_open) << station;
@@ -320,7 +321,7 @@ TEST(RoundingViews, EachStationLeavesItsShapingState) {
     ASSERT_TRUE(w && w->profile && w->profile_open) << station;
     const profil::bearbeitung::ProfileEditor& e = *w->profile;
     EXPECT_TRUE(e.side_panel_shown) << station;
-    EXPECT_EQ(s.model.solids.size(), 1u) << "the terrace body follows the profile";
+    EXPECT_EQ(s.document.model.solids.size(), 1u) << "the terrace body follows the profile";
     EXPECT_EQ(e.pending_change.has_value(), station == 106) << station;
     if (station == 106) {
       EXPECT_EQ(e.pending_change->consequences.size(), 1u);
@@ -360,10 +361,10 @@ TEST(ProfilePractice, ABodyOrderOnTheProfileTakesItsReferenceHeight) {
   app::EditorState s;
   ASSERT_FALSE(profil::probe::prepare_profile_station(s, 76));  // the niche applied into the plan
   std::string key;
-  for (const auto& [k, d] : s.model.sketches)
+  for (const auto& [k, d] : s.document.model.sketches)
     if (d.title == "Altbaunische") key = k;
   ASSERT_FALSE(key.empty());
-  s.model.sketches.at(key).z = 0.45;
+  s.document.model.sketches.at(key).z = 0.45;
   auto form = profil::probe::start_body_order_from_profile(s, key);
   ASSERT_TRUE(form) << form.error().text;
   EXPECT_EQ(form->base, 0.45);

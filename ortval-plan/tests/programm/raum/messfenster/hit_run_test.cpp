@@ -11,6 +11,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/change_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/hit_run.hpp"
@@ -71,22 +72,22 @@ TEST(FittingViews, TheTwoTargetLists) {
 struct SampleHouseView : ::testing::Test {
   app::EditorState s;
   void SetUp() override { ASSERT_TRUE(open_sample_house_view(s)); }
-  raum::fenster::SceneWindow& pane() { return **s.scene_window; }
+  raum::fenster::SceneWindow& pane() { return **studio::shell_windows(s).scene_window; }
 };
 
 TEST_F(SampleHouseView, OpenedViewAndStartRecord) {
-  EXPECT_TRUE(s.three_d_mode);
-  EXPECT_FLOAT_EQ(s.view3d.camera.yaw, -0.65f);
-  EXPECT_FLOAT_EQ(s.view3d.camera.pitch, 0.46f);
-  s.view3d.camera.zoom = 3;
-  s.view3d.camera.pan_x = 0.2f;
+  EXPECT_TRUE(s.view.three_d_mode);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, -0.65f);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.pitch, 0.46f);
+  s.view.view3d.camera.zoom = 3;
+  s.view.view3d.camera.pan_x = 0.2f;
   studio::select_plan_element(s, 4);
   auto run = begin_hit_run(s, 0, json::Object{});
   ASSERT_TRUE(run) << run.error().text;
-  EXPECT_EQ(s.view3d.camera.zoom, 1.0f);
-  EXPECT_EQ(s.view3d.camera.pan_x, 0.0f);
-  EXPECT_FALSE(s.selection.item);  // "Aussen" selects nothing beforehand
-  EXPECT_FLOAT_EQ(s.view3d.camera.yaw, 1.05f);
+  EXPECT_EQ(s.view.view3d.camera.zoom, 1.0f);
+  EXPECT_EQ(s.view.view3d.camera.pan_x, 0.0f);
+  EXPECT_FALSE(s.project_view.selection.item);  // "Aussen" selects nothing beforehand
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 1.05f);
   const std::string text = json::write(json::Value(run->start_record));
   for (const char* part : {"1.0399999618530273]", "\"geschoss\":1", "\"version\":\"0.9.9\""})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
@@ -95,14 +96,14 @@ TEST_F(SampleHouseView, OpenedViewAndStartRecord) {
   std::vector<std::uint64_t> ids;
   for (const json::Value& p : parts) ids.push_back(*p.get<json::Object>()->at("id").get<std::uint64_t>());
   EXPECT_EQ(ids, (std::vector<std::uint64_t>{4, 122, 125, 127}));
-  EXPECT_GT((*run->start_record.at("objekte").get<std::uint64_t>()), s.items.size());
+  EXPECT_GT((*run->start_record.at("objekte").get<std::uint64_t>()), s.document.items.size());
   EXPECT_EQ(run->stamp, model_stamp(s));
 }
 
 TEST_F(SampleHouseView, TargetsSetSelectionTreatmentAndBox) {
   const auto targets = fitting_view_targets(0);
   apply_fitting_view(s, targets[1], 0);  // "Transparent": 122 selected and seen through, no box
-  EXPECT_EQ(s.selection.item, 122u);
+  EXPECT_EQ(s.project_view.selection.item, 122u);
   ASSERT_TRUE(pane().treatment);
   EXPECT_EQ(pane().treatment->id, 122u);
   EXPECT_EQ(pane().treatment->kind, 1);
@@ -113,14 +114,14 @@ TEST_F(SampleHouseView, TargetsSetSelectionTreatmentAndBox) {
   EXPECT_EQ(pane().section.lo, (std::array<double, 3>{10.0, 1.4, -0.01}));
   EXPECT_EQ(pane().section.hi, (std::array<double, 3>{15.2, 8.35, 2.5}));
   apply_fitting_view(s, targets[6], 0);  // "Glas" turns to the side, nothing selected, no box
-  EXPECT_FALSE(s.selection.item);
+  EXPECT_FALSE(s.project_view.selection.item);
   EXPECT_FALSE(pane().section.active);
-  EXPECT_FLOAT_EQ(s.view3d.camera.yaw, 1.5707964f);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 1.5707964f);
 
   // The window list cuts a box just around the window that it makes see-through.
   const auto window = fitting_view_targets(124);
   apply_fitting_view(s, window[1], 124);
-  EXPECT_EQ(s.selection.item, 124u);
+  EXPECT_EQ(s.project_view.selection.item, 124u);
   ASSERT_TRUE(pane().treatment);
   EXPECT_EQ(pane().treatment->kind, 1);
   ASSERT_TRUE(pane().section.active);
@@ -143,12 +144,12 @@ TEST_F(SampleHouseView, TourStations) {
                         Case{97, 122, true, false},
                         Case{12, 122, false, true}}) {
     ASSERT_TRUE(show_tour_fitting_view(s, c.station));
-    EXPECT_EQ(s.selection.item, c.selected) << c.station;
+    EXPECT_EQ(s.project_view.selection.item, c.selected) << c.station;
     EXPECT_EQ(pane().section.active, c.box) << c.station;
     EXPECT_EQ(pane().section.panel_open, c.panel) << c.station;
-    EXPECT_EQ(s.view3d.camera.focus_target.has_value(), c.station != 97) << c.station;
+    EXPECT_EQ(s.view.view3d.camera.focus_target.has_value(), c.station != 97) << c.station;
     if (c.station == 97) {
-      EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 1.2f);
+      EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 1.2f);
     }
   }
 }
@@ -157,19 +158,19 @@ TEST(OfficeParkHitRun, AimsAtTheLastWindowOfTheTopStorey) {
   app::EditorState s;
   auto w = open_office_park_window(s, {3, 2, 2});
   ASSERT_TRUE(w) << w.error().text;
-  ASSERT_TRUE(s.model.house);
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_TRUE(s.three_d_mode);
+  ASSERT_TRUE(s.document.model.house);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_TRUE(s.view.three_d_mode);
   // Storey 1 holds ids 93 … 184; its last window is the one of bay 2 on side B of row 1.
-  const auto last = std::find_if(s.items.rbegin(), s.items.rend(), [](const gebaeude::Item& it) {
-    return it.kind == gebaeude::Kind::window;
-  });
-  ASSERT_NE(last, s.items.rend());
+  const auto last = std::find_if(s.document.items.rbegin(),
+                                 s.document.items.rend(),
+                                 [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
+  ASSERT_NE(last, s.document.items.rend());
   EXPECT_EQ(*w, last->id);
   EXPECT_EQ(*w, 178u);
-  ASSERT_TRUE(s.view3d.camera.focus_target);
-  EXPECT_DOUBLE_EQ((*s.view3d.camera.focus_target)[0], (last->a.x + last->b.x) / 2);
-  EXPECT_DOUBLE_EQ((*s.view3d.camera.focus_target)[1], 21 + 14.5);
+  ASSERT_TRUE(s.view.view3d.camera.focus_target);
+  EXPECT_DOUBLE_EQ((*s.view.view3d.camera.focus_target)[0], (last->a.x + last->b.x) / 2);
+  EXPECT_DOUBLE_EQ((*s.view.view3d.camera.focus_target)[1], 21 + 14.5);
   auto run = begin_hit_run(s, *w, json::Object{});
   ASSERT_TRUE(run);
   EXPECT_EQ(run->targets.size(), 26u);
@@ -210,10 +211,10 @@ TEST(ZoomLevelRun, LevelTableAndSetUp) {
   auto run = begin_zoom_level_run(s, {3, 2, 2}, 184, json::Object{});
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(run->window.id, 178u);
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_FALSE(s.view3d.show_roof);
-  EXPECT_EQ(s.view3d.camera.yaw, 0.0f);
-  EXPECT_FLOAT_EQ(s.view3d.camera.pitch, 0.12f);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_FALSE(s.view.view3d.show_roof);
+  EXPECT_EQ(s.view.view3d.camera.yaw, 0.0f);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.pitch, 0.12f);
   EXPECT_EQ(json::write(run->result.at("blick_m")),
             "{\"x\":" + json::write(json::Value((run->window.a.x + run->window.b.x) / 2)) + ",\"y\":35.5}");
   EXPECT_EQ(*run->result.at("geschosse").get<std::uint64_t>(), 2u);
@@ -228,10 +229,10 @@ TEST(ChangeRun, MoveUndoRedoAndSetUp) {
   auto run = begin_change_run(s, {3, 2, 2}, 184, true, json::Object{});
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(run->window_id, 178u);
-  EXPECT_EQ(s.selection.item, 178u);  // the marked variant selects the window
+  EXPECT_EQ(s.project_view.selection.item, 178u);  // the marked variant selects the window
   const double x = run->window_axis_x;
   auto window_x = [&] {
-    for (const gebaeude::Item& it : s.items)
+    for (const gebaeude::Item& it : s.document.items)
       if (it.id == 178) return it.a.x;
     return -1.0;
   };
@@ -247,21 +248,21 @@ TEST(ChangeRun, MoveUndoRedoAndSetUp) {
   ASSERT_TRUE(move(-0.125));
   EXPECT_LE(std::abs(window_x() - x), 1e-8);
   // Pushed past its wall's end the window is refused and stays where it was.
-  const auto steps = s.history.undo.size();
+  const auto steps = s.document.history.undo.size();
   EXPECT_FALSE(move(50));
   EXPECT_LE(std::abs(window_x() - x), 1e-8);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->kind, 1);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
   // An unknown command or item, and any command while a proposal is open, change nothing either.
   EXPECT_FALSE(studio::apply_object_command(s, {{7, 178, 0.125}}));
-  EXPECT_EQ(s.status_notice->text, "Unbekannter Objektbefehl.");
+  EXPECT_EQ(s.project_view.status_notice->text, "Unbekannter Objektbefehl.");
   EXPECT_FALSE(studio::apply_object_command(s, {{studio::move_along_axis_command, 999999, 0.125}}));
-  EXPECT_EQ(s.status_notice->text, "Bauteil fehlt.");
-  s.open_proposal = app::PlanProposal{};
+  EXPECT_EQ(s.project_view.status_notice->text, "Bauteil fehlt.");
+  s.project_view.open_proposal = app::PlanProposal{};
   EXPECT_FALSE(move(0.125));
-  s.open_proposal.reset();
+  s.project_view.open_proposal.reset();
   EXPECT_LE(std::abs(window_x() - x), 1e-8);
-  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_EQ(s.document.history.undo.size(), steps);
 
   json::Array records{json::Object{{"zeichnung_ms", 12.5}},
                       json::Object{{"schritt", std::uint64_t(2)}},

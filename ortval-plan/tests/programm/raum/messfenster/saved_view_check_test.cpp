@@ -191,11 +191,11 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
       ASSERT_TRUE(c.ended_ms);
       EXPECT_NEAR(*c.ended_ms, 800, 1);
       EXPECT_FALSE(c.complete_ms) << "no 3D pane shows the plan yet";
-      EXPECT_TRUE(s.three_d_mode) << "the opened plan is shown in 3D";
+      EXPECT_TRUE(s.view.three_d_mode) << "the opened plan is shown in 3D";
     } else {
       ASSERT_FALSE(ok);
       EXPECT_EQ(ok.error().text, k.failure);
-      EXPECT_FALSE(s.three_d_mode);
+      EXPECT_FALSE(s.view.three_d_mode);
     }
     studio::release_shell_state(s);
   }

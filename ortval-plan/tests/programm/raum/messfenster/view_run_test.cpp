@@ -13,6 +13,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/view_run.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -46,8 +47,9 @@ std::string key(const json::Object& o, const std::string& k) {
 }
 
 raum::fenster::SceneWindow& pane(app::EditorState& s) {
-  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<raum::fenster::SceneWindow>();
-  return **s.scene_window;
+  auto& slot = studio::shell_windows(s).scene_window;
+  if (!slot || !*slot) slot = std::make_shared<raum::fenster::SceneWindow>();
+  return **slot;
 }
 
 // Waits, without sleeping, until the condition holds or five seconds have passed.
@@ -137,7 +139,7 @@ TEST(ViewRunModel, PassesOfTheComparisonRun) {
     EXPECT_EQ(key(r.pass, "orbit_rad_pro_s"), "0.23499999940395355");
     EXPECT_EQ(key(r.pass, "zimmer"), "–");
     EXPECT_EQ(pane(s).cpu_mode, t.cpu);
-    EXPECT_TRUE(s.three_d_mode);
+    EXPECT_TRUE(s.view.three_d_mode);
     EXPECT_EQ(r.phase, Phase::build);
   }
   EXPECT_EQ(key(r.pass, "objekte"), "184");
@@ -157,16 +159,16 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
   r.mode = 7;
   r.models = small_models();
   ASSERT_TRUE(load_gpu_run_model(r, s));
-  ASSERT_TRUE(s.model.house);
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_FALSE(s.view3d.show_roof);
+  ASSERT_TRUE(s.document.model.house);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_FALSE(s.view.view3d.show_roof);
   EXPECT_EQ(key(r.pass, "modell"), "\"Büropark XXL\"");
   EXPECT_EQ(key(r.pass, "zimmer"), "–");
 
-  const auto light = std::find_if(s.items.begin(), s.items.end(), [](const gebaeude::Item& it) {
-    return it.kind == gebaeude::Kind::light;
-  });
-  ASSERT_NE(light, s.items.end());
+  const auto light = std::find_if(s.document.items.begin(),
+                                  s.document.items.end(),
+                                  [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::light; });
+  ASSERT_NE(light, s.document.items.end());
   r.models.xxl_room = {light->a.x, light->a.y};
   r.passes_done = 1;
   auto ok = load_gpu_run_model(r, s);
@@ -177,8 +179,8 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
             "{\"achsraster_m\":[4.5,6.0],\"geschoss\":1,\"leuchte\":" + std::to_string(light->id) +
                 ",\"mitte_m\":[" + json::write(json::Value(light->a.x)) + "," +
                 json::write(json::Value(light->a.y)) + "]}");
-  ASSERT_TRUE(s.view3d.camera.focus_target);
-  EXPECT_EQ((*s.view3d.camera.focus_target)[2], 1.55);
+  ASSERT_TRUE(s.view.view3d.camera.focus_target);
+  EXPECT_EQ((*s.view.view3d.camera.focus_target)[2], 1.55);
   EXPECT_FLOAT_EQ(pane(s).focus_size, 9.6f);
   EXPECT_EQ(pane(s).focus_blend, 0.0f);
 
@@ -323,8 +325,8 @@ TEST_F(ViewRunStep, EndOfAZoomMotion) {
   r.ui_frame_times = {9, 5, 7};
   ASSERT_TRUE(run_gpu_view_check(r, s));
   EXPECT_EQ(r.phase, Phase::motion_shot);
-  EXPECT_FLOAT_EQ(s.view3d.camera.yaw, 8 * 0.235f - 0.65f);  // the motion stops after its 8 s
-  EXPECT_EQ(s.view3d.camera.zoom, 10.0f);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 8 * 0.235f - 0.65f);  // the motion stops after its 8 s
+  EXPECT_EQ(s.view.view3d.camera.zoom, 10.0f);
   EXPECT_EQ(key(r.pass, "zoom_ende"), "10.0");
   EXPECT_EQ(key(r.pass, "ui_p50_ms"), "7.0");
   EXPECT_EQ(key(r.pass, "ui_p95_ms"), "9.0");
@@ -375,7 +377,7 @@ TEST_F(ViewRunStep, FailureIsWrittenWithThePassLabel) {
 TEST(ViewRunImage, CapturesOfTheWindow) {
   TempFolder tmp;
   app::EditorState s;
-  s.last_field_rect.rect = {100, 100, 1820, 1100};
+  s.view.last_field_rect.rect = {100, 100, 1820, 1100};
   auto image = [](int w, int h, std::uint8_t grey) {
     return plattform::bild::Image{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, grey)};
   };
@@ -403,13 +405,13 @@ TEST(ViewRunImage, CapturesOfTheWindow) {
   EXPECT_EQ(unchanged.error().text, "Die Kamera hat das Fensterbild nicht geändert.");
   EXPECT_TRUE(measure_window_image(r, s, image(1920, 1200, 90), "Bewegung", 1.0f));
 
-  s.last_field_rect.rect = {100, 100, 104, 1100};
+  s.view.last_field_rect.rect = {100, 100, 104, 1100};
   auto narrow = measure_window_image(r, s, image(1920, 1200, 100), "Ruhe", 1.0f);
   ASSERT_FALSE(narrow);
   EXPECT_EQ(narrow.error().text, "Modellfenster zu klein oder außerhalb der Aufnahme");
 
   // The endurance run keeps the captures of its first two and last two passes; "--gpu-probe" any size.
-  s.last_field_rect.rect = {100, 100, 1820, 1100};
+  s.view.last_field_rect.rect = {100, 100, 1820, 1100};
   r.mode = 12;
   for (std::uint64_t p : {0u, 5u, 118u}) {
     r.passes_done = p;

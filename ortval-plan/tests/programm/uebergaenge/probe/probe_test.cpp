@@ -92,7 +92,7 @@ TEST(TransitionRun, BoundScanProbeUsesTheOriginalRows) {
   auto house = ortval::wohnhaus::build_sample_house();
   ASSERT_TRUE(house) << house.error().text;
   laserscan::modell::open_sample_house_for_test(editor, std::move(*house));
-  editor.model.scans = {laserscan::Record{
+  editor.document.model.scans = {laserscan::Record{
       laserscan::Scan{opened->hash, opened->info}, std::nullopt, laserscan::Local{{0, 0, 0}, 0}}};
   auto study = std::make_shared<ortval::aufnahme::Study>();
   study->data = ortval::aufnahme::testing::sample_manifest();
@@ -103,7 +103,7 @@ TEST(TransitionRun, BoundScanProbeUsesTheOriginalRows) {
   capture.width = capture.height = 0;
   study->data.controls.clear();
   study->hashes[capture.id] = opened->hash;
-  editor.model.media = {study};
+  editor.document.model.media = {study};
   const std::string plan = (folder / "Aufmass.oplan").string();
   fs::create_directories(plan + ".Daten");
   fs::copy_file(las, plan + ".Daten/" + opened->hash + ".bin");

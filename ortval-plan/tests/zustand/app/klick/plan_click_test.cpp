@@ -40,84 +40,86 @@ TEST(PlanClick, EachToolsFirstAndSecondClick) {
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(int(c.tool));
     app::EditorState s;
-    s.items = fixtures::four_walls(1, 10);
-    s.tool = app::EditorTool(c.tool);
-    s.typed_length = "2";
+    s.document.items = fixtures::four_walls(1, 10);
+    s.view.tool = app::EditorTool(c.tool);
+    s.project_view.typed_length = "2";
     // Openings go onto the bottom wall; the others start inside the square.
     const Pt first = c.tool == 3 || c.tool == 4 ? Pt{5, 0} : Pt{2, 2};
     apply_plan_click(s, first.x, first.y);
-    EXPECT_TRUE(s.typed_length.empty());
+    EXPECT_TRUE(s.project_view.typed_length.empty());
     if (c.two_point) {
-      EXPECT_EQ(s.items.size(), 4u);
-      EXPECT_EQ(s.step_start, first);
-      EXPECT_EQ(s.chain_start, first);
-      EXPECT_TRUE(s.canvas_edit_running);
+      EXPECT_EQ(s.document.items.size(), 4u);
+      EXPECT_EQ(s.project_view.step_start, first);
+      EXPECT_EQ(s.project_view.chain_start, first);
+      EXPECT_TRUE(s.session.canvas_edit_running);
       apply_plan_click(s, 6, 5);
     }
-    ASSERT_EQ(s.items.size(), 4 + c.added);
-    EXPECT_EQ(s.items.back().kind, c.kind);
-    EXPECT_EQ(s.history.undo.size(), 1u);
-    EXPECT_FALSE(s.status_notice);
+    ASSERT_EQ(s.document.items.size(), 4 + c.added);
+    EXPECT_EQ(s.document.items.back().kind, c.kind);
+    EXPECT_EQ(s.document.history.undo.size(), 1u);
+    EXPECT_FALSE(s.project_view.status_notice);
     const bool chain = c.tool == 0 || c.tool == 1;
-    EXPECT_EQ(s.step_start.has_value(), chain);
-    EXPECT_EQ(s.chain_start.has_value(), chain);
+    EXPECT_EQ(s.project_view.step_start.has_value(), chain);
+    EXPECT_EQ(s.project_view.chain_start.has_value(), chain);
   }
 }
 
 TEST(PlanClick, LineChainDrawsOnAndClosesOnItsFirstPoint) {
   app::EditorState s;
-  s.tool = app::EditorTool(1);
+  s.view.tool = app::EditorTool(1);
   apply_plan_click(s, 9.0, 0.4);
   apply_plan_click(s, 10.5, 0.4);
-  ASSERT_EQ(s.items.size(), 1u);
-  EXPECT_DOUBLE_EQ(std::hypot(s.items[0].b.x - s.items[0].a.x, s.items[0].b.y - s.items[0].a.y), 1.5);
-  EXPECT_EQ(s.step_start, (Pt{10.5, 0.4}));
-  EXPECT_EQ(s.chain_start, (Pt{9.0, 0.4}));
+  ASSERT_EQ(s.document.items.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::hypot(s.document.items[0].b.x - s.document.items[0].a.x,
+                              s.document.items[0].b.y - s.document.items[0].a.y),
+                   1.5);
+  EXPECT_EQ(s.project_view.step_start, (Pt{10.5, 0.4}));
+  EXPECT_EQ(s.project_view.chain_start, (Pt{9.0, 0.4}));
   apply_plan_click(s, 9.00005, 0.4);  // within 0.1 mm of the first point
-  ASSERT_EQ(s.items.size(), 2u);
-  EXPECT_EQ(s.items[1].a, (Pt{10.5, 0.4}));
-  EXPECT_FALSE(s.step_start);
-  EXPECT_FALSE(s.chain_start);
-  EXPECT_FALSE(s.canvas_edit_running);
+  ASSERT_EQ(s.document.items.size(), 2u);
+  EXPECT_EQ(s.document.items[1].a, (Pt{10.5, 0.4}));
+  EXPECT_FALSE(s.project_view.step_start);
+  EXPECT_FALSE(s.project_view.chain_start);
+  EXPECT_FALSE(s.session.canvas_edit_running);
 }
 
 TEST(PlanClick, RefusalsAndOpenOrdersChangeNothing) {
   // A rejected second click keeps the first point pending; a third click completes the element.
   app::EditorState s;
-  s.tool = app::EditorTool(0);
+  s.view.tool = app::EditorTool(0);
   apply_plan_click(s, 1, 1);
   apply_plan_click(s, 1, 1);
-  EXPECT_TRUE(s.items.empty());
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->kind, 1);
-  EXPECT_EQ(s.step_start, (Pt{1, 1}));
+  EXPECT_TRUE(s.document.items.empty());
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
+  EXPECT_EQ(s.project_view.step_start, (Pt{1, 1}));
   apply_plan_click(s, 1, 3);
-  EXPECT_EQ(s.items.size(), 1u);
-  EXPECT_FALSE(s.status_notice);
+  EXPECT_EQ(s.document.items.size(), 1u);
+  EXPECT_FALSE(s.project_view.status_notice);
 
   // A door beside every wall is refused with the tool's own words.
   app::EditorState d;
-  d.items = fixtures::four_walls(1, 4);
-  d.tool = app::EditorTool(3);
+  d.document.items = fixtures::four_walls(1, 4);
+  d.view.tool = app::EditorTool(3);
   apply_plan_click(d, 2, 1.5);
-  EXPECT_EQ(d.items.size(), 4u);
-  ASSERT_TRUE(d.status_notice);
-  EXPECT_EQ(d.status_notice->text, "Auf eine Wand zeigen.");
+  EXPECT_EQ(d.document.items.size(), 4u);
+  ASSERT_TRUE(d.project_view.status_notice);
+  EXPECT_EQ(d.project_view.status_notice->text, "Auf eine Wand zeigen.");
 
   // While an assistant order or a proposal is open a click does nothing, not even clear the typed length.
   for (int open = 0; open < 2; ++open) {
     app::EditorState o;
-    o.tool = app::EditorTool(6);
-    o.typed_length = "1,5";
+    o.view.tool = app::EditorTool(6);
+    o.project_view.typed_length = "1,5";
     if (open == 0)
-      o.assistant_order.emplace();
+      o.project_view.assistant_order.emplace();
     else
-      o.open_proposal.emplace();
+      o.project_view.open_proposal.emplace();
     apply_plan_click(o, 1, 1);
-    EXPECT_TRUE(o.items.empty());
-    EXPECT_EQ(o.typed_length, "1,5");
-    EXPECT_FALSE(o.status_notice);
-    EXPECT_FALSE(o.step_start);
+    EXPECT_TRUE(o.document.items.empty());
+    EXPECT_EQ(o.project_view.typed_length, "1,5");
+    EXPECT_FALSE(o.project_view.status_notice);
+    EXPECT_FALSE(o.project_view.step_start);
   }
 }
 
@@ -126,11 +128,12 @@ TEST(PlanClick, RefusalsAndOpenOrdersChangeNothing) {
 struct Field {
   plattform::testing::HeadlessWindow headless{ImVec2(1200, 800)};
   app::EditorState s;
+  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;  // the shell's slot
   flaeche::Plan3dPanel panel;
   Field() {
-    s.fit_pending = false;
-    s.view_centre = {5, 3};
-    s.grid_step = 0.25;
+    s.view.fit_pending = false;
+    s.view.view_centre = {5, 3};
+    s.view.grid_step = 0.25;
     frame();
   }
   void frame() {
@@ -139,13 +142,13 @@ struct Field {
       ImGui::SetNextWindowSize(ImVec2(1200, 800));
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
       ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-      flaeche::show_floor_plan_canvas(s, panel);
+      flaeche::show_floor_plan_canvas(s, pane, panel);
       ImGui::End();
       ImGui::PopStyleVar();
     });
   }
   void click(Pt m) {
-    flaeche::ScreenPt p = flaeche::model_to_screen(s, s.last_field_rect.rect, m);
+    flaeche::ScreenPt p = flaeche::model_to_screen(s.view, s.view.last_field_rect.rect, m);
     ImGui::GetIO().MousePos = ImVec2(p.x, p.y);
     frame();
     ImGui::GetIO().MouseDown[0] = true;
@@ -181,14 +184,14 @@ TEST(PlanClick, FieldClicksAndDirectClicksGiveEqualItems) {
   Field f;
   app::EditorState d;
   for (const Step& st : steps) {
-    if (f.s.tool != st.tool) studio::switch_editor_tool(f.s, st.tool);
-    if (d.tool != st.tool) studio::switch_editor_tool(d, st.tool);
+    if (f.s.view.tool != st.tool) studio::switch_editor_tool(f.s, st.tool);
+    if (d.view.tool != st.tool) studio::switch_editor_tool(d, st.tool);
     f.click(st.p);
     apply_plan_click(d, st.p.x, st.p.y);
-    ASSERT_EQ(f.s.items, d.items);
-    ASSERT_EQ(f.s.step_start, d.step_start);
+    ASSERT_EQ(f.s.document.items, d.document.items);
+    ASSERT_EQ(f.s.project_view.step_start, d.project_view.step_start);
   }
-  EXPECT_EQ(d.items.size(), 15u);
+  EXPECT_EQ(d.document.items.size(), 15u);
 }
 
 }  // namespace

@@ -91,13 +91,13 @@ std::unique_ptr<app::EditorState> editor_with_bound_project(const Folder& f) {
   auto h = store_testing::project();
   auto s = std::make_unique<app::EditorState>();
   app::install_project(*s, h.working, gebaeude::clone_model(h.model), "Hof");
-  s->current_file = app::CurrentFile{f.at("anders.oplan"), "anders", {7, "d"}};
+  s->document.current_file = app::CurrentFile{f.at("anders.oplan"), "anders", {7, "d"}};
   return s;
 }
 
 std::string binding(const app::EditorState& s) {
-  if (!s.current_file) return "";
-  return s.current_file->path + " @ " + std::to_string(s.current_file->revision.number);
+  if (!s.document.current_file) return "";
+  return s.document.current_file->path + " @ " + std::to_string(s.document.current_file->revision.number);
 }
 
 grundlage::Result<void> open(app::EditorState& s, Kind kind, const std::string& path) {
@@ -201,9 +201,9 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
       auto before = editor_with_bound_project(f);
       auto r = row.act(*s, f);
       std::string out = r ? "<no failure>" : r.error().text;
-      if (!gebaeude::same_items(s->items, before->items) ||
-          !gebaeude::models_equal(s->model, before->model) || s->project_title != before->project_title ||
-          binding(*s) != binding(*before))
+      if (!gebaeude::same_items(s->document.items, before->document.items) ||
+          !gebaeude::models_equal(s->document.model, before->document.model) ||
+          s->document.project_title != before->document.project_title || binding(*s) != binding(*before))
         out += " <editor changed>";
       return out;
     };

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
@@ -48,8 +50,8 @@ std::map<std::string, std::string> folder_contents(const Folder& f) {
 }
 
 void expect_same_project(const app::EditorState& a, const app::EditorState& b) {
-  EXPECT_TRUE(gebaeude::same_items(a.items, b.items));
-  EXPECT_TRUE(gebaeude::models_equal(a.model, b.model));
+  EXPECT_TRUE(gebaeude::same_items(a.document.items, b.document.items));
+  EXPECT_TRUE(gebaeude::models_equal(a.document.model, b.document.model));
 }
 
 TEST(ProjectFile, SavedOplanReopensAsTheSameModelAndSavesOnAsNextRevision) {
@@ -59,29 +61,29 @@ TEST(ProjectFile, SavedOplanReopensAsTheSameModelAndSavesOnAsNextRevision) {
   auto saved = save_project_copy(*s, f.at("Haus.oplan"), "oplan");
   ASSERT_TRUE(saved) << saved.error().text;
   EXPECT_EQ(*saved, "");
-  ASSERT_TRUE(s->current_file);
-  EXPECT_EQ(s->current_file->revision.number, 1u);
-  EXPECT_EQ(s->project_title, "Haus");
-  EXPECT_FALSE(app::has_unsaved_changes(*s));
-  EXPECT_EQ(s->last_project_path, f.at("Haus.oplan"));
+  ASSERT_TRUE(s->document.current_file);
+  EXPECT_EQ(s->document.current_file->revision.number, 1u);
+  EXPECT_EQ(s->document.project_title, "Haus");
+  EXPECT_FALSE(app::has_unsaved_changes(s->document));
+  EXPECT_EQ(s->session.last_project_path, f.at("Haus.oplan"));
 
   auto t = std::make_unique<app::EditorState>();
   ASSERT_TRUE(open_project_file(*t, {Kind::project_file, f.at("Haus.oplan")}, false));
   expect_same_project(*s, *t);
-  EXPECT_EQ(t->project_title, "Haus");
-  EXPECT_EQ(t->status_notice->text, "Projekt geöffnet · Dateirevision 1");
-  ASSERT_TRUE(t->current_file && t->loaded_store);
-  EXPECT_EQ(t->current_file->revision, s->current_file->revision);
+  EXPECT_EQ(t->document.project_title, "Haus");
+  EXPECT_EQ(t->project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
+  ASSERT_TRUE(t->document.current_file && t->document.loaded_store);
+  EXPECT_EQ(t->document.current_file->revision, s->document.current_file->revision);
 
   // The next save of the reopened project goes into the same file as revision 2.
-  t->items.front().thick = 0.42;
+  t->document.items.front().thick = 0.42;
   ASSERT_TRUE(save_project_copy(*t, f.at("Haus.oplan"), "oplan"));
-  EXPECT_EQ(t->current_file->revision.number, 2u);
+  EXPECT_EQ(t->document.current_file->revision.number, 2u);
 
   // Saving under another name writes a new file and binds the editor to it; the first file stays.
   ASSERT_TRUE(save_project_copy(*t, f.at("Kopie.oplan"), "oplan"));
-  EXPECT_EQ(t->current_file->path, f.at("Kopie.oplan"));
-  EXPECT_EQ(t->current_file->revision.number, 1u);
+  EXPECT_EQ(t->document.current_file->path, f.at("Kopie.oplan"));
+  EXPECT_EQ(t->document.current_file->revision.number, 1u);
   auto first = modellkern::speicher::load_project_file(f.at("Haus.oplan"));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->revision.number, 2u);
@@ -91,7 +93,7 @@ TEST(ProjectFile, SavedOplanReopensAsTheSameModelAndSavesOnAsNextRevision) {
   fs::copy_file(f.at("Kopie.oplan"), f.at("GROSS.OPLAN"));
   auto u = std::make_unique<app::EditorState>();
   ASSERT_TRUE(open_project_file(*u, {Kind::project_file, f.at("GROSS.OPLAN")}, false));
-  EXPECT_TRUE(u->current_file);
+  EXPECT_TRUE(u->document.current_file);
 }
 
 TEST(ProjectFile, JsonCopyReadsBackAndItsSourceIsGuardedAgainstOutsideChanges) {
@@ -100,28 +102,28 @@ TEST(ProjectFile, JsonCopyReadsBackAndItsSourceIsGuardedAgainstOutsideChanges) {
   ASSERT_TRUE(save_project_copy(*s, f.at("Haus.oplan"), "oplan"));
   auto json = f.at("Austausch.json");
   ASSERT_TRUE(save_project_copy(*s, json, "json"));
-  EXPECT_FALSE(s->current_file);  // the next store save asks for a new file
-  ASSERT_TRUE(s->import_copy);
-  EXPECT_EQ(s->import_copy->bytes, contents(json));
+  EXPECT_FALSE(s->document.current_file);  // the next store save asks for a new file
+  ASSERT_TRUE(s->document.import_copy);
+  EXPECT_EQ(s->document.import_copy->bytes, contents(json));
   auto read = modellkern::abbild::load_project_model(contents(json));
   ASSERT_TRUE(read);
-  EXPECT_TRUE(gebaeude::same_items(read->items, s->items));
-  EXPECT_TRUE(gebaeude::models_equal(read->model, s->model));
+  EXPECT_TRUE(gebaeude::same_items(read->items, s->document.items));
+  EXPECT_TRUE(gebaeude::models_equal(read->model, s->document.model));
 
   auto t = std::make_unique<app::EditorState>();
   ASSERT_TRUE(open_project_file(*t, {Kind::project_file, json}, false));
   expect_same_project(*s, *t);
-  EXPECT_EQ(t->status_notice->text,
+  EXPECT_EQ(t->project_view.status_notice->text,
             "JSON-Projekt importiert. Speichern legt eine neue .oplan-Datei an. Die Quelle bleibt erhalten.");
-  EXPECT_EQ(t->import_source, json);
-  EXPECT_FALSE(t->current_file);
+  EXPECT_EQ(t->document.import_source, json);
+  EXPECT_FALSE(t->document.current_file);
 
   // Onto the untouched source the copy may be written again; once changed outside it is refused.
-  t->items.front().thick = 0.3;
+  t->document.items.front().thick = 0.3;
   ASSERT_TRUE(save_project_copy(*t, json, "json"));
   std::ofstream(json, std::ios::app) << " ";
   std::string outside = contents(json);
-  t->items.front().thick = 0.31;
+  t->document.items.front().thick = 0.31;
   auto refused = save_project_copy(*t, json, "json");
   ASSERT_FALSE(refused);
   EXPECT_EQ(
@@ -147,7 +149,7 @@ TEST(ProjectFile, DrawingCopiesLeaveTheProjectFileBound) {
   Folder f;
   auto s = editor_with(store_testing::project());
   ASSERT_TRUE(save_project_copy(*s, f.at("Haus.oplan"), "oplan"));
-  const auto bound = s->current_file->path;
+  const auto bound = s->document.current_file->path;
   for (const char* format : {"dxf", "svg"}) {
     const std::string target = f.at(std::string("Grundriss.") + format);
     auto saved = save_project_copy(*s, target, format);
@@ -157,8 +159,8 @@ TEST(ProjectFile, DrawingCopiesLeaveTheProjectFileBound) {
     EXPECT_TRUE(std::string(format) == "dxf" ? text.ends_with("EOF\r\n") : text.ends_with("</svg>\n"))
         << format;
     EXPECT_NE(text.find("WAND"), std::string::npos);
-    ASSERT_TRUE(s->current_file);
-    EXPECT_EQ(s->current_file->path, bound);
+    ASSERT_TRUE(s->document.current_file);
+    EXPECT_EQ(s->document.current_file->path, bound);
   }
 }
 
@@ -226,16 +228,16 @@ TEST(ProjectFile, RefusalsLeaveTheEditorAndTheFilesAsTheyWere) {
     { std::ofstream(f.at("gross.json")); }
     fs::resize_file(f.at("gross.json"), json_project_limit + 1);  // sparse
     auto s = editor_with(store_testing::project());
-    s->current_file = app::CurrentFile{f.at("anders.oplan"), "anders", {7, "d"}};
+    s->document.current_file = app::CurrentFile{f.at("anders.oplan"), "anders", {7, "d"}};
     auto before_files = folder_contents(f);
     auto before = editor_with(store_testing::project());
     auto r = row.act(*s, f);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, row.expected ? row.expected(f) : row.message);
     expect_same_project(*s, *before);
-    EXPECT_EQ(s->project_title, "Hof");
-    ASSERT_TRUE(s->current_file);
-    EXPECT_EQ(s->current_file->revision.number, 7u);
+    EXPECT_EQ(s->document.project_title, "Hof");
+    ASSERT_TRUE(s->document.current_file);
+    EXPECT_EQ(s->document.current_file->revision.number, 7u);
     EXPECT_EQ(folder_contents(f), before_files);
   }
 }
@@ -245,7 +247,7 @@ TEST(ProjectFile, ProjectWithCaptureStatesIsNeverCopiedOntoAnExistingFile) {
   auto s = editor_with(store_testing::project());
   aufnahme::Study study{aufnahme::testing::sample_manifest(), {}};
   study.hashes[study.data.captures[0].id] = std::string(64, 'f');
-  s->model.media.push_back(std::make_shared<const aufnahme::Study>(study));
+  s->document.model.media.push_back(std::make_shared<const aufnahme::Study>(study));
   std::ofstream(f.at("belegt.oplan")) << "alt";
   auto r = save_project_copy(*s, f.at("belegt.oplan"), "oplan");
   ASSERT_FALSE(r);
@@ -255,7 +257,7 @@ TEST(ProjectFile, ProjectWithCaptureStatesIsNeverCopiedOntoAnExistingFile) {
   auto t = std::make_unique<app::EditorState>();
   ASSERT_TRUE(open_project_file(*t, {Kind::project_file, f.at("neu.oplan")}, false));
   EXPECT_EQ(
-      t->status_notice->text,
+      t->project_view.status_notice->text,
       "Projekt geöffnet · 1 Aufnahmestände. Belege vor der Verwendung unter Aufmaß → Aufnahmen prüfen.");
 }
 
@@ -276,7 +278,7 @@ TEST(ProjectFile, ReadOnlyFolderRefusesStoreAndJsonCopiesAndLeavesNothing) {
                     "Zwischendatei konnte nicht angelegt werden. Keine Berechtigung für diesen "
                     "Ordner. (Permission denied)")
       return 2;
-    return s->current_file || s->import_copy ? 4 : 0;
+    return s->document.current_file || s->document.import_copy ? 4 : 0;
   });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(f.entries(), 0);
@@ -287,62 +289,183 @@ TEST(ProjectFile, KeptWorkStateIsOfferedAndRestoresTheLeftProject) {
   auto s = editor_with(store_testing::project());
   auto lease = take_work_state_lease(f.at("Arbeit"));
   ASSERT_TRUE(lease);
-  s->work_state_store = std::move(*lease);
-  std::string own = s->work_state_store->work_state_path();
-  s->items.front().thick = 0.5;  // unsaved work
+  s->session.work_state_store = std::move(*lease);
+  std::string own = s->session.work_state_store->work_state_path();
+  s->document.items.front().thick = 0.5;  // unsaved work
   ASSERT_TRUE(has_unsaved_work(*s));
   auto left = std::make_unique<app::EditorState>();
-  left->items = s->items;
-  left->model = gebaeude::clone_model(s->model);
+  left->document.items = s->document.items;
+  left->document.model = gebaeude::clone_model(s->document.model);
 
   ASSERT_TRUE(open_project_file(*s, {Kind::blank, {}}, true));
-  EXPECT_EQ(s->project_title, "Unbenannt");
-  EXPECT_TRUE(s->items.empty());
+  EXPECT_EQ(s->document.project_title, "Unbenannt");
+  EXPECT_TRUE(s->document.items.empty());
   EXPECT_TRUE(fs::exists(own));
-  EXPECT_NE(s->work_state_store->work_state_path(), own);
-  ASSERT_EQ(s->latest_local_save, own);
+  EXPECT_NE(s->session.work_state_store->work_state_path(), own);
+  ASSERT_EQ(s->session.latest_local_save, own);
 
   ASSERT_TRUE(open_project_file(*s, {Kind::work_state_file, own}, false));
   expect_same_project(*s, *left);
-  EXPECT_EQ(s->project_title, "Hof");
-  EXPECT_TRUE(s->restored_work_state);
-  EXPECT_EQ(s->restored_from, own);
-  EXPECT_FALSE(s->current_file);
-  EXPECT_EQ(s->status_notice->text,
+  EXPECT_EQ(s->document.project_title, "Hof");
+  EXPECT_TRUE(s->document.restored_work_state);
+  EXPECT_EQ(s->document.restored_from, own);
+  EXPECT_FALSE(s->document.current_file);
+  EXPECT_EQ(s->project_view.status_notice->text,
             "Arbeitsstand wiederhergestellt. Bitte separat speichern und offene Detailaufträge prüfen.");
 
   // Leaving the restored project without keeping it removes its work-state file.
   ASSERT_TRUE(open_project_file(*s, {Kind::blank, {}}, false));
   EXPECT_FALSE(fs::exists(own));
-  EXPECT_FALSE(s->restored_work_state);
-  EXPECT_FALSE(s->latest_local_save);
+  EXPECT_FALSE(s->document.restored_work_state);
+  EXPECT_FALSE(s->session.latest_local_save);
+}
+
+// Opening a project starts the window's hold on the project over: nothing the first project left in the
+// project view (selection, drags, orders, proposals, notices, dialogs) reaches the second, and the document
+// is the new project's own. Only the user's automatic detailing switch stays.
+TEST(ProjectFile, NothingOfTheLeftProjectsViewReachesTheNextOne) {
+  auto s = editor_with(fixtures::house_of(2, 0));
+  const app::Item wall = s->document.items.front();
+  struct Member {
+    const char* name;
+    std::function<void(app::ProjectView&)> touch;
+    std::function<bool(const app::ProjectView&)> fresh;
+  };
+  const std::vector<Member> members = {
+      {"selection",
+       [&](auto& v) {
+         v.selection = {wall.id, wall};
+       },
+       [](auto& v) { return v.selection.empty(); }},
+      {"plan_interaction",
+       [](auto& v) {
+         v.plan_interaction.selected = {1, 2};
+       },
+       [](auto& v) { return v.plan_interaction == app::PlanInteraction{}; }},
+      {"placement", [](auto& v) { v.placement = app::Placement{}; }, [](auto& v) { return !v.placement; }},
+      {"detail_focus",
+       [](auto& v) { v.detail_focus.open = true; },
+       [](auto& v) { return !v.detail_focus.open; }},
+      {"inspected",
+       [&](auto& v) {
+         v.inspected = {wall.id, wall};
+       },
+       [](auto& v) { return !v.inspected.id; }},
+      {"open_proposal",
+       [](auto& v) { v.open_proposal = app::PlanProposal{}; },
+       [](auto& v) { return !v.open_proposal; }},
+      {"stair_design",
+       [](auto& v) { v.stair_design = treppe::StairDesign{}; },
+       [](auto& v) { return !v.stair_design; }},
+      {"show_before", [](auto& v) { v.show_before = true; }, [](auto& v) { return !v.show_before; }},
+      {"assistant_order",
+       [](auto& v) { v.assistant_order.emplace(); },
+       [](auto& v) { return !v.assistant_order; }},
+      {"storeys_edit_open",
+       [](auto& v) { v.storeys_edit_open = true; },
+       [](auto& v) { return !v.storeys_edit_open; }},
+      {"pending_storey_inputs",
+       [](auto& v) { v.pending_storey_inputs.emplace(); },
+       [](auto& v) { return !v.pending_storey_inputs; }},
+      {"element_edit", [](auto& v) { v.element_edit.on = true; }, [](auto& v) { return !v.element_edit.on; }},
+      {"services_preview_open",
+       [](auto& v) { v.services_preview_open = true; },
+       [](auto& v) { return !v.services_preview_open; }},
+      {"group_move",
+       [](auto& v) { v.group_move.group_held = true; },
+       [](auto& v) { return !v.group_move.group_held; }},
+      {"assistant_fields",
+       [](auto& v) { v.assistant_fields.floor_plan_order = "Küche"; },
+       [](auto& v) { return v.assistant_fields.floor_plan_order.empty(); }},
+      {"status_notice",
+       [](auto& v) {
+         v.status_notice = app::StatusNotice{"alt", 1, {}};
+       },
+       [](auto& v) { return !v.status_notice; }},
+      {"step_start",
+       [](auto& v) {
+         v.step_start = gebaeude::Pt{1, 2};
+       },
+       [](auto& v) { return !v.step_start; }},
+      {"chain_start",
+       [](auto& v) {
+         v.chain_start = gebaeude::Pt{1, 2};
+       },
+       [](auto& v) { return !v.chain_start; }},
+      {"typed_length",
+       [](auto& v) { v.typed_length = "3,5"; },
+       [](auto& v) { return v.typed_length.empty(); }},
+      {"detail_orders",
+       [](auto& v) { v.detail_orders.queue = {7}; },
+       [](auto& v) { return v.detail_orders.queue.empty(); }},
+      {"current_series",
+       [](auto& v) { v.current_series = {7}; },
+       [](auto& v) { return v.current_series.empty(); }},
+      {"derived_queue",
+       [](auto& v) { v.derived_queue = {7}; },
+       [](auto& v) { return v.derived_queue.empty(); }},
+      {"derived_storeys",
+       [](auto& v) {
+         v.derived_storeys = {{7, 1}};
+       },
+       [](auto& v) { return v.derived_storeys.empty(); }},
+      {"scene_update",
+       [&](auto& v) {
+         v.scene_update = app::SceneUpdate{wall, wall};
+       },
+       [](auto& v) { return !v.scene_update; }},
+      {"type_draft",
+       [](auto& v) { v.type_draft = std::make_shared<typen::entwurf::TypeDraft>(); },
+       [](auto& v) { return !v.type_draft || !*v.type_draft; }},
+      {"dialogs",
+       [](auto& v) { v.dialogs.types_open = v.dialogs.storey_panel_open = true; },
+       [](auto& v) { return !v.dialogs.types_open && !v.dialogs.storey_panel_open; }},
+  };
+  for (const Member& m : members) {
+    m.touch(s->project_view);
+    ASSERT_FALSE(m.fresh(s->project_view)) << m.name;
+  }
+  s->project_view.detail_orders.enabled = true;
+  s->document.changed_mark = true;
+
+  ASSERT_TRUE(open_project_file(*s, {Kind::blank, {}}, false));
+  for (const Member& m : members) EXPECT_TRUE(m.fresh(s->project_view)) << m.name;
+  EXPECT_TRUE(s->project_view.detail_orders.enabled);
+  EXPECT_EQ(s->document.project_title, "Unbenannt");
+  EXPECT_FALSE(s->document.changed_mark);
+  EXPECT_TRUE(s->document.history.undo.empty());
+  EXPECT_FALSE(s->document.current_file);
+  EXPECT_FALSE(app::has_unsaved_changes(s->document));
 }
 
 TEST(ProjectFile, ReadBackChecksOfWrittenCopies) {
   auto h = store_testing::project();
   auto s = editor_with(h);
-  auto bytes = encode_project_file(s->items, s->model);
+  auto bytes = encode_project_file(s->document.items, s->document.model);
   ASSERT_TRUE(bytes);
-  EXPECT_TRUE(verify_json_copy(*s, *bytes));
-  EXPECT_TRUE(verify_written_file("json", s->model, s->items, *bytes));
+  EXPECT_TRUE(verify_json_copy(s->document, *bytes));
+  EXPECT_TRUE(verify_written_file("json", s->document.model, s->document.items, *bytes));
 
   // One height off by 1e-7 m is a different copy.
-  app::Items other = s->items;
+  app::Items other = s->document.items;
   ASSERT_FALSE(other.empty());
   other[0].height += 1e-7;
-  auto off = encode_project_file(other, s->model);
+  auto off = encode_project_file(other, s->document.model);
   ASSERT_TRUE(off);
-  EXPECT_EQ(verify_json_copy(*s, *off).error().text, "Die JSON-Kopie stimmt nicht mit dem Modell überein.");
-  EXPECT_EQ(verify_written_file("json", s->model, s->items, *off).error().text,
+  EXPECT_EQ(verify_json_copy(s->document, *off).error().text,
+            "Die JSON-Kopie stimmt nicht mit dem Modell überein.");
+  EXPECT_EQ(verify_written_file("json", s->document.model, s->document.items, *off).error().text,
             "Die Datei stimmt nach dem Lesen nicht mit dem Modell überein.");
-  EXPECT_TRUE(verify_written_file("JSON", s->model, s->items, *off));  // only ".json" files are compared
+  EXPECT_TRUE(verify_written_file(
+      "JSON", s->document.model, s->document.items, *off));  // only ".json" files are compared
 
   // A damaged copy keeps the reader's own message.
   const std::string damaged = bytes->substr(0, bytes->size() / 2);
   const auto reader = modellkern::abbild::load_project_model(damaged);
   ASSERT_FALSE(reader);
-  EXPECT_EQ(verify_json_copy(*s, damaged).error().text, reader.error().text);
-  EXPECT_EQ(verify_written_file("json", s->model, s->items, damaged).error().text, reader.error().text);
+  EXPECT_EQ(verify_json_copy(s->document, damaged).error().text, reader.error().text);
+  EXPECT_EQ(verify_written_file("json", s->document.model, s->document.items, damaged).error().text,
+            reader.error().text);
 }
 
 }  // namespace

@@ -20,48 +20,48 @@ using namespace ortval::ebenen;
 
 TEST(Building, GuardComesFirst) {
   app::EditorState s;
-  s.assistant_order = app::FloorPlanOrder{};
+  s.project_view.assistant_order = app::FloorPlanOrder{};
   EXPECT_EQ(message(extend_building(s, BuildingExtension::create_building)),
             "Zuerst den Grundrissauftrag abschließen.");
-  s.assistant_order.reset();
-  s.pending_storey_inputs = StoreyInputs{};
+  s.project_view.assistant_order.reset();
+  s.project_view.pending_storey_inputs = StoreyInputs{};
   EXPECT_EQ(message(extend_building(s, BuildingExtension::empty_storey)),
             "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
 }
 
 TEST(Building, CreateFromTheFloorPlan) {
   app::EditorState s;
-  app::install_project(s, fixtures::four_walls(1), gebaeude::Model{}, "Plan");
+  app::install_project(s, fixtures::four_walls(1), projekt::Book{}, "Plan");
   ASSERT_EQ(message(extend_building(s, BuildingExtension::create_building)), "ok");
-  ASSERT_TRUE(s.model.house);
-  EXPECT_EQ(s.model.house->levels[0].plate.slab, 0.22);
-  EXPECT_EQ(*s.model.section, (gebaeude::Axis{{-1, 5}, {11, 5}}));
-  EXPECT_EQ(s.history.undo.size(), 1u);
+  ASSERT_TRUE(s.document.model.house);
+  EXPECT_EQ(s.document.model.house->levels[0].plate.slab, 0.22);
+  EXPECT_EQ(*s.document.model.section, (gebaeude::Axis{{-1, 5}, {11, 5}}));
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
 
   app::EditorState differing;
-  gebaeude::Model m;
+  projekt::Book m;
   m.walls[1] = detail::Spec{};
   m.walls[2] = detail::Spec{};
   m.walls[2].screed = 70;
   app::install_project(differing, fixtures::four_walls(1), m, "Plan");
   EXPECT_EQ(message(extend_building(differing, BuildingExtension::create_building)),
             "Bodenaufbauten der Wände unterscheiden sich. Zuerst eine gemeinsame Variante festlegen.");
-  EXPECT_FALSE(differing.model.house);
-  EXPECT_TRUE(differing.history.undo.empty());
+  EXPECT_FALSE(differing.document.model.house);
+  EXPECT_TRUE(differing.document.history.undo.empty());
 }
 
 TEST(Building, StoreyPicker) {
   app::EditorState s;
-  app::install_project(s, {fixtures::wall(1, {0, 0}, {1, 0})}, gebaeude::Model{}, "Plan");
-  EXPECT_EQ(storey_picker_caption(s), "Gebäude anlegen");
+  app::install_project(s, {fixtures::wall(1, {0, 0}, {1, 0})}, projekt::Book{}, "Plan");
+  EXPECT_EQ(storey_picker_caption(s.document), "Gebäude anlegen");
   storey_picker_create_building(s);
-  EXPECT_EQ(s.status_notice->kind, 1);
-  EXPECT_EQ(s.status_notice->text, "Zeichne zuerst eine geschlossene Außenkontur aus Wänden.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
+  EXPECT_EQ(s.project_view.status_notice->text, "Zeichne zuerst eine geschlossene Außenkontur aus Wänden.");
   auto f = fixtures::house_of(2, 0);
   app::install_project(s, f.working, f.model, "Haus");
-  EXPECT_EQ(storey_picker_caption(s), "EG");
+  EXPECT_EQ(storey_picker_caption(s.document), "EG");
   storey_picker_choose(s, 1);
-  EXPECT_EQ(storey_picker_caption(s), "1. OG");
+  EXPECT_EQ(storey_picker_caption(s.document), "1. OG");
 }
 
 TEST(Building, CopyTopPlanCarriesTypesAndBuildUps) {
@@ -72,56 +72,56 @@ TEST(Building, CopyTopPlanCarriesTypesAndBuildUps) {
   f.model.walls[2] = detail::Spec{};
   app::install_project(s, f.working, f.model, "Haus");
   ASSERT_EQ(message(extend_building(s, BuildingExtension::copy_top_plan)), "ok");
-  ASSERT_EQ(s.model.house->levels.size(), 2u);
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_EQ(s.items[1].id, 6u);
-  EXPECT_EQ(s.model.types.links.at(6).source, 1u);
-  EXPECT_TRUE(s.model.walls.contains(6));
-  EXPECT_EQ(s.default_wall_height, 2.5);
+  ASSERT_EQ(s.document.model.house->levels.size(), 2u);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_EQ(s.document.items[1].id, 6u);
+  EXPECT_EQ(s.document.model.types.links.at(6).source, 1u);
+  EXPECT_TRUE(s.document.model.walls.contains(6));
+  EXPECT_EQ(s.view.default_wall_height, 2.5);
 }
 
 TEST(Building, AdoptStoreyInputs) {
   app::EditorState s;
   auto f = fixtures::house_of(2, 0);
   app::install_project(s, f.working, f.model, "Haus");
-  StoreyInputs in = inputs_from_house(*s.model.house);
+  StoreyInputs in = inputs_from_house(*s.document.model.house);
   in.clear = 2.7;
-  s.pending_storey_inputs = in;
-  auto change = apply_storey_inputs(s.items, s.model, in);
+  s.project_view.pending_storey_inputs = in;
+  auto change = apply_storey_inputs(s.document.items, s.document.model, in);
   ASSERT_TRUE(change);
   apply_storey_change(s, std::move(*change), false);
-  EXPECT_EQ(s.status_notice->text, "Gebäudestand übernommen. Strg+Z nimmt die Änderung zurück.");
-  EXPECT_FALSE(s.pending_storey_inputs);
-  EXPECT_EQ(s.default_wall_height, 2.7);
-  EXPECT_EQ(s.items[0].height, 2.7);
+  EXPECT_EQ(s.project_view.status_notice->text, "Gebäudestand übernommen. Strg+Z nimmt die Änderung zurück.");
+  EXPECT_FALSE(s.project_view.pending_storey_inputs);
+  EXPECT_EQ(s.view.default_wall_height, 2.7);
+  EXPECT_EQ(s.document.items[0].height, 2.7);
 }
 
 TEST(Building, AdoptWithTheSlabEdgeVariantOrdersTheStoreyAbove) {
   app::EditorState s;
   auto f = fixtures::house_of(2, 0);
   app::install_project(s, f.working, f.model, "Haus");
-  StoreyInputs in = inputs_from_house(*s.model.house);
+  StoreyInputs in = inputs_from_house(*s.document.model.house);
   in.clear = 2.7;
-  auto change = apply_storey_inputs(s.items, s.model, in);
+  auto change = apply_storey_inputs(s.document.items, s.document.model, in);
   ASSERT_TRUE(change);
   ASSERT_GT(change->adjusted_walls, 0u);
   apply_storey_change(s, std::move(*change), true);
   // Wall 104 is the first the line across the middle of the plan meets.
-  EXPECT_EQ(
-      s.status_notice->text,
-      "Geändert. Die KI bearbeitet den Anschluss an Wand 104 im " + gebaeude::storey_label(s.model, 1) + ".");
-  EXPECT_TRUE(s.detail_orders.jobs.contains(104));
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Geändert. Die KI bearbeitet den Anschluss an Wand 104 im " +
+                gebaeude::storey_label(s.document.model, 1) + ".");
+  EXPECT_TRUE(s.project_view.detail_orders.jobs.contains(104));
 
   // Asked again while that order waits: the change is adopted, the order refused.
-  in = inputs_from_house(*s.model.house);
+  in = inputs_from_house(*s.document.model.house);
   in.clear = 2.8;
-  change = apply_storey_inputs(s.items, s.model, in);
+  change = apply_storey_inputs(s.document.items, s.document.model, in);
   ASSERT_TRUE(change);
   apply_storey_change(s, std::move(*change), true);
-  EXPECT_EQ(s.status_notice->text,
+  EXPECT_EQ(s.project_view.status_notice->text,
             "Änderung übernommen. KI-Auftrag offen. Wand 104 hat bereits einen Auftrag.");
-  EXPECT_EQ(s.status_notice->kind, 1);
-  EXPECT_EQ(s.items[0].height, 2.8);
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
+  EXPECT_EQ(s.document.items[0].height, 2.8);
 }
 
 }  // namespace
@@ -141,9 +141,9 @@ TEST(Building, TopStoreyRemovalGuard) {
   };
   const std::uint32_t top_item = [&] {
     app::EditorState s = fresh();
-    return gebaeude::storey_items_of(*s.model.house, s.items, 2)->front().id;
+    return gebaeude::storey_items_of(*s.document.model.house, s.document.items, 2)->front().id;
   }();
-  const std::uint32_t ground_item = fresh().items.front().id;
+  const std::uint32_t ground_item = fresh().document.items.front().id;
   struct Case {
     const char* name;
     void (*set)(app::EditorState&, std::uint32_t top, std::uint32_t ground);
@@ -153,38 +153,44 @@ TEST(Building, TopStoreyRemovalGuard) {
       {"nothing open", [](app::EditorState&, std::uint32_t, std::uint32_t) {}, nullptr},
       {"stair design below",
        [](app::EditorState& s, std::uint32_t, std::uint32_t) {
-         s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
+         s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, 0);
        },
        nullptr},
       {"stair design reaching the top",
        [](app::EditorState& s, std::uint32_t, std::uint32_t) {
-         s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 1);
+         s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, 1);
        },
        "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
       {"stair proposal below",
        [](app::EditorState& s, std::uint32_t, std::uint32_t) {
-         s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
-         s.stair_design->proposed = s.stair_design->current;
+         s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, 0);
+         s.project_view.stair_design->proposed = s.project_view.stair_design->current;
        },
        "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
       {"running output",
-       [](app::EditorState& s, std::uint32_t, std::uint32_t) { s.jobs.plan_output_running = true; },
+       [](app::EditorState& s, std::uint32_t, std::uint32_t) { s.session.jobs.plan_output_running = true; },
        "Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen."},
       {"order queued below",
-       [](app::EditorState& s, std::uint32_t, std::uint32_t g) { s.detail_orders.queue.push_back(g); },
+       [](app::EditorState& s, std::uint32_t, std::uint32_t g) {
+         s.project_view.detail_orders.queue.push_back(g);
+       },
        nullptr},
       {"order queued on top",
-       [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.queue.push_back(t); },
+       [](app::EditorState& s, std::uint32_t t, std::uint32_t) {
+         s.project_view.detail_orders.queue.push_back(t);
+       },
        "Detailauftrag für Objekt {top} zuerst unter Detailaufträge abschließen oder abbrechen."},
       {"order running on top",
-       [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.in_progress = t; },
+       [](app::EditorState& s, std::uint32_t t, std::uint32_t) {
+         s.project_view.detail_orders.in_progress = t;
+       },
        "Detailauftrag für Objekt {top} zuerst unter Detailaufträge abschließen oder abbrechen."},
       {"proposal open on top",
        [](app::EditorState& s, std::uint32_t t, std::uint32_t) {
-         s.detail_orders.under_review = t;
+         s.project_view.detail_orders.under_review = t;
          detail::Basis b;
          b.id = b.wall = 7;
-         s.detail_orders.jobs[t] = app::DetailJob{b, "", 0};
+         s.project_view.detail_orders.jobs[t] = app::DetailJob{b, "", 0};
        },
        "Der Entwurf für Wand 07 verliert seinen Bezug. Unter Detailaufträge zuerst übernehmen oder "
        "verwerfen."},
@@ -202,13 +208,13 @@ TEST(Building, TopStoreyRemovalGuard) {
       refusal.replace(at, 5, std::to_string(top_item));
     EXPECT_EQ(fixtures::message(check_top_storey_removal(s)), refusal);
     open_storey_removal(s);
-    EXPECT_FALSE(s.dialogs.storey_removal);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, refusal);
-    s.dialogs.storey_removal = app::StoreyRemovalDialog{};
+    EXPECT_FALSE(s.project_view.dialogs.storey_removal);
+    ASSERT_TRUE(s.project_view.status_notice);
+    EXPECT_EQ(s.project_view.status_notice->text, refusal);
+    s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{};
     EXPECT_FALSE(confirm_storey_removal(s));
-    EXPECT_EQ(s.dialogs.storey_removal->message, refusal);
-    EXPECT_EQ(s.model.house->levels.size(), 3u);
+    EXPECT_EQ(s.project_view.dialogs.storey_removal->message, refusal);
+    EXPECT_EQ(s.document.model.house->levels.size(), 3u);
   }
 }
 

@@ -20,13 +20,13 @@ app::EditorState with_openings() {
                         fixtures::door(3, {6, 0}, {5, 0}, 1),
                         fixtures::wall(4, {0, 5}, {0.0009, 5})};
   items.push_back(fixtures::window(5, {0, 5}, {0.0005, 5}, 4));
-  app::install_project(s, items, gebaeude::Model{}, "Test");
+  app::install_project(s, items, projekt::Book{}, "Test");
   return s;
 }
 
 TEST(OpeningContext, PositionsFitAndRefusals) {
   app::EditorState s = with_openings();
-  auto c = collect_opening_context(s, 2);
+  auto c = collect_opening_context(s.document, 2);
   ASSERT_TRUE(c) << c.error().text;
   EXPECT_NEAR(c->start, 2.0, 1e-12);
   EXPECT_NEAR(c->width, 1.2, 1e-12);
@@ -44,35 +44,35 @@ TEST(OpeningContext, PositionsFitAndRefusals) {
   EXPECT_NEAR(c->centre, -0.044, 1e-12);
   EXPECT_NEAR(c->half_depth, 0.041, 1e-12);
 
-  auto door = collect_opening_context(s, 3);
+  auto door = collect_opening_context(s.document, 3);
   ASSERT_TRUE(door);
   EXPECT_TRUE(door->reversed);
   EXPECT_NEAR(door->start, 5.0, 1e-12);
   // A door gets no reveals, so no fit: the defaults.
   EXPECT_EQ(door->joint, 0.0);
   EXPECT_EQ(door->centre, 0.0);
-  EXPECT_EQ(door->half_depth, std::min(0.5 * s.items[0].thick, 0.055));
+  EXPECT_EQ(door->half_depth, std::min(0.5 * s.document.items[0].thick, 0.055));
 
-  EXPECT_EQ(collect_opening_context(s, 1).error().text,
+  EXPECT_EQ(collect_opening_context(s.document, 1).error().text,
             "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
-  EXPECT_EQ(collect_opening_context(s, 99).error().text,
+  EXPECT_EQ(collect_opening_context(s.document, 99).error().text,
             "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
-  EXPECT_EQ(collect_opening_context(s, 5).error().text, "Die Wand ist zu kurz.");
-  s.items[1].host = 4;
-  s.items[3].kind = gebaeude::Kind::line;
-  EXPECT_EQ(collect_opening_context(s, 2).error().text, "Die zugehörige Wand fehlt.");
+  EXPECT_EQ(collect_opening_context(s.document, 5).error().text, "Die Wand ist zu kurz.");
+  s.document.items[1].host = 4;
+  s.document.items[3].kind = gebaeude::Kind::line;
+  EXPECT_EQ(collect_opening_context(s.document, 2).error().text, "Die zugehörige Wand fehlt.");
 }
 
 TEST(OpeningContext, PreviewFollowsTheChangedOpening) {
   app::EditorState s = with_openings();
-  auto c = collect_opening_context(s, 2);
+  auto c = collect_opening_context(s.document, 2);
   ASSERT_TRUE(c);
-  auto before = preview_wall_layer_rows(s, *c, c->opening);
+  auto before = preview_wall_layer_rows(s.document, *c, c->opening);
   ASSERT_TRUE(before) << before.error().text;
   ASSERT_FALSE(before->empty());
   gebaeude::Item wider = c->opening;
   wider.b.x += 0.8;
-  auto after = preview_wall_layer_rows(s, *c, wider);
+  auto after = preview_wall_layer_rows(s.document, *c, wider);
   ASSERT_TRUE(after);
   ASSERT_EQ(after->size(), before->size());
   EXPECT_LT((*after)[0].volume, (*before)[0].volume) << "a wider window leaves less wall";

@@ -15,7 +15,7 @@ using namespace ortval::folgen;
 
 app::EditorState installed(gebaeude::Items items) {
   app::EditorState s;
-  app::install_project(s, std::move(items), gebaeude::Model{}, "Test");
+  app::install_project(s, std::move(items), projekt::Book{}, "Test");
   return s;
 }
 
@@ -29,7 +29,7 @@ gebaeude::Items three_walls() {
 TEST(ConsequencesView, OpenOnWindowConfirmAndUndo) {
   app::EditorState s = installed(three_walls());
   std::optional<ConsequencesView> open;
-  s.selection.item = 2;  // the window: its host wall's scope, the window in focus
+  s.project_view.selection.item = 2;  // the window: its host wall's scope, the window in focus
   open_consequences_dialog(open, s);
   ASSERT_TRUE(open);
   EXPECT_EQ(open->scope.kind, ScopeKind::Wall);
@@ -56,18 +56,18 @@ TEST(ConsequencesView, OpenOnWindowConfirmAndUndo) {
   EXPECT_FALSE(close);
   EXPECT_FALSE(open->error_mark) << open->message;
   EXPECT_EQ(open->message, "Bestätigte Wandstände    1   ·   Strg+Z im Plan nimmt den Schritt zurück.");
-  EXPECT_EQ(s.model.results.size(), 1u);
-  EXPECT_EQ(s.model.results.count("item/1"), 1u);
+  EXPECT_EQ(s.document.model.results.size(), 1u);
+  EXPECT_EQ(s.document.model.results.count("item/1"), 1u);
 
   // The rest of the scope; then nothing is left to confirm.
   open->confirmation = confirm_scope;
   accept_confirmation(*open, s, close);
-  EXPECT_EQ(s.model.results.size(), 3u) << open->message;
+  EXPECT_EQ(s.document.model.results.size(), 3u) << open->message;
   EXPECT_EQ(confirm_wall_states(s, *open, std::nullopt).error().text, "Keine neue Änderung zur Bestätigung.");
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.model.results.size(), 1u);
+  EXPECT_EQ(s.document.model.results.size(), 1u);
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.model.results.size(), 3u);
+  EXPECT_EQ(s.document.model.results.size(), 3u);
 }
 
 TEST(ConsequencesView, StalePreviewAndRemovedWalls) {
@@ -79,23 +79,23 @@ TEST(ConsequencesView, StalePreviewAndRemovedWalls) {
   ASSERT_TRUE(confirm_wall_states(s, *open, std::nullopt));
 
   // A wall moved after the preview: refused until compared anew.
-  ConsequencesView before = *build_consequences_view(s, open->scope, false, 0);
-  gebaeude::Items moved = s.items;
+  ConsequencesView before = *build_consequences_view(s.document, open->scope, false, 0);
+  gebaeude::Items moved = s.document.items;
   moved[1].a.y += 0.5;
   moved[1].b.y += 0.5;
-  ASSERT_TRUE(app::commit_model_change(s, moved, s.model, false));
+  ASSERT_TRUE(app::commit_model_change(s, moved, s.document.model, false));
   rebuild_consequences_view(before, s, before.scope, true);
-  gebaeude::Items again = s.items;
+  gebaeude::Items again = s.document.items;
   again[1].a.y += 0.5;
   again[1].b.y += 0.5;
-  ASSERT_TRUE(app::commit_model_change(s, again, s.model, false));
+  ASSERT_TRUE(app::commit_model_change(s, again, s.document.model, false));
   EXPECT_EQ(confirm_wall_states(s, before, std::nullopt).error().text,
             "Seit der Vorschau hat sich die Grundlage geändert. Bitte neu vergleichen.");
 
   // Both other walls removed: confirming the wall scope of one takes its entry out.
-  gebaeude::Items only_five{s.items[1]};
-  ASSERT_TRUE(app::commit_model_change(s, only_five, s.model, false));
-  ConsequencesView removed = *build_consequences_view(s, {ScopeKind::Wall, "item/7"}, false, 0);
+  gebaeude::Items only_five{s.document.items[1]};
+  ASSERT_TRUE(app::commit_model_change(s, only_five, s.document.model, false));
+  ConsequencesView removed = *build_consequences_view(s.document, {ScopeKind::Wall, "item/7"}, false, 0);
   ASSERT_EQ(removed.rows.size(), 1u);
   EXPECT_EQ(consequence_status(removed.rows[0]), "Entfernt");
   EXPECT_EQ(scope_choices(removed).size(), 3u) << "taken from the confirmed state";
@@ -103,19 +103,19 @@ TEST(ConsequencesView, StalePreviewAndRemovedWalls) {
   bool close = false;
   accept_confirmation(removed, s, close);
   EXPECT_TRUE(close);
-  EXPECT_EQ(s.status_notice->text, "Entfernte Wandstände aus dem Vergleich genommen.");
-  EXPECT_EQ(s.model.results.count("item/7"), 0u);
-  EXPECT_EQ(s.model.results.count("item/1"), 1u);
+  EXPECT_EQ(s.project_view.status_notice->text, "Entfernte Wandstände aus dem Vergleich genommen.");
+  EXPECT_EQ(s.document.model.results.count("item/7"), 0u);
+  EXPECT_EQ(s.document.model.results.count("item/1"), 1u);
 
   // Busy editor and empty scopes.
   std::optional<ConsequencesView> none;
   app::EditorState empty = installed({});
   open_consequences_dialog(none, empty);
   EXPECT_FALSE(none);
-  EXPECT_EQ(empty.status_notice->text, "In diesem Bereich gibt es noch keine Wand.");
-  s.step_start = gebaeude::Pt{0, 0};
+  EXPECT_EQ(empty.project_view.status_notice->text, "In diesem Bereich gibt es noch keine Wand.");
+  s.project_view.step_start = gebaeude::Pt{0, 0};
   open_consequences_dialog(none, s);
-  EXPECT_EQ(s.status_notice->text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(ConsequenceReport, FilesOfAView) {
     EXPECT_EQ(lines((*files)[i].text).size(), 1u);
   }
 
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items{fixtures::wall(1, {0, 0}, {4, 0}),
                         fixtures::wall(5, {0, 3}, {4, 3}),
                         fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)};
@@ -84,7 +84,7 @@ TEST(ConsequenceReport, FilesOfAView) {
 // A state that JSON cannot hold fails the whole report with the writer's text; the JSON is appended to a
 // buffer only when it can be written completely.
 TEST(ConsequenceReport, UnwritableStateProducesNoReport) {
-  gebaeude::Model model;
+  projekt::Book model;
   ConsequencesView view;
   view.rows = *compute_wall_consequences({fixtures::wall(1, {0, 0}, {4, 0})}, model, {});
   std::string out = "vorher";

@@ -32,14 +32,14 @@ struct ThreeSteps : ::testing::Test {
   }
   template <class F>
   void change(F f) {
-    app::Items items = s.items;
+    app::Items items = s.document.items;
     f(items);
     ASSERT_TRUE(app::apply_checked_change(s, items));
   }
 };
 
 TEST_F(ThreeSteps, HistoryRowsNewestFirstWithStatusAndSummary) {
-  ASSERT_EQ(history_row_count(s.history), 3u);
+  ASSERT_EQ(history_row_count(s.document.history), 3u);
   struct Row {
     const char* status;
     const char* summary;
@@ -49,31 +49,31 @@ TEST_F(ThreeSteps, HistoryRowsNewestFirstWithStatusAndSummary) {
                       {"Angewandt", "Ein Bauteil", false},
                       {"Zurückgenommen", "Ein Bauteil", true}};
   for (std::size_t i = 0; i < 3; ++i) {
-    const HistoryRow r = history_row(s.history, i);
+    const HistoryRow r = history_row(s.document.history, i);
     ASSERT_TRUE(r.step);
     EXPECT_EQ(r.status, rows[i].status) << i;
     EXPECT_EQ(step_summary(*r.step), rows[i].summary) << i;
     EXPECT_EQ(r.redo, rows[i].redo) << i;
   }
-  EXPECT_EQ(history_row(s.history, 2).position, 0u);
+  EXPECT_EQ(history_row(s.document.history, 2).position, 0u);
 
   // Everything undone: row 0 is a redo row and nothing reads "Zuletzt geändert".
   undo_redo_command(s, false);
   undo_redo_command(s, false);
-  for (std::size_t i = 0; i < history_row_count(s.history); ++i)
-    EXPECT_EQ(history_row(s.history, i).status, "Zurückgenommen");
+  for (std::size_t i = 0; i < history_row_count(s.document.history); ++i)
+    EXPECT_EQ(history_row(s.document.history, i).status, "Zurückgenommen");
 }
 
 TEST_F(ThreeSteps, ChangedFieldsRowsAndTheOpeningShift) {
   JournalPanelState panel;
-  const JournalStep& two = s.history.undo.back();
+  const JournalStep& two = s.document.history.undo.back();
   cache_step_rows(panel, two);
   ASSERT_EQ(panel.rows.size(), 2u);  // each changed wall one row with both sides
   for (const FieldRow& r : panel.rows) EXPECT_TRUE(r.before && r.after);
   EXPECT_FALSE(first_row_is_opening_shift(panel, two));
   EXPECT_TRUE(step_categories(two).empty());
 
-  const JournalStep& moved = s.history.redo.back();
+  const JournalStep& moved = s.document.history.redo.back();
   cache_step_rows(panel, moved);
   ASSERT_EQ(panel.rows.size(), 1u);
   EXPECT_TRUE(first_row_is_opening_shift(panel, moved));

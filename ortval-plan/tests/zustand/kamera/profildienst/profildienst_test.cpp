@@ -26,31 +26,31 @@ Profile profile(std::string label, double fx, ProfileOrigin origin = ProfileOrig
 
 TEST(CameraProfileServices, AdoptionReplacesBySameLabelAndIsOneUndoableStep) {
   ortval::app::EditorState s;
-  s.items = ortval::beispiel::build_example_plan();
-  s.saved_items = s.items;
-  const auto items = s.items;
+  s.document.items = ortval::beispiel::build_example_plan();
+  s.document.saved_items = s.document.items;
+  const auto items = s.document.items;
   ASSERT_TRUE(apply_camera_profile(s, {}, profile("Handy Hauptkamera", 1000)));
-  ASSERT_TRUE(apply_camera_profile(s, s.model.cameras, profile("Tablet", 900)));
-  const Catalog two = s.model.cameras;
+  ASSERT_TRUE(apply_camera_profile(s, s.document.model.cameras, profile("Tablet", 900)));
+  const Catalog two = s.document.model.cameras;
   EXPECT_EQ(two.active, 1u);
 
   // The same label in other letter case replaces the entry, keeps the count and becomes active.
   ASSERT_TRUE(apply_camera_profile(s, two, profile("HANDY hauptkamera", 1010)));
-  ASSERT_EQ(s.model.cameras.items.size(), 2u);
-  EXPECT_EQ(s.model.cameras.active, 0u);
-  EXPECT_EQ(s.model.cameras.items[0].lens.fx, 1010);
-  EXPECT_EQ(s.items, items);
-  const Catalog replaced = s.model.cameras;
+  ASSERT_EQ(s.document.model.cameras.items.size(), 2u);
+  EXPECT_EQ(s.document.model.cameras.active, 0u);
+  EXPECT_EQ(s.document.model.cameras.items[0].lens.fx, 1010);
+  EXPECT_EQ(s.document.items, items);
+  const Catalog replaced = s.document.model.cameras;
 
   // A window that saw the catalogue before the replacement is refused, nothing changes.
   EXPECT_EQ(apply_camera_profile(s, two, profile("Drohne", 700)).error().text,
             "Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
-  EXPECT_EQ(s.model.cameras, replaced);
+  EXPECT_EQ(s.document.model.cameras, replaced);
 
   ortval::journal::step_journal(s, false);
-  EXPECT_EQ(s.model.cameras, two);
+  EXPECT_EQ(s.document.model.cameras, two);
   ortval::journal::step_journal(s, true);
-  EXPECT_EQ(s.model.cameras, replaced);
+  EXPECT_EQ(s.document.model.cameras, replaced);
 }
 
 TEST(CameraProfileServices, LocalImageFileLimits) {

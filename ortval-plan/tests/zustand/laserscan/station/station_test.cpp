@@ -182,9 +182,9 @@ class ScanAdoptionTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     plan = (dir / "Haus.oplan").string();
-    editor.items = beispiel::build_example_plan();
-    editor.saved_items = editor.items;
-    editor.last_project_path = plan;
+    editor.document.items = beispiel::build_example_plan();
+    editor.document.saved_items = editor.document.items;
+    editor.session.last_project_path = plan;
     ws = workspace();
     ASSERT_TRUE(register_scan_pair(ws, nullptr));
     auto study = std::make_shared<aufnahme::Study>();
@@ -202,7 +202,7 @@ class ScanAdoptionTest : public ::testing::Test {
       study->hashes[c.id] = s->hash;
       originals.push_back({std::get<MemoryScanBytes>(s->source.descriptor.where).bytes, s->hash});
     }
-    editor.model.media = {study};
+    editor.document.model.media = {study};
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -216,18 +216,18 @@ class ScanAdoptionTest : public ::testing::Test {
 TEST_F(ScanAdoptionTest, OneUndoableChangeWithOriginalsThenRefusals) {
   Record link = build_scan_state_record(ws).value();
   auto adoption = prepare_scan_adoption(editor, link, originals);
-  const std::size_t steps = editor.history.undo.size();
+  const std::size_t steps = editor.document.history.undo.size();
   auto r = apply_scan_adoption(editor, adoption);
   ASSERT_TRUE(r) << r.error().text;
-  EXPECT_EQ(editor.model.scans, Records{link});
-  EXPECT_EQ(editor.history.undo.size(), steps + 1);
+  EXPECT_EQ(editor.document.model.scans, Records{link});
+  EXPECT_EQ(editor.document.history.undo.size(), steps + 1);
   for (const AdoptedOriginal& o : originals)
     EXPECT_TRUE(fs::exists(aufnahme::depot_folder_for_plan(plan) + "/" + o.sha256 + ".bin"));
 
   // The stored link reopens from the depot.
   auto opened = open_scan_link(aufnahme::depot_folder_for_plan(plan),
-                               editor.model.media,
-                               editor.model.scans[0],
+                               editor.document.model.media,
+                               editor.document.model.scans[0],
                                grundlage::new_cancel_flag());
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_TRUE(opened->b);
@@ -235,19 +235,19 @@ TEST_F(ScanAdoptionTest, OneUndoableChangeWithOriginalsThenRefusals) {
   EXPECT_EQ(apply_scan_adoption(editor, prepare_scan_adoption(editor, link, originals)).error().text,
             "Dieser Scanstand ist bereits vorhanden.");
   auto stale = prepare_scan_adoption(editor, link, {});
-  editor.model.scans.clear();
+  editor.document.model.scans.clear();
   EXPECT_EQ(apply_scan_adoption(editor, stale).error().text,
             "Der Scanstand oder Vermessungsbezug hat sich geändert. Erneut prüfen.");
   auto moved = prepare_scan_adoption(editor, link, {});
-  editor.last_project_path = plan + "2";
+  editor.session.last_project_path = plan + "2";
   EXPECT_EQ(apply_scan_adoption(editor, moved).error().text,
             "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
-  editor.last_project_path = plan;
+  editor.session.last_project_path = plan;
   Record unregistered = link;
   unregistered.reference.hash = std::string(64, 'f');
   EXPECT_EQ(apply_scan_adoption(editor, prepare_scan_adoption(editor, unregistered, {})).error().text,
             "Das Original des Laserscans fehlt im Verzeichnis.");
-  EXPECT_TRUE(editor.model.scans.empty());
+  EXPECT_TRUE(editor.document.model.scans.empty());
 }
 
 TEST_F(ScanAdoptionTest, GridFrameMustStillMatchTheSurveySystem) {
@@ -259,7 +259,7 @@ TEST_F(ScanAdoptionTest, GridFrameMustStillMatchTheSurveySystem) {
   system.crs = "EPSG:25832";
   system.height = "DHHN2016";
   system.placement = std::get<Grid>(ws.frame).placement;
-  editor.model.coordinates = system;
+  editor.document.model.coordinates = system;
   EXPECT_TRUE(apply_scan_adoption(editor, prepare_scan_adoption(editor, link, originals)));
 }
 
@@ -274,9 +274,9 @@ TEST(ScanAdoptionPackage, FreshOriginalsRegisteredStoredAndUndone) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   app::EditorState editor;
-  editor.items = beispiel::build_example_plan();
-  editor.saved_items = editor.items;
-  editor.last_project_path = (dir / "Haus.oplan").string();
+  editor.document.items = beispiel::build_example_plan();
+  editor.document.saved_items = editor.document.items;
+  editor.session.last_project_path = (dir / "Haus.oplan").string();
   ScanWorkspace ws = workspace();
   ASSERT_TRUE(register_scan_pair(ws, nullptr));
   std::vector<AdoptedOriginal> originals;
@@ -284,24 +284,24 @@ TEST(ScanAdoptionPackage, FreshOriginalsRegisteredStoredAndUndone) {
     originals.push_back({std::get<MemoryScanBytes>(s->source.descriptor.where).bytes, s->hash});
   auto adoption = prepare_scan_adoption(editor, build_scan_state_record(ws).value(), originals);
   adoption.package = prepare_originals_package(
-      originals, workspace_scans(ws), editor.model.media, "Laserscans", 1'767'000'000'000);
+      originals, workspace_scans(ws), editor.document.model.media, "Laserscans", 1'767'000'000'000);
   ASSERT_TRUE(adoption.package);
   EXPECT_EQ(adoption.package->data.captures.size(), 2u);
-  const std::size_t steps = editor.history.undo.size();
+  const std::size_t steps = editor.document.history.undo.size();
   auto r = apply_scan_adoption(editor, adoption);
   ASSERT_TRUE(r) << r.error().text;
-  EXPECT_EQ(editor.history.undo.size(), steps + 1);
-  ASSERT_EQ(editor.model.media.size(), 1u);
-  EXPECT_EQ(editor.model.media[0]->data.name, "Laserscans");
-  auto opened = open_scan_link(aufnahme::depot_folder_for_plan(*editor.last_project_path),
-                               editor.model.media,
-                               editor.model.scans[0],
+  EXPECT_EQ(editor.document.history.undo.size(), steps + 1);
+  ASSERT_EQ(editor.document.model.media.size(), 1u);
+  EXPECT_EQ(editor.document.model.media[0]->data.name, "Laserscans");
+  auto opened = open_scan_link(aufnahme::depot_folder_for_plan(*editor.session.last_project_path),
+                               editor.document.model.media,
+                               editor.document.model.scans[0],
                                grundlage::new_cancel_flag());
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_EQ(opened->a.hash, ws.a->hash);
   // Nothing is left to register once the originals are the project's.
-  EXPECT_FALSE(
-      prepare_originals_package(originals, workspace_scans(ws), editor.model.media, "Laserscans", 1));
+  EXPECT_FALSE(prepare_originals_package(
+      originals, workspace_scans(ws), editor.document.model.media, "Laserscans", 1));
   fs::remove_all(dir);
 }
 

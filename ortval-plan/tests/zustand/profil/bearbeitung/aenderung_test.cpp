@@ -25,7 +25,7 @@ app::EditorState house(std::size_t storeys = 2) {
 profil::Drawing square(const app::EditorState& s, double side, std::size_t storey = 0) {
   profil::Drawing d;
   d.title = "Platte";
-  d.floor = storey_token(s.model, storey);
+  d.floor = storey_token(s.document.model, storey);
   d.shape.outside = {{0, 0}, {Line{{side, 0}}, Line{{side, side}}, Line{{0, side}}, Line{{0, 0}}}};
   return d;
 }
@@ -56,18 +56,18 @@ TEST(ProfileChange, DrawnProfileIsStoredUndoneAndRedone) {
   const ProfileChange change = *e.pending_change;
   EXPECT_FALSE(change.before);
   EXPECT_TRUE(change.consequences.empty());
-  EXPECT_TRUE(s.model.sketches.empty()) << "the review changes nothing";
+  EXPECT_TRUE(s.document.model.sketches.empty()) << "the review changes nothing";
 
   ASSERT_TRUE(apply_profile_change(change, s));
-  ASSERT_EQ(s.model.sketches.count(change.key), 1u);
-  EXPECT_EQ(s.model.sketches[change.key].shape.holes.size(), 1u);
+  ASSERT_EQ(s.document.model.sketches.count(change.key), 1u);
+  EXPECT_EQ(s.document.model.sketches[change.key].shape.holes.size(), 1u);
   EXPECT_EQ(error_of(apply_profile_change(change, s)),
             "Die Zeichnung hat sich geändert. Den Stand erneut prüfen.");
 
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.model.sketches.empty());
+  EXPECT_TRUE(s.document.model.sketches.empty());
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.model.sketches.count(change.key), 1u);
+  EXPECT_EQ(s.document.model.sketches.count(change.key), 1u);
 
   // The editor opened before the model moved is locked for good.
   EXPECT_EQ(error_of(prepare_profile_change(e, s, false)),
@@ -78,11 +78,11 @@ TEST(ProfileChange, DrawnProfileIsStoredUndoneAndRedone) {
 
 TEST(ProfileChange, OpeningPicksTheGreatestKeyOfTheStorey) {
   app::EditorState s = house();
-  gebaeude::Model m = gebaeude::clone_model(s.model);
+  projekt::Book m = gebaeude::clone_model(s.document.model);
   m.sketches["K-1"] = square(s, 1);
   m.sketches["K-2"] = square(s, 2);
   m.sketches["K-3"] = square(s, 3, 1);
-  ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(m), false));
+  ASSERT_TRUE(app::commit_model_change(s, s.document.items, std::move(m), false));
   auto e = open_profile_dialog(s, "");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->profile_key, "K-2");
@@ -101,27 +101,27 @@ TEST(ProfileChange, OpeningPicksTheGreatestKeyOfTheStorey) {
   ASSERT_TRUE(typed->proposal);
   EXPECT_EQ(typed->proposal->recipe.tiefe, 3000);
 
-  EXPECT_EQ(find_drawing_storey(square(s, 1, 1), s.model), 1u);
+  EXPECT_EQ(find_drawing_storey(square(s, 1, 1), s.document.model), 1u);
   profil::Drawing foreign = square(s, 1);
   foreign.floor = "storey-fremd";
-  EXPECT_FALSE(find_drawing_storey(foreign, s.model));
+  EXPECT_FALSE(find_drawing_storey(foreign, s.document.model));
 
-  s.open_proposal.emplace();
+  s.project_view.open_proposal.emplace();
   EXPECT_EQ(open_profile_dialog(s, "").error().text, "Die laufende Bearbeitung zuerst abschließen.");
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Die laufende Bearbeitung zuerst abschließen.");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Die laufende Bearbeitung zuerst abschließen.");
 }
 
 TEST(ProfileChange, ReviewRefusalsAndBodyConsequences) {
   app::EditorState s = house();
-  gebaeude::Model m = gebaeude::clone_model(s.model);
+  projekt::Book m = gebaeude::clone_model(s.document.model);
   m.sketches["K-1"] = square(s, 2);
   profil::Body body;
   body.name = "Sockel";
   body.sketch = "K-1";
   body.form = {0, geometriekern::Extrude{0.5, {}}};
   m.solids["K-body"] = body;
-  ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(m), false));
+  ASSERT_TRUE(app::commit_model_change(s, s.document.items, std::move(m), false));
 
   auto e = open_profile_editor(s, std::string("K-1"));
   ASSERT_TRUE(e);
@@ -149,7 +149,7 @@ TEST(ProfileChange, ReviewRefusalsAndBodyConsequences) {
   EXPECT_EQ(e->pending_change->after->title, "Sockelplatte");
   e->draft.floor = "storey-fremd";
   EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)), "Zielgeschoss fehlt.");
-  e->draft.floor = storey_token(s.model, 0);
+  e->draft.floor = storey_token(s.document.model, 0);
   e->edge_edit.open = true;
   EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)),
             "Zuerst die Kantenbearbeitung anwenden oder schließen.");
@@ -160,12 +160,12 @@ TEST(ProfileChange, ReviewRefusalsAndBodyConsequences) {
 
   // Another change slips in between review and apply.
   ASSERT_TRUE(prepare_profile_change(*e, s, false));
-  gebaeude::Model other = gebaeude::clone_model(s.model);
+  projekt::Book other = gebaeude::clone_model(s.document.model);
   other.sketches["K-9"] = square(s, 1);
-  ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(other), false));
+  ASSERT_TRUE(app::commit_model_change(s, s.document.items, std::move(other), false));
   EXPECT_EQ(error_of(apply_profile_change(*e->pending_change, s)),
             "Die Zeichnung hat sich geändert. Den Stand erneut prüfen.");
-  EXPECT_EQ(s.model.sketches["K-1"], square(s, 2));
+  EXPECT_EQ(s.document.model.sketches["K-1"], square(s, 2));
 }
 
 }  // namespace

@@ -42,10 +42,10 @@ ProfileOrderResult success(std::string task) {
 TEST(ProfileOrderAnswer, TakenOrDropped) {
   {
     Order o;
-    EXPECT_TRUE(poll_profile_order(o.editor, o.state));  // waiting
+    EXPECT_TRUE(poll_profile_order(o.editor, o.state.session));  // waiting
     const auto cancel = o.editor.running_order->cancel;
     o.sender.reset();
-    EXPECT_FALSE(poll_profile_order(o.editor, o.state));
+    EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     EXPECT_EQ(o.editor.status_text, "Lokaler Auftrag wurde unterbrochen.");
     EXPECT_FALSE(o.editor.running_order);
     EXPECT_TRUE(cancel->cancelled.load());
@@ -53,7 +53,7 @@ TEST(ProfileOrderAnswer, TakenOrDropped) {
   {
     Order o;
     o.answer(grundlage::fail("Kein lokales Modell."));
-    EXPECT_FALSE(poll_profile_order(o.editor, o.state));
+    EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     EXPECT_EQ(o.editor.status_text, "Kein lokales Modell.");
     EXPECT_FALSE(o.editor.proposal);
   }
@@ -61,23 +61,23 @@ TEST(ProfileOrderAnswer, TakenOrDropped) {
     Order o;
     o.editor.model_changed = model_changed;
     o.answer(success(model_changed ? kText : kText + " "));
-    EXPECT_FALSE(poll_profile_order(o.editor, o.state));
+    EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     EXPECT_EQ(o.editor.status_text, "Auftrag oder Zeichnung geändert. Antwort verworfen.");
     EXPECT_FALSE(o.editor.proposal);
-    EXPECT_FALSE(o.state.local_model);
+    EXPECT_FALSE(o.state.session.local_model);
   }
   {
     Order o;
     o.editor.status_text = "läuft";
     o.answer(success(kText));
-    EXPECT_FALSE(poll_profile_order(o.editor, o.state));
+    EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     ASSERT_TRUE(o.editor.proposal);
     EXPECT_EQ(o.editor.proposal->recipe.breite, 6000);
     EXPECT_TRUE(o.editor.order_mode && o.editor.side_panel_shown && o.editor.fit_view_requested);
     EXPECT_TRUE(o.editor.status_text.empty());
-    ASSERT_TRUE(o.state.local_model);
-    EXPECT_EQ(o.state.local_model->port, 4711);
-    EXPECT_FALSE(poll_profile_order(o.editor, o.state));  // nothing runs any more
+    ASSERT_TRUE(o.state.session.local_model);
+    EXPECT_EQ(o.state.session.local_model->port, 4711);
+    EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));  // nothing runs any more
   }
   {
     // Stopping drops the receiving end at once; a later answer reaches nobody.
@@ -85,7 +85,7 @@ TEST(ProfileOrderAnswer, TakenOrDropped) {
     stop_model_order(o.editor);
     EXPECT_EQ(o.editor.notice_text, "Späte Antworten werden verworfen.");
     o.answer(success(kText));
-    EXPECT_FALSE(poll_profile_order(o.editor, o.state));
+    EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     EXPECT_FALSE(o.editor.proposal);
   }
 }
@@ -114,21 +114,21 @@ TEST(ProfileOrderPanel, ModelOrderOnTheStandIn) {
   EXPECT_FALSE(order_input_enabled(e));
   EXPECT_EQ(running_order_text(e, e.running_order->started + std::chrono::milliseconds(12'900)),
             "Lokale KI · 12 s");
-  while (poll_profile_order(e, state)) std::this_thread::yield();
+  while (poll_profile_order(e, state.session)) std::this_thread::yield();
   ASSERT_TRUE(e.proposal) << e.status_text;
   EXPECT_EQ(e.proposal->recipe, *profil::parse_profile_command(kExactExample));
-  EXPECT_TRUE(state.local_model) << "the started service stays with the application";
+  EXPECT_TRUE(state.session.local_model) << "the started service stays with the application";
 }
 
 TEST(ProfileOrderPanel, TheEditorsDictationEndsInTheOrderLineOnlyWhenItListens) {
   ProfileEditor e;
   app::EditorState state;
   e.order_text = "Rechteck";
-  state.dictation_channel.emplace();
-  auto sender = state.dictation_channel->sender();
+  state.session.dictation_channel.emplace();
+  auto sender = state.session.dictation_channel->sender();
   // Another tool's dictation stays where it is.
   take_profile_dictation(e, state);
-  EXPECT_TRUE(state.dictation_channel);
+  EXPECT_TRUE(state.session.dictation_channel);
   EXPECT_FALSE(start_order_dictation(e, state)) << "one dictation at a time";
   EXPECT_FALSE(e.dictation_running);
 
@@ -138,7 +138,7 @@ TEST(ProfileOrderPanel, TheEditorsDictationEndsInTheOrderLineOnlyWhenItListens) 
   sender.send(std::string("6000 x 5000 mm"));
   take_profile_dictation(e, state);
   EXPECT_FALSE(e.dictation_running);
-  EXPECT_FALSE(state.dictation_channel) << "the channel is released";
+  EXPECT_FALSE(state.session.dictation_channel) << "the channel is released";
   EXPECT_EQ(e.order_text, "Rechteck 6000 x 5000 mm");
   EXPECT_EQ(e.notice_text, "Diktat prüfen und Auswertung wählen.");
 
@@ -146,9 +146,9 @@ TEST(ProfileOrderPanel, TheEditorsDictationEndsInTheOrderLineOnlyWhenItListens) 
   for (const bool dropped : {false, true}) {
     e.dictation_running = true;
     e.status_text.clear();
-    state.dictation_channel.emplace();
-    { auto gone = state.dictation_channel->sender(); }
-    if (dropped) state.dictation_channel.reset();
+    state.session.dictation_channel.emplace();
+    { auto gone = state.session.dictation_channel->sender(); }
+    if (dropped) state.session.dictation_channel.reset();
     take_profile_dictation(e, state);
     EXPECT_FALSE(e.dictation_running);
     EXPECT_EQ(e.status_text, "Diktat unterbrochen.");

@@ -23,10 +23,10 @@ profil::Drawing stored(std::string floor) {
 
 app::EditorState three_drawings() {
   app::EditorState s;
-  const std::string here = storey_token(s.model, 0);
-  s.model.sketches["K-1"] = stored(here);
-  s.model.sketches["K-2"] = stored("storey-anderswo");
-  s.model.sketches["K-3"] = stored(here);
+  const std::string here = storey_token(s.document.model, 0);
+  s.document.model.sketches["K-1"] = stored(here);
+  s.document.model.sketches["K-2"] = stored("storey-anderswo");
+  s.document.model.sketches["K-3"] = stored(here);
   return s;
 }
 
@@ -43,7 +43,7 @@ TEST(ProfileEditorOpen, StoredAndNewProfiles) {
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->draft.title, "Profil 4");
   EXPECT_EQ(fresh->draft.tool, SketchTool::Line);
-  EXPECT_EQ(fresh->draft.floor, storey_token(s.model, 0));
+  EXPECT_EQ(fresh->draft.floor, storey_token(s.document.model, 0));
   EXPECT_FALSE(fresh->profile_key);
   EXPECT_EQ(fresh->view_scale, 60);
   EXPECT_TRUE(fresh->fit_view_requested);
@@ -56,7 +56,7 @@ TEST(ProfileEditorOpen, StoredAndNewProfiles) {
   EXPECT_EQ(opened->draft.selection, (profil::skizze::EdgeSelection{0, 0}));
   EXPECT_EQ(opened->coordinate_rows.size(), 2u);
   EXPECT_EQ(opened->coordinate_rows[1].x_text, "2000");
-  EXPECT_EQ(opened->opened_drawing, s.model.sketches["K-3"]);
+  EXPECT_EQ(opened->opened_drawing, s.document.model.sketches["K-3"]);
   EXPECT_TRUE(std::holds_alternative<profil::skizze::ClosedSummary>(opened->summary));
 
   EXPECT_EQ(open_profile_editor(s, std::string("K-9")).error().text, "Profil nicht gefunden.");

@@ -76,10 +76,10 @@ TEST(ProfilePointer, StoreyIndexIsBuiltOnceAndAnIncompleteCountIsMarked) {
   Fixture f;
   for (std::uint32_t i = 0; i < 13; ++i) {
     const double a = i * 0.48;
-    f.project.items.push_back({.a = {0.05 * std::cos(a), 0.05 * std::sin(a)},
-                               .b = {},
-                               .id = 40 + i,
-                               .kind = gebaeude::Kind::light});
+    f.project.document.items.push_back({.a = {0.05 * std::cos(a), 0.05 * std::sin(a)},
+                                        .b = {},
+                                        .id = 40 + i,
+                                        .kind = gebaeude::Kind::light});
   }
   EXPECT_EQ(f.step(0, 0).label, "Frei");  // model snapping off: the storey is not asked
   EXPECT_FALSE(f.editor.snap_index);
@@ -90,7 +90,7 @@ TEST(ProfilePointer, StoreyIndexIsBuiltOnceAndAnIncompleteCountIsMarked) {
   EXPECT_TRUE(s.label.starts_with("Endpunkt #")) << s.label;
   ASSERT_TRUE(f.editor.snap_index);
   // The editor does not follow the storey while it is open.
-  f.project.items.clear();
+  f.project.document.items.clear();
   EXPECT_TRUE(f.step(0, 0, {}, false, view).label.ends_with("12+ · Tab"));
 }
 

@@ -27,7 +27,7 @@ app::EditorState house() {
 profil::Drawing niche(const app::EditorState& s, std::size_t storey = 0) {
   profil::Drawing d;
   d.title = "Terrassenkontur";
-  d.floor = profil::bearbeitung::storey_token(s.model, storey);
+  d.floor = profil::bearbeitung::storey_token(s.document.model, storey);
   d.shape = profil::skizze::example_niche_profile();
   return d;
 }
@@ -52,20 +52,20 @@ TEST(ProfileBodyChange, NewExampleBodyIsOneJournalStep) {
   ASSERT_TRUE(change->after_quantities);
   EXPECT_GT(change->after_quantities->volume, 0);
   EXPECT_TRUE(change->sources.empty()) << "example drawings are not in the model yet";
-  EXPECT_TRUE(s.model.solids.empty());
+  EXPECT_TRUE(s.document.model.solids.empty());
 
   ASSERT_TRUE(apply_profile_body_change(*change, s));
-  EXPECT_EQ(s.model.solids.count(change->key), 1u);
-  EXPECT_EQ(s.model.sketches.count("K-terrasse"), 1u);
+  EXPECT_EQ(s.document.model.solids.count(change->key), 1u);
+  EXPECT_EQ(s.document.model.sketches.count("K-terrasse"), 1u);
   EXPECT_EQ(error_of(apply_profile_body_change(*change, s)),
             "Der Modellstand hat sich geändert. Den Körper neu prüfen.");
 
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.model.solids.empty());
-  EXPECT_TRUE(s.model.sketches.empty());
+  EXPECT_TRUE(s.document.model.solids.empty());
+  EXPECT_TRUE(s.document.model.sketches.empty());
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.model.solids.count(change->key), 1u);
-  EXPECT_EQ(s.model.sketches.count("K-terrasse"), 1u);
+  EXPECT_EQ(s.document.model.solids.count(change->key), 1u);
+  EXPECT_EQ(s.document.model.sketches.count("K-terrasse"), 1u);
 
   // Changing and removing the stored body.
   EXPECT_EQ(error_of(check_profile_body_change(s, change->key, terrace(0.24), {})),
@@ -77,8 +77,8 @@ TEST(ProfileBodyChange, NewExampleBodyIsOneJournalStep) {
   auto removal = check_profile_body_change(s, change->key, std::nullopt, {});
   ASSERT_TRUE(removal);
   ASSERT_TRUE(apply_profile_body_change(*removal, s));
-  EXPECT_TRUE(s.model.solids.empty());
-  EXPECT_EQ(s.model.sketches.count("K-terrasse"), 1u) << "the drawings stay";
+  EXPECT_TRUE(s.document.model.solids.empty());
+  EXPECT_EQ(s.document.model.sketches.count("K-terrasse"), 1u) << "the drawings stay";
   EXPECT_EQ(error_of(apply_profile_body_change(*higher, s)),
             "Der Modellstand hat sich geändert. Den Körper neu prüfen.");
   EXPECT_EQ(error_of(check_profile_body_change(s, change->key, std::nullopt, {})),
@@ -125,10 +125,10 @@ TEST(ProfileBodyChange, CheckRefusals) {
     EXPECT_EQ(error_of(check_profile_body_change(s, std::nullopt, c.after, c.examples)), c.text) << c.name;
 
   // A body whose section lies on the other storey, and a storey switch between check and apply.
-  gebaeude::Model m = gebaeude::clone_model(s.model);
+  projekt::Book m = gebaeude::clone_model(s.document.model);
   m.sketches["K-oben"] = niche(s, 1);
   m.sketches["K-terrasse"] = niche(s);
-  ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(m), false));
+  ASSERT_TRUE(app::commit_model_change(s, s.document.items, std::move(m), false));
   profil::Body upstairs = terrace(0.24);
   upstairs.sketch = "K-oben";
   EXPECT_EQ(error_of(check_profile_body_change(s, std::nullopt, upstairs, {})),
@@ -138,25 +138,26 @@ TEST(ProfileBodyChange, CheckRefusals) {
   ASSERT_TRUE(app::set_active_storey(s, 1));
   EXPECT_EQ(error_of(apply_profile_body_change(*change, s)),
             "Der Modellstand hat sich geändert. Den Körper neu prüfen.");
-  EXPECT_TRUE(s.model.solids.empty());
+  EXPECT_TRUE(s.document.model.solids.empty());
 }
 
 // Every model change runs the drawings' own rules and the bodies' test.
 TEST(ProfileBodyChange, ModelChangesKeepDrawingsAndBodiesValid) {
   app::EditorState s = house();
-  gebaeude::Model broken = gebaeude::clone_model(s.model);
+  projekt::Book broken = gebaeude::clone_model(s.document.model);
   broken.sketches["K-terrasse"] = niche(s);
   broken.sketches["K-terrasse"].title = " ";
-  EXPECT_EQ(error_of(raeume::check_model_change(s.items, s.model, s.items, broken)),
-            "Einen Profilnamen mit bis zu 80 Zeichen angeben.");
+  EXPECT_EQ(
+      error_of(raeume::check_model_change(s.document.items, s.document.model, s.document.items, broken)),
+      "Einen Profilnamen mit bis zu 80 Zeichen angeben.");
   broken.sketches["K-terrasse"].title = "Terrasse";
   broken.solids["K-b"] = terrace(-1);
   EXPECT_EQ(
-      error_of(raeume::check_model_change(s.items, s.model, s.items, broken)),
+      error_of(raeume::check_model_change(s.document.items, s.document.model, s.document.items, broken)),
       "Die Maße liegen außerhalb des gültigen Bereichs. Höhe und Weg müssen positiv sein. Den Drehwinkel "
       "zwischen −360° und 360° wählen.");
   broken.solids["K-b"] = terrace(0.2);
-  EXPECT_TRUE(raeume::check_model_change(s.items, s.model, s.items, broken));
+  EXPECT_TRUE(raeume::check_model_change(s.document.items, s.document.model, s.document.items, broken));
 }
 
 }  // namespace

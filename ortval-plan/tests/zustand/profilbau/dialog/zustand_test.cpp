@@ -31,15 +31,15 @@ app::EditorState house_editor() {
 }
 
 void other_change(app::EditorState& s) {
-  gebaeude::Items items = s.items;
+  gebaeude::Items items = s.document.items;
   items.push_back(fixtures::wall(900, {1, 1}, {2, 1}));
-  ASSERT_TRUE(app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.document.model), false));
 }
 
 // The example applied through check and adoption; returns the new body's key.
 std::string adopt_example(app::EditorState& s, std::size_t n) {
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s, n);
+  apply_body_example(e, s.document, n);
   EXPECT_TRUE(preview_body_change(e, s, false));
   const std::string key = e.change->key;
   EXPECT_TRUE(accept_body_change(e, s));
@@ -119,15 +119,15 @@ TEST(BodyDialog, OpensNewOrStoredBodiesAndRefusesAMissingOne) {
   // A new body now starts on the storey's closed drawing.
   EXPECT_EQ(open_body_dialog(s, std::nullopt)->inputs.body.sketch, stored.inputs.body.sketch);
   // A body whose cross-section is gone cannot be opened.
-  s.model.sketches.erase(stored.inputs.body.sketch);
+  s.document.model.sketches.erase(stored.inputs.body.sketch);
   EXPECT_EQ(open_body_dialog(s, key).error().text, "Das Quellprofil fehlt.");
 }
 
 TEST(BodyDialog, ExampleAdoptedAsOneStepWithItsDrawingsAndOnlyOnce) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s, 1);
-  apply_body_example(e, s, 2);
+  apply_body_example(e, s.document, 1);
+  apply_body_example(e, s.document, 2);
   ASSERT_EQ(e.example_drawings.size(), 2u);
   EXPECT_EQ(e.example_drawings[0].second.title, "Randprofil");
   EXPECT_EQ(e.example_drawings[1].second.title, "Gartenkante");
@@ -135,37 +135,37 @@ TEST(BodyDialog, ExampleAdoptedAsOneStepWithItsDrawingsAndOnlyOnce) {
     EXPECT_EQ(drawing.floor, e.storey_token);
     EXPECT_EQ(drawing.z, 0);
     EXPECT_FALSE(drawing.source);
-    EXPECT_FALSE(s.model.sketches.contains(key));
+    EXPECT_FALSE(s.document.model.sketches.contains(key));
     EXPECT_EQ(e.drawings.at(key), drawing);
   }
   for (const auto& [key, drawing] : e.drawings) EXPECT_NE(drawing.title, "Ringprofil");
   EXPECT_EQ(e.info, "Beispiel · Die Konturen werden erst beim Übernehmen angelegt.");
-  apply_body_example(e, s, 0);
+  apply_body_example(e, s.document, 0);
   const auto& hole = e.drawings.at(e.inputs.body.sketch).shape.holes.at(0);
   // The terrace's shaft circle, moved with the contour, lies around (2.8, 10.5).
   EXPECT_NEAR(hole.start.y, 10.5, 1e-9);
   EXPECT_GT(hole.start.x, 2.8);
   EXPECT_LT(hole.start.x, 3.5);
 
-  EXPECT_TRUE(s.model.solids.empty());
+  EXPECT_TRUE(s.document.model.solids.empty());
   ASSERT_TRUE(preview_body_change(e, s, false));
   EXPECT_EQ(body_status_line(e).text, "Übernahme als ein Schritt. Strg+Z nimmt die Änderung zurück.");
-  const std::size_t sketches = s.model.sketches.size();
+  const std::size_t sketches = s.document.model.sketches.size();
   const ProfileBodyChange change = *e.change;
   ASSERT_TRUE(accept_body_change(e, s));
   ASSERT_TRUE(e.leave);
-  EXPECT_EQ(s.model.solids.size(), 1u);
-  EXPECT_EQ(s.model.sketches.size(), sketches + 1);
-  EXPECT_TRUE(s.status_notice->text.starts_with("Profilkörper übernommen · "));
-  EXPECT_TRUE(s.status_notice->text.ends_with(" m³ · Strg+Z nimmt die Änderung zurück."));
+  EXPECT_EQ(s.document.model.solids.size(), 1u);
+  EXPECT_EQ(s.document.model.sketches.size(), sketches + 1);
+  EXPECT_TRUE(s.project_view.status_notice->text.starts_with("Profilkörper übernommen · "));
+  EXPECT_TRUE(s.project_view.status_notice->text.ends_with(" m³ · Strg+Z nimmt die Änderung zurück."));
   EXPECT_FALSE(apply_profile_body_change(change, s));  // the same change never twice
 
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.model.solids.empty());
-  EXPECT_EQ(s.model.sketches.size(), sketches);
+  EXPECT_TRUE(s.document.model.solids.empty());
+  EXPECT_EQ(s.document.model.sketches.size(), sketches);
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.model.solids.size(), 1u);
-  EXPECT_EQ(s.model.sketches.size(), sketches + 1);
+  EXPECT_EQ(s.document.model.solids.size(), 1u);
+  EXPECT_EQ(s.document.model.sketches.size(), sketches + 1);
 }
 
 TEST(BodyDialog, RemovalReviewsTheStoredBodyAndKeepsItsDrawings) {
@@ -174,17 +174,17 @@ TEST(BodyDialog, RemovalReviewsTheStoredBodyAndKeepsItsDrawings) {
   ProfileBodyEditor e = *open_body_dialog(s, key);
   ASSERT_TRUE(preview_body_change(e, s, true));
   EXPECT_FALSE(e.change->after);
-  const std::size_t sketches = s.model.sketches.size();
+  const std::size_t sketches = s.document.model.sketches.size();
   ASSERT_TRUE(accept_body_change(e, s));
-  EXPECT_TRUE(s.model.solids.empty());
-  EXPECT_EQ(s.model.sketches.size(), sketches);
-  EXPECT_EQ(s.status_notice->text, "Körper entfernt. Die Zeichnungen bleiben erhalten.");
+  EXPECT_TRUE(s.document.model.solids.empty());
+  EXPECT_EQ(s.document.model.sketches.size(), sketches);
+  EXPECT_EQ(s.project_view.status_notice->text, "Körper entfernt. Die Zeichnungen bleiben erhalten.");
 }
 
 TEST(BodyDialog, TypedOrderIsOfferedAndTakenOnlyForTheInputsItCameFrom) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s, 0);
+  apply_body_example(e, s.document, 0);
   e.order_mode = true;
   e.order_text = "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm";
   ASSERT_TRUE(read_typed_body_order(e));
@@ -218,7 +218,7 @@ TEST(BodyDialog, TypedOrderIsOfferedAndTakenOnlyForTheInputsItCameFrom) {
 TEST(BodyDialog, AChangeElsewhereMakesThePageStale) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s, 0);
+  apply_body_example(e, s.document, 0);
   ASSERT_TRUE(preview_body_change(e, s, false));
   other_change(s);
   EXPECT_EQ(accept_body_change(e, s).error().text, "Geänderter Stand. Freigabe zurückgenommen.");
@@ -226,7 +226,7 @@ TEST(BodyDialog, AChangeElsewhereMakesThePageStale) {
             "Der Stand hat sich geändert. Bauteil neu öffnen.");
   poll_body_dialog(e, s);
   EXPECT_EQ(body_status_line(e).text, "Stand geändert. Bauteil neu öffnen.");
-  EXPECT_TRUE(s.model.solids.empty());
+  EXPECT_TRUE(s.document.model.solids.empty());
 }
 
 TEST(BodyDialog, SwitchesWaitWhileInputIsUnsavedAndBackStepsInOrder) {
@@ -263,7 +263,7 @@ TEST(BodyDialog, SwitchesWaitWhileInputIsUnsavedAndBackStepsInOrder) {
 TEST(BodyDialog, KindChangesGiveStartValuesAndKeepTheBase) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s, 0);
+  apply_body_example(e, s.document, 0);
   e.inputs.texts[unterkante] = "150";
   e.inputs.texts[hoehe] = "999";
   set_profile_body_kind(e, 0);  // the current kind keeps every typed value
@@ -291,17 +291,17 @@ TEST(BodyDialog, AnOrderWorksOnTheNewestBodyOfItsKind) {
   const std::string edge = adopt_example(s, 2);
   ASSERT_LT(terrace, ring);
   ASSERT_LT(ring, edge);
-  EXPECT_EQ(choose_body_for_order(s, ""), edge);
-  EXPECT_EQ(choose_body_for_order(s, "Drehung Winkel 90°"), ring);
-  EXPECT_EQ(choose_body_for_order(s, "Extrusion Höhe 3 m"), terrace);
-  s.model.sketches.erase(s.model.solids.at(ring).sketch);
-  EXPECT_EQ(choose_body_for_order(s, "Drehung Winkel 90°"), std::nullopt);
+  EXPECT_EQ(choose_body_for_order(s.document, ""), edge);
+  EXPECT_EQ(choose_body_for_order(s.document, "Drehung Winkel 90°"), ring);
+  EXPECT_EQ(choose_body_for_order(s.document, "Extrusion Höhe 3 m"), terrace);
+  s.document.model.sketches.erase(s.document.model.solids.at(ring).sketch);
+  EXPECT_EQ(choose_body_for_order(s.document, "Drehung Winkel 90°"), std::nullopt);
 }
 
 TEST(BodyDialog, ExportWritesOneNewFileAndTheViewRecutsWithoutRemeshing) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s, 0);
+  apply_body_example(e, s.document, 0);
   const auto folder = std::filesystem::path(::testing::TempDir()) / "koerper_ausgabe";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
@@ -366,11 +366,11 @@ TEST(BodyDialog, TheDictationItStartedEndsInTheOrderText) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   e.order_text = "Extrusion";
-  s.dictation_channel.emplace();
-  auto sender = s.dictation_channel->sender();
+  s.session.dictation_channel.emplace();
+  auto sender = s.session.dictation_channel->sender();
   EXPECT_FALSE(start_body_dictation(e, s)) << "another dictation runs";
   take_body_dictation(e, s);
-  EXPECT_TRUE(s.dictation_channel) << "not this page's";
+  EXPECT_TRUE(s.session.dictation_channel) << "not this page's";
 
   e.dictating = true;
   EXPECT_FALSE(page_is_clean(e));
@@ -379,13 +379,13 @@ TEST(BodyDialog, TheDictationItStartedEndsInTheOrderText) {
   sender.send(std::string("Höhe 320 mm ") + std::string(700, 'x'));
   take_body_dictation(e, s);
   EXPECT_FALSE(e.dictating);
-  EXPECT_FALSE(s.dictation_channel);
+  EXPECT_FALSE(s.session.dictation_channel);
   EXPECT_EQ(e.order_text.substr(0, 23), "Extrusion Höhe 320 mm ");
   EXPECT_EQ(grundlage::text::code_points(e.order_text), 580u) << "the order text's limit holds";
 
   e.dictating = true;
-  s.dictation_channel.emplace();
-  s.dictation_channel->sender().send(grundlage::fail("Kein Mikrofon."));
+  s.session.dictation_channel.emplace();
+  s.session.dictation_channel->sender().send(grundlage::fail("Kein Mikrofon."));
   take_body_dictation(e, s);
   EXPECT_FALSE(e.dictating);
   EXPECT_EQ(e.error, "Kein Mikrofon.");

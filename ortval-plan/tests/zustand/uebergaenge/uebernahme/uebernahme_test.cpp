@@ -15,7 +15,7 @@ namespace {
 using namespace ortval;
 using namespace ortval::uebergaenge;
 
-std::string book_text(const app::Model& m) {
+std::string book_text(const projekt::Book& m) {
   return grundlage::json::write(grundlage::json::to_value(m));
 }
 
@@ -24,28 +24,28 @@ const std::string kStale = "Der Aufnahmestand hat sich geändert. Übergänge er
 class Adoption : public ::testing::Test {
  protected:
   void SetUp() override {
-    editor.items = beispiel::build_example_plan();
-    editor.saved_items = editor.items;
-    baseline = editor.model;
+    editor.document.items = beispiel::build_example_plan();
+    editor.document.saved_items = editor.document.items;
+    baseline = editor.document.model;
   }
   app::EditorState editor;
-  app::Model baseline;
+  projekt::Book baseline;
 };
 
 TEST_F(Adoption, OneUndoableStepThatChangesOnlyTheTransitions) {
   const Atlas draft = example_transition_atlas();
-  const app::Model before = editor.model;
+  const projekt::Book before = editor.document.model;
   ASSERT_TRUE(adopt_transitions(editor, baseline, draft));
-  EXPECT_EQ(editor.model.bridges, draft);
-  app::Model expected = before;
+  EXPECT_EQ(editor.document.model.bridges, draft);
+  projekt::Book expected = before;
   expected.bridges = draft;
-  EXPECT_EQ(book_text(editor.model), book_text(expected));
-  EXPECT_EQ(editor.history.undo.size(), 1u);
+  EXPECT_EQ(book_text(editor.document.model), book_text(expected));
+  EXPECT_EQ(editor.document.history.undo.size(), 1u);
 
   journal::undo_redo_command(editor, false);
-  EXPECT_EQ(editor.model.bridges, Atlas{});
+  EXPECT_EQ(editor.document.model.bridges, Atlas{});
   journal::undo_redo_command(editor, true);
-  EXPECT_EQ(editor.model.bridges, draft);
+  EXPECT_EQ(editor.document.model.bridges, draft);
 }
 
 TEST_F(Adoption, CaptureStateAndRefusals) {
@@ -55,7 +55,7 @@ TEST_F(Adoption, CaptureStateAndRefusals) {
   ASSERT_TRUE(
       add_transition_area(scanned, "Halle", Scan{std::string(64, 'a'), laserscan::Unit::metre}, false));
 
-  app::Model current = baseline;
+  projekt::Book current = baseline;
   current.scans.push_back(laserscan::Record{});
   EXPECT_TRUE(capture_state_unchanged(notes, baseline, current));
   EXPECT_FALSE(capture_state_unchanged(scanned, baseline, current));
@@ -64,33 +64,33 @@ TEST_F(Adoption, CaptureStateAndRefusals) {
   EXPECT_FALSE(capture_state_unchanged(notes, baseline, current));
 
   // A scan added to the project while the window was open: a draft of notes is still adopted.
-  editor.model.scans.push_back(laserscan::Record{});
-  const auto undo_before = editor.history.undo.size();
+  editor.document.model.scans.push_back(laserscan::Record{});
+  const auto undo_before = editor.document.history.undo.size();
   EXPECT_EQ(adopt_transitions(editor, baseline, scanned).error().text, kStale);
-  EXPECT_EQ(editor.history.undo.size(), undo_before);
-  EXPECT_EQ(editor.model.bridges, Atlas{});
+  EXPECT_EQ(editor.document.history.undo.size(), undo_before);
+  EXPECT_EQ(editor.document.model.bridges, Atlas{});
 
-  editor.open_proposal.emplace();
+  editor.project_view.open_proposal.emplace();
   EXPECT_EQ(adopt_transitions(editor, baseline, notes).error().text, kStale);
-  editor.open_proposal.reset();
+  editor.project_view.open_proposal.reset();
 
   Atlas broken = notes;
   broken.bindings.pop_back();
   EXPECT_EQ(adopt_transitions(editor, baseline, broken).error().text,
             "Bereiche und Belege stimmen nicht überein.");
-  EXPECT_EQ(editor.history.undo.size(), undo_before);
+  EXPECT_EQ(editor.document.history.undo.size(), undo_before);
 
   ASSERT_TRUE(adopt_transitions(editor, baseline, notes));
-  EXPECT_EQ(editor.model.bridges, notes);
+  EXPECT_EQ(editor.document.model.bridges, notes);
 }
 
 TEST_F(Adoption, CommitPathRefusesUncheckedTransitions) {
-  app::Model changed = editor.model;
+  projekt::Book changed = editor.document.model;
   changed.bridges = new_transition_atlas();
   changed.bridges.bindings[0] = Example{};
-  EXPECT_EQ(app::commit_model_change(editor, editor.items, changed, false).error().text,
+  EXPECT_EQ(app::commit_model_change(editor, editor.document.items, changed, false).error().text,
             "Bereiche und Belege stimmen nicht überein.");
-  EXPECT_TRUE(editor.history.undo.empty());
+  EXPECT_TRUE(editor.document.history.undo.empty());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ struct Workshop {
     if (core_off != 0) {
       detail::Spec record = detail::template_spec_for_thickness(240);
       record.core += core_off;
-      s.model.walls[1] = record;
+      s.document.model.walls[1] = record;
     }
     for (std::uint32_t w : {10u, 11u}) {
       series.prepared[w] = proposal(w, 60);
@@ -40,7 +40,8 @@ struct Workshop {
     }
   }
   DetailDraft proposal(std::uint32_t window, float projection) const {
-    DetailDraft d = detail::make_detail_draft(s.model, *gebaeude::wall_figures(s.items, window));
+    DetailDraft d =
+        detail::make_detail_draft(s.document.model, *gebaeude::wall_figures(s.document.items, window));
     d.current.projection = projection;
     d.suggested = d.current;
     d.ai = true;
@@ -50,20 +51,21 @@ struct Workshop {
 
 TEST(GroupAdoption, MarkedDetailsAreOneUndoStep) {
   Workshop w;
-  const gebaeude::Model before = gebaeude::clone_model(w.s.model);
-  const std::size_t steps = w.s.history.undo.size();
+  const projekt::Book before = gebaeude::clone_model(w.s.document.model);
+  const std::size_t steps = w.s.document.history.undo.size();
   ASSERT_TRUE(kontrolle::adopt_marked_details(w.s, w.series));
-  EXPECT_EQ(w.s.model.windows.at(10).projection, 60);
-  EXPECT_EQ(w.s.model.windows.at(11).projection, 60);
-  EXPECT_EQ(w.s.history.undo.size(), steps + 1);
+  EXPECT_EQ(w.s.document.model.windows.at(10).projection, 60);
+  EXPECT_EQ(w.s.document.model.windows.at(11).projection, 60);
+  EXPECT_EQ(w.s.document.history.undo.size(), steps + 1);
   EXPECT_TRUE(w.series.prepared.empty());
-  ASSERT_TRUE(w.s.status_notice);
-  EXPECT_EQ(w.s.status_notice->text, "2 Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.");
+  ASSERT_TRUE(w.s.project_view.status_notice);
+  EXPECT_EQ(w.s.project_view.status_notice->text,
+            "2 Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.");
 
   journal::undo_redo_command(w.s, false);
-  EXPECT_FALSE(w.s.model.windows.contains(10));
-  EXPECT_FALSE(w.s.model.windows.contains(11));
-  EXPECT_TRUE(gebaeude::models_equal(w.s.model, before));
+  EXPECT_FALSE(w.s.document.model.windows.contains(10));
+  EXPECT_FALSE(w.s.document.model.windows.contains(11));
+  EXPECT_TRUE(gebaeude::models_equal(w.s.document.model, before));
 }
 
 TEST(GroupAdoption, RefusalsChangeNothing) {
@@ -79,7 +81,7 @@ TEST(GroupAdoption, RefusalsChangeNothing) {
        "F-11 ist noch nicht zur Prüfung bereit."},
       {"wall moved since",
        [](Workshop& w) {
-         for (gebaeude::Item& i : w.s.items)
+         for (gebaeude::Item& i : w.s.document.items)
            if (i.id == 1) i.a.x -= 0.001;
        },
        "Fenster 10 hat sich geändert. Vorschlag neu erstellen."},
@@ -102,16 +104,16 @@ TEST(GroupAdoption, RefusalsChangeNothing) {
     SCOPED_TRACE(c.name);
     Workshop w(c.core_off);
     c.change(w);
-    const gebaeude::Model model = gebaeude::clone_model(w.s.model);
-    const gebaeude::Items items = w.s.items;
+    const projekt::Book model = gebaeude::clone_model(w.s.document.model);
+    const gebaeude::Items items = w.s.document.items;
     const auto prepared = w.series.prepared;
-    const std::size_t steps = w.s.history.undo.size();
+    const std::size_t steps = w.s.document.history.undo.size();
     auto r = kontrolle::adopt_marked_details(w.s, w.series);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, c.message);
-    EXPECT_TRUE(gebaeude::models_equal(w.s.model, model));
-    EXPECT_TRUE(gebaeude::same_items(w.s.items, items));
-    EXPECT_EQ(w.s.history.undo.size(), steps);
+    EXPECT_TRUE(gebaeude::models_equal(w.s.document.model, model));
+    EXPECT_TRUE(gebaeude::same_items(w.s.document.items, items));
+    EXPECT_EQ(w.s.document.history.undo.size(), steps);
     EXPECT_EQ(w.series.prepared.size(), prepared.size());
   }
 

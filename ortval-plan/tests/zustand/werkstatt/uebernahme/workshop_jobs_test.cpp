@@ -16,7 +16,7 @@ using kontrolle::WorkshopJobs;
 
 // Windows 10, 11 and 12 in wall 1 of a one-storey house.
 struct Workshop {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
   WorkshopJobs jobs;
   Workshop() {

@@ -176,7 +176,7 @@ struct LoadedStore {
   std::int64_t data_version{};
   FileStamp stamp;
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
   std::uint64_t encoded{}, verified{};
   bool incremental{};
   DigestMarks digest_marks{};  // of `stored`

@@ -79,7 +79,7 @@ OpenRequest make_open_request(std::string path, grundlage::CancelFlag cancel, bo
   return r;
 }
 
-std::optional<PreviewScene> build_preview(const gebaeude::Items& active, const gebaeude::Model& model) {
+std::optional<PreviewScene> build_preview(const gebaeude::Items& active, const projekt::Book& model) {
   if (!model.house) return std::nullopt;
   raum::View view{-0.65f, 0.69f, 1, {0, 0}, 0, false, false, model.house->active};
   return prepare_preview_scene(raum::describe_house_scene(active, model), view);

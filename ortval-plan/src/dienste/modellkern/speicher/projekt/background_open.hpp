@@ -63,13 +63,13 @@ OpenOutcome open_project_in_background(const std::string& path, const grundlage:
 // What the store preview is made of: a house with the walls, windows and doors of the active and the top
 // storey, and the active storey's list.
 struct PreviewModel {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items active;
 };
 // Runs inside the open's read transaction; none when the project body, a storey or a row does not fit.
 std::optional<PreviewModel> preview_from_store(Connection& c, const grundlage::CancelFlag& cancel);
 
 // The prepared preview scene of a preview model; none without a house.
-std::optional<PreviewScene> build_preview(const gebaeude::Items& active, const gebaeude::Model& model);
+std::optional<PreviewScene> build_preview(const gebaeude::Items& active, const projekt::Book& model);
 
 }  // namespace ortval::modellkern::speicher

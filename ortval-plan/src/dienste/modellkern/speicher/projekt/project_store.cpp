@@ -64,7 +64,7 @@ bool has_oplan_extension(const std::string& path) {
 
 LoadedStore build_loaded_store(VerifiedStore verified, Connection connection, const std::string& path,
                                std::int64_t data_version, const gebaeude::Items& items,
-                               const gebaeude::Model& model, const FileStamp& stamp) {
+                               const projekt::Book& model, const FileStamp& stamp) {
   std::uint64_t rows = verified.image.rows.size();
   return LoadedStore{path,
                      std::move(connection),
@@ -116,7 +116,7 @@ Result<LoadedProject> load_project_file(const std::string& path) {
 }
 
 Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::Items& items,
-                                       const gebaeude::Model& model, const std::optional<Revision>& base,
+                                       const projekt::Book& model, const std::optional<Revision>& base,
                                        std::optional<LoadedStore>& slot) {
   if (!has_oplan_extension(path))
     return fail("Für ein Modell im Format 2 bitte die Endung .oplan verwenden.");
@@ -232,9 +232,8 @@ StoreImage take_committed_image(std::optional<StoreImage> full, std::optional<Lo
 }
 
 LoadedStore build_saved_store(StoreImage kept, const std::string& path, const WriteSummary& summary,
-                              const gebaeude::Items& items, const gebaeude::Model& model,
-                              std::uint64_t encoded, const FileStamp& stamp, Connection connection,
-                              std::int64_t data_version) {
+                              const gebaeude::Items& items, const projekt::Book& model, std::uint64_t encoded,
+                              const FileStamp& stamp, Connection connection, std::int64_t data_version) {
   return LoadedStore{path,
                      std::move(connection),
                      std::move(kept),
@@ -249,7 +248,7 @@ LoadedStore build_saved_store(StoreImage kept, const std::string& path, const Wr
 }
 
 Result<SaveSummary> save_without_loaded_store(const std::string& path, const gebaeude::Items& items,
-                                              const gebaeude::Model& model,
+                                              const projekt::Book& model,
                                               const std::optional<Revision>& base) {
   std::optional<LoadedStore> slot;
   return save_project_store(path, items, model, base, slot);

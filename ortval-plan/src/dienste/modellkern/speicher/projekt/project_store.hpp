@@ -13,7 +13,7 @@ namespace ortval::modellkern::speicher {
 
 struct LoadedProject {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
   Revision revision;                 // the verified last revision
   std::optional<LoadedStore> store;  // withheld when the file changed while it was read
 };
@@ -21,7 +21,7 @@ grundlage::Result<LoadedProject> load_project_store(const std::string& path);
 // The kept state of a load: the verified rows, the load's connection and copies of the decoded project.
 LoadedStore build_loaded_store(VerifiedStore verified, Connection connection, const std::string& path,
                                std::int64_t data_version, const gebaeude::Items& items,
-                               const gebaeude::Model& model, const FileStamp& stamp);
+                               const projekt::Book& model, const FileStamp& stamp);
 grundlage::Result<LoadedProject> load_project_file(const std::string& path);
 
 struct SaveSummary {
@@ -30,12 +30,12 @@ struct SaveSummary {
 };
 // base: the revision the model was loaded from or last saved as; none creates a new file.
 grundlage::Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::Items& items,
-                                                  const gebaeude::Model& model,
+                                                  const projekt::Book& model,
                                                   const std::optional<Revision>& base,
                                                   std::optional<LoadedStore>& slot);
 grundlage::Result<SaveSummary> save_without_loaded_store(const std::string& path,
                                                          const gebaeude::Items& items,
-                                                         const gebaeude::Model& model,
+                                                         const projekt::Book& model,
                                                          const std::optional<Revision>& base);
 grundlage::Result<SaveSummary> convert_json_to_store(const std::string& source, const std::string& target);
 

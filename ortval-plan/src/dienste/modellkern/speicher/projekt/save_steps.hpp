@@ -15,8 +15,7 @@ std::optional<FileStamp> confirm_saved_stamp(const std::optional<FileStamp>& fre
 // The full image of a full save, else the taken state with the incremental save's rows put in.
 StoreImage take_committed_image(std::optional<StoreImage> full, std::optional<LoadedStore>& taken);
 LoadedStore build_saved_store(StoreImage kept, const std::string& path, const WriteSummary& summary,
-                              const gebaeude::Items& items, const gebaeude::Model& model,
-                              std::uint64_t encoded, const FileStamp& stamp, Connection connection,
-                              std::int64_t data_version);
+                              const gebaeude::Items& items, const projekt::Book& model, std::uint64_t encoded,
+                              const FileStamp& stamp, Connection connection, std::int64_t data_version);
 
 }  // namespace ortval::modellkern::speicher

@@ -52,7 +52,7 @@ void space(float px) {
 
 const char* tab_titles[] = {"Zonen", "Hülle und Nutzung", "Sonnenlicht", "Luft und Wasser", "Änderungen"};
 
-std::string storey_text(const std::optional<gebaeude::Model>& project, std::size_t n) {
+std::string storey_text(const std::optional<projekt::Book>& project, std::size_t n) {
   if (project) return gebaeude::storey_label(*project, n);
   return n == 0 ? "EG" : std::to_string(n) + ". OG";
 }
@@ -547,7 +547,7 @@ void show_analysis_column(AnalysisWindow& w, bool right, float width, float heig
 }
 
 void show_storey_choice_list(std::size_t storey_count, std::size_t& storey, std::size_t& zone,
-                             const EnvelopeModel& model, const std::optional<gebaeude::Model>& project) {
+                             const EnvelopeModel& model, const std::optional<projekt::Book>& project) {
   for (std::size_t i = 0; i < storey_count; ++i) {
     if (ImGui::Selectable(storey_text(project, i).c_str(), i == storey)) {
       storey = i;

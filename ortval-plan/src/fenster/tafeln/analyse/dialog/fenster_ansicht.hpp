@@ -45,7 +45,7 @@ void show_analysis_column(AnalysisWindow& window, bool right, float width, float
 // The entries of the storey choice: one per storey, labelled as the house labels it; choosing one selects it
 // and the first zone of that storey (0 when it has none).
 void show_storey_choice_list(std::size_t storey_count, std::size_t& storey, std::size_t& zone,
-                             const EnvelopeModel& model, const std::optional<gebaeude::Model>& project);
+                             const EnvelopeModel& model, const std::optional<projekt::Book>& project);
 // The bottom bar's buttons from the right edge leftwards: "Übernehmen" (only for an unconfirmed draft),
 // "Berechnen" (its failure goes to the error line), "Verwerfen" or "Schließen".
 void show_analysis_actions(AnalysisWindow& window, bool& adopt, bool& discard);

@@ -6,12 +6,13 @@
 namespace ortval::analyse {
 
 bool assistant_slots_busy(const app::EditorState& s) {
-  return s.assistant_order || s.jobs.assistant_reply || s.jobs.detail_order_running ||
-         s.jobs.stair_job_running || s.jobs.plan_output_running;
+  return s.project_view.assistant_order || s.session.jobs.assistant_reply ||
+         s.session.jobs.detail_order_running || s.session.jobs.stair_job_running ||
+         s.session.jobs.plan_output_running;
 }
 
 void start_local_prioritisation(AnalysisWindow& window, const app::EditorState& s) {
-  start_change_rating(window.comparison, s.local_model, assistant_slots_busy(s));
+  start_change_rating(window.comparison, s.session.local_model, assistant_slots_busy(s));
 }
 
 }  // namespace ortval::analyse

@@ -42,13 +42,13 @@ bool window_field(std::size_t p) {
 }
 
 // Only the basis: enough to compare the window with its last note, without a copy of the project.
-std::vector<std::string> changes_since_note(const gebaeude::Model& model, const detail::Basis& figures) {
+std::vector<std::string> changes_since_note(const projekt::Book& model, const detail::Basis& figures) {
   DetailDraft probe;
   probe.basis = figures;
   return opening_changes_since_detail(model, probe);
 }
 
-std::optional<detail::Basis> figures_of(const Items& items, const gebaeude::Model& model, std::uint32_t w) {
+std::optional<detail::Basis> figures_of(const Items& items, const projekt::Book& model, std::uint32_t w) {
   auto f = gebaeude::wall_figures(detail::component_items(model, items, w), w);
   if (!f || f->id == f->wall) return std::nullopt;
   return f;
@@ -56,7 +56,7 @@ std::optional<detail::Basis> figures_of(const Items& items, const gebaeude::Mode
 
 }  // namespace
 
-std::vector<TemplateEntry> series_template_entries(const Items& items, const gebaeude::Model& model) {
+std::vector<TemplateEntry> series_template_entries(const Items& items, const projekt::Book& model) {
   std::vector<TemplateEntry> out{{std::nullopt, "Standard · 360 mm"}};
   for (const auto& [id, spec] : model.windows)
     if (auto t = project_template(items, model, id)) out.push_back({id, t->name});
@@ -64,7 +64,7 @@ std::vector<TemplateEntry> series_template_entries(const Items& items, const geb
 }
 
 bool show_series_template_choice(std::optional<std::uint32_t>& choice, const Items& items,
-                                 const gebaeude::Model& model) {
+                                 const projekt::Book& model) {
   const std::vector<TemplateEntry> entries = series_template_entries(items, model);
   std::string preview = entries.front().label;
   for (const TemplateEntry& e : entries)
@@ -89,7 +89,7 @@ bool show_series_template_choice(std::optional<std::uint32_t>& choice, const Ite
 std::array<std::vector<std::uint32_t>, 3> group_series_windows(const SeriesTemplate& t,
                                                                const std::vector<std::uint32_t>& windows,
                                                                const Items& items,
-                                                               const gebaeude::Model& model) {
+                                                               const projekt::Book& model) {
   std::array<std::vector<std::uint32_t>, 3> groups;
   for (std::uint32_t w : windows) {
     auto f = figures_of(items, model, w);
@@ -107,7 +107,7 @@ std::array<std::vector<std::uint32_t>, 3> group_series_windows(const SeriesTempl
 
 void show_series_comparison(JunctionSeries& series, SeriesReview& review,
                             const std::vector<std::uint32_t>& windows, const Items& items,
-                            const gebaeude::Model& model) {
+                            const projekt::Book& model) {
   dialog_pieces::coloured_text("Vergleich", 12, kSecondary);
   ImGui::SameLine();
   if (show_series_template_choice(series.template_window, items, model)) review.preview_reset = true;
@@ -217,7 +217,7 @@ const DetailDraft* open_series_draft(const JunctionSeries& series, std::uint32_t
 }
 
 void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::uint32_t w,
-                       const Items& items, const gebaeude::Model& model) {
+                       const Items& items, const projekt::Book& model) {
   ImGui::PushID(static_cast<int>(w));
   const SeriesTemplate t = comparison_template(items, model, series.template_window);
   if (auto f = figures_of(items, model, w)) {

@@ -45,22 +45,21 @@ struct TemplateEntry {
   std::string label;
   friend bool operator==(const TemplateEntry&, const TemplateEntry&) = default;
 };
-std::vector<TemplateEntry> series_template_entries(const gebaeude::Items& items,
-                                                   const gebaeude::Model& model);
+std::vector<TemplateEntry> series_template_entries(const gebaeude::Items& items, const projekt::Book& model);
 // The drop-down "detailserie-vorlage"; true when the choice changed.
 bool show_series_template_choice(std::optional<std::uint32_t>& choice, const gebaeude::Items& items,
-                                 const gebaeude::Model& model);
+                                 const projekt::Book& model);
 
 // "Wie Vorlage", "Andere Wand", "Lage geändert": the windows of each group, windows without figures left out.
 inline constexpr std::array<const char*, 3> series_group_names{"Wie Vorlage", "Andere Wand", "Lage geändert"};
 std::array<std::vector<std::uint32_t>, 3> group_series_windows(const SeriesTemplate& t,
                                                                const std::vector<std::uint32_t>& windows,
                                                                const gebaeude::Items& items,
-                                                               const gebaeude::Model& model);
+                                                               const projekt::Book& model);
 // The "Vergleich" section; "Nur diese Fenster markieren" replaces the marked windows by one group.
 void show_series_comparison(JunctionSeries& series, SeriesReview& review,
                             const std::vector<std::uint32_t>& windows, const gebaeude::Items& items,
-                            const gebaeude::Model& model);
+                            const projekt::Book& model);
 
 // The members of the wall group other than the wall: "F03, T05".
 std::string member_codes(const detail::Basis& basis);
@@ -82,7 +81,7 @@ std::optional<std::size_t> show_junction_comparison(const SeriesTemplate& t, con
 const DetailDraft* open_series_draft(const JunctionSeries& series, std::uint32_t window);
 // The review block of one window.
 void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::uint32_t window,
-                       const gebaeude::Items& items, const gebaeude::Model& model);
+                       const gebaeude::Items& items, const projekt::Book& model);
 
 // One window of the series list.
 struct WindowSeriesRow {

@@ -50,7 +50,8 @@ int password_resize(ImGuiInputTextCallbackData* data) {
 }
 
 std::optional<std::string> plan_path(const app::EditorState& editor) {
-  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
+  if (editor.document.current_file && !editor.document.current_file->path.empty())
+    return editor.document.current_file->path;
   return std::nullopt;
 }
 
@@ -193,7 +194,7 @@ void show_tab_content(CaptureDialogState& dialog, const Manifest& manifest, bool
 }
 
 const Study* same_state(const app::EditorState& editor, const Manifest& manifest) {
-  for (const auto& project : editor.model.media)
+  for (const auto& project : editor.document.model.media)
     if (project && project->data.id == manifest.id && project->data.revision == manifest.revision)
       return project.get();
   return nullptr;
@@ -233,7 +234,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
 
 void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, const CaptureWindowHost& host,
                   std::optional<PendingAssignment>& pending) {
-  const Media& media = editor.model.media;
+  const Media& media = editor.document.model.media;
   if (media.empty()) {
     gap(14);
     ImGui::TextUnformatted("Vom Telefon ins Gebäudemodell");
@@ -287,7 +288,7 @@ void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& edito
         }
       }
     }
-    if (!editor.model.media.empty()) {
+    if (!editor.document.model.media.empty()) {
       ImGui::SameLine();
       if (ImGui::Button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
     }

@@ -10,7 +10,7 @@
 namespace ortval::aufnahme {
 namespace {
 
-std::optional<std::string> plan_path_of(const app::EditorState& editor) {
+std::optional<std::string> plan_path_of(const app::Document& editor) {
   if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
   return std::nullopt;
 }
@@ -27,8 +27,9 @@ bool same_projects(const Media& a, const Media& b) {
 }
 
 bool report_is_current(const EvidenceCheckReport& report, const app::EditorState& editor) {
-  const auto plan = plan_path_of(editor);
-  return plan && same_path(report.plan_path, *plan) && same_projects(report.projects, editor.model.media);
+  const auto plan = plan_path_of(editor.document);
+  return plan && same_path(report.plan_path, *plan) &&
+         same_projects(report.projects, editor.document.model.media);
 }
 
 void show_browser_of(CaptureDialogState& dialog, std::size_t project) {
@@ -54,7 +55,7 @@ std::optional<std::string> apply_result(CaptureDialogState& dialog, app::EditorS
   }
   if (auto* transfer = std::get_if<std::unique_ptr<TransferResult>>(&result)) {
     reset_capture_dialog(dialog);
-    const auto plan = plan_path_of(editor);
+    const auto plan = plan_path_of(editor.document);
     // Dropping the transfer deletes its staged work files.
     if (!plan || !*transfer || !same_path((*transfer)->batch.plan_path(), *plan))
       return std::string("Das Zielprojekt hat sich geändert. Erneut öffnen.");
@@ -172,24 +173,25 @@ const DepotReport* current_media_check(const CaptureDialogState& dialog, const a
 
 void open_capture_dialog(CaptureDialogState& dialog, const app::EditorState& editor, const DialogHost& host) {
   dialog.open = true;
-  dialog.item_input = editor.selection.item ? std::to_string(*editor.selection.item) : std::string();
+  dialog.item_input = editor.project_view.selection.item ? std::to_string(*editor.project_view.selection.item)
+                                                         : std::string();
   dialog.filter.clear();
   dialog.selected_row = 0;
   dialog.viewer.reset();
-  if (!editor.model.media.empty()) start_evidence_check(dialog, editor, host);
+  if (!editor.document.model.media.empty()) start_evidence_check(dialog, editor, host);
 }
 
 void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& editor,
                           const DialogHost& host) {
-  const auto plan = plan_path_of(editor);
+  const auto plan = plan_path_of(editor.document);
   if (!plan) return set_dialog_message(dialog, "Das Projekt zuerst als OPLAN speichern.", true);
   dialog.check_report.reset();
-  if (editor.model.media.empty() || dialog.job) return;
+  if (editor.document.model.media.empty() || dialog.job) return;
   start_capture_job(
       dialog,
       host,
       "Belege im Projektordner prüfen",
-      [plan = *plan, projects = editor.model.media](
+      [plan = *plan, projects = editor.document.model.media](
           grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) mutable {
         run_depot_check_job(
             std::move(plan), std::move(projects), std::move(cancel), std::move(slot), std::move(repaint));
@@ -219,7 +221,7 @@ void start_capture_open(CaptureDialogState& dialog, const DialogHost& host) {
 void start_capture_transfer(CaptureDialogState& dialog, const app::EditorState& editor,
                             const DialogHost& host) {
   if (dialog.job || !dialog.preview) return;
-  const auto plan = plan_path_of(editor);
+  const auto plan = plan_path_of(editor.document);
   if (!plan) {
     dialog.preview.reset();
     set_dialog_message(dialog, "Kein Zielprojekt gespeichert.", true);

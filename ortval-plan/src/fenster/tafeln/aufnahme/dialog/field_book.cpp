@@ -47,9 +47,9 @@ std::optional<std::uint32_t> parse_item_number(std::string_view input) {
 }
 
 std::size_t storey_of_item(const app::EditorState& editor, std::uint32_t number) {
-  if (!editor.model.house) return 0;
-  if (const auto held = aufmass::find_held_item(editor, number)) return held->storey;
-  return static_cast<std::size_t>(editor.model.house->active);
+  if (!editor.document.model.house) return 0;
+  if (const auto held = aufmass::find_held_item(editor.document, number)) return held->storey;
+  return static_cast<std::size_t>(editor.document.model.house->active);
 }
 
 std::optional<std::string> find_linked_observation(
@@ -69,7 +69,7 @@ grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capt
   if (find_linked_observation(observations, manifest, measure))
     return grundlage::fail(
         "Die Strecke ist schon im Feldbuch. Vor einer Neuzuordnung die vorhandene Zuordnung lösen.");
-  const auto held = aufmass::find_held_item(editor, number);
+  const auto held = aufmass::find_held_item(editor.document, number);
   using K = gebaeude::Kind;
   if (!held ||
       !(held->item.kind == K::wall || held->item.kind == K::line || held->item.kind == K::door ||
@@ -89,16 +89,17 @@ grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capt
   o.mobile = aufmass::Link{manifest.id, manifest.revision, measure.id};
   aufmass::Survey survey{std::move(observations)};
   if (auto ok = aufmass::push_observation(survey, std::move(o)); !ok) return std::unexpected(ok.error());
-  if (auto ok = aufmass::check_mobile_links(survey, editor.model.media); !ok)
+  if (auto ok = aufmass::check_mobile_links(survey, editor.document.model.media); !ok)
     return std::unexpected(ok.error());
   return std::move(survey.observations);
 }
 
 grundlage::Result<void> add_measure_to_field_book(const CaptureDialogState& dialog, app::EditorState& editor,
                                                   std::size_t measure_index, std::uint32_t number) {
-  if (dialog.selected_project >= editor.model.media.size() || !editor.model.media[dialog.selected_project])
+  if (dialog.selected_project >= editor.document.model.media.size() ||
+      !editor.document.model.media[dialog.selected_project])
     return grundlage::fail("Aufnahmestand fehlt.");
-  const Study& project = *editor.model.media[dialog.selected_project];
+  const Study& project = *editor.document.model.media[dialog.selected_project];
   if (measure_index >= project.data.controls.size()) return grundlage::fail("Maß fehlt.");
   const Measure& measure = project.data.controls[measure_index];
   if (measure.image) {
@@ -106,12 +107,12 @@ grundlage::Result<void> add_measure_to_field_book(const CaptureDialogState& dial
     if (hash == project.hashes.end() || !report_confirms_original(dialog, editor, hash->second))
       return grundlage::fail("Der Originalbeleg fehlt oder ist ungeprüft.");
   }
-  app::Model copy = editor.model;
+  projekt::Book copy = editor.document.model;
   auto extended =
       observation_from_capture_measure(copy.survey.observations, editor, project.data, measure, number);
   if (!extended) return std::unexpected(extended.error());
   copy.survey.observations = std::move(*extended);
-  return app::commit_model_change(editor, editor.items, std::move(copy), false);
+  return app::commit_model_change(editor, editor.document.items, std::move(copy), false);
 }
 
 void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& editor, const Manifest& manifest,
@@ -138,7 +139,7 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
       return;
     }
   }
-  if (const auto linked = find_linked_observation(editor.model.survey.observations, manifest, m)) {
+  if (const auto linked = find_linked_observation(editor.document.model.survey.observations, manifest, m)) {
     pieces::coloured_text("Bereits im Feldbuch", 14, pieces::kAccent);
     pieces::coloured_text(*linked, 11, pieces::kSecondary);
     return;
@@ -159,13 +160,13 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
     pieces::add_hint_text("Wand, Öffnung, Linie oder Maßlinie im Plan auswählen oder ihre Nummer eingeben.");
     return;
   }
-  const auto held = aufmass::find_held_item(editor, *number);
+  const auto held = aufmass::find_held_item(editor.document, *number);
   if (!held) {
     pieces::add_hint_text("Bauteil im aktuellen Projekt nicht vorhanden.");
     return;
   }
   pieces::coloured_text(item_kind_label(held->item.kind) + " #" + std::to_string(*number) + "    ·    " +
-                            gebaeude::storey_label(editor.model, storey_of_item(editor, *number)),
+                            gebaeude::storey_label(editor.document.model, storey_of_item(editor, *number)),
                         15,
                         pieces::kInk);
   const double plan_mm = std::hypot(held->item.a.x - held->item.b.x, held->item.a.y - held->item.b.y) * 1000;
@@ -173,7 +174,8 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
                             decimal_comma(plan_mm - m.mm, 2, grundlage::text::Zeros::keep, true) + " mm",
                         12,
                         pieces::kSecondary);
-  auto dry = observation_from_capture_measure(editor.model.survey.observations, editor, manifest, m, *number);
+  auto dry = observation_from_capture_measure(
+      editor.document.model.survey.observations, editor, manifest, m, *number);
   if (!dry) {
     pieces::coloured_text(dry.error().text, 13, pieces::kWarning);
     return;

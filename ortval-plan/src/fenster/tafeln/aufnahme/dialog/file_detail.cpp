@@ -21,8 +21,8 @@ namespace {
 namespace pieces = dialog_pieces;
 
 std::optional<std::string> plan_file(const app::EditorState& editor) {
-  if (!editor.current_file || editor.current_file->path.empty()) return std::nullopt;
-  return editor.current_file->path;
+  if (!editor.document.current_file || editor.document.current_file->path.empty()) return std::nullopt;
+  return editor.document.current_file->path;
 }
 
 void start_original_export(CaptureDialogState& dialog, const DialogHost& jobs, const std::string& plan,
@@ -145,7 +145,7 @@ bool report_confirms_original(const CaptureDialogState& dialog, const app::Edito
 void export_selected_original(CaptureDialogState& dialog, const app::EditorState& editor,
                               const std::string& target, const DialogHost& jobs) {
   const auto plan = plan_file(editor);
-  const auto& media = editor.model.media;
+  const auto& media = editor.document.model.media;
   if (!plan || dialog.tab != CaptureTab::files || dialog.selected_project >= media.size() ||
       !media[dialog.selected_project])
     return;

@@ -24,11 +24,11 @@ void run_output_file_command(app::EditorState& state, const OutputOrder& order, 
     app::show_status_notice(state, "Bitte zuerst den Entwurf übernehmen oder verwerfen.", error);
     return;
   }
-  if (auto ok = buero::validate_project_meta(state.model.meta); !ok) {
+  if (auto ok = buero::validate_project_meta(state.document.model.meta); !ok) {
     app::show_status_notice(state, ok.error().text, error);
     return;
   }
-  auto file = ausgabe_export::output_file_content(kind, state.items, state.model);
+  auto file = ausgabe_export::output_file_content(kind, state.document.items, state.document.model);
   if (!file) {
     app::show_status_notice(state, file.error().text, error);
     return;
@@ -48,7 +48,7 @@ void run_output_file_command(app::EditorState& state, const OutputOrder& order, 
 
 void output_file_command(app::EditorState& state, const OutputOrder& order, float width,
                          std::string_view label, int kind, const SaveFileDialog& save_dialog) {
-  const bool ready = output_file_ready(order, state.model.meta);
+  const bool ready = output_file_ready(order, state.document.model.meta);
   const bool clicked = studio::output_command_button(ready, width, label);
   if (!ready && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst den Planstand prüfen und übernehmen.");

@@ -41,7 +41,7 @@ void tiles(const std::vector<std::pair<std::string, std::string>>& values) {
 }  // namespace
 
 bool refresh_comparison_cache(std::optional<ComparisonCache>& cache, const gebaeude::Items& items,
-                              const gebaeude::Model& model, const ausgabe::Meta& shown) {
+                              const projekt::Book& model, const ausgabe::Meta& shown) {
   if (cache && gebaeude::same_items(cache->items, items) && gebaeude::models_equal(cache->model, model) &&
       cache->meta == shown)
     return false;
@@ -75,7 +75,7 @@ mengen::ScheduleTable class_table(const ifc::IfcInventory& model, const ifc::Ifc
 }
 
 grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebaeude::Items& items,
-                                            const gebaeude::Model& model) {
+                                            const projekt::Book& model) {
   auto exported = ausgabe_export::export_checked_ifc4(items, model, model.meta);
   if (!exported) return std::unexpected(exported.error());
   show_reference_in_3d(reference,
@@ -206,13 +206,13 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
   }
   if (!reference.reference_name &&
       studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)
-    if (auto ok = take_model_snapshot(reference, state.items, state.model); !ok)
+    if (auto ok = take_model_snapshot(reference, state.document.items, state.document.model); !ok)
       app::show_status_notice(state, ok.error().text, 1);
   ImGui::TextColored(muted,
                      "Verglichen werden Objektkennungen und Stückzahlen. Geometrie und Eigenschaften können "
                      "trotz gleicher ID abweichen.");
   ImGui::Dummy(ImVec2(0, 12));
-  refresh_comparison_cache(reference.comparison_cache, state.items, state.model, shown);
+  refresh_comparison_cache(reference.comparison_cache, state.document.items, state.document.model, shown);
   const auto& exported = reference.comparison_cache->exported;
   if (!exported) {
     ImGui::TextColored(red, "%s", exported.error().text.c_str());

@@ -18,7 +18,7 @@ namespace ortval::ausgabe_ui {
 
 struct ComparisonCache {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
   ausgabe::Meta meta;
   grundlage::Result<ausgabe_export::CheckedIfc> exported = grundlage::fail("");
 };
@@ -54,14 +54,14 @@ void reference_component_area(float width, ifc::ReferenceViewState& view, float 
 // Runs the export again only when items, model or output data differ from the cache's copies; returns
 // whether it ran.
 bool refresh_comparison_cache(std::optional<ComparisonCache>& cache, const gebaeude::Items& items,
-                              const gebaeude::Model& model, const ausgabe::Meta& shown);
+                              const projekt::Book& model, const ausgabe::Meta& shown);
 
 // "IFC-Klasse", "Modell"[, "Referenz", "Differenz" with its sign], the classes of both sides in order.
 mengen::ScheduleTable class_table(const ifc::IfcInventory& model, const ifc::IfcInventory* reference);
 
 // "Aktuelles Modell als IFC-Referenz laden": the export becomes the reference, its 3D load starts.
 grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebaeude::Items& items,
-                                            const gebaeude::Model& model);
+                                            const projekt::Book& model);
 
 // View 5 of the output checks panel. Polls the reference load every frame and asks for the next frame while
 // it runs; in 3D mode the tool bar, then the 3D view with the side area of the element list and detail.

@@ -34,7 +34,7 @@ void heading(std::string text, float size, studio::Rgb colour = studio::text_nav
   studio::show_rich_text(t);
 }
 
-std::size_t active_storey(const gebaeude::Model& model) {
+std::size_t active_storey(const projekt::Book& model) {
   return model.house ? std::size_t(model.house->active) : 0;
 }
 
@@ -87,14 +87,14 @@ float zoom_after(float zoom, int button) {
   return std::clamp(zoom * f, 1.0f, 4.0f);
 }
 
-std::optional<std::string> sheet_fit_message(const gebaeude::Items& working, const gebaeude::Model& model,
+std::optional<std::string> sheet_fit_message(const gebaeude::Items& working, const projekt::Book& model,
                                              const ausgabe::Meta& meta) {
   auto sheet = planblatt::compose_floor_plan_sheet(working, model, meta, active_storey(model));
   if (sheet) return std::nullopt;
   return sheet.error().text;
 }
 
-std::optional<std::uint32_t> fitting_scale(const gebaeude::Items& working, const gebaeude::Model& model,
+std::optional<std::uint32_t> fitting_scale(const gebaeude::Items& working, const projekt::Book& model,
                                            const ausgabe::Meta& meta) {
   for (const std::uint32_t scale : {20u, 50u, 100u, 200u}) {
     ausgabe::Meta copy = meta;
@@ -159,7 +159,7 @@ namespace {
 // PDF commands.
 void sheet_view_header(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
                        const SaveFileDialog& save_dialog, const StoreyPicker& storey_picker) {
-  if (state.model.house && storey_picker)
+  if (state.document.model.house && storey_picker)
     storey_picker(state);
   else
     heading("Grundriss", 14);
@@ -183,7 +183,7 @@ void sheet_view_header(app::EditorState& state, OutputOrder& order, OutputChecks
 
 // The available size times the zoom, 4 points in on every side; a sheet that cannot be composed paints
 // nothing (the fit check reports it).
-void sheet_preview_canvas(const app::EditorState& state, const OutputChecksState& checks,
+void sheet_preview_canvas(const app::Document& state, const OutputChecksState& checks,
                           const ausgabe::Meta& shown) {
   const ImVec2 size = ImGui::GetContentRegionAvail();
   if (ImGui::BeginChild("blatt", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
@@ -202,7 +202,7 @@ void centred_next(float width) {
 }
 
 // "Blatt prüfen", the message and, at the first scale that fits, the button that proposes it as a draft.
-void sheet_fit_suggestion(const app::EditorState& state, OutputOrder& order, const ausgabe::Meta& shown,
+void sheet_fit_suggestion(const app::Document& state, OutputOrder& order, const ausgabe::Meta& shown,
                           const std::string& message) {
   ImGui::Dummy(ImVec2(0, 36));
   centred_next(ImGui::CalcTextSize("Blatt prüfen").x * 19 / ImGui::GetFontSize());
@@ -274,14 +274,14 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
                               int view, const ausgabe::Meta& shown,
                               const std::vector<ausgabe::Deviation>& deviations,
                               const SaveFileDialog& save_dialog, const StoreyPicker& storey_picker) {
-  const gebaeude::Model& model = state.model;
+  const projekt::Book& model = state.document.model;
   if (view == 0) {
     sheet_view_header(state, order, checks, save_dialog, storey_picker);
     ImGui::Dummy(ImVec2(0, 10));
-    if (const auto message = sheet_fit_message(state.items, model, shown))
-      sheet_fit_suggestion(state, order, shown, *message);
+    if (const auto message = sheet_fit_message(state.document.items, model, shown))
+      sheet_fit_suggestion(state.document, order, shown, *message);
     else
-      sheet_preview_canvas(state, checks, shown);
+      sheet_preview_canvas(state.document, checks, shown);
     return;
   }
   if (view == 4) {
@@ -301,13 +301,13 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
     mengen::ScheduleTable table;
     std::vector<mengen::SummaryLine> summary;
     if (view == 6) {
-      mengen::LayerSchedule layers = mengen::build_layer_schedule(model, state.items, shown);
+      mengen::LayerSchedule layers = mengen::build_layer_schedule(model, state.document.items, shown);
       table = std::move(layers.table);
       summary = std::move(layers.totals);
     } else {
-      auto tables = mengen::build_area_schedule(model, state.items, shown);
+      auto tables = mengen::build_area_schedule(model, state.document.items, shown);
       if (static_cast<std::size_t>(view - 1) < tables.size()) table = std::move(tables[view - 1]);
-      summary = mengen::schedule_summary(state.items, model, shown, view);
+      summary = mengen::schedule_summary(state.document.items, model, shown, view);
     }
     list_view_header(state, order, checks, view, table, save_dialog);
     ImGui::Dummy(ImVec2(0, 12));
@@ -325,7 +325,7 @@ void show_target_correction(app::EditorState& state, OutputChecksState& checks) 
   // Tall enough for the opening preview above the buttons.
   ImGui::SetNextWindowSize(ImVec2(560, 640), ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Öffnung anpassen##korrektur", &open, ImGuiWindowFlags_NoCollapse))
-    frame = korrektur::correction_dialog(*checks.correction, state.items, state.model);
+    frame = korrektur::correction_dialog(*checks.correction, state.document.items, state.document.model);
   ImGui::End();
   if (!open || frame.action == korrektur::CorrectionAction::discard) {
     checks.correction.reset();

@@ -28,10 +28,10 @@ struct OutputChecksState {
 float zoom_after(float zoom, int button);
 
 // None when the active storey's sheet can be composed, else the composer's message.
-std::optional<std::string> sheet_fit_message(const gebaeude::Items& working, const gebaeude::Model& model,
+std::optional<std::string> sheet_fit_message(const gebaeude::Items& working, const projekt::Book& model,
                                              const ausgabe::Meta& meta);
 // The first of 1:20, 1:50, 1:100, 1:200 at which the sheet fits.
-std::optional<std::uint32_t> fitting_scale(const gebaeude::Items& working, const gebaeude::Model& model,
+std::optional<std::uint32_t> fitting_scale(const gebaeude::Items& working, const projekt::Book& model,
                                            const ausgabe::Meta& meta);
 
 // Rows some cell of which contains the trimmed, lower-case filter; every row for an empty filter; a row

@@ -174,18 +174,21 @@ std::string new_project_identity() {
 }
 
 grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrder& order) {
-  if (order.base_snapshot &&
-      !app::same_drawing(state.model, state.items, order.base_snapshot->first, order.base_snapshot->second))
+  if (order.base_snapshot && !app::same_drawing(state.document.model,
+                                                state.document.items,
+                                                order.base_snapshot->first,
+                                                order.base_snapshot->second))
     return grundlage::fail("Der Modellstand hat sich geändert. Bitte erneut beauftragen.");
   if (!order.draft) return grundlage::fail("Kein neuer Stand.");
   if (auto ok = buero::validate_project_meta(*order.draft); !ok) return ok;
-  if (*order.draft == state.model.meta) return grundlage::fail("Keine Änderung.");
-  gebaeude::Model model = gebaeude::clone_model(state.model);
+  if (*order.draft == state.document.model.meta) return grundlage::fail("Keine Änderung.");
+  projekt::Book model = gebaeude::clone_model(state.document.model);
   model.releases.push_back(
-      ausgabe::Change{state.model.meta, order.suggestion, *order.draft, order.order_text});
+      ausgabe::Change{state.document.model.meta, order.suggestion, *order.draft, order.order_text});
   if (model.releases.size() > 100) model.releases.erase(model.releases.begin());
   model.meta = *order.draft;
-  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) return ok;
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(model), false); !ok)
+    return ok;
   discard_output_proposal(order);
   order.panel_message.clear();
   return {};
@@ -209,7 +212,7 @@ const ausgabe::Meta& review_output_settings(const OutputOrder& order, const ausg
   return order.draft ? *order.draft : project;
 }
 
-bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view,
+bool show_output_panel(app::Document& state, OutputOrder& order, int output_view,
                        bool& identifier_window_open) {
   bool adopt = false;
   const ausgabe::Meta& project = state.model.meta;

@@ -23,7 +23,7 @@ struct OutputOrder {
   std::string panel_message;  // the last refused adoption
   std::string last_package_folder;
   bool running_order = false;  // an assistant output order runs
-  std::optional<std::pair<gebaeude::Model, gebaeude::Items>>
+  std::optional<std::pair<projekt::Book, gebaeude::Items>>
       base_snapshot;  // model and items of the suggestion
 };
 
@@ -56,7 +56,7 @@ int draft_decision_row(float width, bool adopt_enabled);
 
 // The panel. True when "Übernehmen" was clicked: the host adopts the draft through the release of evidence
 // (`adopt_output_proposal` at its end).
-bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view,
+bool show_output_panel(app::Document& state, OutputOrder& order, int output_view,
                        bool& identifier_window_open);
 
 }  // namespace ortval::ausgabe_ui

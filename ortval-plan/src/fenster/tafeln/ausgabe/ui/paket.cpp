@@ -102,7 +102,7 @@ void show_output_package_button(float width, bool proposal_open,
 }
 
 grundlage::Result<SavedPackage> save_output_package(const std::string& parent, const gebaeude::Items& working,
-                                                    const gebaeude::Model& model) {
+                                                    const projekt::Book& model) {
   auto files = ausgabe_export::write_output_package(working, model);
   if (!files) return std::unexpected(files.error());
   std::vector<studio::paket::PackageFile> package;

@@ -46,7 +46,7 @@ struct SavedPackage {
   std::size_t files{};
 };
 grundlage::Result<SavedPackage> save_output_package(const std::string& parent, const gebaeude::Items& working,
-                                                    const gebaeude::Model& model);
+                                                    const projekt::Book& model);
 
 // The frame's steps after the dialog body: the dialog closes when the modal closes or a location is to be
 // chosen; the folder is then asked under "Zielordner für das neue Ausgabepaket" and, unless a draft is open,

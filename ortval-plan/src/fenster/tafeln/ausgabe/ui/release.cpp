@@ -25,7 +25,7 @@ std::string issue_log_pending_message(const std::string& folder, const std::stri
 grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage prepared,
                                                       app::EditorState& state, const planbuch::Sheets& edited,
                                                       const std::string& target_folder) {
-  if (planbuch::plan_book_state_digest(gebaeude::Doc{state.items}, state.model, edited) !=
+  if (planbuch::plan_book_state_digest(gebaeude::Doc{state.document.items}, state.document.model, edited) !=
       prepared.state_fingerprint)
     return grundlage::fail("Modell seit der Vorschau geändert. Erneut prüfen.");
   if (prepared.sheets.log.empty()) return grundlage::fail("Ausgabestand fehlt.");
@@ -35,13 +35,13 @@ grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage pre
   files.reserve(prepared.files.size());
   for (planbuch::PackageFile& f : prepared.files) files.push_back({std::move(f.name), std::move(f.bytes)});
   auto folder = studio::paket::publish_file_package(
-      target_folder, issue_folder_name(state.model.meta, entry.number), files);
+      target_folder, issue_folder_name(state.document.model.meta, entry.number), files);
   if (!folder) return std::unexpected(folder.error());
   if (auto ok = planbuch::check_issue_folder(*folder, entry); !ok) return std::unexpected(ok.error());
 
-  gebaeude::Model model = gebaeude::clone_model(state.model);
+  projekt::Book model = gebaeude::clone_model(state.document.model);
   model.sheets = std::move(prepared.sheets);
-  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok)
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(model), false); !ok)
     return grundlage::fail(issue_log_pending_message(*folder, ok.error().text));
   return "Gespeichert und geprüft · " + *folder;
 }

@@ -57,11 +57,11 @@ std::string comma(double v, int places) {
   return grundlage::text::decimal_comma(v, places);
 }
 
-std::size_t storey_count(const gebaeude::Model& model) {
+std::size_t storey_count(const projekt::Book& model) {
   return model.house ? std::max<std::size_t>(model.house->levels.size(), 1) : 1;
 }
 
-std::optional<std::size_t> body_storey(const Body& body, const gebaeude::Model& model) {
+std::optional<std::size_t> body_storey(const Body& body, const projekt::Book& model) {
   return identitaet::storey_index_for_token(body.level, model.identities, storey_count(model));
 }
 
@@ -122,7 +122,7 @@ std::string two_digits(std::size_t n) {
 
 }  // namespace
 
-BodyDialog new_building_body_state(const gebaeude::Items& items, const app::EditorState& s) {
+BodyDialog new_building_body_state(const gebaeude::Items& items, const app::Document& s) {
   BodyDialog d;
   d.preview = gebaeude::clone_model(s.model);
   d.preview_items = items;
@@ -154,28 +154,30 @@ bool building_body_draft_pending(const BodyDialog& d) {
 
 std::optional<std::string> adopt_building_bodies(BodyDialog& d, app::EditorState& s) {
   if (!d.preview) return "Vorschau fehlt.";
-  if (!gebaeude::models_equal(*d.preview, s.model) || !gebaeude::same_items(d.preview_items, s.items))
+  if (!gebaeude::models_equal(*d.preview, s.document.model) ||
+      !gebaeude::same_items(d.preview_items, s.document.items))
     return "Der Plan wurde geändert. Bitte die Vorschau neu öffnen.";
   if (d.drawing != 0) return "Das Zeichenwerkzeug zuerst abschließen oder abbrechen.";
   if (auto checked = check_volumes(d.working); !checked) return checked.error().text;
-  if (auto resolved = resolve_building_bodies(d.working, s.model); !resolved) return resolved.error().text;
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  if (auto resolved = resolve_building_bodies(d.working, s.document.model); !resolved)
+    return resolved.error().text;
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   model.volumes = d.working;
-  if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done)
+  if (auto done = app::commit_model_change(s, s.document.items, std::move(model), false); !done)
     return done.error().text;
   // Plan picture and building scene show the new bodies, the plan shows the storey's outline and is
   // fitted again, and a new roof is switched visible in the building scene.
-  s.plan_picture_cached = false;
-  s.view3d.scene_built = false;
-  s.show_storey_outline = true;
-  s.fit_pending = true;
+  s.view.plan_picture_cached = false;
+  s.view.view3d.scene_built = false;
+  s.view.show_storey_outline = true;
+  s.view.fit_pending = true;
   if (std::any_of(d.working.bodies.begin(), d.working.bodies.end(), [](const Body& b) {
         return b.kind == BodyKind::roof;
       }))
-    s.view3d.show_roof = true;
+    s.view.view3d.show_roof = true;
   d.baseline = d.working;
-  d.preview = gebaeude::clone_model(s.model);
-  d.preview_items = s.items;
+  d.preview = gebaeude::clone_model(s.document.model);
+  d.preview_items = s.document.items;
   return std::nullopt;
 }
 
@@ -186,12 +188,12 @@ std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& 
     app::show_status_notice(s, refusal, 1);
     return refusal;
   }
-  d = new_building_body_state(s.items, s);
-  d->turn = open_turn_window(d->working, s.items, s.model, example);
+  d = new_building_body_state(s.document.items, s.document);
+  d->turn = open_turn_window(d->working, s.document.items, s.document.model, example);
   return std::nullopt;
 }
 
-std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::EditorState& s) {
+std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::Document& s) {
   if (s.model.house) {
     const auto& h = *s.model.house;
     return h.active < h.levels.size() ? h.levels[h.active].plate.outline : std::vector<Pt>{};
@@ -201,18 +203,18 @@ std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::Ed
 }
 
 void add_body(BodyDialog& d, BodyKind kind, const gebaeude::Items& items, const app::EditorState& s) {
-  d.working.bodies.push_back(new_body(kind, current_body_outline(items, s), s.model));
+  d.working.bodies.push_back(new_body(kind, current_body_outline(items, s.document), s.document.model));
   select_body(d, d.working.bodies.size() - 1);
 }
 
-void load_example_bodies(BodyDialog& d, const gebaeude::Model& model) {
+void load_example_bodies(BodyDialog& d, const projekt::Book& model) {
   d.working = example_bodies(model);
   select_body(d, 2);
   d.section_line.reset();
   d.zoom = 1.0f;
 }
 
-std::string body_level_text(const Body& b, const gebaeude::Model& model) {
+std::string body_level_text(const Body& b, const projekt::Book& model) {
   const double at = gebaeude::body_top_elevation(b, model);
   if (b.kind == BodyKind::roof)
     return "Traufe " + bezug::format_level_m(at) + "   ·   First " +
@@ -220,7 +222,7 @@ std::string body_level_text(const Body& b, const gebaeude::Model& model) {
   return "OK " + bezug::format_level_m(at) + "   ·   UK " + bezug::format_level_m(at - b.depth);
 }
 
-std::string body_reference_text(const Body& b, const gebaeude::Model& model) {
+std::string body_reference_text(const Body& b, const projekt::Book& model) {
   const auto storey = body_storey(b, model);
   std::string name = !storey ? "Projekt-Null" : *storey == 0 ? "EG" : std::to_string(*storey) + ". OG";
   return "Bezug    ·    " + name;
@@ -391,7 +393,7 @@ const char* sketch_hint(std::uint8_t drawing) {
 
 }  // namespace
 
-void show_body_selector(BodyDialog& d, const gebaeude::Model& model) {
+void show_body_selector(BodyDialog& d, const projekt::Book& model) {
   if (auto picked = show_free_body_choice(d.working.bodies, d.selected_body, model)) select_body(d, *picked);
 }
 
@@ -419,7 +421,7 @@ void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items
   }
   if (d.working.bodies.empty()) {
     ImGui::SameLine();
-    if (ImGui::Button("L-Dach als Beispiel")) load_example_bodies(d, s.model);
+    if (ImGui::Button("L-Dach als Beispiel")) load_example_bodies(d, s.document.model);
   }
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
   bool close = false;
@@ -459,7 +461,7 @@ void show_body_sketch_tools(BodyDialog& d, bool enabled) {
 }
 
 // The tool row, then the plan over two thirds of the height and the section A–A below it.
-void show_plan_preview(BodyDialog& d, ImVec2 size, const gebaeude::Model& model) {
+void show_plan_preview(BodyDialog& d, ImVec2 size, const projekt::Book& model) {
   show_body_sketch_tools(d, !d.working.bodies.empty());
   if (!d.section_line) d.section_line = default_section_line(d.working.bodies, d.preview_items);
   const float height = std::max(size.y - ImGui::GetFrameHeightWithSpacing(), 90.0f);
@@ -497,8 +499,8 @@ void show_plan_preview(BodyDialog& d, ImVec2 size, const gebaeude::Model& model)
   ImGui::Dummy({0, 0});
 }
 
-void show_building_body_dialog(BodyDialog& d, app::EditorState& s) {
-  const gebaeude::Model& model = s.model;
+void show_building_body_dialog(BodyDialog& d, app::Document& s) {
+  const projekt::Book& model = s.model;
   Body* b = selected(d);
   if (!b) {
     ImGui::TextUnformatted("Erster Baukörper");
@@ -591,7 +593,7 @@ void show_building_body_dialog(BodyDialog& d, app::EditorState& s) {
   if (ImGui::Button(d.confirm_remove ? "Wirklich entfernen?" : "Entfernen##koerper")) press_remove_body(d);
 }
 
-std::vector<std::string> reference_choice_labels(const gebaeude::Model& model) {
+std::vector<std::string> reference_choice_labels(const projekt::Book& model) {
   std::vector<std::string> labels{"Projekt-Null"};
   for (std::size_t i = 0; i < storey_count(model); ++i) {
     const double elevation = model.house ? bezug::storey_elevation(*model.house, i) : 0.0;
@@ -600,7 +602,7 @@ std::vector<std::string> reference_choice_labels(const gebaeude::Model& model) {
   return labels;
 }
 
-bool reference_choices(Body& b, const gebaeude::Model& model) {
+bool reference_choices(Body& b, const projekt::Book& model) {
   const std::vector<std::string> labels = reference_choice_labels(model);
   const auto current = body_storey(b, model);
   bool changed = false;
@@ -625,18 +627,18 @@ bool body_adopt_enabled(const BodyDialog& d) {
 
 BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
   BodyWindowFlags flags;
-  show_body_heading(d, s, s.items, flags.turn_tool, flags.close);
+  show_body_heading(d, s, s.document.items, flags.turn_tool, flags.close);
   ImGui::Dummy({0, 6});
-  show_body_selector(d, s.model);
+  show_body_selector(d, s.document.model);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float height = std::max(avail.y - 90, 120.0f);
   ImGui::BeginChild("##baukoerper_vorschau", {std::max(avail.x - 312, 100.0f), height});
-  show_plan_preview(d, ImGui::GetContentRegionAvail(), s.model);
+  show_plan_preview(d, ImGui::GetContentRegionAvail(), s.document.model);
   ImGui::EndChild();
   ImGui::SameLine();
   // The column keeps its width; the shared scroll area inside it takes the height and the content's width.
   ImGui::BeginChild("##baukoerper_spalte", {300, height}, false, ImGuiWindowFlags_NoScrollbar);
-  dialog_frames::building_body_scroll(height, [&] { show_building_body_dialog(d, s); });
+  dialog_frames::building_body_scroll(height, [&] { show_building_body_dialog(d, s.document); });
   ImGui::EndChild();
   ImGui::Dummy({0, 6});
   if (!d.message.empty())
@@ -654,7 +656,7 @@ bool handle_body_window_flags(std::optional<BodyDialog>& d, app::EditorState& s,
     open_building_body_dialog(d, s, false);
     return true;
   }
-  if (flags.discard) d = new_building_body_state(s.items, s);
+  if (flags.discard) d = new_building_body_state(s.document.items, s.document);
   if (flags.close) {
     if (building_body_draft_pending(*d)) {
       d->message = body_close_refusal;
@@ -689,7 +691,7 @@ bool handle_turn_window_requests(std::optional<BodyDialog>& d, app::EditorState&
       w.message = trial.error().text;
       return true;
     }
-    BodyDialog fresh = new_building_body_state(s.items, s);
+    BodyDialog fresh = new_building_body_state(s.document.items, s.document);
     fresh.preview = d->preview ? std::optional(gebaeude::clone_model(*d->preview)) : std::nullopt;
     fresh.preview_items = d->preview_items;
     fresh.working = std::move(*trial);

@@ -21,7 +21,7 @@ namespace ortval::baukoerper {
 
 struct BodyDialog {
   Volumes working, baseline;
-  std::optional<gebaeude::Model> preview;  // the model when the window opened
+  std::optional<projekt::Book> preview;  // the model when the window opened
   gebaeude::Items preview_items;
   std::size_t selected_body{};  // not below the body count: none
   std::size_t selected_corner{};
@@ -40,7 +40,7 @@ struct BodyDialog {
 
 inline constexpr const char* body_close_refusal = "Bitte den Entwurf übernehmen oder ausdrücklich verwerfen.";
 
-BodyDialog new_building_body_state(const gebaeude::Items& items, const app::EditorState& editor);
+BodyDialog new_building_body_state(const gebaeude::Items& items, const app::Document& editor);
 void select_body(BodyDialog& dialog, std::size_t index);
 bool building_body_draft_pending(const BodyDialog& dialog);
 std::optional<std::string> adopt_building_bodies(BodyDialog& dialog, app::EditorState& editor);
@@ -50,17 +50,17 @@ std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& 
                                                      app::EditorState& editor, bool example);
 
 // The active storey's slab outline, else one built from the walls, else an 8 m × 6 m rectangle.
-std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::EditorState& editor);
+std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::Document& editor);
 
 // Heading actions: a new body of the kind on the current outline, the example set.
 void add_body(BodyDialog& dialog, BodyKind kind, const gebaeude::Items& items,
               const app::EditorState& editor);
-void load_example_bodies(BodyDialog& dialog, const gebaeude::Model& model);
+void load_example_bodies(BodyDialog& dialog, const projekt::Book& model);
 
 // "OK … · UK …" or "Traufe … · First …" from the reference storey's elevation.
-std::string body_level_text(const Body& body, const gebaeude::Model& model);
+std::string body_level_text(const Body& body, const projekt::Book& model);
 // "Bezug    ·    EG"; "Projekt-Null" when the level resolves to no storey.
-std::string body_reference_text(const Body& body, const gebaeude::Model& model);
+std::string body_reference_text(const Body& body, const projekt::Book& model);
 
 // (|ring| − |inner outline|) × clear for a basement; 0 otherwise.
 double basement_wall_volume(const Body& body);
@@ -94,17 +94,17 @@ void paint_body_plan(ImDrawList* painter, const Body& body, float ox, float oy, 
 void show_body_heading(BodyDialog& dialog, app::EditorState& editor, const gebaeude::Items& items,
                        bool& turn_flag, bool& close_flag);
 // The drop-down "freier_baukoerper_auswahl"; a choice selects the body.
-void show_body_selector(BodyDialog& dialog, const gebaeude::Model& model);
+void show_body_selector(BodyDialog& dialog, const projekt::Book& model);
 // "Ecken", "Neue Kontur", "Aussparung", "Schnitt", then "Schließen", "Abbrechen" and "Einpassen".
 void show_body_sketch_tools(BodyDialog& dialog, bool enabled);
 // The tool row, the plan of every body with the sketch clicks, and the section A–A below it.
-void show_plan_preview(BodyDialog& dialog, ImVec2 size, const gebaeude::Model& model);
+void show_plan_preview(BodyDialog& dialog, ImVec2 size, const projekt::Book& model);
 // The editor column of the selected body, or the hint for the first body.
-void show_building_body_dialog(BodyDialog& dialog, app::EditorState& editor);
+void show_building_body_dialog(BodyDialog& dialog, app::Document& editor);
 // The entries of "bauform_bezug": "Projekt-Null", then each storey with its elevation; a choice keeps the
 // body's absolute height. True when the reference changed.
-std::vector<std::string> reference_choice_labels(const gebaeude::Model& model);
-bool reference_choices(Body& body, const gebaeude::Model& model);
+std::vector<std::string> reference_choice_labels(const projekt::Book& model);
+bool reference_choices(Body& body, const projekt::Book& model);
 // "Übernehmen", then "Entwurf verwerfen" while edits are pending, else "Schließen".
 void show_adopt_buttons(BodyDialog& dialog, bool& adopt, bool& discard, bool& close);
 // Adopting is offered while edits are pending and no sketch mode but "Ecken" is active.

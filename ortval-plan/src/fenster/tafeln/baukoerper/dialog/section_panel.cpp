@@ -37,7 +37,7 @@ std::pair<Pt, Pt> default_section_line(const std::vector<Body>& bodies, const ge
   return planbild::preview_section_line(planbild::body_preview_box(bodies, items), roof);
 }
 
-BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const gebaeude::Model& model,
+BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const projekt::Book& model,
                                      const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1) {
   std::vector<BodySectionPiece> pieces;
   for (const Body& b : bodies) {
@@ -69,7 +69,7 @@ BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const geba
   return out;
 }
 
-void paint_body_section_panel(ImDrawList* dl, const std::vector<Body>& bodies, const gebaeude::Model& model,
+void paint_body_section_panel(ImDrawList* dl, const std::vector<Body>& bodies, const projekt::Book& model,
                               const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1) {
   dl->AddRectFilled({x0, y0}, {x1, y1}, studio::col32(studio::pale_grey_blue), 6);
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();

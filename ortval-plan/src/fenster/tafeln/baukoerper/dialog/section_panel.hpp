@@ -29,12 +29,12 @@ struct BodySectionPanel {
 
 // The pieces of all bodies along `line`, each body from its top elevation, fitted into the panel between
 // (x0, y0) and (x1, y1).
-BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const gebaeude::Model& model,
+BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const projekt::Book& model,
                                      const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1);
 
 // The panel with its background, label, zero line and pieces, or the hint without bodies.
 void paint_body_section_panel(ImDrawList* painter, const std::vector<Body>& bodies,
-                              const gebaeude::Model& model, const std::pair<Pt, Pt>& line, float x0, float y0,
+                              const projekt::Book& model, const std::pair<Pt, Pt>& line, float x0, float y0,
                               float x1, float y1);
 
 }  // namespace ortval::baukoerper

@@ -23,7 +23,7 @@ double rightmost_drawing_x(const gebaeude::Items& items, const std::vector<Body>
 }
 
 TurnWindow start_landing_stair_draft(Volumes& working, const gebaeude::Items& items,
-                                     const gebaeude::Model& model, bool fresh) {
+                                     const projekt::Book& model, bool fresh) {
   TurnWindow w;
   if (!fresh && !working.turns.empty()) {
     open_stored_turn(w, working.turns.front());

@@ -16,6 +16,6 @@ double rightmost_drawing_x(const gebaeude::Items& items, const std::vector<Body>
 // (the later one on a tie). Otherwise, or failing both, two new slabs "Treppenhaus · Antritt" and
 // "Treppenhaus · Austritt" are appended to `working` and the window's `example` flag tells so.
 TurnWindow start_landing_stair_draft(Volumes& working, const gebaeude::Items& items,
-                                     const gebaeude::Model& model, bool fresh);
+                                     const projekt::Book& model, bool fresh);
 
 }  // namespace ortval::baukoerper

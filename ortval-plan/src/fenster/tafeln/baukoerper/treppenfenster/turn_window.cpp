@@ -63,7 +63,7 @@ void reset_for(TurnWindow& w, std::optional<Turn> stored, Turn edited) {
   w.edited = std::move(edited);
 }
 
-void show_variant_list(TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
+void show_variant_list(TurnWindow& w, const Volumes& base, const projekt::Book& model) {
   for (std::size_t i = 0; i < w.variants.size(); ++i) {
     const Turn variant = w.variants[i];
     const std::optional<std::string> error = test_turn_variant(variant, base, model);
@@ -77,7 +77,7 @@ void show_variant_list(TurnWindow& w, const Volumes& base, const gebaeude::Model
 
 }  // namespace
 
-TurnWindow open_turn_window(Volumes& working, const gebaeude::Items& items, const gebaeude::Model& model,
+TurnWindow open_turn_window(Volumes& working, const gebaeude::Items& items, const projekt::Book& model,
                             bool example) {
   return start_landing_stair_draft(working, items, model, example);
 }
@@ -97,7 +97,7 @@ grundlage::Result<Volumes> apply_multi_flight_stair(const TurnWindow& w, const V
   return out;
 }
 
-TurnFrame derive_turn_frame(const TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
+TurnFrame derive_turn_frame(const TurnWindow& w, const Volumes& base, const projekt::Book& model) {
   TurnFrame f{apply_multi_flight_stair(w, base),
               build_turn_body(w.edited, base.bodies, model),
               std::nullopt,
@@ -159,7 +159,7 @@ std::string turn_variant_label(const Turn& v, bool failed) {
 }
 
 std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes& base,
-                                             const gebaeude::Model& model) {
+                                             const projekt::Book& model) {
   auto placed = place_turn(base, variant);
   if (!placed) return placed.error().text;
   if (auto checked = check_volumes(*placed); !checked) return checked.error().text;
@@ -219,8 +219,7 @@ void show_turn_preview_column(TurnWindow& w, const Volumes& base, const TurnFram
   ImGui::EndChild();
 }
 
-void show_turn_options_column(TurnWindow& w, const Volumes& base, const gebaeude::Model& model,
-                              float height) {
+void show_turn_options_column(TurnWindow& w, const Volumes& base, const projekt::Book& model, float height) {
   // The column keeps its width; the shared scroll area inside it takes the height and the content's width.
   ImGui::BeginChild("mehrlauf_spalte", {334, height}, false, ImGuiWindowFlags_NoScrollbar);
   dialog_frames::multi_flight_options_scroll(height, [&] {
@@ -283,7 +282,7 @@ TurnWindowRequests show_turn_window_footer(TurnWindow& w, bool status_empty) {
   return req;
 }
 
-TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const gebaeude::Model& model,
+TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const projekt::Book& model,
                                     const lokal::SharedLocalModelService& service, bool busy) {
   TurnWindowRequests req;
   const Turn at_start = w.edited;

@@ -34,7 +34,7 @@ inline constexpr const char* turn_pending_refusal = "Bitte die Vorschau überneh
 
 // The first stored stair; else a new one on the highest free slab above 0.5 m; else (or asked for) the
 // example between two new slabs appended to `working`.
-TurnWindow open_turn_window(Volumes& working, const gebaeude::Items& items, const gebaeude::Model& model,
+TurnWindow open_turn_window(Volumes& working, const gebaeude::Items& items, const projekt::Book& model,
                             bool example);
 
 // Stored and edited copies of `turn`, everything else as on opening.
@@ -54,7 +54,7 @@ struct TurnFrame {
   std::string line;                   // the status line's text
   bool line_warning = false;
 };
-TurnFrame derive_turn_frame(const TurnWindow& window, const Volumes& base, const gebaeude::Model& model);
+TurnFrame derive_turn_frame(const TurnWindow& window, const Volumes& base, const projekt::Book& model);
 
 // Four variants of the edited stair (L, L mirrored, U, U mirrored), or those the measures ask for.
 std::optional<std::string> make_turn_variants(TurnWindow& window,
@@ -65,7 +65,7 @@ std::string turn_variant_label(const Turn& variant, bool failed);
 
 // The first error of placing the variant and checking the result, or none.
 std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes& base,
-                                             const gebaeude::Model& model);
+                                             const projekt::Book& model);
 
 // Takes a finished variant order; the answer counts only while the edited stair is the snapshot.
 void poll_turn_variant_order(TurnWindow& window);
@@ -87,7 +87,7 @@ void show_turn_preview_column(TurnWindow& window, const Volumes& base, const Tur
                               float height);
 // The right column, 334 points wide: the shared scroll area "mehrlauf_optionen" with the edited stair's
 // fields.
-void show_turn_options_column(TurnWindow& window, const Volumes& base, const gebaeude::Model& model,
+void show_turn_options_column(TurnWindow& window, const Volumes& base, const projekt::Book& model,
                               float height);
 
 // "Varianten berechnen", the order text, and "Agent fragen" or, while the order runs, "Abbrechen".
@@ -103,7 +103,7 @@ void start_variant_order(TurnWindow& window, const grundlage::Result<TurnBody>& 
 TurnWindowRequests show_turn_window_footer(TurnWindow& window, bool status_empty);
 
 // The window body for one frame; `busy` tells that another local-model order runs.
-TurnWindowRequests show_turn_window(TurnWindow& window, const Volumes& base, const gebaeude::Model& model,
+TurnWindowRequests show_turn_window(TurnWindow& window, const Volumes& base, const projekt::Book& model,
                                     const lokal::SharedLocalModelService& service, bool busy);
 
 // A close request: true when the window may close, else the refusal is the message.

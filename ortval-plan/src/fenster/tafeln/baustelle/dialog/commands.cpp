@@ -50,14 +50,14 @@ grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const s
   return files;
 }
 
-grundlage::Result<std::vector<baustelle::PackageFile>> check_latest_issue_folder(const gebaeude::Model& model,
+grundlage::Result<std::vector<baustelle::PackageFile>> check_latest_issue_folder(const projekt::Book& model,
                                                                                  const std::string& folder) {
   if (model.sheets.log.empty()) return fail("Bitte zuerst im Planbuch eine Ausgabe sichern.");
   return read_issue_folder(folder, model.sheets.log.back());
 }
 
 grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,
-                                              const gebaeude::Items& working, const gebaeude::Model& model) {
+                                              const gebaeude::Items& working, const projekt::Book& model) {
   auto files = check_latest_issue_folder(model, folder);
   if (!files) return std::unexpected(files.error());
   auto package = baustelle::write_site_package(*files, working, model);
@@ -73,14 +73,14 @@ grundlage::Result<std::string> save_site_package(app::EditorState& state, SiteDi
   if (!dialog.package) return fail("Zuerst die Planbuchausgabe prüfen.");
   const baustelle::SitePackage& package = *dialog.package;
   // The planning may have moved on since the package was made.
-  if (auto status = baustelle::site_issue_status(package.index, state.items, state.model))
+  if (auto status = baustelle::site_issue_status(package.index, state.document.items, state.document.model))
     return fail(*status + ". Entwurf neu prüfen.");
-  gebaeude::Model model = gebaeude::clone_model(state.model);
+  projekt::Book model = gebaeude::clone_model(state.document.model);
   if (auto ok = baustelle::register_site_handover(model.field, package.index); !ok)
     return std::unexpected(ok.error());
   if (auto ok = baustelle::check_register(model.field); !ok) return std::unexpected(ok.error());
   // The register travels with the project file; a project the store cannot take back is not handed over.
-  auto encoded = dateien::encode_project_file(state.items, model);
+  auto encoded = dateien::encode_project_file(state.document.items, model);
   if (!encoded) return std::unexpected(encoded.error());
   if (encoded->size() > max_registered_project_bytes)
     return fail("Projekt mit Übergaberegister größer als 64 MiB.");
@@ -89,20 +89,20 @@ grundlage::Result<std::string> save_site_package(app::EditorState& state, SiteDi
   files.reserve(package.files.size());
   for (const baustelle::PackageFile& f : package.files) files.push_back({f.name, f.bytes});
   auto folder = studio::paket::publish_file_package(
-      parent, site_folder_name(state.model.meta, package.index.number), files);
+      parent, site_folder_name(state.document.model.meta, package.index.number), files);
   if (!folder) return std::unexpected(folder.error());
   for (const baustelle::PackageFile& f : package.files) {
     auto back = dateien::read_file_limited((fs::path(*folder) / f.name).string(), f.bytes.size());
     if (!back || *back != f.bytes)
       return fail("Datei " + f.name + " nach dem Schreiben verändert. Übergabe anhalten.");
   }
-  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok)
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(model), false); !ok)
     return fail("Paket unter " + *folder + " geschrieben, Eintrag noch offen. " + ok.error().text);
   return *folder;
 }
 
 grundlage::Result<void> read_site_reply(SiteDialogState& dialog, const std::string& path,
-                                        const gebaeude::Model& model) {
+                                        const projekt::Book& model) {
   // One byte over the limit is read so that the reply's own check names the limit; anything larger is
   // refused by the reader without being read.
   auto bytes = dateien::read_local_file_limited(path, max_reply_bytes + 1);
@@ -123,18 +123,21 @@ grundlage::Result<void> read_site_reply(SiteDialogState& dialog, const std::stri
 grundlage::Result<void> record_site_reply(app::EditorState& state, SiteDialogState& dialog,
                                           bool earlier_drawing) {
   if (!dialog.incoming) return fail("Keine Rückmeldung gewählt.");
-  auto delivery = baustelle::check_site_reply(state.model.field, *dialog.incoming, state.model.meta.uid);
+  auto delivery = baustelle::check_site_reply(
+      state.document.model.field, *dialog.incoming, state.document.model.meta.uid);
   if (!delivery) return std::unexpected(delivery.error());
-  const bool moved_on = baustelle::site_issue_status(**delivery, state.items, state.model).has_value();
-  gebaeude::Model model = gebaeude::clone_model(state.model);
+  const bool moved_on =
+      baustelle::site_issue_status(**delivery, state.document.items, state.document.model).has_value();
+  projekt::Book model = gebaeude::clone_model(state.document.model);
   if (auto ok = baustelle::record_reply(
-          model.field, *dialog.incoming, state.model.meta.uid, moved_on, earlier_drawing);
+          model.field, *dialog.incoming, state.document.model.meta.uid, moved_on, earlier_drawing);
       !ok)
     return ok;
-  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) return ok;
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(model), false); !ok)
+    return ok;
   dialog.incoming.reset();
   dialog.assign_earlier_requested = false;
-  dialog.journal = state.model.field.replies.size() - 1;
+  dialog.journal = state.document.model.field.replies.size() - 1;
   dialog.tab = tab_journal;
   dialog.status = "Eintrag im Journal übernommen. Plan und BCF-Status unverändert. Projekt speichern.";
   return {};

@@ -23,12 +23,12 @@ std::string site_folder_name(const ausgabe::Meta& meta, std::uint64_t number);
 grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const std::string& folder,
                                                                          const planbuch::Entry& entry);
 // The same for the plan book's last issue; refused while the log is empty.
-grundlage::Result<std::vector<baustelle::PackageFile>> check_latest_issue_folder(const gebaeude::Model& model,
+grundlage::Result<std::vector<baustelle::PackageFile>> check_latest_issue_folder(const projekt::Book& model,
                                                                                  const std::string& folder);
 
 // Builds the package of the issue in `folder` and holds it in the dialog on tab "Übergabepaket".
 grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,
-                                              const gebaeude::Items& working, const gebaeude::Model& model);
+                                              const gebaeude::Items& working, const projekt::Book& model);
 
 // Writes the held package below `parent`, reads every file back and then installs the document with the
 // delivery registered, as one undo step. Returns the folder written.
@@ -38,7 +38,7 @@ grundlage::Result<std::string> save_site_package(app::EditorState& state, SiteDi
 // A reply file of at most 64 KiB, matched to the delivery it names and checked; it then waits in the
 // dialog on tab "Eingang".
 grundlage::Result<void> read_site_reply(SiteDialogState& dialog, const std::string& path,
-                                        const gebaeude::Model& model);
+                                        const projekt::Book& model);
 
 // Records the waiting reply in the journal as one undo step. A reply to a delivery the planning has moved
 // past needs `earlier_drawing` ("Nur der früheren Zeichnung zuordnen").

@@ -58,7 +58,7 @@ void digest_row(std::string_view label, const std::string& digest) {
 }
 
 // The delivered package a reply answers.
-const Index* delivery_of(const Reply& reply, const gebaeude::Model& model) {
+const Index* delivery_of(const Reply& reply, const projekt::Book& model) {
   for (const Index& d : model.field.deliveries)
     if (d.manifest == reply.manifest) return &d;
   return nullptr;
@@ -195,7 +195,7 @@ void show_site_reply(const Reply& reply, const Index& index,
 }
 
 void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& working,
-                             const gebaeude::Model& model) {
+                             const projekt::Book& model) {
   const auto& replies = model.field.replies;
   if (state.tab == tab_journal) {
     heading("Erfasste Rückmeldungen", 15);
@@ -232,7 +232,7 @@ void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& work
 }
 
 void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working,
-                               const gebaeude::Model& model) {
+                               const projekt::Book& model) {
   if (state.tab == tab_package && !state.package) {
     heading("Planstand für die Baustelle vorbereiten", 17);
     hint(
@@ -295,7 +295,7 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
       "weder Zeichnung noch BCF-Status.");
 }
 
-void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model,
+void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, const projekt::Book& model,
                      std::string_view locality, const std::function<void()>& bottom_row) {
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   heading("Baustelle", 21);
@@ -332,7 +332,7 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
 }
 
 std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working,
-                                                        const gebaeude::Model& model) {
+                                                        const projekt::Book& model) {
   std::vector<identitaet::Entry> entries = projekt::identity_entries(model, working);
   std::stable_sort(
       entries.begin(), entries.end(), [](const identitaet::Entry& a, const identitaet::Entry& b) {
@@ -359,7 +359,7 @@ void element_identity_grid(const std::function<void()>& rows) {
   ImGui::PopStyleVar();
 }
 
-void show_element_identity_list(const gebaeude::Items& working, const gebaeude::Model& model,
+void show_element_identity_list(const gebaeude::Items& working, const projekt::Book& model,
                                 float screen_width, float screen_height) {
   const float width = std::min(screen_width - 60, 730.0f);
   ImGui::PushItemWidth(width);
@@ -381,7 +381,7 @@ void show_element_identity_list(const gebaeude::Items& working, const gebaeude::
   ImGui::PopItemWidth();
 }
 
-void show_object_identifiers_window(const gebaeude::Model& model, const gebaeude::Items& working, bool& open,
+void show_object_identifiers_window(const projekt::Book& model, const gebaeude::Items& working, bool& open,
                                     float screen_width, float screen_height) {
   if (!open) return;
   ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);

@@ -53,25 +53,25 @@ void show_site_reply(const Reply& reply, const Index& index,
                      const std::optional<baustelle::SitePackage>& current,
                      const std::optional<std::string>& status);
 void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& working,
-                             const gebaeude::Model& model);
+                             const projekt::Book& model);
 void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working,
-                               const gebaeude::Model& model);
+                               const projekt::Book& model);
 // The header, the tabs, the package and feedback columns (clamp(0.36 × width, 290, 412) high), the message
 // line (the error, else the note, else that nothing is transferred) and the host's bottom row.
-void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model,
+void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, const projekt::Book& model,
                      std::string_view locality, const std::function<void()>& bottom_row = {});
 
 // Every element of the model, keys without "item/" first, then by the number after "/".
 std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working,
-                                                        const gebaeude::Model& model);
+                                                        const projekt::Book& model);
 // The striped three-column grid of the identities under its fixed identity, columns at least 143 points
 // wide, 18 points apart and rows 5 points apart; `rows` draws the rows inside it.
 void element_identity_grid(const std::function<void()>& rows);
-void show_element_identity_list(const gebaeude::Items& working, const gebaeude::Model& model,
+void show_element_identity_list(const gebaeude::Items& working, const projekt::Book& model,
                                 float screen_width, float screen_height);
 // The window "Objektkennungen" while `open` is set: its heading with "Schließen" above the identity list
 // sized from the screen. Either close clears `open`.
-void show_object_identifiers_window(const gebaeude::Model& model, const gebaeude::Items& working, bool& open,
+void show_object_identifiers_window(const projekt::Book& model, const gebaeude::Items& working, bool& open,
                                     float screen_width, float screen_height);
 
 // Titles of the long file jobs by kind (0 … 4); kind 1 names the report when its second record is present.

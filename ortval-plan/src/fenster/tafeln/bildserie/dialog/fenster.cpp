@@ -211,7 +211,7 @@ void show_adjustment_page(SeriesWindow& w) {
 
 SeriesWindow open_series_window(const app::EditorState& state) {
   SeriesWindow w;
-  w.saved_series = state.model.images;
+  w.saved_series = state.document.model.images;
   return w;
 }
 
@@ -537,8 +537,8 @@ void series_close_gesture(SeriesWindow& w) {
 
 SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow&) {
   SeriesJob job = series_job(SeriesJob::Kind::adopt_evidence);
-  job.project_path = state.last_project_path;
-  job.project_media = state.model.media;
+  job.project_path = state.session.last_project_path;
+  job.project_media = state.document.model.media;
   return job;
 }
 
@@ -550,9 +550,9 @@ SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w
   SeriesJob job = series_job(SeriesJob::Kind::evaluate_images);
   job.start = w.video_start_s;
   job.fps = w.video_fps;
-  if (!state.last_project_path) return job;
-  const std::string depot = aufnahme::depot_folder_for_plan(*state.last_project_path);
-  const auto media = project_series_media(state.model.media);
+  if (!state.session.last_project_path) return job;
+  const std::string depot = aufnahme::depot_folder_for_plan(*state.session.last_project_path);
+  const auto media = project_series_media(state.document.model.media);
   for (const std::string& digest : w.chosen_media)
     if (auto it = media.find(digest); it != media.end())
       job.media.push_back(stored_original_source(depot, *it->second, digest));
@@ -581,8 +581,8 @@ void save_series_report(SeriesWindow& w, const std::string& parent) {
 
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored) {
   SeriesJob job = series_job(SeriesJob::Kind::verify_evidence);
-  job.project_path = state.last_project_path;
-  job.project_media = state.model.media;
+  job.project_path = state.session.last_project_path;
+  job.project_media = state.document.model.media;
   job.stored = std::move(stored);
   return job;
 }
@@ -700,7 +700,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     studio::show_rich_text(studio::RichText{note, "", 13, w.notice_failure ? kFailure : kGrey});
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.c_str());
     const auto photo_adoption_row = [&] {
-      if (!state.last_project_path) {
+      if (!state.session.last_project_path) {
         if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked && w.save_project &&
             w.save_project(state))
           set_series_notice(w, false, "Projekt gesichert. Jetzt kann die Bildfolge übernommen werden.");
@@ -724,9 +724,9 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
         }
         ImGui::EndDisabled();
         ImGui::SameLine();
-        ImGui::BeginDisabled(!checked || !state.last_project_path);
-        if (studio::semi_choice_button(111, "Bericht …", false).clicked && state.last_project_path)
-          save_series_report(w, plattform::parent_folder(*state.last_project_path));
+        ImGui::BeginDisabled(!checked || !state.session.last_project_path);
+        if (studio::semi_choice_button(111, "Bericht …", false).clicked && state.session.last_project_path)
+          save_series_report(w, plattform::parent_folder(*state.session.last_project_path));
         ImGui::EndDisabled();
       }
     };
@@ -766,12 +766,12 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
   // The page never takes less room than the window body gives it, so the frame around it keeps its size.
   ImGui::BeginGroup();
   if (w.checking && w.open_series) {
-    const auto lines = series_check_lines(w, state.model.media);
+    const auto lines = series_check_lines(w, state.document.model.media);
     for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
       draw_panel_line(w, lines[i]);
     }
   } else if (w.open_series && w.mode == SeriesPage::lens) {
-    const LensPage page = lens_page(w, state.model.cameras);
+    const LensPage page = lens_page(w, state.document.model.cameras);
     for (std::size_t i = 0; i < page.lines.size(); ++i) {
       if (page.note_at == i) {
         if (page.offered && studio::semi_choice_button(200, "Diesem Bildsatz zuweisen", false).clicked)
@@ -791,7 +791,8 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
          CheckLine::Tone::grey,
          12});
     ImGui::Dummy(ImVec2(0, 10));
-    const bool project_media = state.last_project_path && !project_series_media(state.model.media).empty();
+    const bool project_media =
+        state.session.last_project_path && !project_series_media(state.document.model.media).empty();
     ImGui::BeginDisabled(!project_media);
     if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;
     ImGui::EndDisabled();
@@ -826,10 +827,10 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     if (studio::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
       request_series_job(w, series_job(SeriesJob::Kind::example));
   } else if (w.mode == SeriesPage::media) {
-    if (!state.last_project_path) {
+    if (!state.session.last_project_path) {
       w.mode = SeriesPage::fresh;
     } else {
-      const auto media = project_series_media(state.model.media);
+      const auto media = project_series_media(state.document.model.media);
       if (media.empty())
         draw_line(
             {"Im Projekt sind keine passenden Bilder oder Filme vorhanden.", CheckLine::Tone::grey, 12});
@@ -852,14 +853,15 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     }
   } else if (w.mode == SeriesPage::saved) {
     std::shared_ptr<const Selection> chosen;
-    if (state.last_project_path)
+    if (state.session.last_project_path)
       for (std::size_t i = w.saved_series.size(); i-- > 0;) {
         if (!w.saved_series[i]) continue;
         ImGui::PushID(static_cast<int>(i));
         if (ImGui::Button("Öffnen")) chosen = w.saved_series[i];
         ImGui::PopID();
         ImGui::SameLine();
-        draw_line({saved_series_line(i, *w.saved_series[i], state.model.media), CheckLine::Tone::ink, 14});
+        draw_line(
+            {saved_series_line(i, *w.saved_series[i], state.document.model.media), CheckLine::Tone::ink, 14});
         ImGui::Separator();
       }
     if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));

@@ -40,12 +40,13 @@ std::vector<const Item*> binding_item_choices(const Items& items, bool openings_
 }
 
 void assign_binding_item(BindingsWindow& w, NextPick slot, const Item& item, const Items& working,
-                         const Model& model) {
+                         const projekt::Book& model) {
   w.next = slot;
   pick_item_for_binding(w.pending, w.next, item, working, model);
 }
 
-void show_binding_item_list(const SlotRow& row, BindingsWindow& w, const Items& working, const Model& model) {
+void show_binding_item_list(const SlotRow& row, BindingsWindow& w, const Items& working,
+                            const projekt::Book& model) {
   const std::uint32_t chosen = slot_item(w, row.slot);
   for (const Item* item : binding_item_choices(working, row.openings_allowed)) {
     ImGui::PushID(static_cast<int>(item->id));
@@ -55,7 +56,8 @@ void show_binding_item_list(const SlotRow& row, BindingsWindow& w, const Items& 
   }
 }
 
-void show_binding_slot_row(const SlotRow& row, BindingsWindow& w, const Items& working, const Model& model) {
+void show_binding_slot_row(const SlotRow& row, BindingsWindow& w, const Items& working,
+                           const projekt::Book& model) {
   ImGui::PushID(row.slot == NextPick::a ? "slot-a" : "slot-b");
   const ImVec2 size(ImGui::CalcTextSize(row.caption.c_str()).x + 6, 0);
   if (ImGui::Selectable(row.caption.c_str(), w.next == row.slot, 0, size)) w.next = row.slot;

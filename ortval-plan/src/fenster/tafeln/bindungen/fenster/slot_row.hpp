@@ -18,7 +18,7 @@ std::vector<const Item*> binding_item_choices(const Items& items, bool openings_
 // Puts `item` into `slot`, re-measures the binding (a distance mode keeps the measured length as its
 // target) and arms the other slot.
 void assign_binding_item(BindingsWindow& w, NextPick slot, const Item& item, const Items& working,
-                         const Model& model);
+                         const projekt::Book& model);
 
 struct SlotRow {
   NextPick slot{NextPick::a};
@@ -27,8 +27,10 @@ struct SlotRow {
 };
 
 // The caption as a selectable label (selected while it is armed), then the 142-point box "bezug"+slot.
-void show_binding_slot_row(const SlotRow& row, BindingsWindow& w, const Items& working, const Model& model);
+void show_binding_slot_row(const SlotRow& row, BindingsWindow& w, const Items& working,
+                           const projekt::Book& model);
 // The list of the box; a choice arms the row's slot and assigns the item.
-void show_binding_item_list(const SlotRow& row, BindingsWindow& w, const Items& working, const Model& model);
+void show_binding_item_list(const SlotRow& row, BindingsWindow& w, const Items& working,
+                            const projekt::Book& model);
 
 }  // namespace ortval::bindungen

@@ -49,15 +49,15 @@ void sized_text(float size, const std::string& text, const ImVec4& colour) {
   ImGui::SetWindowFontScale(1.0f);
 }
 
-void remeasure(PendingBinding& p, const Items& items, const Model& model) {
+void remeasure(PendingBinding& p, const Items& items, const projekt::Book& model) {
   if (auto m = measure_pending_binding(p, items, model)) p.target = std::abs(m->d) * 1000.0;
 }
 
-std::size_t active_storey(const Model& model) {
+std::size_t active_storey(const projekt::Book& model) {
   return model.house ? std::size_t(model.house->active) : 0;
 }
 
-void draw_binding_canvas(BindingsWindow& w, const Items& working, const Model& model,
+void draw_binding_canvas(BindingsWindow& w, const Items& working, const projekt::Book& model,
                          const BindingPreview* preview, float height) {
   const ImVec2 size(std::max(ImGui::GetContentRegionAvail().x, 1.0f), std::max(height, 1.0f));
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -170,7 +170,7 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const Model& m
 }
 
 void feature_selector(const char* id, std::uint32_t item, AnchorFeature& feature, PendingBinding& p,
-                      const Items& working, const Model& model) {
+                      const Items& working, const projekt::Book& model) {
   const Item* it = find(working, item);
   if (!it || !distance_mode(p.mode)) return;
   ImGui::PushID(id);
@@ -191,7 +191,7 @@ void feature_selector(const char* id, std::uint32_t item, AnchorFeature& feature
   ImGui::PopID();
 }
 
-void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& model) {
+void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::Book& model) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 5));
   PendingBinding& p = w.pending;
   for (BindingMode m : {BindingMode::read, BindingMode::fixed, BindingMode::parallel, BindingMode::square}) {
@@ -258,13 +258,13 @@ std::string binding_list_label(const Link& link, const Items& items) {
   return text;
 }
 
-BindingsWindow open_bindings_window(const Items& working, const Model& model) {
+BindingsWindow open_bindings_window(const Items& working, const projekt::Book& model) {
   BindingsWindow w;
   w.snapshot = BindingSnapshot{working, gebaeude::clone_model(model)};
   return w;
 }
 
-std::vector<const Link*> active_storey_bindings(const Items& working, const Model& model) {
+std::vector<const Link*> active_storey_bindings(const Items& working, const projekt::Book& model) {
   auto groups = group_bindings_by_storey(model, working);
   if (!groups) return {};
   std::optional<std::size_t> storey;
@@ -296,7 +296,7 @@ bool sample_shortcut_offered(const Items& working) {
 
 namespace {
 
-void take_sample_shortcut(PendingBinding& pending, NextPick& next, const Model& model) {
+void take_sample_shortcut(PendingBinding& pending, NextPick& next, const projekt::Book& model) {
   PendingBinding p;
   p.a_item = 7;
   p.b_item = 8;
@@ -316,12 +316,12 @@ void take_sample_shortcut(PendingBinding& pending, NextPick& next, const Model& 
 
 }  // namespace
 
-void take_sample_shortcut(BindingsWindow& w, const Model& model) {
+void take_sample_shortcut(BindingsWindow& w, const projekt::Book& model) {
   take_sample_shortcut(w.pending, w.next, model);
 }
 
 void draw_bindings_header_actions(bool& close, const Items& working, PendingBinding& pending, NextPick& next,
-                                  const Model& model) {
+                                  const projekt::Book& model) {
   if (ImGui::Button("Schließen")) close = true;
   if (sample_shortcut_offered(working)) {
     ImGui::SameLine();
@@ -329,8 +329,8 @@ void draw_bindings_header_actions(bool& close, const Items& working, PendingBind
   }
 }
 
-void show_binding_list_rows(const std::vector<const Link*>& listed, const Items& working, const Model& model,
-                            PendingBinding& pending, NextPick& next) {
+void show_binding_list_rows(const std::vector<const Link*>& listed, const Items& working,
+                            const projekt::Book& model, PendingBinding& pending, NextPick& next) {
   for (const Link* l : listed)
     analyse::show_binding_row(*l, binding_list_label(*l, working), pending, next, working, model);
 }
@@ -370,7 +370,7 @@ void bindings_bottom_row(float width, const PendingBinding& pending, const std::
   bindings_apply_buttons(possible, pending, at_start, accept, close);
 }
 
-void show_bindings_window(BindingsWindow& w, const Items& working, const Model& model) {
+void show_bindings_window(BindingsWindow& w, const Items& working, const projekt::Book& model) {
   const PendingBinding at_start = w.pending;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
   sized_text(20, "Maßbindungen", studio::vec4(studio::text_navy));
@@ -426,18 +426,18 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const Model& 
 
 bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
   w.accept_requested = false;
-  if (!w.snapshot || !gebaeude::same_items(w.snapshot->working, state.items) ||
-      !gebaeude::models_equal(w.snapshot->model, state.model)) {
+  if (!w.snapshot || !gebaeude::same_items(w.snapshot->working, state.document.items) ||
+      !gebaeude::models_equal(w.snapshot->model, state.document.model)) {
     w.status = plan_changed_message;
     return false;
   }
-  auto preview = build_binding_preview(w.pending, state.items, state.model);
+  auto preview = build_binding_preview(w.pending, state.document.items, state.document.model);
   if (!preview) {
     w.status = preview.error().text;
     return false;
   }
-  if (gebaeude::same_items(preview->working, state.items) &&
-      gebaeude::models_equal(preview->model, state.model)) {
+  if (gebaeude::same_items(preview->working, state.document.items) &&
+      gebaeude::models_equal(preview->model, state.document.model)) {
     w.status = "Noch keine Änderung.";
     return false;
   }

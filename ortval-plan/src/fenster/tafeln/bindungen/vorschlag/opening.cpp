@@ -60,10 +60,10 @@ PendingBinding example_binding() {
 }  // namespace
 
 bool edit_open(const app::EditorState& s) {
-  if (s.open_proposal || s.assistant_order || s.placement) return true;
-  if (!s.selection.item || !s.selection.copy) return false;
-  const Item* stored = first_with_id(s.items, *s.selection.item);
-  return !stored || !(*stored == *s.selection.copy);
+  if (s.project_view.open_proposal || s.project_view.assistant_order || s.project_view.placement) return true;
+  if (!s.project_view.selection.item || !s.project_view.selection.copy) return false;
+  const Item* stored = first_with_id(s.document.items, *s.project_view.selection.item);
+  return !stored || !(*stored == *s.project_view.selection.copy);
 }
 
 bool has_binding_example(const app::Items& items) {
@@ -136,36 +136,37 @@ PendingBinding binding_from_existing(const bindungen::Link& link, const app::Ite
   return bindungen::pending_from_link(link, items);
 }
 
-void open_dimension_bindings(app::EditorState& s) {
+void open_dimension_bindings(app::EditorState& s,
+                             std::optional<std::shared_ptr<bindungen::BindingsWindow>>& slot) {
   if (edit_open(s)) return app::show_status_notice(s, "Zuerst die laufende Bearbeitung abschließen.", 1);
-  if (s.dialogs.bindings_window && *s.dialogs.bindings_window) return;
+  if (slot && *slot) return;
 
   const std::set<std::uint32_t> objects = studio::selected_objects(s);
   std::vector<std::uint32_t> selected;
-  if (s.selection.item) selected.push_back(*s.selection.item);
+  if (s.project_view.selection.item) selected.push_back(*s.project_view.selection.item);
   for (std::uint32_t id : objects)
-    if (!s.selection.item || id != *s.selection.item) selected.push_back(id);
+    if (!s.project_view.selection.item || id != *s.project_view.selection.item) selected.push_back(id);
 
   std::optional<PendingBinding> pending;
-  if (s.selection.item)
-    for (const bindungen::Link& l : s.model.constraints)
-      if (l.dim == *s.selection.item) {
-        pending = binding_from_existing(l, s.items);
+  if (s.project_view.selection.item)
+    for (const bindungen::Link& l : s.document.model.constraints)
+      if (l.dim == *s.project_view.selection.item) {
+        pending = binding_from_existing(l, s.document.items);
         break;
       }
-  if (!pending && has_binding_example(s.items) &&
+  if (!pending && has_binding_example(s.document.items) &&
       (selected.empty() || (selected.size() == 1 && selected[0] == 18)))
     pending = example_binding();
-  if (!pending) pending = default_binding_for_selection(s.items, selected);
-  if (auto m = bindungen::measure_pending_binding(*pending, s.items, s.model))
+  if (!pending) pending = default_binding_for_selection(s.document.items, selected);
+  if (auto m = bindungen::measure_pending_binding(*pending, s.document.items, s.document.model))
     pending->target = std::abs(m->d) * 1000.0;
 
-  auto window =
-      std::make_shared<bindungen::BindingsWindow>(bindungen::open_bindings_window(s.items, s.model));
+  auto window = std::make_shared<bindungen::BindingsWindow>(
+      bindungen::open_bindings_window(s.document.items, s.document.model));
   window->pending = *pending;
   window->next = bindungen::NextPick::b;
-  s.dialogs.bindings_window = std::move(window);
-  s.dialogs.bindings_open = true;
+  slot = std::move(window);
+  s.project_view.dialogs.bindings_open = true;
 }
 
 }  // namespace ortval::kontrolle

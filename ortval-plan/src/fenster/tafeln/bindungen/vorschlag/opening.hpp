@@ -3,11 +3,17 @@
 // both ends picked: the binding of a selected dimension, the example of the sample house, or one derived
 // from the selection and the plan (the nearest parallel wall or line, else the element's own length).
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "ortval-plan/src/daten/bindungen/link.hpp"
 #include "ortval-plan/src/dienste/bindungen/entwurf/pending.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+
+namespace ortval::bindungen {
+struct BindingsWindow;
+}
 
 namespace ortval::kontrolle {
 
@@ -26,8 +32,10 @@ bindungen::PendingBinding binding_from_existing(const bindungen::Link& link, con
 // selected item whose working copy differs from it): the guard of the bindings and of the reference overlay.
 bool edit_open(const app::EditorState& state);
 
-// Opens the bindings window on a snapshot of the plan with the proposal measured. Refused with a notice
-// while an assistant proposal, an order or another edit is open; an open window stays as it is.
-void open_dimension_bindings(app::EditorState& state);
+// Opens the bindings window in `window`, the slot the shell holds for it, on a snapshot of the plan with the
+// proposal measured. Refused with a notice while an assistant proposal, an order or another edit is open;
+// an open window stays as it is.
+void open_dimension_bindings(app::EditorState& state,
+                             std::optional<std::shared_ptr<bindungen::BindingsWindow>>& window);
 
 }  // namespace ortval::kontrolle

@@ -396,7 +396,7 @@ void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   }
 }
 
-TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude::Model& model,
+TargetCheck check_project_target(const gebaeude::Items& working, const projekt::Book& model,
                                  const ausgabe::Meta& meta, int target, bool italian) {
   const bool door = target == 0;
   TargetCheck out;
@@ -447,8 +447,8 @@ TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude:
   return out;
 }
 
-void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model,
-                       const ausgabe::Meta& meta, int target, bool italian) {
+void show_target_check(const gebaeude::Items& working, const projekt::Book& model, const ausgabe::Meta& meta,
+                       int target, bool italian) {
   const TargetCheck check = check_project_target(working, model, meta, target, italian);
   dialog_pieces::heading(check.heading, 14);
   dialog_pieces::coloured_text(check.summary, 12, kSecondary);
@@ -466,7 +466,8 @@ void show_office_preview(const OfficeDialogState& d, const app::EditorState* edi
   for (const std::string& line : lines) dialog_pieces::coloured_text(line, 12, kAccent);
   dialog_pieces::heading(pick(it, "Projektziele · alle Ebenen", "Obiettivi · tutti i piani"), 15);
   if (editor)
-    for (int target : {0, 1}) show_target_check(editor->items, editor->model, d.meta, target, it);
+    for (int target : {0, 1})
+      show_target_check(editor->document.items, editor->document.model, d.meta, target, it);
   dialog_pieces::heading(pick(it, "Regelhinweise · nicht prüfbar", "Regole · non verificabili"), 14);
   if (d.page != OfficePage::profile) {
     const std::size_t open =

@@ -53,10 +53,10 @@ struct TargetCheck {
   std::string summary;             // the count line, or "Nicht prüfbar · …"
   std::vector<std::string> below;  // at most three items under the target, shown in red
 };
-TargetCheck check_project_target(const gebaeude::Items& working, const gebaeude::Model& model,
+TargetCheck check_project_target(const gebaeude::Items& working, const projekt::Book& model,
                                  const ausgabe::Meta& meta, int target, bool italian);
-void show_target_check(const gebaeude::Items& working, const gebaeude::Model& model,
-                       const ausgabe::Meta& meta, int target, bool italian);
+void show_target_check(const gebaeude::Items& working, const projekt::Book& model, const ausgabe::Meta& meta,
+                       int target, bool italian);
 
 // A grid row: the label, then a 210-point single-line field taking at most `max_chars` characters.
 void labelled_text_field(const char* id, std::string_view label, std::string& text, std::size_t max_chars);

@@ -6,13 +6,13 @@
 
 namespace ortval::buero {
 
-OfficeSettings snapshot_office_settings(const app::EditorState& state) {
+OfficeSettings snapshot_office_settings(const app::Document& state) {
   return {state.model.meta, state.model.office};
 }
 
 OfficeDialogState open_office_dialog(const app::EditorState& state, bool italian) {
   OfficeDialogState d;
-  auto [meta, office] = snapshot_office_settings(state);
+  auto [meta, office] = snapshot_office_settings(state.document);
   d.base_meta = d.meta = std::move(meta);
   d.base_office = d.office = std::move(office);
   d.open = true;
@@ -26,11 +26,11 @@ bool office_settings_changed(const OfficeDialogState& d) {
 
 grundlage::Result<void> apply_office_settings(const OfficeDialogState& d, app::EditorState& state) {
   if (!d.confirming || !office_settings_changed(d)) return grundlage::fail("Änderungen zuerst prüfen.");
-  if (state.model.meta != d.base_meta || state.model.office != d.base_office)
+  if (state.document.model.meta != d.base_meta || state.document.model.office != d.base_office)
     return grundlage::fail("Der Planstand hat sich geändert. Vorlage neu öffnen.");
   if (auto ok = validate_project_meta(d.meta); !ok) return ok;
   if (auto ok = check_office_template(d.office); !ok) return ok;
-  app::Model model = state.model;
+  projekt::Book model = state.document.model;
   model.office = d.office;
   if (model.meta != d.meta) {
     model.releases.push_back(
@@ -38,7 +38,7 @@ grundlage::Result<void> apply_office_settings(const OfficeDialogState& d, app::E
     if (model.releases.size() > 100) model.releases.erase(model.releases.begin());
     model.meta = d.meta;
   }
-  return app::commit_model_change(state, state.items, std::move(model), false);
+  return app::commit_model_change(state, state.document.items, std::move(model), false);
 }
 
 grundlage::Result<void> write_template_file(const std::string& path, const Template& t) {

@@ -33,7 +33,7 @@ struct OfficeSettings {
   ausgabe::Meta meta;
   Office office;
 };
-OfficeSettings snapshot_office_settings(const app::EditorState& state);
+OfficeSettings snapshot_office_settings(const app::Document& state);
 // The window open on the profile page with base and edited copies of the project's settings.
 OfficeDialogState open_office_dialog(const app::EditorState& state, bool italian);
 // The window is open and its edited settings differ from the ones it opened with.

@@ -36,7 +36,7 @@ const gebaeude::Item* find_id(const gebaeude::Items& items, std::uint32_t id) {
 }
 
 // The one selected object, as the office commands read it.
-std::optional<std::uint32_t> single_selection(const app::EditorState& editor) {
+std::optional<std::uint32_t> single_selection(const app::ProjectView& editor) {
   if (editor.plan_interaction.selected.size() > 1) return std::nullopt;
   return editor.selection.item;
 }
@@ -49,7 +49,7 @@ double item_width(const gebaeude::Item& it) {
 
 VoiceCommandState open_voice_commands(const app::EditorState& editor) {
   VoiceCommandState s;
-  if (const auto selected = single_selection(editor)) {
+  if (const auto selected = single_selection(editor.project_view)) {
     s.had_selection = true;
     s.selected_id = *selected;
   }
@@ -131,19 +131,21 @@ void push_line(SelectionPreview& preview, std::string_view line) {
 grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorState& editor,
                                                               std::string_view text, bool italian,
                                                               bool output_proposal_open) {
-  auto command = parse_office_command({editor.model, editor.items, single_selection(editor)}, text);
+  auto command = parse_office_command(
+      {editor.document.model, editor.document.items, single_selection(editor.project_view)}, text);
   if (!command) return std::unexpected(command.error());
   SelectionPreview p{*command, {}, {}, std::nullopt, {}};
-  const std::string storey = editor.model.house
-                                 ? gebaeude::storey_label(editor.model, editor.model.house->active.value)
-                                 : std::string("EG");
+  const std::string storey =
+      editor.document.model.house
+          ? gebaeude::storey_label(editor.document.model, editor.document.model.house->active.value)
+          : std::string("EG");
   const auto joined = [](const std::vector<std::string>& labels) {
     std::string out;
     for (const std::string& l : labels) out += (out.empty() ? "" : ", ") + l;
     return out;
   };
   if (const auto* sel = std::get_if<Select>(&*command)) {
-    const gebaeude::Item* found = find_id(editor.items, sel->object);
+    const gebaeude::Item* found = find_id(editor.document.items, sel->object);
     if (!found) return grundlage::fail("Bauteil fehlt.");
     p.title = pick(italian, "Auswahl", "Selezione");
     std::string line = office_item_label(*found, italian) + "   ·   " + storey;
@@ -153,7 +155,7 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
     push_line(p,
               pick(italian, "Nur auswählen. Geometrie unverändert.", "Solo selezione. Geometria invariata."));
   } else if (const auto* m = std::get_if<SetMeasure>(&*command)) {
-    const gebaeude::Item* found = find_id(editor.items, m->object);
+    const gebaeude::Item* found = find_id(editor.document.items, m->object);
     if (!found) return grundlage::fail("Objekt fehlt.");
     gebaeude::Item changed = *found;
     double old_value = 0;
@@ -185,21 +187,22 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
       return grundlage::fail(std::string(pick(italian, "Maß unverändert.", "Misura invariata.")));
     // A width cannot be set on an object without length: there is no axis to stretch.
     if (m->measure == TargetMeasure::width && old_value <= 0) return grundlage::fail("Objekt fehlt.");
-    auto updated =
-        umformen::update_dependent_geometry(editor.items,
-                                            {kern::SetOp{changed}},
-                                            editor.keep_wall_joints,
-                                            gebaeude::highest_item_id(editor.model.house, editor.items));
+    auto updated = umformen::update_dependent_geometry(
+        editor.document.items,
+        {kern::SetOp{changed}},
+        editor.view.keep_wall_joints,
+        gebaeude::highest_item_id(editor.document.model.house, editor.document.items));
     if (!updated) return std::unexpected(updated.error());
     auto checked = app::validate_object_list(editor, std::move(*updated));
     if (!checked) return std::unexpected(checked.error());
     const char* prefix = changed.kind == Kind::wall ? "W-" : changed.kind == Kind::door ? "T-" : "F-";
     p.title = std::string(prefix) + (m->object < 10 ? "0" : "") + std::to_string(m->object);
-    const std::uint64_t unit = editor.model.office.unit;
+    const std::uint64_t unit = editor.document.model.office.unit;
     push_line(p,
               std::string(label) + "    " + korrektur::format_length_unit(unit, old_value * 1000) +
                   "   →   " + korrektur::format_length_unit(unit, m->value * 1000));
-    if (const auto others = affected_labels(editor.items, *checked, m->object, italian); !others.empty())
+    if (const auto others = affected_labels(editor.document.items, *checked, m->object, italian);
+        !others.empty())
       push_line(p,
                 std::string(pick(italian, "Auch betroffen", "Anche interessati")) + "   " + joined(others));
     push_line(p,
@@ -213,16 +216,17 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
   } else if (const auto* group = std::get_if<DetailGroup>(&*command)) {
     p.title = pick(italian, "Detailgruppe", "Gruppo dettagli");
     push_line(p, p.title + "   ·   " + std::to_string(group->windows.size()));
-    for (std::size_t n = 0; n < gebaeude::storey_count(editor.model); ++n) {
-      const gebaeude::Items* list = gebaeude::model_storey_items(editor.model, editor.items, n);
+    for (std::size_t n = 0; n < gebaeude::storey_count(editor.document.model); ++n) {
+      const gebaeude::Items* list =
+          gebaeude::model_storey_items(editor.document.model, editor.document.items, n);
       if (!list) continue;
       std::vector<std::string> labels;
       for (const gebaeude::Item& it : *list)
         if (group->windows.contains(it.id)) labels.push_back(office_item_label(it, italian));
       if (labels.empty()) continue;
-      const std::string name = editor.model.house ? gebaeude::storey_label(editor.model, n)
-                               : n == 0           ? std::string("EG")
-                                                  : std::to_string(n) + ". OG";
+      const std::string name = editor.document.model.house ? gebaeude::storey_label(editor.document.model, n)
+                               : n == 0                    ? std::string("EG")
+                                                           : std::to_string(n) + ". OG";
       push_line(p, name + "   ·   " + joined(labels));
     }
     push_line(p,
@@ -237,9 +241,9 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
                                               "Completare prima la proposta di stampa.")));
     p.title = pick(italian, "Planausgabe", "Tavole");
     push_line(p, p.title);
-    push_line(
-        p,
-        output_summary_text(editor.model.meta, italian) + "   →   " + output_summary_text(out.meta, italian));
+    push_line(p,
+              output_summary_text(editor.document.model.meta, italian) + "   →   " +
+                  output_summary_text(out.meta, italian));
     push_line(p,
               pick(italian,
                    "Die Ausgabe öffnet sich zur Prüfung. Es wird keine Datei geschrieben.",
@@ -296,7 +300,7 @@ bool can_check_voice_order(const VoiceCommandState& state) {
 
 void check_voice_order(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   if (!can_check_voice_order(state)) return;
-  const auto selected = single_selection(editor);
+  const auto selected = single_selection(editor.project_view);
   const bool same = selected ? state.had_selection && state.selected_id == *selected : !state.had_selection;
   state.proposal.reset();
   if (!same) {
@@ -353,8 +357,7 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
 }
 
 // The item the window was opened on, as long as it is still in the working list.
-std::string voice_reference_text(const VoiceCommandState& state, const app::EditorState& editor,
-                                 bool italian) {
+std::string voice_reference_text(const VoiceCommandState& state, const app::Document& editor, bool italian) {
   const std::string storey = editor.model.house
                                  ? gebaeude::storey_label(editor.model, editor.model.house->active.value)
                                  : std::string("EG");
@@ -391,7 +394,7 @@ void show_voice_header(VoiceCommandState& state, bool italian) {
 void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   const bool running = state.dictation.has_value();
   // One microphone: another dictation of the editor keeps this one from starting.
-  const bool other_dictation = editor.dictation_channel.has_value();
+  const bool other_dictation = editor.session.dictation_channel.has_value();
   ImGui::BeginDisabled(running || other_dictation);
   const bool dictate = dialog_pieces::plain_choice_button(
       running ? pick(italian, "Diktat läuft …###diktat", "Dettatura …###diktat")
@@ -411,7 +414,7 @@ void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& edit
 
 void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   const bool running = state.dictation.has_value();
-  dialog_pieces::heading(voice_reference_text(state, editor, italian), 15, dialog_pieces::kAccent);
+  dialog_pieces::heading(voice_reference_text(state, editor.document, italian), 15, dialog_pieces::kAccent);
   dialog_pieces::coloured_text(pick(italian,
                                     "Auftrag eintippen oder einmalig bis zu 8 s diktieren.",
                                     "Scrivi un comando o detta una volta per 8 s al massimo."),
@@ -450,7 +453,7 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
   ImGui::BeginDisabled(running);
   ImGui::PushStyleColor(ImGuiCol_Button, studio::col32(studio::pale_grey_blue));
   ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::muted));
-  for (const std::string& example : voice_examples(editor.items, italian)) {
+  for (const std::string& example : voice_examples(editor.document.items, italian)) {
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     const ImVec2 text = ImGui::CalcTextSize(example.c_str());
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
@@ -468,7 +471,7 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
 }
 
 void show_command_preview(const VoiceCommandState& state, const app::EditorState& editor, bool italian) {
-  const auto selected = single_selection(editor);
+  const auto selected = single_selection(editor.project_view);
   std::vector<std::string> lines;
   if (state.proposal) {
     lines.push_back(state.proposal->title);
@@ -478,7 +481,7 @@ void show_command_preview(const VoiceCommandState& state, const app::EditorState
   const float thumbnail = std::clamp(ImGui::GetContentRegionAvail().y - 120, 80.0f, 180.0f);
   dialog_pieces::voice_selection_panel(
       {state.proposal.has_value(),
-       &editor.items,
+       &editor.document.items,
        selected ? std::span<const std::uint32_t>(&*selected, 1) : std::span<const std::uint32_t>{},
        state.proposal ? &state.proposal->items : nullptr,
        std::move(lines),

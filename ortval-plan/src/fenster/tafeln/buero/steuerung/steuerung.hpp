@@ -89,8 +89,7 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian);
 
 // "Bezug   ·   EG   ·   Tür T04": the active storey and the object the window was opened on, or "Keine
 // Auswahl" without one or once it has left the working list.
-std::string voice_reference_text(const VoiceCommandState& state, const app::EditorState& editor,
-                                 bool italian);
+std::string voice_reference_text(const VoiceCommandState& state, const app::Document& editor, bool italian);
 
 // The window's pieces: title row with the dictation badge and, at its right end, the dictation language
 // (locked while a dictation runs); the order column, the preview column.

@@ -51,7 +51,7 @@ std::optional<std::string> write_directly(const std::filesystem::path& path, std
   return std::nullopt;
 }
 
-bool floor_plan_order_running(const app::EditorState& s) {
+bool floor_plan_order_running(const app::ProjectView& s) {
   return s.assistant_order.has_value();
 }
 
@@ -109,11 +109,11 @@ std::optional<NavigationMode> navigation_mode_from_word(std::string_view word) {
   return std::nullopt;
 }
 
-NavigationMode navigation_mode_of(const app::EditorState& s) {
+NavigationMode navigation_mode_of(const app::EditorView& s) {
   return navigation_mode_from_word(s.navigation_mode).value_or(NavigationMode::automatic);
 }
 
-bool side_area_open(const app::EditorState& s) {
+bool side_area_open(const app::EditorView& s) {
   const app::ViewFlags& v = s.views;
   return v.section_view || v.plan_output_view || v.stair_design_view || v.services_view ||
          v.detail_orders_view;
@@ -140,10 +140,10 @@ NavigationToggle navigation_toggle(NavigationMode mode, float w, bool side) {
 }
 
 void set_navigation_mode(app::EditorState& s, NavigationMode mode) {
-  s.navigation_mode = std::string(navigation_mode_word(mode));
-  if (s.navigation_file) {
-    const std::string json = "\"" + s.navigation_mode + "\"";
-    if (auto problem = write_directly(*s.navigation_file, json))
+  s.view.navigation_mode = std::string(navigation_mode_word(mode));
+  if (s.session.navigation_file) {
+    const std::string json = "\"" + s.view.navigation_mode + "\"";
+    if (auto problem = write_directly(*s.session.navigation_file, json))
       app::show_status_notice(
           s,
           "Navigation für dieses Fenster geändert. Speichern der Einstellung fehlgeschlagen. " + *problem,
@@ -161,11 +161,11 @@ float project_title_width(float available, bool narrow) {
 }
 
 std::string project_title_text(const app::EditorState& s) {
-  const bool changed = s.restored_work_state || app::has_unsaved_changes(s);
-  return s.project_title + (changed ? "  •" : "");
+  const bool changed = s.document.restored_work_state || app::has_unsaved_changes(s.document);
+  return s.document.project_title + (changed ? "  •" : "");
 }
 
-std::string revision_label(const app::EditorState& s) {
+std::string revision_label(const app::Document& s) {
   if (!s.current_file) return "Entwurf";
   return "Rev. " + std::to_string(s.current_file->revision.number);
 }
@@ -219,7 +219,7 @@ std::optional<FileEntry> file_menu(app::EditorState& s, bool detail_editor_open)
   }
   if (!chosen) return std::nullopt;
   ImGui::CloseCurrentPopup();
-  if (*chosen == FileEntry::output && floor_plan_order_running(s)) {
+  if (*chosen == FileEntry::output && floor_plan_order_running(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 1);
     return std::nullopt;
   }
@@ -279,10 +279,10 @@ bool brand_button(bool compact) {
 BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_open, bool account_active) {
   BarChoice out;
   const bool narrow = w < narrow_below;
-  const bool side = side_area_open(s);
-  const bool order = floor_plan_order_running(s);
+  const bool side = side_area_open(s.view);
+  const bool order = floor_plan_order_running(s.project_view);
 
-  const NavigationToggle toggle = navigation_toggle(navigation_mode_of(s), w, side);
+  const NavigationToggle toggle = navigation_toggle(navigation_mode_of(s.view), w, side);
   if (icon_button(navigation_icon, toggle.tooltip, false)) set_navigation_mode(s, toggle.next);
   ImGui::SameLine();
   if (brand_button(narrow) && !order) out.action = BarAction::choose_project;
@@ -305,7 +305,7 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, muted);
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(revision_label(s).c_str());
+    ImGui::TextUnformatted(revision_label(s.document).c_str());
     ImGui::PopStyleColor();
     tooltip("Zuletzt lokal gesicherter Projektstand");
   }
@@ -346,7 +346,7 @@ BarChoice save_button(app::EditorState& s, bool enabled, bool narrow, bool detai
 }
 
 BarChoice top_bar_end(app::EditorState& s, bool narrow, bool detail_editor_open, bool account_active) {
-  BarChoice out = save_button(s, !floor_plan_order_running(s), narrow, detail_editor_open);
+  BarChoice out = save_button(s, !floor_plan_order_running(s.project_view), narrow, detail_editor_open);
   ImGui::SameLine();
   if (icon_button(account_icon, "KI und Konto", account_active)) out.action = BarAction::account;
   return out;

@@ -18,10 +18,10 @@ enum class NavigationMode : std::uint8_t { automatic, text, symbols, off };
 std::string_view navigation_mode_word(NavigationMode mode);
 std::optional<NavigationMode> navigation_mode_from_word(std::string_view word);
 // The editor keeps the word; anything else reads as automatic.
-NavigationMode navigation_mode_of(const app::EditorState& state);
+NavigationMode navigation_mode_of(const app::EditorView& state);
 
 // A side area is open: section, plan output, stair design, services or detail orders.
-bool side_area_open(const app::EditorState& state);
+bool side_area_open(const app::EditorView& state);
 
 struct NavigationToggle {
   std::string_view tooltip;
@@ -40,7 +40,7 @@ float project_title_width(float available, bool narrow);
 // The title, with "  •" while the project has unsaved changes (a restored work state counts as changed).
 std::string project_title_text(const app::EditorState& state);
 // "Rev. 4" for a bound project file, else "Entwurf".
-std::string revision_label(const app::EditorState& state);
+std::string revision_label(const app::Document& state);
 
 enum class FileEntry : std::uint8_t {
   blank,

@@ -200,16 +200,16 @@ bool show_element_edit_header(app::EditorState& state, bool changed) {
   if (changed && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Änderung zuerst anwenden oder zurücksetzen.");
   ImGui::SameLine();
-  const std::size_t active = state.model.house ? std::size_t(state.model.house->active) : 0;
-  ImGui::TextColored(secondary, "%s", gebaeude::storey_label(state.model, active).c_str());
-  if (back && !changed) studio::reset_plan_interaction(state);
+  const std::size_t active = state.document.model.house ? std::size_t(state.document.model.house->active) : 0;
+  ImGui::TextColored(secondary, "%s", gebaeude::storey_label(state.document.model, active).c_str());
+  if (back && !changed) studio::reset_plan_interaction(state.project_view);
   return back && !changed;
 }
 
 ElementEditRequests show_element_edit_form(app::EditorState& state, const gebaeude::Item& remembered,
                                            const std::function<void()>& palette) {
   ElementEditRequests out;
-  const bool changed = element_edit_changed(state.items, remembered);
+  const bool changed = element_edit_changed(state.document.items, remembered);
   out.back = show_element_edit_header(state, changed);
   if (out.back) return out;
   ImGui::Dummy(ImVec2(0, 8));
@@ -223,41 +223,43 @@ ElementEditRequests show_element_edit_form(app::EditorState& state, const gebaeu
 }
 
 void follow_element_pick(app::EditorState& state) {
-  app::ElementEdit& edit = state.element_edit;
-  const std::optional<std::uint32_t> pick = state.selection.item;
+  app::ElementEdit& edit = state.project_view.element_edit;
+  const std::optional<std::uint32_t> pick = state.project_view.selection.item;
   if (pick == edit.pick) return;
   edit.pick = pick;
   if (!pick) return;
-  auto it = std::find_if(
-      state.items.begin(), state.items.end(), [&](const gebaeude::Item& i) { return i.id == *pick; });
-  if (it == state.items.end()) return;
+  auto it = std::find_if(state.document.items.begin(),
+                         state.document.items.end(),
+                         [&](const gebaeude::Item& i) { return i.id == *pick; });
+  if (it == state.document.items.end()) return;
   edit.on = true;
   edit.remembered = *it;
 }
 
 StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::function<void()>& palette) {
   StoreyPanelRequests out;
-  if (!state.model.house) return out;
+  if (!state.document.model.house) return out;
   follow_element_pick(state);
-  if (state.element_edit.on && state.element_edit.remembered && !state.pending_storey_inputs) {
+  if (state.project_view.element_edit.on && state.project_view.element_edit.remembered &&
+      !state.project_view.pending_storey_inputs) {
     // A copy: the palette may change the state the remembered element lives in.
-    const gebaeude::Item remembered = *state.element_edit.remembered;
+    const gebaeude::Item remembered = *state.project_view.element_edit.remembered;
     const ElementEditRequests asked = show_element_edit_form(state, remembered, palette);
     if (asked.back) {
-      state.element_edit.on = false;
-      state.element_edit.remembered.reset();
+      state.project_view.element_edit.on = false;
+      state.project_view.element_edit.remembered.reset();
     }
     if (asked.edit_in_plan) out.search_element = remembered.id;
     return out;
   }
-  const House& house = *state.model.house;
+  const House& house = *state.document.model.house;
   const std::size_t active = house.active;
 
   show_heading_with_note("Geschosse", "OK Fertigfußboden");
   show_storey_picker(state);
-  if (!state.model.house || state.model.house->active != active) return out;
+  if (!state.document.model.house || state.document.model.house->active != active) return out;
   if (ImGui::Button("Geschosse anordnen …")) {
-    state.dialogs.storey_arrangement_open = true;
+    state.project_view.dialogs.storey_arrangement_open = true;
     return out;
   }
 
@@ -293,7 +295,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
   ImGui::Separator();
 
   const StoreyInputs baseline = inputs_from_house(house);
-  StoreyInputs working = state.pending_storey_inputs.value_or(baseline);
+  StoreyInputs working = state.project_view.pending_storey_inputs.value_or(baseline);
   const std::string name = storey_name(house, active);
   show_height_reference_section(working, house);
 
@@ -302,11 +304,11 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
   show_clear_height_steps(working, active, house.levels.size());
 
   if (working == baseline) {
-    state.pending_storey_inputs.reset();
+    state.project_view.pending_storey_inputs.reset();
     if (std::string line = storey_height_line(house); !line.empty()) secondary_text(line);
   } else {
-    state.pending_storey_inputs = working;
-    auto change = apply_storey_inputs(state.items, state.model, working);
+    state.project_view.pending_storey_inputs = working;
+    auto change = apply_storey_inputs(state.document.items, state.document.model, working);
     if (!change) {
       push_size(nullptr, 13);
       ImGui::PushStyleColor(ImGuiCol_Text, error_red);
@@ -325,7 +327,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
       }
     }
     if (ImGui::Button("Eingaben zurücksetzen")) {
-      state.pending_storey_inputs.reset();
+      state.project_view.pending_storey_inputs.reset();
       return out;
     }
   }
@@ -337,7 +339,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
     const float stamp_width = std::max(60.0f, ImGui::GetContentRegionAvail().x * 0.45f);
     ImGui::BeginGroup();
     ImGui::BeginChild("stempel", ImVec2(stamp_width, 91), false, ImGuiWindowFlags_NoScrollbar);
-    outline_stamp_preview(working.outline, state.items, house);
+    outline_stamp_preview(working.outline, state.document.items, house);
     ImGui::EndChild();
     ImGui::EndGroup();
     ImGui::SameLine();
@@ -353,19 +355,19 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
     outline = show_outline_body(working, active, house.levels.size());
   ImGui::PopID();
   if (outline.outline_from_walls_requested) {
-    if (auto built = outline_from_walls(working, state.items); !built)
+    if (auto built = outline_from_walls(working, state.document.items); !built)
       app::show_status_notice(state, built.error().text, 1);
     else
       outline.outline_changed = true;
   }
   // Pending from now on, so the next frame previews the consequences of the new outline.
-  if (outline.outline_changed) state.pending_storey_inputs = working;
+  if (outline.outline_changed) state.project_view.pending_storey_inputs = working;
 
   ImGui::Separator();
   show_heading_with_note("Anschluss", junction_note(active));
-  const bool has_wall = std::any_of(state.items.begin(), state.items.end(), [](const gebaeude::Item& it) {
-    return it.kind == gebaeude::Kind::wall;
-  });
+  const bool has_wall = std::any_of(state.document.items.begin(),
+                                    state.document.items.end(),
+                                    [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::wall; });
   if (!has_wall) {
     secondary_text("Zeichne eine Außenwand für die Detailansicht.");
   } else {
@@ -377,25 +379,25 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
 }
 
 void show_view_tab(app::EditorState& state, const std::function<void(const app::Rect&)>& side_view) {
-  if (!state.model.house) return;
+  if (!state.document.model.house) return;
   const auto started = std::chrono::steady_clock::now();
-  show_building_model_header(*state.model.house);
-  show_building_summary(*state.model.house);
+  show_building_model_header(*state.document.model.house);
+  show_building_summary(*state.document.model.house);
   const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();
   app::Rect region;
   region.min_x = at.x;
   region.min_y = at.y;
   region.max_x = at.x + std::max(room.x, 0.0f);
   region.max_y = at.y + std::max(room.y, 0.0f);
-  state.view_tab_region = region;
+  state.view.view_tab_region = region;
   if (side_view) {
     // The side view shows the active storey alone; the plan field's own choice stays as it was.
-    const bool single = state.view3d.single_storey;
-    state.view3d.single_storey = true;
+    const bool single = state.view.view3d.single_storey;
+    state.view.view3d.single_storey = true;
     side_view(region);
-    state.view3d.single_storey = single;
+    state.view.view3d.single_storey = single;
   }
-  state.frame_timing.insert_or_assign(
+  state.view.frame_timing.insert_or_assign(
       "Ansicht",
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
@@ -403,10 +405,10 @@ void show_view_tab(app::EditorState& state, const std::function<void(const app::
 StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const std::function<void()>& palette,
                                            const std::function<void(const app::Rect&)>& side_view) {
   StoreyPanelRequests out;
-  if (!state.model.house) return out;
+  if (!state.document.model.house) return out;
   if (ImGui::BeginTabBar("##seitenreiter")) {
     if (ImGui::BeginTabItem("Geschosse")) {
-      const std::string scroll_id = "##geschoss-" + std::to_string(state.model.house->active);
+      const std::string scroll_id = "##geschoss-" + std::to_string(state.document.model.house->active);
       if (ImGui::BeginChild(scroll_id.c_str())) out = show_storey_panel(state, palette);
       ImGui::EndChild();
       ImGui::EndTabItem();
@@ -421,17 +423,17 @@ StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const std::f
 }
 
 void show_storey_picker(app::EditorState& state) {
-  if (!state.model.house) {
+  if (!state.document.model.house) {
     if (ImGui::Button("Gebäude anlegen")) storey_picker_create_building(state);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Platten aus geschlossenen Außenwandachsen ableiten");
     return;
   }
   std::optional<std::size_t> chosen;
   ImGui::SetNextItemWidth(82);
-  if (ImGui::BeginCombo("##geschosswahl", storey_picker_caption(state).c_str())) {
-    for (const auto& entry : gebaeude::storey_pick_list(*state.model.house)) {
+  if (ImGui::BeginCombo("##geschosswahl", storey_picker_caption(state.document).c_str())) {
+    for (const auto& entry : gebaeude::storey_pick_list(*state.document.model.house)) {
       ImGui::PushID(static_cast<int>(entry.value));
-      if (ImGui::Selectable(entry.text.c_str(), entry.value == state.model.house->active))
+      if (ImGui::Selectable(entry.text.c_str(), entry.value == state.document.model.house->active))
         chosen = entry.value;
       ImGui::PopID();
     }
@@ -441,8 +443,8 @@ void show_storey_picker(app::EditorState& state) {
 }
 
 void show_storey_removal_window(app::EditorState& state) {
-  auto& slot = state.dialogs.storey_removal;
-  if (!slot || !state.model.house) return;
+  auto& slot = state.project_view.dialogs.storey_removal;
+  if (!slot || !state.document.model.house) return;
   const char* title = "Geschoss löschen##entfernen";
   if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -454,7 +456,7 @@ void show_storey_removal_window(app::EditorState& state) {
           title, nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar)) {
     ImGui::PushID(static_cast<int>(slot->storey));
     clicked = show_storey_removal_dialog(
-        state.model, state.items, slot->storey, slot->plan, slot->message, slot->width);
+        state.document.model, state.document.items, slot->storey, slot->plan, slot->message, slot->width);
     ImGui::PopID();
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) clicked = RemovalButton::cancel;
     if (clicked != RemovalButton::none) ImGui::CloseCurrentPopup();

@@ -129,8 +129,8 @@ bool show_height_reference_section(StoreyInputs& inputs, const House& house) {
 }
 
 void edit_slab_edge_by_hand(app::EditorState& state, std::optional<std::size_t> n) {
-  if (!state.model.house) return;
-  if (auto wall = app::find_slab_edge_wall(state, n.value_or(state.model.house->active)))
+  if (!state.document.model.house) return;
+  if (auto wall = app::find_slab_edge_wall(state, n.value_or(state.document.model.house->active)))
     studio::focus_plan_element(state, *wall);
   else
     app::show_status_notice(state, "Für den Anschluss fehlt eine passende Wand.", 1);

@@ -41,7 +41,7 @@ const stufen::Stair* stair_from_below(const gebaeude::House& house, std::size_t 
   return it == house.stairs.end() ? nullptr : &*it;
 }
 
-std::size_t kept_stamps(const gebaeude::Model& m) {
+std::size_t kept_stamps(const projekt::Book& m) {
   return std::size_t(
       std::count_if(m.rooms.records.begin(), m.rooms.records.end(), [](const raeume::Record& r) {
         return r.state == raeume::RecordState::review;
@@ -50,8 +50,8 @@ std::size_t kept_stamps(const gebaeude::Model& m) {
 
 }  // namespace
 
-RemovalSummary storey_removal_summary(const Items& items, const gebaeude::Model& current,
-                                      const gebaeude::House& house, const gebaeude::Model& preview,
+RemovalSummary storey_removal_summary(const Items& items, const projekt::Book& current,
+                                      const gebaeude::House& house, const projekt::Book& preview,
                                       std::size_t n) {
   RemovalSummary out;
   if (n >= house.levels.size()) return out;
@@ -116,9 +116,8 @@ void summary_row(const std::string& label, const std::string& value) {
   ImGui::EndGroup();
 }
 
-void show_storey_removal_summary(const Items& items, const gebaeude::Model& current,
-                                 const gebaeude::House& house, const gebaeude::Model& preview,
-                                 std::size_t n) {
+void show_storey_removal_summary(const Items& items, const projekt::Book& current,
+                                 const gebaeude::House& house, const projekt::Book& preview, std::size_t n) {
   const RemovalSummary s = storey_removal_summary(items, current, house, preview, n);
   for (const SummaryRow& r : s.rows) summary_row(r.label, r.value);
   if (s.object_lines.empty()) return;
@@ -205,8 +204,8 @@ void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude:
                 1.4f);
 }
 
-RemovalButton show_storey_removal_dialog(const gebaeude::Model& current, const Items& working, std::size_t n,
-                                         const std::optional<gebaeude::Model>& plan,
+RemovalButton show_storey_removal_dialog(const projekt::Book& current, const Items& working, std::size_t n,
+                                         const std::optional<projekt::Book>& plan,
                                          const std::optional<std::string>& message, float& width) {
   const gebaeude::House& house = *current.house;
   width = removal_dialog_width(ImGui::GetContentRegionAvail().x);

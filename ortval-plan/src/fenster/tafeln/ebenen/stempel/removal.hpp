@@ -24,13 +24,13 @@ struct RemovalSummary {
 };
 
 // `items` is storey n's list (the working list when n is active); `preview` the model without it.
-RemovalSummary storey_removal_summary(const Items& items, const gebaeude::Model& current,
-                                      const gebaeude::House& house, const gebaeude::Model& preview,
+RemovalSummary storey_removal_summary(const Items& items, const projekt::Book& current,
+                                      const gebaeude::House& house, const projekt::Book& preview,
                                       std::size_t n);
 
 // Draws the card into the current window.
-void show_storey_removal_summary(const Items& items, const gebaeude::Model& current,
-                                 const gebaeude::House& house, const gebaeude::Model& preview, std::size_t n);
+void show_storey_removal_summary(const Items& items, const projekt::Book& current,
+                                 const gebaeude::House& house, const projekt::Book& preview, std::size_t n);
 void summary_row(const std::string& label, const std::string& value);
 
 // Dialog width (available − 90 within 340 … 554) and the summary's maximum height (available − 390 within
@@ -62,8 +62,8 @@ void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude:
 
 enum class RemovalButton : std::uint8_t { none, cancel, remove };
 // The plan holds the house after the removal once it is ready; a message disables removing.
-RemovalButton show_storey_removal_dialog(const gebaeude::Model& current, const Items& working, std::size_t n,
-                                         const std::optional<gebaeude::Model>& plan,
+RemovalButton show_storey_removal_dialog(const projekt::Book& current, const Items& working, std::size_t n,
+                                         const std::optional<projekt::Book>& plan,
                                          const std::optional<std::string>& message, float& width);
 
 }  // namespace ortval::ebenen::stempel

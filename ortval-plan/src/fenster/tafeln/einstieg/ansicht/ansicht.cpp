@@ -121,14 +121,14 @@ EntryResponse draw_command_entry(const CommandCatalogueEntry& e, std::string_vie
 
 StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) {
   StartViewOutcome out;
-  const bool has_backup = state.latest_local_save.has_value();
-  const bool has_last = state.last_project_path && !state.last_project_path->empty();
+  const bool has_backup = state.session.latest_local_save.has_value();
+  const bool has_last = state.session.last_project_path && !state.session.last_project_path->empty();
   const auto choose_row = [&](std::size_t row) {
-    state.start_dialog.selection = row;
+    state.session.start_dialog.selection = row;
     out.choice = StartChoice{entry_of(row).command, std::nullopt};
   };
 
-  std::string& query = state.start_dialog.search;
+  std::string& query = state.session.start_dialog.search;
   // While searching, Esc leaves the search instead of closing the view.
   const bool banner_closed = draw_start_banner();
   out.closed = banner_closed && !(!query.empty() && escape_pressed());
@@ -143,15 +143,15 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
   ImGui::Dummy(ImVec2(0, 4));
 
   if (!searching) {
-    for (const StartAction& a : start_actions(state.last_project_path, has_backup)) {
+    for (const StartAction& a : start_actions(state.session.last_project_path, has_backup)) {
       const EntryResponse r = draw_command_entry(entry_of(a.row), a.subtitle, false, a.enabled);
       if (r.hovered && !a.hover.empty()) ImGui::SetTooltip("%s", a.hover.c_str());
       if (r.clicked) choose_row(a.row);
     }
     ImGui::Dummy(ImVec2(0, 4));
-    netze::show_start_actions(state.start_dialog.pending_action);
+    netze::show_start_actions(state.session.start_dialog.pending_action);
     // The row only asks; the start window opens the file command or goes to its own search.
-    switch (std::exchange(state.start_dialog.pending_action, StartWindowAction::none)) {
+    switch (std::exchange(state.session.start_dialog.pending_action, StartWindowAction::none)) {
       case StartWindowAction::open_file:
         if (const CommandCatalogueEntry* open = find_command("Datei öffnen"))
           choose_row(static_cast<std::size_t>(open - command_catalogue().data()));
@@ -171,7 +171,8 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
     return out;
   }
 
-  const StartSearch found = search_start_view(state.model, state.items, query, has_last, has_backup);
+  const StartSearch found =
+      search_start_view(state.document.model, state.document.items, query, has_last, has_backup);
   const std::size_t count = found.commands.size() + (found.element ? 1 : 0);
   if (view.highlighted_query != query) {
     view.highlight = 0;

@@ -63,17 +63,21 @@ std::string objects(std::size_t n) {
 std::variant<std::monostate, app::Items, std::string> drag_result(const app::EditorState& s,
                                                                   const kern::Op& op, bool keep_wall_joints) {
   auto r = umformen::update_dependent_geometry(
-      s.items, {op}, keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
+      s.document.items,
+      {op},
+      keep_wall_joints,
+      gebaeude::highest_item_id(s.document.model.house, s.document.items));
   if (!r) return r.error().text;
   return std::move(*r);
 }
 
 void open_offset_by_drag(app::EditorState& s, const FieldInput& in) {
-  app::PlanInteraction& pi = s.plan_interaction;
+  app::PlanInteraction& pi = s.project_view.plan_interaction;
   Pt start = pi.press;
   if (in.snap_enabled && !in.alt)
-    start =
-        kern::find_snap_point(s.items, start.x, start.y, snap_points / in.zoom, in.grid_step, false, 0).point;
+    start = kern::find_snap_point(
+                s.document.items, start.x, start.y, snap_points / in.zoom, in.grid_step, false, 0)
+                .point;
   pi.offset = {};
   pi.offset.state = app::OffsetInput::State::following;
   pi.offset.start = start;
@@ -83,11 +87,11 @@ void open_offset_by_drag(app::EditorState& s, const FieldInput& in) {
 
 // What a drag start opens; true when it opened a window or the offset input.
 bool open_on_drag_start(app::EditorState& s, const FieldInput& in) {
-  app::PlanInteraction& pi = s.plan_interaction;
-  auto hit = kern::pick_item(s.items, pi.press.x, pi.press.y, press_hit_points / in.zoom);
+  app::PlanInteraction& pi = s.project_view.plan_interaction;
+  auto hit = kern::pick_item(s.document.items, pi.press.x, pi.press.y, press_hit_points / in.zoom);
   bool window = false, offset = false;
   if (!pi.selected.empty() && hit) {
-    bool selected = gruppe::expand_group_selection(s.items, pi.selected).contains(*hit);
+    bool selected = gruppe::expand_group_selection(s.document.items, pi.selected).contains(*hit);
     window = in.shift;
     offset = selected && !in.shift;
   } else {
@@ -125,7 +129,7 @@ void shift_click(app::EditorState& s, const FieldInput& in) {
   if (!in.hover_hit) return;
   const Item* item = find_item(app::shown_items(s), *in.hover_hit);
   if (!item) return;
-  if (auto opening = opening_follows_selection(*item, s))
+  if (auto opening = opening_follows_selection(*item, s.project_view))
     return app::show_status_notice(s,
                                    std::string(gebaeude::kind_word(opening->kind)) + " " +
                                        std::to_string(opening->id) + " folgt der gewählten Wand " +
@@ -138,9 +142,9 @@ void shift_click(app::EditorState& s, const FieldInput& in) {
 
 void start_element_drag(app::EditorState& s, const FieldInput& in) {
   const Pt press = in.press_origin.value_or(in.pointer);
-  auto hit = kern::pick_item(s.items, press.x, press.y, press_hit_points / in.zoom);
-  if (s.selection.item)
-    if (const Item* sel = find_item(s.items, *s.selection.item);
+  auto hit = kern::pick_item(s.document.items, press.x, press.y, press_hit_points / in.zoom);
+  if (s.project_view.selection.item)
+    if (const Item* sel = find_item(s.document.items, *s.project_view.selection.item);
         sel && (sel->kind == Kind::wall || sel->kind == Kind::line || sel->kind == Kind::circle ||
                 sel->kind == Kind::dim)) {
       std::optional<app::DragPart> part;
@@ -151,17 +155,17 @@ void start_element_drag(app::EditorState& s, const FieldInput& in) {
       if (part) {
         std::uint32_t id = sel->id;
         studio::select_plan_element(s, id);  // resets the interaction and refreshes the copy
-        s.placement = app::Placement{s.items, press, id, *part};
+        s.project_view.placement = app::Placement{s.document.items, press, id, *part};
         return;
       }
     }
   studio::select_plan_element(s, hit);
-  if (hit) s.placement = app::Placement{s.items, press, *hit, app::DragPart::Whole};
+  if (hit) s.project_view.placement = app::Placement{s.document.items, press, *hit, app::DragPart::Whole};
 }
 
 void update_element_drag(app::EditorState& s, const FieldInput& in) {
-  app::Placement& p = *s.placement;
-  const Item* it = find_item(s.items, p.id);
+  app::Placement& p = *s.project_view.placement;
+  const Item* it = find_item(s.document.items, p.id);
   if (!it) return;
   if (p.part != app::DragPart::Whole) {
     Item moved = *it;
@@ -180,9 +184,10 @@ void update_element_drag(app::EditorState& s, const FieldInput& in) {
   double dx = in.pointer.x - p.press.x, dy = in.pointer.y - p.press.y;
   if (in.snap_enabled && !in.alt) {
     const Pt end = dist(it->a, in.pointer) <= dist(it->b, in.pointer) ? it->a : it->b;
-    Pt snapped = kern::find_snap_point(
-                     s.items, end.x + dx, end.y + dy, snap_points / in.zoom, in.grid_step, true, it->id)
-                     .point;
+    Pt snapped =
+        kern::find_snap_point(
+            s.document.items, end.x + dx, end.y + dy, snap_points / in.zoom, in.grid_step, true, it->id)
+            .point;
     dx = snapped.x - end.x;
     dy = snapped.y - end.y;
   }
@@ -191,8 +196,8 @@ void update_element_drag(app::EditorState& s, const FieldInput& in) {
 }
 
 void finish_element_drag(app::EditorState& s) {
-  auto result = std::move(s.placement->result);
-  s.placement.reset();
+  auto result = std::move(s.project_view.placement->result);
+  s.project_view.placement.reset();
   if (auto* items = std::get_if<app::Items>(&result)) {
     if (auto ok = app::apply_checked_change(s, std::move(*items)); !ok)
       app::show_status_notice(s, ok.error().text, 1);
@@ -204,8 +209,8 @@ void finish_element_drag(app::EditorState& s) {
 }  // namespace
 
 std::set<std::uint32_t> current_selection_ids(const app::EditorState& s) {
-  std::set<std::uint32_t> ids = s.plan_interaction.selected;
-  if (s.selection.item) ids.insert(*s.selection.item);
+  std::set<std::uint32_t> ids = s.project_view.plan_interaction.selected;
+  if (s.project_view.selection.item) ids.insert(*s.project_view.selection.item);
   return ids;
 }
 
@@ -213,12 +218,12 @@ std::set<std::uint32_t> window_selection_ids(const app::EditorState& s, const ap
   std::set<std::uint32_t> ids;
   if (w.add) ids = current_selection_ids(s);
   const SelectionFrame frame{w.start, w.current};
-  for (const Item& it : s.items)
+  for (const Item& it : s.document.items)
     if (item_in_selection_frame(frame, it)) toggle_selection(ids, it.id);
   return ids;
 }
 
-std::optional<app::Item> opening_follows_selection(const app::Item& item, const app::EditorState& s) {
+std::optional<app::Item> opening_follows_selection(const app::Item& item, const app::ProjectView& s) {
   const auto& selected = s.plan_interaction.selected;
   if (selected.empty() || s.open_proposal) return std::nullopt;
   if (item.kind != Kind::door && item.kind != Kind::window) return std::nullopt;
@@ -232,14 +237,16 @@ std::optional<std::uint32_t> double_click_target(std::optional<std::uint32_t> hi
 }
 
 bool selection_secondary_click(app::EditorState& s) {
-  if (s.plan_interaction.selected.empty() && !s.plan_interaction.window) return false;
-  studio::reset_plan_interaction(s);
+  if (s.project_view.plan_interaction.selected.empty() && !s.project_view.plan_interaction.window)
+    return false;
+  studio::reset_plan_interaction(s.project_view);
   return true;
 }
 
 bool run_selection_steps(app::EditorState& s, const FieldInput& in) {
-  if (s.open_proposal || s.tool != app::EditorTool::Select || s.placement) return false;
-  app::PlanInteraction& pi = s.plan_interaction;
+  if (s.project_view.open_proposal || s.view.tool != app::EditorTool::Select || s.project_view.placement)
+    return false;
+  app::PlanInteraction& pi = s.project_view.plan_interaction;
   bool handled = false;
 
   if (in.primary_pressed) {
@@ -269,28 +276,28 @@ bool run_selection_steps(app::EditorState& s, const FieldInput& in) {
 }
 
 void run_element_drag(app::EditorState& s, const FieldInput& in, bool handled) {
-  if (s.open_proposal || s.tool != app::EditorTool::Select) return;
-  if (!s.placement && !handled && in.drag_started && in.primary_down) start_element_drag(s, in);
-  if (!s.placement) return;
+  if (s.project_view.open_proposal || s.view.tool != app::EditorTool::Select) return;
+  if (!s.project_view.placement && !handled && in.drag_started && in.primary_down) start_element_drag(s, in);
+  if (!s.project_view.placement) return;
   if (in.primary_down || in.drag_stopped) update_element_drag(s, in);
   if (in.drag_stopped || in.primary_released) finish_element_drag(s);
 }
 
 std::string selection_window_label(const app::EditorState& s) {
-  const auto& w = s.plan_interaction.window;
+  const auto& w = s.project_view.plan_interaction.window;
   if (!w) return {};
   return std::string(w->current.x >= w->start.x ? "Vollständig" : "Kreuzend") + "   ·   " +
          objects(studio::selected_objects(s).size());
 }
 
-std::string offset_pointer_label(const app::EditorState& s) {
+std::string offset_pointer_label(const app::ProjectView& s) {
   const app::OffsetInput& o = s.plan_interaction.offset;
   if (!o.active() || !o.pick_in_plan) return {};
   if (o.state == app::OffsetInput::State::open) return "Bezugspunkt setzen";
   return "X " + decimals3(o.dx, true) + "    Y " + decimals3(o.dy, true) + " m";
 }
 
-std::string offset_summary_label(const app::EditorState& s, bool preview_failed) {
+std::string offset_summary_label(const app::ProjectView& s, bool preview_failed) {
   const app::OffsetInput& o = s.plan_interaction.offset;
   if (!o.active()) return {};
   bool failed = preview_failed && std::hypot(o.dx, o.dy) >= 1e-8;
@@ -299,12 +306,12 @@ std::string offset_summary_label(const app::EditorState& s, bool preview_failed)
 }
 
 std::string element_drag_label(const app::EditorState& s, std::string_view snap_label) {
-  if (!s.placement) return {};
-  const app::Placement& p = *s.placement;
+  if (!s.project_view.placement) return {};
+  const app::Placement& p = *s.project_view.placement;
   if (std::holds_alternative<std::string>(p.result)) return "Ungültige Position";
   const auto* items = std::get_if<app::Items>(&p.result);
   const Item* now = items ? find_item(*items, p.id) : nullptr;
-  const Item* before = find_item(s.items, p.id);
+  const Item* before = find_item(s.document.items, p.id);
   if (!now || !before) return {};
   if (p.part != app::DragPart::Whole) return decimals3(dist(now->a, now->b), false) + " m";
   return gebaeude::component_label(*now) + "   ·   " + std::string(snap_label) + "\nVersatz   " +

@@ -41,7 +41,7 @@ std::set<std::uint32_t> window_selection_ids(const app::EditorState& state,
                                              const app::SelectionWindow& window);
 
 // The item, when it is a door or window carried by a wall of the multiple selection.
-std::optional<app::Item> opening_follows_selection(const app::Item& item, const app::EditorState& state);
+std::optional<app::Item> opening_follows_selection(const app::Item& item, const app::ProjectView& state);
 
 // The id to bring into the detail panel on a double click: a wall, or a window in its wall.
 std::optional<std::uint32_t> double_click_target(std::optional<std::uint32_t> hit, const app::Items& items);
@@ -59,8 +59,8 @@ void run_element_drag(app::EditorState& state, const FieldInput& in, bool handle
 
 // On-field labels of the gestures; numbers with a decimal comma.
 std::string selection_window_label(const app::EditorState& state);
-std::string offset_pointer_label(const app::EditorState& state);
-std::string offset_summary_label(const app::EditorState& state, bool preview_failed);
+std::string offset_pointer_label(const app::ProjectView& state);
+std::string offset_summary_label(const app::ProjectView& state, bool preview_failed);
 std::string element_drag_label(const app::EditorState& state, std::string_view snap_label);
 
 }  // namespace ortval::flaeche

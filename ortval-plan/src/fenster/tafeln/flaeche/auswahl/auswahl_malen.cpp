@@ -69,12 +69,12 @@ void paint_ghost(ImDrawList* p, const GestureFrame& f, const Item& it, Pt shift,
 }
 
 void paint_offset(ImDrawList* p, const app::EditorState& s, const GestureFrame& f) {
-  const app::OffsetInput& o = s.plan_interaction.offset;
+  const app::OffsetInput& o = s.project_view.plan_interaction.offset;
   const bool failed = f.offset_preview_failed;
   const Pt shift{o.dx, o.dy};
-  const auto ids = gruppe::expand_group_selection(s.items, s.plan_interaction.selected);
+  const auto ids = gruppe::expand_group_selection(s.document.items, s.project_view.plan_interaction.selected);
   const Item* first = nullptr;
-  for (const Item& it : s.items)
+  for (const Item& it : s.document.items)
     if (ids.contains(it.id)) {
       if (!first) first = &it;
       if (std::hypot(o.dx, o.dy) < 1e-8 || (o.copy && !failed)) continue;
@@ -101,26 +101,26 @@ void paint_offset(ImDrawList* p, const app::EditorState& s, const GestureFrame& 
     ImVec2 q = at(f, *f.pointer);
     p->AddCircleFilled(q, 4.5f, studio::col32(studio::white));
     p->AddCircle(q, 4.5f, teal, 0, 1.7f);
-    paint_label_box(p, f.field, q.x + 13, q.y + 12, offset_pointer_label(s), teal);
+    paint_label_box(p, f.field, q.x + 13, q.y + 12, offset_pointer_label(s.project_view), teal);
   }
   const bool shows_failure = failed && std::hypot(o.dx, o.dy) >= 1e-8;
   paint_label_box(p,
                   f.field,
                   f.field.min_x + 12,
                   f.field.min_y + 12,
-                  offset_summary_label(s, failed),
+                  offset_summary_label(s.project_view, failed),
                   shows_failure ? red : navy);
 }
 
 }  // namespace
 
 void paint_selection_gestures(ImDrawList* p, const app::EditorState& s, const GestureFrame& f) {
-  if (s.open_proposal) return;
-  if (const auto& w = s.plan_interaction.window) paint_window(p, s, f, *w);
-  if (s.plan_interaction.offset.active()) paint_offset(p, s, f);
-  if (s.placement && f.pointer) {
+  if (s.project_view.open_proposal) return;
+  if (const auto& w = s.project_view.plan_interaction.window) paint_window(p, s, f, *w);
+  if (s.project_view.plan_interaction.offset.active()) paint_offset(p, s, f);
+  if (s.project_view.placement && f.pointer) {
     ImVec2 q = at(f, *f.pointer);
-    const bool refused = std::holds_alternative<std::string>(s.placement->result);
+    const bool refused = std::holds_alternative<std::string>(s.project_view.placement->result);
     std::string text = element_drag_label(s, f.snap_label);
     if (!text.empty()) paint_label_box(p, f.field, q.x + 14, q.y + 16, text, refused ? red : teal);
   }

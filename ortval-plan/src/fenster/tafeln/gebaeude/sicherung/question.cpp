@@ -38,7 +38,7 @@ std::string pending_action_title(const app::OpenSource& action) {
 }
 
 bool offers_keep_work_state(const app::EditorState& state, bool detail_jobs) {
-  return state.work_state_store && (app::has_unsaved_changes(state) || detail_jobs);
+  return state.session.work_state_store && (app::has_unsaved_changes(state.document) || detail_jobs);
 }
 
 void unsaved_choice_buttons(std::optional<UnsavedChoice>& choice, bool detail_jobs) {
@@ -56,10 +56,11 @@ void show_unsaved_changes_dialog(const app::OpenSource& action, const app::Edito
                                  const UnsavedContext& context, std::optional<UnsavedChoice>& choice) {
   ImGui::Dummy(ImVec2(492, 0));
   dialog_pieces::heading(pending_action_title(action), 20);
-  dialog_pieces::heading(state.project_title, 15, dialog_pieces::kInk);
+  dialog_pieces::heading(state.document.project_title, 15, dialog_pieces::kInk);
   ImGui::TextWrapped("%s",
-                     app::has_unsaved_changes(state) ? "Das Modell enthält ungespeicherte Änderungen."
-                                                     : "Das übernommene Modell ist unverändert.");
+                     app::has_unsaved_changes(state.document)
+                         ? "Das Modell enthält ungespeicherte Änderungen."
+                         : "Das übernommene Modell ist unverändert.");
   if (context.open_drafts) ImGui::TextWrapped("Offene Fenster enthalten noch nicht übernommene Arbeit.");
   if (context.detail_jobs)
     ImGui::TextWrapped(

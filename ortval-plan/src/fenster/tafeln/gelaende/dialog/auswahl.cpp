@@ -69,7 +69,7 @@ bool comparison_filter_chips(std::uint8_t& filter, std::span<const std::uint8_t>
   return changed;
 }
 
-void series_dialog_footer(bool& close, const app::EditorState& editor, bool& all_storeys) {
+void series_dialog_footer(bool& close, const app::Document& editor, bool& all_storeys) {
   if (ImGui::Button("Schließen")) close = true;
   const auto& house = editor.model.house;
   if (!house || house->levels.size() <= 1) return;

@@ -20,6 +20,6 @@ std::size_t filter_chip_count(std::uint8_t mask, std::span<const std::uint8_t> r
 bool comparison_filter_chips(std::uint8_t& filter, std::span<const std::uint8_t> rows);
 
 // "Schließen" and, with more than one storey, "Alle Geschosse" or the active storey.
-void series_dialog_footer(bool& close, const app::EditorState& editor, bool& all_storeys);
+void series_dialog_footer(bool& close, const app::Document& editor, bool& all_storeys);
 
 }  // namespace ortval::gelaende

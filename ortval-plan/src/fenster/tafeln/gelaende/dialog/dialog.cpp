@@ -67,7 +67,7 @@ TerrainDialogState new_terrain_dialog_state(const Site& site) {
   return s;
 }
 
-TerrainDialogState new_terrain_dialog_state(const app::Items& storey_items, const gebaeude::Model& model) {
+TerrainDialogState new_terrain_dialog_state(const app::Items& storey_items, const projekt::Book& model) {
   TerrainDialogState s = new_terrain_dialog_state(model.site);
   s.start.emplace(gebaeude::clone_model(model), storey_items);
   return s;
@@ -447,7 +447,7 @@ grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& st
 }
 
 // Asks the editor's chooser for the file; the pick is read on a later frame by take_picked_site_files.
-void open_site_file(const TerrainDialogState& state, app::EditorState& editor, bool update) {
+void open_site_file(const TerrainDialogState& state, app::Session& editor, bool update) {
   const bool free = state.free_mode;
   if (update)
     studio::ask_for_file(editor.file_chooser, free_update_tag, "OBJ aktualisieren", {{"obj", {"obj"}}});
@@ -460,7 +460,7 @@ void open_site_file(const TerrainDialogState& state, app::EditorState& editor, b
 
 namespace {
 
-void take_picked_site_files(TerrainDialogState& state, app::EditorState& editor) {
+void take_picked_site_files(TerrainDialogState& state, app::Session& editor) {
   if (auto path = studio::take_picked_file(editor.file_chooser, terrain_tag))
     read_site_file(state, false, *path);
   if (auto path = studio::take_picked_file(editor.file_chooser, free_tag))
@@ -488,12 +488,12 @@ void free_matrix_row(Free& mesh, int r) {
 void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
                           const planbuch_editor::SaveFileDialog& save_dialog) {
   const bool free = state.free_mode;
-  take_picked_site_files(state, editor);
-  if (ImGui::Button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor, false);
+  take_picked_site_files(state, editor.session);
+  if (ImGui::Button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor.session, false);
   if (free) {
     ImGui::SameLine();
     ImGui::BeginDisabled(!state.site.free);
-    if (ImGui::Button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor, true);
+    if (ImGui::Button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor.session, true);
     ImGui::EndDisabled();
   }
   ImGui::SameLine();

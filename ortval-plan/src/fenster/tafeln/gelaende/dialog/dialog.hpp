@@ -28,12 +28,12 @@ struct TerrainDialogState {
   float pitch = 0.66f;
   bool adopt_variant{};
   // The plan the study was opened on; adoption is refused once the plan moved on from it.
-  std::optional<std::pair<gebaeude::Model, app::Items>> start;
+  std::optional<std::pair<projekt::Book, app::Items>> start;
 };
 
 TerrainDialogState new_terrain_dialog_state(const Site& site);
 // The dialog on the project: a copy of its site, with the plan kept as the starting state.
-TerrainDialogState new_terrain_dialog_state(const app::Items& storey_items, const gebaeude::Model& model);
+TerrainDialogState new_terrain_dialog_state(const app::Items& storey_items, const projekt::Book& model);
 // The working terrain triangulated again (empty when it fails its check); pick, notice and error cleared.
 void refresh_terrain_view(TerrainDialogState& state);
 // The working terrain differs from the project's: the earthworks wait until it is adopted or dropped.
@@ -95,7 +95,7 @@ void draw_free_reference_panel(TerrainDialogState& state);
 void draw_free_unit_row(std::string& unit);
 // "Gelände-CSV öffnen", "OBJ öffnen" or (update) "OBJ aktualisieren": asks the editor's chooser; the picked
 // file is read into the working site on a later frame of the tool bar.
-void open_site_file(const TerrainDialogState& state, app::EditorState& editor, bool update);
+void open_site_file(const TerrainDialogState& state, app::Session& editor, bool update);
 
 // "Standort" with the mode choice "Gelände und Varianten" / "Freiform"; a change clears `adopt_variant`.
 void show_terrain_dialog_header(TerrainDialogState& state);

@@ -63,18 +63,21 @@ const std::string* assigned_area(const Structure& s, const std::string& referenc
 }  // namespace
 
 grundlage::Result<StructureDialog> open_structure_dialog(const app::EditorState& state) {
-  if (state.assistant_order || state.open_proposal)
+  if (state.project_view.assistant_order || state.project_view.open_proposal)
     return grundlage::fail("Den laufenden Auftrag zuerst prüfen.");
   StructureDialog d;
-  d.structure = d.baseline = state.model.structure;
-  d.labels = gebaeude::reference_labels(
-      state.items, state.model, state.selection.item.has_value(), state.selection.item.value_or(0));
-  if (state.selection.item)
-    d.picked_ref = identitaet::item_element_ref(state.model.identities, *state.selection.item);
-  else
+  d.structure = d.baseline = state.document.model.structure;
+  d.labels = gebaeude::reference_labels(state.document.items,
+                                        state.document.model,
+                                        state.project_view.selection.item.has_value(),
+                                        state.project_view.selection.item.value_or(0));
+  if (state.project_view.selection.item)
     d.picked_ref =
-        identitaet::storey_ref(state.model.identities,
-                               state.model.house ? static_cast<std::uint64_t>(state.model.house->active) : 0);
+        identitaet::item_element_ref(state.document.model.identities, *state.project_view.selection.item);
+  else
+    d.picked_ref = identitaet::storey_ref(
+        state.document.model.identities,
+        state.document.model.house ? static_cast<std::uint64_t>(state.document.model.house->active) : 0);
   std::optional<std::string> first;
   if (const std::string* area = assigned_area(d.structure, d.picked_ref))
     first = *area;
@@ -258,12 +261,13 @@ void structure_detail_rows(StructureDialog& d) {
 }
 
 grundlage::Result<void> apply_structure_dialog(const StructureDialog& d, app::EditorState& state) {
-  if (state.assistant_order || state.open_proposal || !(state.model.structure == d.baseline))
+  if (state.project_view.assistant_order || state.project_view.open_proposal ||
+      !(state.document.model.structure == d.baseline))
     return grundlage::fail(changed_meanwhile);
   if (auto ok = validate_project_structure(d.structure); !ok) return ok;
-  gebaeude::Model model = gebaeude::clone_model(state.model);
+  projekt::Book model = gebaeude::clone_model(state.document.model);
   model.structure = d.structure;
-  return app::commit_model_change(state, state.items, std::move(model), false);
+  return app::commit_model_change(state, state.document.items, std::move(model), false);
 }
 
 void show_structure_columns(StructureDialog& d, float editor_height) {

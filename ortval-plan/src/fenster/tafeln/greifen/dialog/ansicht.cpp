@@ -336,7 +336,7 @@ void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const G
 
 }  // namespace
 
-grundlage::Result<GripScene> build_grip_scene(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<GripScene> build_grip_scene(const gebaeude::Items& items, const projekt::Book& model,
                                               const WallContext& wall, const Size& m,
                                               const std::optional<raum::SharedGpuState>& gpu) {
   gebaeude::Item opening = wall.original;
@@ -371,7 +371,7 @@ grundlage::Result<GripScene> build_grip_scene(const gebaeude::Items& items, cons
   return GripScene{build_up->pieces, build_up->details, std::move(*preview)};
 }
 
-void update_grip_scene(GripViewState& s, const gebaeude::Items& items, const gebaeude::Model& model,
+void update_grip_scene(GripViewState& s, const gebaeude::Items& items, const projekt::Book& model,
                        const WallContext& wall, const Size& size,
                        const std::optional<raum::SharedGpuState>& gpu) {
   const auto fit = check_opening_fits(wall, size);
@@ -479,7 +479,7 @@ void grip_view_toolbar(GripViewState& s, float available_width) {
 }
 
 GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const gebaeude::Items& items,
-                              const gebaeude::Model& model, const Size& size, Anchor anchor, Hold hold,
+                              const projekt::Book& model, const Size& size, Anchor anchor, Hold hold,
                               std::uint8_t focused, bool interactive, float width, float height) {
   GripViewResult result;
   grip_view_toolbar(s, width);

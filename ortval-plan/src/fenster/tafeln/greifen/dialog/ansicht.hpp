@@ -18,13 +18,6 @@
 
 namespace ortval::greifen {
 
-struct GripScene {
-  std::vector<raum::LayerPiece> layers;  // plan corners in metres, heights above the floor
-  std::map<std::uint32_t, raum::OpeningDetail>
-      openings;                           // by opening id: offset, half depth, joint, sill depth
-  raum::werkstueck::BodyPreview preview;  // in coordinates relative to the wall start
-};
-
 struct GripViewResult {
   bool changed{};
   Size size;                    // valid with `changed`
@@ -33,12 +26,12 @@ struct GripViewResult {
 
 // The wall with the opening at the measures `m`, or "Ungültige Wandanschlüsse.", "Leere Wand. Aufbau und
 // Rohbaumaße prüfen." or "Das Wandprofil fehlt.". `gpu` only where the scene may go to the graphics card.
-grundlage::Result<GripScene> build_grip_scene(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<GripScene> build_grip_scene(const gebaeude::Items& items, const projekt::Book& model,
                                               const WallContext& wall, const Size& m,
                                               const std::optional<raum::SharedGpuState>& gpu);
 // The fit check into the state's message, then a scene for the working measures while they fit, or for the
 // stored ones while none exists; a failed build leaves its message and any earlier scene.
-void update_grip_scene(GripViewState& s, const gebaeude::Items& items, const gebaeude::Model& model,
+void update_grip_scene(GripViewState& s, const gebaeude::Items& items, const projekt::Book& model,
                        const WallContext& wall, const Size& size,
                        const std::optional<raum::SharedGpuState>& gpu);
 // "3D · Grafikkarte" or "3D · Prozessor" while the view holds a scene, else empty.
@@ -62,7 +55,7 @@ void raster_combo(double& raster);
 
 void grip_view_toolbar(GripViewState& s, float available_width);
 GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const gebaeude::Items& items,
-                              const gebaeude::Model& model, const Size& size, Anchor anchor, Hold hold,
+                              const projekt::Book& model, const Size& size, Anchor anchor, Hold hold,
                               std::uint8_t focused, bool interactive, float width, float height);
 
 }  // namespace ortval::greifen

@@ -77,19 +77,19 @@ grundlage::Result<OpeningEdit> open_opening_edit(const app::EditorState& editor,
   e.values = e.context.prior;
   e.scroll_to_top = true;
   e.entry_text = format_mm_number(e.values.width);
-  e.storey_openings = list_storey_openings(editor.items);
+  e.storey_openings = list_storey_openings(editor.document.items);
   return e;
 }
 
 void select_opening(app::EditorState& editor, std::uint32_t opening_id) {
-  studio::reset_plan_interaction(editor);
+  studio::reset_plan_interaction(editor.project_view);
   const gebaeude::Items& shown = app::shown_items(editor);
   auto found = std::find_if(shown.begin(), shown.end(), [&](const Item& i) { return i.id == opening_id; });
   if (found != shown.end()) {
-    editor.selection.item = opening_id;
-    editor.selection.copy = *found;
+    editor.project_view.selection.item = opening_id;
+    editor.project_view.selection.copy = *found;
   } else {
-    editor.selection = {};
+    editor.project_view.selection = {};
   }
 }
 
@@ -281,7 +281,7 @@ void step_back_opening_dialog(OpeningEdit& e, app::EditorState& editor) {
     e.panel_shown = true;
   } else if (e.dictation) {
     // Emptying the editor's slot stops the recording; its late text is discarded.
-    editor.dictation_channel.reset();
+    editor.session.dictation_channel.reset();
     e.dictation = false;
     e.info = "Diktat verworfen.";
   } else if (e.order_mode) {
@@ -306,14 +306,15 @@ void request_close_opening_edit(OpeningEdit& e) {
 
 bool opening_still_current(const OpeningEdit& e, const app::EditorState& editor) {
   const WallContext& c = e.context;
-  if (editor.stamp.state != c.revision || editor.stamp.changes != c.epoch) return false;
-  if (editor.model.meta.uid != c.uid) return false;
-  const std::uint64_t storey = editor.model.house ? std::uint64_t(editor.model.house->active) : 0;
+  if (editor.document.stamp.state != c.revision || editor.document.stamp.changes != c.epoch) return false;
+  if (editor.document.model.meta.uid != c.uid) return false;
+  const std::uint64_t storey =
+      editor.document.model.house ? std::uint64_t(editor.document.model.house->active) : 0;
   if (storey != c.floor) return false;
-  if (editor.selection.item != c.original.id) return false;
+  if (editor.project_view.selection.item != c.original.id) return false;
   if (!check_no_pending_change(editor)) return false;
   auto find = [&](std::uint32_t id) -> const Item* {
-    for (const Item& it : editor.items)
+    for (const Item& it : editor.document.items)
       if (it.id == id) return &it;
     return nullptr;
   };
@@ -340,7 +341,7 @@ grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::Edi
   auto cancel = grundlage::new_cancel_flag();
   try {
     std::thread(local_opening_order_thread,
-                editor.local_model,
+                editor.session.local_model,
                 e.order_text,
                 e.values,
                 e.anchor,
@@ -399,15 +400,15 @@ void poll_opening_release(OpeningEdit& e, const app::EditorState& editor,
 }  // namespace
 
 bool start_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
-  if (!e.order_mode || e.dictation || e.pending_local || editor.dictation_channel) return false;
+  if (!e.order_mode || e.dictation || e.pending_local || editor.session.dictation_channel) return false;
   app::start_dictation(editor, false);
-  e.dictation = editor.dictation_channel.has_value();
+  e.dictation = editor.session.dictation_channel.has_value();
   return e.dictation;
 }
 
 void take_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
   if (!e.dictation) return;
-  auto message = umformen::take_editor_dictation(editor);
+  auto message = umformen::take_editor_dictation(editor.session);
   if (!message) return;
   e.dictation = false;
   clear_texts(e);
@@ -446,7 +447,7 @@ void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::
   } else if (!*got) {
     e.error = got->error().text;
   } else {
-    editor.local_model = (*got)->service;
+    editor.session.local_model = (*got)->service;
     if (auto accepted = accept_opening_order(e, std::move((*got)->order)); !accepted)
       e.error = accepted.error().text;
   }

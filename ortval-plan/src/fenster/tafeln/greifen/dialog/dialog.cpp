@@ -168,7 +168,7 @@ void opening_dialog_result_row(OpeningEdit& e, const std::string& title) {
 
 namespace {
 
-void grip_area(OpeningEdit& e, const app::EditorState& editor, float width, float height) {
+void grip_area(OpeningEdit& e, const app::Document& editor, float width, float height) {
   const bool interactive =
       e.mode == EditMode::normal && !e.order_mode && !e.check && !e.stale && !e.entry_active;
   const ShownMeasures shown = shown_measures(e);
@@ -336,17 +336,19 @@ std::string opening_long_name(const OpeningEdit& e) {
   return opening_short_name(e) + " · Wand #" + std::to_string(e.context.wall.id);
 }
 
-void start_opening_order(app::EditorState& editor, std::uint32_t opening_id) {
+void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& slot,
+                         std::uint32_t opening_id) {
   auto edit = open_opening_edit(editor, opening_id);
   if (!edit) {
     app::show_status_notice(editor, edit.error().text, 2);
     return;
   }
-  editor.opening_edit = std::make_shared<OpeningEdit>(std::move(*edit));
-  editor.dialogs.opening_open = true;
+  slot = std::make_shared<OpeningEdit>(std::move(*edit));
+  editor.project_view.dialogs.opening_open = true;
 }
 
-void start_opening_order(app::EditorState& editor, const std::string& order_text) {
+void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& slot,
+                         const std::string& order_text) {
   if (auto free = check_no_pending_change(editor); !free) {
     app::show_status_notice(editor, free.error().text, 2);
     return;
@@ -354,9 +356,9 @@ void start_opening_order(app::EditorState& editor, const std::string& order_text
   const auto is_opening = [](const gebaeude::Item& i) {
     return i.kind == gebaeude::Kind::door || i.kind == gebaeude::Kind::window;
   };
-  const gebaeude::Items& items = editor.items;
+  const gebaeude::Items& items = editor.document.items;
   auto target = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) {
-    return i.id == editor.selection.item && is_opening(i);
+    return i.id == editor.project_view.selection.item && is_opening(i);
   });
   const bool selected = target != items.end();
   if (!selected) target = std::find_if(items.begin(), items.end(), is_opening);
@@ -380,13 +382,14 @@ void start_opening_order(app::EditorState& editor, const std::string& order_text
   } else if (!selected) {
     edit->info = "Die erste Öffnung ist markiert. Links oben kannst du eine andere wählen.";
   }
-  editor.opening_edit = std::make_shared<OpeningEdit>(std::move(*edit));
-  editor.dialogs.opening_open = true;
+  slot = std::make_shared<OpeningEdit>(std::move(*edit));
+  editor.project_view.dialogs.opening_open = true;
 }
 
-void show_opening_window_frame(app::EditorState& editor, const konto::AccountState* account) {
-  if (!editor.opening_edit || !*editor.opening_edit) return;
-  OpeningEdit& e = **editor.opening_edit;
+void show_opening_window_frame(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& slot,
+                               const konto::AccountState* account) {
+  if (!slot || !*slot) return;
+  OpeningEdit& e = **slot;
   poll_opening_orders(e, editor, account);
   const char* title = "Am Bauteil ändern";
   if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
@@ -408,9 +411,9 @@ void show_opening_window_frame(app::EditorState& editor, const konto::AccountSta
       if (e.panel_shown)
         show_opening_side_panel(e, editor, l.width, l.height, account);
       else
-        grip_area(e, editor, l.width, l.height);
+        grip_area(e, editor.document, l.width, l.height);
     } else {
-      grip_area(e, editor, l.view, l.height);
+      grip_area(e, editor.document, l.view, l.height);
       ImGui::SameLine();
       const ImVec2 at = ImGui::GetCursorScreenPos();
       ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y), ImVec2(at.x, at.y + l.height), separator_line);
@@ -442,8 +445,8 @@ void show_opening_window_frame(app::EditorState& editor, const konto::AccountSta
   if (e.close_requested) {
     drop_local_opening_order(e);
     end_opening_release(e);
-    editor.opening_edit->reset();
-    editor.dialogs.opening_open = false;
+    slot->reset();
+    editor.project_view.dialogs.opening_open = false;
   }
 }
 

@@ -2,6 +2,8 @@
 // The opening dialog ("Am Bauteil ändern"): its entry from the selected door or window and the modal
 // window drawn each frame while an opening edit exists, with the layout and the texts it follows.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
@@ -66,13 +68,17 @@ bool freely_editable(const OpeningEdit& edit);
 std::string opening_short_name(const OpeningEdit& edit);
 std::string opening_long_name(const OpeningEdit& edit);
 
+// The dialog's edit lives in `edit`, the slot the shell holds for it.
 // Opens the edit of the given door or window; a refusal goes to the status line.
-void start_opening_order(app::EditorState& editor, std::uint32_t opening_id);
+void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& edit,
+                         std::uint32_t opening_id);
 // Opens the edit of the selected door or window, else of the storey's first one, and reads a given order
 // text at once when the opening was selected; a refusal goes to the status line.
-void start_opening_order(app::EditorState& editor, const std::string& order_text);
+void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& edit,
+                         const std::string& order_text);
 // Every frame: staleness, the dialog, and dropping the edit once its close request is set. Without an
 // account state the outside route is not offered.
-void show_opening_window_frame(app::EditorState& editor, const konto::AccountState* account = nullptr);
+void show_opening_window_frame(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& edit,
+                               const konto::AccountState* account = nullptr);
 
 }  // namespace ortval::greifen

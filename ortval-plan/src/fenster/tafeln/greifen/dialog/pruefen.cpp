@@ -40,14 +40,16 @@ bool same_size(const Size& a, const Size& b) {
 }  // namespace
 
 grundlage::Result<void> check_no_pending_change(const app::EditorState& e) {
-  const bool busy = e.open_proposal || e.canvas_edit_running || e.storeys_edit_open ||
-                    e.pending_storey_inputs || e.group_move.pending ||
-                    e.plan_interaction.offset.state != app::OffsetInput::State::closed ||
-                    e.plan_interaction.window.has_value();
+  const bool busy = e.project_view.open_proposal || e.session.canvas_edit_running ||
+                    e.project_view.storeys_edit_open || e.project_view.pending_storey_inputs ||
+                    e.project_view.group_move.pending ||
+                    e.project_view.plan_interaction.offset.state != app::OffsetInput::State::closed ||
+                    e.project_view.plan_interaction.window.has_value();
   bool copy_stale = false;
-  if (e.selection.copy) {
-    const Item* now = e.selection.item ? find(e.items, *e.selection.item) : nullptr;
-    copy_stale = !now || !same_item(*now, *e.selection.copy);
+  if (e.project_view.selection.copy) {
+    const Item* now =
+        e.project_view.selection.item ? find(e.document.items, *e.project_view.selection.item) : nullptr;
+    copy_stale = !now || !same_item(*now, *e.project_view.selection.copy);
   }
   if (busy || copy_stale) return fail("Die aktuelle Änderung zuerst beenden.");
   return {};
@@ -55,7 +57,7 @@ grundlage::Result<void> check_no_pending_change(const app::EditorState& e) {
 
 grundlage::Result<WallContext> build_opening_context(const app::EditorState& editor,
                                                      std::uint32_t opening_id) {
-  auto found = ebenen::collect_opening_context(editor, opening_id);
+  auto found = ebenen::collect_opening_context(editor.document, opening_id);
   if (!found) return std::unexpected(found.error());
   const ebenen::OpeningContext& c = *found;
   WallContext w;
@@ -85,7 +87,7 @@ grundlage::Result<std::vector<LayerRow>> wall_layer_rows(const app::EditorState&
   ebenen::OpeningContext c;
   c.wall = context.wall;
   c.other_openings = context.neighbours;
-  auto rows = ebenen::preview_wall_layer_rows(editor, c, opening);
+  auto rows = ebenen::preview_wall_layer_rows(editor.document, c, opening);
   if (!rows) return std::unexpected(rows.error());
   std::vector<LayerRow> out;
   for (const auto& r : *rows) out.push_back({std::string(r.name), r.mm, r.volume, r.is_explicit, r.edge});
@@ -124,7 +126,7 @@ WallContext copy_wall_context(const WallContext& context) {
 grundlage::Result<gebaeude::Items> build_changed_item_list(const app::EditorState& editor,
                                                            const WallContext& context,
                                                            const OpeningChange& change) {
-  gebaeude::Items items = editor.items;
+  gebaeude::Items items = editor.document.items;
   auto at = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == change.item.id; });
   if (at == items.end()) return fail("Die Öffnung fehlt.");
   *at = change.item;
@@ -143,8 +145,9 @@ grundlage::Result<OpeningCheck> compute_opening_check(const app::EditorState& ed
                                                       Anchor anchor, Hold hold,
                                                       const std::optional<OpeningOrder>& taken) {
   const std::uint32_t id = context.original.id;
-  if (editor.selection.item != id || !check_no_pending_change(editor) ||
-      (editor.selection.copy && !same_item(*editor.selection.copy, context.original)))
+  if (editor.project_view.selection.item != id || !check_no_pending_change(editor) ||
+      (editor.project_view.selection.copy &&
+       !same_item(*editor.project_view.selection.copy, context.original)))
     return fail(moved_on);
   auto rebuilt = build_opening_context(editor, id);
   if (!rebuilt) return std::unexpected(rebuilt.error());
@@ -193,7 +196,7 @@ grundlage::Result<OpeningCheck> compute_opening_check(const app::EditorState& ed
   OpeningCheck check;
   check.basis = copy_wall_context(context);
   check.change = std::move(change);
-  check.label = umformen::item_type_label(editor.model.types, id);
+  check.label = umformen::item_type_label(editor.document.model.types, id);
   check.station = anchor;
   check.hold = hold;
   check.order = taken;

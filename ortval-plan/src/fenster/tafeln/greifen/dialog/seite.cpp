@@ -86,7 +86,7 @@ void measures_face(OpeningEdit& e, const app::EditorState& editor, const bool do
       if (!measures_unchanged(e.taken->size, e.values))
         rows(opening_compare_rows(e.taken->size, e.values, e.anchor, door));
     }
-    for (const std::string& note : opening_measure_notes(e, editor))
+    for (const std::string& note : opening_measure_notes(e, editor.document))
       ImGui::TextColored(muted, "%s", note.c_str());
   }
   if (!editable) ImGui::BeginDisabled();
@@ -131,7 +131,7 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   if (ImGui::Button("Beispieltext")) fill_example_order(e);
   if (e.dictation) ImGui::EndDisabled();
   ImGui::SameLine();
-  const bool dictation_free = !editor.dictation_channel;
+  const bool dictation_free = !editor.session.dictation_channel;
   if (!dictation_free) ImGui::BeginDisabled();
   if (ImGui::Button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_opening_dictation(e, editor);
@@ -237,7 +237,7 @@ void check_face(const OpeningEdit& e, bool door) {
 
 }  // namespace
 
-std::vector<std::string> opening_measure_notes(const OpeningEdit& e, const app::EditorState& editor) {
+std::vector<std::string> opening_measure_notes(const OpeningEdit& e, const app::Document& editor) {
   std::vector<std::string> out;
   if (auto label = umformen::item_type_label(editor.model.types, e.context.original.id))
     out.push_back(*label);

@@ -41,7 +41,7 @@ std::vector<std::pair<std::string, std::string>> layer_volume_lines(const Openin
 
 // Below the valid measures: the opening's component type label, if any, then "3D · Grafikkarte" or
 // "3D · Prozessor" while the grip view holds a scene.
-std::vector<std::string> opening_measure_notes(const OpeningEdit& edit, const app::EditorState& editor);
+std::vector<std::string> opening_measure_notes(const OpeningEdit& edit, const app::Document& editor);
 
 // The panel of the current sub-state, `width` wide.
 void show_opening_side_panel(OpeningEdit& edit, app::EditorState& editor, float width, float height,

@@ -6,7 +6,8 @@
 
 namespace ortval::identitaet {
 
-void show_storey_choice(const Model& model, std::size_t& choice, std::string& text, std::size_t& position) {
+void show_storey_choice(const projekt::Book& model, std::size_t& choice, std::string& text,
+                        std::size_t& position) {
   const std::size_t count = storey_choice_count(model);
   for (std::size_t n = 0; n < count; ++n) {
     ImGui::PushID(static_cast<int>(n));
@@ -18,7 +19,8 @@ void show_storey_choice(const Model& model, std::size_t& choice, std::string& te
   }
 }
 
-void show_profile_sketch_choice(const Model& model, std::size_t active, std::optional<std::string>& chosen) {
+void show_profile_sketch_choice(const projekt::Book& model, std::size_t active,
+                                std::optional<std::string>& chosen) {
   if (ImGui::Selectable("Neues Profil", !chosen)) chosen.reset();
   for (const auto& [key, label] : profile_sketch_choices(model, active)) {
     ImGui::PushID(key.c_str());
@@ -27,7 +29,7 @@ void show_profile_sketch_choice(const Model& model, std::size_t active, std::opt
   }
 }
 
-void show_sheet_reference_list(const Model& model,
+void show_sheet_reference_list(const projekt::Book& model,
                                const std::vector<std::pair<planbuch::Source, std::string>>& targets,
                                std::vector<planbuch::View>& views, SheetReferenceEditor& editor) {
   for (std::size_t i = 0; i < targets.size(); ++i) {

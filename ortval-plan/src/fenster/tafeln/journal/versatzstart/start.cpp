@@ -7,7 +7,7 @@ namespace ortval::gebaeude {
 
 grundlage::Result<OpeningMoveDialog> open_opening_move_dialog(const app::EditorState& state, std::string text,
                                                               std::optional<std::uint32_t> edited) {
-  if (state.open_proposal || state.assistant_order)
+  if (state.project_view.open_proposal || state.project_view.assistant_order)
     return grundlage::fail("Zuerst den laufenden Auftrag abschließen.");
   OpeningMoveDialog d;
   d.snapshot = journal::make_move_snapshot(state);

@@ -41,7 +41,7 @@ void show_header(CalibrationDialog& dialog, float width) {
   if (!untouched) choose_tab(dialog, static_cast<CalibrationTab>(page));
 }
 
-void show_import_row(CalibrationDialog& dialog, const app::EditorState& editor,
+void show_import_row(CalibrationDialog& dialog, const app::Document& editor,
                      const CalibrationWindowHost& host) {
   if (pieces::plain_choice_button("Fotos wählen …") && host.choose_photo_files) {
     auto paths = host.choose_photo_files();
@@ -64,7 +64,7 @@ void show_import_row(CalibrationDialog& dialog, const app::EditorState& editor,
     if (auto folder = host.choose_folder()) save_test_field_sheet(dialog, *folder);
 }
 
-void show_photo_picker(CalibrationDialog& dialog, const app::EditorState& editor,
+void show_photo_picker(CalibrationDialog& dialog, const app::Document& editor,
                        const CalibrationWindowHost& host, float body_height) {
   if (!editor.current_file) {
     dialog.picker_open = false;
@@ -134,10 +134,10 @@ void save_test_field_sheet(CalibrationDialog& dialog, const std::string& folder)
 }
 
 grundlage::Result<CalibrationDialog> open_calibration_window(const app::EditorState& editor) {
-  if (editor.open_proposal || editor.assistant_order)
+  if (editor.project_view.open_proposal || editor.project_view.assistant_order)
     return grundlage::fail("Den laufenden Entwurf zuerst prüfen.");
   CalibrationDialog d;
-  d.catalog = editor.model.cameras;
+  d.catalog = editor.document.model.cameras;
   d.chosen_profile = d.catalog.active;
   d.open = true;
   d.tab = d.catalog.items.empty() ? CalibrationTab::field : CalibrationTab::project;
@@ -251,12 +251,12 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
   show_header(dialog, width);
   pieces::spaced_separator(6);
   if (dialog.picker_open) {
-    show_photo_picker(dialog, editor, host, height);
+    show_photo_picker(dialog, editor.document, host, height);
     if (dialog.picker_open) return;
   }
   const bool field = dialog.tab == CalibrationTab::field;
   if (field) {
-    show_import_row(dialog, editor, host);
+    show_import_row(dialog, editor.document, host);
     ImGui::Dummy(ImVec2(0, 3));
   }
   const float pane_height = field ? height : height + 34;

@@ -265,7 +265,7 @@ bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJo
       d.status_is_warning = true;
       return false;
     }
-    d.saved_stations = state.model.scans;
+    d.saved_stations = state.document.model.scans;
     d.changed = false;
     d.check_open = false;
     app::show_status_notice(state, "Scanstand übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
@@ -370,7 +370,7 @@ Result<modell::VerifiedOriginal> verify_scan_original(const LoadedScan& scan,
 
 namespace ortval::laserscan {
 
-std::optional<std::string> project_depot_folder(const app::EditorState& state) {
+std::optional<std::string> project_depot_folder(const app::Session& state) {
   if (!state.last_project_path) return std::nullopt;
   return aufnahme::depot_folder_for_plan(*state.last_project_path);
 }
@@ -416,7 +416,7 @@ grundlage::Result<void> station_fit_check(const Record& station) {
   return duzurazoruz::passung::assess_registration(station.pair->fit);
 }
 
-std::optional<std::string> station_binding_label(const app::EditorState& state, const std::string& binding) {
+std::optional<std::string> station_binding_label(const app::Document& state, const std::string& binding) {
   auto original = find_scan_original(state.model.media, binding);
   if (!original || !original->capture) return std::nullopt;
   return original->capture->name;
@@ -427,7 +427,7 @@ std::string saved_station_label(const app::EditorState& state, const Record& sta
   for (const std::string* hash :
        {&station.reference.hash, station.pair ? &station.pair->source.hash : nullptr}) {
     if (!hash) continue;
-    if (auto label = station_binding_label(state, *hash)) names.push_back(std::move(*label));
+    if (auto label = station_binding_label(state.document, *hash)) names.push_back(std::move(*label));
   }
   std::string label;
   for (std::size_t i = 0; i < names.size(); ++i) label += (i ? "  +  " : "") + names[i];

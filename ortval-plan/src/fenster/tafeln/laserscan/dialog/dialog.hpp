@@ -173,7 +173,7 @@ struct ScanCheck {
 };
 // None while the workspace gives no station to check.
 std::optional<ScanCheck> prepare_scan_check(const ScanDialogState& d);
-void show_station_check(ScanDialogState& d, app::EditorState& state);
+void show_station_check(ScanDialogState& d, app::Document& state);
 void show_adopt_button(ScanDialogState& d, app::EditorState& state);
 void show_start_page(ScanDialogState& d, app::EditorState& state);
 void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height);
@@ -239,10 +239,10 @@ std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot
 void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot,
                               const std::optional<std::string>& project);
 // The project's depot folder; none for a project without a file.
-std::optional<std::string> project_depot_folder(const app::EditorState& state);
+std::optional<std::string> project_depot_folder(const app::Session& state);
 // The name of the capture whose stored original has the hash `binding`, packages from the newest to the
 // oldest; none when the project holds no such original.
-std::optional<std::string> station_binding_label(const app::EditorState& state, const std::string& binding);
+std::optional<std::string> station_binding_label(const app::Document& state, const std::string& binding);
 // The labels of A and B, joined by "  +  "; a scan without its original adds none.
 std::string saved_station_label(const app::EditorState& state, const Record& station);
 // The registration check of a stored station with a second scan; a station without B passes.
@@ -255,7 +255,7 @@ void add_point_pair(ScanDialogState& d);
 // The read list replaces the marks; on a message nothing but the status changes.
 void load_point_pairs_text(ScanDialogState& d, std::string_view text);
 void load_point_pairs_file(ScanDialogState& d, const std::string& path);
-void pair_list_toolbar(ScanDialogState& d, app::EditorState& state);
+void pair_list_toolbar(ScanDialogState& d, app::Session& state);
 struct PairEdit {
   bool changed = false, remove = false;
   std::optional<Slot> pick;

@@ -115,7 +115,7 @@ void load_point_pairs_file(ScanDialogState& d, const std::string& path) {
   load_point_pairs_text(d, text);
 }
 
-void pair_list_toolbar(ScanDialogState& d, app::EditorState& state) {
+void pair_list_toolbar(ScanDialogState& d, app::Session& state) {
   if (ImGui::Button("CSV laden …"))
     studio::ask_for_file(
         state.file_chooser, kCsvTag, "Punktliste laden", {app::ChooserFilter{"Punktliste", {"csv", "txt"}}});
@@ -236,7 +236,7 @@ void apply_pair_edit(ScanDialogState& d, const PairEdit& edit) {
 }
 
 void show_point_pairs_page(ScanDialogState& d, app::EditorState& state, float height) {
-  pair_list_toolbar(d, state);
+  pair_list_toolbar(d, state.session);
   PairEdit edit;
   dialog_pieces::scan_pair_columns(
       height,

@@ -75,7 +75,7 @@ const char* format_text(duzurazoruz::wolke::PointFormat f) {
   return names[static_cast<int>(f)];
 }
 
-bool project_has_captures(const app::EditorState& state) {
+bool project_has_captures(const app::Document& state) {
   for (const auto& study : state.model.media)
     if (study && !study->data.captures.empty()) return true;
   return false;
@@ -86,7 +86,7 @@ std::string file_tag(Slot slot) {
 }
 
 // A file the chooser handed back for a slot becomes the job "Scan prüfen".
-void take_chosen_file(ScanDialogState& d, app::EditorState& state, Slot slot) {
+void take_chosen_file(ScanDialogState& d, app::Session& state, Slot slot) {
   auto path = studio::take_picked_file(state.file_chooser, file_tag(slot));
   if (!path) return;
   ScanSourceDescriptor source = local_source_from_path(*path);
@@ -103,7 +103,7 @@ void take_chosen_file(ScanDialogState& d, app::EditorState& state, Slot slot) {
 
 // "Eigener Ursprung", "Lokal einsetzen", "Landeskoordinaten" in one row; the last needs the project's
 // coordinate system.
-void frame_choice_row(Frame& frame, const app::EditorState& state) {
+void frame_choice_row(Frame& frame, const app::Document& state) {
   if (ImGui::RadioButton("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
   ImGui::SameLine();
   if (ImGui::RadioButton("Lokal einsetzen", std::holds_alternative<Local>(frame)) &&
@@ -127,7 +127,7 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
   semibold("Wo liegt der Bezugsscan A?");
   muted("Die Einpassung legt B auf A. Hier legst du fest, wo beide gemeinsam im Projekt liegen.");
   ImGui::Dummy(ImVec2(0, 12));
-  frame_choice_row(frame, state);
+  frame_choice_row(frame, state.document);
   if (std::holds_alternative<Station>(frame)) {
     muted("Stationen untereinander prüfen. Die Lage zum Gebäudemodell bleibt offen.");
   } else if (auto* local = std::get_if<Local>(&frame)) {
@@ -143,7 +143,7 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
                  grid->placement.scale));
     muted("Die Projektion und den Höhenbezug der Scandatei mit der Vermessung vergleichen.");
   }
-  if (!scan_comparison_is_current(frame, state.model))
+  if (!scan_comparison_is_current(frame, state.document.model))
     coloured_text(
         warning_colour, nullptr, "Bezug geändert. Landeskoordinaten erneut zuweisen oder Ursprung lösen.");
   if (auto centre = frame_centre_in_plan(d.workspace))
@@ -178,12 +178,12 @@ void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
     ImGui::SetTooltip("Einheit für die nächste Datei festlegen. E57 liegt in Metern vor.");
   ImGui::SameLine();
   if (ImGui::Button((std::string(letter) + " öffnen …").c_str()))
-    studio::ask_for_file(state.file_chooser,
+    studio::ask_for_file(state.session.file_chooser,
                          file_tag(slot),
                          "Punktwolke öffnen",
                          {app::ChooserFilter{"Punktwolken", {"e57", "las", "laz", "ply", "xyz"}}});
   ImGui::SameLine();
-  const bool captures = project_has_captures(state);
+  const bool captures = project_has_captures(state.document);
   if (!captures) ImGui::BeginDisabled();
   if (ImGui::Button("Depot") && captures) d.depot_list = slot;
   if (!captures) ImGui::EndDisabled();
@@ -194,7 +194,7 @@ void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
 void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
   ImGui::PushID(slot == Slot::a ? "A" : "B");
   show_open_row(d, state, slot);
-  take_chosen_file(d, state, slot);
+  take_chosen_file(d, state.session, slot);
   const auto& scan = slot == Slot::a ? d.workspace.a : d.workspace.b;
   if (scan) {
     semibold(scan->source.name);
@@ -265,7 +265,7 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
   const ScanWorkspace& ws = d.workspace;
   if (!ws.a) return;
   if (!ws.b || ws.fit) {
-    const bool enabled = d.changed && scan_comparison_is_current(ws.frame, state.model);
+    const bool enabled = d.changed && scan_comparison_is_current(ws.frame, state.document.model);
     if (station_check_button(enabled)) {
       d.check_open = true;
       d.status_is_warning = false;
@@ -273,8 +273,9 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
     }
     ImGui::SameLine();
     if (ImGui::Button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0))) {
-      if (state.last_project_path)
-        write_registration_report_or_template(d, false, plattform::parent_folder(*state.last_project_path));
+      if (state.session.last_project_path)
+        write_registration_report_or_template(
+            d, false, plattform::parent_folder(*state.session.last_project_path));
       else {
         d.status = "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
         d.status_is_warning = true;
@@ -300,7 +301,7 @@ std::optional<ScanCheck> prepare_scan_check(const ScanDialogState& d) {
   return check;
 }
 
-void show_station_check(ScanDialogState& d, app::EditorState& state) {
+void show_station_check(ScanDialogState& d, app::Document& state) {
   const std::optional<ScanCheck> check = prepare_scan_check(d);
   if (!check) {
     d.check_open = false;
@@ -371,7 +372,7 @@ void show_station_check(ScanDialogState& d, app::EditorState& state) {
 void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
   auto link = build_scan_state_record(d.workspace);
   if (!link) return;
-  const bool unsaved = !state.last_project_path;
+  const bool unsaved = !state.session.last_project_path;
   const bool unchecked =
       link->pair && d.workspace.fit && !duzurazoruz::passung::assess_registration(*d.workspace.fit);
   const char* text = unsaved     ? "Projekt speichern …"
@@ -379,7 +380,7 @@ void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
                                  : "Scanstand übernehmen";
   if (!ImGui::Button(text, ImVec2(196, 0))) return;
   if (unsaved) {
-    if (d.save_project && d.save_project(state) && state.last_project_path) {
+    if (d.save_project && d.save_project(state) && state.session.last_project_path) {
       d.status = "Projekt gesichert. Die Übernahme fügt die Scanbelege hinzu.";
       d.status_is_warning = false;
     }
@@ -428,7 +429,7 @@ void show_start_page(ScanDialogState& d, app::EditorState& state) {
 }
 
 std::optional<std::string> scan_tile_folder(const app::EditorState& state) {
-  auto depot = project_depot_folder(state);
+  auto depot = project_depot_folder(state.session);
   if (!depot) return std::nullopt;
   return *depot + "/Scans";
 }
@@ -506,7 +507,7 @@ std::string receipt_label(const modell::Receipt& receipt) {
 std::unique_ptr<modell::AsBuiltWindow> open_scan_comparison_view(const app::EditorState& state,
                                                                  std::size_t position,
                                                                  const modell::RepaintAfter& repaint) {
-  const modell::Stock& receipts = state.model.stock;
+  const modell::Stock& receipts = state.document.model.stock;
   if (position >= receipts.size() || !receipts[receipts.size() - 1 - position]) return nullptr;
   auto view = std::make_unique<modell::AsBuiltWindow>();
   view->check = std::make_unique<modell::AsBuiltCheck>();
@@ -543,7 +544,7 @@ void scan_comparison_button(const std::string& label, std::size_t position,
 void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
                          std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
                          std::optional<Record>& open_request) {
-  const modell::Stock& receipts = state.model.stock;
+  const modell::Stock& receipts = state.document.model.stock;
   ImGui::PushID("belege");
   for (std::size_t position = 0; position < receipts.size(); ++position) {
     const auto& receipt = receipts[receipts.size() - 1 - position];
@@ -558,7 +559,7 @@ void saved_stations_list(const app::EditorState& state, const std::vector<Record
     const Record& station = stations[n];
     ImGui::PushID(static_cast<int>(n));
     open_saved_station_button(station, saved_station_label(state, station), open_request);
-    if (!scan_comparison_is_current(station.frame, state.model))
+    if (!scan_comparison_is_current(station.frame, state.document.model))
       coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
     if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
     dialog_pieces::spaced_separator(6);
@@ -571,8 +572,8 @@ void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float wid
   host.save_project = [&d, &state] { return d.save_project && d.save_project(state); };
   // "Bericht …" publishes beside the project file, as the as-built window does.
   host.choose_folder = [&state](const std::string&) -> std::optional<std::string> {
-    if (!state.last_project_path) return std::nullopt;
-    return plattform::parent_folder(*state.last_project_path);
+    if (!state.session.last_project_path) return std::nullopt;
+    return plattform::parent_folder(*state.session.last_project_path);
   };
   host.repaint = repaint_after;
   host.originals = open_scan_originals(d);
@@ -587,7 +588,7 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
     dialog_pieces::secondary_label("Noch kein Scanstand übernommen.");
     return;
   }
-  const auto depot = project_depot_folder(state);
+  const auto depot = project_depot_folder(state.session);
   if (!depot) return;
   std::optional<Record> open_request;
   ImGui::BeginChild("gespeichert", ImVec2(0, std::max(40.0f, height - 40)), false);
@@ -596,8 +597,8 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
   if (open_request)
     request_scan_job(d,
                      ScanJob{ScanJobKind::reopen_originals,
-                             ReopenRequest{*depot, state.model.media, std::move(*open_request)},
-                             state.last_project_path});
+                             ReopenRequest{*depot, state.document.model.media, std::move(*open_request)},
+                             state.session.last_project_path});
 }
 
 namespace {
@@ -652,16 +653,16 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
       d.depot_list.reset();
       return;
     }
-    const auto depot = project_depot_folder(state);
+    const auto depot = project_depot_folder(state.session);
     if (!depot) return;
     const auto files =
-        collect_project_scan_files(*depot, state.model.media, {"e57", "las", "laz", "ply", "xyz"});
+        collect_project_scan_files(*depot, state.document.model.media, {"e57", "las", "laz", "ply", "xyz"});
     if (files.empty()) {
       muted("Keine E57-, LAS-, LAZ-, PLY- oder XYZ-Datei im Projekt.");
       return;
     }
     ImGui::BeginChild("projektscans", ImVec2(0, std::max(40.0f, height - 36)), false);
-    project_scan_source_list(files, d, *d.depot_list, state.last_project_path);
+    project_scan_source_list(files, d, *d.depot_list, state.session.last_project_path);
     ImGui::EndChild();
     return;
   }
@@ -730,9 +731,10 @@ void answer_cloud_folder_request(CloudWindowState& w, app::FileChooser& chooser)
 bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
   if (!d.cloud) return false;
   d.cloud->save_folder.reset();
-  if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
+  if (state.session.last_project_path)
+    d.cloud->save_folder = plattform::parent_folder(*state.session.last_project_path);
   d.cloud->host_busy = d.job.has_value();
-  answer_cloud_folder_request(*d.cloud, state.file_chooser);
+  answer_cloud_folder_request(*d.cloud, state.session.file_chooser);
   show_cloud_bar(d, state);
   ImGui::Separator();
   if (!d.cloud) return false;
@@ -752,7 +754,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
     ImGui::End();
     return;
   }
-  d.saved_stations = state.model.scans;  // follows the project, also through undo
+  d.saved_stations = state.document.model.scans;  // follows the project, also through undo
   const float width = ImGui::GetContentRegionAvail().x;
   if (show_scan_dialog_window(d, state)) {
     ImGui::End();
@@ -766,7 +768,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   if (d.comparison)
     show_scan_comparison(d, state, width, ImGui::GetContentRegionAvail().y);
   else if (d.check_open)
-    show_station_check(d, state);
+    show_station_check(d, state.document);
   else
     show_station_dialog_page(d, state, width, ImGui::GetContentRegionAvail().y);
   ImGui::EndChild();

@@ -25,7 +25,7 @@ struct ViewPt {
   double x{}, y{};
 };
 
-double storey_base(const gebaeude::Model& model, std::uint64_t ix) {
+double storey_base(const projekt::Book& model, std::uint64_t ix) {
   if (!model.house || model.house->levels.empty()) return 0.0;
   return bezug::storey_elevation(*model.house, std::min<std::uint64_t>(ix, model.house->levels.size() - 1));
 }
@@ -48,7 +48,7 @@ float distance_to_line(ScreenPt p, ScreenPt a, ScreenPt b) {
 }  // namespace
 
 CanvasLayout network_canvas_layout(const NetworkEditor& editor, ScreenPt origin, float width, float height,
-                                   const gebaeude::Items& working, const gebaeude::Model& model,
+                                   const gebaeude::Items& working, const projekt::Book& model,
                                    const NetworkCheck& check) {
   CanvasLayout out;
   out.iso = editor.view == 1;
@@ -166,7 +166,7 @@ bool segment_has_arrow(ScreenPt a, ScreenPt b) {
 }
 
 void network_canvas_click(NetworkEditor& editor, const CanvasLayout& layout, ScreenPt pointer,
-                          const gebaeude::Model& model) {
+                          const projekt::Book& model) {
   const std::optional<std::uint32_t> hit = network_canvas_hit(layout, pointer);
   if (layout.iso || !editor.drawing || (hit && editor.network.links.contains(*hit))) {
     if (hit)
@@ -211,7 +211,7 @@ void network_canvas_click(NetworkEditor& editor, const CanvasLayout& layout, Scr
 }
 
 bool show_network_canvas(NetworkEditor& editor, float height, const gebaeude::Items& working,
-                         const gebaeude::Model& model, const NetworkCheck& check) {
+                         const projekt::Book& model, const NetworkCheck& check) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   height = std::max(height, 1.0f);

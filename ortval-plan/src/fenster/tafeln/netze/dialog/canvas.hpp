@@ -48,7 +48,7 @@ struct CanvasLayout {
 
 // The area's top left corner and size in screen points.
 CanvasLayout network_canvas_layout(const NetworkEditor& editor, ScreenPt origin, float width, float height,
-                                   const gebaeude::Items& working, const gebaeude::Model& model,
+                                   const gebaeude::Items& working, const projekt::Book& model,
                                    const NetworkCheck& check);
 
 // The number under the pointer: a point within 12 px wins over any segment line within 13 px.
@@ -59,11 +59,11 @@ bool segment_has_arrow(ScreenPt a, ScreenPt b);
 
 // A primary click at the pointer: selection, or in plan with drawing on a new or continued point.
 void network_canvas_click(NetworkEditor& editor, const CanvasLayout& layout, ScreenPt pointer,
-                          const gebaeude::Model& model);
+                          const projekt::Book& model);
 
 // Paints the canvas into the current window at the cursor and handles a click; returns whether the area
 // was clicked.
 bool show_network_canvas(NetworkEditor& editor, float height, const gebaeude::Items& working,
-                         const gebaeude::Model& model, const NetworkCheck& check);
+                         const projekt::Book& model, const NetworkCheck& check);
 
 }  // namespace ortval::netze

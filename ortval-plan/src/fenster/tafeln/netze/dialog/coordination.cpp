@@ -160,7 +160,7 @@ float coordination_band_width(const RouteSpec& spec, float k, float lo) {
 }
 
 void paint_coordination_canvas(RouteSearchState& state, float height, const Network& network,
-                               const gebaeude::Items& working, const gebaeude::Model& model,
+                               const gebaeude::Items& working, const projekt::Book& model,
                                const RouteEnds& ends, const std::vector<Clash>& findings, bool stale) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
@@ -311,7 +311,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
 }
 
 void route_variant_list(RouteSearchState& state, const Network& network, const gebaeude::Items& working,
-                        const gebaeude::Model& model, const RouteEnds& ends) {
+                        const projekt::Book& model, const RouteEnds& ends) {
   for (std::size_t i = 0; i < state.variants.size(); ++i) {
     const RouteVariant& v = state.variants[i];
     const RouteEvaluation ev = evaluate_route_conflicts(v.points, ends, state.spec, network, working, model);
@@ -332,7 +332,7 @@ void route_variant_list(RouteSearchState& state, const Network& network, const g
 }
 
 void route_variant_card(RouteSearchState& state, const Network& network, const gebaeude::Items& working,
-                        const gebaeude::Model& model, const RouteEnds& ends, CoordinationRequest& request) {
+                        const projekt::Book& model, const RouteEnds& ends, CoordinationRequest& request) {
   RouteVariant& v = state.variants[state.selected];
   const RouteEvaluation ev = evaluate_route_conflicts(v.points, ends, state.spec, network, working, model);
   if (!ev.message.empty())
@@ -355,7 +355,7 @@ void route_variant_card(RouteSearchState& state, const Network& network, const g
   }
 }
 
-void route_panel(float height, const Network& network, const gebaeude::Model& model,
+void route_panel(float height, const Network& network, const projekt::Book& model,
                  const gebaeude::Items& working, RouteSearchState& state, bool stale, bool outdated,
                  CoordinationRequest& request) {
   auto ends = resolve_route_ends(state.spec, network, model);
@@ -389,7 +389,7 @@ void show_route_points_list(const RouteEvaluation::Waypoint& start, const RouteE
 }
 
 void show_release_zone_editor(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
-                              const gebaeude::Model& model) {
+                              const projekt::Book& model) {
   sized_text("Koordinaten in Metern, einschließlich Reserven", 12, weak_rgb);
   const double lo = -100000, hi = 100000;
   auto corner = [&](const char* row, double& x, double& y) {
@@ -412,7 +412,7 @@ void show_release_zone_editor(RouteSpec& spec, const Network& network, const geb
 }
 
 void show_inquiry_row(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
-                      const gebaeude::Model& model, std::size_t row, CoordinationRequest& request) {
+                      const projekt::Book& model, std::size_t row, CoordinationRequest& request) {
   ImGui::PushID(static_cast<int>(row));
   semi_text(inquiry.label + " · Strecke " + std::to_string(inquiry.link), 12, ink_colour);
   char size[96];
@@ -429,7 +429,7 @@ void show_inquiry_row(const Inquiry& inquiry, const Network& network, const geba
 }
 
 void show_route_mode_caption(bool set_points, const Network& network, std::uint32_t point,
-                             const gebaeude::Model& model) {
+                             const projekt::Book& model) {
   auto p = network.points.find(point);
   const std::string storey = p != network.points.end() ? gebaeude::storey_label(model, p->second.ix) : "";
   sized_text(storey + "   ·   " + (set_points ? "Punkte setzen" : "Griffe ziehen"), 12, weak_rgb);
@@ -444,7 +444,7 @@ void show_network_start_hint(NetworkEditor& editor) {
 }
 
 void show_coordination_view(RouteSearchState& state, CoordinationRequest& request, const Network& network,
-                            const gebaeude::Items& working, const gebaeude::Model& model) {
+                            const gebaeude::Items& working, const projekt::Book& model) {
   RouteSpec& spec = state.spec;
   bool moved = false;
   ImGui::PushID("coord");
@@ -560,7 +560,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
 
 void show_network_coordination_panel(CoordinationState& c, NetworkEditor& editor, RouteSearchState& route,
                                      float width, float height, const gebaeude::Items& working,
-                                     const gebaeude::Model& model, const Network& base) {
+                                     const projekt::Book& model, const Network& base) {
   if (!c.snapshot) take_coordination_snapshot(c, base, working, model);
   const std::string before = c.message;
   follow_coordination_plan(c, route, editor.network, working, model, editor.selection);

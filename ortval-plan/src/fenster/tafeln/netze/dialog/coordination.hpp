@@ -44,15 +44,15 @@ float coordination_band_width(const RouteSpec& spec, float k, float lo);
 
 // The plan of the start point's storey with routes and findings; handles the pointer.
 void paint_coordination_canvas(RouteSearchState& state, float height, const Network& network,
-                               const gebaeude::Items& working, const gebaeude::Model& model,
+                               const gebaeude::Items& working, const projekt::Book& model,
                                const RouteEnds& ends, const std::vector<Clash>& findings, bool stale);
 
 // The route panel: variant list, coordination plan, status or the selected variant's card.
 void route_variant_list(RouteSearchState& state, const Network& network, const gebaeude::Items& working,
-                        const gebaeude::Model& model, const RouteEnds& ends);
+                        const projekt::Book& model, const RouteEnds& ends);
 void route_variant_card(RouteSearchState& state, const Network& network, const gebaeude::Items& working,
-                        const gebaeude::Model& model, const RouteEnds& ends, CoordinationRequest& request);
-void route_panel(float height, const Network& network, const gebaeude::Model& model,
+                        const projekt::Book& model, const RouteEnds& ends, CoordinationRequest& request);
+void route_panel(float height, const Network& network, const projekt::Book& model,
                  const gebaeude::Items& working, RouteSearchState& state, bool stale, bool outdated,
                  CoordinationRequest& request);
 
@@ -63,23 +63,23 @@ bool route_point_list(std::uint32_t& chosen, const Network& network, const Node*
 
 // The side panel, 316 px wide.
 void show_coordination_view(RouteSearchState& state, CoordinationRequest& request, const Network& network,
-                            const gebaeude::Items& working, const gebaeude::Model& model);
+                            const gebaeude::Items& working, const projekt::Book& model);
 
 // Pieces of the view.
 void show_route_points_list(const RouteEvaluation::Waypoint& start, const RouteEvaluation::Waypoint& end,
                             const std::vector<RouteEvaluation::Waypoint>& inner);
 void show_release_zone_editor(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
-                              const gebaeude::Model& model);
+                              const projekt::Book& model);
 void show_inquiry_row(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
-                      const gebaeude::Model& model, std::size_t row, CoordinationRequest& request);
+                      const projekt::Book& model, std::size_t row, CoordinationRequest& request);
 void show_route_mode_caption(bool set_points, const Network& network, std::uint32_t point,
-                             const gebaeude::Model& model);
+                             const projekt::Book& model);
 void show_network_start_hint(NetworkEditor& editor);
 
 // One frame of the tool over `width` × `height`; `base` is the project's network the draft was taken from.
 // Messages go to the editor's message line.
 void show_network_coordination_panel(CoordinationState& c, NetworkEditor& editor, RouteSearchState& route,
                                      float width, float height, const gebaeude::Items& working,
-                                     const gebaeude::Model& model, const Network& base);
+                                     const projekt::Book& model, const Network& base);
 
 }  // namespace ortval::netze

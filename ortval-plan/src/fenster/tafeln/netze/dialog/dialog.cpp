@@ -25,7 +25,7 @@ std::string fmt(const char* pattern, double v) {
   return buf;
 }
 
-double storey_base(const Model& model, std::uint64_t ix) {
+double storey_base(const projekt::Book& model, std::uint64_t ix) {
   if (!model.house || model.house->levels.empty()) return 0.0;
   const std::size_t last = model.house->levels.size() - 1;
   return bezug::storey_elevation(*model.house, std::min<std::uint64_t>(ix, last));
@@ -69,8 +69,8 @@ bool strand_drag(const char* id, std::uint16_t& strand) {
   return true;
 }
 
-void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& model, const NetworkCheck& check,
-                      std::uint32_t id) {
+void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::Book& model,
+                      const NetworkCheck& check, std::uint32_t id) {
   Node& p = editor.network.points.at(id);
   const std::uint32_t colour = medium_colour(p.s);
   sized_text(std::string(role_label(p.role)) + "   ·   Nr. " + std::to_string(id), 16, colour);
@@ -141,7 +141,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& mod
   if (remove) remove_point_and_links(editor, id);
 }
 
-void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,
+void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, const projekt::Book& model,
                         std::uint32_t id) {
   Link& s = editor.network.links.at(id);
   if (!editor.network.points.contains(s.a) || !editor.network.points.contains(s.b)) return;
@@ -269,7 +269,7 @@ std::string point_sum_text(const FlowSum& sum, Medium medium) {
   return text;
 }
 
-SegmentFigures segment_figures(const Network& network, const Link& link, const Model& model) {
+SegmentFigures segment_figures(const Network& network, const Link& link, const projekt::Book& model) {
   const Node& a = network.points.at(link.a);
   const Node& b = network.points.at(link.b);
   const double d = std::hypot(a.p.x - b.p.x, a.p.y - b.p.y);
@@ -309,7 +309,7 @@ void remove_segment(NetworkEditor& editor, std::uint32_t segment) {
 }
 
 void move_point_to_storey(NetworkEditor& editor, std::uint32_t point, std::uint64_t storey,
-                          const Model& model) {
+                          const projekt::Book& model) {
   auto it = editor.network.points.find(point);
   if (it == editor.network.points.end()) return;
   ebenen::stempel::set_node_storey(model, storey, it->second.ix, it->second.level, editor.current_storey);
@@ -365,7 +365,7 @@ void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check
   if (picked) select_network_finding(editor, *picked);
 }
 
-void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,
+void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const projekt::Book& model,
                          const NetworkCheck& check) {
   show_strand_row(editor.current_medium, editor.current_strand, editor.current_role, editor.selection);
   if (editor.drawing) {

@@ -16,8 +16,6 @@
 
 namespace ortval::netze {
 
-using gebaeude::Model;
-
 // The roles the role choice offers for a medium, in the choice's order.
 std::vector<PointRole> choose_network_role(Medium medium);
 
@@ -39,7 +37,7 @@ struct SegmentFigures {
   std::optional<double> gradient;  // percent, positive falling in flow direction; none when vertical
 };
 // Both ends must exist.
-SegmentFigures segment_figures(const Network& network, const Link& link, const Model& model);
+SegmentFigures segment_figures(const Network& network, const Link& link, const projekt::Book& model);
 // "4.005 m in 3D    ·    Δz -0.200 m"
 std::string segment_length_text(const SegmentFigures& f);
 // "Gefälle +5.00 %"
@@ -53,7 +51,7 @@ void reverse_segment(Network& network, std::uint32_t segment);
 void remove_segment(NetworkEditor& editor, std::uint32_t segment);
 // Keeps the plan position and height; the storey reference follows the new storey.
 void move_point_to_storey(NetworkEditor& editor, std::uint32_t point, std::uint64_t storey,
-                          const Model& model);
+                          const projekt::Book& model);
 
 // Selects a finding's element and shows it in plan; a point also sets the drawing fields.
 void select_network_element(NetworkEditor& editor, std::uint32_t id);
@@ -83,7 +81,7 @@ void show_assignment_row(Medium s, std::uint16_t& group);
 void show_air_medium_choice(Medium& s);
 
 // The dialog's widgets for one frame, inside the caller's area of 316 px.
-void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,
+void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const projekt::Book& model,
                          const NetworkCheck& check);
 void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check);
 void show_optional_value_row(const char* label, std::optional<double>& amount, const std::string& unit);

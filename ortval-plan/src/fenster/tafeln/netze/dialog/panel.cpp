@@ -75,7 +75,8 @@ bool undo_network_draft(NetworkDialogState& panel) {
   return true;
 }
 
-void import_draft_terminals(NetworkDialogState& panel, const gebaeude::Items& working, const Model& model) {
+void import_draft_terminals(NetworkDialogState& panel, const gebaeude::Items& working,
+                            const projekt::Book& model) {
   const std::size_t n = import_drawn_terminals(panel.editor.network, working, model);
   panel.editor.status =
       std::to_string(n) +
@@ -83,14 +84,14 @@ void import_draft_terminals(NetworkDialogState& panel, const gebaeude::Items& wo
 }
 
 void show_network_import_buttons(NetworkDialogState& panel, const gebaeude::Items& working,
-                                 const Model& model) {
+                                 const projekt::Book& model) {
   if (ImGui::Button("2D-Punkte einlesen")) import_draft_terminals(panel, working, model);
   ImGui::SameLine();
   if (ImGui::Button("Beispiel")) load_dialog_example_network(panel.editor, model);
 }
 
 void show_network_schema_mode(NetworkEditor& editor, const gebaeude::Items& working, float height,
-                              const Model& model) {
+                              const projekt::Book& model) {
   const NetworkCheck check = validate_network(editor.network, working, model);
   const auto balance = compute_room_air_balance(editor.network, check, model);
   std::optional<std::uint32_t> picked;
@@ -113,7 +114,7 @@ void request_network_draft_save(NetworkDialogState& panel) {
 
 std::optional<std::vector<NamedFile>> network_draft_files(NetworkDialogState& panel,
                                                           const gebaeude::Items& working,
-                                                          const Model& model) {
+                                                          const projekt::Book& model) {
   panel.save_requested = false;
   if (auto ok = check_network_integrity(panel.editor.network); !ok) {
     panel.editor.status = ok.error().text;
@@ -133,13 +134,13 @@ grundlage::Result<void> adopt_network_draft(NetworkDialogState& panel, app::Edit
     panel.editor.status = ok.error().text;
     return ok;
   }
-  Model model = state.model;
+  projekt::Book model = state.document.model;
   model.network = copy_network(panel.editor.network);
-  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) {
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(model), false); !ok) {
     panel.editor.status = ok.error().text;
     return ok;
   }
-  panel.taken_from = copy_network(state.model.network);
+  panel.taken_from = copy_network(state.document.model.network);
   // The project's network is now the draft's: the route check measures later edits from here.
   panel.coordination.snapshot.reset();
   panel.editor.status = "Leitungsnetz im Projekt übernommen.";
@@ -220,7 +221,8 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
   return clicked;
 }
 
-void show_network_tool_bar(NetworkDialogState& panel, const Model& model, const gebaeude::Items& working) {
+void show_network_tool_bar(NetworkDialogState& panel, const projekt::Book& model,
+                           const gebaeude::Items& working) {
   NetworkEditor& e = panel.editor;
   sized_text("Leitungsnetze", 20, ink_colour);
   dialog_pieces::spaced_separator(6);
@@ -240,7 +242,7 @@ void show_network_tool_bar(NetworkDialogState& panel, const Model& model, const 
   show_network_import_buttons(panel, working, model);
 }
 
-void network_canvas_column(NetworkEditor& editor, const gebaeude::Items& working, const Model& model,
+void network_canvas_column(NetworkEditor& editor, const gebaeude::Items& working, const projekt::Book& model,
                            const NetworkCheck& check, float height) {
   if (editor.view == 2)
     show_network_schema_mode(editor, working, height, model);
@@ -248,7 +250,7 @@ void network_canvas_column(NetworkEditor& editor, const gebaeude::Items& working
     show_network_canvas(editor, height, working, model, check);
 }
 
-void show_network_draft_panel(NetworkDialogState& panel, float width, const Model& model,
+void show_network_draft_panel(NetworkDialogState& panel, float width, const projekt::Book& model,
                               const gebaeude::Items& working, float canvas_height) {
   NetworkEditor& e = panel.editor;
   Network before = copy_network(e.network);

@@ -48,16 +48,17 @@ std::optional<std::string> adopt_refusal(const NetworkDialogState& panel);
 bool undo_network_draft(NetworkDialogState& panel);
 
 // "2D-Punkte einlesen": drawn lights and air outlets become bound points of the draft.
-void import_draft_terminals(NetworkDialogState& panel, const gebaeude::Items& working, const Model& model);
+void import_draft_terminals(NetworkDialogState& panel, const gebaeude::Items& working,
+                            const projekt::Book& model);
 
 // The tool bar's "2D-Punkte einlesen" and "Beispiel".
 void show_network_import_buttons(NetworkDialogState& panel, const gebaeude::Items& working,
-                                 const Model& model);
+                                 const projekt::Book& model);
 
 // The "Schema" view: the strand schema list in a scrolling area `height` high; a picked row selects its
 // point (taking its medium, strand, storey and height for new points) and returns to the plan.
 void show_network_schema_mode(NetworkEditor& editor, const gebaeude::Items& working, float height,
-                              const Model& model);
+                              const projekt::Book& model);
 
 // "Schema und Listen sichern": the structural check first; a refusal goes to the message line.
 void request_network_draft_save(NetworkDialogState& panel);
@@ -65,7 +66,8 @@ void request_network_draft_save(NetworkDialogState& panel);
 // The editor's part once a folder was chosen: the lists and the schema to publish under the name
 // "Netzentwurf", checked again; nothing when the check refuses (its text is in the message line).
 std::optional<std::vector<NamedFile>> network_draft_files(NetworkDialogState& panel,
-                                                          const gebaeude::Items& working, const Model& model);
+                                                          const gebaeude::Items& working,
+                                                          const projekt::Book& model);
 // The published folder's path or the writer's failure text into the message line.
 void note_network_draft_saved(NetworkDialogState& panel, const grundlage::Result<std::string>& written);
 
@@ -93,14 +95,15 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
                                                       std::optional<std::uint32_t> selection,
                                                       const std::map<std::string, RoomAir>* balance);
 
-void show_network_tool_bar(NetworkDialogState& panel, const Model& model, const gebaeude::Items& working);
+void show_network_tool_bar(NetworkDialogState& panel, const projekt::Book& model,
+                           const gebaeude::Items& working);
 
 // The left column beside the network dialog: the schema list in the "Schema" view, else the canvas.
-void network_canvas_column(NetworkEditor& editor, const gebaeude::Items& working, const Model& model,
+void network_canvas_column(NetworkEditor& editor, const gebaeude::Items& working, const projekt::Book& model,
                            const NetworkCheck& check, float height);
 
 // The whole panel for one frame, `width` wide, the canvas `canvas_height` high.
-void show_network_draft_panel(NetworkDialogState& panel, float width, const Model& model,
+void show_network_draft_panel(NetworkDialogState& panel, float width, const projekt::Book& model,
                               const gebaeude::Items& working, float canvas_height);
 
 }  // namespace ortval::netze

@@ -91,7 +91,7 @@ void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", std::string(bearbeitung::kExtensionExample).c_str());
   ImGui::SameLine();
-  if (button(e.dictation_running ? "Hört zu …" : "Diktieren", enabled && !state.dictation_channel))
+  if (button(e.dictation_running ? "Hört zu …" : "Diktieren", enabled && !state.session.dictation_channel))
     bearbeitung::start_order_dictation(e, state);
 }
 
@@ -196,10 +196,10 @@ bool draft_has_changes(const ProfileEditor& e) {
 
 bool poll_profile_editor(ProfileEditor& e, app::EditorState& state) {
   if (!e.model_changed &&
-      (!(state.stamp == e.model_stamp) || bearbeitung::model_revision(state) != e.model_revision ||
-       bearbeitung::active_storey_index(state.model) != e.storey_index))
+      (!(state.document.stamp == e.model_stamp) || bearbeitung::model_revision(state) != e.model_revision ||
+       bearbeitung::active_storey_index(state.document.model) != e.storey_index))
     e.model_changed = true;
-  return bearbeitung::poll_profile_order(e, state);
+  return bearbeitung::poll_profile_order(e, state.session);
 }
 
 void request_leave(ProfileEditor& e, const app::EditorState& state, const LeaveTarget& target) {
@@ -336,7 +336,7 @@ std::vector<std::string> profile_bottom_row(const ProfileEditor& e, bool has_exp
   return row;
 }
 
-std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& e, const app::EditorState& state) {
+std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& e, const app::Document& state) {
   std::vector<StoredChoice> out{{std::nullopt, "Neues Profil"}};
   const std::string token = bearbeitung::storey_token(state.model, e.storey_index);
   for (const auto& [key, d] : state.model.sketches)
@@ -395,7 +395,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   // Header row.
   ImGui::BeginGroup();
   sized_text(l.narrow ? "Profile" : "Profile zeichnen", 20, kInk);
-  sized_text(gebaeude::storey_label(state.model, e.storey_index), 13, kGrey);
+  sized_text(gebaeude::storey_label(state.document.model, e.storey_index), 13, kGrey);
   ImGui::EndGroup();
   ImGui::SameLine();
   std::optional<LeaveTarget> leave;
@@ -403,7 +403,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
     ImGui::SetNextItemWidth(l.narrow ? 146 : 202);
     const std::string shown = e.profile_key ? e.draft.title : "Neues Profil";
     if (ImGui::BeginCombo("##Profilstand", shown.c_str())) {
-      for (const StoredChoice& c : stored_profile_choices(e, state)) {
+      for (const StoredChoice& c : stored_profile_choices(e, state.document)) {
         ImGui::PushID(c.key ? c.key->c_str() : "neu");
         if (ImGui::Selectable(c.label.c_str(), c.key == e.profile_key))
           leave = c.key ? LeaveTarget{OpenProfile{*c.key}} : LeaveTarget{NewProfile{}};

@@ -81,7 +81,7 @@ struct StoredChoice {
   std::optional<std::string> key;  // none: "Neues Profil"
   std::string label;
 };
-std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& editor, const app::EditorState& state);
+std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& editor, const app::Document& state);
 
 struct DialogHooks {
   CurveExport export_curves;                  // none: no "SVG / DXF …" button

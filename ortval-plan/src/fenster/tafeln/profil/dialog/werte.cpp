@@ -131,7 +131,7 @@ void show_rows(const std::vector<SummaryRow>& rows) {
 }
 
 // The storey a draft lies on: the one its floor token names, else the storey the dialog opened on.
-std::size_t draft_storey(const ProfileEditor& e, const gebaeude::Model& model) {
+std::size_t draft_storey(const ProfileEditor& e, const projekt::Book& model) {
   const std::size_t count = gebaeude::storey_count(model);
   for (std::size_t i = 0; i < count; ++i)
     if (bearbeitung::storey_token(model, i) == e.draft.floor) return i;
@@ -140,7 +140,7 @@ std::size_t draft_storey(const ProfileEditor& e, const gebaeude::Model& model) {
 
 // Point-entry summary (measure row open).
 void show_point_entry_summary(const ProfileEditor& e, const app::EditorState& state) {
-  const PointEntrySummary s = point_entry_summary(e, state);
+  const PointEntrySummary s = point_entry_summary(e, state.document);
   heading(s.heading);
   show_rows(s.height_rows);
   if (s.height_error) error_line(*s.height_error);
@@ -163,7 +163,7 @@ void show_point_entry_summary(const ProfileEditor& e, const app::EditorState& st
 }
 
 // Review of a prepared change.
-void show_review(const ProfileEditor& e, const app::EditorState& state) {
+void show_review(const ProfileEditor& e, const app::Document& state) {
   const bearbeitung::ProfileChange& c = *e.pending_change;
   heading(!c.after ? "Profil entfernen" : !c.before ? "Neue Konstruktion" : "Änderung im Modell");
   if (c.before) {
@@ -379,16 +379,17 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
   plattform::gui::text_field("##Profilname", e.draft.title);
   ImGui::EndDisabled();
 
-  const std::size_t storey = draft_storey(e, state.model);
+  const std::size_t storey = draft_storey(e, state.document.model);
   sized_text("Geschoss", 12, kGrey);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(151);
-  if (ImGui::BeginCombo("##Profilgeschoss", gebaeude::storey_label(state.model, storey).c_str())) {
-    const std::size_t count = std::max<std::size_t>(gebaeude::storey_count(state.model), 1);
+  if (ImGui::BeginCombo("##Profilgeschoss", gebaeude::storey_label(state.document.model, storey).c_str())) {
+    const std::size_t count = std::max<std::size_t>(gebaeude::storey_count(state.document.model), 1);
     for (std::size_t i = 0; i < count; ++i) {
       ImGui::PushID(int(i));
-      if (ImGui::Selectable(gebaeude::storey_label(state.model, i).c_str(), i == storey) && i != storey) {
-        const std::string token = bearbeitung::storey_token(state.model, i);
+      if (ImGui::Selectable(gebaeude::storey_label(state.document.model, i).c_str(), i == storey) &&
+          i != storey) {
+        const std::string token = bearbeitung::storey_token(state.document.model, i);
         bearbeitung::guarded_change(e, [&](skizze::ProfileDraft& d) -> grundlage::Result<void> {
           d.floor = token;
           return {};
@@ -546,7 +547,7 @@ std::string edge_comparison_note(const EdgeComparison& cmp) {
   return {};
 }
 
-PointEntrySummary point_entry_summary(const ProfileEditor& e, const app::EditorState& state) {
+PointEntrySummary point_entry_summary(const ProfileEditor& e, const app::Document& state) {
   PointEntrySummary s;
   if (!e.measure_row) return s;
   const bearbeitung::MeasureRow& row = *e.measure_row;
@@ -720,7 +721,7 @@ void show_origin_card(const skizze::Origin& origin, const geometriekern::Profile
 
 void show_profile_values_panel(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
   if (e.measure_row) return show_point_entry_summary(e, state);
-  if (e.pending_change) return show_review(e, state);
+  if (e.pending_change) return show_review(e, state.document);
   if (e.order_mode) return show_command_section(e, state, hooks);
   show_sketch_values(e, state, hooks);
 }

@@ -59,7 +59,7 @@ struct PointEntrySummary {
   bool absolute{};
   std::vector<SummaryRow> frame_rows;  // "Ursprung", "X′ zum Projekt-X" for a local frame
 };
-PointEntrySummary point_entry_summary(const ProfileEditor& editor, const app::EditorState& state);
+PointEntrySummary point_entry_summary(const ProfileEditor& editor, const app::Document& state);
 
 // "Punkt setzen" on the "Punkt" row: both texts read as lengths, then the point added as a guarded change;
 // the row empties on success. The first reading error becomes the status text.

@@ -155,7 +155,7 @@ void paint_reference_axis(ImDrawList* painter, const ViewMap& view, Point origin
 }
 
 void paint_storey_context(ImDrawList* painter, const ViewMap& view, const ProfileEditor& e,
-                          const app::EditorState& project) {
+                          const app::Document& project) {
   const CanvasRect& r = view.rect;
   if (const gebaeude::Items* items =
           gebaeude::model_storey_items(project.model, project.items, e.storey_index)) {
@@ -571,7 +571,7 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
   painter->PushClipRect({r.min_x, r.min_y}, {r.max_x, r.max_y}, true);
   painter->AddRectFilled({r.min_x, r.min_y}, {r.max_x, r.max_y}, kPaper, 2);
   paint_profile_grid(painter, view, e.grid_step);
-  if (e.show_floor_plan) paint_storey_context(painter, view, e, project);
+  if (e.show_floor_plan) paint_storey_context(painter, view, e, project.document);
   const bool editable = canvas_editable(e);
   paint_reference_overlay(painter, view, e, pointer_over && editable);
 

@@ -25,7 +25,7 @@ ImU32 colour(dialog_pieces::Rgb c, int alpha = 255) {
   return IM_COL32(c.r, c.g, c.b, alpha);
 }
 
-std::vector<std::string> source_of(const RoomDataState& state, const gebaeude::Model& model) {
+std::vector<std::string> source_of(const RoomDataState& state, const projekt::Book& model) {
   std::vector<std::string> out;
   for (const RoomEntry& e : state.entries)
     out.push_back(e.key + "|" + e.info.number + "|" + e.info.name + "|" + e.info.usage + "|" + e.info.finish);
@@ -57,7 +57,7 @@ void text_at(ImDrawList* draw, ImFont* font, float size, ImVec2 at, dialog_piece
 
 }  // namespace
 
-bool refresh_room_list(RoomListView& view, const RoomDataState& state, const gebaeude::Model& model) {
+bool refresh_room_list(RoomListView& view, const RoomDataState& state, const projekt::Book& model) {
   std::vector<std::string> source = source_of(state, model);
   const bool searched = !view.list || view.search != view.built_search || view.filter != view.built_filter;
   if (!searched && view.archived_open == view.built_archived && source == view.built_from) return false;
@@ -74,7 +74,7 @@ bool refresh_room_list(RoomListView& view, const RoomDataState& state, const geb
 }
 
 RoomRowTexts room_row_texts(const RoomListRow& row, const std::vector<RoomEntry>& entries,
-                            const gebaeude::Model& model) {
+                            const projekt::Book& model) {
   RoomRowTexts t;
   if (row.kind == RoomRowKind::room) {
     const RoomEntry& e = entries.at(row.index);
@@ -100,14 +100,14 @@ RoomRowTexts room_row_texts(const RoomListRow& row, const std::vector<RoomEntry>
   return t;
 }
 
-std::vector<std::string> storey_filter_labels(const gebaeude::Model& model) {
+std::vector<std::string> storey_filter_labels(const projekt::Book& model) {
   std::vector<std::string> out{"Alle Ebenen"};
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
     out.push_back(gebaeude::storey_label(model, n));
   return out;
 }
 
-bool room_list_row(const RoomListRow& row, const RoomDataState& state, const gebaeude::Model& model,
+bool room_list_row(const RoomListRow& row, const RoomDataState& state, const projekt::Book& model,
                    bool selected, float width) {
   const plattform::gui::Fonts& fonts = plattform::gui::fonts();
   const ImVec2 top = ImGui::GetCursorScreenPos();
@@ -157,7 +157,7 @@ bool room_list_row(const RoomListRow& row, const RoomDataState& state, const geb
   return pressed && pickable;
 }
 
-void show_room_list(RoomListView& view, RoomDataState& state, const gebaeude::Model& model, float height) {
+void show_room_list(RoomListView& view, RoomDataState& state, const projekt::Book& model, float height) {
   // The search row.
   const std::vector<std::string> labels = storey_filter_labels(model);
   const std::vector<std::string> storeys(labels.begin() + 1, labels.end());

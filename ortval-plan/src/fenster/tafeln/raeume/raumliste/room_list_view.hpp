@@ -29,7 +29,7 @@ struct RoomListView {
 
 // Rebuilds the cache when needed; true when it did. After a change of search or filter the view is asked
 // to scroll to the selected row.
-bool refresh_room_list(RoomListView& view, const RoomDataState& state, const gebaeude::Model& model);
+bool refresh_room_list(RoomListView& view, const RoomDataState& state, const projekt::Book& model);
 
 // The texts and the value colour of a room or record row.
 struct RoomRowTexts {
@@ -37,17 +37,17 @@ struct RoomRowTexts {
   bool warning{};  // the value in the warning colour
 };
 RoomRowTexts room_row_texts(const RoomListRow& row, const std::vector<RoomEntry>& entries,
-                            const gebaeude::Model& model);
+                            const projekt::Book& model);
 
 // "Alle Ebenen", then one label per storey.
-std::vector<std::string> storey_filter_labels(const gebaeude::Model& model);
+std::vector<std::string> storey_filter_labels(const projekt::Book& model);
 
 // One row of the list at the cursor, `width` wide and `room_row_height` high: a heading, the empty line, or a
 // room or record with title, subtitle and value. True on a click of a row that can be picked.
-bool room_list_row(const RoomListRow& row, const RoomDataState& state, const gebaeude::Model& model,
+bool room_list_row(const RoomListRow& row, const RoomDataState& state, const projekt::Book& model,
                    bool selected, float width);
 
 // Draws the search row, the rows within `height` and the summary; a clicked row is selected.
-void show_room_list(RoomListView& view, RoomDataState& state, const gebaeude::Model& model, float height);
+void show_room_list(RoomListView& view, RoomDataState& state, const projekt::Book& model, float height);
 
 }  // namespace ortval::raeume

@@ -42,18 +42,19 @@ View checked_saved_view(View v) {
   return valid ? v : default_saved_view();
 }
 
-View current_saved_view(const app::EditorState& s) {
-  if (!s.three_d_mode) return default_saved_view();
-  const app::PlanOrbitView& cam = s.view3d.camera;
+View current_saved_view(const app::EditorState& s,
+                        const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane) {
+  if (!s.view.three_d_mode) return default_saved_view();
+  const app::PlanOrbitView& cam = s.view.view3d.camera;
   View v;
   v.yaw = cam.yaw;
   v.pitch = cam.pitch;
   v.zoom = cam.zoom;
   v.pan = {cam.pan_x, cam.pan_y};
-  v.gap = s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
-  v.cap = fenster::cap_switch(s);
-  v.single = s.view3d.single_storey;
-  if (s.model.house) v.level = s.model.house->active;
+  v.gap = s.view.view3d.spacing_on ? s.view.view3d.storey_spacing_m : 0.0f;
+  v.cap = fenster::cap_switch(pane);
+  v.single = s.view.view3d.single_storey;
+  if (s.document.model.house) v.level = s.document.model.house->active;
   return checked_saved_view(v);
 }
 
@@ -71,10 +72,11 @@ std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& 
   return saved;
 }
 
-void restore_saved_view(app::EditorState& s, const std::optional<View>& view) {
+void restore_saved_view(app::EditorState& s, std::optional<std::shared_ptr<fenster::SceneWindow>>& pane,
+                        const std::optional<View>& view) {
   app::restore_project_view(s, project_view_of(view));
   // The project view restores a fresh pane, which starts with the switch off.
-  if (view) fenster::set_cap_switch(s, view->cap);
+  if (view) fenster::set_cap_switch(pane, view->cap);
 }
 
 std::string view_state_bytes(const identitaet::Revision& revision, const View& view) {
@@ -181,13 +183,16 @@ std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewS
   return save_view_direction(snap.view, snap.revision, snap.paths.direction, 0);
 }
 
-void save_cad_view(CadViewWatch& w, const app::EditorState& s, const CadViewPlace& place) {
-  if (!place.quick_entry || !s.model.house) return;
+void save_cad_view(CadViewWatch& w, const app::EditorState& s,
+                   const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane,
+                   const CadViewPlace& place) {
+  if (!place.quick_entry || !s.document.model.house) return;
   const auto paths = work_state_paths(place.work_state, place.plan);
   if (!paths) return;
-  View view = current_saved_view(s);
-  if (!s.three_d_mode) view.level = s.model.house->active;
-  CadViewSnapshot snap{s.items, gebaeude::clone_model(s.model), view, place.revision, *paths};
+  View view = current_saved_view(s, pane);
+  if (!s.view.three_d_mode) view.level = s.document.model.house->active;
+  CadViewSnapshot snap{
+      s.document.items, gebaeude::clone_model(s.document.model), view, place.revision, *paths};
   w.saved = view;
   w.observed_since.reset();
   w.error.reset();
@@ -210,8 +215,10 @@ void save_cad_view(CadViewWatch& w, const app::EditorState& s, const CadViewPlac
   w.job = std::move(job);
 }
 
-std::optional<std::chrono::milliseconds> watch_cad_view(CadViewWatch& w, const app::EditorState& s,
-                                                        const CadViewPlace& place, Clock::time_point now) {
+std::optional<std::chrono::milliseconds> watch_cad_view(
+    CadViewWatch& w, const app::EditorState& s,
+    const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane, const CadViewPlace& place,
+    Clock::time_point now) {
   auto ask = [](std::chrono::milliseconds delay) {
     plattform::fenster::request_repaint_after(delay);
     return std::optional{delay};
@@ -233,8 +240,8 @@ std::optional<std::chrono::milliseconds> watch_cad_view(CadViewWatch& w, const a
     }
     w.job.reset();
   }
-  if (!w.saved || !s.three_d_mode || w.error) return std::nullopt;
-  const View view = current_saved_view(s);
+  if (!w.saved || !s.view.three_d_mode || w.error) return std::nullopt;
+  const View view = current_saved_view(s, pane);
   if (view == *w.saved) {
     w.observed_since.reset();
     return std::nullopt;
@@ -245,14 +252,16 @@ std::optional<std::chrono::milliseconds> watch_cad_view(CadViewWatch& w, const a
   }
   if (now - *w.observed_since < 600ms) return ask(610ms);
   w.observed_since.reset();
-  if (place.busy || !app::same_drawing(s.model, s.items, s.baseline_model, s.saved_items))
+  if (place.busy ||
+      !app::same_drawing(
+          s.document.model, s.document.items, s.document.baseline_model, s.document.saved_items))
     return std::nullopt;
   const View& saved = *w.saved;
   const auto paths = work_state_paths(place.work_state, place.plan);
   if (!(view.single == saved.single && view.level == saved.level && view.cap == saved.cap &&
         view.gap == saved.gap) ||
       !paths) {
-    save_cad_view(w, s, place);
+    save_cad_view(w, s, pane, place);
     return w.job ? ask(170ms) : std::nullopt;
   }
   w.saved = view;

@@ -19,6 +19,10 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
+namespace ortval::raum::fenster {
+struct SceneWindow;
+}
+
 namespace ortval::raum::einstieg {
 
 using Clock = std::chrono::steady_clock;
@@ -44,15 +48,18 @@ View default_saved_view();
 // |pan| ≤ 10,000, level ≤ 511, gap 0 … 50) becomes the default view.
 View checked_saved_view(View view);
 // The editor's current 3D camera with its storey gap, cap and single switches and active storey, checked; the
-// default view while the plan field does not show 3D.
-View current_saved_view(const app::EditorState& state);
+// default view while the plan field does not show 3D. `pane` is the editor's 3D pane, which holds the cap
+// switch.
+View current_saved_view(const app::EditorState& state,
+                        const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane);
 
 // The editor's project view of a saved view direction: its level as the storey, its gap, its single switch
 // and its camera; none without one.
 std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& view);
 // Restores that project view and the view's cap switch; without a view only the scene is marked for
 // rebuilding.
-void restore_saved_view(app::EditorState& state, const std::optional<View>& view);
+void restore_saved_view(app::EditorState& state, std::optional<std::shared_ptr<fenster::SceneWindow>>& pane,
+                        const std::optional<View>& view);
 
 // The ".blick" file's bytes: the revision and the view as JSON, sealed by the SHA-256 of those bytes.
 std::string view_state_bytes(const identitaet::Revision& revision, const View& view);
@@ -72,7 +79,7 @@ std::optional<std::string> check_display_folder(const std::string& target);
 // What the thread "CAD-Ansicht speichern" saves: a copy of the project and the view it is seen in.
 struct CadViewSnapshot {
   gebaeude::Items items;  // the active storey's
-  gebaeude::Model model;
+  projekt::Book model;
   View view;
   identitaet::Revision revision;
   WorkStatePaths paths;
@@ -95,7 +102,9 @@ struct CadViewPlace {
 
 // Saves the whole CAD view (scene and direction) of a quick-entry plan with a house in the background; the
 // job before is cancelled. Nothing for other plans.
-void save_cad_view(CadViewWatch& watch, const app::EditorState& state, const CadViewPlace& place);
+void save_cad_view(CadViewWatch& watch, const app::EditorState& state,
+                   const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane,
+                   const CadViewPlace& place);
 
 inline constexpr std::string_view view_job_gone_text = "Vorschau unterbrochen.";
 inline constexpr std::string_view job_start_text = "Lokaler Auftrag konnte nicht gestartet werden.";
@@ -103,7 +112,9 @@ inline constexpr std::string_view job_start_text = "Lokaler Auftrag konnte nicht
 // Once per frame: takes a finished job's answer, and saves the view direction once the view has stood
 // still for 600 ms: the direction alone, or the whole CAD view when the storey, gap or cap/single setting
 // changed. Gives the repaint delay it asks for, if any.
-std::optional<std::chrono::milliseconds> watch_cad_view(CadViewWatch& watch, const app::EditorState& state,
-                                                        const CadViewPlace& place, Clock::time_point now);
+std::optional<std::chrono::milliseconds> watch_cad_view(
+    CadViewWatch& watch, const app::EditorState& state,
+    const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane, const CadViewPlace& place,
+    Clock::time_point now);
 
 }  // namespace ortval::raum::einstieg

@@ -89,8 +89,7 @@ std::string comma_mm(double metres) {
   return s + " mm";
 }
 
-void show_placement_page(ReferenceDialogState& w, const gebaeude::Model& model,
-                         const gebaeude::Items& items) {
+void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items) {
   analyse::show_source_tabs(w.side);
   auto& source = w.references.sources[w.side];
   if (!w.example_mode) show_source_row(w, model, items);
@@ -256,7 +255,7 @@ void show_scope_page(ReferenceDialogState& w) {
   }
 }
 
-void show_wall_page(ReferenceDialogState& w, const gebaeude::Model& own, const gebaeude::Items& items) {
+void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const gebaeude::Items& items) {
   std::size_t before = w.side;
   analyse::show_source_tabs(w.side);
   if (w.side != before) w.pending_adoption.reset();
@@ -431,8 +430,7 @@ void show_status_line(ReferenceDialogState& w, float width) {
 
 }  // namespace
 
-void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model,
-                          const gebaeude::Items& items) {
+void show_reference_panel(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
   switch (w.step) {
     case 0:
@@ -456,7 +454,7 @@ void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model,
   ImGui::PopStyleVar();
 }
 
-void show_source_row(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+void show_source_row(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items) {
   auto& source = w.references.sources[w.side];
   ImGui::BeginDisabled(w.reference_job.has_value());
   if (ImGui::Button("IFC wählen …")) w.file_request = ReferenceDialogState::FileRequest::open_ifc;
@@ -819,7 +817,7 @@ bool reference_placement_changed(const ReferenceDialogState& w) {
   return !(w.references == w.project_references);
 }
 
-ReferenceDialogState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items) {
+ReferenceDialogState open_reference_window(const projekt::Book& model, const gebaeude::Items& items) {
   ReferenceDialogState w;
   w.references = w.project_references = model.references;
   refresh(w);
@@ -879,7 +877,7 @@ bool finish_reference_load(ReferenceDialogState& w) {
   return false;
 }
 
-void return_to_reference_placement(ReferenceDialogState& w, const gebaeude::Model& model,
+void return_to_reference_placement(ReferenceDialogState& w, const projekt::Book& model,
                                    const gebaeude::Items& items) {
   w.references = w.project_references;
   w.models = {};
@@ -927,7 +925,7 @@ std::string reference_status_line(const ReferenceDialogState& w) {
   return "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt";
 }
 
-void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeude::Model& model,
+void show_reference_check_bar(bool& close, ReferenceDialogState& w, const projekt::Book& model,
                               const gebaeude::Items& items) {
   if (ImGui::Button("Schließen")) close = true;
   ImGui::SameLine();
@@ -956,8 +954,8 @@ void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeu
   studio::show_rich_text({"Toleranz", "", 12, studio::muted});
 }
 
-void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model,
-                           const gebaeude::Items& items, float width, float height) {
+void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items,
+                           float width, float height) {
   Snapshot before = snapshot_of(w.references);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
   ImGui::TextUnformatted("IFC-Referenzen");
@@ -1014,14 +1012,14 @@ bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state, st
     w.texts.notice = "Wand erneut auswählen und prüfen.";
     return false;
   }
-  gebaeude::Model next = gebaeude::clone_model(state.model);
-  gebaeude::Items items = state.items;
+  projekt::Book next = gebaeude::clone_model(state.document.model);
+  gebaeude::Items items = state.document.items;
   References references = w.references;
   std::uint32_t wall_id{};
   if (w.pending_adoption) {
     AdoptionInput input;
-    input.own_model = &state.model;
-    input.items = state.items;
+    input.own_model = &state.document.model;
+    input.items = state.document.items;
     input.references = w.references;
     input.models = {w.models[0] ? &*w.models[0] : nullptr, w.models[1] ? &*w.models[1] : nullptr};
     auto adopted = adopt_marked_wall(

@@ -85,7 +85,7 @@ struct ReferenceDialogState {
 };
 
 // The window on the open project; starts loading the own project as source A when A has no file.
-ReferenceDialogState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items);
+ReferenceDialogState open_reference_window(const projekt::Book& model, const gebaeude::Items& items);
 
 bool reference_placement_changed(const ReferenceDialogState& w);
 
@@ -94,7 +94,7 @@ bool reference_placement_changed(const ReferenceDialogState& w);
 bool finish_reference_load(ReferenceDialogState& w);
 
 // Back to the project's references ("Zum Projekt").
-void return_to_reference_placement(ReferenceDialogState& w, const gebaeude::Model& model,
+void return_to_reference_placement(ReferenceDialogState& w, const projekt::Book& model,
                                    const gebaeude::Items& items);
 
 // "Beispiel": the built-in room pair as A and B.
@@ -113,10 +113,9 @@ void force_wall_selection(ReferenceDialogState& w);
 bool has_source(const ReferenceDialogState& w);
 
 // The side column: the page of `step`.
-void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model,
-                          const gebaeude::Items& items);
+void show_reference_panel(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items);
 // "IFC wählen …", "Eigenes Modell" (side A), "Lösen" (a stored source); disabled while a load runs.
-void show_source_row(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items);
+void show_source_row(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items);
 // Three number fields "X ", "Y ", "Z " for one point in metres; edits go straight into it.
 void show_xyz_row(Point& p);
 // The lines of placement_residual_lines: grey while unmatched, orange beyond the tolerance, else teal.
@@ -177,12 +176,12 @@ std::string default_topic_author(const ReferenceDialogState& w);
 
 // The head row: "Schließen" (sets `close`), then "Zum Projekt" in the example or "Beispiel" while the
 // placement is as stored, the tolerance field (0,01 to 500 mm) and its label.
-void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeude::Model& model,
+void show_reference_check_bar(bool& close, ReferenceDialogState& w, const projekt::Book& model,
                               const gebaeude::Items& items);
 
 // One frame inside the caller's window.
-void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model,
-                           const gebaeude::Items& items, float width, float height);
+void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items,
+                           float width, float height);
 
 // The apply request: the marked wall adopted and the references written, committed as one journal step
 // (with the wall, the detail orders of the changed plan are queued and `adopted_wall` names the wall).

@@ -20,7 +20,6 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
-using gebaeude::Model;
 using studio::Rgb;
 
 constexpr Rgb red = studio::warning_red, pale_red = studio::pale_red, grey = studio::quiet_grey;
@@ -58,8 +57,8 @@ std::size_t conflict_count(const SeriesChange& change) {
 }  // namespace
 
 grundlage::Result<SeriesState> series_command(const app::EditorState& editor, std::uint32_t selected_id) {
-  if (editor.open_proposal) return grundlage::fail("Zuerst den Zeichenvorschlag abschließen.");
-  auto state = new_opening_series(editor.items, editor.model, selected_id);
+  if (editor.project_view.open_proposal) return grundlage::fail("Zuerst den Zeichenvorschlag abschließen.");
+  auto state = new_opening_series(editor.document.items, editor.document.model, selected_id);
   if (!state) return grundlage::fail("Eine Tür oder ein Fenster auswählen.");
   return std::move(*state);
 }
@@ -130,7 +129,7 @@ void toggle_series_row(SeriesState& state, const SeriesRow& row) {
   state.focus_id = id;
 }
 
-void series_header_actions(bool& close, const Model& model, bool& all_storeys) {
+void series_header_actions(bool& close, const projekt::Book& model, bool& all_storeys) {
   if (model.house && model.house->levels.size() > 1) {
     if (studio::semi_choice_button(0, "Alle Geschosse", all_storeys).clicked) all_storeys = true;
     ImGui::SameLine();
@@ -141,7 +140,7 @@ void series_header_actions(bool& close, const Model& model, bool& all_storeys) {
   if (dialog_pieces::plain_choice_button("Schließen")) close = true;
 }
 
-void series_header(const SeriesState& state, bool& close, const Model& model, bool& all_storeys) {
+void series_header(const SeriesState& state, bool& close, const projekt::Book& model, bool& all_storeys) {
   ImGui::BeginGroup();
   dialog_pieces::heading(series_title(state), 21);
   dialog_pieces::coloured_text(series_subtitle(state), 13, grey);
@@ -153,7 +152,7 @@ void series_header(const SeriesState& state, bool& close, const Model& model, bo
   ImGui::EndGroup();
 }
 
-void series_target_panel(SeriesState& state, const Model& model, const Items& active, float width,
+void series_target_panel(SeriesState& state, const projekt::Book& model, const Items& active, float width,
                          float column_height) {
   ImGui::BeginChild("serienziel", ImVec2(width, column_height + 2 * ImGui::GetStyle().WindowPadding.y), true);
   show_series_target_form(state, model, active, model.profiles, column_height);
@@ -177,7 +176,7 @@ void series_mode_choice(SeriesState& state) {
 }
 
 bool paint_series_rows(const std::vector<SeriesRow>& rows, std::size_t first, std::size_t last,
-                       SeriesState& state, const Model& model, const SeriesColumns& c) {
+                       SeriesState& state, const projekt::Book& model, const SeriesColumns& c) {
   bool clicked = false;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const float width = ImGui::GetContentRegionAvail().x;
@@ -238,7 +237,7 @@ bool paint_series_rows(const std::vector<SeriesRow>& rows, std::size_t first, st
   return clicked;
 }
 
-bool series_row_list(const std::vector<SeriesRow>& rows, SeriesState& state, const Model& model,
+bool series_row_list(const std::vector<SeriesRow>& rows, SeriesState& state, const projekt::Book& model,
                      const SeriesColumns& columns, float height) {
   bool clicked = false;
   ImGui::BeginChild("serienzeilen", ImVec2(0, std::max(row_height, height)));
@@ -289,12 +288,13 @@ void series_footer(SeriesChange& change, bool save_template, bool stale, Pending
 
 bool show_series_window(float width, SeriesState& state, bool& close, const app::EditorState& editor,
                         const Items& active, bool drawing_proposal_open, PendingSeries& slot) {
-  SeriesChange change = compute_series_change(state, editor.model, active, drawing_proposal_open);
-  series_header(state, close, editor.model, state.all_storeys);
+  SeriesChange change = compute_series_change(state, editor.document.model, active, drawing_proposal_open);
+  series_header(state, close, editor.document.model, state.all_storeys);
   ImGui::Dummy(ImVec2(0, 6));
   // The form's column grows with the window, from its smallest preview to its largest.
   const float column = std::clamp(ImGui::GetContentRegionAvail().y - 330, 362.0f, 458.0f);
-  series_target_panel(state, editor.model, active, std::min(width, ImGui::GetContentRegionAvail().x), column);
+  series_target_panel(
+      state, editor.document.model, active, std::min(width, ImGui::GetContentRegionAvail().x), column);
   ImGui::Dummy(ImVec2(0, 6));
   series_mode_choice(state);
   dialog_pieces::coloured_text(series_count_line(change), 12, grey);
@@ -315,8 +315,8 @@ bool show_series_window(float width, SeriesState& state, bool& close, const app:
   ImGui::Dummy(ImVec2(full, 16));
 
   const float footer = 58;
-  const bool stale =
-      series_row_list(change.rows, state, editor.model, columns, ImGui::GetContentRegionAvail().y - footer);
+  const bool stale = series_row_list(
+      change.rows, state, editor.document.model, columns, ImGui::GetContentRegionAvail().y - footer);
   series_footer(change, state.save_template, stale, slot, close);
   return stale;
 }

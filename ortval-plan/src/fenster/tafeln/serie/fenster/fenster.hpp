@@ -43,10 +43,10 @@ std::string series_row_hover(const SeriesRow& row);
 void toggle_series_row(SeriesState& state, const SeriesRow& row);
 
 // Drawing pieces; each draws into the current window.
-void series_header_actions(bool& close, const gebaeude::Model& model, bool& all_storeys);
-void series_header(const SeriesState& state, bool& close, const gebaeude::Model& model, bool& all_storeys);
+void series_header_actions(bool& close, const projekt::Book& model, bool& all_storeys);
+void series_header(const SeriesState& state, bool& close, const projekt::Book& model, bool& all_storeys);
 // The target form in a framed column of `column_height` points.
-void series_target_panel(SeriesState& state, const gebaeude::Model& model, const gebaeude::Items& active,
+void series_target_panel(SeriesState& state, const projekt::Book& model, const gebaeude::Items& active,
                          float width, float column_height);
 void series_mode_choice(SeriesState& state);
 
@@ -55,9 +55,9 @@ struct SeriesColumns {
 };
 // Paints rows first … last - 1 at the cursor; true when a row was clicked this frame.
 bool paint_series_rows(const std::vector<SeriesRow>& rows, std::size_t first, std::size_t last,
-                       SeriesState& state, const gebaeude::Model& model, const SeriesColumns& columns);
+                       SeriesState& state, const projekt::Book& model, const SeriesColumns& columns);
 // The scrolling table body of the given height; true when a row was clicked.
-bool series_row_list(const std::vector<SeriesRow>& rows, SeriesState& state, const gebaeude::Model& model,
+bool series_row_list(const std::vector<SeriesRow>& rows, SeriesState& state, const projekt::Book& model,
                      const SeriesColumns& columns, float height);
 void series_summary(const SeriesChange& change);
 void series_commit_buttons(SeriesChange& change, bool save_template, bool stale, PendingSeries& slot,

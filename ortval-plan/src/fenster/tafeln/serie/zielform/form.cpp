@@ -22,7 +22,7 @@ using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
 
-Item series_form_opening(const SeriesState& state, const gebaeude::Model& model, const Items& active) {
+Item series_form_opening(const SeriesState& state, const projekt::Book& model, const Items& active) {
   const auto find = [&](const Items& list) -> const Item* {
     for (const Item& it : list)
       if (it.id == state.focus_id) return &it;
@@ -182,7 +182,7 @@ void show_template_label_row(const std::vector<const OpeningTemplate*>& template
     if (t->name == pick.current.name) return pick_series_template(state, *t);
 }
 
-void show_series_target_form(SeriesState& state, const gebaeude::Model& model, const Items& active,
+void show_series_target_form(SeriesState& state, const projekt::Book& model, const Items& active,
                              const std::vector<OpeningTemplate>& templates, float column_height) {
   const Item old_opening = series_form_opening(state, model, active);
   const Item target = apply_series_target(state, old_opening);

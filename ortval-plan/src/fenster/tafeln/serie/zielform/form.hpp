@@ -12,7 +12,7 @@
 namespace ortval::serie {
 
 // The current opening as found on its storey, if the series admits that storey; else the snapshot.
-gebaeude::Item series_form_opening(const SeriesState& state, const gebaeude::Model& model,
+gebaeude::Item series_form_opening(const SeriesState& state, const projekt::Book& model,
                                    const gebaeude::Items& active);
 
 // "F-07   ·   Rohöffnung in mm": "F" for a window, "T" for every other kind, at least two digits.
@@ -54,7 +54,7 @@ void series_target_fields(SeriesState& state, const gebaeude::Item& target);
 // "Vorlage" and the template chooser, disabled without templates.
 void show_template_label_row(const std::vector<const OpeningTemplate*>& templates, SeriesState& state);
 // The whole form in the dialog's column of `column_height` points.
-void show_series_target_form(SeriesState& state, const gebaeude::Model& model, const gebaeude::Items& active,
+void show_series_target_form(SeriesState& state, const projekt::Book& model, const gebaeude::Items& active,
                              const std::vector<OpeningTemplate>& templates, float column_height);
 
 }  // namespace ortval::serie

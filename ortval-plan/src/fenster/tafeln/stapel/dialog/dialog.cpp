@@ -36,25 +36,27 @@ std::string label_of(const House& house, std::size_t n) {
 
 grundlage::Result<void> check_storey_reorder_allowed(const app::EditorState& s) {
   if (auto ok = ebenen::check_building_change_allowed(s); !ok) return ok;
-  if (s.stair_design && !treppe::stair_design_unchanged(*s.stair_design))
+  if (s.project_view.stair_design && !treppe::stair_design_unchanged(*s.project_view.stair_design))
     return fail("Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
-  if (s.jobs.plan_output_running) return fail("Die laufende Ausgabe vor der Umordnung abschließen.");
-  if (detail_orders_open(s.detail_orders)) return fail("Offene Detailaufträge zuerst prüfen oder verwerfen.");
+  if (s.session.jobs.plan_output_running) return fail("Die laufende Ausgabe vor der Umordnung abschließen.");
+  if (detail_orders_open(s.project_view.detail_orders))
+    return fail("Offene Detailaufträge zuerst prüfen oder verwerfen.");
   return {};
 }
 
 void open_storey_stack_dialog(app::EditorState& s, StoreyStackDialog& d) {
   if (auto ok = check_storey_reorder_allowed(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
-  if (!s.model.house) return;
+  if (!s.document.model.house) return;
   d = StoreyStackDialog{};
-  d.order = default_storey_order(*s.model.house);
+  d.order = default_storey_order(*s.document.model.house);
 }
 
 void close_storey_stack_dialog(StoreyStackDialog& d) {
   d = StoreyStackDialog{};
 }
 
-void run_storey_stack_check(Items working, Model model, StoreyOrder order, StackCheck::Sender sender) {
+void run_storey_stack_check(Items working, projekt::Book model, StoreyOrder order,
+                            StackCheck::Sender sender) {
   try {
     sender.send(arrange_storey_stack(std::move(working), std::move(model), std::move(order)));
   } catch (const std::exception&) {
@@ -73,8 +75,8 @@ void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d)
   StackCheck check;
   try {
     std::thread([sender = check.sender(),
-                 working = s.items,
-                 model = gebaeude::clone_model(s.model),
+                 working = s.document.items,
+                 model = gebaeude::clone_model(s.document.model),
                  order = *d.order]() mutable {
       // "ORTVAL Geschossprüfung" is longer than the 15 bytes Linux keeps.
       ::pthread_setname_np(::pthread_self(), "ORTVAL Geschoss");
@@ -109,19 +111,19 @@ bool refresh_storey_stack(StoreyStackDialog& d) {
 
 grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const app::EditorState& s) {
   if (auto ok = check_storey_reorder_allowed(s); !ok) return ok;
-  if (!gebaeude::same_items(proposal.before.items, s.items) ||
-      !gebaeude::models_equal(proposal.before.model, s.model))
+  if (!gebaeude::same_items(proposal.before.items, s.document.items) ||
+      !gebaeude::models_equal(proposal.before.model, s.document.model))
     return fail("Modell seit der Vorschau geändert. Erneut prüfen.");
   return {};
 }
 
 grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal) {
   if (auto ok = preview_still_valid(proposal, s); !ok) return ok;
-  const ebenen::KeptInspection kept = ebenen::inspection_to_keep(s);
+  const ebenen::KeptInspection kept = ebenen::inspection_to_keep(s.project_view);
   app::install_model_change(s, std::move(proposal.after.items), std::move(proposal.after.model), false, true);
   // The guard let only an untouched stair design through; its storey numbers belong to the old stack.
-  s.stair_design.reset();
-  s.view3d.camera.zoom = 1.0f;
+  s.project_view.stair_design.reset();
+  s.view.view3d.camera.zoom = 1.0f;
   ebenen::reset_after_storey_change(s, kept);
   app::show_status_notice(
       s, proposal.summary + " · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.", 0);

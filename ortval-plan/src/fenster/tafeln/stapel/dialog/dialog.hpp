@@ -35,7 +35,7 @@ void close_storey_stack_dialog(StoreyStackDialog& d);
 
 // Refusals and a thread that cannot start become the error text.
 void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d);
-void run_storey_stack_check(Items working, Model model, StoreyOrder order, StackCheck::Sender sender);
+void run_storey_stack_check(Items working, projekt::Book model, StoreyOrder order, StackCheck::Sender sender);
 // True while the check still runs: the frame repaints in 60 ms.
 bool refresh_storey_stack(StoreyStackDialog& d);
 

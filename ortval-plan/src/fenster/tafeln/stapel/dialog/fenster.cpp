@@ -196,9 +196,9 @@ void storey_arrangement_input(StoreyStackDialog& d, const House& house, float wo
 void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float available_width,
                               float available_height) {
   if (!d.order) return;
-  if (!s.model.house) return close_storey_stack_dialog(d);
+  if (!s.document.model.house) return close_storey_stack_dialog(d);
   if (refresh_storey_stack(d)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(60));
-  const House& house = *s.model.house;
+  const House& house = *s.document.model.house;
   const auto [width, height] = pieces::storey_arrangement_size(available_width, available_height);
 
   umbau::StoreyArrangementState frame;

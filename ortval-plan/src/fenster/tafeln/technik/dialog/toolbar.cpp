@@ -73,9 +73,8 @@ void network_system_badge(bool air, std::uint8_t number, studio::Rgb rgb) {
   if (semi) ImGui::PopFont();
 }
 
-void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& work,
-                           const gebaeude::Model& model, const NetworkToolBarFlags& flags,
-                           NetworkToolBarRequests& requests) {
+void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& work, const projekt::Book& model,
+                           const NetworkToolBarFlags& flags, NetworkToolBarRequests& requests) {
   const ImVec2 top = ImGui::GetCursorScreenPos();
   const float right = top.x + ImGui::GetContentRegionAvail().x;
   ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + (network_tool_bar_height - 34) / 2));

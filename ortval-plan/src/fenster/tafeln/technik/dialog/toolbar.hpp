@@ -41,8 +41,7 @@ void select_fixture_of_kind(ServicesViewState& view, const std::vector<gebaeude:
 std::string network_system_badge_text(bool air, std::uint8_t number);
 void network_system_badge(bool air, std::uint8_t number, studio::Rgb colour);
 
-void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& work,
-                           const gebaeude::Model& model, const NetworkToolBarFlags& flags,
-                           NetworkToolBarRequests& requests);
+void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& work, const projekt::Book& model,
+                           const NetworkToolBarFlags& flags, NetworkToolBarRequests& requests);
 
 }  // namespace ortval::technik

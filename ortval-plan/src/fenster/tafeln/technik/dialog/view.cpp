@@ -104,7 +104,7 @@ void show_key_figures(const ServicesViewState& view, const ServicesWorkState& wo
   }
 }
 
-const gebaeude::Floor* active_floor(const gebaeude::Model& model) {
+const gebaeude::Floor* active_floor(const projekt::Book& model) {
   if (!model.house || model.house->levels.empty()) return nullptr;
   const std::size_t active = std::min<std::size_t>(model.house->active.value, model.house->levels.size() - 1);
   return &model.house->levels[active];
@@ -173,7 +173,7 @@ std::optional<Pt> section_diamond(const std::vector<Pt>& route, const Node& node
 }
 
 std::optional<std::string> add_service_point(ServicesViewState& view, ServicesWorkState& work,
-                                             const gebaeude::Model& model, Pt at) {
+                                             const projekt::Book& model, Pt at) {
   const Pt p = snap_services_point(at);
   gebaeude::Item item;
   item.a = item.b = p;
@@ -210,7 +210,7 @@ void show_services_view_hints(bool air, bool placing, bool& only_current_kind, f
 }
 
 std::optional<std::string> show_services_view(ServicesViewState& view, ServicesWorkState& work,
-                                              const gebaeude::Model& model) {
+                                              const projekt::Book& model) {
   std::optional<std::string> message;
   ImGui::PushID(view.air ? "technik-luft" : "technik-elektro");
   show_key_figures(view, work);

@@ -32,19 +32,19 @@ std::optional<std::string> check_stair_change(const treppe::StairDesign& d, cons
 }
 
 void reopen_stair_review(app::EditorState& s, std::size_t storey) {
-  if (!s.model.house || !(storey + 1 < s.model.house->levels.size())) return;
-  s.stair_design = treppe::new_stair_design(*s.model.house, s.items, storey);
+  if (!s.document.model.house || !(storey + 1 < s.document.model.house->levels.size())) return;
+  s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, storey);
 }
 
 std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
-  if (!s.stair_design) return "Kein Entwurf.";
-  const treppe::StairDesign& d = *s.stair_design;
-  if (!s.model.house) return "Gebäude fehlt.";
-  if (auto refused = check_stair_change(d, *s.model.house, s.items)) return refused;
+  if (!s.project_view.stair_design) return "Kein Entwurf.";
+  const treppe::StairDesign& d = *s.project_view.stair_design;
+  if (!s.document.model.house) return "Gebäude fehlt.";
+  if (auto refused = check_stair_change(d, *s.document.model.house, s.document.items)) return refused;
   if (treppe::stair_design_unchanged(d)) return "Keine Änderung.";
 
   const std::size_t storey = d.reference.storey;
-  gebaeude::Model copy = gebaeude::clone_model(s.model);
+  projekt::Book copy = gebaeude::clone_model(s.document.model);
   gebaeude::House& house = *copy.house;
   const std::optional<stufen::Stair> applied = designed_stair(d);
   // The storey height belongs to the stair's own pair, which is the design's storey either way.
@@ -60,18 +60,19 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
                     d.reference.clear};
   bezug::append_stair_log(house, std::move(entry));
   house.stairs = bezug::set_storey_stair(house, storey, applied);
-  if (auto ok = gebaeude::validate_house(house, s.items); !ok) return ok.error().text;
-  if (auto ok = app::commit_model_change(s, s.items, std::move(copy), true); !ok) return ok.error().text;
+  if (auto ok = gebaeude::validate_house(house, s.document.items); !ok) return ok.error().text;
+  if (auto ok = app::commit_model_change(s, s.document.items, std::move(copy), true); !ok)
+    return ok.error().text;
 
-  const gebaeude::House& installed = *s.model.house;
+  const gebaeude::House& installed = *s.document.model.house;
   const bool kept = std::any_of(installed.stairs.begin(),
                                 installed.stairs.end(),
                                 [&](const stufen::Stair& st) { return st.lower == storey; });
   if (kept) {
     reopen_stair_review(s, storey);
   } else {
-    s.stair_design.reset();
-    s.views.stair_design_view = false;
+    s.project_view.stair_design.reset();
+    s.view.views.stair_design_view = false;
     studio::switch_editor_tool(s, app::EditorTool::Select);
   }
   app::show_status_notice(s, stair_adopted_notice, 0);

@@ -15,7 +15,7 @@ bool stair_from_assistant(const treppe::StairDesign& d) {
   return d.proposed && *d.proposed == d.current;
 }
 
-bool stair_pair_choice_enabled(const treppe::StairDesign& d, const app::EditorState& state) {
+bool stair_pair_choice_enabled(const treppe::StairDesign& d, const app::Session& state) {
   return treppe::stair_design_unchanged(d) && !state.jobs.stair_job_running;
 }
 
@@ -27,8 +27,8 @@ std::string stair_state_label(const treppe::StairDesign& d) {
 }
 
 bool show_stair_panel_header(app::EditorState& state) {
-  if (!state.stair_design || !state.model.house) return false;
-  const treppe::StairDesign& d = *state.stair_design;
+  if (!state.project_view.stair_design || !state.document.model.house) return false;
+  const treppe::StairDesign& d = *state.project_view.stair_design;
   const auto& fonts = plattform::gui::fonts();
   auto sized = [&](ImFont* font, float size, const ImVec4* colour, const std::string& text) {
     if (font) ImGui::PushFont(font);
@@ -45,7 +45,8 @@ bool show_stair_panel_header(app::EditorState& state) {
   std::size_t lower = d.current.lower;
   const std::size_t before = lower;
   ImGui::PushID("treppenpaar");
-  baukoerper::show_stair_storey_pair(stair_pair_choice_enabled(d, state), *state.model.house, lower);
+  baukoerper::show_stair_storey_pair(
+      stair_pair_choice_enabled(d, state.session), *state.document.model.house, lower);
   ImGui::PopID();
   ImGui::SameLine(0, 6);
   const float y = ImGui::GetCursorScreenPos().y, x = ImGui::GetCursorScreenPos().x;

@@ -12,7 +12,7 @@ namespace ortval::treppen_ui {
 bool stair_from_assistant(const treppe::StairDesign& design);
 
 // Not marked for removal, unchanged, and no stair order running.
-bool stair_pair_choice_enabled(const treppe::StairDesign& design, const app::EditorState& state);
+bool stair_pair_choice_enabled(const treppe::StairDesign& design, const app::Session& state);
 
 // "Rückbau", "KI-Entwurf", "Modellstand" or "Vorschau", by the first that applies.
 std::string stair_state_label(const treppe::StairDesign& design);

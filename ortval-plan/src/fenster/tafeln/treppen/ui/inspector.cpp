@@ -187,9 +187,9 @@ namespace {
 
 // The stored stair of the design's storey, none without one.
 std::optional<stufen::Stair> stored_run(const app::EditorState& s) {
-  if (!s.stair_design || !s.model.house) return std::nullopt;
-  const std::size_t storey = s.stair_design->reference.storey;
-  const auto& stairs = s.model.house->stairs;
+  if (!s.project_view.stair_design || !s.document.model.house) return std::nullopt;
+  const std::size_t storey = s.project_view.stair_design->reference.storey;
+  const auto& stairs = s.document.model.house->stairs;
   const auto it =
       std::find_if(stairs.begin(), stairs.end(), [&](const stufen::Stair& st) { return st.lower == storey; });
   if (it == stairs.end()) return std::nullopt;
@@ -198,7 +198,7 @@ std::optional<stufen::Stair> stored_run(const app::EditorState& s) {
 
 // A proposal or a floor-plan order belongs to the active storey: neither the storey nor the section moves.
 bool plan_order_open(app::EditorState& s) {
-  if (!s.open_proposal && !s.assistant_order) return false;
+  if (!s.project_view.open_proposal && !s.project_view.assistant_order) return false;
   app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
   return true;
 }
@@ -210,11 +210,11 @@ void place_section_on_run(app::EditorState& s) {
   if (!stair || plan_order_open(s)) return;
   app::set_active_storey(s, stair->lower);
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.views.section_view = true;
+  s.view.views.section_view = true;
   // The section line is part of the saved model: placing it is one undoable step.
-  gebaeude::Model model = gebaeude::clone_model(s.model);
+  projekt::Book model = gebaeude::clone_model(s.document.model);
   model.section = treppe::section_along_run(*stair);
-  app::install_model_change(s, s.items, std::move(model), false, true);
+  app::install_model_change(s, s.document.items, std::move(model), false, true);
 }
 
 void place_section_on_run(app::EditorState& s, schnitt_ui::SectionViewState& view) {

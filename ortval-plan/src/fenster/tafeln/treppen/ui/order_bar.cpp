@@ -75,17 +75,17 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     if (ImGui::Button("Abbrechen")) bar.cancel_requested = true;
     ImGui::SameLine();
     if (ImGui::Button("Weiterzeichnen")) studio::switch_editor_tool(s, app::EditorTool::Select);
-  } else if (!bar.result_open && s.dictation_channel) {
+  } else if (!bar.result_open && s.session.dictation_channel) {
     grey_text("Diktat läuft …");
   } else if (!bar.result_open) {
     if (ImGui::Button("Diktat")) {
-      s.assistant_fields.to_stair = true;
-      s.assistant_fields.stair_order.clear();
+      s.project_view.assistant_fields.to_stair = true;
+      s.project_view.assistant_fields.stair_order.clear();
       app::start_dictation(s, false);
     }
     ImGui::SameLine();
     std::array<char, 3201> buffer{};
-    const std::string& order = s.assistant_fields.stair_order;
+    const std::string& order = s.project_view.assistant_fields.stair_order;
     std::memcpy(buffer.data(), order.data(), std::min(order.size(), buffer.size() - 1));
     ImGui::SetNextItemWidth(stair_order_field_width(ImGui::GetContentRegionAvail().x));
     const bool enter = ImGui::InputTextWithHint("##auftrag",
@@ -94,12 +94,12 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
                                                 buffer.size(),
                                                 ImGuiInputTextFlags_EnterReturnsTrue);
     if (std::strcmp(buffer.data(), order.c_str()) != 0) {
-      s.assistant_fields.stair_order = buffer.data();
-      limit_stair_order(s.assistant_fields.stair_order);
+      s.project_view.assistant_fields.stair_order = buffer.data();
+      limit_stair_order(s.project_view.assistant_fields.stair_order);
     }
     if (enter) bar.variant_requested = true;
     ImGui::SameLine();
-    if (ImGui::Button("Beispiel")) s.assistant_fields.stair_order = default_stair_order;
+    if (ImGui::Button("Beispiel")) s.project_view.assistant_fields.stair_order = default_stair_order;
     ImGui::SameLine();
     if (studio::semi_choice_button(171, "Variante ausarbeiten", false).clicked) bar.variant_requested = true;
   } else {

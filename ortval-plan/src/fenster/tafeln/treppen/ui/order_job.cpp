@@ -32,36 +32,36 @@ void show_order_message(app::EditorState& s, StairOrders& orders, std::string te
 }
 
 void take_handed_over_service(app::EditorState& s, StairOrders& orders) {
-  lokal::take_handed_over_service(s.local_model, orders.hand_over);
+  lokal::take_handed_over_service(s.session.local_model, orders.hand_over);
 }
 
 void end_job(app::EditorState& s, StairOrders& orders) {
   orders.job.reset();
-  s.jobs.stair_job_running = false;
+  s.session.jobs.stair_job_running = false;
 }
 
 }  // namespace
 
 bool local_model_busy(const app::EditorState& s, const StairOrders& orders) {
-  return orders.job || s.assistant_order || s.jobs.detail_order_running || s.jobs.stair_job_running ||
-         s.jobs.plan_output_running;
+  return orders.job || s.project_view.assistant_order || s.session.jobs.detail_order_running ||
+         s.session.jobs.stair_job_running || s.session.jobs.plan_output_running;
 }
 
 std::optional<std::string> start_stair_review(app::EditorState& s, StairOrders& orders) {
   if (local_model_busy(s, orders)) return "Der lokale Agent ist gerade beschäftigt.";
-  if (!s.stair_design) return "Keine Treppe ausgewählt.";
-  treppe::StairDesign snapshot = *s.stair_design;
+  if (!s.project_view.stair_design) return "Keine Treppe ausgewählt.";
+  treppe::StairDesign snapshot = *s.project_view.stair_design;
   if (snapshot.proposed || snapshot.remove) return "Bitte zuerst den offenen Entwurf abschließen.";
-  if (!s.model.house) return "Gebäudemodell fehlt.";
-  if (auto refused = check_stair_change(snapshot, *s.model.house, s.items)) return refused;
-  std::string text(grundlage::text::trim_white_space(s.assistant_fields.stair_order));
+  if (!s.document.model.house) return "Gebäudemodell fehlt.";
+  if (auto refused = check_stair_change(snapshot, *s.document.model.house, s.document.items)) return refused;
+  std::string text(grundlage::text::trim_white_space(s.project_view.assistant_fields.stair_order));
   limit_stair_order(text);
   if (text.empty()) return "Bitte Steigungszahl und freies Maß angeben.";
   snapshot.task = std::move(text);
 
   auto [result_sender, result_receiver] = StairOutcomeChannel::open();
   auto [hand_over_sender, hand_over_receiver] = ServiceHandOver::open();
-  lokal::SharedLocalModelService service = s.local_model;
+  lokal::SharedLocalModelService service = s.session.local_model;
   // Start the thread before the job is stored: a thread that cannot start leaves nothing running.
   try {
     std::thread(
@@ -81,7 +81,7 @@ std::optional<std::string> start_stair_review(app::EditorState& s, StairOrders& 
   orders.job =
       StairOrderJob{std::move(snapshot), std::move(result_receiver), std::chrono::steady_clock::now()};
   orders.hand_over = std::move(hand_over_receiver);
-  s.jobs.stair_job_running = true;
+  s.session.jobs.stair_job_running = true;
   return std::nullopt;
 }
 
@@ -110,7 +110,7 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
   take_handed_over_service(s, orders);
   if (!orders.job) return;
   // A project switch clears the flag: the old project's answer must not reach the new one.
-  if (!s.jobs.stair_job_running) {
+  if (!s.session.jobs.stair_job_running) {
     orders.job.reset();
     return;
   }
@@ -124,23 +124,24 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
   take_handed_over_service(s, orders);
   if (auto* text = std::get_if<std::string>(&*outcome))
     return show_order_message(s, orders, std::move(*text));
-  if (!s.stair_design || !same_editable_state(*s.stair_design, job.snapshot))
+  if (!s.project_view.stair_design || !same_editable_state(*s.project_view.stair_design, job.snapshot))
     return show_order_message(
         s, orders, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
-  if (!s.model.house) return show_order_message(s, orders, "Gebäude fehlt.");
-  auto design = build_stair_review(job.snapshot, *s.model.house, s.items, std::get<agent::Answer>(*outcome));
+  if (!s.document.model.house) return show_order_message(s, orders, "Gebäude fehlt.");
+  auto design = build_stair_review(
+      job.snapshot, *s.document.model.house, s.document.items, std::get<agent::Answer>(*outcome));
   if (!design) return show_order_message(s, orders, std::move(design.error().text));
   // Fields the planner may set without changing the stair (pane choice, last refusal) stay his.
-  design->upper_view = s.stair_design->upper_view;
-  design->redraw_step = s.stair_design->redraw_step;
-  *s.stair_design = std::move(*design);
+  design->upper_view = s.project_view.stair_design->upper_view;
+  design->redraw_step = s.project_view.stair_design->redraw_step;
+  *s.project_view.stair_design = std::move(*design);
   if (!orders.panel_open) app::show_status_notice(s, stair_ready_notice, 0);
 }
 
 void cancel_stair_order(app::EditorState& s, StairOrders& orders) {
   end_job(s, orders);
   orders.hand_over.reset();
-  s.local_model.reset();
+  s.session.local_model.reset();
 }
 
 void abandon_stair_order(app::EditorState& s, StairOrders& orders) {
@@ -156,8 +157,8 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s, StairOrd
 void show_stair_order_panel(app::EditorState& s, StairOrders& orders, StairOrderBar& bar) {
   bar.running = orders.job.has_value();
   if (orders.job) bar.started = orders.job->started;
-  bar.result_open = s.stair_design && s.stair_design->proposed;
-  bar.result = bar.result_open ? s.stair_design->task : std::string();
+  bar.result_open = s.project_view.stair_design && s.project_view.stair_design->proposed;
+  bar.result = bar.result_open ? s.project_view.stair_design->task : std::string();
   show_stair_order_bar(s, bar);
   if (bar.cancel_requested && orders.job) cancel_stair_order(s, orders);
   if (bar.variant_requested)

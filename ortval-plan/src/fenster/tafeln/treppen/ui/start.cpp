@@ -9,49 +9,50 @@
 namespace ortval::treppen_ui {
 
 void start_stair_design(app::EditorState& s, std::size_t storey) {
-  if (s.open_proposal) {
+  if (s.project_view.open_proposal) {
     app::show_status_notice(s, "Zuerst den Planauftrag abschließen.", 1);
     return;
   }
-  if (!s.model.house || !(storey + 1 < s.model.house->levels.size())) return;
-  const gebaeude::House& house = *s.model.house;
-  bool fresh = !s.stair_design;
-  if (s.stair_design) {
-    const treppe::StairDesign& d = *s.stair_design;
+  if (!s.document.model.house || !(storey + 1 < s.document.model.house->levels.size())) return;
+  const gebaeude::House& house = *s.document.model.house;
+  bool fresh = !s.project_view.stair_design;
+  if (s.project_view.stair_design) {
+    const treppe::StairDesign& d = *s.project_view.stair_design;
     const bool unchanged = treppe::stair_design_unchanged(d);
     if (d.reference.storey != storey) {
       if (!unchanged) {
         app::show_status_notice(s, "Zuerst den offenen Treppenentwurf prüfen.", 1);
         studio::switch_editor_tool(s, app::EditorTool::Select);
-        s.views.stair_design_view = true;
+        s.view.views.stair_design_view = true;
         return;
       }
       fresh = true;
     } else {
-      fresh = unchanged && !treppe::stair_context_unchanged(d.reference, house, s.items);
+      fresh = unchanged && !treppe::stair_context_unchanged(d.reference, house, s.document.items);
     }
   }
-  if (fresh) s.stair_design = treppe::new_stair_design(house, s.items, storey);
+  if (fresh) s.project_view.stair_design = treppe::new_stair_design(house, s.document.items, storey);
   // The default tool ends every other tool's step, pick and preview; the stair view then takes the plan.
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.views.stair_design_view = true;
-  if (s.assistant_fields.stair_order.empty()) s.assistant_fields.stair_order = default_stair_order;
+  s.view.views.stair_design_view = true;
+  if (s.project_view.assistant_fields.stair_order.empty())
+    s.project_view.assistant_fields.stair_order = default_stair_order;
 }
 
 void open_stair_window(app::EditorState& s) {
-  if (!s.model.house || s.model.house->levels.size() < 2) {
+  if (!s.document.model.house || s.document.model.house->levels.size() < 2) {
     app::show_status_notice(s, "Lege in 3D zuerst zwei Geschosse an.", 0);
     return;
   }
-  const gebaeude::House& house = *s.model.house;
-  if (s.stair_design) {
+  const gebaeude::House& house = *s.document.model.house;
+  if (s.project_view.stair_design) {
     // Still as opened: the stored stair, or the first run a new design lays into the plate.
-    const treppe::StairDesign& d = *s.stair_design;
+    const treppe::StairDesign& d = *s.project_view.stair_design;
     const bool as_opened =
         !d.remove && d.reference.storey + 1 < house.levels.size() &&
         (d.reference.stair
              ? d.current == *d.reference.stair
-             : d.current == treppe::new_stair_design(house, s.items, d.reference.storey).current);
+             : d.current == treppe::new_stair_design(house, s.document.items, d.reference.storey).current);
     if (!as_opened) {
       start_stair_design(s, d.reference.storey);
       return;
@@ -62,13 +63,13 @@ void open_stair_window(app::EditorState& s) {
 
 grundlage::Result<void> load_example_stair(app::EditorState& s) {
   if (auto ok = app::load_example_house(s); !ok) return ok;
-  if (!s.model.house) return grundlage::fail("Das Beispielhaus hat kein Gebäude.");
-  s.model.section = gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}};
-  s.model.house->stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 18, 4, 0.04});
-  if (auto ok = gebaeude::validate_house(*s.model.house, s.items); !ok) return ok;
-  s.baseline_model = gebaeude::clone_model(s.model);
-  s.saved_items = s.items;
-  s.changed_mark = false;
+  if (!s.document.model.house) return grundlage::fail("Das Beispielhaus hat kein Gebäude.");
+  s.document.model.section = gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}};
+  s.document.model.house->stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 18, 4, 0.04});
+  if (auto ok = gebaeude::validate_house(*s.document.model.house, s.document.items); !ok) return ok;
+  s.document.baseline_model = gebaeude::clone_model(s.document.model);
+  s.document.saved_items = s.document.items;
+  s.document.changed_mark = false;
   start_stair_design(s, 0);
   return {};
 }

@@ -35,30 +35,30 @@ float stair_side_panel_width(float w) {
 }
 
 void close_stair_design(app::EditorState& s) {
-  s.stair_design.reset();
+  s.project_view.stair_design.reset();
   studio::switch_editor_tool(s, app::EditorTool::Select);
 }
 
-void show_stair_in_3d(app::EditorState& s) {
+void show_stair_in_3d(app::EditorState& s, std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane) {
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.three_d_mode = true;
-  app::PlanOrbitView& camera = s.view3d.camera;
+  s.view.three_d_mode = true;
+  app::PlanOrbitView& camera = s.view.view3d.camera;
   camera.focus_target.reset();
   camera.zoom = 0.98f;
   camera.zoom_set = true;
-  if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
+  if (pane && *pane) raum::fenster::reset_3d_scene(**pane);
 }
 
 namespace {
 
-bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::SectionViewState* view, ImVec2 pos,
-                     ImVec2 size) {
-  if (!s.stair_design || !s.model.house || s.model.house->levels.size() < 2 ||
-      !(s.stair_design->reference.storey + 1 < s.model.house->levels.size())) {
+bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+                     StairOrders* orders, schnitt_ui::SectionViewState* view, ImVec2 pos, ImVec2 size) {
+  if (!s.project_view.stair_design || !s.document.model.house || s.document.model.house->levels.size() < 2 ||
+      !(s.project_view.stair_design->reference.storey + 1 < s.document.model.house->levels.size())) {
     close_stair_design(s);
     return false;
   }
-  const gebaeude::House& house = *s.model.house;
+  const gebaeude::House& house = *s.document.model.house;
   const float side = stair_side_panel_width(size.x);
   const float centre_w = std::max(size.x - side, 1.0f);
 
@@ -67,7 +67,7 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
 
   ImGui::PushID("treppenfenster");
   if (child("##leiste", pos, {size.x, bar_height})) {
-    treppe::StairDesign& d = *s.stair_design;
+    treppe::StairDesign& d = *s.project_view.stair_design;
     ImGui::SetCursorPos({12, 12});
     ImGui::SetNextItemWidth(190);
     const std::size_t storey = d.reference.storey;
@@ -110,9 +110,13 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
     show_3d = show_stair_panel_header(s);
     ImGui::Separator();
     ImGui::PushItemWidth(-1);
-    if (s.stair_design)
-      show_stair_review_panel(
-          house, s.items, *s.stair_design, false, review, orders ? orders->message : std::string());
+    if (s.project_view.stair_design)
+      show_stair_review_panel(house,
+                              s.document.items,
+                              *s.project_view.stair_design,
+                              false,
+                              review,
+                              orders ? orders->message : std::string());
     ImGui::PopItemWidth();
   }
   ImGui::EndChild();
@@ -122,15 +126,15 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
   if (other_storey) {
     start_stair_design(s, *other_storey);
   } else if (reset || review.discard_requested) {
-    const std::size_t storey = s.stair_design->reference.storey;
-    s.stair_design = treppe::new_stair_design(house, s.items, storey);
+    const std::size_t storey = s.project_view.stair_design->reference.storey;
+    s.project_view.stair_design = treppe::new_stair_design(house, s.document.items, storey);
   }
-  if ((adopt || review.adopt_requested) && s.stair_design) {
+  if ((adopt || review.adopt_requested) && s.project_view.stair_design) {
     auto message = orders ? adopt_stair_and_opening(s, *orders) : adopt_stair_and_opening(s);
-    if (message && s.stair_design) s.stair_design->message = *message;
+    if (message && s.project_view.stair_design) s.project_view.stair_design->message = *message;
   }
   if (show_3d) {
-    show_stair_in_3d(s);
+    show_stair_in_3d(s, pane);
     return true;
   }
   if (section) {
@@ -154,13 +158,17 @@ PaneRect stair_central_rect(ImVec2 pos, ImVec2 size) {
           {pos.x + std::max(size.x - side, 1.0f) - 8, pos.y + std::max(size.y, bar_height + 1.0f) - 8}};
 }
 
-bool show_stair_workspace(app::EditorState& s, ImVec2 pos, ImVec2 size) {
-  return stair_workspace(s, nullptr, nullptr, pos, size);
+bool show_stair_workspace(app::EditorState& s,
+                          std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane, ImVec2 pos,
+                          ImVec2 size) {
+  return stair_workspace(s, pane, nullptr, nullptr, pos, size);
 }
 
-bool show_stair_workspace(app::EditorState& s, StairOrders& orders, schnitt_ui::SectionViewState& section,
-                          ImVec2 pos, ImVec2 size) {
-  return stair_workspace(s, &orders, &section, pos, size);
+bool show_stair_workspace(app::EditorState& s,
+                          std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+                          StairOrders& orders, schnitt_ui::SectionViewState& section, ImVec2 pos,
+                          ImVec2 size) {
+  return stair_workspace(s, pane, &orders, &section, pos, size);
 }
 
 }  // namespace ortval::treppen_ui

@@ -3,20 +3,31 @@
 // panel with the longitudinal section, the plan pane and the figure strip, and the side panel.
 #include <imgui.h>
 
+#include <memory>
+#include <optional>
+
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/workspace.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
+namespace ortval::raum::fenster {
+struct SceneWindow;
+}
+
 namespace ortval::treppen_ui {
 
 // False when the workspace cannot be shown (no design, no building of two storeys, a design past the top):
 // the stair view is then closed and its design dropped.
-bool show_stair_workspace(app::EditorState& state, ImVec2 position, ImVec2 size);
+bool show_stair_workspace(app::EditorState& state,
+                          std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane, ImVec2 position,
+                          ImVec2 size);
 // The same where the frame holds the stair orders and the section view: an adoption abandons a running
 // order, and "Schnitt am Lauf" opens the section view with its selection prepared.
-bool show_stair_workspace(app::EditorState& state, StairOrders& orders, schnitt_ui::SectionViewState& section,
-                          ImVec2 position, ImVec2 size);
+bool show_stair_workspace(app::EditorState& state,
+                          std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+                          StairOrders& orders, schnitt_ui::SectionViewState& section, ImVec2 position,
+                          ImVec2 size);
 
 // The central panel between the bar and the side panel.
 PaneRect stair_central_rect(ImVec2 position, ImVec2 size);
@@ -28,7 +39,8 @@ float stair_side_panel_width(float window_width);
 void close_stair_design(app::EditorState& state);
 
 // The stair panel's "3D-Modell": the default tool, and the 3D view of the adopted state at zoom 0.98 without
-// a focus, its scene built anew.
-void show_stair_in_3d(app::EditorState& state);
+// a focus, the scene of the editor's pane built anew.
+void show_stair_in_3d(app::EditorState& state,
+                      std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane);
 
 }  // namespace ortval::treppen_ui

@@ -104,7 +104,7 @@ float section_scale(PaneRect r, double storey_height, double run_length) {
   return float(std::max(s, 1.0));
 }
 
-void show_stair_plan_handles(PaneRect r, const gebaeude::Model& model, const gebaeude::Items& working,
+void show_stair_plan_handles(PaneRect r, const projekt::Book& model, const gebaeude::Items& working,
                              treppe::StairDesign& d) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   card(dl, r);

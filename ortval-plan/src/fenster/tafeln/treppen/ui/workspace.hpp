@@ -14,7 +14,7 @@ struct PaneRect {
 };
 
 // Storey lower (+ 1 in the upper view) fitted into the pane; `model` gives the item painter its build-ups.
-void show_stair_plan_handles(PaneRect rect, const gebaeude::Model& model, const gebaeude::Items& working,
+void show_stair_plan_handles(PaneRect rect, const projekt::Book& model, const gebaeude::Items& working,
                              treppe::StairDesign& design);
 
 // The design's storey and the one above must exist.

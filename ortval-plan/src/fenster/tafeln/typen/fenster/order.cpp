@@ -18,7 +18,7 @@ bool same_detail_basis(const detail::DetailDraft& a, const detail::DetailDraft& 
          a.plate == b.plate && a.ai == b.ai && a.edited == b.edited && a.floor_target == b.floor_target;
 }
 
-bool detail_worked_on(const app::EditorState& s, std::uint32_t wall) {
+bool detail_worked_on(const app::ProjectView& s, std::uint32_t wall) {
   const app::DetailOrderState& orders = s.detail_orders;
   if (orders.in_progress == wall || orders.in_work.contains(wall)) return true;
   return s.detail_focus.id == wall && s.detail_focus.correction_pending;
@@ -37,13 +37,14 @@ WallTypeOrderSave wall_type_order_save() {
 
 grundlage::Result<void> start_wall_type_order(app::EditorState& s, const PreparedDrafts& prepared,
                                               std::uint32_t wall) {
-  if (s.open_proposal || s.assistant_order) return fail("Den Grundrissauftrag zuerst abschließen.");
-  if (detail_worked_on(s, wall)) return fail("Die Detailbearbeitung läuft noch.");
+  if (s.project_view.open_proposal || s.project_view.assistant_order)
+    return fail("Den Grundrissauftrag zuerst abschließen.");
+  if (detail_worked_on(s.project_view, wall)) return fail("Die Detailbearbeitung läuft noch.");
   const auto found = prepared.find(wall);
   if (found == prepared.end()) return fail("Das Wanddetail fehlt.");
-  auto draft = entwurf::type_draft_from_detail(found->second, s.items, s.model);
+  auto draft = entwurf::type_draft_from_detail(found->second, s.document.items, s.document.model);
   if (!draft) return std::unexpected(draft.error());
-  s.type_draft = std::make_shared<entwurf::TypeDraft>(std::move(*draft));
+  s.project_view.type_draft = std::make_shared<entwurf::TypeDraft>(std::move(*draft));
   return {};
 }
 
@@ -51,18 +52,19 @@ grundlage::Result<void> commit_type_editor_change(app::EditorState& s, PreparedD
                                                   entwurf::TypeApplication applied) {
   static constexpr const char* changed =
       "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.";
-  if (!s.type_draft || !*s.type_draft || !(*s.type_draft)->order) return fail(changed);
-  const detail::DetailDraft& order = *(*s.type_draft)->order;
+  if (!s.project_view.type_draft || !*s.project_view.type_draft || !(*s.project_view.type_draft)->order)
+    return fail(changed);
+  const detail::DetailDraft& order = *(*s.project_view.type_draft)->order;
   const auto source = prepared.find(order.basis.wall);
   if (source == prepared.end() || !same_detail_basis(source->second, order) ||
-      !detail::draft_still_valid(source->second, s.items, s.model))
+      !detail::draft_still_valid(source->second, s.document.items, s.document.model))
     return fail(changed);
   const std::uint32_t wall = order.basis.wall;
   if (auto ok = journal::apply_model_change(s, std::move(applied.items), std::move(applied.model), false);
       !ok)
     return ok;
   prepared.erase(wall);
-  s.type_draft.reset();
+  s.project_view.type_draft.reset();
   return {};
 }
 

@@ -37,7 +37,6 @@ namespace {
 using entwurf::DraftRow;
 using entwurf::TypeDraft;
 using gebaeude::Kind;
-using gebaeude::Model;
 
 const ImVec4 accent = studio::vec4(studio::teal);
 const ImVec4 grey = studio::vec4(studio::muted);
@@ -69,7 +68,7 @@ void spaced_separator() {
   ImGui::Dummy(ImVec2(0, 6));
 }
 
-bool type_exists(const TypeDraft& d, const Model& model) {
+bool type_exists(const TypeDraft& d, const projekt::Book& model) {
   auto it = model.types.definitions.find(d.number);
   return it != model.types.definitions.end() && it->second.kind == d.definition.kind;
 }
@@ -90,11 +89,11 @@ double column_high(Kind kind, int column) {
 }
 
 // The element label of the list: the storey's short name and the component.
-std::string row_label(const DraftRow& r, const Model& model) {
+std::string row_label(const DraftRow& r, const projekt::Book& model) {
   return gebaeude::storey_label(model, r.storey) + "   ·   " + gebaeude::component_label(r.item);
 }
 
-std::string row_link_text(const TypeDraft& d, const DraftRow& r, const Model& model) {
+std::string row_link_text(const TypeDraft& d, const DraftRow& r, const projekt::Book& model) {
   std::string text = "Nicht zugeordnet";
   auto link = model.types.links.find(r.item.id);
   if (link != model.types.links.end()) {
@@ -109,7 +108,7 @@ std::string row_link_text(const TypeDraft& d, const DraftRow& r, const Model& mo
   return text;
 }
 
-void kind_buttons(TypeDraft& d, const Model& model, std::optional<KindSwitch>& request) {
+void kind_buttons(TypeDraft& d, const projekt::Book& model, std::optional<KindSwitch>& request) {
   struct Choice {
     const char* label;
     Kind kind;
@@ -128,7 +127,7 @@ void kind_buttons(TypeDraft& d, const Model& model, std::optional<KindSwitch>& r
 }
 
 // The type book's own type row: "Neuer Typ" and the stored types of the draft's kind.
-void type_row(TypeDraft& d, const Model& model, float width, std::optional<KindSwitch>& request) {
+void type_row(TypeDraft& d, const projekt::Book& model, float width, std::optional<KindSwitch>& request) {
   std::vector<dialog_frames::StoredType> book;
   for (const auto& [number, def] : model.types.definitions)
     book.push_back({number, static_cast<std::uint8_t>(def.kind), def.name});
@@ -152,7 +151,7 @@ bool name_field(std::string& name, float width) {
 
 // The build-up section of a wall type through the shared library panel; the type's thickness follows its
 // layers while it has a build-up.
-void build_up_section(TypeDraft& d, const Model& model) {
+void build_up_section(TypeDraft& d, const projekt::Book& model) {
   detail::ComponentTypeDialog dialog;
   dialog.build_up = d.definition.assembly;
   dialog.total_mm = d.definition.mm[0];
@@ -220,7 +219,7 @@ void value_cell(TypeDraft& d, DraftRow& r, int i, ImVec2 at) {
 
 // The "Zuordnung" group over the draft's rows, each row standing for the candidate of its component. A reset
 // also takes each row's own dimensions and its link's local exceptions anew from the model.
-void assignment_buttons(TypeDraft& d, const Model& model) {
+void assignment_buttons(TypeDraft& d, const projekt::Book& model) {
   std::vector<gebaeude::TypeCandidate> candidates;
   candidates.reserve(d.rows.size());
   for (const DraftRow& r : d.rows)
@@ -242,7 +241,7 @@ void assignment_buttons(TypeDraft& d, const Model& model) {
   }
 }
 
-void component_list(TypeDraft& d, const Model& model) {
+void component_list(TypeDraft& d, const projekt::Book& model) {
   assignment_buttons(d, model);
   ImGuiListClipper clipper;
   clipper.Begin(int(d.rows.size()), row_height);
@@ -250,7 +249,7 @@ void component_list(TypeDraft& d, const Model& model) {
     show_type_rows(std::size_t(clipper.DisplayStart), std::size_t(clipper.DisplayEnd), d, model);
 }
 
-void preview_lines(TypeDraft& d, const app::EditorState& s) {
+void preview_lines(TypeDraft& d, const app::Document& s) {
   const entwurf::TypeSummary& summary = entwurf::type_preview_summary(d, s.items, s.model);
   const entwurf::SummaryLines lines = entwurf::summary_lines(summary, d.definition, s.model);
   if (summary.message) {
@@ -266,10 +265,11 @@ void preview_lines(TypeDraft& d, const app::EditorState& s) {
 
 void open_type_panel(app::EditorState& s, Kind kind, std::optional<std::uint32_t> type,
                      std::optional<std::uint32_t> focus) {
-  s.type_draft = std::make_shared<TypeDraft>(entwurf::start_type_draft(s.items, s.model, kind, type, focus));
+  s.project_view.type_draft = std::make_shared<TypeDraft>(
+      entwurf::start_type_draft(s.document.items, s.document.model, kind, type, focus));
 }
 
-void show_type_form(TypeDraft& d, const Model& model) {
+void show_type_form(TypeDraft& d, const projekt::Book& model) {
   const bool exists = type_exists(d, model);
   sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", studio::vec4(studio::text_navy));
   ImGui::Dummy(ImVec2(0, 3));
@@ -284,7 +284,7 @@ void show_type_form(TypeDraft& d, const Model& model) {
   }
 }
 
-std::vector<const serie::Profile*> type_templates(const TypeDraft& d, const Model& model) {
+std::vector<const serie::Profile*> type_templates(const TypeDraft& d, const projekt::Book& model) {
   std::vector<const serie::Profile*> out;
   const Kind kind = d.definition.kind;
   if ((kind != Kind::door && kind != Kind::window) || d.definition.assembly) return out;
@@ -297,7 +297,7 @@ void take_type_template(TypeDraft& d, const serie::Profile& t) {
   d.definition.mm = {t.width, t.height, t.sill};
 }
 
-void show_type_dimensions(TypeDraft& d, const Model& model) {
+void show_type_dimensions(TypeDraft& d, const projekt::Book& model) {
   const Kind kind = d.definition.kind;
   sized_text(12, "Typname", grey);
   name_field(d.name, ImGui::GetContentRegionAvail().x - 12);
@@ -357,7 +357,7 @@ void show_type_dimensions(TypeDraft& d, const Model& model) {
     ImGui::SetTooltip("Entfernt die lokalen Ausnahmen der markierten Bauteile in dieser Vorschau.");
 }
 
-void show_type_rows(std::size_t first, std::size_t last, TypeDraft& d, const Model& model) {
+void show_type_rows(std::size_t first, std::size_t last, TypeDraft& d, const projekt::Book& model) {
   last = std::min(last, d.rows.size());
   const float width = std::max(ImGui::GetContentRegionAvail().x, label_width + 3 * cell_width);
   for (std::size_t k = first; k < last; ++k) {
@@ -385,8 +385,8 @@ void show_type_rows(std::size_t first, std::size_t last, TypeDraft& d, const Mod
 }
 
 PanelAction show_type_panel(float width, app::EditorState& s, std::optional<KindSwitch>& request) {
-  TypeDraft& d = **s.type_draft;
-  const Model& model = s.model;
+  TypeDraft& d = **s.project_view.type_draft;
+  const projekt::Book& model = s.document.model;
   const float left = ImGui::GetCursorScreenPos().x;
   sized_text(21, "Bauteiltypen", studio::vec4(studio::text_navy));
   ImGui::SameLine();
@@ -443,7 +443,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
     ImGui::EndChild();
   }
   spaced_separator();
-  preview_lines(d, s);
+  preview_lines(d, s.document);
   // The action row: ready once the preview is free of errors and changes the model.
   PanelAction action = PanelAction::none;
   const bool ready = d.summary && !d.summary->message && d.summary->changes_model;
@@ -463,13 +463,13 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
 }
 
 bool save_type_draft(app::EditorState& s) {
-  if (!s.type_draft || !*s.type_draft) return false;
-  TypeDraft& d = **s.type_draft;
-  if (d.order && !detail::draft_still_valid(*d.order, s.items, s.model)) {
+  if (!s.project_view.type_draft || !*s.project_view.type_draft) return false;
+  TypeDraft& d = **s.project_view.type_draft;
+  if (d.order && !detail::draft_still_valid(*d.order, s.document.items, s.document.model)) {
     d.message = "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.";
     return false;
   }
-  auto applied = entwurf::apply_type_draft(d, s.items, s.model);
+  auto applied = entwurf::apply_type_draft(d, s.document.items, s.document.model);
   if (!applied) {
     d.message = applied.error().text;
     return false;
@@ -498,21 +498,24 @@ void update_types_from_panel(app::EditorState& s) {
   if (auto ok = app::update_component_types(s); !ok)
     return app::show_status_notice(s, ok.error().text, warning);
   app::show_status_notice(s, "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.", information);
-  if (!s.type_draft || !*s.type_draft) return;
-  const TypeDraft& d = **s.type_draft;
-  open_type_panel(
-      s, d.definition.kind, type_exists(d, s.model) ? std::optional(d.number) : std::nullopt, d.focus);
+  if (!s.project_view.type_draft || !*s.project_view.type_draft) return;
+  const TypeDraft& d = **s.project_view.type_draft;
+  open_type_panel(s,
+                  d.definition.kind,
+                  type_exists(d, s.document.model) ? std::optional(d.number) : std::nullopt,
+                  d.focus);
 }
 
 void close_type_draft(app::EditorState& s) {
   std::optional<std::uint32_t> wall;
-  if (s.type_draft && *s.type_draft && (*s.type_draft)->order) wall = (*s.type_draft)->order->basis.wall;
-  s.type_draft.reset();
+  if (s.project_view.type_draft && *s.project_view.type_draft && (*s.project_view.type_draft)->order)
+    wall = (*s.project_view.type_draft)->order->basis.wall;
+  s.project_view.type_draft.reset();
   if (wall) studio::focus_plan_element(s, *wall);
 }
 
 void show_type_window(app::EditorState& s) {
-  if (!s.type_draft || !*s.type_draft) return;
+  if (!s.project_view.type_draft || !*s.project_view.type_draft) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowSize(ImVec2(std::min(960.0f, display.x), std::min(680.0f, display.y)),
                            ImGuiCond_Appearing);
@@ -529,14 +532,16 @@ void show_type_window(app::EditorState& s) {
     action = show_type_panel(ImGui::GetContentRegionAvail().x, s, request);
   }
   ImGui::End();
-  TypeDraft& d = **s.type_draft;
+  TypeDraft& d = **s.project_view.type_draft;
   switch (action) {
     case PanelAction::close:
       close_type_draft(s);
       return;
     case PanelAction::reload:
-      open_type_panel(
-          s, d.definition.kind, type_exists(d, s.model) ? std::optional(d.number) : std::nullopt, d.focus);
+      open_type_panel(s,
+                      d.definition.kind,
+                      type_exists(d, s.document.model) ? std::optional(d.number) : std::nullopt,
+                      d.focus);
       return;
     case PanelAction::save:
       save_type_draft(s);
@@ -550,8 +555,8 @@ void show_type_window(app::EditorState& s) {
   if (request)
     open_type_panel(s, request->kind, request->found ? std::optional(request->type) : std::nullopt);
   else if (const auto type = std::exchange(d.select_request, std::nullopt)) {
-    std::set<std::uint32_t> chosen = s.plan_interaction.selected;
-    gebaeude::select_type_elements(chosen, s.items, s.model, *type);
+    std::set<std::uint32_t> chosen = s.project_view.plan_interaction.selected;
+    gebaeude::select_type_elements(chosen, s.document.items, s.document.model, *type);
     studio::select_plan_elements(s, {chosen.begin(), chosen.end()});
   }
   if (!open) close_type_draft(s);

@@ -32,15 +32,15 @@ PanelAction show_type_panel(float width, app::EditorState& state, std::optional<
 // The project's door or window templates of the draft's kind that "Maße aus Vorlage …" lists; none for a
 // wall type or a type with a build-up.
 std::vector<const serie::Profile*> type_templates(const entwurf::TypeDraft& draft,
-                                                  const gebaeude::Model& model);
+                                                  const projekt::Book& model);
 // A template chosen: its width, height and sill become the type's dimensions.
 void take_type_template(entwurf::TypeDraft& draft, const serie::Profile& chosen);
 
-void show_type_form(entwurf::TypeDraft& draft, const gebaeude::Model& model);
-void show_type_dimensions(entwurf::TypeDraft& draft, const gebaeude::Model& model);
+void show_type_form(entwurf::TypeDraft& draft, const projekt::Book& model);
+void show_type_dimensions(entwurf::TypeDraft& draft, const projekt::Book& model);
 // Rows first … last - 1 of the component list.
 void show_type_rows(std::size_t first, std::size_t last, entwurf::TypeDraft& draft,
-                    const gebaeude::Model& model);
+                    const projekt::Book& model);
 
 // Saves the open draft through the commit path and reopens the panel on the saved type; false with the
 // message in the panel's message row. A draft reviewing a wall-build-up order is refused once the order's

@@ -7,7 +7,7 @@
 namespace ortval::typen {
 
 AssignmentChoice show_type_assignment_buttons(std::vector<gebaeude::TypeCandidate>& candidates,
-                                              const Definition& definition, const gebaeude::Model& model,
+                                              const Definition& definition, const projekt::Book& model,
                                               std::uint32_t type_id) {
   ImGui::SetWindowFontScale(14.0f / ImGui::GetFontSize());
   ImGui::TextUnformatted("Zuordnung");
@@ -45,7 +45,7 @@ bool type_apply_button(bool enabled, bool dissolve) {
 }
 
 bool type_apply_action(gebaeude::TypeEdit& edit, std::optional<gebaeude::TypeProposal>& pending,
-                       const gebaeude::Items& working, const gebaeude::Model& model, bool enabled,
+                       const gebaeude::Items& working, const projekt::Book& model, bool enabled,
                        bool dissolve) {
   if (!type_apply_button(enabled, dissolve)) return false;
   auto applied = gebaeude::apply_type_edit(edit, working, model);

@@ -14,7 +14,7 @@ enum class AssignmentChoice { none, same_measures, active_storey, all, reset };
 // "Zuordnung", then "+ Gleiche Maße", "+ Aktives Geschoss", "Alle" and "Zurücksetzen"; a click applies its
 // choice to the whole list. Gives the button clicked, so that a host holding its own rows can follow.
 AssignmentChoice show_type_assignment_buttons(std::vector<gebaeude::TypeCandidate>& candidates,
-                                              const Definition& definition, const gebaeude::Model& model,
+                                              const Definition& definition, const projekt::Book& model,
                                               std::uint32_t type_id);
 
 // "Typ auflösen" or "Typ übernehmen", inactive unless enabled; true when clicked.
@@ -24,7 +24,7 @@ bool type_apply_button(bool enabled, bool dissolve);
 // message and leaves `pending` as it was, a success replaces `pending` and clears the message. True when
 // clicked.
 bool type_apply_action(gebaeude::TypeEdit& edit, std::optional<gebaeude::TypeProposal>& pending,
-                       const gebaeude::Items& working, const gebaeude::Model& model, bool enabled,
+                       const gebaeude::Items& working, const projekt::Book& model, bool enabled,
                        bool dissolve);
 
 }  // namespace ortval::typen

@@ -212,7 +212,7 @@ bool transition_dialog_has_changes(const TransitionDialog& d) {
   return d.job || d.draft != d.opened || d.form != d.form_copy || d.replacement;
 }
 
-std::optional<std::string> transition_capture_folder(const app::EditorState& editor) {
+std::optional<std::string> transition_capture_folder(const app::Document& editor) {
   if (editor.current_file && !editor.current_file->path.empty())
     return aufnahme::depot_folder_for_plan(editor.current_file->path);
   if (editor.import_source && !editor.import_source->empty())
@@ -222,7 +222,7 @@ std::optional<std::string> transition_capture_folder(const app::EditorState& edi
 
 void start_transition_job(TransitionDialog& d, const app::EditorState& editor, TransitionRequest request) {
   if (d.job) return;
-  if (!d.baseline || !capture_state_unchanged(d.draft, *d.baseline, editor.model)) {
+  if (!d.baseline || !capture_state_unchanged(d.draft, *d.baseline, editor.document.model)) {
     set_error(d, "Die Aufnahmen haben sich geändert. Übergänge erneut öffnen.");
     return;
   }
@@ -233,7 +233,7 @@ void start_transition_job(TransitionDialog& d, const app::EditorState& editor, T
   TransitionJob job{std::move(request),
                     d.draft,
                     d.baseline,
-                    transition_capture_folder(editor),
+                    transition_capture_folder(editor.document),
                     running.record,
                     running.slot};
   try {
@@ -477,11 +477,11 @@ TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorSt
 
 void open_transitions_window(app::EditorState& editor, std::shared_ptr<TransitionDialog>& slot) {
   if (slot) return;
-  if (editor.open_proposal || editor.assistant_order) {
+  if (editor.project_view.open_proposal || editor.project_view.assistant_order) {
     app::show_status_notice(editor, "Den laufenden Entwurf zuerst prüfen.", 1);
     return;
   }
-  auto opened = open_transition_dialog(editor.model);
+  auto opened = open_transition_dialog(editor.document.model);
   if (!opened) {
     app::show_status_notice(editor, opened.error().text, 1);
     return;

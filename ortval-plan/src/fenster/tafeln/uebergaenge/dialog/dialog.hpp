@@ -116,7 +116,7 @@ void answer_replacement(TransitionDialog& d, bool replace);
 bool transition_dialog_has_changes(const TransitionDialog& d);
 
 // The project file beside which the captures lie: the save target, else the imported file.
-std::optional<std::string> transition_capture_folder(const app::EditorState& editor);
+std::optional<std::string> transition_capture_folder(const app::Document& editor);
 void start_transition_job(TransitionDialog& d, const app::EditorState& editor, TransitionRequest request);
 // True once the draft was adopted; the editor then closes the window.
 bool poll_transition_job(TransitionDialog& d, app::EditorState& editor);

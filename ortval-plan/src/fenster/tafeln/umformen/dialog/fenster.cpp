@@ -189,7 +189,7 @@ void item_line(const TransformSnapshot& s, const Item& item) {
   (void)s;
 }
 
-void draw_values(TransformWindowState& w, const app::EditorState& editor) {
+void draw_values(TransformWindowState& w, const app::Document& editor) {
   switch (w.form.operation) {
     case OperationKind::rotate:
     case OperationKind::mirror:
@@ -267,7 +267,7 @@ void order_example_row(TransformWindowState& w, app::EditorState& editor) {
   }
   if (w.listening) ImGui::EndDisabled();
   ImGui::SameLine();
-  const bool dictation_free = !editor.dictation_channel;
+  const bool dictation_free = !editor.session.dictation_channel;
   if (!dictation_free) ImGui::BeginDisabled();
   if (ImGui::Button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_transform_dictation(w, editor);
@@ -330,7 +330,7 @@ void order_assignment_section(const TransformOrder& order) {
   if (ImGui::CollapsingHeader("Auftrag und Maßzuordnung")) show_order_assignment(order);
 }
 
-void draw_review(const TransformWindowState& w, const app::EditorState& editor) {
+void draw_review(const TransformWindowState& w, const app::Document& editor) {
   dialog_frames::text("Übernahme prüfen", 15, dialog_frames::kInk);
   draw_lines(review_head_lines(w.proposal_operation.value_or(w.proposal->request), w.taken_order));
   if (w.taken_order) order_assignment_section(*w.taken_order);
@@ -392,7 +392,7 @@ void show_transform_title_row(TransformWindowState& w, const app::EditorState& e
   dialog_frames::text("Umformen", 20, dialog_frames::kInk);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  dialog_frames::text(transform_subtitle(w, editor, l.width), 13, dialog_frames::kSlate);
+  dialog_frames::text(transform_subtitle(w, editor.document, l.width), 13, dialog_frames::kSlate);
   title_row_switches(w, l);
   ImGui::EndGroup();
 }
@@ -441,11 +441,11 @@ void show_transform_dialog(TransformWindowState& w, app::EditorState& editor, fl
   ImGui::BeginChild("##formular", ImVec2(width, height));
   ImGui::PushItemWidth(std::max(width - 18, 230.f));
   if (w.proposal)
-    draw_review(w, editor);
+    draw_review(w, editor.document);
   else if (w.order_tab)
     draw_order(w, editor);
   else
-    draw_values(w, editor);
+    draw_values(w, editor.document);
   ImGui::PopItemWidth();
   ImGui::EndChild();
 }
@@ -503,7 +503,7 @@ void show_transform_status_line(TransformWindowState& w, app::EditorState& edito
 
 }  // namespace
 
-TransformWindowState new_transform_state(const app::EditorState& editor, TransformSnapshot snapshot) {
+TransformWindowState new_transform_state(const app::EditorView& editor, TransformSnapshot snapshot) {
   TransformWindowState w;
   const OperationKind kind = single_line_item(snapshot) ? OperationKind::split : OperationKind::rotate;
   w.form = default_transform_form(snapshot, editor.keep_wall_joints, kind);
@@ -567,14 +567,15 @@ grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& 
     studio::select_plan_element(editor, created->front());
   else if (!created->empty())
     studio::select_plan_elements(editor, *created);
-  if (w.taken_order && trimmed(w.taken_order->text) == trimmed(editor.assistant_fields.floor_plan_order))
-    editor.assistant_fields.floor_plan_order.clear();
+  if (w.taken_order &&
+      trimmed(w.taken_order->text) == trimmed(editor.project_view.assistant_fields.floor_plan_order))
+    editor.project_view.assistant_fields.floor_plan_order.clear();
   w.adopted = true;
   w.close_requested = true;
   return {};
 }
 
-void refresh_transform_preview(TransformWindowState& w, const app::EditorState& editor) {
+void refresh_transform_preview(TransformWindowState& w, const app::Document& editor) {
   // A waiting order's operation is shown as it would be taken into the form.
   TransformForm shown = w.form;
   shown.texts = copy_form_texts(w.form);
@@ -600,7 +601,7 @@ TransformWindowLayout transform_window_layout(float screen_width, float screen_h
   return l;
 }
 
-std::string transform_subtitle(const TransformWindowState& w, const app::EditorState& editor, float width) {
+std::string transform_subtitle(const TransformWindowState& w, const app::Document& editor, float width) {
   const Item* one = w.selection.selected.size() == 1 ? first_selected_item(w.selection) : nullptr;
   const std::string selection =
       one ? item_label(*one) : std::to_string(w.selection.selected.size()) + " Objekte";
@@ -675,7 +676,7 @@ void run_transform_window(TransformWindowState& w, app::EditorState& editor) {
   const TransformForm before = w.form;
   show_transform_header(w, editor, l);
   ImGui::Separator();
-  if (!w.plan_changed) refresh_transform_preview(w, editor);
+  if (!w.plan_changed) refresh_transform_preview(w, editor.document);
   if (l.narrow) {
     if (w.show_form_page)
       show_transform_dialog(w, editor, l.width, l.body);
@@ -702,7 +703,8 @@ grundlage::Result<void> start_order_request(TransformWindowState& w, const app::
   auto slot = std::make_shared<grundlage::OneShot<TransformModelResult>>();
   auto abandon = grundlage::new_cancel_flag();
   try {
-    std::thread(run_order_assignment_worker, editor.local_model, w.order_text, slot->sender(), abandon)
+    std::thread(
+        run_order_assignment_worker, editor.session.local_model, w.order_text, slot->sender(), abandon)
         .detach();
   } catch (const std::system_error& e) {
     return fail(e.what());
@@ -727,7 +729,7 @@ void drop_order_request(TransformWindowState& w) {
   w.pending_request.reset();
 }
 
-void poll_transform_order(TransformWindowState& w, app::EditorState& editor) {
+void poll_transform_order(TransformWindowState& w, app::Session& editor) {
   if (!w.pending_request) return;
   std::optional<TransformModelResult> got;
   const auto state = w.pending_request->slot->poll(got);
@@ -751,15 +753,15 @@ void poll_transform_order(TransformWindowState& w, app::EditorState& editor) {
 }
 
 bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor) {
-  if (w.listening || editor.dictation_channel) return false;
+  if (w.listening || editor.session.dictation_channel) return false;
   app::start_dictation(editor, false);
-  w.listening = editor.dictation_channel.has_value();
+  w.listening = editor.session.dictation_channel.has_value();
   return w.listening;
 }
 
 void take_transform_dictation(TransformWindowState& w, app::EditorState& editor) {
   if (!w.listening) return;
-  auto message = take_editor_dictation(editor);
+  auto message = take_editor_dictation(editor.session);
   if (!message) return;
   w.listening = false;
   if (!*message) {
@@ -806,8 +808,10 @@ void step_back_transform_window(TransformWindowState& w) {
   }
 }
 
-void start_transform_order(app::EditorState& editor, const std::string& order_text) {
-  if (editor.items.empty()) {
+void start_transform_order(app::EditorState& editor,
+                           std::optional<std::shared_ptr<TransformWindowState>>& slot,
+                           const std::string& order_text) {
+  if (editor.document.items.empty()) {
     app::show_status_notice(editor, "Zuerst eine Wand oder Linie zeichnen.", 0);
     return;
   }
@@ -816,21 +820,23 @@ void start_transform_order(app::EditorState& editor, const std::string& order_te
     app::show_status_notice(editor, snapshot.error().text, 2);
     return;
   }
-  auto window = std::make_shared<TransformWindowState>(new_transform_state(editor, std::move(*snapshot)));
+  auto window =
+      std::make_shared<TransformWindowState>(new_transform_state(editor.view, std::move(*snapshot)));
   if (!order_text.empty()) {
     window->order_text = order_text;
     window->order_tab = true;
     if (auto ok = evaluate_transform_order(*window); !ok) window->message = ok.error().text;
   }
-  editor.transform_window = std::move(window);
-  editor.dialogs.transform_open = true;
+  slot = std::move(window);
+  editor.project_view.dialogs.transform_open = true;
 }
 
-void show_transform_window(app::EditorState& editor) {
-  if (!editor.transform_window || !*editor.transform_window) return;
-  TransformWindowState& w = **editor.transform_window;
+void show_transform_window(app::EditorState& editor,
+                           std::optional<std::shared_ptr<TransformWindowState>>& slot) {
+  if (!slot || !*slot) return;
+  TransformWindowState& w = **slot;
   w.plan_changed = !check_transform_still_valid(w.selection, editor);
-  poll_transform_order(w, editor);
+  poll_transform_order(w, editor.session);
   take_transform_dictation(w, editor);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const TransformWindowLayout l = transform_window_layout(screen.x, screen.y);
@@ -848,8 +854,8 @@ void show_transform_window(app::EditorState& editor) {
   if (!open) step_back_transform_window(w);
   if (w.close_requested) {
     drop_order_request(w);
-    editor.transform_window->reset();
-    editor.dialogs.transform_open = false;
+    slot->reset();
+    editor.project_view.dialogs.transform_open = false;
   }
 }
 

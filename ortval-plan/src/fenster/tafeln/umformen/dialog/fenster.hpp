@@ -63,7 +63,7 @@ StatusLine transform_status_line(const TransformWindowState& w);
 // "Abbrechen", "Verwerfen", "Korrigieren", "Zurück" or "Schließen".
 const char* transform_back_label(const TransformWindowState& w);
 // The selection's label, with storey and model state from 750 px on.
-std::string transform_subtitle(const TransformWindowState& w, const app::EditorState& editor, float width);
+std::string transform_subtitle(const TransformWindowState& w, const app::Document& editor, float width);
 // A new form for the operation; rotate and mirror hand each other the point and the copy flag.
 void choose_transform_operation(TransformWindowState& w, OperationKind kind);
 // "Zurücksetzen": the form as the window opened, without a taken order.
@@ -71,7 +71,7 @@ void clear_transform_inputs(TransformWindowState& w);
 // The whole window content for one frame.
 void run_transform_window(TransformWindowState& w, app::EditorState& editor);
 
-TransformWindowState new_transform_state(const app::EditorState& editor, TransformSnapshot snapshot);
+TransformWindowState new_transform_state(const app::EditorView& editor, TransformSnapshot snapshot);
 // An evaluated order becomes the window's order proposal, shown on the order face with the drawing
 // refitted; refused when the order text changed since it was evaluated.
 grundlage::Result<void> apply_transform_order_measures(TransformWindowState& w, TransformOrder order);
@@ -80,7 +80,7 @@ grundlage::Result<void> take_order_into_form(TransformWindowState& w);
 grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorState& editor);
 grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor);
 // The preview of the form's current operation, recomputed when the operation changed.
-void refresh_transform_preview(TransformWindowState& w, const app::EditorState& editor);
+void refresh_transform_preview(TransformWindowState& w, const app::Document& editor);
 bool transform_window_has_changes(const TransformWindowState& w);
 // "Lokale KI beauftragen": checks the order and the selection, then asks the local model on a worker.
 grundlage::Result<void> start_order_request(TransformWindowState& w, const app::EditorState& editor);
@@ -89,7 +89,7 @@ void run_order_assignment_worker(lokal::SharedLocalModelService service, std::st
                                  grundlage::OneShot<TransformModelResult>::Sender slot,
                                  grundlage::CancelFlag abandon);
 // Every frame: takes a finished order's answer, or drops it when the form or the plan changed meanwhile.
-void poll_transform_order(TransformWindowState& w, app::EditorState& editor);
+void poll_transform_order(TransformWindowState& w, app::Session& editor);
 void drop_order_request(TransformWindowState& w);
 // "Diktieren": starts the editor's one dictation for the order text unless one runs anywhere.
 bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor);
@@ -99,9 +99,13 @@ void take_transform_dictation(TransformWindowState& w, app::EditorState& editor)
 // The footer's left button, the close control and Escape.
 void step_back_transform_window(TransformWindowState& w);
 
+// The window lives in `window`, the slot the shell holds for it.
 // Opens the window on the plan selection (with an order text, if given) or reports in the status line.
-void start_transform_order(app::EditorState& editor, const std::string& order_text);
+void start_transform_order(app::EditorState& editor,
+                           std::optional<std::shared_ptr<TransformWindowState>>& window,
+                           const std::string& order_text);
 // Every frame: the staleness check, then the window while it is open; closes it on request.
-void show_transform_window(app::EditorState& editor);
+void show_transform_window(app::EditorState& editor,
+                           std::optional<std::shared_ptr<TransformWindowState>>& window);
 
 }  // namespace ortval::umformen

@@ -232,8 +232,8 @@ void pointer_work(const Painter& p, PreviewView& v, const app::EditorState& edit
   }
   if (!interactive) return;
   if (hovered) plattform::fenster::show_crosshair_cursor();
-  const bool snap = editor.snap_enabled && !io.KeyAlt;
-  PointerPoint at = preview_pointer_point(v, p.f, editor.items, pointer, snap);
+  const bool snap = editor.view.snap_enabled && !io.KeyAlt;
+  PointerPoint at = preview_pointer_point(v, p.f, editor.document.items, pointer, snap);
   v.snap_label = at.label;
   if (at.label.empty()) at.point = round_to_mm(at.point);
   // A release that never moved beyond the drag threshold is a click.
@@ -245,7 +245,7 @@ void pointer_work(const Painter& p, PreviewView& v, const app::EditorState& edit
   if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2)) {
     if (!v.view_drag) {
       const Pt press{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
-      const PointerPoint start = preview_pointer_point(v, p.f, editor.items, press, snap);
+      const PointerPoint start = preview_pointer_point(v, p.f, editor.document.items, press, snap);
       v.view_drag = start_preview_drag(v, p.f, form, press, start.point);
     }
     update_preview_drag(*v.view_drag, form, ref, at.point);
@@ -284,16 +284,16 @@ void show_transform_preview(TransformWindowState& w, float width, float height,
   const bool before_mode = !result || w.show_before;
   if (before_mode) {
     draw_preview_grid(v, p, f);
-    paint_preview_items(v, p, f, editor.items, snapshot.ids);
+    paint_preview_items(v, p, f, editor.document.items, snapshot.ids);
   } else {
-    paint_preview_items(v, p, f, editor.items, {});
+    paint_preview_items(v, p, f, editor.document.items, {});
     list->AddRectFilled(p.min(), p.max(), veil, 8);
     draw_preview_grid(v, p, f);
     Items dims;
-    for (const Item& it : editor.items)
+    for (const Item& it : editor.document.items)
       if (it.kind == Kind::dim && !result->next.contains(it.id)) dims.push_back(it);
     paint_preview_items(v, p, f, dims, {});
-    Items changed = editor.items;
+    Items changed = editor.document.items;
     std::set<std::uint32_t> related = snapshot.ids;
     std::set<std::uint32_t> keys;
     for (const auto& [id, it] : result->next) related.insert(id), keys.insert(id);

@@ -117,16 +117,16 @@ grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& 
   if (!pair) return fail("Wand oder Linie im Plan wählen.");
   if (grundlage::text::trim_white_space(tool.request_text).empty())
     return fail("Einen Anschluss beschreiben.");
-  if (tool.pending_order || s.assistant_order || s.jobs.detail_order_running || s.jobs.stair_job_running ||
-      s.jobs.plan_output_running)
+  if (tool.pending_order || s.project_view.assistant_order || s.session.jobs.detail_order_running ||
+      s.session.jobs.stair_job_running || s.session.jobs.plan_output_running)
     return fail("Das lokale Modell ist gerade beschäftigt.");
-  if (!s.local_model && !read_local_model_port())
+  if (!s.session.local_model && !read_local_model_port())
     return fail("Kein lokales Modell. Der Anschluss kann manuell bearbeitet werden.");
   JoinOrderJob job{{}, tool.request_text, tool.command};
   json::Value components = json::Array{json::to_value(pair->first), json::to_value(pair->second)};
   try {
     std::thread(run_join_order,
-                JoinOrderData{s.local_model,
+                JoinOrderData{s.session.local_model,
                               tool.command,
                               std::move(components),
                               tool.request_text,
@@ -159,7 +159,7 @@ void poll_join_order(WallJoinState& tool, app::EditorState& s) {
     tool.notice = result->error().text;
     return;
   }
-  if ((*result)->service) s.local_model = (*result)->service;
+  if ((*result)->service) s.session.local_model = (*result)->service;
   if (!(tool.command == job.command) || tool.request_text != job.request_text) {
     tool.notice = "Auswahl oder Maße inzwischen geändert. Vorschlag verworfen.";
     return;

@@ -321,7 +321,8 @@ JoinFooter join_footer(const WallJoinState& tool, const app::EditorState& s, con
         check = grundlage::fail(list.error().text);
     if (!check) unchanged = check.error().text;
   }
-  const auto lines = aufnahme::junction_proposal_status(false, tool.notice, unchanged, !s.items.empty());
+  const auto lines =
+      aufnahme::junction_proposal_status(false, tool.notice, unchanged, !s.document.items.empty());
   JoinFooter f;
   f.status = lines[0].text;
   f.hint = lines[1].text;
@@ -447,7 +448,8 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   small_text(20, "Trimmen und verbinden", navy, fonts.semi);
   ImGui::SameLine();
   small_text(12,
-             s.items.empty() ? "Zwei neue Wände zur Vorschau" : "Bauteile oder Haltepunkte im Plan anklicken",
+             s.document.items.empty() ? "Zwei neue Wände zur Vorschau"
+                                      : "Bauteile oder Haltepunkte im Plan anklicken",
              slate);
   ImGui::SameLine();
   if (ImGui::Button("Schließen")) close = true;

@@ -35,57 +35,58 @@ bool same_fields(const Item& a, const Item& b) {
          a.height == b.height && a.sill == b.sill;
 }
 
-bool order_pending(const app::EditorState& s) {
+bool order_pending(const app::ProjectView& s) {
   return s.open_proposal.has_value() || s.assistant_order.has_value();
 }
 
 // After a join was installed or refused at the last check: selecting again with the first component
 // selected, the tool closed.
-void after_join(app::EditorState& s, std::uint32_t first, bool applied) {
+void after_join(app::EditorState& s, std::optional<std::shared_ptr<WallJoinState>>& tool, std::uint32_t first,
+                bool applied) {
   studio::switch_editor_tool(s, app::EditorTool::Select);
-  studio::reset_plan_interaction(s);
-  if (find_item(s.items, first)) studio::select_plan_element(s, first);
-  s.fit_pending = true;
-  s.wall_join.reset();
+  studio::reset_plan_interaction(s.project_view);
+  if (find_item(s.document.items, first)) studio::select_plan_element(s, first);
+  s.view.fit_pending = true;
+  tool.reset();
   if (applied) app::show_status_notice(s, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.", 0);
 }
 
 }  // namespace
 
-WallJoinState* wall_join_tool(app::EditorState& s) {
-  return s.wall_join && *s.wall_join && (*s.wall_join)->is_open ? s.wall_join->get() : nullptr;
+WallJoinState* wall_join_tool(std::optional<std::shared_ptr<WallJoinState>>& tool) {
+  return tool && *tool && (*tool)->is_open ? tool->get() : nullptr;
 }
-const WallJoinState* wall_join_tool(const app::EditorState& s) {
-  return s.wall_join && *s.wall_join && (*s.wall_join)->is_open ? s.wall_join->get() : nullptr;
-}
-
-void close_wall_join_tool(app::EditorState& s) {
-  s.wall_join.reset();
+const WallJoinState* wall_join_tool(const std::optional<std::shared_ptr<WallJoinState>>& tool) {
+  return tool && *tool && (*tool)->is_open ? tool->get() : nullptr;
 }
 
-app::Items join_item_list(const app::EditorState& s) {
+void close_wall_join_tool(std::optional<std::shared_ptr<WallJoinState>>& tool) {
+  tool.reset();
+}
+
+app::Items join_item_list(const app::Document& s) {
   app::Items items = join_working_items(s.items);
   // The preview walls of an empty storey must not take ids another storey of the house uses.
   if (s.items.empty() && s.model.house) technik::renumber_conflicting_item_ids(*s.model.house, items);
   return items;
 }
 
-void open_wall_join_tool(app::EditorState& s) {
-  if (order_pending(s) || s.plan_interaction.offset.active())
+void open_wall_join_tool(app::EditorState& s, std::optional<std::shared_ptr<WallJoinState>>& slot) {
+  if (order_pending(s.project_view) || s.project_view.plan_interaction.offset.active())
     return app::show_status_notice(s, "Zuerst den offenen Vorschlag abschließen.", 0);
-  const app::Items items = join_item_list(s);
+  const app::Items items = join_item_list(s.document);
   std::optional<std::uint32_t> candidate;
-  if (s.selection.item)
-    if (const Item* picked = find_item(items, *s.selection.item))
+  if (s.project_view.selection.item)
+    if (const Item* picked = find_item(items, *s.project_view.selection.item))
       candidate = picked->kind == Kind::door || picked->kind == Kind::window ? picked->host : picked->id;
   std::vector<std::uint32_t> list;
-  for (std::uint32_t id : s.plan_interaction.selected)
+  for (std::uint32_t id : s.project_view.plan_interaction.selected)
     if (const Item* it = find_item(items, id); it && joinable(*it)) list.push_back(id);
   if (candidate)
     if (const Item* it = find_item(items, *candidate); it && joinable(*it))
       list.insert(list.begin(), *candidate);
 
-  Command c{.shape = s.items.empty() ? JoinShape::corner : JoinShape::tee, .run_mm = default_run_mm};
+  Command c{.shape = s.document.items.empty() ? JoinShape::corner : JoinShape::tee, .run_mm = default_run_mm};
   if (!list.empty()) {
     c.first = list.front();
   } else {
@@ -114,20 +115,21 @@ void open_wall_join_tool(app::EditorState& s) {
     c.second = found ? *found : fallback.value_or(0);
   }
   auto tool = std::make_shared<WallJoinState>();
-  tool->plan_snapshot = PlanSnapshot{s.items, gebaeude::clone_model(s.model)};
+  tool->plan_snapshot = PlanSnapshot{s.document.items, gebaeude::clone_model(s.document.model)};
   tool->command = choose_kept_ends(c, items);
   tool->is_open = true;
   tool->pick_slot = 1;
-  s.wall_join = std::move(tool);
+  slot = std::move(tool);
 }
 
 grundlage::Result<void> check_join_plan_unchanged(const WallJoinState& tool, const app::EditorState& s) {
-  if (order_pending(s) || !tool.plan_snapshot) return fail(std::string(plan_changed));
+  if (order_pending(s.project_view) || !tool.plan_snapshot) return fail(std::string(plan_changed));
   const app::Items& then = tool.plan_snapshot->items;
-  if (then.size() != s.items.size()) return fail(std::string(plan_changed));
+  if (then.size() != s.document.items.size()) return fail(std::string(plan_changed));
   for (std::size_t i = 0; i < then.size(); ++i)
-    if (!same_fields(then[i], s.items[i])) return fail(std::string(plan_changed));
-  if (!gebaeude::models_equal(tool.plan_snapshot->model, s.model)) return fail(std::string(plan_changed));
+    if (!same_fields(then[i], s.document.items[i])) return fail(std::string(plan_changed));
+  if (!gebaeude::models_equal(tool.plan_snapshot->model, s.document.model))
+    return fail(std::string(plan_changed));
   return {};
 }
 
@@ -152,7 +154,7 @@ grundlage::Result<app::Items> build_joined_item_list(const JoinResult& result, c
     if (!now) return fail("Eine Öffnung fehlt.");
     const Item* before = find_item(base, id);
     if (!before || !(*before == *now)) return fail("Die Öffnung hat sich verschoben.");
-    if (auto ok = korrektur::check_layer_thickness(*checked, s.model, *now); !ok)
+    if (auto ok = korrektur::check_layer_thickness(*checked, s.document.model, *now); !ok)
       return fail(ok.error().text);
   }
   return checked;
@@ -165,7 +167,7 @@ grundlage::Result<void> apply_join_command(WallJoinState& tool, const app::Edito
   if (!command) return fail("Ungültiger Anschlussbefehl.");
   if (ids_fixed && (command->first != tool.command.first || command->second != tool.command.second))
     return fail("Die KI darf keine anderen Bauteile wählen.");
-  const app::Items items = join_item_list(s);
+  const app::Items items = join_item_list(s.document);
   auto result = compute_wall_join(*command, items);
   if (!result) return fail(result.error().text);
   if (auto trial = build_joined_item_list(*result, s, items); !trial) return fail(trial.error().text);
@@ -175,31 +177,33 @@ grundlage::Result<void> apply_join_command(WallJoinState& tool, const app::Edito
   return {};
 }
 
-grundlage::Result<void> apply_join_command_text(app::EditorState& s, std::string_view text) {
-  const bool was_open = wall_join_tool(s) != nullptr;
-  if (!was_open) open_wall_join_tool(s);
-  if (!wall_join_tool(s)) return fail("Zuerst den offenen Vorschlag abschließen.");
+grundlage::Result<void> apply_join_command_text(app::EditorState& s,
+                                                std::optional<std::shared_ptr<WallJoinState>>& slot,
+                                                std::string_view text) {
+  const bool was_open = wall_join_tool(slot) != nullptr;
+  if (!was_open) open_wall_join_tool(s, slot);
+  if (!wall_join_tool(slot)) return fail("Zuerst den offenen Vorschlag abschließen.");
   // The tool state is held apart while the editor state is read.
-  std::shared_ptr<WallJoinState> tool = std::move(*s.wall_join);
-  s.wall_join.reset();
+  std::shared_ptr<WallJoinState> tool = std::move(*slot);
+  slot.reset();
   auto ok = apply_join_command(*tool, s, text, was_open);
   if (!ok) {
     tool->notice = ok.error().text;
     tool->proposed_command.reset();
   }
-  s.wall_join = std::move(tool);
+  slot = std::move(tool);
   return ok;
 }
 
-void apply_wall_join(app::EditorState& s) {
-  WallJoinState* tool = wall_join_tool(s);
+void apply_wall_join(app::EditorState& s, std::optional<std::shared_ptr<WallJoinState>>& slot) {
+  WallJoinState* tool = wall_join_tool(slot);
   if (!tool) return;
   if (auto ok = check_join_plan_unchanged(*tool, s); !ok) {
     tool->notice = ok.error().text;
     return;
   }
   if (!tool->notice.empty()) return;
-  const app::Items items = join_item_list(s);
+  const app::Items items = join_item_list(s.document);
   auto result = compute_wall_join(tool->command, items);
   grundlage::Result<app::Items> list = result ? build_joined_item_list(*result, s, items)
                                               : grundlage::Result<app::Items>(fail(result.error().text));
@@ -210,21 +214,24 @@ void apply_wall_join(app::EditorState& s) {
   const std::uint32_t first = tool->command.first;
   const auto applied = app::apply_checked_change(s, std::move(*list));
   if (!applied) app::show_status_notice(s, applied.error().text, 1);
-  after_join(s, first, applied.has_value());
+  after_join(s, slot, first, applied.has_value());
 }
 
-grundlage::Result<void> apply_junction_json(app::EditorState& s, std::string_view json) {
-  const WallJoinState* open = wall_join_tool(s);
-  if (order_pending(s) || s.plan_interaction.offset.active() || (open && open->pending_order))
+grundlage::Result<void> apply_junction_json(app::EditorState& s,
+                                            std::optional<std::shared_ptr<WallJoinState>>& tool,
+                                            std::string_view json) {
+  const WallJoinState* open = wall_join_tool(tool);
+  if (order_pending(s.project_view) || s.project_view.plan_interaction.offset.active() ||
+      (open && open->pending_order))
     return fail("Zuerst den offenen Vorschlag abschließen.");
   auto command = agent::read_command(json);
   if (!command) return fail("Ungültiger Anschlussbefehl.");
-  auto result = compute_wall_join(*command, s.items);
+  auto result = compute_wall_join(*command, s.document.items);
   if (!result) return fail(result.error().text);
-  auto list = build_joined_item_list(*result, s, s.items);
+  auto list = build_joined_item_list(*result, s, s.document.items);
   if (!list) return fail(list.error().text);
   if (auto applied = app::apply_checked_change(s, std::move(*list)); !applied) return applied;
-  after_join(s, command->first, true);
+  after_join(s, tool, command->first, true);
   return {};
 }
 

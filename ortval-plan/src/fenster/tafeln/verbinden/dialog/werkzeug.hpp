@@ -3,6 +3,7 @@
 // changed under it, turning a join into a checked storey list, and applying a connection given as JSON.
 // The tool never changes the plan itself; adoption goes through the editor's one checked change.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ namespace ortval::verbinden {
 
 struct PlanSnapshot {
   app::Items items;
-  app::Model model;
+  projekt::Book model;
 };
 
 // The model's answer to a join order: its text and the service it was asked through.
@@ -45,16 +46,17 @@ struct WallJoinState {
   std::optional<JoinOrderJob> pending_order;  // "Vorschlagen" while the local model answers
 };
 
+// The tool lives in `tool`, the slot the shell holds for it.
 // The open tool, or none.
-WallJoinState* wall_join_tool(app::EditorState& state);
-const WallJoinState* wall_join_tool(const app::EditorState& state);
+WallJoinState* wall_join_tool(std::optional<std::shared_ptr<WallJoinState>>& tool);
+const WallJoinState* wall_join_tool(const std::optional<std::shared_ptr<WallJoinState>>& tool);
 
 // Opens the tool, or refuses with the status notice "Zuerst den offenen Vorschlag abschließen.".
-void open_wall_join_tool(app::EditorState& state);
-void close_wall_join_tool(app::EditorState& state);
+void open_wall_join_tool(app::EditorState& state, std::optional<std::shared_ptr<WallJoinState>>& tool);
+void close_wall_join_tool(std::optional<std::shared_ptr<WallJoinState>>& tool);
 
 // The storey's items, or on an empty storey the two preview walls with ids unused in the house.
-app::Items join_item_list(const app::EditorState& state);
+app::Items join_item_list(const app::Document& state);
 
 grundlage::Result<void> check_join_plan_unchanged(const WallJoinState& tool, const app::EditorState& state);
 grundlage::Result<app::Items> build_joined_item_list(const JoinResult& result, const app::EditorState& state,
@@ -63,16 +65,20 @@ grundlage::Result<app::Items> build_joined_item_list(const JoinResult& result, c
 grundlage::Result<void> apply_join_command(WallJoinState& tool, const app::EditorState& state,
                                            std::string_view text, bool ids_fixed);
 // Opens the tool when needed; a pair may be named only when it opens here.
-grundlage::Result<void> apply_join_command_text(app::EditorState& state, std::string_view text);
+grundlage::Result<void> apply_join_command_text(app::EditorState& state,
+                                                std::optional<std::shared_ptr<WallJoinState>>& tool,
+                                                std::string_view text);
 
 // The frame's adoption: checks once more, installs the list as one step, returns to selecting with the
 // first component selected and closes the tool; a refused check keeps it open with the message.
-void apply_wall_join(app::EditorState& state);
+void apply_wall_join(app::EditorState& state, std::optional<std::shared_ptr<WallJoinState>>& tool);
 
 // A join order given as JSON (first, second, shape, keep_first, keep_second, face, run_mm) applied to the
 // two walls at once as one checked step, as the adoption does. Refused while a proposal, an order or the
 // tool's own model order is open ("Zuerst den offenen Vorschlag abschließen."); a text that is no such
 // order gives "Ungültiger Anschlussbefehl.". A refusal leaves the plan and an open tool as they were.
-grundlage::Result<void> apply_junction_json(app::EditorState& state, std::string_view json);
+grundlage::Result<void> apply_junction_json(app::EditorState& state,
+                                            std::optional<std::shared_ptr<WallJoinState>>& tool,
+                                            std::string_view json);
 
 }  // namespace ortval::verbinden

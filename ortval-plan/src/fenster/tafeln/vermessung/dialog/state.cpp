@@ -43,9 +43,9 @@ SurveyDialogState survey_system_dialog_state(const std::optional<System>& projec
 }
 
 grundlage::Result<SurveyDialogState> open_survey_window(const app::EditorState& editor) {
-  if (editor.assistant_order || editor.open_proposal)
+  if (editor.project_view.assistant_order || editor.project_view.open_proposal)
     return grundlage::fail("Zuerst den Planungsauftrag abschließen.");
-  return survey_system_dialog_state(editor.model.coordinates);
+  return survey_system_dialog_state(editor.document.model.coordinates);
 }
 
 namespace {
@@ -121,14 +121,15 @@ std::array<std::string, 9> survey_summary_texts(const System& system) {
 
 grundlage::Result<void> adopt_survey_system(app::EditorState& editor, const std::optional<System>& expected,
                                             std::optional<System> next) {
-  if (!(editor.model.coordinates == expected) || editor.assistant_order || editor.open_proposal)
+  if (!(editor.document.model.coordinates == expected) || editor.project_view.assistant_order ||
+      editor.project_view.open_proposal)
     return grundlage::fail(
         "Der Projektbezug hat sich geändert oder eine Planänderung ist offen. Neu prüfen.");
   if (next)
     if (auto ok = normalize_survey_system(*next); !ok) return ok;
-  gebaeude::Model changed = gebaeude::clone_model(editor.model);
+  projekt::Book changed = gebaeude::clone_model(editor.document.model);
   changed.coordinates = std::move(next);
-  return app::commit_model_change(editor, editor.items, std::move(changed), false);
+  return app::commit_model_change(editor, editor.document.items, std::move(changed), false);
 }
 
 void choose_survey_tab(SurveyDialogState& s, SurveyTab tab) {

@@ -24,7 +24,7 @@ double distance(Pt a, Pt b) {
 }
 
 // The wall's building part: its own assignment, else its storey's; a zone stands for its wing.
-std::optional<std::pair<std::string, std::string>> building_part(const Model& model, std::uint32_t id,
+std::optional<std::pair<std::string, std::string>> building_part(const projekt::Book& model, std::uint32_t id,
                                                                  std::size_t storey) {
   const gliederung::Structure& s = model.structure;
   if (s.nodes.empty() && s.assignments.empty()) return std::nullopt;
@@ -68,7 +68,7 @@ bool charge_differs(const Position& a, const Position& b) {
 
 }  // namespace
 
-Opening opening_record(const Model& model, const WallBuildUp& w, const Item& o) {
+Opening opening_record(const projekt::Book& model, const WallBuildUp& w, const Item& o) {
   Opening r;
   r.key = lookup_identity_i32(model, o.id);
   r.item = o;
@@ -87,7 +87,7 @@ Opening opening_record(const Model& model, const WallBuildUp& w, const Item& o) 
 }
 
 std::array<std::vector<analyse::folgen::Partner>, 2> resolve_partner_tokens(
-    const std::array<std::vector<std::uint32_t>, 2>& partners, const Model& model) {
+    const std::array<std::vector<std::uint32_t>, 2>& partners, const projekt::Book& model) {
   std::array<std::vector<analyse::folgen::Partner>, 2> out;
   for (std::size_t e = 0; e < 2; ++e)
     for (std::uint32_t id : partners[e]) out[e].emplace_back(id, lookup_identity_i32(model, id));
@@ -185,7 +185,7 @@ void wall_consequence_records(const ConsequenceContext& ctx) {
 namespace {
 
 grundlage::Result<std::vector<WallConsequenceRecord>> walk_wall_consequences(
-    const Model& model, const Items& working, const ConsequenceScope& scope,
+    const projekt::Book& model, const Items& working, const ConsequenceScope& scope,
     std::set<std::string>* seen_out) {
   std::vector<WallConsequenceRecord> out;
   std::set<std::string> own;
@@ -252,7 +252,7 @@ bool confirmed_in_scope(const std::string& token, const State& s, const Conseque
 }  // namespace
 
 grundlage::Result<std::vector<WallConsequenceRecord>> collect_wall_consequences(
-    const Model& model, const Items& working, const ConsequenceScope& scope) {
+    const projekt::Book& model, const Items& working, const ConsequenceScope& scope) {
   return walk_wall_consequences(model, working, scope, nullptr);
 }
 
@@ -261,7 +261,7 @@ bool WallStateEntry::changed() const {
   return !(current && confirmed && *current == confirmed->data);
 }
 
-grundlage::Result<WallStateSet> collect_wall_states(const Items& working, const Model& model,
+grundlage::Result<WallStateSet> collect_wall_states(const Items& working, const projekt::Book& model,
                                                     const ConsequenceScope& scope) {
   std::set<std::string> seen;
   auto records = walk_wall_consequences(model, working, scope, &seen);
@@ -287,7 +287,7 @@ grundlage::Result<WallStateSet> collect_wall_states(const Items& working, const 
   return set;
 }
 
-const char* consequence_label(const Model& model, const Items& working, ConsequenceMemo& memo,
+const char* consequence_label(const projekt::Book& model, const Items& working, ConsequenceMemo& memo,
                               std::int32_t id) {
   static constexpr const char* none = "Änderungsfolgen";
   static constexpr const char* check = "Änderungsfolgen prüfen";

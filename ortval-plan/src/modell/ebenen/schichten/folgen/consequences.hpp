@@ -38,7 +38,7 @@ inline constexpr std::size_t max_consequence_records = 16000;
 
 struct ConsequenceContext {
   const Items& items;
-  const Model& model;
+  const projekt::Book& model;
   std::size_t storey{};  // 0 without a house
   std::string storey_token;
   std::string storey_name;
@@ -56,7 +56,7 @@ void wall_consequence_records(const ConsequenceContext& context);
 // Every storey once (the working list for the active storey), with one output; scope wall and storey reach
 // only the storey that holds the token. Refused beyond 16,000 walls.
 grundlage::Result<std::vector<WallConsequenceRecord>> collect_wall_consequences(
-    const Model& model, const Items& working, const ConsequenceScope& scope);
+    const projekt::Book& model, const Items& working, const ConsequenceScope& scope);
 
 // One wall of a scope with its state now and its confirmed state. Unchanged: both absent, or both present
 // and equal field by field.
@@ -74,7 +74,7 @@ struct WallStateSet {
 
 // The walls of the scope as they are now, then the confirmed walls that are gone; a confirmed wall that
 // now stands on another storey is not reported as removed. Refused beyond 16,000 existing walls.
-grundlage::Result<WallStateSet> collect_wall_states(const Items& working, const Model& model,
+grundlage::Result<WallStateSet> collect_wall_states(const Items& working, const projekt::Book& model,
                                                     const ConsequenceScope& scope);
 
 // The inspector's consequences caption for the selected item, remembered per item until the caller empties
@@ -83,14 +83,14 @@ struct ConsequenceMemo {
   std::int32_t id{};
   std::uint8_t state{2};  // 2 empty, 0 no consequences, 1 consequences to check
 };
-const char* consequence_label(const Model& model, const Items& working, ConsequenceMemo& memo,
+const char* consequence_label(const projekt::Book& model, const Items& working, ConsequenceMemo& memo,
                               std::int32_t id);
 
-Opening opening_record(const Model& model, const WallBuildUp& wall, const Item& opening);
+Opening opening_record(const projekt::Book& model, const WallBuildUp& wall, const Item& opening);
 
 // Each partner id with the stored-form token of its item slot, in order.
 std::array<std::vector<analyse::folgen::Partner>, 2> resolve_partner_tokens(
-    const std::array<std::vector<std::uint32_t>, 2>& partners, const Model& model);
+    const std::array<std::vector<std::uint32_t>, 2>& partners, const projekt::Book& model);
 
 // Changed openings and the eight flags against the baseline; nothing without a baseline or for a removed
 // wall.

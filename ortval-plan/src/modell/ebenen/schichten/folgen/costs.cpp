@@ -41,7 +41,7 @@ std::vector<LayerRow> layer_rows(const WallLayerSolids& solids, std::uint32_t wa
   return rows;
 }
 
-std::vector<LayerRow> wall_layer_pieces(const Items& items, const Model& model, bool confirmed_only) {
+std::vector<LayerRow> wall_layer_pieces(const Items& items, const projekt::Book& model, bool confirmed_only) {
   std::vector<LayerRow> out;
   const auto walls = wall_build_ups(items, model);
   if (walls.empty()) return out;
@@ -67,11 +67,11 @@ std::vector<LayerRow> wall_layer_pieces(const Items& items, const Model& model, 
   return out;
 }
 
-std::string lookup_identity_i32(const Model& model, std::uint32_t id) {
+std::string lookup_identity_i32(const projekt::Book& model, std::uint32_t id) {
   return identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(id));
 }
 
-Quantity opening_cost_part(const Model& model, const Item& opening, double area) {
+Quantity opening_cost_part(const projekt::Book& model, const Item& opening, double area) {
   return {.key = "open/" + lookup_identity_i32(model, opening.id),
           .label = std::string(gebaeude::kind_word(opening.kind)),
           .basis = "Wand " + std::to_string(opening.host) + " · " + three(area) + " m²",
@@ -82,8 +82,8 @@ Quantity opening_cost_part(const Model& model, const Item& opening, double area)
           .nr = opening.id};
 }
 
-Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
-                         RowNumbers& numbers) {
+Quantity layer_cost_part(const projekt::Book& model, const LayerRow& row,
+                         const std::vector<OpeningArea>& openings, RowNumbers& numbers) {
   return layer_cost_part(lookup_identity_i32(model, row.wall), row, openings, numbers);
 }
 
@@ -125,7 +125,8 @@ std::vector<OpeningArea> opening_areas(const std::vector<const Item*>& openings)
   return out;
 }
 
-std::vector<Position> build_wall_cost_positions(const Model& model, const std::vector<const Item*>& openings,
+std::vector<Position> build_wall_cost_positions(const projekt::Book& model,
+                                                const std::vector<const Item*>& openings,
                                                 const std::vector<LayerRow>& rows) {
   std::vector<Position> out;
   const auto areas = opening_areas(openings);

@@ -39,27 +39,28 @@ inline bool layer_row_closed(const LayerRow& row) {
 
 // The layer rows of every wall of one storey's list, wall by wall in list order, each wall's layers from
 // the outside in. The flag is reserved for callers that want unconfirmed edges left out; false keeps all.
-std::vector<LayerRow> wall_layer_pieces(const Items& items, const Model& model, bool confirmed_only);
+std::vector<LayerRow> wall_layer_pieces(const Items& items, const projekt::Book& model, bool confirmed_only);
 
 // The stored-form token of item/<id>.
-std::string lookup_identity_i32(const Model& model, std::uint32_t id);
+std::string lookup_identity_i32(const projekt::Book& model, std::uint32_t id);
 
 // "open/<token>", the kind's name, one piece.
-Quantity opening_cost_part(const Model& model, const Item& opening, double area);
+Quantity opening_cost_part(const projekt::Book& model, const Item& opening, double area);
 
 // Rows counted by token, name and thickness text — the key without its running number,
 // "layer/<token>/<name>/<mm>/" — for the running number of the key.
 using RowNumbers = std::unordered_map<std::string, std::size_t>;
 
 // "layer/<token>/<name>/<mm with three decimals>/<n>" by volume; slab-edge rows take no openings.
-Quantity layer_cost_part(const Model& model, const LayerRow& row, const std::vector<OpeningArea>& openings,
-                         RowNumbers& numbers);
+Quantity layer_cost_part(const projekt::Book& model, const LayerRow& row,
+                         const std::vector<OpeningArea>& openings, RowNumbers& numbers);
 // The same with the wall's token already looked up (`lookup_identity_i32` of the row's wall).
 Quantity layer_cost_part(std::string_view token, const LayerRow& row,
                          const std::vector<OpeningArea>& openings, RowNumbers& numbers);
 
 // Openings first, then the layer rows; never fails.
-std::vector<Position> build_wall_cost_positions(const Model& model, const std::vector<const Item*>& openings,
+std::vector<Position> build_wall_cost_positions(const projekt::Book& model,
+                                                const std::vector<const Item*>& openings,
                                                 const std::vector<LayerRow>& rows);
 
 // Distance between the end points × height per opening.

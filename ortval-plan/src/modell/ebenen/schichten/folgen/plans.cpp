@@ -11,7 +11,7 @@ namespace ortval::schichten {
 
 using planbuch::Source;
 
-std::string view_fingerprint(const gebaeude::Model& model, const planbuch::Sheet& sheet,
+std::string view_fingerprint(const projekt::Book& model, const planbuch::Sheet& sheet,
                              const planbuch::View& view) {
   std::optional<gebaeude::Axis> section;
   if (view.source.index() == Source::section) section = model.section;
@@ -25,7 +25,7 @@ std::string view_fingerprint(const gebaeude::Model& model, const planbuch::Sheet
   return text ? grundlage::hashing::sha256_hex(*text) : std::string();
 }
 
-std::vector<planbuch::Drawing> list_wall_plan_contents(const gebaeude::Model& model, std::size_t storey,
+std::vector<planbuch::Drawing> list_wall_plan_contents(const projekt::Book& model, std::size_t storey,
                                                        std::uint32_t wall_id,
                                                        const std::vector<const gebaeude::Item*>& openings) {
   std::vector<planbuch::Drawing> out;

@@ -16,12 +16,12 @@ namespace ortval::schichten {
 
 // SHA-256 of the compact JSON array [nr, index, format, name, view, section line or null, the shown item's
 // window build-up or null]; empty when it cannot be written.
-std::string view_fingerprint(const gebaeude::Model& model, const planbuch::Sheet& sheet,
+std::string view_fingerprint(const projekt::Book& model, const planbuch::Sheet& sheet,
                              const planbuch::View& view);
 
 // In sheet order, then view order. A view is taken only while its stored token is the one of what it
 // shows.
-std::vector<planbuch::Drawing> list_wall_plan_contents(const gebaeude::Model& model, std::size_t storey,
+std::vector<planbuch::Drawing> list_wall_plan_contents(const projekt::Book& model, std::size_t storey,
                                                        std::uint32_t wall_id,
                                                        const std::vector<const gebaeude::Item*>& openings);
 

@@ -33,7 +33,7 @@ std::string joined_openings(const std::vector<OpeningArea>& openings) {
 }  // namespace
 
 grundlage::Result<std::vector<NamedFile>> export_cost_list(const std::vector<Quantity>& quantities,
-                                                           const Costs& costs, const gebaeude::Model& model) {
+                                                           const Costs& costs, const projekt::Book& model) {
   if (auto ok = check_costs(costs); !ok) return std::unexpected(ok.error());
   using grundlage::csv::escape_csv_field;
   std::string csv = "\xEF\xBB\xBF";

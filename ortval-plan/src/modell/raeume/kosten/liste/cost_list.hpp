@@ -20,7 +20,7 @@ inline constexpr const char* cost_list_folder = "Kosten";
 // "Kosten.csv" (UTF-8 with byte-order mark, ";", CRLF, 16 columns) and "Mengenansatz.txt", or the message
 // of the cost check; storeys named through the model.
 grundlage::Result<std::vector<NamedFile>> export_cost_list(const std::vector<Quantity>& quantities,
-                                                           const Costs& costs, const gebaeude::Model& model);
+                                                           const Costs& costs, const projekt::Book& model);
 
 // The priced sums of one group by currency and the number of positions without an amount.
 struct CostTotals {

@@ -43,7 +43,7 @@ Result<void> save_and_compare_state(const fs::path& plan, app::EditorState& edit
 }
 
 Result<Basis> test_basis_of(const app::EditorState& editor, Property field) {
-  auto bases = plan_bases_of_part(editor, wall_number);
+  auto bases = plan_bases_of_part(editor.document, wall_number);
   if (!bases) return std::unexpected(bases.error());
   for (Basis& b : *bases)
     if (b.field == field) return std::move(b);
@@ -53,7 +53,7 @@ Result<Basis> test_basis_of(const app::EditorState& editor, Property field) {
 Result<void> test_run_step(app::EditorState& editor, Property field, FormAction action, std::string note) {
   auto basis = test_basis_of(editor, field);
   if (!basis) return std::unexpected(basis.error());
-  ActionForm form = new_action_form(*basis, editor.model.sources, action);
+  ActionForm form = new_action_form(*basis, editor.document.model.sources, action);
   form.note = std::move(note);
   auto preview = preview_evidence_step(form, editor);
   if (!preview) return std::unexpected(preview.error());
@@ -77,10 +77,10 @@ Result<void> model_answer_check(app::EditorState& editor, const fs::path& run) {
   constexpr std::string_view answer =
       R"({"set":{"material":"CLT","wood":true,"core":185,"insulation":195},)"
       R"("reason":"Synthetische Antwort im Test der Bauteilquellen.","check":"Fensterlage und Anschluss prüfen."})";
-  const auto figures = gebaeude::wall_figures(editor.items, wall_number);
+  const auto figures = gebaeude::wall_figures(editor.document.items, wall_number);
   if (!figures) return fail(inconsistent);
   detail_ui::DetailWork work;
-  detail_ui::DetailOrder order = detail_ui::make_detail_order(editor.model, *figures);
+  detail_ui::DetailOrder order = detail_ui::make_detail_order(editor.document.model, *figures);
   order.request = "Verwende Brettsperrholz als Tragschicht mit 185 mm und Holzfaser als Dämmung mit 195 mm.";
   assistenz::DetailOrder asked;
   asked.basis = order.source.basis;
@@ -93,11 +93,11 @@ Result<void> model_answer_check(app::EditorState& editor, const fs::path& run) {
   corrected.core = 175;
   corrected.insulation = 205;
   work.orders.emplace(wall_number, std::move(order));
-  detail_ui::store_hand_edit(work, editor.model, *figures, corrected);
+  detail_ui::store_hand_edit(work, editor.document.model, *figures, corrected);
   if (!detail_ui::adopt_construction_state(work, editor, wall_number))
     return fail("Detail des Testfalls wurde nicht übernommen.");
-  const bool corrected_entry =
-      std::any_of(editor.model.sources.begin(), editor.model.sources.end(), [](const Entry& e) {
+  const bool corrected_entry = std::any_of(
+      editor.document.model.sources.begin(), editor.document.model.sources.end(), [](const Entry& e) {
         const auto* s = std::get_if<Suggestion>(&e.action);
         return s && s->user_changed;
       });
@@ -112,7 +112,7 @@ Result<void> scenario(const fs::path& run) {
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
-  editor.keep_wall_joints = true;
+  editor.view.keep_wall_joints = true;
   const fs::path plan = run / "Quellen.oplan";
 
   if (auto ok = save_and_compare_state(plan, editor, 1); !ok) return ok;
@@ -121,7 +121,7 @@ Result<void> scenario(const fs::path& run) {
 
   auto length = test_basis_of(editor, Property::length);
   if (!length) return std::unexpected(length.error());
-  const ActionForm adapt = new_action_form(*length, editor.model.sources, FormAction::adapt);
+  const ActionForm adapt = new_action_form(*length, editor.document.model.sources, FormAction::adapt);
   auto p1 = preview_evidence_step(adapt, editor);
   if (!p1) return std::unexpected(p1.error());
 
@@ -152,49 +152,50 @@ Result<void> scenario(const fs::path& run) {
   if (auto ok = test_write_report(editor, wall_number, run, "Befund"); !ok) return ok;
   if (auto ok = save_and_compare_state(plan, editor, 3); !ok) return ok;
 
-  const gebaeude::Items items_before = editor.items;
-  const gebaeude::Model model_before = gebaeude::clone_model(editor.model);
+  const gebaeude::Items items_before = editor.document.items;
+  const projekt::Book model_before = gebaeude::clone_model(editor.document.model);
   auto p2 = preview_evidence_step(adapt, editor);
   if (!p2) return std::unexpected(p2.error());
   if (auto ok = confirm_evidence_step(adapt, editor, *p2); !ok) return ok;
-  const gebaeude::Items items_after = editor.items;
-  const gebaeude::Model model_after = gebaeude::clone_model(editor.model);
+  const gebaeude::Items items_after = editor.document.items;
+  const projekt::Book model_after = gebaeude::clone_model(editor.document.model);
 
   auto adopted = test_basis_of(editor, Property::length);
   if (!adopted) return std::unexpected(adopted.error());
   const bool length_kept = *adopted == p2->entry.basis && adopted->subject == length->subject &&
                            adopted->value == size_value(5'973'000) &&
                            adopted->observation == length->observation &&
-                           editor.model.survey == model_before.survey;
+                           editor.document.model.survey == model_before.survey;
   if (!length_kept) return fail("Länge oder ursprünglicher Beleg verändert.");
 
   auto core = test_basis_of(editor, Property::core);
   if (!core) return std::unexpected(core.error());
   const ValueStatus core_state =
-      evaluate_value_status(*core, latest_evidence_for(editor.model.sources, *core));
+      evaluate_value_status(*core, latest_evidence_for(editor.document.model.sources, *core));
   if (core_state.state != ValueState::open || !core_state.stale)
     return fail("Veraltete Beurteilung übersehen.");
   if (auto ok = test_write_report(editor, wall_number, run, "Angepasst"); !ok) return ok;
   if (auto ok = save_and_compare_state(plan, editor, 4); !ok) return ok;
 
   journal::undo_redo_command(editor, false);
-  if (!gebaeude::same_items(editor.items, items_before) ||
-      !gebaeude::models_equal(editor.model, model_before))
+  if (!gebaeude::same_items(editor.document.items, items_before) ||
+      !gebaeude::models_equal(editor.document.model, model_before))
     return fail("Rücknahme unvollständig.");
   if (auto ok = save_and_compare_state(plan, editor, 5); !ok) return ok;
   journal::undo_redo_command(editor, true);
-  if (!gebaeude::same_items(editor.items, items_after) || !gebaeude::models_equal(editor.model, model_after))
+  if (!gebaeude::same_items(editor.document.items, items_after) ||
+      !gebaeude::models_equal(editor.document.model, model_after))
     return fail("Wiederholung unvollständig.");
   if (auto ok = save_and_compare_state(plan, editor, 6); !ok) return ok;
 
   const std::string csv =
-      write_control_csv(editor.model.survey.observations, kontrollstand::analyse_control(editor));
+      write_control_csv(editor.document.model.survey.observations, kontrollstand::analyse_control(editor));
   if (auto ok = dateien::write_file_atomically((run / "Feldbuch.csv").string(), csv); !ok)
     return fail(dateien::describe_io_error(ok.error().text));
 
-  gebaeude::Model tampered = gebaeude::clone_model(editor.model);
+  projekt::Book tampered = gebaeude::clone_model(editor.document.model);
   tampered.sources.front().note += "X";
-  if (journal::apply_model_change(editor, editor.items, std::move(tampered), false))
+  if (journal::apply_model_change(editor, editor.document.items, std::move(tampered), false))
     return fail("Veränderter Nachweis akzeptiert.");
   return model_answer_check(editor, run);
 }

@@ -55,9 +55,9 @@ Result<void> confirm(app::EditorState& editor, ObservationRole role) {
 }
 
 Result<void> replace_field_book(app::EditorState& editor, std::vector<SurveyObservation> observations) {
-  gebaeude::Model changed = gebaeude::clone_model(editor.model);
+  projekt::Book changed = gebaeude::clone_model(editor.document.model);
   changed.survey.observations = std::move(observations);
-  return app::commit_model_change(editor, editor.items, std::move(changed), false);
+  return app::commit_model_change(editor, editor.document.items, std::move(changed), false);
 }
 
 Result<void> threshold_runs(app::EditorState& editor, const fs::path& run) {
@@ -85,12 +85,12 @@ Result<void> threshold_runs(app::EditorState& editor, const fs::path& run) {
 
 // The editor's item edit without its window side: dependent geometry follows, one checked journal step.
 bool move_item(app::EditorState& editor, const gebaeude::Item& moved) {
-  if (editor.open_proposal) return false;
-  auto changed =
-      umformen::update_dependent_geometry(editor.items,
-                                          {kern::SetOp{moved}},
-                                          editor.keep_wall_joints,
-                                          gebaeude::highest_item_id(editor.model.house, editor.items));
+  if (editor.project_view.open_proposal) return false;
+  auto changed = umformen::update_dependent_geometry(
+      editor.document.items,
+      {kern::SetOp{moved}},
+      editor.view.keep_wall_joints,
+      gebaeude::highest_item_id(editor.document.model.house, editor.document.items));
   return changed && app::apply_checked_change(editor, std::move(*changed)).has_value();
 }
 
@@ -99,8 +99,8 @@ Result<void> scenario(const fs::path& run) {
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
-  for (const gebaeude::Item& item : editor.items)
-    if (item.id == selected_number) editor.selection.item = selected_number;
+  for (const gebaeude::Item& item : editor.document.items)
+    if (item.id == selected_number) editor.project_view.selection.item = selected_number;
   const fs::path plan = run / "Kontrollen.oplan";
 
   if (auto ok = save_and_verify_step(editor, plan, 1); !ok) return ok;
@@ -114,18 +114,20 @@ Result<void> scenario(const fs::path& run) {
   if (auto ok = write_role_report(editor, ObservationRole::detail, run, "Detail"); !ok) return ok;
   if (auto ok = save_and_verify_step(editor, plan, 2); !ok) return ok;
 
-  if (editor.model.survey.observations.size() < 4) return fail("Im Feldbuch fehlt die vierte Messung.");
+  if (editor.document.model.survey.observations.size() < 4)
+    return fail("Im Feldbuch fehlt die vierte Messung.");
   {
-    gebaeude::Model noted = gebaeude::clone_model(editor.model);
+    projekt::Book noted = gebaeude::clone_model(editor.document.model);
     noted.survey.observations[3].verification = on_site_note;
-    if (auto ok = app::commit_model_change(editor, editor.items, std::move(noted), false); !ok) return ok;
+    if (auto ok = app::commit_model_change(editor, editor.document.items, std::move(noted), false); !ok)
+      return ok;
   }
   if (auto ok = confirm(editor, ObservationRole::fabrication); !ok) return ok;
   if (auto ok = write_role_report(editor, ObservationRole::fabrication, run, "VorOrt"); !ok) return ok;
   if (auto ok = save_and_verify_step(editor, plan, 3); !ok) return ok;
 
   const gebaeude::Item* door = nullptr;
-  for (const gebaeude::Item& item : editor.items)
+  for (const gebaeude::Item& item : editor.document.items)
     if (item.id == door_number) door = &item;
   if (!door) return fail("Testtür konnte nicht verschoben werden.");
   gebaeude::Item moved = *door;
@@ -184,7 +186,7 @@ Result<ControlRequest> prepare_test_confirmation(const app::EditorState& editor,
 Result<void> control_window_tour_station(app::EditorState& editor, std::unique_ptr<ControlDialog>& window,
                                          char station) {
   // The tour never installs a project over open work.
-  if (editor.open_proposal || editor.assistant_order)
+  if (editor.project_view.open_proposal || editor.project_view.assistant_order)
     return fail("Bitte zuerst die aktuelle Bearbeitung abschließen.");
   ObservationRole role = ObservationRole::detail;
   switch (station) {

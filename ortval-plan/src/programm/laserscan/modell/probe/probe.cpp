@@ -49,9 +49,9 @@ grundlage::Result<AdoptionWorkspace> derive_for_test(const app::EditorState& sta
   auto bundle = derive_scan_model(finding, {}, *link);
   if (!bundle) return std::unexpected(bundle.error());
   auto shared = std::make_shared<const Bundle>(std::move(*bundle));
-  auto recipe = default_scan_recipe(state.model, state.items, *shared);
+  auto recipe = default_scan_recipe(state.document.model, state.document.items, *shared);
   if (!recipe) return std::unexpected(recipe.error());
-  AdoptionWorkspace w{std::move(*recipe), shared, review_basis(state, *shared)};
+  AdoptionWorkspace w{std::move(*recipe), shared, review_basis(state.document, *shared)};
   auto& rooms = w.recipe.rooms;
   if (rooms.size() != 2 || rooms[0].walls.size() != 8 || rooms[1].walls.size() != 4)
     return grundlage::fail("Kontur der Wohnung fehlt.");

@@ -30,13 +30,13 @@ std::string bytes_of(const std::vector<std::uint8_t>& v) {
 
 struct Snap {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
 };
 Snap snap(const app::EditorState& s) {
-  return {s.items, gebaeude::clone_model(s.model)};
+  return {s.document.items, gebaeude::clone_model(s.document.model)};
 }
 bool same(const app::EditorState& s, const Snap& v) {
-  return gebaeude::same_items(s.items, v.items) && gebaeude::models_equal(s.model, v.model);
+  return gebaeude::same_items(s.document.items, v.items) && gebaeude::models_equal(s.document.model, v.model);
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   // 26-28: saved, reopened, the decision kept in the receipt.
   auto reopened = dateien::copy_reopens_as_saved(state, path, 2);
   if (!reopened) return std::unexpected(reopened.error());
-  state.last_project_path = path;
+  state.session.last_project_path = path;
   if (!*reopened) return fail("Bildbeleg nach Wiederöffnung verändert.");
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());

@@ -31,13 +31,13 @@ constexpr std::uint64_t kPlyLimit = 4'000'000;
 
 struct Snap {
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
 };
 Snap snap(const app::EditorState& s) {
-  return {s.items, gebaeude::clone_model(s.model)};
+  return {s.document.items, gebaeude::clone_model(s.document.model)};
 }
 bool same(const app::EditorState& s, const Snap& v) {
-  return gebaeude::same_items(s.items, v.items) && gebaeude::models_equal(s.model, v.model);
+  return gebaeude::same_items(s.document.items, v.items) && gebaeude::models_equal(s.document.model, v.model);
 }
 
 gebaeude::Item* find_item(gebaeude::Items& items, std::uint32_t id) {
@@ -47,7 +47,7 @@ gebaeude::Item* find_item(gebaeude::Items& items, std::uint32_t id) {
 }
 
 grundlage::Result<void> commit_item_edit(app::EditorState& s, gebaeude::Items items) {
-  return app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.model), false);
+  return app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.document.model), false);
 }
 
 const ComparisonLine* line_of(std::uint32_t item, const ScanComparison& c) {
@@ -88,18 +88,18 @@ grundlage::Result<fs::path> scan_model_run_folder(const fs::path& test_folder) {
 
 void open_sample_house_for_test(app::EditorState& state, wohnhaus::SampleHouse house) {
   app::install_project(state, std::move(house.working), std::move(house.model), "Wohnhaus mit Anbau");
-  state.three_d_mode = true;
-  state.view3d.storey_spacing_m = 0.0f;
-  state.view3d.show_roof = true;
-  state.view3d.camera.yaw = -0.65f;
-  state.view3d.camera.pitch = 0.46f;
+  state.view.three_d_mode = true;
+  state.view.view3d.storey_spacing_m = 0.0f;
+  state.view.view3d.show_roof = true;
+  state.view.view3d.camera.yaw = -0.65f;
+  state.view.view3d.camera.pitch = 0.46f;
 }
 
 grundlage::Result<void> check_save_and_reopen(app::EditorState& state, const std::string& path,
                                               std::uint64_t n) {
   auto same_state = dateien::copy_reopens_as_saved(state, path, n);
   if (!same_state) return std::unexpected(same_state.error());
-  state.last_project_path = path;
+  state.session.last_project_path = path;
   if (!*same_state) return fail("Abweichung nach erneutem Öffnen von Stand " + std::to_string(n) + ".");
   return {};
 }
@@ -108,7 +108,7 @@ grundlage::Result<ScanComparison> write_comparison_package(const app::EditorStat
                                                            const Receipt& receipt, const std::string& path,
                                                            const grundlage::CancelFlag& cancel,
                                                            const fs::path& folder, const std::string& name) {
-  auto verified = open_verified_scan_original(receipt, path, state.model.media, cancel);
+  auto verified = open_verified_scan_original(receipt, path, state.document.model.media, cancel);
   if (!verified) return std::unexpected(verified.error());
   auto comparison = compare_scan_with_model(receipt, state, verified->faces, true);
   if (!comparison) return std::unexpected(comparison.error());
@@ -135,8 +135,8 @@ grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std:
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
   auto package = prepare_originals_package(
-      originals, workspace_scans(scan), state.model.media, "Laserscans", std::uint64_t(now.count()));
-  aufnahme::Media media = state.model.media;
+      originals, workspace_scans(scan), state.document.model.media, "Laserscans", std::uint64_t(now.count()));
+  aufnahme::Media media = state.document.model.media;
   if (package) {
     auto added = aufnahme::add_capture_project(media, package);
     if (!added) return std::unexpected(added.error());
@@ -145,7 +145,7 @@ grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std:
   if (auto ok = store_scan_originals(path, media, originals); !ok) return std::unexpected(ok.error());
   auto link = build_scan_state_record(scan);
   if (!link) return std::unexpected(link.error());
-  pending.model.scans = replace_scan_link(state.model.scans, *link);
+  pending.model.scans = replace_scan_link(state.document.model.scans, *link);
   pending.model.media = std::move(media);
   return commit_scan_adoption(w, state, std::move(pending));
 }
@@ -205,7 +205,7 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   auto studio = derive_and_adopt(state, path, *scan, *finding, cancel);
   if (!studio) return std::unexpected(studio.error());
   const Snap after = snap(state);
-  if (!scan_model_links_item(state.model.stock, state.model, studio->id))
+  if (!scan_model_links_item(state.document.model.stock, state.document.model, studio->id))
     return fail("Kennung des Fensters fehlt.");
   journal::undo_redo_command(state, false);
   if (!same(state, before)) return fail("Rücknahme des Raums unvollständig.");
@@ -234,7 +234,7 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
 
   // Widening the studio window by 0.16 m at its end b.
   {
-    gebaeude::Items items = state.items;
+    gebaeude::Items items = state.document.items;
     gebaeude::Item* window = find_item(items, studio->id);
     if (!window) return fail("Fenster fehlt.");
     const double dx = window->b.x - window->a.x, dy = window->b.y - window->a.y, l = std::hypot(dx, dy);
@@ -255,7 +255,7 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
 
   // Thickening its host wall by 0.06 m.
   {
-    gebaeude::Items items = state.items;
+    gebaeude::Items items = state.document.items;
     gebaeude::Item* wall = find_item(items, studio->host);
     if (!wall) return fail("Bezugswand fehlt.");
     wall->thick += 0.06;

@@ -147,11 +147,11 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
-  const gebaeude::Items before_items = editor.items;
-  const gebaeude::Model before_model = gebaeude::clone_model(editor.model);
+  const gebaeude::Items before_items = editor.document.items;
+  const projekt::Book before_model = gebaeude::clone_model(editor.document.model);
   const std::string plan = (*folder / "Aufmass.oplan").string();
   if (auto s = dateien::save_project_copy(editor, plan, "oplan"); !s) return std::unexpected(s.error());
-  editor.last_project_path = plan;
+  editor.session.last_project_path = plan;
 
   std::vector<AdoptedOriginal> originals;
   for (const fs::path& original : {*folder / "Originale" / "Erdgeschoss.las", path_b}) {
@@ -167,19 +167,20 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   ScanAdoption adoption = prepare_scan_adoption(editor, *link, originals);
   adoption.package = prepare_originals_package(originals,
                                                workspace_scans(first),
-                                               editor.model.media,
+                                               editor.document.model.media,
                                                "Erdgeschoss · Stationen A und B",
                                                std::uint64_t(now.count()));
   if (auto a = apply_scan_adoption(editor, adoption); !a) return std::unexpected(a.error());
-  const gebaeude::Items after_items = editor.items;
-  const gebaeude::Model after_model = gebaeude::clone_model(editor.model);
+  const gebaeude::Items after_items = editor.document.items;
+  const projekt::Book after_model = gebaeude::clone_model(editor.document.model);
 
   journal::undo_redo_command(editor, false);
-  if (!gebaeude::same_items(editor.items, before_items) ||
-      !gebaeude::models_equal(editor.model, before_model))
+  if (!gebaeude::same_items(editor.document.items, before_items) ||
+      !gebaeude::models_equal(editor.document.model, before_model))
     return fail("Rücknahme unvollständig.");
   journal::undo_redo_command(editor, true);
-  if (!gebaeude::same_items(editor.items, after_items) || !gebaeude::models_equal(editor.model, after_model))
+  if (!gebaeude::same_items(editor.document.items, after_items) ||
+      !gebaeude::models_equal(editor.document.model, after_model))
     return fail("Wiederholung unvollständig.");
   if (auto s = dateien::save_project_copy(editor, plan, "oplan"); !s) return std::unexpected(s.error());
   auto loaded = modellkern::speicher::load_project_file(plan);

@@ -89,7 +89,7 @@ grundlage::Result<void> write_text(const fs::path& path, std::string_view bytes)
 }
 
 // Steps 1 … 6 once the cloud view exists; `m` milliseconds since the phase began.
-grundlage::Result<void> advance_steps(CloudGpuRunState& run, app::EditorState& state, Clock::time_point now,
+grundlage::Result<void> advance_steps(CloudGpuRunState& run, app::Session& state, Clock::time_point now,
                                       Clock::time_point ready) {
   CloudView& view = *run.window.view;
   DrawStats& stats = *view.stats;
@@ -292,7 +292,7 @@ grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::Editor
   if (run.window.view->stats->painted_frames.load() == 0 && ms_between(*ready, now) > 10'000)
     return fail("Kein Messpunkt auf der GPU.");
   if (run.pending_screenshot) return {};
-  return advance_steps(run, state, now, *ready);
+  return advance_steps(run, state.session, now, *ready);
 }
 
 std::vector<double> frame_intervals_ms(const std::vector<Clock::time_point>& instants) {

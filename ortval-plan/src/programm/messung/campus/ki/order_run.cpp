@@ -15,6 +15,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
@@ -39,7 +40,6 @@ namespace json = grundlage::json;
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
-using gebaeude::Model;
 using Clock = std::chrono::steady_clock;
 
 struct OrderCase {
@@ -59,15 +59,15 @@ constexpr auto wait_limit = std::chrono::seconds(439);
 
 struct Snapshot {
   Items items;
-  Model model;
+  projekt::Book model;
 };
 
 bool same_state(const app::EditorState& s, const Snapshot& at) {
-  return s.items == at.items && json::equal(s.model, at.model);
+  return s.document.items == at.items && json::equal(s.document.model, at.model);
 }
 
 std::string notice_debug_form(const app::EditorState& s) {
-  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
+  return s.project_view.status_notice ? "Some(\"" + s.project_view.status_notice->text + "\")" : "None";
 }
 
 const Item* find_item(const Items& items, std::uint32_t id) {
@@ -76,9 +76,10 @@ const Item* find_item(const Items& items, std::uint32_t id) {
 }
 
 void select_item(app::EditorState& s, std::uint32_t id) {
-  const Item* item = find_item(s.open_proposal ? s.open_proposal->items : s.items, id);
-  s.selection.item = id;
-  if (item) s.selection.copy = *item;
+  const Item* item =
+      find_item(s.project_view.open_proposal ? s.project_view.open_proposal->items : s.document.items, id);
+  s.project_view.selection.item = id;
+  if (item) s.project_view.selection.copy = *item;
 }
 
 grundlage::Result<void> check_or_message(bool condition, std::string text) {
@@ -92,7 +93,7 @@ grundlage::Result<Items> moved(const Items& items, std::uint32_t id, double dx) 
 
 // Applies one hand move through the editor's commit path.
 bool hand_move(app::EditorState& s, std::uint32_t id, double dx) {
-  auto changed = moved(s.items, id, dx);
+  auto changed = moved(s.document.items, id, dx);
   return changed && app::apply_checked_change(s, std::move(*changed));
 }
 
@@ -100,17 +101,19 @@ bool hand_move(app::EditorState& s, std::uint32_t id, double dx) {
 grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::HeadlessGui& gui,
                                  json::Object& record) {
   const OrderCase& c = cases[k];
-  const Snapshot start{s.items, gebaeude::clone_model(s.model)};
-  Snapshot reference{s.items, gebaeude::clone_model(s.model)};
+  const Snapshot start{s.document.items, gebaeude::clone_model(s.document.model)};
+  Snapshot reference{s.document.items, gebaeude::clone_model(s.document.model)};
   auto window = std::find_if(
       start.items.rbegin(), start.items.rend(), [](const Item& i) { return i.kind == Kind::window; });
   if (window == start.items.rend()) return grundlage::fail("Fenster fehlt");
   const Item original = *window;
 
   select_item(s, original.id);
-  s.assistant_fields.floor_plan_order = c.text;
+  s.project_view.assistant_fields.floor_plan_order = c.text;
   auto context = measure_order_context(
-      c.surroundings ? order_surroundings(s.items, original.id) : s.items, original.id, c.text);
+      c.surroundings ? order_surroundings(s.document.items, original.id) : s.document.items,
+      original.id,
+      c.text);
   if (!context) return std::unexpected(context.error());
   record["auftrag"] = c.text;
   record["fenster"] = std::uint64_t(original.id);
@@ -122,8 +125,12 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
   record["erwartet_dx_m"] = c.dx;
 
   const auto t0 = Clock::now();
-  submit_selection_order(s, OrderEntryOptions{c.surroundings});
-  if (!s.assistant_order) return grundlage::fail("Auftrag nicht gestartet. " + notice_debug_form(s));
+  submit_selection_order(s,
+                         studio::project_windows(s).opening_edit,
+                         studio::project_windows(s).transform_window,
+                         OrderEntryOptions{c.surroundings});
+  if (!s.project_view.assistant_order)
+    return grundlage::fail("Auftrag nicht gestartet. " + notice_debug_form(s));
 
   if (k == 1 || k == 2) {
     const std::uint32_t hand_id = k == 1 ? 4 : original.id;
@@ -133,8 +140,9 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
     if (!applied) return grundlage::fail("Handänderung abgewiesen");
     auto expected = moved(start.items, hand_id, hand_dx);
     if (!expected) return std::unexpected(expected.error());
-    if (auto ok = check_or_message(s.items == *expected, "Handänderung ungleich Soll"); !ok) return ok;
-    reference = Snapshot{s.items, gebaeude::clone_model(s.model)};
+    if (auto ok = check_or_message(s.document.items == *expected, "Handänderung ungleich Soll"); !ok)
+      return ok;
+    reference = Snapshot{s.document.items, gebaeude::clone_model(s.document.model)};
     record["parallel"] = json::Object{{"fenster", std::uint64_t(hand_id)}, {"dx_m", hand_dx}};
   }
 
@@ -142,76 +150,86 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
   const bueropark::OfficeParkSize size = bueropark::xxl_park;
   while (Clock::now() - t0 < wait_limit) {
     app::receive_assistant_reply(s);
-    if (!s.assistant_order) break;
+    if (!s.project_view.assistant_order) break;
     if (frames.size() < 40) {
       const auto f0 = Clock::now();
-      (void)kern::pick_item(s.items, 4.5, 6.0, 0.1);
-      (void)run_plan_frame(gui, s.items, s.model, size, int(frames.size()), PlanFrameMode::detail);
+      (void)kern::pick_item(s.document.items, 4.5, 6.0, 0.1);
+      (void)run_plan_frame(
+          gui, s.document.items, s.document.model, size, int(frames.size()), PlanFrameMode::detail);
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
     }
-    if (s.assistant_order) std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    if (s.project_view.assistant_order) std::this_thread::sleep_for(std::chrono::milliseconds(80));
   }
   record["dauer_s"] = std::chrono::duration<double>(Clock::now() - t0).count();
   record["bilder"] = std::uint64_t(frames.size());
   std::sort(frames.begin(), frames.end());
   const auto p95 = frame_p95(frames);
   record["treffer_und_ausschnitt_p95_ms"] = p95 ? json::Value(*p95) : json::Value(nullptr);
-  if (s.assistant_order) return grundlage::fail("Zeitüberschreitung");
+  if (s.project_view.assistant_order) return grundlage::fail("Zeitüberschreitung");
   // The answer alone never changes the plan.
   if (auto ok = check_or_message(same_state(s, reference), "Projekt vor Freigabe verändert"); !ok) return ok;
 
   if (k == 2) {
-    const std::string notice = s.status_notice ? s.status_notice->text : "";
+    const std::string notice = s.project_view.status_notice ? s.project_view.status_notice->text : "";
     record["konflikt"] = notice;
-    if (auto ok = check_or_message(!s.open_proposal && notice.find("inzwischen") != std::string::npos,
-                                   "Konflikt wurde nicht gekennzeichnet");
+    if (auto ok =
+            check_or_message(!s.project_view.open_proposal && notice.find("inzwischen") != std::string::npos,
+                             "Konflikt wurde nicht gekennzeichnet");
         !ok)
       return ok;
     journal::undo_redo_command(s, false);
     return check_or_message(same_state(s, start), "Ausgangsstand nicht wiederhergestellt");
   }
 
-  if (!s.open_proposal) return grundlage::fail("Keine Vorschau. " + notice_debug_form(s));
-  const Item* proposed = find_item(s.open_proposal->items, original.id);
+  if (!s.project_view.open_proposal) return grundlage::fail("Keine Vorschau. " + notice_debug_form(s));
+  const Item* proposed = find_item(s.project_view.open_proposal->items, original.id);
   if (!proposed) return grundlage::fail("Öffnung fehlt");
   record["vorschlag"] = json::to_value(*proposed);
-  record["kontext"] = s.open_proposal->note ? json::Value(*s.open_proposal->note) : json::Value(nullptr);
+  record["kontext"] = s.project_view.open_proposal->note ? json::Value(*s.project_view.open_proposal->note)
+                                                         : json::Value(nullptr);
   auto expected = moved(reference.items, original.id, c.dx);
   if (!expected) return std::unexpected(expected.error());
-  if (auto ok = check_or_message(s.open_proposal->items == *expected, "Vorschlag weicht von Sollbewegung ab");
+  if (auto ok = check_or_message(s.project_view.open_proposal->items == *expected,
+                                 "Vorschlag weicht von Sollbewegung ab");
       !ok)
     return ok;
 
   if (k != 1) {
     studio::finish_proposal_review(s, false);
-    if (auto ok = check_or_message(same_state(s, start) && !s.open_proposal, "Verwerfen fehlerhaft"); !ok)
+    if (auto ok =
+            check_or_message(same_state(s, start) && !s.project_view.open_proposal, "Verwerfen fehlerhaft");
+        !ok)
       return ok;
     record["entscheidung"] = "Verworfen, keine Änderung";
     return check_or_message(same_state(s, start), "Ausgangsstand nicht wiederhergestellt");
   }
 
-  const std::string note = s.open_proposal->note.value_or("");
+  const std::string note = s.project_view.open_proposal->note.value_or("");
   if (auto ok = check_or_message(note.find("Parallel") != std::string::npos, "Kennzeichnung fehlt"); !ok)
     return ok;
   auto corrected = moved(reference.items, original.id, 0.175);
   if (!corrected) return std::unexpected(corrected.error());
-  s.selection.item = original.id;
-  s.selection.copy = *find_item(*corrected, original.id);
+  s.project_view.selection.item = original.id;
+  s.project_view.selection.copy = *find_item(*corrected, original.id);
   const bool adjusted = inspektor::adjust_proposal_item(s);
-  if (auto ok = check_or_message(
-          adjusted && s.open_proposal && s.open_proposal->adjusted && s.open_proposal->items == *corrected,
-          "Handkorrektur fehlerhaft");
+  if (auto ok = check_or_message(adjusted && s.project_view.open_proposal &&
+                                     s.project_view.open_proposal->adjusted &&
+                                     s.project_view.open_proposal->items == *corrected,
+                                 "Handkorrektur fehlerhaft");
       !ok)
     return ok;
   studio::finish_proposal_review(s, true);
-  if (auto ok = check_or_message(s.items == *corrected && !s.open_proposal, "Freigabe fehlerhaft"); !ok)
+  if (auto ok = check_or_message(s.document.items == *corrected && !s.project_view.open_proposal,
+                                 "Freigabe fehlerhaft");
+      !ok)
     return ok;
-  auto bytes = dateien::encode_project_file(s.items, s.model);
+  auto bytes = dateien::encode_project_file(s.document.items, s.document.model);
   if (!bytes) return std::unexpected(bytes.error());
   auto decoded = modellkern::abbild::load_project_model(*bytes);
   if (!decoded) return std::unexpected(decoded.error());
-  if (auto ok = check_or_message(decoded->items == s.items && json::equal(decoded->model, s.model),
-                                 "Stand nach Freigabe verändert");
+  if (auto ok = check_or_message(
+          decoded->items == s.document.items && json::equal(decoded->model, s.document.model),
+          "Stand nach Freigabe verändert");
       !ok)
     return ok;
   journal::undo_redo_command(s, false);
@@ -246,7 +264,7 @@ grundlage::Result<void> run_assistant_order_check(const fs::path& base) {
   const bueropark::OfficeParkSize size = bueropark::xxl_park;
   json::Object report{{"version", "0.9.9"},
                       {"gesamt", std::uint64_t(size.storeys * park->working.size())},
-                      {"aktiv", std::uint64_t(state->items.size())},
+                      {"aktiv", std::uint64_t(state->document.items.size())},
                       {"faelle", json::Array{}},
                       {"ok", false}};
   for (int k = 0; k < int(std::size(cases)); ++k) {

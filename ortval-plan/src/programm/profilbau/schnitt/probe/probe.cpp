@@ -44,7 +44,7 @@ using lauf::require;
 using lauf::Snapshot;
 using lauf::snapshot;
 bool equals(const app::EditorState& s, const Snapshot& c) {
-  return lauf::equals(s.items, s.model, c);
+  return lauf::equals(s.document.items, s.document.model, c);
 }
 
 // The refusal sentence of an action that must be refused; none when it was accepted.
@@ -93,13 +93,13 @@ json::Value section_value(const geometriekern::verschneiden::SolidSection& secti
   return json::Object{{"area", section.area}, {"perimeter", section.length}, {"rings", std::move(rings)}};
 }
 
-grundlage::Result<profil::Link> stored_link(const gebaeude::Model& model, const std::string& key) {
+grundlage::Result<profil::Link> stored_link(const projekt::Book& model, const std::string& key) {
   const auto found = model.cuts.find(key);
   if (found == model.cuts.end()) return fail("Die Verknüpfung fehlt.");
   return found->second;
 }
 
-grundlage::Result<profil::Drawing> tool_drawing(const gebaeude::Model& model, const profil::Link& link,
+grundlage::Result<profil::Drawing> tool_drawing(const projekt::Book& model, const profil::Link& link,
                                                 std::string& key) {
   const auto body = model.solids.find(link.tool);
   if (body == model.solids.end()) return fail("Der Schachtkörper fehlt.");
@@ -109,7 +109,7 @@ grundlage::Result<profil::Drawing> tool_drawing(const gebaeude::Model& model, co
   return sketch->second;
 }
 
-grundlage::Result<LinkResult> evaluate_stored(const gebaeude::Model& model, const std::string& key) {
+grundlage::Result<LinkResult> evaluate_stored(const projekt::Book& model, const std::string& key) {
   auto link = stored_link(model, key);
   if (!link) return std::unexpected(link.error());
   return evaluate_body_link(*link, model);
@@ -165,7 +165,7 @@ grundlage::Result<wohnhaus::SampleHouse> prepare_sample_house_with_details() {
   return sample;
 }
 
-grundlage::Result<json::Object> write_link_step_outputs(const app::EditorState& editor,
+grundlage::Result<json::Object> write_link_step_outputs(const app::Document& editor,
                                                         const fs::path& run_folder, const std::string& label,
                                                         const std::string& link_key) {
   auto link = stored_link(editor.model, link_key);
@@ -230,7 +230,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   if (!sample) return std::unexpected(sample.error());
   app::install_project(s, std::move(sample->working), std::move(sample->model), "Wohnhaus mit Anbau");
   // A project opened by the user always has an identifier; the saves below need one too.
-  if (s.model.meta.uid.empty()) s.model.meta.uid = "schacht-probe";
+  if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "schacht-probe";
   TRY(save_and_verify_revision(s, path, 1));
   const Snapshot start = snapshot(s);
 
@@ -241,9 +241,10 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   const auto clock = std::chrono::steady_clock::now();
   if (model_flag) {
     e.task = kModelOrder;
-    auto answer = run_link_offset_order(s.local_model, e.task, e.link.offset, grundlage::new_cancel_flag());
+    auto answer =
+        run_link_offset_order(s.session.local_model, e.task, e.link.offset, grundlage::new_cancel_flag());
     if (!answer) return std::unexpected(answer.error());
-    s.local_model = answer->service;
+    s.session.local_model = answer->service;
     TRY(accept_order_offset(e, answer->order));
   } else {
     e.task = kTypedOrder;
@@ -303,18 +304,18 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
 
   const Snapshot adopted = snapshot(s);
   json::Array steps;
-  auto inserted = write_link_step_outputs(s, run_folder, "Eingesetzt", key);
+  auto inserted = write_link_step_outputs(s.document, run_folder, "Eingesetzt", key);
   if (!inserted) return std::unexpected(inserted.error());
   steps.emplace_back(std::move(*inserted));
-  TRY(require(gebaeude::same_items(s.items, start.items) && s.model.solids.size() == 3 &&
-                  s.model.sketches.size() == 3,
+  TRY(require(gebaeude::same_items(s.document.items, start.items) && s.document.model.solids.size() == 3 &&
+                  s.document.model.sketches.size() == 3,
               "Ausgangskörper fehlen."));
 
   journal::undo_redo_command(s, false);
   TRY(require(equals(s, start), "Rücknahme unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
   journal::undo_redo_command(s, true);
-  TRY(require(gebaeude::models_equal(s.model, adopted.model), "Wiederholen verändert Geometrie."));
+  TRY(require(gebaeude::models_equal(s.document.model, adopted.model), "Wiederholen verändert Geometrie."));
   TRY(save_and_verify_revision(s, path, 4));
 
   auto waiting = open_link_editor(s, key, false);
@@ -322,10 +323,10 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   waiting->offset_texts[1] = "155";
   TRY(propose_link_change(*waiting, s, false));
 
-  auto link = stored_link(s.model, key);
+  auto link = stored_link(s.document.model, key);
   if (!link) return std::unexpected(link.error());
   std::string sketch_key;
-  auto before_widening = tool_drawing(s.model, *link, sketch_key);
+  auto before_widening = tool_drawing(s.document.model, *link, sketch_key);
   if (!before_widening) return std::unexpected(before_widening.error());
   profil::Drawing widened = *before_widening;
   widened.shape = widen_profile(widened.shape);
@@ -339,12 +340,12 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   TRY(require(outdated.has_value(), "Veraltete Freigabe angenommen."));
   refused.emplace_back(*outdated);
   TRY(save_and_verify_revision(s, path, 5));
-  auto wider = write_link_step_outputs(s, run_folder, "Verbreitert", key);
+  auto wider = write_link_step_outputs(s.document, run_folder, "Verbreitert", key);
   if (!wider) return std::unexpected(wider.error());
   steps.emplace_back(std::move(*wider));
 
   const Snapshot widened_state = snapshot(s);
-  auto kept = evaluate_stored(s.model, key);
+  auto kept = evaluate_stored(s.document.model, key);
   if (!kept) return std::unexpected(kept.error());
   TRY(require(kept->tracked.has_value(), "Bezug verloren."));
   const geometriekern::Segment& tracked = *kept->tracked;
@@ -362,16 +363,16 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   auto releasing = open_link_editor(s, key, false);
   if (!releasing) return std::unexpected(releasing.error());
   TRY(adopt(*releasing, s, true));
-  TRY(require(s.model.cuts.empty() && s.model.sketches == widened_state.model.sketches &&
-                  s.model.solids == widened_state.model.solids,
+  TRY(require(s.document.model.cuts.empty() && s.document.model.sketches == widened_state.model.sketches &&
+                  s.document.model.solids == widened_state.model.solids,
               "Lösen verändert die Quellen."));
   TRY(save_and_verify_revision(s, path, 6));
-  auto released_ifc = ifc::export_ifc4_step(s.items, s.model, s.model.meta);
+  auto released_ifc = ifc::export_ifc4_step(s.document.items, s.document.model, s.document.model.meta);
   if (!released_ifc) return std::unexpected(released_ifc.error());
   TRY(umformen::write_test_bytes_file(run_folder, "Geloest.ifc", *released_ifc));
 
   journal::undo_redo_command(s, false);
-  TRY(require(gebaeude::models_equal(s.model, widened_state.model), "Rücknahme nach Lösen."));
+  TRY(require(gebaeude::models_equal(s.document.model, widened_state.model), "Rücknahme nach Lösen."));
   TRY(save_and_verify_revision(s, path, 7));
 
   auto reread = modellkern::speicher::load_project_file(path);

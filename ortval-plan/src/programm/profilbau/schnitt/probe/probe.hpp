@@ -25,7 +25,7 @@ grundlage::Result<grundlage::json::Object> run_shaft_steps(const std::filesystem
                                                            bool model_flag);
 
 // The link's exports for `label` and its step record: every target's result cut at its middle height.
-grundlage::Result<grundlage::json::Object> write_link_step_outputs(const app::EditorState& editor,
+grundlage::Result<grundlage::json::Object> write_link_step_outputs(const app::Document& editor,
                                                                    const std::filesystem::path& run_folder,
                                                                    const std::string& label,
                                                                    const std::string& link_key);

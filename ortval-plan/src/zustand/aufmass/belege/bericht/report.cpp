@@ -38,13 +38,13 @@ std::string sources_report_folder(std::uint32_t number) {
 
 grundlage::Result<std::vector<SourcesFile>> build_sources_report(const app::EditorState& editor,
                                                                  std::uint32_t number) {
-  const Journal& journal = editor.model.sources;
+  const Journal& journal = editor.document.model.sources;
   if (auto ok = check_evidence_report(journal); !ok) return std::unexpected(ok.error());
-  auto bases = plan_bases_of_part(editor, number);
+  auto bases = plan_bases_of_part(editor.document, number);
   if (!bases) return std::unexpected(bases.error());
   const Subject part = bases->front().subject;
-  const auto place = find_part(editor.model, editor.items, number);
-  const std::string storey = gebaeude::storey_label(editor.model, place ? place->storey : 0);
+  const auto place = find_part(editor.document.model, editor.document.items, number);
+  const std::string storey = gebaeude::storey_label(editor.document.model, place ? place->storey : 0);
   const std::string nr = std::to_string(number);
 
   std::string properties =

@@ -22,7 +22,6 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
-using gebaeude::Model;
 using grundlage::fail;
 
 constexpr const char* inconsistent =
@@ -35,16 +34,16 @@ const Item* find_in(const Items& list, std::uint32_t number) {
   return nullptr;
 }
 
-double elevation_of(const Model& model, std::size_t storey) {
+double elevation_of(const projekt::Book& model, std::size_t storey) {
   return model.house ? bezug::storey_elevation(*model.house, storey) : 0.0;
 }
 
-std::size_t active_storey(const Model& model) {
+std::size_t active_storey(const projekt::Book& model) {
   return model.house ? static_cast<std::size_t>(model.house->active) : 0;
 }
 
 // The basis of the part's property as the plan `model`/`working` states it now.
-std::optional<Basis> current_basis(const Model& model, const Items& working, std::uint32_t number,
+std::optional<Basis> current_basis(const projekt::Book& model, const Items& working, std::uint32_t number,
                                    Property field) {
   const Item* item = find_in(working, number);
   if (!item) return std::nullopt;
@@ -74,22 +73,25 @@ std::optional<Item> adapted(Item item, Property field, double m) {
 }
 
 // Moves the part on the active storey with its dependants and checks the plan that results.
-grundlage::Result<std::pair<Items, Model>> adapt_plan(const app::EditorState& editor, const Item& changed) {
+grundlage::Result<std::pair<Items, projekt::Book>> adapt_plan(const app::EditorState& editor,
+                                                              const Item& changed) {
   std::uint32_t highest = 0;
-  const std::size_t storeys = gebaeude::storey_count(editor.model);
+  const std::size_t storeys = gebaeude::storey_count(editor.document.model);
   for (std::size_t n = 0; n < storeys; ++n)
-    if (n != active_storey(editor.model))
-      if (const Items* list = gebaeude::model_storey_items(editor.model, editor.items, n))
+    if (n != active_storey(editor.document.model))
+      if (const Items* list = gebaeude::model_storey_items(editor.document.model, editor.document.items, n))
         for (const Item& it : *list) highest = std::max(highest, it.id);
   auto items = umformen::update_dependent_geometry(
-      editor.items, {kern::SetOp{changed}}, editor.keep_wall_joints, highest);
+      editor.document.items, {kern::SetOp{changed}}, editor.view.keep_wall_joints, highest);
   if (!items) return std::unexpected(items.error());
   auto checked = app::validate_object_list(editor, std::move(*items));
   if (!checked) return std::unexpected(checked.error());
   Items list = std::move(*checked);
-  Model model = gebaeude::clone_model(editor.model);
+  projekt::Book model = gebaeude::clone_model(editor.document.model);
   app::refresh_derived_parts(model, list);
-  if (auto ok = bindungen::propagate_dimension_bindings(editor.items, editor.model, list, model); !ok)
+  if (auto ok =
+          bindungen::propagate_dimension_bindings(editor.document.items, editor.document.model, list, model);
+      !ok)
     return std::unexpected(ok.error());
   app::refresh_derived_parts(model, list);
   if (model.house)
@@ -98,8 +100,8 @@ grundlage::Result<std::pair<Items, Model>> adapt_plan(const app::EditorState& ed
 }
 
 // Every item that the change touched, storey by storey; a storey whose list changed shape is refused.
-grundlage::Result<std::vector<ItemChange>> item_changes(const app::EditorState& editor, const Items& items,
-                                                        const Model& model) {
+grundlage::Result<std::vector<ItemChange>> item_changes(const app::Document& editor, const Items& items,
+                                                        const projekt::Book& model) {
   std::vector<ItemChange> out;
   const std::size_t storeys = gebaeude::storey_count(editor.model);
   if (gebaeude::storey_count(model) != storeys) return fail(inconsistent);
@@ -125,7 +127,7 @@ grundlage::Result<std::vector<ItemChange>> item_changes(const app::EditorState& 
 
 }  // namespace
 
-PartContext part_context(const Item& item, const Items& list, const Model& model, double elevation) {
+PartContext part_context(const Item& item, const Items& list, const projekt::Book& model, double elevation) {
   PartContext context;
   if (auto built = gebaeude::property_context(item, list, model, elevation)) {
     context = std::move(*built);
@@ -145,7 +147,7 @@ PartContext part_context(const Item& item, const Items& list, const Model& model
   return context;
 }
 
-PartContext part_context_for_item(const Item& item, const Items& list, const Model& model) {
+PartContext part_context_for_item(const Item& item, const Items& list, const projekt::Book& model) {
   std::size_t storey = active_storey(model);
   if (auto place = find_part(model, list, item.id)) storey = place->storey;
   return part_context(item, list, model, elevation_of(model, storey));
@@ -161,7 +163,7 @@ std::optional<Basis> plan_basis_for_property(const PartContext& context, Propert
                std::move(value->observation)};
 }
 
-std::optional<PartPlace> find_part(const Model& model, const Items& working, std::uint32_t number) {
+std::optional<PartPlace> find_part(const projekt::Book& model, const Items& working, std::uint32_t number) {
   const std::size_t storeys = gebaeude::storey_count(model);
   for (std::size_t n = 0; n < storeys; ++n)
     if (const Items* list = gebaeude::model_storey_items(model, working, n))
@@ -184,8 +186,7 @@ grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& cont
   return out;
 }
 
-grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState& editor,
-                                                         std::uint32_t number) {
+grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::Document& editor, std::uint32_t number) {
   auto place = find_part(editor.model, editor.items, number);
   if (!place) return fail("Bitte eine Wand, eine Öffnung oder eine Strecke wählen.");
   return collect_plan_bases(part_context(*place->item, *place->list, editor.model, place->elevation),
@@ -235,15 +236,15 @@ ActionForm new_action_form(const Basis& row, const Journal& journal, FormAction 
 }
 
 grundlage::Result<EvidenceStep> build_evidence_step(const ActionForm& form, const app::EditorState& editor) {
-  if (editor.open_proposal || editor.assistant_order)
+  if (editor.project_view.open_proposal || editor.project_view.assistant_order)
     return fail("Zuerst den laufenden Entwurf abschließen.");
   const std::uint32_t number = form.basis.subject.id;
-  const Item* part = find_in(editor.items, number);
+  const Item* part = find_in(editor.document.items, number);
   if (!part) return fail("Das Bauteil liegt nicht im aktiven Geschoss.");
 
-  auto now = current_basis(editor.model, editor.items, number, form.basis.field);
+  auto now = current_basis(editor.document.model, editor.document.items, number, form.basis.field);
   if (!now || *now != form.basis) return fail(changed_since);
-  const Entry* latest = latest_evidence_for(editor.model.sources, *now);
+  const Entry* latest = latest_evidence_for(editor.document.model.sources, *now);
   if (latest ? form.prior != latest->digest : form.prior.has_value()) return fail(changed_since);
 
   std::int64_t um = 0, sigma = 0;
@@ -255,7 +256,7 @@ grundlage::Result<EvidenceStep> build_evidence_step(const ActionForm& form, cons
     sigma = saturating_whole(form.sigma * 1000.0);
   }
 
-  EvidenceStep step{gebaeude::clone_model(editor.model), {}, {}, editor.items};
+  EvidenceStep step{gebaeude::clone_model(editor.document.model), {}, {}, editor.document.items};
   Basis basis = form.basis;
   Evidence action = Confirm{};
   switch (form.action) {
@@ -272,7 +273,7 @@ grundlage::Result<EvidenceStep> build_evidence_step(const ActionForm& form, cons
       if (!moved) return fail(inconsistent);
       auto plan = adapt_plan(editor, *moved);
       if (!plan) return std::unexpected(plan.error());
-      auto changes = item_changes(editor, plan->first, plan->second);
+      auto changes = item_changes(editor.document, plan->first, plan->second);
       if (!changes) return std::unexpected(changes.error());
       auto after = current_basis(plan->second, plan->first, number, field);
       if (!after) return fail(inconsistent);
@@ -316,7 +317,7 @@ grundlage::Result<void> confirm_evidence_step(const ActionForm& form, app::Edito
   return commit_evidence_step(editor, std::move(step->items), std::move(step->model), geometry);
 }
 
-grundlage::Result<void> commit_evidence_step(app::EditorState& editor, Items items, Model model,
+grundlage::Result<void> commit_evidence_step(app::EditorState& editor, Items items, projekt::Book model,
                                              bool geometry_changed) {
   // A moved part may feed the automatic construction details; a pure statement does not.
   return journal::apply_model_change(editor, std::move(items), std::move(model), geometry_changed);

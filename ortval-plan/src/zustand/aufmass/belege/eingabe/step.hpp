@@ -20,11 +20,11 @@ using PartContext = gebaeude::PropertyContext;
 
 // The context of an item of `list` on a storey at `elevation`: for walls and windows with their build-up;
 // the length rests on the first field-book measure of the item under its current token.
-PartContext part_context(const gebaeude::Item& item, const gebaeude::Items& list,
-                         const gebaeude::Model& model, double elevation);
+PartContext part_context(const gebaeude::Item& item, const gebaeude::Items& list, const projekt::Book& model,
+                         double elevation);
 // The same at the elevation of the storey that holds the item, or of the active storey when none lists it.
 PartContext part_context_for_item(const gebaeude::Item& item, const gebaeude::Items& list,
-                                  const gebaeude::Model& model);
+                                  const projekt::Book& model);
 // None when the item's kind does not have the property.
 std::optional<Basis> plan_basis_for_property(const PartContext& context, Property field);
 
@@ -35,14 +35,13 @@ struct PartPlace {
   std::size_t storey{};
   double elevation{};
 };
-std::optional<PartPlace> find_part(const gebaeude::Model& model, const gebaeude::Items& working,
+std::optional<PartPlace> find_part(const projekt::Book& model, const gebaeude::Items& working,
                                    std::uint32_t number);
 
 // One basis per property of `kind`, in table order; the first property without one ends with the message.
 grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& context, gebaeude::Kind kind);
 // One basis per property of the part's kind, in table order.
-grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::EditorState& editor,
-                                                         std::uint32_t number);
+grundlage::Result<std::vector<Basis>> plan_bases_of_part(const app::Document& editor, std::uint32_t number);
 
 enum class FormAction : std::uint8_t { measure, adapt, confirm, reject, assume };
 std::string_view form_action_label(FormAction action);
@@ -74,7 +73,7 @@ struct StepPreview {
 };
 
 struct EvidenceStep {
-  gebaeude::Model model;
+  projekt::Book model;
   Entry entry;
   std::vector<ItemChange> changes;
   gebaeude::Items items;  // the active storey's new list
@@ -87,7 +86,7 @@ grundlage::Result<StepPreview> preview_evidence_step(const ActionForm& form, con
 grundlage::Result<void> confirm_evidence_step(const ActionForm& form, app::EditorState& editor,
                                               const StepPreview& preview);
 grundlage::Result<void> commit_evidence_step(app::EditorState& editor, gebaeude::Items items,
-                                             gebaeude::Model model, bool geometry_changed);
+                                             projekt::Book model, bool geometry_changed);
 
 // "<label>   <old> → <new> mm" when the two lengths (metres) differ in whole micrometres.
 void push_change_line(std::vector<std::string>& lines, std::string_view label, double old_m, double new_m);

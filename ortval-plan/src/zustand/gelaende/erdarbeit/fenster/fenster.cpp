@@ -87,7 +87,7 @@ Result<Target> design_from_form(const EarthworksForm& form) {
   return Target{*grade};
 }
 
-EarthworksWindow open_earthworks_window(const app::EditorState& state) {
+EarthworksWindow open_earthworks_window(const app::Document& state) {
   EarthworksWindow w;
   w.site_at_open = state.model.site;
   const Site& site = w.site_at_open;
@@ -119,7 +119,7 @@ EarthworksWindow open_earthworks_window(const app::EditorState& state) {
 void open_earthworks_command(std::optional<EarthworksWindow>& open, const app::EditorState& state,
                              std::string_view order) {
   if (open) return;
-  open = open_earthworks_window(state);
+  open = open_earthworks_window(state.document);
   if (!blank(order))
     if (auto ok = submit_earthworks_order(*open, order); !ok) open->error_text = ok.error().text;
 }
@@ -321,8 +321,8 @@ Result<Site> build_checked_site(const EarthworksForm& form, const Site& site_at_
 }
 
 Result<void> check_earthworks_current(const EarthworksWindow& w, const app::EditorState& state) {
-  if (!(w.site_at_open == state.model.site) || w.project_key != state.model.meta.uid ||
-      w.journal_position != state.stamp.state || state.open_proposal)
+  if (!(w.site_at_open == state.document.model.site) || w.project_key != state.document.model.meta.uid ||
+      w.journal_position != state.document.stamp.state || state.project_view.open_proposal)
     return fail(stale_text);
   return {};
 }
@@ -373,11 +373,12 @@ Result<void> adopt_earthworks(EarthworksWindow& w, app::EditorState& state) {
       return fail("Die Höhen haben sich geändert. Bilanz neu prüfen.");
   }
   if (auto ok = validate_site(*w.checked_site); !ok) return ok;
-  gebaeude::Model model = state.model;
+  projekt::Book model = state.document.model;
   model.site = *w.checked_site;
-  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) return ok;
-  app::invalidate_3d_scene(state.view3d);
-  state.plan_picture_cached = false;
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(model), false); !ok)
+    return ok;
+  app::invalidate_3d_scene(state.view.view3d);
+  state.view.plan_picture_cached = false;
   app::show_status_notice(state,
                           w.checked_site->work ? "Erdarbeiten übernommen. Strg+Z nimmt die Änderung zurück."
                                                : "Geländeplanung entfernt. Bestand bleibt erhalten.",
@@ -391,8 +392,8 @@ bool earthworks_unedited(const EarthworksWindow& w) {
 }
 
 bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state) {
-  if (w.listening || state.dictation_channel || !app::start_dictation(state, false)) return false;
-  w.listening = state.dictation_channel.has_value();
+  if (w.listening || state.session.dictation_channel || !app::start_dictation(state, false)) return false;
+  w.listening = state.session.dictation_channel.has_value();
   return w.listening;
 }
 
@@ -406,7 +407,7 @@ void deliver_earthworks_dictation(EarthworksWindow& w, const app::DictationMessa
   w.notice_text = "Transkription vor der Berechnung prüfen.";
 }
 
-void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::EditorState& state) {
+void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::Session& state) {
   // Only a window that asked takes the result: the slot is shared with the assistant panel.
   if (!open || !open->listening) return;
   if (!state.dictation_channel) {

@@ -73,7 +73,7 @@ std::array<std::string, 5> grade_to_texts(const Grade& grade);
 grundlage::Result<double> interval_from_text(const EarthworksForm& form);
 grundlage::Result<Target> design_from_form(const EarthworksForm& form);
 
-EarthworksWindow open_earthworks_window(const app::EditorState& state);
+EarthworksWindow open_earthworks_window(const app::Document& state);
 // The editor's command: nothing while a window is open; else a new one, with a handed order submitted at
 // once (its failure in the window's error line).
 void open_earthworks_command(std::optional<EarthworksWindow>& open, const app::EditorState& state,
@@ -111,7 +111,7 @@ bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state);
 // A finished dictation replaces the order text (or its failure the error line) and ends the listening.
 void deliver_earthworks_dictation(EarthworksWindow& w, const app::DictationMessage& result);
 // Each frame, before the assistant panel: a listening window takes the editor's finished dictation.
-void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::EditorState& state);
+void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::Session& state);
 
 // "Abbrechen", "Schließen" and "Korrigieren": leaves the check or the order entry, closes, or asks first.
 void step_back_earthworks_view(EarthworksWindow& w);

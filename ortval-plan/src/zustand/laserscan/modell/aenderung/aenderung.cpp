@@ -42,7 +42,7 @@ std::string trimmed(const std::string& s) {
   return s.substr(a, s.find_last_not_of(space) - a + 1);
 }
 
-std::uint32_t largest_item_id(const app::Model& model, const app::Items& working) {
+std::uint32_t largest_item_id(const projekt::Book& model, const app::Items& working) {
   std::uint32_t largest = 0;
   for (const Item& it : working) largest = std::max(largest, it.id);
   if (model.house)
@@ -54,7 +54,7 @@ std::uint32_t largest_item_id(const app::Model& model, const app::Items& working
 }  // namespace
 
 std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items& items,
-                                                                const app::Model& model,
+                                                                const projekt::Book& model,
                                                                 const std::vector<Recorded>& entries) {
   std::set<std::uint32_t> walls;
   for (const Recorded& e : entries)
@@ -70,11 +70,11 @@ std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items
   return spans;
 }
 
-ReviewedBasis review_basis(const app::EditorState& state, const Bundle& bundle) {
+ReviewedBasis review_basis(const app::Document& state, const Bundle& bundle) {
   return {state.items, active_storey_token(state.model), bundle.scan};
 }
 
-grundlage::Result<void> adoption_basis_current(const AdoptionWorkspace& w, const app::EditorState& state) {
+grundlage::Result<void> adoption_basis_current(const AdoptionWorkspace& w, const app::Document& state) {
   if (!w.bundle || !(w.basis.items == state.items) || w.basis.level != active_storey_token(state.model) ||
       !same_scan(w.basis.scan, w.bundle->scan))
     return grundlage::fail(changed_basis);
@@ -90,10 +90,10 @@ bool recorded_items_equal(std::span<const Item> items, const std::vector<Recorde
 
 grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorkspace& w,
                                                             const app::EditorState& state) {
-  if (auto ok = adoption_basis_current(w, state); !ok) return std::unexpected(ok.error());
+  if (auto ok = adoption_basis_current(w, state.document); !ok) return std::unexpected(ok.error());
   const Bundle& bundle = *w.bundle;
-  const app::Model& model = state.model;
-  std::uint64_t next = std::uint64_t{largest_item_id(model, state.items)} + 1;
+  const projekt::Book& model = state.document.model;
+  std::uint64_t next = std::uint64_t{largest_item_id(model, state.document.items)} + 1;
   const Transform& t = w.recipe.transform;
   if (auto ok = check_transform_limits(t); !ok) return std::unexpected(ok.error());
   const double elevation = active_elevation(model);
@@ -169,23 +169,24 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
   }
   if (entries.empty()) return grundlage::fail("Mindestens einen neuen Bereich zur Übernahme wählen.");
 
-  app::Items items = state.items;
+  app::Items items = state.document.items;
   for (const Recorded& e : entries) items.push_back(e.item);
-  app::Model copy = model;
+  projekt::Book copy = model;
   app::refresh_derived_parts(copy, items);
   for (const auto& plate : plates) copy.volumes.bodies.push_back(std::get<2>(plate));
-  if (auto ok = bindungen::propagate_dimension_bindings(state.items, model, items, copy); !ok)
+  if (auto ok = bindungen::propagate_dimension_bindings(state.document.items, model, items, copy); !ok)
     return std::unexpected(ok.error());
   if (copy.house) {
     if (auto ok = gebaeude::validate_house(*copy.house, items); !ok) return std::unexpected(ok.error());
   } else if (auto ok = kern::check_storey_items(items); !ok) {
     return std::unexpected(ok.error());
   }
-  const std::size_t old = state.items.size();
-  if (items.size() < old || !std::equal(state.items.begin(), state.items.end(), items.begin()) ||
+  const std::size_t old = state.document.items.size();
+  if (items.size() < old ||
+      !std::equal(state.document.items.begin(), state.document.items.end(), items.begin()) ||
       !recorded_items_equal(std::span<const Item>(items).subspan(old), entries))
     return grundlage::fail("Bestehende Geometrie würde sich ändern. Die Bindungen prüfen.");
-  app::update_identity_tokens(state.items, model, items, copy);
+  app::update_identity_tokens(state.document.items, model, items, copy);
   for (Recorded& e : entries) e.key = item_identity_token(copy, e.item.id);
   if (auto ok = baukoerper::check_volumes(copy.volumes); !ok) return std::unexpected(ok.error());
   if (auto ok = baukoerper::resolve_building_bodies(copy.volumes, copy); !ok)
@@ -223,7 +224,7 @@ std::string asbuilt_item_summary(const PendingAdoption& p) {
 grundlage::Result<void> commit_scan_adoption(const AdoptionWorkspace& w, app::EditorState& state,
                                              PendingAdoption pending) {
   if (pending.receipt.snapshot.items.empty()) return grundlage::fail("Es fehlen die geprüften Wände.");
-  if (auto ok = adoption_basis_current(w, state); !ok) return std::unexpected(ok.error());
+  if (auto ok = adoption_basis_current(w, state.document); !ok) return std::unexpected(ok.error());
   if (!(pending.receipt.snapshot.recipe == w.recipe) || !(pending.receipt.snapshot.basis == *w.bundle))
     return grundlage::fail("Auswahl, Messpunkte oder Parameter wurden seit der Vorschau geändert.");
   pending.model.stock.push_back(std::make_shared<const Receipt>(std::move(pending.receipt)));

@@ -31,16 +31,16 @@ struct AdoptionWorkspace {
 
 struct PendingAdoption {
   Receipt receipt;
-  app::Items items;  // the working list followed by the adopted items
-  app::Model model;  // the changed copy, receipt not yet in its stock
+  app::Items items;     // the working list followed by the adopted items
+  projekt::Book model;  // the changed copy, receipt not yet in its stock
   std::uint64_t open{}, blocked{}, changed{};
 };
 
-ReviewedBasis review_basis(const app::EditorState& state, const Bundle& bundle);
+ReviewedBasis review_basis(const app::Document& state, const Bundle& bundle);
 
 // The reviewed basis still is the editor's project.
 grundlage::Result<void> adoption_basis_current(const AdoptionWorkspace& workspace,
-                                               const app::EditorState& state);
+                                               const app::Document& state);
 
 // Same length and every item equal to its entry's, numbers compared exactly.
 bool recorded_items_equal(std::span<const gebaeude::Item> items, const std::vector<Recorded>& entries);
@@ -48,7 +48,7 @@ bool recorded_items_equal(std::span<const gebaeude::Item> items, const std::vect
 // Per wall entry (by id) among the walls of the list: the span (from, to) along the wall of its inner face
 // once the list's walls are resolved at their junctions.
 std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items& items,
-                                                                const app::Model& model,
+                                                                const projekt::Book& model,
                                                                 const std::vector<Recorded>& entries);
 
 grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorkspace& workspace,

@@ -39,7 +39,7 @@ bool same_link_frame(const Frame& a, const Frame& b) {
   return true;
 }
 
-double storey_of_token(const std::optional<std::string>& token, const app::Model& model) {
+double storey_of_token(const std::optional<std::string>& token, const projekt::Book& model) {
   if (!model.house) return 0.0;
   auto n = identitaet::storey_index_for_token(token, model.identities, model.house->levels.size());
   return n ? bezug::storey_elevation(*model.house, *n) : 0.0;
@@ -69,8 +69,8 @@ std::optional<std::pair<double, double>> p95_and_max(std::vector<double> values)
   return std::pair{values[rank - 1], values.back()};
 }
 
-std::optional<CurrentItem> find_current_item(const Recorded& entry, const app::EditorState& state) {
-  const app::Model& model = state.model;
+std::optional<CurrentItem> find_current_item(const Recorded& entry, const app::Document& state) {
+  const projekt::Book& model = state.model;
   if (item_identity_token(model, entry.item.id) != entry.key) return std::nullopt;
   auto find = [&](std::span<const Item> items) -> const Item* {
     auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == entry.item.id; });
@@ -163,7 +163,7 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
   const Snapshot& s = receipt.snapshot;
   const Bundle& b = s.basis;
   const Transform& t = s.recipe.transform;
-  const app::Model& model = state.model;
+  const projekt::Book& model = state.document.model;
   if (auto ok = verify_scan_witness_points(b, points); !ok) return std::unexpected(ok.error());
   // A stored receipt passed its check on loading; one handed in unchecked must still not index past its
   // lists.
@@ -194,10 +194,10 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
       for (auto& [id, span] : inner_face_spans(items, model, s.items)) spans[id] = span;
     };
     if (!model.house) {
-      merge(state.items);
+      merge(state.document.items);
     } else {
       for (std::size_t k = 0; k < model.house->levels.size(); ++k)
-        merge(k == model.house->active ? state.items : model.house->levels[k].plan->items);
+        merge(k == model.house->active ? state.document.items : model.house->levels[k].plan->items);
     }
   }
 
@@ -213,8 +213,9 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
     line.face = wall.plane.face;
     const auto& pts = face_points(points, line.face);
     line.points = pts.size();
-    std::optional<CurrentItem> current =
-        verified ? find_current_item(e, state) : std::optional<CurrentItem>(CurrentItem{e.item, s.elevation});
+    std::optional<CurrentItem> current = verified
+                                             ? find_current_item(e, state.document)
+                                             : std::optional<CurrentItem>(CurrentItem{e.item, s.elevation});
     if (!current) {
       line.exists = false;
       line.modified = true;
@@ -249,7 +250,8 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
         return !r.cut && r.item.id == current->item.host;
       });
       line.host_changed = host == s.items.end() || current->item.host != e.item.host;
-      if (verified && !line.host_changed && !find_current_item(*host, state)) line.host_changed = true;
+      if (verified && !line.host_changed && !find_current_item(*host, state.document))
+        line.host_changed = true;
       const Cut& cut = s.recipe.rooms.at(e.room).walls.at(e.wall).cuts.at(*e.cut);
       if (cut.source && *cut.source < wall.gaps.size()) {
         const bestand::Opening& o = wall.gaps[*cut.source];

@@ -109,7 +109,7 @@ struct CurrentItem {
   double elevation{};
 };
 // The item under the entry's identity token on the first storey that holds its id.
-std::optional<CurrentItem> find_current_item(const Recorded& entry, const app::EditorState& state);
+std::optional<CurrentItem> find_current_item(const Recorded& entry, const app::Document& state);
 
 // Millimetres from each face point to the item's wall body face: across the face, beyond the span, above or
 // below the height band.

@@ -19,7 +19,7 @@ bool holds_tool_on_top(const geometriekern::EdgeKey& key) {
 }
 
 // Every target placed in storey coordinates; the first failure's message.
-grundlage::Result<void> place_link_targets(const profil::Link& link, const gebaeude::Model& model) {
+grundlage::Result<void> place_link_targets(const profil::Link& link, const projekt::Book& model) {
   for (const std::string& target : link.targets)
     if (auto placed = place_body_form(model, target); !placed) return std::unexpected(placed.error());
   return {};
@@ -44,7 +44,7 @@ LinkWindowStage link_window_stage(const LinkEditorState& e) {
   return LinkWindowStage::editing;
 }
 
-void refresh_link_preview(LinkPreview& p, const gebaeude::Model& model,
+void refresh_link_preview(LinkPreview& p, const projekt::Book& model,
                           const grundlage::Result<profil::Link>& shown) {
   if (!shown) {
     p.link.reset();
@@ -120,7 +120,7 @@ StatusLine link_status_line(const LinkEditorState& e, const app::EditorState& s,
   return {"Ziehen zum Drehen · Umschalt zum Verschieben · Doppelklick zum Einpassen", Tone::grey_blue};
 }
 
-std::optional<BodyCandidate> link_candidate_entry(const gebaeude::Model& model, const std::string& link_key,
+std::optional<BodyCandidate> link_candidate_entry(const projekt::Book& model, const std::string& link_key,
                                                   const std::string& body_key, const profil::Body& body) {
   const bool used = std::any_of(model.cuts.begin(), model.cuts.end(), [&](const auto& entry) {
     const profil::Link& l = entry.second;

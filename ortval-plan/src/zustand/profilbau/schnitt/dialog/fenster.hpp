@@ -24,7 +24,7 @@ enum class LinkWindowStage : std::uint8_t { confirmation, review, order, editing
 LinkWindowStage link_window_stage(const LinkEditorState& editor);
 
 // Evaluates only when the shown link differs from the cached one in any field.
-void refresh_link_preview(LinkPreview& preview, const gebaeude::Model& model,
+void refresh_link_preview(LinkPreview& preview, const projekt::Book& model,
                           const grundlage::Result<profil::Link>& shown);
 
 // The first target that loses all material, or, for a difference, that the tool misses.
@@ -52,7 +52,7 @@ struct BodyCandidate {
 };
 // The body's entry in the link being edited (`link_key`): none when another link of the model uses it or its
 // cross-section lies on no storey.
-std::optional<BodyCandidate> link_candidate_entry(const gebaeude::Model& model, const std::string& link_key,
+std::optional<BodyCandidate> link_candidate_entry(const projekt::Book& model, const std::string& link_key,
                                                   const std::string& body_key, const profil::Body& body);
 // The entries of the model copy's bodies, by storey and then label.
 std::vector<BodyCandidate> link_candidates(const LinkEditorState& editor);

@@ -18,7 +18,7 @@ grundlage::Result<wohnhaus::SampleHouse> build_sample_house_with_bodies() {
   return house;
 }
 
-std::optional<std::string> sample_shaft_link_key(const gebaeude::Model& model) {
+std::optional<std::string> sample_shaft_link_key(const projekt::Book& model) {
   for (const auto& [key, link] : model.cuts) {
     const bool shaft =
         model.solids.contains(link.tool) && model.solids.at(link.tool).name == "Schräger Schacht";

@@ -14,6 +14,6 @@ namespace ortval::profilbau {
 grundlage::Result<wohnhaus::SampleHouse> build_sample_house_with_bodies();
 
 // The key of the shaft link the sample holds; none in any other model.
-std::optional<std::string> sample_shaft_link_key(const gebaeude::Model& model);
+std::optional<std::string> sample_shaft_link_key(const projekt::Book& model);
 
 }  // namespace ortval::profilbau

@@ -31,16 +31,16 @@ constexpr const char* kMovedSinceCheck =
     "Ein Körper oder eine Eingabe hat sich seit der Prüfung geändert. Erneut prüfen.";
 
 // Every installed change, undo and redo moves it, so a change undone again still counts.
-std::uint64_t model_generation(const app::EditorState& s) {
+std::uint64_t model_generation(const app::Document& s) {
   return s.stamp.changes;
 }
 
-std::optional<std::size_t> active_storey_of(const gebaeude::Model& m) {
+std::optional<std::size_t> active_storey_of(const projekt::Book& m) {
   if (!m.house) return std::nullopt;
   return static_cast<std::size_t>(m.house->active);
 }
 
-std::string storey_token_of(const gebaeude::Model& m) {
+std::string storey_token_of(const projekt::Book& m) {
   return identitaet::identity_token_u64(m.identities, "storey", active_storey_of(m).value_or(0));
 }
 
@@ -92,18 +92,19 @@ grundlage::Result<profil::Link> build_link_from_inputs(const profil::Link& link,
 }
 
 bool link_dialog_still_valid(const LinkEditorState& e, const app::EditorState& s) {
-  return !e.model_changed && model_generation(s) == e.generation && s.model.meta.uid == e.project &&
-         active_storey_of(s.model) == e.storey && storey_token_of(s.model) == e.storey_token;
+  return !e.model_changed && model_generation(s.document) == e.generation &&
+         s.document.model.meta.uid == e.project && active_storey_of(s.document.model) == e.storey &&
+         storey_token_of(s.document.model) == e.storey_token;
 }
 
 grundlage::Result<LinkEditorState> open_link_editor(const app::EditorState& s,
                                                     const std::optional<std::string>& key, bool example) {
   LinkEditorState e;
-  e.model = gebaeude::clone_model(s.model);
-  e.storey = active_storey_of(s.model);
-  e.storey_token = storey_token_of(s.model);
-  e.generation = model_generation(s);
-  e.project = s.model.meta.uid;
+  e.model = gebaeude::clone_model(s.document.model);
+  e.storey = active_storey_of(s.document.model);
+  e.storey_token = storey_token_of(s.document.model);
+  e.generation = model_generation(s.document);
+  e.project = s.document.model.meta.uid;
   e.key = new_object_key(e.model);
   e.link.name = "Verschneidung";
   if (key) {
@@ -252,7 +253,7 @@ grundlage::Result<void> start_link_order_job(LinkEditorState& e, const app::Edit
   LinkOrderJob job{{}, grundlage::new_cancel_flag(), *link, e.task, std::chrono::steady_clock::now()};
   try {
     std::thread([sender = job.result.sender(),
-                 service = s.local_model,
+                 service = s.session.local_model,
                  text = e.task,
                  initial = link->offset,
                  cancel = job.cancel]() mutable {
@@ -352,7 +353,7 @@ bool poll_link_dialog(LinkEditorState& e, app::EditorState& s, const konto::Acco
   } else if (!unchanged) {
     e.status = "Modell oder Auftrag geändert. Die Antwort wurde verworfen.";
   } else {
-    s.local_model = std::move(outcome->service);
+    s.session.local_model = std::move(outcome->service);
     if (auto ok = accept_order_offset(e, outcome->order); !ok) e.status = ok.error().text;
   }
   return false;
@@ -381,21 +382,22 @@ grundlage::Result<lokal::AccountOrder> build_outside_check_request(const LinkEdi
 
 grundlage::Result<void> commit_link_approval(const LinkChange& change, app::EditorState& s,
                                              const std::optional<profil::Link>& current) {
-  if (current != change.proposed || change.state != s.stamp.state || change.uid != s.model.meta.uid ||
-      change.storey != storey_token_of(s.model))
+  if (current != change.proposed || change.state != s.document.stamp.state ||
+      change.uid != s.document.model.meta.uid || change.storey != storey_token_of(s.document.model))
     return fail(kMovedSinceCheck);
   auto fresh = journal::check_body_link_change(s, change.name, current, change.forms);
   if (!fresh) return std::unexpected(fresh.error());
   if (!(*fresh == change)) return fail(kMovedSinceCheck);
-  gebaeude::Model next = gebaeude::clone_model(s.model);
+  projekt::Book next = gebaeude::clone_model(s.document.model);
   if (auto ok = journal::insert_link_forms(change.forms, next); !ok) return ok;
   if (current)
     next.cuts.insert_or_assign(change.name, *current);
   else
     next.cuts.erase(change.name);
-  auto checked = raeume::check_model_change(s.items, s.model, s.items, std::move(next));
+  auto checked =
+      raeume::check_model_change(s.document.items, s.document.model, s.document.items, std::move(next));
   if (!checked) return std::unexpected(checked.error());
-  return app::commit_model_change(s, s.items, std::move(*checked), false);
+  return app::commit_model_change(s, s.document.items, std::move(*checked), false);
 }
 
 grundlage::Result<void> adopt_link_approval(LinkEditorState& e, app::EditorState& s) {

@@ -112,9 +112,9 @@ struct LinkPreview : CutViewState {
 };
 
 struct LinkEditorState {
-  gebaeude::Model model;  // copy of the editor's model at opening; never refreshed
-  LinkPreview preview;    // of the link shown, for the cut view and the status line
-  LinkPreview page;       // of the link built from the page's inputs, for its material and edge sections
+  projekt::Book model;  // copy of the editor's model at opening; never refreshed
+  LinkPreview preview;  // of the link shown, for the cut view and the status line
+  LinkPreview page;     // of the link built from the page's inputs, for its material and edge sections
   std::string target_filter;
   profil::Link link;  // the working link as the page describes it
   OffsetTexts offset_texts;

@@ -23,8 +23,8 @@ const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) 
 }
 
 void select(app::EditorState& state, const gebaeude::Item& item) {
-  state.selection.item = item.id;
-  state.selection.copy = item;
+  state.project_view.selection.item = item.id;
+  state.project_view.selection.copy = item;
 }
 
 }  // namespace
@@ -33,23 +33,25 @@ void prepare_section_selection(app::EditorState& state, SectionViewState& view) 
   end_line_editing(view);
   const auto components = querschnitt::distinct_cut_ids(section_view_of(state, view));
   const gebaeude::Item* chosen = nullptr;
-  if (state.selection.item && std::ranges::find(components, *state.selection.item) != components.end())
-    chosen = find_item(state.items, *state.selection.item);
+  if (state.project_view.selection.item &&
+      std::ranges::find(components, *state.project_view.selection.item) != components.end())
+    chosen = find_item(state.document.items, *state.project_view.selection.item);
   for (std::size_t k = 0; !chosen && k < components.size(); ++k)
-    if (const auto* it = find_item(state.items, components[k]); it && it->kind == gebaeude::Kind::window)
+    if (const auto* it = find_item(state.document.items, components[k]);
+        it && it->kind == gebaeude::Kind::window)
       chosen = it;
-  if (!chosen && !components.empty()) chosen = find_item(state.items, components.front());
+  if (!chosen && !components.empty()) chosen = find_item(state.document.items, components.front());
   if (chosen) select(state, *chosen);
 }
 
 bool open_section_view(app::EditorState& state, SectionViewState& view) {
-  if (state.open_proposal || state.assistant_order) {
+  if (state.project_view.open_proposal || state.project_view.assistant_order) {
     app::show_status_notice(state, "Zuerst den Grundrissauftrag abschließen.", 0);
     return false;
   }
   studio::switch_editor_tool(state, app::EditorTool::Select);
-  state.views.detail_orders_view = false;
-  state.views.section_view = true;
+  state.view.views.detail_orders_view = false;
+  state.view.views.section_view = true;
   prepare_section_selection(state, view);
   return true;
 }
@@ -94,7 +96,7 @@ std::optional<schnittbild::MarkerSpot> window_handle_at(const schnittbild::Secti
 
 bool begin_window_drag(app::EditorState& state, SectionViewState& view, const schnittbild::MarkerSpot& spot,
                        float pointer_y, float px) {
-  const gebaeude::Item* window = find_item(state.items, spot.id);
+  const gebaeude::Item* window = find_item(state.document.items, spot.id);
   if (!window || window->kind != gebaeude::Kind::window) return false;
   select(state, *window);
   view.drag = WindowDrag{*window,
@@ -109,7 +111,7 @@ double dragged_value(double start, double offset, bool millimetres) {
   return std::round((start + offset) * f) / f;
 }
 
-grundlage::Result<gebaeude::Items> dragged_window_items(const app::EditorState& state, const WindowDrag& drag,
+grundlage::Result<gebaeude::Items> dragged_window_items(const app::Document& state, const WindowDrag& drag,
                                                         float pointer_y, bool millimetres) {
   const double offset = (double(drag.start_y) - pointer_y) / std::max(double(drag.pixels_per_metre), 1e-9);
   gebaeude::Item window = drag.window;
@@ -127,7 +129,7 @@ grundlage::Result<gebaeude::Items> dragged_window_items(const app::EditorState& 
 
 std::string drag_label(const app::EditorState& state, const WindowDrag& drag, float pointer_y,
                        bool millimetres) {
-  auto items = dragged_window_items(state, drag, pointer_y, millimetres);
+  auto items = dragged_window_items(state.document, drag, pointer_y, millimetres);
   if (!items) return "Öffnung passt nicht";
   const gebaeude::Item* w = find_item(*items, drag.window.id);
   char buf[64];
@@ -141,7 +143,7 @@ void finish_window_drag(app::EditorState& state, SectionViewState& view, float p
   if (!view.drag) return;
   const WindowDrag drag = *view.drag;
   view.drag.reset();
-  auto items = dragged_window_items(state, drag, pointer_y, millimetres);
+  auto items = dragged_window_items(state.document, drag, pointer_y, millimetres);
   if (!items) {
     view.notice = ViewNotice{items.error().text, std::chrono::steady_clock::now()};
     return;

@@ -42,7 +42,7 @@ bool begin_window_drag(app::EditorState& state, SectionViewState& view, const sc
 // The dragged value: start plus the upward offset, in centimetres, in millimetres with Shift.
 double dragged_value(double start, double offset_m, bool millimetres);
 // The active storey's items with the dragged window, or why it does not fit.
-grundlage::Result<gebaeude::Items> dragged_window_items(const app::EditorState& state, const WindowDrag& drag,
+grundlage::Result<gebaeude::Items> dragged_window_items(const app::Document& state, const WindowDrag& drag,
                                                         float pointer_y, bool millimetres);
 // "Brüstung   0,900 m", "Fensterhöhe   1,400 m", or "Öffnung passt nicht".
 std::string drag_label(const app::EditorState& state, const WindowDrag& drag, float pointer_y,

@@ -36,15 +36,15 @@ Pt lock_right_angle(Pt p, Pt anchor) {
   return {p.x, anchor.y};
 }
 
-Axis shown_section_line(const app::EditorState& state, const SectionViewState& view) {
+Axis shown_section_line(const app::Document& state, const SectionViewState& view) {
   if (view.pending) return *view.pending;
   if (state.model.section) return *state.model.section;
   return querschnitt::middle_section_line(state.items, false);
 }
 
 kontrolle::SectionCut section_view_of(const app::EditorState& state, const SectionViewState& view) {
-  const Axis line = shown_section_line(state, view);
-  return kontrolle::compute_section_cut(state.items, line.a, line.b);
+  const Axis line = shown_section_line(state.document, view);
+  return kontrolle::compute_section_cut(state.document.items, line.a, line.b);
 }
 
 std::optional<Axis> click_new_line(SectionViewState& view, Pt p, bool shift) {
@@ -112,15 +112,15 @@ grundlage::Result<void> place_section_line(app::EditorState& state, SectionViewS
                                            const Axis& line) {
   end_line_editing(view);
   const auto within = [](double v) { return std::abs(v) <= 300005; };
-  if (state.open_proposal || !within(line.a.x) || !within(line.a.y) || !within(line.b.x) ||
+  if (state.project_view.open_proposal || !within(line.a.x) || !within(line.a.y) || !within(line.b.x) ||
       !within(line.b.y) || !(length(line) >= 0.05)) {
     const char* text = "Zwei Punkte mit mindestens 5 cm Abstand setzen.";
     app::show_status_notice(state, text, 1);
     return grundlage::fail(text);
   }
-  gebaeude::Model model = state.model;
+  projekt::Book model = state.document.model;
   model.section = line;
-  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) {
+  if (auto ok = app::commit_model_change(state, state.document.items, std::move(model), false); !ok) {
     app::show_status_notice(state, ok.error().text, 1);
     return ok;
   }
@@ -130,11 +130,11 @@ grundlage::Result<void> place_section_line(app::EditorState& state, SectionViewS
 }
 
 grundlage::Result<void> place_middle_line(app::EditorState& state, SectionViewState& view, bool vertical) {
-  return place_section_line(state, view, querschnitt::middle_section_line(state.items, vertical));
+  return place_section_line(state, view, querschnitt::middle_section_line(state.document.items, vertical));
 }
 
 grundlage::Result<void> reverse_section_view(app::EditorState& state, SectionViewState& view) {
-  const Axis line = shown_section_line(state, view);
+  const Axis line = shown_section_line(state.document, view);
   return place_section_line(state, view, {line.b, line.a});
 }
 

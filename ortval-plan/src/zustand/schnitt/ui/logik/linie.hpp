@@ -16,7 +16,7 @@ gebaeude::Pt snap_to_raster(gebaeude::Pt p);
 gebaeude::Pt lock_right_angle(gebaeude::Pt p, gebaeude::Pt anchor);
 
 // The line the pane shows: the pending one, else the stored one, else the horizontal middle line.
-gebaeude::Axis shown_section_line(const app::EditorState& state, const SectionViewState& view);
+gebaeude::Axis shown_section_line(const app::Document& state, const SectionViewState& view);
 // The section the view shows: the active storey cut along that line.
 kontrolle::SectionCut section_view_of(const app::EditorState& state, const SectionViewState& view);
 

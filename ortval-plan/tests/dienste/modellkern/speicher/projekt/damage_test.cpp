@@ -23,7 +23,7 @@ struct Saved {
   std::string path;
   std::string bytes;
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
   Revision revision;
 };
 

@@ -193,12 +193,12 @@ void install() {
 struct Saved {
   Revision revision;
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
 };
 
 // One of the edits an editor makes between saves: the window moved, a line drawn or erased, the project's
 // name changed (a new project row) or a wall on another storey made lower or higher (a full image).
-void edit(gebaeude::Items& items, gebaeude::Model& model, std::mt19937_64& rng, std::uint32_t& next_id) {
+void edit(gebaeude::Items& items, projekt::Book& model, std::mt19937_64& rng, std::uint32_t& next_id) {
   auto is_line = [](const gebaeude::Item& i) { return i.kind == gebaeude::Kind::line; };
   auto line = std::find_if(items.begin(), items.end(), is_line);
   switch (std::uniform_int_distribution<int>(0, 5)(rng)) {

@@ -14,11 +14,11 @@ using namespace ortval;
 
 TEST(LocalPrioritisation, EachBusySlotHoldsItBack) {
   const std::pair<const char*, std::function<void(app::EditorState&)>> slots[] = {
-      {"drawing order", [](app::EditorState& s) { s.assistant_order.emplace(); }},
-      {"order reply", [](app::EditorState& s) { s.jobs.assistant_reply = true; }},
-      {"detail order", [](app::EditorState& s) { s.jobs.detail_order_running = true; }},
-      {"stair order", [](app::EditorState& s) { s.jobs.stair_job_running = true; }},
-      {"output order", [](app::EditorState& s) { s.jobs.plan_output_running = true; }},
+      {"drawing order", [](app::EditorState& s) { s.project_view.assistant_order.emplace(); }},
+      {"order reply", [](app::EditorState& s) { s.session.jobs.assistant_reply = true; }},
+      {"detail order", [](app::EditorState& s) { s.session.jobs.detail_order_running = true; }},
+      {"stair order", [](app::EditorState& s) { s.session.jobs.stair_job_running = true; }},
+      {"output order", [](app::EditorState& s) { s.session.jobs.plan_output_running = true; }},
   };
   for (const auto& [name, occupy] : slots) {
     app::EditorState s;
@@ -39,7 +39,7 @@ TEST(LocalPrioritisation, EachBusySlotHoldsItBack) {
   }
   // Dictation is no assistant order.
   app::EditorState s;
-  s.jobs.dictation = true;
+  s.session.jobs.dictation = true;
   EXPECT_FALSE(analyse::assistant_slots_busy(s));
 }
 

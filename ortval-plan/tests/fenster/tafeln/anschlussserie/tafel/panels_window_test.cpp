@@ -17,11 +17,10 @@ namespace {
 using namespace ortval;
 using namespace ortval::anschlussserie;
 using gebaeude::Items;
-using gebaeude::Model;
 
 // Wall 1 of 0.36 m with windows 10 and 11, wall 2 of 0.24 m with window 12.
 struct Scene {
-  Model model;
+  projekt::Book model;
   Items items;
   JunctionSeries series;
   SeriesReview review;

@@ -24,8 +24,8 @@ class Adoption : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     plan = (dir / "Haus.oplan").string();
-    editor.items = beispiel::build_example_plan();
-    editor.saved_items = editor.items;
+    editor.document.items = beispiel::build_example_plan();
+    editor.document.saved_items = editor.document.items;
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -61,21 +61,21 @@ TEST_F(Adoption, OneModelChangeAndTheSameProjectOnlyOnce) {
   auto index = adopt_capture_transfer(editor, transfer());
   ASSERT_TRUE(index) << index.error().text;
   EXPECT_EQ(*index, 0u);
-  ASSERT_EQ(editor.model.media.size(), 1u);
+  ASSERT_EQ(editor.document.model.media.size(), 1u);
   EXPECT_TRUE(fs::exists(original()));
   EXPECT_EQ(depot_files(), 1u);
-  EXPECT_EQ(editor.history.undo.size(), 1u);
-  auto history = editor.history;
+  EXPECT_EQ(editor.document.history.undo.size(), 1u);
+  auto history = editor.document.history;
 
   // Adopted again after the original was lost: the original is back, the plan unchanged.
   fs::remove(original());
   auto again = adopt_capture_transfer(editor, transfer());
   ASSERT_TRUE(again) << again.error().text;
   EXPECT_EQ(*again, 0u);
-  EXPECT_EQ(editor.model.media.size(), 1u);
+  EXPECT_EQ(editor.document.model.media.size(), 1u);
   EXPECT_TRUE(fs::exists(original()));
   EXPECT_EQ(depot_files(), 1u);
-  EXPECT_EQ(editor.history.undo.size(), history.undo.size());
+  EXPECT_EQ(editor.document.history.undo.size(), history.undo.size());
 }
 
 TEST_F(Adoption, RefusalsLeavePlanAndDepot) {
@@ -85,12 +85,12 @@ TEST_F(Adoption, RefusalsLeavePlanAndDepot) {
             "Ein anderer Belegsatz hat bereits dieselbe Projektrevision.");
   EXPECT_EQ(depot_files(), 0u);
 
-  editor.model.media.clear();
-  editor.open_proposal.emplace();
+  editor.document.model.media.clear();
+  editor.project_view.open_proposal.emplace();
   EXPECT_EQ(adopt_capture_transfer(editor, transfer()).error().text,
             "Vor der Übernahme den laufenden Entwurf prüfen.");
   EXPECT_EQ(depot_files(), 0u);
-  EXPECT_TRUE(editor.model.media.empty());
+  EXPECT_TRUE(editor.document.model.media.empty());
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ class CaptureDialog : public ::testing::Test {
     fs::create_directories(dir);
     plan = (dir / "Haus.oplan").string();
     file = (dir / "Haus.oaufnahme").string();
-    editor.items = beispiel::build_example_plan();
-    editor.saved_items = editor.items;
-    editor.current_file = app::CurrentFile{plan, "Haus", {}};
+    editor.document.items = beispiel::build_example_plan();
+    editor.document.saved_items = editor.document.items;
+    editor.document.current_file = app::CurrentFile{plan, "Haus", {}};
     std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
     const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file + "' '" + password + "' '" +
                             (dir / "IMG_1.jpg").string() + "'";
@@ -86,8 +86,8 @@ TEST_F(CaptureDialog, OpensTransfersAdoptsAndChecks) {
     ASSERT_EQ(poll_capture_job(dialog, editor, host), std::nullopt);
     std::this_thread::yield();
   }
-  ASSERT_EQ(editor.model.media.size(), 1u);
-  EXPECT_EQ(editor.history.undo.size(), 1u);
+  ASSERT_EQ(editor.document.model.media.size(), 1u);
+  EXPECT_EQ(editor.document.history.undo.size(), 1u);
   EXPECT_EQ(finish(), std::nullopt);
   EXPECT_EQ(dialog.message, "1 von 1 Dateien intakt · 0 gesperrt");
   EXPECT_FALSE(dialog.message_is_error);
@@ -95,16 +95,17 @@ TEST_F(CaptureDialog, OpensTransfersAdoptsAndChecks) {
   ASSERT_NE(stored_report_if_current(dialog, editor), nullptr);
 
   // Saved under another name, the report no longer describes the plan.
-  editor.current_file->path = (dir / "Anders.oplan").string();
+  editor.document.current_file->path = (dir / "Anders.oplan").string();
   EXPECT_EQ(stored_report_if_current(dialog, editor), nullptr);
-  editor.current_file->path = dir.string() + "//Haus.oplan";  // the same path, component by component
+  editor.document.current_file->path =
+      dir.string() + "//Haus.oplan";  // the same path, component by component
   EXPECT_NE(stored_report_if_current(dialog, editor), nullptr);
 }
 
 TEST_F(CaptureDialog, OpensFreshWithTheSelectedItemAndChecksOnlyWithOriginals) {
   dialog.filter = "Nord";
   dialog.selected_row = 3;
-  editor.selection.item = 17;
+  editor.project_view.selection.item = 17;
   open_capture_dialog(dialog, editor, host);
   EXPECT_TRUE(dialog.open);
   EXPECT_EQ(dialog.item_input, "17");
@@ -116,9 +117,9 @@ TEST_F(CaptureDialog, OpensFreshWithTheSelectedItemAndChecksOnlyWithOriginals) {
   EXPECT_EQ(finish(), std::nullopt);
   start_capture_transfer(dialog, editor, host);
   EXPECT_EQ(finish(), std::nullopt);
-  ASSERT_EQ(editor.model.media.size(), 1u);
+  ASSERT_EQ(editor.document.model.media.size(), 1u);
   close_capture_dialog(dialog);
-  editor.selection.item.reset();
+  editor.project_view.selection.item.reset();
   open_capture_dialog(dialog, editor, host);
   EXPECT_TRUE(dialog.item_input.empty());
   ASSERT_TRUE(dialog.job);
@@ -142,22 +143,22 @@ TEST_F(CaptureDialog, CancelledOrRetargetedTransfersLeaveNothing) {
   request_capture_close(dialog);  // Escape while the transfer runs keeps the window
   EXPECT_TRUE(dialog.job->cancel->cancelled);
   EXPECT_EQ(finish(), "Vorgang abgebrochen. Das Modell ist unverändert.");
-  EXPECT_TRUE(editor.model.media.empty());
+  EXPECT_TRUE(editor.document.model.media.empty());
   EXPECT_TRUE(depot_empty());
 
   open_preview();
   ASSERT_EQ(finish(), std::nullopt);
   start_capture_transfer(dialog, editor, host);
-  editor.current_file->path = (dir / "Anders.oplan").string();
+  editor.document.current_file->path = (dir / "Anders.oplan").string();
   EXPECT_EQ(finish(), "Das Zielprojekt hat sich geändert. Erneut öffnen.");
   EXPECT_EQ(capture_panel(dialog), CapturePanel::browser);
-  EXPECT_TRUE(editor.model.media.empty());
+  EXPECT_TRUE(editor.document.model.media.empty());
   EXPECT_TRUE(depot_empty());
 
   // Without a plan file the preview is dropped before any job.
   open_preview();
   ASSERT_EQ(finish(), std::nullopt);
-  editor.current_file.reset();
+  editor.document.current_file.reset();
   start_capture_transfer(dialog, editor, host);
   EXPECT_FALSE(dialog.job);
   EXPECT_EQ(dialog.message, "Kein Zielprojekt gespeichert.");

@@ -49,8 +49,8 @@ TEST(CaptureWindowGpu, BrowserWithABlockedFile) {
   study.data.captures = {c};
   study.hashes[c.id] = std::string(64, 'd');
   app::EditorState editor;
-  editor.current_file = app::CurrentFile{"/nicht/vorhanden/Haus.oplan", "Haus", {}};
-  editor.model.media = {std::make_shared<const Study>(study)};
+  editor.document.current_file = app::CurrentFile{"/nicht/vorhanden/Haus.oplan", "Haus", {}};
+  editor.document.model.media = {std::make_shared<const Study>(study)};
   CaptureDialogState dialog;
   dialog.open = true;
   dialog.tab = CaptureTab::files;

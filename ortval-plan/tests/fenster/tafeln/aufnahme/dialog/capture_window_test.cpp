@@ -61,9 +61,9 @@ TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
 
   const mode_t umask_before = ::umask(022);
   app::EditorState editor;
-  editor.items = beispiel::build_example_plan();
-  editor.saved_items = editor.items;
-  editor.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
+  editor.document.items = beispiel::build_example_plan();
+  editor.document.saved_items = editor.document.items;
+  editor.document.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
   CaptureDialogState dialog;
   dialog.open = true;
   Window w;
@@ -84,7 +84,7 @@ TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
   w.click(dialog, editor, "Belege übernehmen");
   w.settle(dialog, editor);
   EXPECT_EQ(capture_panel(dialog), CapturePanel::browser);
-  ASSERT_EQ(editor.model.media.size(), 1u);
+  ASSERT_EQ(editor.document.model.media.size(), 1u);
   EXPECT_EQ(dialog.message, "1 von 1 Dateien intakt · 0 gesperrt");
   // The decrypted original is the user's alone, though the usual umask would leave it readable to all.
   const fs::path depot = dir / "Haus.oplan.Daten";
@@ -162,7 +162,7 @@ TEST(CaptureWindow, UnsavedPlanIsSavedBeforeABackupIsChosen) {
   EXPECT_EQ(capture_panel(dialog), CapturePanel::browser);
 
   w.host.save_plan = [&] {
-    editor.current_file = app::CurrentFile{"/tmp/Haus.oplan", "Haus", {}};
+    editor.document.current_file = app::CurrentFile{"/tmp/Haus.oplan", "Haus", {}};
     return true;
   };
   w.click(dialog, editor, "Sicherung öffnen …");

@@ -32,7 +32,7 @@ struct Fixture {
     EXPECT_TRUE(sample) << sample.error().text;
     sample->model.survey.observations.clear();  // these cases keep a field book of their own
     app::install_project(editor, sample->working, sample->model, "Wohnhaus");
-    for (const gebaeude::Item& i : editor.items)
+    for (const gebaeude::Item& i : editor.document.items)
       if (i.kind == gebaeude::Kind::wall) {
         wall = i.id;
         break;
@@ -57,7 +57,7 @@ struct Fixture {
     study.data.controls[2].id = "m-3";
     study.data.controls[2].image = "c-9";
     study.hashes["c-9"] = std::string(64, 'c');
-    editor.model.media = {std::make_shared<const Study>(study)};
+    editor.document.model.media = {std::make_shared<const Study>(study)};
   }
 };
 
@@ -89,11 +89,11 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
   EXPECT_EQ(add_measure_to_field_book(dialog, f.editor, 5, f.wall).error().text, "Maß fehlt.");
   EXPECT_EQ(add_measure_to_field_book(dialog, f.editor, 2, f.wall).error().text,
             "Der Originalbeleg fehlt oder ist ungeprüft.");
-  EXPECT_TRUE(f.editor.model.survey.observations.empty());
+  EXPECT_TRUE(f.editor.document.model.survey.observations.empty());
 
   ASSERT_TRUE(add_measure_to_field_book(dialog, f.editor, 0, f.wall));
-  ASSERT_EQ(f.editor.model.survey.observations.size(), 1u);
-  const aufmass::SurveyObservation& o = f.editor.model.survey.observations[0];
+  ASSERT_EQ(f.editor.document.model.survey.observations.size(), 1u);
+  const aufmass::SurveyObservation& o = f.editor.document.model.survey.observations[0];
   EXPECT_EQ(o.source, aufmass::Source::mobile);
   EXPECT_EQ(o.frame, "Projekt");
   EXPECT_EQ(o.location, "Küche");
@@ -103,11 +103,12 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
   // A newer revision of the same capture project still finds the link.
   Manifest newer = manifest;
   newer.revision = 3;
-  EXPECT_EQ(find_linked_observation(f.editor.model.survey.observations, newer, newer.controls[0]), o.id);
+  EXPECT_EQ(find_linked_observation(f.editor.document.model.survey.observations, newer, newer.controls[0]),
+            o.id);
   EXPECT_EQ(add_measure_to_field_book(dialog, f.editor, 0, f.wall).error().text,
             "Die Strecke ist schon im Feldbuch. Vor einer Neuzuordnung die vorhandene Zuordnung lösen.");
   journal::undo_redo_command(f.editor, false);
-  EXPECT_TRUE(f.editor.model.survey.observations.empty());
+  EXPECT_TRUE(f.editor.document.model.survey.observations.empty());
 
   // The detail in headless frames: the typed number, then the assignment requested.
   plattform::testing::HeadlessWindow gui({1300, 900});
@@ -137,7 +138,7 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
   gui.bare(capture);
   EXPECT_EQ(dialog.message,
             "Eine Messung für #" + std::to_string(f.wall) + " im Feldbuch ergänzt. Projekt speichern.");
-  EXPECT_EQ(f.editor.model.survey.observations.size(), 1u);
+  EXPECT_EQ(f.editor.document.model.survey.observations.size(), 1u);
 }
 
 }  // namespace

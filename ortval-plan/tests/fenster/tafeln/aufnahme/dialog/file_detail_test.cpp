@@ -106,14 +106,14 @@ TEST(CaptureFileDetail, UsableOnlyWhileCheckedAndUntouched) {
   study.data.captures[0].ext = "jpg";
   study.hashes["c-1"] = digest;
   app::EditorState editor;
-  editor.current_file = app::CurrentFile{plan, "Haus", {}};
-  editor.model.media = {std::make_shared<const Study>(study)};
+  editor.document.current_file = app::CurrentFile{plan, "Haus", {}};
+  editor.document.model.media = {std::make_shared<const Study>(study)};
 
   CaptureDialogState dialog;
   EXPECT_FALSE(report_confirms_original(dialog, editor, digest));  // no check yet
   EvidenceCheckReport report;
   report.plan_path = plan;
-  report.projects = editor.model.media;
+  report.projects = editor.document.model.media;
   report.report.results[digest] = std::nullopt;
   report.report.verified[digest] = *original_stamp(plan, digest);
   dialog.check_report = report;
@@ -123,7 +123,7 @@ TEST(CaptureFileDetail, UsableOnlyWhileCheckedAndUntouched) {
   auto frame = [&] {
     gui.bare([&] {
       ImGui::Begin("Dateien");
-      show_capture_file_detail(dialog, editor, study.data, editor.model.media[0].get(), 400, {});
+      show_capture_file_detail(dialog, editor, study.data, editor.document.model.media[0].get(), 400, {});
       ImGui::End();
     });
   };

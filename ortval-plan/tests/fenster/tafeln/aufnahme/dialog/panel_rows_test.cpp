@@ -86,7 +86,7 @@ TEST(PanelRows, CloseRowAndCellInFrames) {
 }
 
 TEST(PanelRows, IdentityRowsGiveGlobalIdsOnlyToModelObjects) {
-  ortval::gebaeude::Model model;
+  ortval::projekt::Book model;
   model.meta.uid = "p-17";
   // A moved identity: the label and the local reference follow the slot, the GlobalId the token, as in the
   // IFC export.

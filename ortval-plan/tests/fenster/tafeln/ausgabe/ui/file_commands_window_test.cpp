@@ -39,7 +39,9 @@ struct FileCommands : ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-  std::string notice() const { return state.status_notice ? state.status_notice->text : ""; }
+  std::string notice() const {
+    return state.project_view.status_notice ? state.project_view.status_notice->text : "";
+  }
 };
 
 TEST_F(FileCommands, ProposeTheStemWithTheNamePartAndWriteThroughTheDialog) {
@@ -56,25 +58,25 @@ TEST_F(FileCommands, ProposeTheStemWithTheNamePartAndWriteThroughTheDialog) {
     ASSERT_EQ(asked.size(), 1u) << notice();
     EXPECT_EQ(asked[0], c.proposed);
     EXPECT_EQ(notice(), "Gespeichert   " + *answer);
-    EXPECT_EQ(state.status_notice->kind, 0);
+    EXPECT_EQ(state.project_view.status_notice->kind, 0);
     EXPECT_GT(fs::file_size(*answer), 0u);
   }
   // Cancelled: nothing written, nothing reported.
-  state.status_notice.reset();
+  state.project_view.status_notice.reset();
   answer.reset();
   run_output_file_command(state, order, 1, dialog);
   EXPECT_EQ(notice(), "");
 }
 
 TEST_F(FileCommands, ADraftOrInvalidDataStopsTheCommandBeforeTheDialog) {
-  EXPECT_TRUE(output_file_ready(order, state.model.meta));
-  order.draft = state.model.meta;
-  EXPECT_FALSE(output_file_ready(order, state.model.meta));
+  EXPECT_TRUE(output_file_ready(order, state.document.model.meta));
+  order.draft = state.document.model.meta;
+  EXPECT_FALSE(output_file_ready(order, state.document.model.meta));
   run_output_file_command(state, order, 1, dialog);
   EXPECT_EQ(notice(), "Bitte zuerst den Entwurf übernehmen oder verwerfen.");
-  EXPECT_NE(state.status_notice->kind, 0);
+  EXPECT_NE(state.project_view.status_notice->kind, 0);
   order = OutputOrder{};
-  ausgabe::Meta invalid = state.model.meta;
+  ausgabe::Meta invalid = state.document.model.meta;
   invalid.project = "";
   EXPECT_FALSE(output_file_ready(order, invalid));
   EXPECT_TRUE(asked.empty());
@@ -91,7 +93,7 @@ TEST_F(FileCommands, ADraftOrInvalidDataStopsTheCommandBeforeTheDialog) {
   };
   for (const bool draft : {true, false}) {
     order.draft.reset();
-    if (draft) order.draft = state.model.meta;
+    if (draft) order.draft = state.document.model.meta;
     frame();
     EXPECT_NEAR(max.x - min.x, 156, 0.5);
     ImGui::GetIO().MousePos = ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2);

@@ -33,15 +33,16 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   f.model.meta = ausgabe::Meta{};
   app::install_project(state, f.working, f.model, "Test");
   IfcReference reference;
-  EXPECT_TRUE(
-      refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
-  EXPECT_FALSE(
-      refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
-  ausgabe::Meta italian = state.model.meta;
+  EXPECT_TRUE(refresh_comparison_cache(
+      reference.comparison_cache, state.document.items, state.document.model, state.document.model.meta));
+  EXPECT_FALSE(refresh_comparison_cache(
+      reference.comparison_cache, state.document.items, state.document.model, state.document.model.meta));
+  ausgabe::Meta italian = state.document.model.meta;
   italian.lang = 1;
-  EXPECT_TRUE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, italian));
-  EXPECT_TRUE(
-      refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
+  EXPECT_TRUE(refresh_comparison_cache(
+      reference.comparison_cache, state.document.items, state.document.model, italian));
+  EXPECT_TRUE(refresh_comparison_cache(
+      reference.comparison_cache, state.document.items, state.document.model, state.document.model.meta));
   ASSERT_TRUE(reference.comparison_cache->exported) << reference.comparison_cache->exported.error().text;
 
   plattform::testing::HeadlessWindow gui({1200, 900}, "IFC", {1100, 850}, 0);
@@ -51,14 +52,14 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
       const float title_row = ImGui::GetCursorPosY();
       ++frames;
       // The file commands stand in the title row in every mode, also while the reference loads.
-      show_ifc_comparison_view(state, reference, state.model.meta, [&] {
+      show_ifc_comparison_view(state, reference, state.document.model.meta, [&] {
         ++commands;
         EXPECT_NEAR(ImGui::GetCursorPosY(), title_row, 0.5f);
       });
     });
   };
   frame();
-  ASSERT_TRUE(take_model_snapshot(reference, state.items, state.model));
+  ASSERT_TRUE(take_model_snapshot(reference, state.document.items, state.document.model));
   EXPECT_EQ(reference.reference_name, "Aktuelles Modell · Momentaufnahme");
   EXPECT_TRUE(reference.reference_3d_mode);
   while (reference.view.load) frame();                        // the view polls its load every frame

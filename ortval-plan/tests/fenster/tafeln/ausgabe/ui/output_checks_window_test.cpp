@@ -67,7 +67,7 @@ TEST(OutputChecks, TheFitCheckOffersTheFirstScaleThatFits) {
   ASSERT_TRUE(scale);
   meta.scale = *scale;
   EXPECT_FALSE(sheet_fit_message(house.working, house.model, meta));
-  EXPECT_FALSE(fitting_scale({}, gebaeude::Model{}, meta));  // an empty plan fits at no scale
+  EXPECT_FALSE(fitting_scale({}, projekt::Book{}, meta));  // an empty plan fits at no scale
 }
 
 TEST(OutputChecks, EveryViewDrawsInAHeadlessFrame) {
@@ -79,12 +79,14 @@ TEST(OutputChecks, EveryViewDrawsInAHeadlessFrame) {
   app::install_project(state, f.working, f.model, "Test");
   OutputOrder order;
   OutputChecksState checks;
-  const auto deviations = ausgabe_export::output_check_labels(state.items, state.model, state.model.meta);
+  const auto deviations = ausgabe_export::output_check_labels(
+      state.document.items, state.document.model, state.document.model.meta);
   EXPECT_FALSE(deviations.empty());
   plattform::testing::HeadlessWindow gui({1200, 900}, "Ausgabe", {1100, 850}, 0);
   for (const int view : {0, 1, 2, 3, 4, 6}) {
-    gui.frame(
-        [&] { show_output_checks_panel(state, order, checks, view, state.model.meta, deviations, {}); });
+    gui.frame([&] {
+      show_output_checks_panel(state, order, checks, view, state.document.model.meta, deviations, {});
+    });
   }
   EXPECT_FALSE(order.draft);
   EXPECT_FALSE(checks.plan_book_requested);
@@ -113,7 +115,7 @@ TEST(OutputChecks, TheSheetHeaderHostsTheShellsStoreyPicker) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(1100, 850));
         ImGui::Begin("Ausgabe");
-        show_output_checks_panel(state, order, checks, 0, state.model.meta, {}, {}, picker);
+        show_output_checks_panel(state, order, checks, 0, state.document.model.meta, {}, {}, picker);
         ImGui::End();
       });
     EXPECT_EQ(drawn, house ? 2 : 0);
@@ -135,12 +137,13 @@ TEST(OutputChecks, ACardsCorrectionIsDroppedOrAdoptedAsOneStep) {
   app::install_project(state, f.working, f.model, "Test");
   OutputOrder order;
   OutputChecksState checks;
-  const auto deviations = ausgabe_export::output_check_labels(state.items, state.model, state.model.meta);
+  const auto deviations = ausgabe_export::output_check_labels(
+      state.document.items, state.document.model, state.document.model.meta);
   const auto card =
       std::find_if(deviations.begin(), deviations.end(), [](const auto& d) { return d.id == 9; });
   ASSERT_NE(card, deviations.end());
   const int card_index = static_cast<int>(card - deviations.begin());
-  const std::size_t undo_before = state.history.undo.size();
+  const std::size_t undo_before = state.document.history.undo.size();
 
   plattform::testing::HeadlessWindow gui({1200, 900});
   // Three frames of the check list and the correction window; `press` names a button of the card (its
@@ -160,7 +163,7 @@ TEST(OutputChecks, ACardsCorrectionIsDroppedOrAdoptedAsOneStep) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(1100, 850));
         ImGui::Begin("Ausgabe");
-        show_output_checks_panel(state, order, checks, 4, state.model.meta, deviations, {});
+        show_output_checks_panel(state, order, checks, 4, state.document.model.meta, deviations, {});
         ImGui::End();
         show_target_correction(state, checks);
       });
@@ -180,26 +183,28 @@ TEST(OutputChecks, ACardsCorrectionIsDroppedOrAdoptedAsOneStep) {
   frames(card_name(), "Anpassen …", true);
   ASSERT_TRUE(checks.correction);
   EXPECT_EQ(checks.correction->hint.id, 9u);
-  EXPECT_EQ(checks.correction->value_mm, state.model.meta.door_mm);
+  EXPECT_EQ(checks.correction->value_mm, state.document.model.meta.door_mm);
   frames("Öffnung anpassen##korrektur", "Verwerfen", false);
   EXPECT_FALSE(checks.correction);
-  EXPECT_EQ(state.history.undo.size(), undo_before);
+  EXPECT_EQ(state.document.history.undo.size(), undo_before);
 
   frames(card_name(), "Anpassen …", true);
   ASSERT_TRUE(checks.correction);
   frames("Öffnung anpassen##korrektur", "Übernehmen", false);
   EXPECT_FALSE(checks.correction);
-  EXPECT_EQ(state.history.undo.size(), undo_before + 1);
-  const auto door =
-      std::find_if(state.items.begin(), state.items.end(), [](const auto& i) { return i.id == 9; });
-  ASSERT_NE(door, state.items.end());
-  EXPECT_NEAR(
-      std::hypot(door->b.x - door->a.x, door->b.y - door->a.y), state.model.meta.door_mm / 1000.0, 1e-9);
-  ASSERT_TRUE(state.status_notice);
-  EXPECT_EQ(state.status_notice->text, card->opening + " geändert. Strg+Z nimmt die Änderung zurück.");
+  EXPECT_EQ(state.document.history.undo.size(), undo_before + 1);
+  const auto door = std::find_if(
+      state.document.items.begin(), state.document.items.end(), [](const auto& i) { return i.id == 9; });
+  ASSERT_NE(door, state.document.items.end());
+  EXPECT_NEAR(std::hypot(door->b.x - door->a.x, door->b.y - door->a.y),
+              state.document.model.meta.door_mm / 1000.0,
+              1e-9);
+  ASSERT_TRUE(state.project_view.status_notice);
+  EXPECT_EQ(state.project_view.status_notice->text,
+            card->opening + " geändert. Strg+Z nimmt die Änderung zurück.");
 
   // With an output draft open the card starts nothing.
-  order.draft = state.model.meta;
+  order.draft = state.document.model.meta;
   frames(card_name(), "Anpassen …", true);
   EXPECT_FALSE(checks.correction);
 }

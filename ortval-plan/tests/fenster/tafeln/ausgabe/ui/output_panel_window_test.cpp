@@ -62,20 +62,20 @@ struct OutputPanel : ::testing::Test {
     app::install_project(state, fixture.working, fixture.model, "Test");
   }
   void frame() {
-    f.frame([&] { (void)show_output_panel(state, order, 5, identifiers); });
+    f.frame([&] { (void)show_output_panel(state.document, order, 5, identifiers); });
   }
 };
 
 TEST_F(OutputPanel, AStoredScaleOutsideTheOffersBecomesADraftAndIsAdoptedAsOneStep) {
   frame();
   EXPECT_FALSE(order.draft);  // nothing changed: the summary
-  ausgabe::Meta meta = state.model.meta;
+  ausgabe::Meta meta = state.document.model.meta;
   meta.scale = 75;
   ASSERT_TRUE(app::commit_model_change(
       state,
-      state.items,
+      state.document.items,
       [&] {
-        auto m = state.model;
+        auto m = state.document.model;
         m.meta = meta;
         return m;
       }(),
@@ -86,38 +86,38 @@ TEST_F(OutputPanel, AStoredScaleOutsideTheOffersBecomesADraftAndIsAdoptedAsOneSt
 
   order.order_text = "Maßstab 1:50";
   ASSERT_TRUE(adopt_output_proposal(state, order));
-  EXPECT_EQ(state.model.meta.scale, 50u);
-  ASSERT_EQ(state.model.releases.size(), 1u);
-  EXPECT_EQ(state.model.releases[0].prior.scale, 75u);
-  EXPECT_EQ(state.model.releases[0].request, "Maßstab 1:50");
+  EXPECT_EQ(state.document.model.meta.scale, 50u);
+  ASSERT_EQ(state.document.model.releases.size(), 1u);
+  EXPECT_EQ(state.document.model.releases[0].prior.scale, 75u);
+  EXPECT_EQ(state.document.model.releases[0].request, "Maßstab 1:50");
   EXPECT_FALSE(order.draft);
   EXPECT_EQ(order.order_text, "Maßstab 1:50");  // kept for the next order
   frame();
   EXPECT_FALSE(order.draft);
   journal::undo_redo_command(state, false);
-  EXPECT_EQ(state.model.meta.scale, 75u);
-  EXPECT_TRUE(state.model.releases.empty());
+  EXPECT_EQ(state.document.model.meta.scale, 75u);
+  EXPECT_TRUE(state.document.model.releases.empty());
 }
 
 TEST_F(OutputPanel, InvalidOrUnchangedDraftsAreRefused) {
-  order.draft = state.model.meta;
+  order.draft = state.document.model.meta;
   order.draft->date = "2026-13-01";
   frame();
   ASSERT_TRUE(order.draft);  // still under review
   EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Ein gültiges Datum als JJJJ-MM-TT eingeben.");
-  order.draft = state.model.meta;
+  order.draft = state.document.model.meta;
   EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Keine Änderung.");
   order.draft.reset();
   EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Kein neuer Stand.");
   // A suggestion prepared on another drawing is stale.
-  order.draft = state.model.meta;
+  order.draft = state.document.model.meta;
   order.draft->revision = "B";
-  order.base_snapshot = std::pair{state.model, gebaeude::Items{}};
+  order.base_snapshot = std::pair{state.document.model, gebaeude::Items{}};
   EXPECT_EQ(adopt_output_proposal(state, order).error().text,
             "Der Modellstand hat sich geändert. Bitte erneut beauftragen.");
   // Back to the project's values: the draft goes away by itself.
   order = OutputOrder{};
-  order.draft = state.model.meta;
+  order.draft = state.document.model.meta;
   frame();
   EXPECT_FALSE(order.draft);
 }

@@ -51,7 +51,8 @@ TEST_F(ReferenceCommands, OpensAFileAsReferenceAndRemovesIt) {
   EXPECT_TRUE(open_reference_model(reference, dialog));  // cancelled: nothing, no message
   EXPECT_FALSE(reference.reference_name);
 
-  auto exported = ausgabe_export::export_checked_ifc4(state.items, state.model, state.model.meta);
+  auto exported = ausgabe_export::export_checked_ifc4(
+      state.document.items, state.document.model, state.document.model.meta);
   ASSERT_TRUE(exported) << exported.error().text;
   put("Bestand Süd.ifc", exported->text);
   ASSERT_TRUE(open_reference_model(reference, dialog));

@@ -26,19 +26,19 @@ struct ReleaseTest : ::testing::Test {
     auto f = fixtures::house_of(2, 0);
     f.model.meta = ausgabe::Meta{};
     app::install_project(state, f.working, f.model, "Test");
-    book = blatt::new_plan_book(state.model);
+    book = blatt::new_plan_book(state.document.model);
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
   planbuch::IssuePackage prepare() {
-    auto p = planbuch::export_revision_package(state.items, state.model, book);
+    auto p = planbuch::export_revision_package(state.document.items, state.document.model, book);
     EXPECT_TRUE(p) << (p ? "" : p.error().text);
     return p ? std::move(*p) : planbuch::IssuePackage{};
   }
 };
 
 TEST_F(ReleaseTest, PublishesChecksAndRecordsTheIssueAsOneUndoStep) {
-  const planbuch::Sheets before = state.model.sheets;
+  const planbuch::Sheets before = state.document.model.sheets;
   planbuch::IssuePackage prepared = prepare();
   const planbuch::Sheets after = prepared.sheets;
   auto done = release_prepared_issue(std::move(prepared), state, book, dir.string());
@@ -48,11 +48,11 @@ TEST_F(ReleaseTest, PublishesChecksAndRecordsTheIssueAsOneUndoStep) {
   for (const char* name :
        {"Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt", "Inter-Lizenz.txt", "Manifest.json"})
     EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
-  EXPECT_EQ(state.model.sheets, after);
-  ASSERT_EQ(state.model.sheets.log.size(), 1u);
+  EXPECT_EQ(state.document.model.sheets, after);
+  ASSERT_EQ(state.document.model.sheets.log.size(), 1u);
 
   journal::undo_redo_command(state, false);
-  EXPECT_EQ(state.model.sheets, before);
+  EXPECT_EQ(state.document.model.sheets, before);
   EXPECT_TRUE(fs::exists(folder));
 }
 
@@ -62,18 +62,19 @@ TEST_F(ReleaseTest, ATakenNameGetsASuffixAndAChangedModelIsRefused) {
   ASSERT_TRUE(done) << done.error().text;
   EXPECT_EQ(*done, "Gespeichert und geprüft · " + (dir / "Plan-A-101-A-DE-Ausgabe-01-01").string());
 
-  book = state.model.sheets;
+  book = state.document.model.sheets;
   book.pages[0].index = "Z";
   planbuch::IssuePackage stale = prepare();
-  ASSERT_TRUE(app::commit_model_change(state, fixtures::four_walls(1, 12), state.model, false));
+  ASSERT_TRUE(app::commit_model_change(state, fixtures::four_walls(1, 12), state.document.model, false));
   const std::size_t entries = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
   EXPECT_EQ(release_prepared_issue(std::move(stale), state, book, dir.string()).error().text,
             "Modell seit der Vorschau geändert. Erneut prüfen.");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), entries);
-  EXPECT_EQ(state.model.sheets.log.size(), 1u);
+  EXPECT_EQ(state.document.model.sheets.log.size(), 1u);
 
   planbuch::IssuePackage empty;
-  empty.state_fingerprint = planbuch::plan_book_state_digest(gebaeude::Doc{state.items}, state.model, book);
+  empty.state_fingerprint =
+      planbuch::plan_book_state_digest(gebaeude::Doc{state.document.items}, state.document.model, book);
   EXPECT_EQ(release_prepared_issue(std::move(empty), state, book, dir.string()).error().text,
             "Ausgabestand fehlt.");
 }

@@ -23,13 +23,13 @@ using namespace ortval::baukoerper;
 app::EditorState house_editor() {
   app::EditorState s;
   auto f = fixtures::house_of(2, 0);
-  s.model = std::move(f.model);
-  s.items = std::move(f.working);
+  s.document.model = std::move(f.model);
+  s.document.items = std::move(f.working);
   return s;
 }
 
 Body roof_on(std::vector<Pt> ring, double pitch, double ridge) {
-  Body b = new_body(BodyKind::roof, std::move(ring), gebaeude::Model{});
+  Body b = new_body(BodyKind::roof, std::move(ring), projekt::Book{});
   b.level.reset();
   b.z = 6;
   b.angle = 0;
@@ -40,7 +40,7 @@ Body roof_on(std::vector<Pt> ring, double pitch, double ridge) {
 
 TEST(BodyDialog, OpensNewBodiesAndTheExample) {
   app::EditorState empty;
-  BodyDialog d = new_building_body_state({}, empty);
+  BodyDialog d = new_building_body_state({}, empty.document);
   EXPECT_GE(d.selected_body, d.working.bodies.size()) << "no body selected";
   add_body(d, BodyKind::slab, {}, empty);
   ASSERT_EQ(d.working.bodies.size(), 1u);
@@ -49,22 +49,22 @@ TEST(BodyDialog, OpensNewBodiesAndTheExample) {
   EXPECT_TRUE(building_body_draft_pending(d));
 
   app::EditorState s = house_editor();
-  BodyDialog h = new_building_body_state(s.items, s);
-  add_body(h, BodyKind::basement, s.items, s);
-  EXPECT_EQ(h.working.bodies[0].ring, s.model.house->levels[0].plate.outline);
-  BodyDialog e = new_building_body_state(s.items, s);
+  BodyDialog h = new_building_body_state(s.document.items, s.document);
+  add_body(h, BodyKind::basement, s.document.items, s);
+  EXPECT_EQ(h.working.bodies[0].ring, s.document.model.house->levels[0].plate.outline);
+  BodyDialog e = new_building_body_state(s.document.items, s.document);
   e.zoom = 3;
-  load_example_bodies(e, s.model);
+  load_example_bodies(e, s.document.model);
   EXPECT_EQ(e.selected_body, 2u);
   EXPECT_EQ(e.working.bodies[2].kind, BodyKind::roof);
   EXPECT_EQ(e.zoom, 1.0f);
   // Reopened on a model holding the example: the roof is selected.
-  s.model.volumes = e.working;
-  EXPECT_EQ(new_building_body_state(s.items, s).selected_body, 2u);
+  s.document.model.volumes = e.working;
+  EXPECT_EQ(new_building_body_state(s.document.items, s.document).selected_body, 2u);
 }
 
 TEST(BodyDialog, RoofLevelsAreasAndBasementWalls) {
-  const gebaeude::Model none;
+  const projekt::Book none;
   const std::vector<Pt> rect{{0, 0}, {20, 0}, {20, 10}, {0, 10}};
   EXPECT_NEAR(roof_ridge_rise(roof_on(rect, 45, 0.5)), 5.0, 1e-9);
   EXPECT_NEAR(roof_ridge_rise(roof_on(rect, 45, 0.25)), 7.5, 1e-9);
@@ -91,28 +91,28 @@ TEST(BodyDialog, RoofLevelsAreasAndBasementWalls) {
 
 TEST(BodyDialog, ReferenceKeepsTheAbsoluteHeight) {
   app::EditorState s = house_editor();
-  Body b = new_body(BodyKind::slab, {{0, 0}, {4, 0}, {4, 4}}, s.model);
-  gebaeude::choose_body_reference(b, s.model, 1);
+  Body b = new_body(BodyKind::slab, {{0, 0}, {4, 0}, {4, 4}}, s.document.model);
+  gebaeude::choose_body_reference(b, s.document.model, 1);
   b.z = 0.5;
-  const double at = gebaeude::body_top_elevation(b, s.model);
-  EXPECT_EQ(body_reference_text(b, s.model), "Bezug    ·    1. OG");
-  gebaeude::choose_body_reference(b, s.model, std::nullopt);
+  const double at = gebaeude::body_top_elevation(b, s.document.model);
+  EXPECT_EQ(body_reference_text(b, s.document.model), "Bezug    ·    1. OG");
+  gebaeude::choose_body_reference(b, s.document.model, std::nullopt);
   EXPECT_FALSE(b.level);
   EXPECT_NEAR(b.z, at, 1e-12);
-  EXPECT_EQ(body_reference_text(b, s.model), "Bezug    ·    Projekt-Null");
-  gebaeude::choose_body_reference(b, s.model, 0);
-  EXPECT_NEAR(gebaeude::body_top_elevation(b, s.model), at, 1e-12);
-  EXPECT_EQ(body_reference_text(b, s.model), "Bezug    ·    EG");
-  const std::vector<std::string> labels = reference_choice_labels(s.model);
+  EXPECT_EQ(body_reference_text(b, s.document.model), "Bezug    ·    Projekt-Null");
+  gebaeude::choose_body_reference(b, s.document.model, 0);
+  EXPECT_NEAR(gebaeude::body_top_elevation(b, s.document.model), at, 1e-12);
+  EXPECT_EQ(body_reference_text(b, s.document.model), "Bezug    ·    EG");
+  const std::vector<std::string> labels = reference_choice_labels(s.document.model);
   ASSERT_EQ(labels.size(), 3u) << "the project zero, then each storey";
   EXPECT_EQ(labels[0], "Projekt-Null");
   EXPECT_EQ(labels[1].rfind("EG  ·  ", 0), 0u) << labels[1];
-  EXPECT_EQ(reference_choice_labels(gebaeude::Model{}).size(), 2u) << "one storey entry without a house";
+  EXPECT_EQ(reference_choice_labels(projekt::Book{}).size(), 2u) << "one storey entry without a house";
 }
 
 TEST(BodyDialog, CornersCopyAndRemove) {
   app::EditorState empty;
-  BodyDialog d = new_building_body_state({}, empty);
+  BodyDialog d = new_building_body_state({}, empty.document);
   add_body(d, BodyKind::slab, {}, empty);
   Body& b = d.working.bodies[0];
   previous_corner(d);
@@ -156,7 +156,7 @@ TEST(BodyDialog, CornersCopyAndRemove) {
 
 TEST(BodySketch, OutlinesCutsAndSectionLines) {
   app::EditorState empty;
-  BodyDialog d = new_building_body_state({}, empty);
+  BodyDialog d = new_building_body_state({}, empty.document);
   d.drawing = 1;
   EXPECT_EQ(apply_body_sketch(d), std::string("Bitte eine Platte wählen."));
   add_body(d, BodyKind::slab, {}, empty);
@@ -202,8 +202,8 @@ TEST(BodySketch, OutlinesCutsAndSectionLines) {
 
 TEST(BodyDialog, AdoptedAsOneJournalStep) {
   app::EditorState s = house_editor();
-  std::optional<BodyDialog> d = new_building_body_state(s.items, s);
-  add_body(*d, BodyKind::slab, s.items, s);
+  std::optional<BodyDialog> d = new_building_body_state(s.document.items, s.document);
+  add_body(*d, BodyKind::slab, s.document.items, s);
   d->drawing = 2;
   EXPECT_EQ(adopt_building_bodies(*d, s),
             std::string("Das Zeichenwerkzeug zuerst abschließen oder abbrechen."));
@@ -214,26 +214,26 @@ TEST(BodyDialog, AdoptedAsOneJournalStep) {
   EXPECT_EQ(open_building_body_dialog(d, s, false),
             std::string("Den offenen Baukörperentwurf erst abschließen."));
 
-  const std::size_t steps = s.history.undo.size();
-  s.show_storey_outline = s.fit_pending = s.view3d.show_roof = false;
+  const std::size_t steps = s.document.history.undo.size();
+  s.view.show_storey_outline = s.view.fit_pending = s.view.view3d.show_roof = false;
   ASSERT_EQ(adopt_building_bodies(*d, s), std::nullopt);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
-  EXPECT_EQ(s.model.volumes.bodies.size(), 1u);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.model.volumes.bodies.size(), 1u);
   EXPECT_FALSE(building_body_draft_pending(*d));
-  EXPECT_TRUE(s.show_storey_outline && s.fit_pending);
-  EXPECT_FALSE(s.view3d.show_roof) << "no roof adopted";
+  EXPECT_TRUE(s.view.show_storey_outline && s.view.fit_pending);
+  EXPECT_FALSE(s.view.view3d.show_roof) << "no roof adopted";
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
-  EXPECT_TRUE(s.model.volumes.bodies.empty());
-  BodyDialog roof = new_building_body_state(s.items, s);
-  add_body(roof, BodyKind::roof, s.items, s);
+  EXPECT_TRUE(s.document.model.volumes.bodies.empty());
+  BodyDialog roof = new_building_body_state(s.document.items, s.document);
+  add_body(roof, BodyKind::roof, s.document.items, s);
   ASSERT_EQ(adopt_building_bodies(roof, s), std::nullopt);
-  EXPECT_TRUE(s.view3d.show_roof);
+  EXPECT_TRUE(s.view.view3d.show_roof);
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
 
   // A plan that changed since the window opened.
-  BodyDialog stale = new_building_body_state(s.items, s);
-  add_body(stale, BodyKind::slab, s.items, s);
-  s.items.pop_back();
+  BodyDialog stale = new_building_body_state(s.document.items, s.document);
+  add_body(stale, BodyKind::slab, s.document.items, s);
+  s.document.items.pop_back();
   EXPECT_EQ(adopt_building_bodies(stale, s),
             std::string("Der Plan wurde geändert. Bitte die Vorschau neu öffnen."));
   BodyDialog none;
@@ -249,18 +249,18 @@ TEST(BodyDialog, LandingStairWindowAdoptedOrDiscarded) {
   // Discarding leaves the model without the example.
   EXPECT_FALSE(handle_turn_window_requests(d, s, TurnWindowRequests{.discard = true}, Turn{}));
   EXPECT_FALSE(d);
-  EXPECT_TRUE(s.model.volumes.bodies.empty());
+  EXPECT_TRUE(s.document.model.volumes.bodies.empty());
 
   ASSERT_EQ(open_building_body_dialog(d, s, true), std::nullopt);
   // A close request while the new stair is pending is refused.
   EXPECT_TRUE(handle_turn_window_requests(d, s, TurnWindowRequests{.close = true}, d->turn->edited));
   EXPECT_EQ(d->turn->message, turn_pending_refusal);
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
   const bool open = handle_turn_window_requests(d, s, TurnWindowRequests{.adopt = true}, d->turn->edited);
   if (open) FAIL() << d->turn->message;
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
-  EXPECT_EQ(s.model.volumes.bodies.size(), 2u);
-  EXPECT_EQ(s.model.volumes.turns.size(), 1u);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.model.volumes.bodies.size(), 2u);
+  EXPECT_EQ(s.document.model.volumes.turns.size(), 1u);
 
   // On the stored stair the draft holds the window only once it was changed.
   ASSERT_EQ(open_building_body_dialog(d, s, false), std::nullopt);
@@ -279,9 +279,9 @@ TEST(BodyWindow, DrawnHeadless) {
   plattform::testing::HeadlessWindow gui(
       {1300, 900}, "freier_baukoerper", {1200, 800}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s = house_editor();
-  std::optional<BodyDialog> d = new_building_body_state(s.items, s);
+  std::optional<BodyDialog> d = new_building_body_state(s.document.items, s.document);
   for (int step = 0; step < 3; ++step) {
-    if (step == 1) load_example_bodies(*d, s.model);
+    if (step == 1) load_example_bodies(*d, s.document.model);
     if (step == 2) d->drawing = 2;
     const BodyWindowFlags flags = gui.frame([&] { return show_body_window(*d, s); });
     EXPECT_FALSE(flags.adopt || flags.discard || flags.close || flags.turn_tool);
@@ -298,8 +298,8 @@ TEST(BodyWindow, CornerDraggedInThePreview) {
   plattform::testing::HeadlessWindow gui(
       {1300, 900}, "freier_baukoerper", {1200, 800}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s = house_editor();
-  std::optional<BodyDialog> d = new_building_body_state(s.items, s);
-  load_example_bodies(*d, s.model);
+  std::optional<BodyDialog> d = new_building_body_state(s.document.items, s.document);
+  load_example_bodies(*d, s.document.model);
   auto frame = [&](ImVec2 at, bool down) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = at;

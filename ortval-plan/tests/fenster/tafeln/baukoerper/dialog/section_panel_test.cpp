@@ -19,7 +19,7 @@ TEST(BodySectionPanel, DefaultLine) {
   EXPECT_EQ(empty.first, (Pt{-0.8, 3}));
   EXPECT_EQ(empty.second, (Pt{8.8, 3}));
 
-  const gebaeude::Model none;
+  const projekt::Book none;
   Body slab = new_body(BodyKind::slab, {{0, 0}, {10, 0}, {10, 4}, {0, 4}}, none);
   const gebaeude::Items items{fixtures::wall(1, {-2, 1}, {12, std::nan("")})};
   const auto plain = default_section_line({slab}, items);
@@ -34,7 +34,7 @@ TEST(BodySectionPanel, DefaultLine) {
 }
 
 TEST(BodySectionPanel, SlabPieceFittedIntoThePanel) {
-  const gebaeude::Model none;
+  const projekt::Book none;
   Body slab = new_body(BodyKind::slab, {{0, 0}, {10, 0}, {10, 4}, {0, 4}}, none);
   slab.level.reset();
   slab.z = 3;

@@ -14,7 +14,7 @@ namespace {
 using namespace ortval;
 using namespace ortval::baukoerper;
 
-Body free_slab(const gebaeude::Model& model, double z, double x, const char* label) {
+Body free_slab(const projekt::Book& model, double z, double x, const char* label) {
   Body b = new_body(BodyKind::slab, {{x, 0}, {x + 6, 0}, {x + 6, 6}, {x, 6}}, model);
   b.level.reset();
   b.z = z;
@@ -23,7 +23,7 @@ Body free_slab(const gebaeude::Model& model, double z, double x, const char* lab
 }
 
 TEST(LandingStairDraft, TargetSlabAboveHalfAMetreTheLaterOnATie) {
-  const gebaeude::Model none;
+  const projekt::Book none;
   struct Case {
     std::vector<double> tops;
     int target;  // index of the slab taken, -1: two new slabs
@@ -50,7 +50,7 @@ TEST(LandingStairDraft, TargetSlabAboveHalfAMetreTheLaterOnATie) {
 }
 
 TEST(LandingStairDraft, FreshStartAlwaysAddsTwoSlabs) {
-  const gebaeude::Model none;
+  const projekt::Book none;
   Volumes v;
   v.bodies.push_back(free_slab(none, 3.0, 0, "OG"));
   auto placed = place_turn(v, new_turn(v.bodies[0]));
@@ -75,7 +75,7 @@ TEST(LandingStairDraft, FreshStartAlwaysAddsTwoSlabs) {
 }
 
 TEST(LandingStairDraft, RightmostDrawingX) {
-  const gebaeude::Model none;
+  const projekt::Book none;
   gebaeude::Items items{fixtures::wall(1, {12.3, 0}, {2, 4}), fixtures::wall(2, {std::nan(""), 0}, {1, 1})};
   gebaeude::Item door = fixtures::wall(3, {40, 0}, {41, 0});
   door.kind = gebaeude::Kind::door;

@@ -91,7 +91,7 @@ struct Frames {
 
 TEST(TurnOptions, RowsPerStateInFrames) {
   const auto list = bodies();
-  const gebaeude::Model model;
+  const projekt::Book model;
   Turn t;
   t.host = "b2";
   t.count = 18;

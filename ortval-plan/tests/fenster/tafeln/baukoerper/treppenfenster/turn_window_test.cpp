@@ -22,7 +22,7 @@ using namespace ortval;
 using namespace ortval::baukoerper;
 namespace json = grundlage::json;
 
-Volumes upper_slab(const gebaeude::Model& model) {
+Volumes upper_slab(const projekt::Book& model) {
   Volumes v;
   Body up = new_body(BodyKind::slab, {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, model);
   up.level.reset();
@@ -33,7 +33,7 @@ Volumes upper_slab(const gebaeude::Model& model) {
 }
 
 TEST(OpenTurnWindow, StoredNewOrTheExampleBetweenTwoSlabs) {
-  const gebaeude::Model none;
+  const projekt::Book none;
   // A free slab above 0.5 m gets a new stair.
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
@@ -55,7 +55,7 @@ TEST(OpenTurnWindow, StoredNewOrTheExampleBetweenTwoSlabs) {
     double x0;
   };
   for (const Case c : {Case{0, -3, 0}, Case{1, 12.4, 12.4}, Case{2, 2, 10}}) {
-    gebaeude::Model model;
+    projekt::Book model;
     gebaeude::Items items;
     if (c.storeys) {
       auto f = fixtures::house_of(c.storeys, 0);
@@ -88,7 +88,7 @@ TEST(OpenTurnWindow, StoredNewOrTheExampleBetweenTwoSlabs) {
 }
 
 TEST(TurnVariants, FromTheEditedStairOrFromMeasures) {
-  const gebaeude::Model none;
+  const projekt::Book none;
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
   w.edited.form = TurnForm::L;
@@ -122,7 +122,7 @@ TEST(TurnVariants, FromTheEditedStairOrFromMeasures) {
 }
 
 TEST(TurnFrame, StatusLineRemovalAndPending) {
-  const gebaeude::Model none;
+  const projekt::Book none;
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
   const TurnFrame f = derive_turn_frame(w, v, none);
@@ -154,7 +154,7 @@ TEST(TurnFrame, StatusLineRemovalAndPending) {
 }
 
 TEST(StairVariantOrder, ContextRequestAndStrictAnswer) {
-  Turn t = new_turn(upper_slab(gebaeude::Model{}).bodies[0]);
+  Turn t = new_turn(upper_slab(projekt::Book{}).bodies[0]);
   const std::string long_order(700, 'x');
   const json::Value context = stair_variant_context(t, 3.06, "  " + long_order + "  ");
   const std::string text = json::write(context);
@@ -204,7 +204,7 @@ TEST(StairVariantOrder, AnswerOnTheStandInAndHandEditWins) {
   const std::string answer =
       R"({"form":"U","steigungen":19,"auftritt_mm":270,"breite_mm":1000,"freiraum_mm":2100,"podest_mm":1100})";
   standin.answer({answer, answer});
-  const gebaeude::Model none;
+  const projekt::Book none;
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
   w.snapshot = w.edited;
@@ -238,7 +238,7 @@ TEST(StairVariantOrder, AnswerOnTheStandInAndHandEditWins) {
 
 // "Agent fragen": offered only with an order text, a built body and no removal; refused while busy.
 TEST(StairVariantOrder, StartOnlyWhenOfferedAndIdle) {
-  const gebaeude::Model none;
+  const projekt::Book none;
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
   const TurnFrame f = derive_turn_frame(w, v, none);
@@ -262,7 +262,7 @@ TEST(StairVariantOrder, StartOnlyWhenOfferedAndIdle) {
 TEST(TurnWindowBody, PlanViewCellStoresThePickedPivotOrShowsTheError) {
   plattform::testing::HeadlessWindow gui(
       {900, 700}, "Vorschau", {800, 600}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
-  const gebaeude::Model none;
+  const projekt::Book none;
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
   TurnFrame f = derive_turn_frame(w, v, none);
@@ -291,7 +291,7 @@ TEST(TurnWindowBody, PlanViewCellStoresThePickedPivotOrShowsTheError) {
 TEST(TurnWindowBody, DrawnHeadlessWithItsRequests) {
   plattform::testing::HeadlessWindow gui(
       {1300, 900}, "Podesttreppe", {1170, 900}, ImGuiWindowFlags_NoDecoration);
-  const gebaeude::Model none;
+  const projekt::Book none;
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
   ASSERT_EQ(make_turn_variants(w, std::nullopt), std::nullopt);

@@ -45,9 +45,9 @@ struct Handover : ::testing::Test {
                         "B",
                         0,
                         {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
-    auto package = planbuch::export_revision_package(state.items, state.model, book);
+    auto package = planbuch::export_revision_package(state.document.items, state.document.model, book);
     ASSERT_TRUE(package) << package.error().text;
-    state.model.sheets = package->sheets;
+    state.document.model.sheets = package->sheets;
     fs::create_directories(issue);
     for (const auto& file : package->files) put(issue / file.name, file.bytes);
     put(issue / "Notiz.txt", "bleibt im Büro");
@@ -56,45 +56,46 @@ struct Handover : ::testing::Test {
 };
 
 TEST_F(Handover, IssueFolderToPackageFolderAndRegisteredDelivery) {
-  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
+  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.document.items, state.document.model));
   ASSERT_TRUE(dialog.package);
   EXPECT_EQ(dialog.tab, tab_package);
 
   auto folder = save_site_package(state, dialog, dir.string());
   ASSERT_TRUE(folder) << folder.error().text;
-  EXPECT_EQ(fs::path(*folder).filename(), "Baustelle-" + ausgabe::plan_base_name(state.model.meta) + "-01");
+  EXPECT_EQ(fs::path(*folder).filename(),
+            "Baustelle-" + ausgabe::plan_base_name(state.document.model.meta) + "-01");
   for (const auto& file : dialog.package->files) {
     std::ifstream in(fs::path(*folder) / file.name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), file.bytes) << file.name;
   }
   EXPECT_FALSE(fs::exists(fs::path(*folder) / "Notiz.txt"));
   EXPECT_FALSE(fs::exists(fs::path(*folder) / "Projekt.ortval.json"));
-  ASSERT_EQ(state.model.field.deliveries.size(), 1u);
-  EXPECT_EQ(state.model.field.deliveries[0], dialog.package->index);
+  ASSERT_EQ(state.document.model.field.deliveries.size(), 1u);
+  EXPECT_EQ(state.document.model.field.deliveries[0], dialog.package->index);
 
   // Handing over the same package again keeps one delivery and takes the next free folder name.
   auto again = save_site_package(state, dialog, dir.string());
   ASSERT_TRUE(again) << again.error().text;
   EXPECT_NE(*again, *folder);
-  EXPECT_EQ(state.model.field.deliveries.size(), 1u);
+  EXPECT_EQ(state.document.model.field.deliveries.size(), 1u);
 
   journal::undo_redo_command(state, false);
   journal::undo_redo_command(state, false);
-  EXPECT_TRUE(state.model.field.deliveries.empty());
+  EXPECT_TRUE(state.document.model.field.deliveries.empty());
 }
 
 TEST_F(Handover, RefusalsLeaveEditorAndDialogAsTheyWere) {
   EXPECT_EQ(save_site_package(state, dialog, dir.string()).error().text,
             "Zuerst die Planbuchausgabe prüfen.");
   // A package made before the planning moved on is not written.
-  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
-  state.items[0].b.x += 0.5;
+  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.document.items, state.document.model));
+  state.document.items[0].b.x += 0.5;
   auto folder = save_site_package(state, dialog, (dir / "aus").string());
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().text, "Planung seit Ausgabe geändert. Entwurf neu prüfen.");
   EXPECT_FALSE(fs::exists(dir / "aus"));
-  EXPECT_TRUE(state.model.field.deliveries.empty());
-  state.items[0].b.x -= 0.5;
+  EXPECT_TRUE(state.document.model.field.deliveries.empty());
+  state.document.items[0].b.x -= 0.5;
 
   // A tampered or broken issue folder is refused by name and keeps the package the dialog held.
   const auto held = dialog.package->index;
@@ -103,20 +104,21 @@ TEST_F(Handover, RefusalsLeaveEditorAndDialogAsTheyWere) {
   in.close();
   changes.back() = changes.back() == 'x' ? 'y' : 'x';
   put(issue / "Aenderungen.txt", changes);
-  auto prepared = prepare_site_handover(dialog, issue.string(), state.items, state.model);
+  auto prepared = prepare_site_handover(dialog, issue.string(), state.document.items, state.document.model);
   ASSERT_FALSE(prepared);
   EXPECT_EQ(prepared.error().text, "Aenderungen.txt stimmt nicht mit dem freigegebenen Stand überein.");
   fs::remove(issue / "Manifest.json");
-  prepared = prepare_site_handover(dialog, issue.string(), state.items, state.model);
+  prepared = prepare_site_handover(dialog, issue.string(), state.document.items, state.document.model);
   ASSERT_FALSE(prepared);
   EXPECT_EQ(prepared.error().text, "Manifest.json fehlt oder ist nicht lesbar.");
   EXPECT_EQ(dialog.package->index, held);
-  EXPECT_FALSE(prepare_site_handover(dialog, (dir / "fehlt").string(), state.items, state.model));
+  EXPECT_FALSE(
+      prepare_site_handover(dialog, (dir / "fehlt").string(), state.document.items, state.document.model));
 
   // Without an issue in the plan book nothing is read.
-  gebaeude::Model no_issue = gebaeude::clone_model(state.model);
+  projekt::Book no_issue = gebaeude::clone_model(state.document.model);
   no_issue.sheets.log.clear();
-  prepared = prepare_site_handover(dialog, issue.string(), state.items, no_issue);
+  prepared = prepare_site_handover(dialog, issue.string(), state.document.items, no_issue);
   ASSERT_FALSE(prepared);
   EXPECT_EQ(prepared.error().text, "Bitte zuerst im Planbuch eine Ausgabe sichern.");
   EXPECT_EQ(dialog.package->index, held);
@@ -136,7 +138,7 @@ TEST_F(Handover, IssueFolderReadsOnlyTheFilesTheManifestNames) {
     fs::resize_file(issue / ("Gross-" + std::to_string(k) + ".bin"), 96u << 20);  // sparse
   }
   const long before = peak_rss_kib();
-  auto files = check_latest_issue_folder(state.model, issue.string());
+  auto files = check_latest_issue_folder(state.document.model, issue.string());
   ASSERT_TRUE(files) << files.error().text;
   EXPECT_LT(peak_rss_kib() - before, 200 * 1024);
   std::vector<std::string> names;
@@ -145,33 +147,33 @@ TEST_F(Handover, IssueFolderReadsOnlyTheFilesTheManifestNames) {
       names,
       (std::vector<std::string>{
           "Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt", "Inter-Lizenz.txt", "Manifest.json"}));
-  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
+  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.document.items, state.document.model));
 
   fs::remove(issue / "Inter-Lizenz.txt");
   fs::create_directory(issue / "Inter-Lizenz.txt");
-  auto refused = check_latest_issue_folder(state.model, issue.string());
+  auto refused = check_latest_issue_folder(state.document.model, issue.string());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Inter-Lizenz.txt hat einen unerwarteten Typ oder Umfang.");
 }
 
 // A project whose register would make its file larger than the store takes back is not handed over.
 TEST_F(Handover, ProjectAboveSixtyFourMebibytesWithItsRegisterIsNotHandedOver) {
-  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
-  const auto before = state.history.undo.size();
+  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.document.items, state.document.model));
+  const auto before = state.document.history.undo.size();
   detail::Note note;  // kept beside the plan, outside what the issue's digest covers
   note.index = 1;
   note.reason.assign(67108864, 'x');
-  state.model.history.push_back(std::move(note));
+  state.document.model.history.push_back(std::move(note));
   auto folder = save_site_package(state, dialog, (dir / "gross").string());
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().text, "Projekt mit Übergaberegister größer als 64 MiB.");
   EXPECT_FALSE(fs::exists(dir / "gross"));
-  EXPECT_TRUE(state.model.field.deliveries.empty());
-  EXPECT_EQ(state.history.undo.size(), before);
+  EXPECT_TRUE(state.document.model.field.deliveries.empty());
+  EXPECT_EQ(state.document.history.undo.size(), before);
 }
 
 TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
-  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
+  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.document.items, state.document.model));
   ASSERT_TRUE(save_site_package(state, dialog, dir.string()));
   const Reply reply = baustelle::sample_site_reply(dialog.package->index);
   const fs::path file = dir / "Rueckmeldung-01-DEMO.json";
@@ -180,58 +182,59 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
   Reply foreign = reply;
   foreign.package = std::string(64, '0');
   put(file, grundlage::json::write_pretty(foreign).value());
-  auto read = read_site_reply(dialog, file.string(), state.model);
+  auto read = read_site_reply(dialog, file.string(), state.document.model);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().text, "Rückmeldung gehört nicht zu dieser Projektfassung.");
   put(file, std::string(65537, ' '));
-  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.document.model).error().text,
             "Rückmeldung größer als 64 KiB.");
   put(file, std::string(1 << 20, ' '));
-  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.document.model).error().text,
             "Datei zu groß oder kein reguläres Dokument.");
-  EXPECT_EQ(read_site_reply(dialog, dir.string(), state.model).error().text,
+  EXPECT_EQ(read_site_reply(dialog, dir.string(), state.document.model).error().text,
             "Datei zu groß oder kein reguläres Dokument.");
   put(file, grundlage::json::write_pretty(reply).value());
-  EXPECT_EQ(read_site_reply(dialog, file.string(), gebaeude::Model{}).error().text,
+  EXPECT_EQ(read_site_reply(dialog, file.string(), projekt::Book{}).error().text,
             "Die Rückmeldung gehört zu einem anderen Projekt.");
   EXPECT_FALSE(dialog.incoming);
   EXPECT_EQ(record_site_reply(state, dialog, false).error().text, "Keine Rückmeldung gewählt.");
 
   // The planning moves on: the reply waits, and is recorded only for the earlier drawing.
-  ASSERT_TRUE(read_site_reply(dialog, file.string(), state.model));
+  ASSERT_TRUE(read_site_reply(dialog, file.string(), state.document.model));
   EXPECT_EQ(dialog.status, "Kennungen geprüft. Inhalt vor der Übernahme fachlich prüfen.");
   EXPECT_EQ(dialog.tab, tab_incoming);
   // While it waits on the shown intake tab another reply is not read over it; from another tab it is.
-  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text, "Eingang zuerst abschließen.");
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.document.model).error().text,
+            "Eingang zuerst abschließen.");
   dialog.tab = tab_package;
-  ASSERT_TRUE(read_site_reply(dialog, file.string(), state.model));
+  ASSERT_TRUE(read_site_reply(dialog, file.string(), state.document.model));
   EXPECT_EQ(dialog.tab, tab_incoming);
   EXPECT_EQ(site_tab_captions(dialog, 0)[1], "Eingang  ·  1");
-  state.items[0].b.x += 0.5;
+  state.document.items[0].b.x += 0.5;
   auto recorded = record_site_reply(state, dialog, false);
   ASSERT_FALSE(recorded);
   EXPECT_EQ(recorded.error().text, "Zeichnung veraltet. Historische Zuordnung ausdrücklich bestätigen.");
-  EXPECT_TRUE(state.model.field.replies.empty());
+  EXPECT_TRUE(state.document.model.field.replies.empty());
   ASSERT_TRUE(record_site_reply(state, dialog, true));
   EXPECT_EQ(dialog.status,
             "Eintrag im Journal übernommen. Plan und BCF-Status unverändert. Projekt speichern.");
-  ASSERT_EQ(state.model.field.replies.size(), 1u);
-  EXPECT_EQ(state.model.field.replies[0], reply);
+  ASSERT_EQ(state.document.model.field.replies.size(), 1u);
+  EXPECT_EQ(state.document.model.field.replies[0], reply);
   EXPECT_FALSE(dialog.incoming);
   EXPECT_EQ(dialog.tab, tab_journal);
   EXPECT_EQ(dialog.journal, 0u);
   EXPECT_FALSE(record_site_reply(state, dialog, true));  // nothing waits any more
 
   // The same file read again is a reply already recorded; with other content under its id it is refused.
-  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.document.model).error().text,
             "Diese Rückmeldung ist bereits erfasst.");
   EXPECT_FALSE(dialog.incoming);
   Reply changed = reply;
   changed.text += " (geändert)";
   put(file, grundlage::json::write_pretty(changed).value());
-  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.document.model).error().text,
             "Kennung bereits mit anderem Inhalt erfasst. Kein Eintrag überschrieben.");
-  EXPECT_EQ(state.model.field.replies[0], reply);
+  EXPECT_EQ(state.document.model.field.replies[0], reply);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(SiteRows, FileSizesInWholeKibAndJobBytes) {
 }
 
 TEST(SiteIdentityList, KeysWithoutItemsFirstThenByNumber) {
-  gebaeude::Model model;
+  projekt::Book model;
   const gebaeude::Items items{fixtures::wall(10, {0, 0}, {1, 0}), fixtures::wall(2, {0, 1}, {1, 1})};
   const auto entries = element_identity_entries(items, model);
   std::vector<std::string> slots;
@@ -89,7 +89,7 @@ TEST(SiteIdentityList, KeysWithoutItemsFirstThenByNumber) {
 
 TEST(SiteIdentityWindow, DrawnWhileItsFlagIsSetAndSchliessenClearsIt) {
   plattform::testing::HeadlessWindow w{ImVec2(1200, 900)};
-  gebaeude::Model model;
+  projekt::Book model;
   const gebaeude::Items items{fixtures::wall(3, {0, 0}, {1, 0})};
   bool open = false;
   const auto body = [&] { show_object_identifiers_window(model, items, open, 1200, 900); };

@@ -186,48 +186,48 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
 
   // Adoption stores the originals beside the project file on the worker, then takes the series and their
   // capture state into the project as one journal step, undone and redone.
-  ASSERT_TRUE(state->model.images.empty());
+  ASSERT_TRUE(state->document.model.images.empty());
   request_series_job(w, adopt_evidence_job(*state, w));
   frames_until_done(gui, w, *state);
   EXPECT_EQ(w.series_notice, "Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
-  state->last_project_path = folder + "/Haus.oplan";
+  state->session.last_project_path = folder + "/Haus.oplan";
   request_series_job(w, adopt_evidence_job(*state, w));
   EXPECT_EQ(w.work->label, "Belege übernehmen");
   frames_until_done(gui, w, *state);  // the frame after the outcome adopts it
   EXPECT_FALSE(w.prepared);
   EXPECT_FALSE(w.open) << w.series_notice;
-  ASSERT_EQ(state->model.images.size(), 1u);
-  EXPECT_EQ(*state->model.images[0], w.open_series->selection);
-  ASSERT_EQ(state->model.media.size(), 1u);
-  EXPECT_EQ(state->model.media[0]->data.captures.size(), 4u);
-  EXPECT_EQ(state->status_notice->text,
+  ASSERT_EQ(state->document.model.images.size(), 1u);
+  EXPECT_EQ(*state->document.model.images[0], w.open_series->selection);
+  ASSERT_EQ(state->document.model.media.size(), 1u);
+  EXPECT_EQ(state->document.model.media[0]->data.captures.size(), 4u);
+  EXPECT_EQ(state->project_view.status_notice->text,
             "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.");
   ortval::journal::step_journal(*state, false);
-  EXPECT_TRUE(state->model.images.empty());
-  EXPECT_TRUE(state->model.media.empty());
+  EXPECT_TRUE(state->document.model.images.empty());
+  EXPECT_TRUE(state->document.model.media.empty());
   ortval::journal::step_journal(*state, true);
-  EXPECT_EQ(state->model.images.size(), 1u);
+  EXPECT_EQ(state->document.model.images.size(), 1u);
 
   // An import prepared for other capture states is stale; a fresh one on the same series adds nothing.
   const Selection& series = w.open_series->selection;
   auto store = [&](const ortval::aufnahme::Media& media) {
     return PreparedImport{
-        state->last_project_path,
+        state->session.last_project_path,
         store_local_selection(
-            *state->last_project_path, media, w.open_series->originals, "Bildfolge", nullptr)
+            *state->session.last_project_path, media, w.open_series->originals, "Bildfolge", nullptr)
             .value()};
   };
-  EXPECT_EQ(adopt_series(*state, state->model.images, series, store({})).error().text,
+  EXPECT_EQ(adopt_series(*state, state->document.model.images, series, store({})).error().text,
             "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
-  const PreparedImport again = store(state->model.media);
+  const PreparedImport again = store(state->document.model.media);
   EXPECT_EQ(adopt_series(*state, {}, series, again).error().text,
             "Bildserien haben sich geändert. Erneut öffnen.");
-  EXPECT_EQ(adopt_series(*state, state->model.images, series, again).error().text,
+  EXPECT_EQ(adopt_series(*state, state->document.model.images, series, again).error().text,
             "Die Bildfolge ist bereits gespeichert.");
 
   // Reopened from "Gespeichert": the originals come from the depot and the series opens unchanged.
   SeriesWindow reopened = open_series_window(*state);
-  EXPECT_EQ(saved_series_line(0, *reopened.saved_series[0], state->model.media),
+  EXPECT_EQ(saved_series_line(0, *reopened.saved_series[0], state->document.model.media),
             "1 · view00.jpg · 4 Bilder · " +
                 std::to_string(series.links[0].pair.inliers.size() + series.links[1].pair.inliers.size() +
                                series.links[2].pair.inliers.size()) +

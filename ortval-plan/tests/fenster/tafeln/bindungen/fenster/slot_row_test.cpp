@@ -59,7 +59,7 @@ struct Frames {
 TEST(BindingSlotRow, CaptionArmsAndListAssigns) {
   Frames f;
   const Items working{fixtures::wall(1, {0, 0}, {10, 0}), fixtures::wall(2, {0, 3}, {10, 3})};
-  const gebaeude::Model model;
+  const projekt::Book model;
   BindingsWindow w;
   w.pending.mode = BindingMode::fixed;
   w.pending.b_item = 2;

@@ -19,14 +19,14 @@ using namespace ortval::bindungen;
 
 app::EditorState installed(Items items) {
   app::EditorState s;
-  app::install_project(s, std::move(items), gebaeude::Model{}, "Test");
+  app::install_project(s, std::move(items), projekt::Book{}, "Test");
   return s;
 }
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1100, 800), "Maßbindungen", ImVec2(1000, 700), 0};
   void operator()(BindingsWindow& w, const app::EditorState& s) {
-    headless.frame([&] { show_bindings_window(w, s.items, s.model); });
+    headless.frame([&] { show_bindings_window(w, s.document.items, s.document.model); });
   }
 };
 
@@ -35,58 +35,61 @@ TEST(BindingsWindow, CreateChainRemoveWithUndo) {
   app::EditorState s = installed({fixtures::wall(1, {0, 0}, {10, 0}),
                                   fixtures::wall(2, {0, 3}, {10, 3}),
                                   fixtures::wall(3, {0, 5}, {10, 5})});
-  BindingsWindow w = open_bindings_window(s.items, s.model);
+  BindingsWindow w = open_bindings_window(s.document.items, s.document.model);
   frame(w, s);
-  pick_item_for_binding(w.pending, w.next, s.items[0], s.items, s.model);
-  pick_item_for_binding(w.pending, w.next, s.items[1], s.items, s.model);
+  pick_item_for_binding(w.pending, w.next, s.document.items[0], s.document.items, s.document.model);
+  pick_item_for_binding(w.pending, w.next, s.document.items[1], s.document.items, s.document.model);
   w.pending.mode = BindingMode::fixed;
   w.pending.target = 3200;
   frame(w, s);
   ASSERT_TRUE(w.cache.preview) << w.cache.preview.error().text;
   EXPECT_EQ(change_summary(*w.cache.preview), "Geändert   W-02");
   ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
-  EXPECT_EQ(s.model.constraints.size(), 1u);
-  EXPECT_NEAR(s.items[1].a.y, 3.2, 1e-9);
-  EXPECT_EQ(s.history.undo.size(), 1u);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Maßbindungen aktualisiert. Strg+Z nimmt den Schritt zurück.");
+  EXPECT_EQ(s.document.model.constraints.size(), 1u);
+  EXPECT_NEAR(s.document.items[1].a.y, 3.2, 1e-9);
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Maßbindungen aktualisiert. Strg+Z nimmt den Schritt zurück.");
 
   // The plan moved under the open window: refused.
   EXPECT_FALSE(accept_bindings_window(w, s));
   EXPECT_EQ(w.status, "Plan inzwischen geändert. Maßbindungen neu öffnen.");
 
   // Chained from B to wall 3, then the first binding removed.
-  w = open_bindings_window(s.items, s.model);
-  ASSERT_EQ(active_storey_bindings(s.items, s.model).size(), 1u);
-  w.pending = continue_chain_from_b(pending_from_link(s.model.constraints[0], s.items), s.items, s.model);
+  w = open_bindings_window(s.document.items, s.document.model);
+  ASSERT_EQ(active_storey_bindings(s.document.items, s.document.model).size(), 1u);
+  w.pending = continue_chain_from_b(pending_from_link(s.document.model.constraints[0], s.document.items),
+                                    s.document.items,
+                                    s.document.model);
   w.next = NextPick::b;
-  pick_item_for_binding(w.pending, w.next, s.items[2], s.items, s.model);
+  pick_item_for_binding(w.pending, w.next, s.document.items[2], s.document.items, s.document.model);
   frame(w, s);
   ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
-  ASSERT_EQ(s.model.constraints.size(), 2u);
-  EXPECT_EQ(s.model.constraints[1].after, std::optional<std::uint32_t>{1});
+  ASSERT_EQ(s.document.model.constraints.size(), 2u);
+  EXPECT_EQ(s.document.model.constraints[1].after, std::optional<std::uint32_t>{1});
 
-  w = open_bindings_window(s.items, s.model);
-  w.pending = pending_from_link(s.model.constraints[1], s.items);
+  w = open_bindings_window(s.document.items, s.document.model);
+  w.pending = pending_from_link(s.document.model.constraints[1], s.document.items);
   w.pending.remove = true;
   frame(w, s);
   ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
-  EXPECT_EQ(s.model.constraints.size(), 1u);
-  EXPECT_EQ(s.status_notice->text, "Bindung und zugehöriges Maß entfernt.");
-  w = open_bindings_window(s.items, s.model);
+  EXPECT_EQ(s.document.model.constraints.size(), 1u);
+  EXPECT_EQ(s.project_view.status_notice->text, "Bindung und zugehöriges Maß entfernt.");
+  w = open_bindings_window(s.document.items, s.document.model);
   EXPECT_FALSE(accept_bindings_window(w, s));
   EXPECT_EQ(w.status, "Zwei Bezüge im Plan wählen.") << "an empty pending binding picks nothing";
 
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.model.constraints.size(), 2u);
+  EXPECT_EQ(s.document.model.constraints.size(), 2u);
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.model.constraints.size(), 1u);
+  EXPECT_EQ(s.document.model.constraints.size(), 1u);
 }
 
 TEST(BindingsWindow, EmptyPlanShortcutAndSummaries) {
   Frames frame;
   app::EditorState empty = installed({});
-  BindingsWindow w = open_bindings_window(empty.items, empty.model);
+  BindingsWindow w = open_bindings_window(empty.document.items, empty.document.model);
   frame(w, empty);
   frame(w, empty);  // the side panel still draws; nothing to pick
   EXPECT_EQ(w.pending, PendingBinding{});
@@ -97,12 +100,12 @@ TEST(BindingsWindow, EmptyPlanShortcutAndSummaries) {
   off[1].a.y = 4.76;
   EXPECT_FALSE(sample_shortcut_offered(off));
   app::EditorState s = installed(sample);
-  w = open_bindings_window(s.items, s.model);
-  take_sample_shortcut(w, s.model);
+  w = open_bindings_window(s.document.items, s.document.model);
+  take_sample_shortcut(w, s.document.model);
   EXPECT_EQ(w.next, NextPick::b);
   EXPECT_EQ(w.pending.offset, -2000.0);
   ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
-  take_sample_shortcut(w, s.model);
+  take_sample_shortcut(w, s.document.model);
   EXPECT_TRUE(w.pending.editing) << "the stored sample binding is edited the second time";
 
   BindingPreview p;
@@ -143,7 +146,7 @@ TEST(BindingsWindow, HeaderActions) {
     PendingBinding pending;
     NextPick next = NextPick::a;
     fixtures::ClickFrames frames(
-        [&] { draw_bindings_header_actions(close, c.working, pending, next, gebaeude::Model{}); });
+        [&] { draw_bindings_header_actions(close, c.working, pending, next, projekt::Book{}); });
     frames.frame();
     EXPECT_EQ(frames.last_item() == frames.id("Flur  1,50 → 1,60 m"), c.shortcut_shown);
     frames.click(c.clicked);

@@ -77,38 +77,39 @@ TEST(BindingOpening, ProposalFromSelectionAndPlan) {
 
 TEST(BindingOpening, SampleHouseExampleAndMeasuredTarget) {
   app::EditorState s;
+  std::optional<std::shared_ptr<bindungen::BindingsWindow>> window;  // the shell's slot
   ASSERT_TRUE(app::load_example_house(s));
-  ASSERT_TRUE(kontrolle::has_binding_example(s.items));
+  ASSERT_TRUE(kontrolle::has_binding_example(s.document.items));
 
   for (std::optional<std::uint32_t> selected :
        {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{18}}) {
-    s.dialogs.bindings_window.reset();
+    window.reset();
     studio::select_plan_element(s, selected);
-    kontrolle::open_dimension_bindings(s);
-    ASSERT_TRUE(s.dialogs.bindings_window && *s.dialogs.bindings_window);
-    const PendingBinding& p = (*s.dialogs.bindings_window)->pending;
+    kontrolle::open_dimension_bindings(s, window);
+    ASSERT_TRUE(window && *window);
+    const PendingBinding& p = (*window)->pending;
     EXPECT_EQ(p.a_item, 7u);
     EXPECT_EQ(p.b_item, 8u);
     EXPECT_EQ(p.mode, bindungen::BindingMode::fixed);
     EXPECT_EQ(p.offset, -2000);
-    auto m = bindungen::measure_pending_binding(p, s.items, s.model);
+    auto m = bindungen::measure_pending_binding(p, s.document.items, s.document.model);
     ASSERT_TRUE(m);
     EXPECT_NEAR(p.target, std::abs(m->d) * 1000.0, 1e-9);  // measured, not the example's 1600
     EXPECT_NE(p.target, 1600);
-    EXPECT_TRUE(s.dialogs.bindings_open);
+    EXPECT_TRUE(s.project_view.dialogs.bindings_open);
   }
 
   // Another selected element: derived from the selection.
-  s.dialogs.bindings_window.reset();
+  window.reset();
   studio::select_plan_element(s, 19);
-  kontrolle::open_dimension_bindings(s);
-  ASSERT_TRUE(s.dialogs.bindings_window && *s.dialogs.bindings_window);
-  const PendingBinding& derived = (*s.dialogs.bindings_window)->pending;
+  kontrolle::open_dimension_bindings(s, window);
+  ASSERT_TRUE(window && *window);
+  const PendingBinding& derived = (*window)->pending;
   EXPECT_EQ(derived.mode, bindungen::BindingMode::read);
   EXPECT_NE(derived.offset, -2000);
 
   // A moved wall 7 is no longer the example.
-  app::Items moved = s.items;
+  app::Items moved = s.document.items;
   for (app::Item& i : moved)
     if (i.id == 7) i.a.x += 1e-6;
   EXPECT_FALSE(kontrolle::has_binding_example(moved));
@@ -117,22 +118,25 @@ TEST(BindingOpening, SampleHouseExampleAndMeasuredTarget) {
 
 TEST(BindingOpening, SelectedDimensionLoadsItsBindingAndBusyEditorRefuses) {
   app::EditorState s;
+  std::optional<std::shared_ptr<bindungen::BindingsWindow>> window;  // the shell's slot
   app::install_project(
-      s, {fixtures::wall(1, {0, 0}, {10, 0}), fixtures::wall(2, {0, 3}, {10, 3})}, gebaeude::Model{}, "Test");
+      s, {fixtures::wall(1, {0, 0}, {10, 0}), fixtures::wall(2, {0, 3}, {10, 3})}, projekt::Book{}, "Test");
   // Store a binding through the window, as a user would.
-  auto w = bindungen::open_bindings_window(s.items, s.model);
-  bindungen::pick_item_for_binding(w.pending, w.next, s.items[0], s.items, s.model);
-  bindungen::pick_item_for_binding(w.pending, w.next, s.items[1], s.items, s.model);
+  auto w = bindungen::open_bindings_window(s.document.items, s.document.model);
+  bindungen::pick_item_for_binding(
+      w.pending, w.next, s.document.items[0], s.document.items, s.document.model);
+  bindungen::pick_item_for_binding(
+      w.pending, w.next, s.document.items[1], s.document.items, s.document.model);
   w.pending.mode = bindungen::BindingMode::fixed;
   w.pending.target = 3200;
   ASSERT_TRUE(bindungen::accept_bindings_window(w, s)) << w.status;
-  ASSERT_EQ(s.model.constraints.size(), 1u);
-  const bindungen::Link link = s.model.constraints[0];
+  ASSERT_EQ(s.document.model.constraints.size(), 1u);
+  const bindungen::Link link = s.document.model.constraints[0];
 
   studio::select_plan_element(s, link.dim);
-  kontrolle::open_dimension_bindings(s);
-  ASSERT_TRUE(s.dialogs.bindings_window && *s.dialogs.bindings_window);
-  const PendingBinding& p = (*s.dialogs.bindings_window)->pending;
+  kontrolle::open_dimension_bindings(s, window);
+  ASSERT_TRUE(window && *window);
+  const PendingBinding& p = (*window)->pending;
   EXPECT_TRUE(p.editing);
   EXPECT_EQ(p.number, link.no);
   EXPECT_EQ(p.a_item, 1u);
@@ -140,13 +144,13 @@ TEST(BindingOpening, SelectedDimensionLoadsItsBindingAndBusyEditorRefuses) {
   EXPECT_NEAR(p.target, 3200, 1e-6);
 
   // An open proposal: refused with the notice, no window.
-  s.dialogs.bindings_window.reset();
-  s.open_proposal = app::PlanProposal{};
-  kontrolle::open_dimension_bindings(s);
-  EXPECT_FALSE(s.dialogs.bindings_window && *s.dialogs.bindings_window);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Zuerst die laufende Bearbeitung abschließen.");
-  EXPECT_EQ(s.status_notice->kind, 1);
+  window.reset();
+  s.project_view.open_proposal = app::PlanProposal{};
+  kontrolle::open_dimension_bindings(s, window);
+  EXPECT_FALSE(window && *window);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Zuerst die laufende Bearbeitung abschließen.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
 }
 
 }  // namespace

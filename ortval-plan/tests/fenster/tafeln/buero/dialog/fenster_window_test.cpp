@@ -192,7 +192,7 @@ TEST(OfficePreview, TargetsCheckedAgainstTheDrawing) {
       {"no windows", &none, 0, 900, 1, 0, false, {"Brüstung ab Fertigboden", unknown, {}}},
   };
   for (const Case& c : cases) {
-    gebaeude::Model model;
+    projekt::Book model;
     model.office.unit = c.unit;
     ausgabe::Meta meta;
     meta.door_mm = c.door_mm;
@@ -205,8 +205,8 @@ TEST(OfficePreview, TargetsCheckedAgainstTheDrawing) {
 
   // The preview draws both checks of the edited values in the form and in the confirm view.
   auto editor = std::make_unique<app::EditorState>();
-  editor->items = plan;
-  editor->model = gebaeude::Model{};
+  editor->document.items = plan;
+  editor->document.model = projekt::Book{};
   Frames f;
   f.editor = editor.get();
   OfficeDialogState d = fresh();

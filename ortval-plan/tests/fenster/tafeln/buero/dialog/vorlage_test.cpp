@@ -45,18 +45,18 @@ TEST_F(Project, ApplyOnlyFromTheConfirmViewAndOnlyOnTheBase) {
 
   // Only the office changed: no Meta change is recorded.
   EXPECT_EQ(apply(d), "ok");
-  EXPECT_EQ(s.model.office.country, "IT");
-  EXPECT_TRUE(s.model.releases.empty());
+  EXPECT_EQ(s.document.model.office.country, "IT");
+  EXPECT_TRUE(s.document.model.releases.empty());
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.model.office.country, "");
+  EXPECT_EQ(s.document.model.office.country, "");
 
   // The project's Meta changed since the window opened (an output command, say).
   OfficeDialogState stale = open_office_dialog(s, true);
   stale.meta.scale = 100;
   stale.confirming = true;
-  s.model.meta.revision = "B";
+  s.document.model.meta.revision = "B";
   EXPECT_EQ(apply(stale), "Der Planstand hat sich geändert. Vorlage neu öffnen.");
-  EXPECT_EQ(s.model.meta.scale, 50u);
+  EXPECT_EQ(s.document.model.meta.scale, 50u);
 
   OfficeDialogState bad = open_office_dialog(s, false);
   bad.confirming = true;
@@ -65,7 +65,7 @@ TEST_F(Project, ApplyOnlyFromTheConfirmViewAndOnlyOnTheBase) {
   bad.meta.author = "AB";
   bad.office.references[1].start = "2026-13-01";
   EXPECT_EQ(apply(bad), "Datum als JJJJ-MM-TT / Data AAAA-MM-GG.");
-  EXPECT_EQ(s.model.meta.author, "ORTVAL");
+  EXPECT_EQ(s.document.model.meta.author, "ORTVAL");
 }
 
 TEST_F(Project, MetaChangesAreRecordedAndCappedAtAHundred) {
@@ -75,14 +75,14 @@ TEST_F(Project, MetaChangesAreRecordedAndCappedAtAHundred) {
     d.confirming = true;
     ASSERT_EQ(apply(d), "ok") << k;
   }
-  ASSERT_EQ(s.model.releases.size(), 100u);
-  EXPECT_EQ(s.model.releases.front().result.door_mm, 1001u) << "the oldest went";
-  const ausgabe::Change& last = s.model.releases.back();
+  ASSERT_EQ(s.document.model.releases.size(), 100u);
+  EXPECT_EQ(s.document.model.releases.front().result.door_mm, 1001u) << "the oldest went";
+  const ausgabe::Change& last = s.document.model.releases.back();
   EXPECT_EQ(last.prior.door_mm, 1099u);
   EXPECT_EQ(last.result.door_mm, 1100u);
   EXPECT_EQ(last.request, office_change_label);
   EXPECT_FALSE(last.suggested);
-  EXPECT_EQ(s.model.meta.door_mm, 1100u);
+  EXPECT_EQ(s.document.model.meta.door_mm, 1100u);
 }
 
 TEST(OfficeTemplateFile, WrittenAndReadBack) {

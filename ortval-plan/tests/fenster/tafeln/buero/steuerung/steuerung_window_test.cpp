@@ -27,7 +27,7 @@ using namespace ortval::buero;
 struct Voice : ::testing::Test {
   app::EditorState s;
   void SetUp() override {
-    gebaeude::Model model;
+    projekt::Book model;
     model.meta = ausgabe::Meta{};
     app::install_project(s,
                          {fixtures::wall(2, {0, 0}, {8, 0}),
@@ -79,7 +79,7 @@ TEST_F(Voice, DictationReplacesTheOrderOrLeavesItsMessage) {
 }
 
 TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
-  s.selection.item = 3;
+  s.project_view.selection.item = 3;
   VoiceCommandState v = open_voice_commands(s);
   struct Case {
     const char* order;
@@ -126,11 +126,11 @@ TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
   v.output_proposal_open = false;
   EXPECT_DOUBLE_EQ(v.proposal->changed->a.x, 1.6);
   EXPECT_DOUBLE_EQ(v.proposal->changed->b.x, 3.4);
-  EXPECT_EQ(s.items[1].b.x, 3) << "the plan stays as it is";
+  EXPECT_EQ(s.document.items[1].b.x, 3) << "the plan stays as it is";
 
   set_voice_order(v, "Dieses Fenster 1,70 m breit");
   EXPECT_FALSE(v.proposal) << "an edit drops the proposal";
-  s.selection.item = 4;
+  s.project_view.selection.item = 4;
   check_voice_order(v, s, true);
   EXPECT_EQ(v.message, "Selezione cambiata. Riaprire.");
   EXPECT_FALSE(v.proposal);
@@ -140,7 +140,7 @@ TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
   meta.format.value = 1;
   meta.revision[0] = 'B';
   EXPECT_EQ(output_summary_text(meta, true), "IT · A2 · 1:50 · Indice B");
-  EXPECT_EQ(voice_examples(s.items, false).front(), "Wähle Fenster 3");
+  EXPECT_EQ(voice_examples(s.document.items, false).front(), "Wähle Fenster 3");
   EXPECT_EQ(voice_examples({}, true).front(), "Seleziona la finestra 21");
 }
 
@@ -185,16 +185,16 @@ TEST_F(Voice, ButtonsWhileADictationRunsAndWithAProposal) {
 
 TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   plattform::testing::HeadlessWindow gui({1000, 1100});
-  s.selection.item = 4;
+  s.project_view.selection.item = 4;
   VoiceCommandState v = open_voice_commands(s);
-  EXPECT_EQ(voice_reference_text(v, s, false), "Bezug   ·   EG   ·   Tür T04");
+  EXPECT_EQ(voice_reference_text(v, s.document, false), "Bezug   ·   EG   ·   Tür T04");
   {
     // The reference stays the opened-on item while the selection moves, and ends with the item.
     app::EditorState moved = s;
-    moved.selection.item.reset();
-    EXPECT_EQ(voice_reference_text(v, moved, true), "Riferimento   ·   EG   ·   Porta T04");
-    std::erase_if(moved.items, [](const gebaeude::Item& it) { return it.id == 4; });
-    EXPECT_EQ(voice_reference_text(v, moved, false), "Bezug   ·   EG   ·   Keine Auswahl");
+    moved.project_view.selection.item.reset();
+    EXPECT_EQ(voice_reference_text(v, moved.document, true), "Riferimento   ·   EG   ·   Porta T04");
+    std::erase_if(moved.document.items, [](const gebaeude::Item& it) { return it.id == 4; });
+    EXPECT_EQ(voice_reference_text(v, moved.document, false), "Bezug   ·   EG   ·   Keine Auswahl");
   }
   const auto frame = [&](ImGuiID activate = 0) {
     for (int i = 0; i < (activate ? 3 : 1); ++i) {
@@ -233,10 +233,10 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
 
   // Another dictation of the editor holds the microphone: "Diktieren" starts none.
   v.dictation.reset();
-  s.dictation_channel.emplace();
+  s.session.dictation_channel.emplace();
   frame(ImHashStr("Diktieren###diktat", 0, column->ID));
   EXPECT_FALSE(v.dictation.has_value());
-  s.dictation_channel.reset();
+  s.session.dictation_channel.reset();
   // Once it is free the same click starts one; without a speech model it ends at once with its message.
   ::setenv("ORTVAL_WHISPER_MODELL", "/nonexistent", 1);
   frame(ImHashStr("Diktieren###diktat", 0, column->ID));
@@ -280,7 +280,7 @@ TEST_F(Voice, DictationLanguageInTheHeading) {
 }
 
 TEST_F(Voice, DetailGroupPreviewListsTheWindowsByStorey) {
-  s.selection.item = 3;
+  s.project_view.selection.item = 3;
   auto group = preview_selection_command(s, "Details für alle Fenster", true);
   ASSERT_TRUE(group) << group.error().text;
   EXPECT_EQ(group->lines[0], "Gruppo dettagli   ·   1");

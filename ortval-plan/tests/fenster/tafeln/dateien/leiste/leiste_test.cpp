@@ -61,19 +61,19 @@ TEST(TopBar, NavigationToggle) {
 
 TEST(TopBar, TitleMarkAndRevision) {
   app::EditorState s;
-  app::install_project(s, fixtures::four_walls(1), gebaeude::Model{}, "Hof");
+  app::install_project(s, fixtures::four_walls(1), projekt::Book{}, "Hof");
   EXPECT_EQ(project_title_text(s), "Hof");
-  EXPECT_EQ(revision_label(s), "Entwurf");
-  s.items.pop_back();
+  EXPECT_EQ(revision_label(s.document), "Entwurf");
+  s.document.items.pop_back();
   EXPECT_EQ(project_title_text(s), "Hof  •");
   // What a save records as the saved state takes the mark away.
-  s.saved_items = s.items;
-  s.baseline_model = gebaeude::clone_model(s.model);
+  s.document.saved_items = s.document.items;
+  s.document.baseline_model = gebaeude::clone_model(s.document.model);
   EXPECT_EQ(project_title_text(s), "Hof");
-  s.restored_work_state = true;
+  s.document.restored_work_state = true;
   EXPECT_EQ(project_title_text(s), "Hof  •");
-  s.current_file = app::CurrentFile{"/tmp/x.oplan", "Hof", {4, "d"}};
-  EXPECT_EQ(revision_label(s), "Rev. 4");
+  s.document.current_file = app::CurrentFile{"/tmp/x.oplan", "Hof", {4, "d"}};
+  EXPECT_EQ(revision_label(s.document), "Rev. 4");
 }
 
 TEST(TopBar, FileMenuRows) {
@@ -101,26 +101,26 @@ TEST(TopBar, NavigationFile) {
   const auto folder = temp_folder();
   app::EditorState s;
   set_navigation_mode(s, M::symbols);
-  EXPECT_EQ(s.navigation_mode, "Symbole") << "without a known file the mode still changes";
+  EXPECT_EQ(s.view.navigation_mode, "Symbole") << "without a known file the mode still changes";
 
-  s.navigation_file = folder / "neu" / "Navigation.json";
+  s.session.navigation_file = folder / "neu" / "Navigation.json";
   set_navigation_mode(s, M::off);
-  std::ifstream in(*s.navigation_file);
+  std::ifstream in(*s.session.navigation_file);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "\"Aus\"");
-  EXPECT_FALSE(s.status_notice);
+  EXPECT_FALSE(s.project_view.status_notice);
 
   // A file in place of the folder: the mode changes, the warning names the failure.
   std::ofstream(folder / "blockiert") << "x";
-  s.navigation_file = folder / "blockiert" / "Navigation.json";
+  s.session.navigation_file = folder / "blockiert" / "Navigation.json";
   set_navigation_mode(s, M::text);
-  EXPECT_EQ(s.navigation_mode, "Text");
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_TRUE(s.status_notice->text.starts_with(
+  EXPECT_EQ(s.view.navigation_mode, "Text");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_TRUE(s.project_view.status_notice->text.starts_with(
       "Navigation für dieses Fenster geändert. Speichern der Einstellung fehlgeschlagen. "))
-      << s.status_notice->text;
-  EXPECT_EQ(s.status_notice->kind, 1);
+      << s.project_view.status_notice->text;
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
   std::filesystem::remove_all(folder);
 }
 
@@ -148,7 +148,7 @@ struct Bar {
 TEST(TopBar, FileMenuInFrames) {
   Bar bar;
   app::EditorState s;
-  app::install_project(s, fixtures::four_walls(1), gebaeude::Model{}, "Hof");
+  app::install_project(s, fixtures::four_walls(1), projekt::Book{}, "Hof");
   bar.frame(s);
   bar.frame(s, "Datei");
   bar.frame(s);
@@ -159,12 +159,12 @@ TEST(TopBar, FileMenuInFrames) {
 
   bar.frame(s, "Datei");
   bar.frame(s);
-  s.assistant_order = app::FloorPlanOrder{};
+  s.project_view.assistant_order = app::FloorPlanOrder{};
   bar.frame(s, nullptr, "PDF, IFC und Listen …");
   c = bar.frame(s);
   EXPECT_EQ(c.action, BarAction::none);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
 }
 
 }  // namespace

@@ -46,58 +46,58 @@ TEST(StoreyPanel, PendingInputsArePreviewedAndDroppedWhenEqual) {
   Frames frame;
   app::EditorState s = installed(1);
   frame(s);
-  EXPECT_FALSE(s.pending_storey_inputs);
+  EXPECT_FALSE(s.project_view.pending_storey_inputs);
 
-  StoreyInputs higher = inputs_from_house(*s.model.house);
+  StoreyInputs higher = inputs_from_house(*s.document.model.house);
   higher.clear = 2.8;
-  s.pending_storey_inputs = higher;
+  s.project_view.pending_storey_inputs = higher;
   frame(s);
-  ASSERT_TRUE(s.pending_storey_inputs);
-  EXPECT_TRUE(apply_storey_inputs(s.items, s.model, *s.pending_storey_inputs));
+  ASSERT_TRUE(s.project_view.pending_storey_inputs);
+  EXPECT_TRUE(apply_storey_inputs(s.document.items, s.document.model, *s.project_view.pending_storey_inputs));
 
   // Typing back the current height leaves nothing pending.
-  s.pending_storey_inputs->clear = s.model.house->levels[1].clear;
+  s.project_view.pending_storey_inputs->clear = s.document.model.house->levels[1].clear;
   frame(s);
-  EXPECT_FALSE(s.pending_storey_inputs);
+  EXPECT_FALSE(s.project_view.pending_storey_inputs);
 
   // A wall that does not follow the clear height and stands higher than the new one: refused, still
   // pending, the house unchanged.
-  s.items[0].height = 2.4;
-  StoreyInputs lower = inputs_from_house(*s.model.house);
+  s.document.items[0].height = 2.4;
+  StoreyInputs lower = inputs_from_house(*s.document.model.house);
   lower.clear = 2.3;
-  s.pending_storey_inputs = lower;
+  s.project_view.pending_storey_inputs = lower;
   frame(s);
-  EXPECT_TRUE(s.pending_storey_inputs);
-  EXPECT_EQ(s.model.house->levels[1].clear, 2.5);
-  auto refused = apply_storey_inputs(s.items, s.model, lower);
+  EXPECT_TRUE(s.project_view.pending_storey_inputs);
+  EXPECT_EQ(s.document.model.house->levels[1].clear, 2.5);
+  auto refused = apply_storey_inputs(s.document.items, s.document.model, lower);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text,
-            "Wand " + std::to_string(s.items[0].id) + " ist höher als die neue lichte Höhe.");
+            "Wand " + std::to_string(s.document.items[0].id) + " ist höher als die neue lichte Höhe.");
 
   // While inputs are pending the storey cannot be switched.
   EXPECT_FALSE(app::set_active_storey(s, 0));
-  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.document.model.house->active, 1u);
 }
 
 TEST(StoreyPanel, AdoptedChangeIsOneStep) {
   app::EditorState s = installed(0);
-  StoreyInputs higher = inputs_from_house(*s.model.house);
+  StoreyInputs higher = inputs_from_house(*s.document.model.house);
   higher.clear = 2.75;
-  auto change = apply_storey_inputs(s.items, s.model, higher);
+  auto change = apply_storey_inputs(s.document.items, s.document.model, higher);
   ASSERT_TRUE(change) << change.error().text;
-  s.pending_storey_inputs = higher;
+  s.project_view.pending_storey_inputs = higher;
   apply_storey_change(s, std::move(*change), false);
-  EXPECT_FALSE(s.pending_storey_inputs);
-  EXPECT_EQ(s.model.house->levels[0].clear, 2.75);
-  EXPECT_EQ(s.history.undo.size(), 1u);
+  EXPECT_FALSE(s.project_view.pending_storey_inputs);
+  EXPECT_EQ(s.document.model.house->levels[0].clear, 2.75);
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
   Frames frame;
   frame(s);
-  EXPECT_FALSE(s.pending_storey_inputs);
+  EXPECT_FALSE(s.project_view.pending_storey_inputs);
 }
 
 TEST(StoreyPanel, SectionTexts) {
   app::EditorState s = installed(0);
-  const gebaeude::House& h = *s.model.house;
+  const gebaeude::House& h = *s.document.model.house;
   // 2.5 m clear plus the 0.22 m slab and 0.11 m finish of the storey above.
   EXPECT_EQ(storey_height_line(h), "Geschosshöhe   2,830 m   ·   Decke mit Aufbau   330 mm");
   SlabColumn c = slab_column(h, inputs_from_house(h));
@@ -108,11 +108,11 @@ TEST(StoreyPanel, SectionTexts) {
   EXPECT_EQ(junction_note(0), "D04   ·   Sockel");
   EXPECT_EQ(junction_note(2), "D05   ·   Deckenrand");
   app::EditorState top = installed(2);
-  EXPECT_EQ(storey_height_line(*top.model.house), "");
+  EXPECT_EQ(storey_height_line(*top.document.model.house), "");
   // The view tab's header names the level only in a row wider than 212 points.
-  EXPECT_EQ(building_model_level_text(*top.model.house, 212), "");
-  EXPECT_EQ(building_model_level_text(*top.model.house, 212.5f), "   /   OK FFB   +5,660 m");
-  gebaeude::House one = *top.model.house;
+  EXPECT_EQ(building_model_level_text(*top.document.model.house, 212), "");
+  EXPECT_EQ(building_model_level_text(*top.document.model.house, 212.5f), "   /   OK FFB   +5,660 m");
+  gebaeude::House one = *top.document.model.house;
   EXPECT_EQ(building_summary_text(one), "3 Geschosse   ·   0 Treppen");
   one.levels.resize(1);
   one.stairs.resize(1);
@@ -122,52 +122,52 @@ TEST(StoreyPanel, SectionTexts) {
 TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   Frames frame;
   app::EditorState s = installed(2);  // the top storey is active
-  s.model.house->datum.names[2] = "Studio";
+  s.document.model.house->datum.names[2] = "Studio";
   frame(s);
   EXPECT_FALSE(last_removed_storey_label(s));
 
   open_storey_removal(s);
-  ASSERT_TRUE(s.dialogs.storey_removal);
-  ASSERT_TRUE(s.dialogs.storey_removal->plan);
-  EXPECT_FALSE(s.dialogs.storey_removal->message);
-  EXPECT_EQ(s.dialogs.storey_removal->plan->house->levels.size(), 2u);
+  ASSERT_TRUE(s.project_view.dialogs.storey_removal);
+  ASSERT_TRUE(s.project_view.dialogs.storey_removal->plan);
+  EXPECT_FALSE(s.project_view.dialogs.storey_removal->message);
+  EXPECT_EQ(s.project_view.dialogs.storey_removal->plan->house->levels.size(), 2u);
   frame(s);
   frame(s);
-  EXPECT_GE(s.dialogs.storey_removal->width, 340.0f);
-  EXPECT_EQ(s.model.house->levels.size(), 3u);  // nothing removed before the confirmation
+  EXPECT_GE(s.project_view.dialogs.storey_removal->width, 340.0f);
+  EXPECT_EQ(s.document.model.house->levels.size(), 3u);  // nothing removed before the confirmation
 
-  s.inspected = app::Inspector{s.items.front().id, s.items.front()};
-  s.tool = app::EditorTool(0);
-  s.default_wall_height = 9.0;
+  s.project_view.inspected = app::Inspector{s.document.items.front().id, s.document.items.front()};
+  s.view.tool = app::EditorTool(0);
+  s.view.default_wall_height = 9.0;
   ASSERT_TRUE(confirm_storey_removal(s));
-  EXPECT_FALSE(s.dialogs.storey_removal);
-  ASSERT_EQ(s.model.house->levels.size(), 2u);
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_FALSE(s.inspected.id) << "the removal clears the inspector";
-  EXPECT_EQ(s.tool, app::EditorTool::Select);
-  EXPECT_EQ(s.default_wall_height, s.model.house->levels[1].clear);
-  EXPECT_EQ(s.items.front().id, 101u);
-  EXPECT_EQ(s.history.undo.size(), 1u);
-  EXPECT_EQ(s.status_notice->text,
+  EXPECT_FALSE(s.project_view.dialogs.storey_removal);
+  ASSERT_EQ(s.document.model.house->levels.size(), 2u);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_FALSE(s.project_view.inspected.id) << "the removal clears the inspector";
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+  EXPECT_EQ(s.view.default_wall_height, s.document.model.house->levels[1].clear);
+  EXPECT_EQ(s.document.items.front().id, 101u);
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
+  EXPECT_EQ(s.project_view.status_notice->text,
             "Studio entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.");
   EXPECT_EQ(last_removed_storey_label(s), "Studio");
   frame(s);
 
   restore_removed_storey(s);
-  ASSERT_EQ(s.model.house->levels.size(), 3u);
-  EXPECT_EQ(s.model.house->active, 2u);
-  EXPECT_EQ(s.items.front().id, 201u);
-  EXPECT_EQ(s.model.house->datum.names.at(2), "Studio");
+  ASSERT_EQ(s.document.model.house->levels.size(), 3u);
+  EXPECT_EQ(s.document.model.house->active, 2u);
+  EXPECT_EQ(s.document.items.front().id, 201u);
+  EXPECT_EQ(s.document.model.house->datum.names.at(2), "Studio");
   EXPECT_FALSE(last_removed_storey_label(s));
 
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.model.house->levels.size(), 2u);
+  EXPECT_EQ(s.document.model.house->levels.size(), 2u);
   EXPECT_EQ(last_removed_storey_label(s), "Studio");
   // Any further change ends the offer.
   ASSERT_TRUE(app::set_active_storey(s, 0));
-  StoreyInputs higher = inputs_from_house(*s.model.house);
+  StoreyInputs higher = inputs_from_house(*s.document.model.house);
   higher.clear = 2.75;
-  auto change = apply_storey_inputs(s.items, s.model, higher);
+  auto change = apply_storey_inputs(s.document.items, s.document.model, higher);
   ASSERT_TRUE(change);
   apply_storey_change(s, std::move(*change), false);
   EXPECT_FALSE(last_removed_storey_label(s));
@@ -175,24 +175,24 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
 
 TEST(StoreyPanel, RemovalRefusalsStayInTheDialog) {
   app::EditorState s = installed(0);
-  s.model.house->datum.ground = 2;
+  s.document.model.house->datum.ground = 2;
   open_storey_removal(s);
-  ASSERT_TRUE(s.dialogs.storey_removal);
-  EXPECT_FALSE(s.dialogs.storey_removal->plan);
-  EXPECT_EQ(s.dialogs.storey_removal->message,
+  ASSERT_TRUE(s.project_view.dialogs.storey_removal);
+  EXPECT_FALSE(s.project_view.dialogs.storey_removal->plan);
+  EXPECT_EQ(s.project_view.dialogs.storey_removal->message,
             "Das Erdgeschoss gibt den Höhenbezug vor. Erst eine verbleibende Ebene als EG festlegen.");
   Frames frame;
   frame(s);
   EXPECT_FALSE(confirm_storey_removal(s));
-  EXPECT_TRUE(s.dialogs.storey_removal);
-  EXPECT_EQ(s.model.house->levels.size(), 3u);
+  EXPECT_TRUE(s.project_view.dialogs.storey_removal);
+  EXPECT_EQ(s.document.model.house->levels.size(), 3u);
 
   // The building guard refuses before the dialog opens.
   app::EditorState pending = installed(0);
-  pending.pending_storey_inputs = inputs_from_house(*pending.model.house);
+  pending.project_view.pending_storey_inputs = inputs_from_house(*pending.document.model.house);
   open_storey_removal(pending);
-  EXPECT_FALSE(pending.dialogs.storey_removal);
-  EXPECT_EQ(pending.status_notice->text,
+  EXPECT_FALSE(pending.project_view.dialogs.storey_removal);
+  EXPECT_EQ(pending.project_view.status_notice->text,
             "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
 }
 
@@ -204,22 +204,22 @@ namespace {
 // inputs as they are: nothing becomes pending until the user edits.
 TEST(StoreyPanel, ReferenceSectionDrawnOpenChangesNothing) {
   app::EditorState s = installed(1);
-  s.model.house->datum.names[1] = "Wohnen";
-  s.model.house->datum.planes.push_back({"Bezug 1", std::size_t{1}, 1.2});
+  s.document.model.house->datum.names[1] = "Wohnen";
+  s.document.model.house->datum.planes.push_back({"Bezug 1", std::size_t{1}, 1.2});
   Frames frame;
   for (int k = 0; k < 3; ++k) {
     frame.headless.bare([&] {
       ImGui::Begin("Geschosse");
-      show_building_model_header(*s.model.house);
-      StoreyInputs inputs = inputs_from_house(*s.model.house);
+      show_building_model_header(*s.document.model.house);
+      StoreyInputs inputs = inputs_from_house(*s.document.model.house);
       ImGui::SetNextItemOpen(true);
-      EXPECT_FALSE(show_height_reference_section(inputs, *s.model.house));
-      EXPECT_TRUE(inputs == inputs_from_house(*s.model.house));
+      EXPECT_FALSE(show_height_reference_section(inputs, *s.document.model.house));
+      EXPECT_TRUE(inputs == inputs_from_house(*s.document.model.house));
       ImGui::End();
     });
   }
   frame(s);
-  EXPECT_FALSE(s.pending_storey_inputs);
+  EXPECT_FALSE(s.project_view.pending_storey_inputs);
 }
 
 // "Aufbau von Hand bearbeiten": the slab-edge wall goes to the element panel, else a status notice.
@@ -228,15 +228,15 @@ TEST(StoreyPanel, HandEditingSelectsTheSlabEdgeWallOrSaysNoneFits) {
   const auto wall = app::find_slab_edge_wall(s, 1);
   ASSERT_TRUE(wall);
   edit_slab_edge_by_hand(s);
-  EXPECT_EQ(s.selection.item, wall);
-  EXPECT_EQ(s.detail_focus.id, wall);
+  EXPECT_EQ(s.project_view.selection.item, wall);
+  EXPECT_EQ(s.project_view.detail_focus.id, wall);
 
-  for (gebaeude::Item& it : s.items) it.thick = 0.031;  // no build-up fits a 31 mm wall
-  s.selection.item.reset();
+  for (gebaeude::Item& it : s.document.items) it.thick = 0.031;  // no build-up fits a 31 mm wall
+  s.project_view.selection.item.reset();
   edit_slab_edge_by_hand(s);
-  EXPECT_FALSE(s.selection.item);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Für den Anschluss fehlt eine passende Wand.");
+  EXPECT_FALSE(s.project_view.selection.item);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Für den Anschluss fehlt eine passende Wand.");
 }
 
 }  // namespace
@@ -265,9 +265,9 @@ namespace {
 // plan's interaction; a changed or vanished element keeps the form.
 TEST(StoreyPanel, ElementEditingFormLeavesOnlyUnchanged) {
   app::EditorState s = installed(1);
-  const gebaeude::Item remembered = s.items[0];
-  EXPECT_FALSE(element_edit_changed(s.items, remembered));
-  gebaeude::Items moved = s.items;
+  const gebaeude::Item remembered = s.document.items[0];
+  EXPECT_FALSE(element_edit_changed(s.document.items, remembered));
+  gebaeude::Items moved = s.document.items;
   moved[0].thick += 0.01;
   EXPECT_TRUE(element_edit_changed(moved, remembered));
   moved.erase(moved.begin());
@@ -296,15 +296,15 @@ TEST(StoreyPanel, ElementEditingFormLeavesOnlyUnchanged) {
     io.MouseDown[0] = false;
     frame();
   };
-  s.items[0].height += 0.1;  // changed: the button gives nothing
+  s.document.items[0].height += 0.1;  // changed: the button gives nothing
   click();
   EXPECT_FALSE(asked.back);
   EXPECT_TRUE(palette_drawn);
-  s.items[0] = remembered;
-  s.plan_interaction.selected = {remembered.id};
+  s.document.items[0] = remembered;
+  s.project_view.plan_interaction.selected = {remembered.id};
   click();
   EXPECT_TRUE(asked.back);
-  EXPECT_TRUE(s.plan_interaction.selected.empty());
+  EXPECT_TRUE(s.project_view.plan_interaction.selected.empty());
 }
 
 }  // namespace
@@ -350,8 +350,8 @@ struct EditFrames {
 };
 
 void pick(app::EditorState& s, std::size_t index) {
-  s.selection.item = s.items[index].id;
-  s.selection.copy = s.items[index];
+  s.project_view.selection.item = s.document.items[index].id;
+  s.project_view.selection.copy = s.document.items[index];
 }
 
 // A pick enters element editing with the element remembered; pending inputs show the storey list instead;
@@ -361,48 +361,48 @@ TEST(StoreyPanel, ElementEditingEnteredByAPickAndLeftOnItsRow) {
   EditFrames frame;
   app::EditorState s = installed(1);
   frame(s);
-  EXPECT_FALSE(s.element_edit.on);
+  EXPECT_FALSE(s.project_view.element_edit.on);
   EXPECT_FALSE(frame.palette_drawn);
 
   pick(s, 0);
   frame(s);
-  ASSERT_TRUE(s.element_edit.on);
-  ASSERT_TRUE(s.element_edit.remembered);
-  EXPECT_EQ(*s.element_edit.remembered, s.items[0]);
+  ASSERT_TRUE(s.project_view.element_edit.on);
+  ASSERT_TRUE(s.project_view.element_edit.remembered);
+  EXPECT_EQ(*s.project_view.element_edit.remembered, s.document.items[0]);
   EXPECT_TRUE(frame.palette_drawn);
 
-  s.pending_storey_inputs = inputs_from_house(*s.model.house);
-  s.pending_storey_inputs->clear = 2.8;
+  s.project_view.pending_storey_inputs = inputs_from_house(*s.document.model.house);
+  s.project_view.pending_storey_inputs->clear = 2.8;
   frame(s);
   EXPECT_FALSE(frame.palette_drawn);
-  EXPECT_TRUE(s.element_edit.on);
-  s.pending_storey_inputs.reset();
+  EXPECT_TRUE(s.project_view.element_edit.on);
+  s.project_view.pending_storey_inputs.reset();
 
   ASSERT_TRUE(frame.click(s, "Im Grundriss bearbeiten"));
-  EXPECT_EQ(frame.asked.search_element, s.items[0].id);
+  EXPECT_EQ(frame.asked.search_element, s.document.items[0].id);
 
-  app::Items thicker = s.items;
+  app::Items thicker = s.document.items;
   thicker[0].thick += 0.01;
   ASSERT_TRUE(app::apply_checked_change(s, thicker));
-  EXPECT_EQ(*s.element_edit.remembered, s.items[0]);
-  EXPECT_FALSE(element_edit_changed(s.items, *s.element_edit.remembered));
+  EXPECT_EQ(*s.project_view.element_edit.remembered, s.document.items[0]);
+  EXPECT_FALSE(element_edit_changed(s.document.items, *s.project_view.element_edit.remembered));
 
-  s.plan_interaction.selected = {s.items[0].id};
+  s.project_view.plan_interaction.selected = {s.document.items[0].id};
   ASSERT_TRUE(frame.click(s, "‹ Geschosse"));
-  EXPECT_FALSE(s.element_edit.on);
-  EXPECT_TRUE(s.plan_interaction.selected.empty());
+  EXPECT_FALSE(s.project_view.element_edit.on);
+  EXPECT_TRUE(s.project_view.plan_interaction.selected.empty());
   frame(s);
-  EXPECT_FALSE(s.element_edit.on) << "the same pick does not enter again";
+  EXPECT_FALSE(s.project_view.element_edit.on) << "the same pick does not enter again";
   EXPECT_FALSE(frame.palette_drawn);
 
   pick(s, 1);
   frame(s);
-  EXPECT_TRUE(s.element_edit.on);
-  EXPECT_EQ(s.element_edit.remembered->id, s.items[1].id);
-  s.selection = {};
+  EXPECT_TRUE(s.project_view.element_edit.on);
+  EXPECT_EQ(s.project_view.element_edit.remembered->id, s.document.items[1].id);
+  s.project_view.selection = {};
   ASSERT_TRUE(app::set_active_storey(s, 0));
-  EXPECT_FALSE(s.element_edit.on);
-  EXPECT_FALSE(s.element_edit.remembered);
+  EXPECT_FALSE(s.project_view.element_edit.on);
+  EXPECT_FALSE(s.project_view.element_edit.remembered);
 }
 
 // A changed element keeps the form: clicks on the disabled "‹ Geschosse" and "Im Grundriss bearbeiten" do
@@ -412,9 +412,9 @@ TEST(StoreyPanel, ChangedElementKeepsTheForm) {
   app::EditorState s = installed(1);
   pick(s, 0);
   frame(s);
-  s.items[0].height += 0.1;
+  s.document.items[0].height += 0.1;
   ASSERT_TRUE(frame.click(s, "‹ Geschosse"));
-  EXPECT_TRUE(s.element_edit.on);
+  EXPECT_TRUE(s.project_view.element_edit.on);
   EXPECT_TRUE(frame.palette_drawn);
   ASSERT_TRUE(frame.click(s, "Im Grundriss bearbeiten"));
   EXPECT_FALSE(frame.asked.search_element);
@@ -425,35 +425,35 @@ TEST(StoreyPanel, ChangedElementKeepsTheForm) {
 TEST(StoreyPanel, ViewTabStoresItsRegionAndTiming) {
   plattform::testing::HeadlessWindow gui({500, 900}, "Ansicht", {420, 880}, ImGuiWindowFlags_NoTitleBar);
   app::EditorState s = installed(1);
-  s.view3d.single_storey = false;
+  s.view.view3d.single_storey = false;
   std::optional<app::Rect> shown;
   bool single_while_shown = false;
   auto frame = [&](app::EditorState& state) {
     gui.frame([&] {
       show_view_tab(state, [&](const app::Rect& r) {
         shown = r;
-        single_while_shown = state.view3d.single_storey;
+        single_while_shown = state.view.view3d.single_storey;
       });
     });
   };
   frame(s);
   ASSERT_TRUE(shown);
-  ASSERT_TRUE(s.view_tab_region);
-  EXPECT_EQ(shown->min_y, s.view_tab_region->min_y);
+  ASSERT_TRUE(s.view.view_tab_region);
+  EXPECT_EQ(shown->min_y, s.view.view_tab_region->min_y);
   EXPECT_GT(shown->min_y, 10.0f) << "below the header row";
   EXPECT_GT(shown->height(), 600.0f);
   EXPECT_GT(shown->width(), 300.0f);
   EXPECT_TRUE(single_while_shown);
-  EXPECT_FALSE(s.view3d.single_storey);
-  ASSERT_TRUE(s.frame_timing.contains("Ansicht"));
-  EXPECT_GE(s.frame_timing.at("Ansicht"), 0.0);
+  EXPECT_FALSE(s.view.view3d.single_storey);
+  ASSERT_TRUE(s.view.frame_timing.contains("Ansicht"));
+  EXPECT_GE(s.view.frame_timing.at("Ansicht"), 0.0);
 
   app::EditorState bare;
   shown.reset();
   frame(bare);
   EXPECT_FALSE(shown);
-  EXPECT_FALSE(bare.view_tab_region);
-  EXPECT_TRUE(bare.frame_timing.empty());
+  EXPECT_FALSE(bare.view.view_tab_region);
+  EXPECT_TRUE(bare.view.frame_timing.empty());
 }
 
 // The tab row: the storey tab first, with the storey panel and its requests.
@@ -470,7 +470,7 @@ TEST(StoreyPanel, SidePanelOpensOnTheStoreyTab) {
   }
   EXPECT_TRUE(palette_drawn);
   EXPECT_FALSE(view_drawn);
-  EXPECT_TRUE(s.element_edit.on);
+  EXPECT_TRUE(s.project_view.element_edit.on);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 namespace ortval::ebenen::stempel {
 namespace {
 
-gebaeude::Model without_top(const gebaeude::Model& m) {
-  gebaeude::Model p = gebaeude::clone_model(m);
+projekt::Book without_top(const projekt::Book& m) {
+  projekt::Book p = gebaeude::clone_model(m);
   p.house->levels.pop_back();
   return p;
 }
@@ -42,7 +42,7 @@ TEST(StoreyRemovalSummary, StairServicesStampsDetailsAndObjectLines) {
   items.push_back(light);
   f.model.walls[101] = {};
   f.model.house->stair_log.push_back({});
-  gebaeude::Model preview = without_top(f.model);
+  projekt::Book preview = without_top(f.model);
   preview.walls.clear();
   preview.house->stair_log.clear();
   raeume::Record kept;
@@ -87,7 +87,7 @@ TEST(StoreyRemovalDialog, SizesInfoLineAndDiagram) {
 TEST(StoreyRemovalDialog, DrawsAHeadlessFrame) {
   plattform::testing::HeadlessWindow gui({1000, 800});
   auto f = fixtures::house_of(3, 0);
-  const std::optional<gebaeude::Model> plan = without_top(f.model);
+  const std::optional<projekt::Book> plan = without_top(f.model);
   float width = 0;
   for (const std::optional<std::string>& message :
        {std::optional<std::string>{}, std::optional<std::string>{"Nein."}}) {

@@ -68,16 +68,17 @@ TEST(DetailStrip, VariantButtonsOrderOrSelectTheSlabEdgeWall) {
   ebenen::stempel::DetailStripRequests asked;
   asked.parallel_requested = true;
   ebenen::stempel::carry_out_variant_requests(s, asked);
-  EXPECT_TRUE(s.detail_orders.jobs.contains(*wall));
-  EXPECT_FALSE(s.status_notice);
+  EXPECT_TRUE(s.project_view.detail_orders.jobs.contains(*wall));
+  EXPECT_FALSE(s.project_view.status_notice);
   ebenen::stempel::carry_out_variant_requests(s, asked);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Wand " + std::to_string(*wall) + " hat bereits einen Auftrag.");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Wand " + std::to_string(*wall) + " hat bereits einen Auftrag.");
 
   asked = {};
   asked.manual_requested = true;
   ebenen::stempel::carry_out_variant_requests(s, asked);
-  EXPECT_EQ(s.selection.item, wall);
+  EXPECT_EQ(s.project_view.selection.item, wall);
 }
 
 }  // namespace

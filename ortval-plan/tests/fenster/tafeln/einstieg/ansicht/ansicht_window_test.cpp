@@ -59,17 +59,17 @@ TEST(StartView, ListSearchAndChoice) {
   // "Letzte Datei" is shown but cannot be chosen without a last file.
   f(view, s, "Letzte Datei");
   EXPECT_FALSE(f(view, s).choice);
-  EXPECT_FALSE(s.start_dialog.selection);
+  EXPECT_FALSE(s.session.start_dialog.selection);
 
   f(view, s, "Leeres Blatt");
   StartViewOutcome chosen = f(view, s);
   ASSERT_TRUE(chosen.choice);
   EXPECT_EQ(chosen.choice->command.tag, Command::blank);
-  ASSERT_TRUE(s.start_dialog.selection);
-  EXPECT_EQ(command_catalogue()[*s.start_dialog.selection].title, "Leeres Blatt");
+  ASSERT_TRUE(s.session.start_dialog.selection);
+  EXPECT_EQ(command_catalogue()[*s.session.start_dialog.selection].title, "Leeres Blatt");
 
   // An element by its number comes first and Enter chooses it with its place.
-  s.start_dialog.search = "#21";
+  s.session.start_dialog.search = "#21";
   f(view, s);
   StartViewOutcome element = f(view, s, nullptr, ImGuiKey_Enter);
   ASSERT_TRUE(element.choice);
@@ -78,20 +78,20 @@ TEST(StartView, ListSearchAndChoice) {
   EXPECT_TRUE(element.choice->point);
 
   // Down then Enter takes the second result.
-  s.start_dialog.search = "zeichnen";
-  const auto rows = search_start_view(s.model, s.items, "zeichnen", false, false).commands;
+  s.session.start_dialog.search = "zeichnen";
+  const auto rows = search_start_view(s.document.model, s.document.items, "zeichnen", false, false).commands;
   ASSERT_GE(rows.size(), 2u);
   f(view, s);
   f(view, s, nullptr, ImGuiKey_DownArrow);
   StartViewOutcome next = f(view, s, nullptr, ImGuiKey_Enter);
   ASSERT_TRUE(next.choice);
   EXPECT_EQ(next.choice->command, command_catalogue()[rows[1]].command);
-  EXPECT_EQ(s.start_dialog.selection, rows[1]);
+  EXPECT_EQ(s.session.start_dialog.selection, rows[1]);
 
-  s.start_dialog.search = "zzzz";
+  s.session.start_dialog.search = "zzzz";
   EXPECT_FALSE(f(view, s, nullptr, ImGuiKey_Enter).choice);
   f(view, s, nullptr, ImGuiKey_Escape);
-  EXPECT_TRUE(s.start_dialog.search.empty()) << "Esc leaves the search";
+  EXPECT_TRUE(s.session.start_dialog.search.empty()) << "Esc leaves the search";
 }
 
 // The action row only asks: "Datei öffnen …" becomes the file command's choice, "Befehl suchen" puts the
@@ -111,11 +111,11 @@ TEST(StartView, ActionRowOpensTheFileCommandOrTheSearch) {
   const StartViewOutcome opened = press("##toolopenDatei öffnen …");
   ASSERT_TRUE(opened.choice);
   EXPECT_EQ(opened.choice->command.tag, Command::open_file);
-  EXPECT_EQ(s.start_dialog.pending_action, StartWindowAction::none);
+  EXPECT_EQ(s.session.start_dialog.pending_action, StartWindowAction::none);
   EXPECT_FALSE(f(view, s).choice) << "the request is carried out once";
 
   press("##toolBefehl suchen    Strg+K");
-  EXPECT_EQ(s.start_dialog.pending_action, StartWindowAction::none);
+  EXPECT_EQ(s.session.start_dialog.pending_action, StartWindowAction::none);
   f(view, s);  // the frame that asks for the focus; the next one gives it
   ImGuiID search = 0;
   f.headless.frame([&] {

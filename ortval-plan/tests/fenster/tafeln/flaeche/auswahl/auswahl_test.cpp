@@ -26,9 +26,9 @@ const Item& by_id(const app::Items& items, std::uint32_t id) {
 struct Field {
   app::EditorState s;
   Field() {
-    s.items = fixtures::four_walls(1);
-    s.items.push_back(fixtures::window(9, {4, 0}, {5.5, 0}, 1));
-    s.items.push_back(
+    s.document.items = fixtures::four_walls(1);
+    s.document.items.push_back(fixtures::window(9, {4, 0}, {5.5, 0}, 1));
+    s.document.items.push_back(
         Item{.a = {2, 2}, .b = {4, 2}, .thick = 0.36, .height = 3, .id = 20, .kind = gebaeude::Kind::line});
   }
   FieldInput at(Pt p) const {
@@ -65,7 +65,7 @@ struct Field {
     FieldInput in = at(p);
     in.primary_clicked = in.primary_released = true;
     in.shift = shift;
-    in.hover_hit = kern::pick_item(s.items, p.x, p.y, 6 / in.zoom);
+    in.hover_hit = kern::pick_item(s.document.items, p.x, p.y, 6 / in.zoom);
     run_selection_steps(s, in);
   }
 };
@@ -91,9 +91,9 @@ TEST(SelectionWindow, DirectionAndShiftDecideWhatIsSelected) {
     Field f;
     if (!c.before.empty()) studio::select_plan_elements(f.s, {c.before.begin(), c.before.end()});
     f.drag(c.from, c.to, c.shift);
-    EXPECT_EQ(f.s.plan_interaction.selected, c.after);
-    EXPECT_FALSE(f.s.plan_interaction.window);
-    EXPECT_FALSE(f.s.placement);
+    EXPECT_EQ(f.s.project_view.plan_interaction.selected, c.after);
+    EXPECT_FALSE(f.s.project_view.plan_interaction.window);
+    EXPECT_FALSE(f.s.project_view.placement);
   }
 }
 
@@ -105,89 +105,90 @@ TEST(SelectionWindow, OpensOnFourPointsOfMovementAndLabelsItsMode) {
   FieldInput small = f.at({6.05, 6});  // 3.2 points
   small.primary_down = small.decidedly_dragging = true;
   EXPECT_FALSE(run_selection_steps(f.s, small));
-  EXPECT_FALSE(f.s.plan_interaction.window);
+  EXPECT_FALSE(f.s.project_view.plan_interaction.window);
   FieldInput far = f.at({1, 1});
   far.primary_down = far.decidedly_dragging = true;
   EXPECT_TRUE(run_selection_steps(f.s, far));
-  ASSERT_TRUE(f.s.plan_interaction.window);
+  ASSERT_TRUE(f.s.project_view.plan_interaction.window);
   EXPECT_EQ(selection_window_label(f.s), "Kreuzend   ·   1 Objekt");
-  f.s.plan_interaction.window->current = {11, 11};
+  f.s.project_view.plan_interaction.window->current = {11, 11};
   EXPECT_EQ(selection_window_label(f.s), "Vollständig   ·   0 Objekte");
 
   EXPECT_TRUE(selection_secondary_click(f.s));  // the window is dropped, the tool stays
-  EXPECT_FALSE(f.s.plan_interaction.window);
-  EXPECT_EQ(f.s.tool, app::EditorTool::Select);
+  EXPECT_FALSE(f.s.project_view.plan_interaction.window);
+  EXPECT_EQ(f.s.view.tool, app::EditorTool::Select);
   EXPECT_FALSE(selection_secondary_click(f.s));
 }
 
 TEST(ShiftClick, TogglesAndLeavesFollowingOpeningsAlone) {
   Field f;
-  f.s.selection.item = 2;
+  f.s.project_view.selection.item = 2;
   f.click({3, 2}, true);
-  EXPECT_EQ(f.s.plan_interaction.selected, (Ids{2, 20}));
+  EXPECT_EQ(f.s.project_view.plan_interaction.selected, (Ids{2, 20}));
   f.click({3, 2}, true);
-  EXPECT_EQ(f.s.plan_interaction.selected, (Ids{2}));
+  EXPECT_EQ(f.s.project_view.plan_interaction.selected, (Ids{2}));
 
   studio::select_plan_elements(f.s, {1, 4});
   f.click({4.5, 0}, true);
-  EXPECT_EQ(f.s.status_notice->text, "Fenster 9 folgt der gewählten Wand 1.");
-  EXPECT_EQ(f.s.plan_interaction.selected, (Ids{1, 4}));
+  EXPECT_EQ(f.s.project_view.status_notice->text, "Fenster 9 folgt der gewählten Wand 1.");
+  EXPECT_EQ(f.s.project_view.plan_interaction.selected, (Ids{1, 4}));
 }
 
 TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
   Field f;
   studio::select_plan_elements(f.s, {20});
   f.drag({3, 2}, {4, 5}, false, true);
-  const app::OffsetInput& o = f.s.plan_interaction.offset;
+  const app::OffsetInput& o = f.s.project_view.plan_interaction.offset;
   EXPECT_EQ(o.state, app::OffsetInput::State::open);
   EXPECT_FALSE(o.pick_in_plan);
   EXPECT_TRUE(o.copy);
   EXPECT_DOUBLE_EQ(o.dx, 1);
   EXPECT_DOUBLE_EQ(o.dy, 3);
-  EXPECT_EQ(offset_summary_label(f.s, false), "Vorschau   ·   Kopie   ·   X +1,000   Y +3,000 m");
-  EXPECT_EQ(offset_summary_label(f.s, true), "Prüfen   ·   Kopie   ·   X +1,000   Y +3,000 m");
-  EXPECT_EQ(f.s.items.size(), 6u);  // nothing happens before Enter
+  EXPECT_EQ(offset_summary_label(f.s.project_view, false),
+            "Vorschau   ·   Kopie   ·   X +1,000   Y +3,000 m");
+  EXPECT_EQ(offset_summary_label(f.s.project_view, true), "Prüfen   ·   Kopie   ·   X +1,000   Y +3,000 m");
+  EXPECT_EQ(f.s.document.items.size(), 6u);  // nothing happens before Enter
 
   // Opened by a key with no offset: a click sets the base point, the offset follows, the next click fixes.
   Field k;
   studio::select_plan_elements(k.s, {20});
-  studio::start_offset_input(k.s, false);
-  EXPECT_EQ(offset_pointer_label(k.s), "Bezugspunkt setzen");
+  studio::start_offset_input(k.s.project_view, false);
+  EXPECT_EQ(offset_pointer_label(k.s.project_view), "Bezugspunkt setzen");
   k.click({2, 2}, false);
   FieldInput move = k.at({2.5, 4});
   move.axis_lock = true;
   run_selection_steps(k.s, move);
-  EXPECT_EQ(offset_pointer_label(k.s), "X +0,000    Y +2,000 m");
+  EXPECT_EQ(offset_pointer_label(k.s.project_view), "X +0,000    Y +2,000 m");
   k.click({2.5, 4}, false);
-  EXPECT_EQ(k.s.plan_interaction.offset.state, app::OffsetInput::State::open);
-  EXPECT_FALSE(k.s.plan_interaction.offset.pick_in_plan);
+  EXPECT_EQ(k.s.project_view.plan_interaction.offset.state, app::OffsetInput::State::open);
+  EXPECT_FALSE(k.s.project_view.plan_interaction.offset.pick_in_plan);
 }
 
 TEST(ElementDrag, CommitsOnReleaseAsOneStep) {
   Field f;
   f.drag({3, 2}, {3.5, 3});
-  EXPECT_FALSE(f.s.placement);
-  EXPECT_EQ(f.s.selection.item, 20u);
-  EXPECT_EQ(by_id(f.s.items, 20).a.x, 2.5);
-  EXPECT_EQ(by_id(f.s.items, 20).a.y, 3);
-  EXPECT_EQ(f.s.history.undo.size(), 1u);
+  EXPECT_FALSE(f.s.project_view.placement);
+  EXPECT_EQ(f.s.project_view.selection.item, 20u);
+  EXPECT_EQ(by_id(f.s.document.items, 20).a.x, 2.5);
+  EXPECT_EQ(by_id(f.s.document.items, 20).a.y, 3);
+  EXPECT_EQ(f.s.document.history.undo.size(), 1u);
 
   // End a of the selected wall 1, dragged by about 1 m under the axis lock: only along the dominant axis.
   // (With Shift held the same drag opens a selection window instead.)
   studio::select_plan_element(f.s, 1);
   f.drag({0, 0}, {-1, 0.3}, false, false, true);
-  EXPECT_EQ(by_id(f.s.items, 1).a.x, -1);
-  EXPECT_EQ(by_id(f.s.items, 1).a.y, 0);
-  EXPECT_EQ(by_id(f.s.items, 1).b.x, 10);
-  EXPECT_EQ(by_id(f.s.items, 4).b.x, -1);  // the wall joined at that end follows
-  EXPECT_EQ(by_id(f.s.items, 4).b.y, 0);
-  EXPECT_EQ(f.s.history.undo.size(), 2u);
+  EXPECT_EQ(by_id(f.s.document.items, 1).a.x, -1);
+  EXPECT_EQ(by_id(f.s.document.items, 1).a.y, 0);
+  EXPECT_EQ(by_id(f.s.document.items, 1).b.x, 10);
+  EXPECT_EQ(by_id(f.s.document.items, 4).b.x, -1);  // the wall joined at that end follows
+  EXPECT_EQ(by_id(f.s.document.items, 4).b.y, 0);
+  EXPECT_EQ(f.s.document.history.undo.size(), 2u);
 }
 
 TEST(ElementDrag, ARefusedPositionShowsWhileDraggingAndChangesNothing) {
   Field f;
   studio::select_plan_element(f.s, 20);
-  const app::Items before = f.s.items;
+  const app::Items before = f.s.document.items;
   auto frame = [&](FieldInput in) {
     in.press_origin = Pt{4, 2};
     run_element_drag(f.s, in, run_selection_steps(f.s, in));
@@ -198,28 +199,28 @@ TEST(ElementDrag, ARefusedPositionShowsWhileDraggingAndChangesNothing) {
   FieldInput start = f.at({2, 2});  // end b of the line onto its end a
   start.primary_down = start.drag_started = true;
   frame(start);
-  ASSERT_TRUE(f.s.placement);
-  EXPECT_EQ(f.s.placement->part, app::DragPart::EndB);
+  ASSERT_TRUE(f.s.project_view.placement);
+  EXPECT_EQ(f.s.project_view.placement->part, app::DragPart::EndB);
   EXPECT_EQ(element_drag_label(f.s, "Frei"), "Ungültige Position");
   FieldInput stop = f.at({2, 2});
   stop.drag_stopped = stop.primary_released = true;
   frame(stop);
-  EXPECT_FALSE(f.s.placement);
-  ASSERT_TRUE(f.s.status_notice);
-  EXPECT_EQ(f.s.status_notice->kind, 1);
-  EXPECT_EQ(f.s.items, before);
-  EXPECT_TRUE(f.s.history.undo.empty());
+  EXPECT_FALSE(f.s.project_view.placement);
+  ASSERT_TRUE(f.s.project_view.status_notice);
+  EXPECT_EQ(f.s.project_view.status_notice->kind, 1);
+  EXPECT_EQ(f.s.document.items, before);
+  EXPECT_TRUE(f.s.document.history.undo.empty());
 }
 
 TEST(ElementDrag, LabelsShowTheShiftOrTheLength) {
   Field f;
-  f.s.placement = app::Placement{f.s.items, {3, 2}, 20, app::DragPart::Whole};
-  app::Items moved = f.s.items;
+  f.s.project_view.placement = app::Placement{f.s.document.items, {3, 2}, 20, app::DragPart::Whole};
+  app::Items moved = f.s.document.items;
   moved.back().a.x += 1.25;  // line 20
   moved.back().b.x += 1.25;
-  f.s.placement->result = moved;
+  f.s.project_view.placement->result = moved;
   EXPECT_EQ(element_drag_label(f.s, "Raster"), "L-20   ·   Raster\nVersatz   1,250 / 0,000 m");
-  f.s.placement->part = app::DragPart::EndB;
+  f.s.project_view.placement->part = app::DragPart::EndB;
   EXPECT_EQ(element_drag_label(f.s, "Raster"), "2,000 m");
 }
 

@@ -55,7 +55,7 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
                        {fixtures::wall(1, {0, 0}, {4, 0}),
                         fixtures::wall(5, {0, 3}, {4, 3}),
                         fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
-                       gebaeude::Model{},
+                       projekt::Book{},
                        "Test");
   std::optional<ConsequencesView> open;
   open_consequences_dialog(open, s);
@@ -66,11 +66,11 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
   EXPECT_EQ(open->confirmation, confirm_wall);
   frame.click(*open, s, "Abbrechen");
   EXPECT_EQ(open->confirmation, confirm_none);
-  EXPECT_TRUE(s.model.results.empty());
+  EXPECT_TRUE(s.document.model.results.empty());
   frame.click(*open, s, "Bereich prüfen");
   ASSERT_EQ(open->confirmation, confirm_scope);
   frame.click(*open, s, "Stand bestätigen");
-  EXPECT_EQ(s.model.results.size(), 2u) << open->message;
+  EXPECT_EQ(s.document.model.results.size(), 2u) << open->message;
   EXPECT_EQ(open->message, "Bestätigte Wandstände    2   ·   Strg+Z im Plan nimmt den Schritt zurück.");
   frame(*open, s);
   EXPECT_FALSE(offers_wall_check(*open));
@@ -87,7 +87,7 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
   frame.click(*open, s, "Zum Plan");
   EXPECT_TRUE(frame.close);
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.model.results.empty());
+  EXPECT_TRUE(s.document.model.results.empty());
 }
 
 // A window opened on another tab shows that tab from its first frame on, a tab set while it is shown is taken
@@ -96,7 +96,7 @@ TEST(ConsequencesWindow, ShowsTheTabItIsSetTo) {
   app::EditorState s;
   app::install_project(s,
                        {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
-                       gebaeude::Model{},
+                       projekt::Book{},
                        "Test");
   std::optional<ConsequencesView> open;
   open_consequences_dialog(open, s);
@@ -130,7 +130,7 @@ TEST(ConsequencesWindow, ReportFolder) {
   app::EditorState s;
   app::install_project(s,
                        {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
-                       gebaeude::Model{},
+                       projekt::Book{},
                        "Test");
   std::optional<ConsequencesView> open;
   open_consequences_dialog(open, s);
@@ -164,7 +164,7 @@ TEST(ConsequencesWindow, ReportFolder) {
   EXPECT_TRUE(open->error_mark);
   EXPECT_FALSE(open->message.empty());
   EXPECT_EQ(open->rows.size(), rows);
-  EXPECT_TRUE(s.model.results.empty());
+  EXPECT_TRUE(s.document.model.results.empty());
   fs::remove_all(root);
 }
 

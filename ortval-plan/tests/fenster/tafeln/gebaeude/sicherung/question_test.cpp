@@ -47,11 +47,11 @@ TEST(UnsavedQuestion, KeepWorkStateOffered) {
   app::install_project(s, f.working, f.model, "Haus");
   EXPECT_FALSE(offers_keep_work_state(s, true)) << "no store";
   app::claim_work_state_folder(s, folder.dir);
-  ASSERT_TRUE(s.work_state_store);
-  EXPECT_FALSE(app::has_unsaved_changes(s));
+  ASSERT_TRUE(s.session.work_state_store);
+  EXPECT_FALSE(app::has_unsaved_changes(s.document));
   EXPECT_FALSE(offers_keep_work_state(s, false)) << "nothing to keep";
   EXPECT_TRUE(offers_keep_work_state(s, true));
-  s.changed_mark = true;
+  s.document.changed_mark = true;
   EXPECT_TRUE(offers_keep_work_state(s, false));
 }
 
@@ -59,7 +59,7 @@ TEST(UnsavedQuestion, AnswersByClick) {
   app::EditorState s;
   auto f = fixtures::house_of(1, 0);
   app::install_project(s, f.working, f.model, "Haus");
-  s.changed_mark = true;
+  s.document.changed_mark = true;
   struct Case {
     bool detail_jobs;
     const char* button;

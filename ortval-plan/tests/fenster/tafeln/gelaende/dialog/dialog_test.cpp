@@ -154,8 +154,8 @@ TEST(TerrainDialogFrames, ExamplesViewsAndEarthworks) {
   EXPECT_TRUE(s.site.show_free);
   EXPECT_TRUE(s.site.land) << "the free-form example keeps the terrain";
   frame.click(s, editor, "OBJ öffnen");
-  EXPECT_TRUE(editor.file_chooser.open);
-  EXPECT_EQ(editor.file_chooser.title, "OBJ öffnen");
+  EXPECT_TRUE(editor.session.file_chooser.open);
+  EXPECT_EQ(editor.session.file_chooser.title, "OBJ öffnen");
 }
 
 TEST(TerrainDialogFrames, ExportsThroughTheSaveDialog) {
@@ -230,7 +230,7 @@ TEST(ChoiceWidgets, RasterChipsAndSeriesFooter) {
         ImGui::Begin("Wahl", nullptr, ImGuiWindowFlags_NoSavedSettings);
         raster_choice_list(raster);
         comparison_filter_chips(filter, rows);
-        series_dialog_footer(close, editor, all);
+        series_dialog_footer(close, editor.document, all);
         ImGui::End();
       });
     }

@@ -61,10 +61,10 @@ TEST(StructureDialog, OpensOnThePickAndAddsBelowTheSelection) {
   EXPECT_EQ(d.message, "Hier kann kein Unterbereich ergänzt werden.");
   EXPECT_EQ(d.structure.nodes.size(), 4u);
 
-  s.selection.item = 3;
+  s.project_view.selection.item = 3;
   StructureDialog picked = *open_structure_dialog(s);
   EXPECT_EQ(picked.picked_ref, "element/3");
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   EXPECT_EQ(open_structure_dialog(s).error().text, "Den laufenden Auftrag zuerst prüfen.");
 }
 
@@ -230,20 +230,20 @@ TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
   d.structure.assignments.erase("element/404");
   select_structure_node(d, sorted_structure_nodes(d.structure).back().second);
   assign_picked_here(d);
-  const Structure before = s.model.structure;
+  const Structure before = s.document.model.structure;
   ASSERT_TRUE(apply_structure_dialog(d, s));
-  EXPECT_EQ(s.model.structure, d.structure);
-  EXPECT_EQ(s.history.undo.size(), 1u);
+  EXPECT_EQ(s.document.model.structure, d.structure);
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
   EXPECT_EQ(apply_structure_dialog(d, s).error().text,
             "Der Planstand hat sich geändert. Die Gliederung bitte erneut öffnen.")
       << "the baseline no longer matches";
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.model.structure, before);
+  EXPECT_EQ(s.document.model.structure, before);
 
   StructureDialog bad = *open_structure_dialog(s);
   bad.structure.assignments["level/0"] = "nirgends";
   EXPECT_FALSE(apply_structure_dialog(bad, s));
-  EXPECT_EQ(s.model.structure, before);
+  EXPECT_EQ(s.document.model.structure, before);
 }
 
 }  // namespace

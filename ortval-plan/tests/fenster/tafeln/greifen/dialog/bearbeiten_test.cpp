@@ -27,12 +27,13 @@ using fixtures::message;
 // A 6 m wall, 2.5 m high, with window 10 at 1 … 2.2 m, sill 1 m, height 1.4 m, and door 11 at 4 … 5 m.
 struct Editor {
   app::EditorState s;
+  std::optional<std::shared_ptr<OpeningEdit>> opening_edit;  // the shell's slot
   Editor() {
     gebaeude::Item window = fixtures::window(10, {1, 0}, {2.2, 0}, 1);
     window.sill = 1.0;
-    s.items = {fixtures::wall(1, {0, 0}, {6, 0}), window, fixtures::door(11, {4, 0}, {5, 0}, 1)};
-    s.saved_items = s.items;
-    s.selection.item = 10;
+    s.document.items = {fixtures::wall(1, {0, 0}, {6, 0}), window, fixtures::door(11, {4, 0}, {5, 0}, 1)};
+    s.document.saved_items = s.document.items;
+    s.project_view.selection.item = 10;
   }
   OpeningEdit open() {
     auto e = open_opening_edit(s, 10);
@@ -79,18 +80,18 @@ TEST(OpeningEdit, TypedValueOrderCheckAndAdoption) {
   EXPECT_NEAR(e.check->change.area, 1.26 * 1.4, 1e-12);
   EXPECT_NEAR(e.check->change.difference, 1.26 * 1.4 - 1.2 * 1.4, 1e-12);
 
-  const gebaeude::Items before = ed.s.items;
+  const gebaeude::Items before = ed.s.document.items;
   auto adopted = adopt_opening_edit(e, ed.s);
   ASSERT_TRUE(adopted) << adopted.error().text;
   EXPECT_TRUE(e.close_requested);
-  const gebaeude::Item& w = item(ed.s.items, 10);
+  const gebaeude::Item& w = item(ed.s.document.items, 10);
   EXPECT_DOUBLE_EQ(w.a.x, 0.97);
   EXPECT_DOUBLE_EQ(w.b.x, 0.97 + 1.26);
   EXPECT_DOUBLE_EQ(w.sill, 0.9);
-  EXPECT_EQ(ed.s.status_notice->text,
+  EXPECT_EQ(ed.s.project_view.status_notice->text,
             "Fenster #10 · 1260 mm × 1400 mm · Strg+Z macht beide Maße und die Lage rückgängig.");
   journal::undo_redo_command(ed.s, false);
-  EXPECT_EQ(ed.s.items, before);  // one step takes back position and both measures
+  EXPECT_EQ(ed.s.document.items, before);  // one step takes back position and both measures
 }
 
 TEST(OpeningEdit, AnchorsHoldsAndUnfittingValues) {
@@ -145,14 +146,14 @@ TEST(OpeningEdit, StaleWhenThePlanChanges) {
   ASSERT_TRUE(check_opening_edit(e, ed.s));
   EXPECT_TRUE(opening_still_current(e, ed.s));
 
-  gebaeude::Items moved = ed.s.items;
+  gebaeude::Items moved = ed.s.document.items;
   moved[0].b.x = 6.5;  // the host wall grows
   ASSERT_TRUE(app::apply_checked_change(ed.s, moved));
-  ed.s.selection.item = 10;
+  ed.s.project_view.selection.item = 10;
   EXPECT_FALSE(opening_still_current(e, ed.s));
   EXPECT_EQ(message(adopt_opening_edit(e, ed.s)),
             "Auswahl, Wand oder Stand geändert. Öffnung erneut aufrufen.");
-  EXPECT_EQ(ed.s.items, moved);
+  EXPECT_EQ(ed.s.document.items, moved);
 
   e.stale = true;
   step_back_opening_dialog(e, ed.s);  // drops the check, keeps the values
@@ -169,12 +170,12 @@ TEST(OpeningEdit, StaleWhenThePlanChanges) {
 TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   Editor ed;
-  auto step = [&] { gui.bare([&] { show_opening_window_frame(ed.s); }); };
-  start_opening_order(ed.s, 77);
-  EXPECT_EQ(ed.s.status_notice->text, "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
-  start_opening_order(ed.s, 10);
-  ASSERT_TRUE(ed.s.opening_edit && *ed.s.opening_edit);
-  OpeningEdit& e = **ed.s.opening_edit;
+  auto step = [&] { gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit); }); };
+  start_opening_order(ed.s, ed.opening_edit, 77);
+  EXPECT_EQ(ed.s.project_view.status_notice->text, "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
+  start_opening_order(ed.s, ed.opening_edit, 10);
+  ASSERT_TRUE(ed.opening_edit && *ed.opening_edit);
+  OpeningEdit& e = **ed.opening_edit;
   step();
   start_measure_entry(e, MeasureKind::width, true);
   step();
@@ -190,8 +191,8 @@ TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
   step();
   ASSERT_TRUE(adopt_opening_edit(e, ed.s));
   step();
-  EXPECT_FALSE(*ed.s.opening_edit);
-  EXPECT_DOUBLE_EQ(item(ed.s.items, 10).sill, 0.9);
+  EXPECT_FALSE(*ed.opening_edit);
+  EXPECT_DOUBLE_EQ(item(ed.s.document.items, 10).sill, 0.9);
 }
 
 TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
@@ -201,10 +202,10 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(static_cast<float>(at.x), static_cast<float>(at.y));
     io.MouseDown[0] = down;
-    gui.bare([&] { show_opening_window_frame(ed.s); });
+    gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit); });
   };
-  start_opening_order(ed.s, 10);
-  OpeningEdit& e = **ed.s.opening_edit;
+  start_opening_order(ed.s, ed.opening_edit, 10);
+  OpeningEdit& e = **ed.opening_edit;
   choose_grip_mode(e.view, ViewMode::elevation);  // the view opens in 3D
   step({0, 0}, false);
   step({0, 0}, false);
@@ -232,7 +233,7 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
   EXPECT_NEAR(e.values.width, 1.25, 1e-12);
   EXPECT_NEAR(e.values.left, 1, 1e-12);
   EXPECT_EQ(e.active, MeasureKind::width);
-  EXPECT_EQ(item(ed.s.items, 10).b.x, 2.2);  // nothing reaches the plan before the adoption
+  EXPECT_EQ(item(ed.s.document.items, 10).b.x, 2.2);  // nothing reaches the plan before the adoption
 
   // Dragged far past the wall end: the view keeps the last valid state under its veil.
   step(h, true);
@@ -249,7 +250,7 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
 TEST(OpeningEdit, DictationFollowsTheEditorsSlot) {
   Editor ed;
   OpeningEdit e = ed.open();
-  ed.s.dictation_channel.emplace();
+  ed.s.session.dictation_channel.emplace();
   enter_order_mode(e);
   EXPECT_FALSE(start_opening_dictation(e, ed.s));  // another dictation holds the slot
   e.order_text = "Breite 1,26 m";
@@ -257,23 +258,23 @@ TEST(OpeningEdit, DictationFollowsTheEditorsSlot) {
        {app::DictationMessage("Mitte halten"),
         app::DictationMessage(grundlage::fail("Kein Mikrofon gefunden."))}) {
     e.dictation = true;
-    ed.s.dictation_channel.emplace();
-    auto sender = ed.s.dictation_channel->sender();
+    ed.s.session.dictation_channel.emplace();
+    auto sender = ed.s.session.dictation_channel->sender();
     poll_opening_orders(e, ed.s);
     EXPECT_TRUE(e.dictation);
     sender.send(reply);
     poll_opening_orders(e, ed.s);
     EXPECT_FALSE(e.dictation);
-    EXPECT_FALSE(ed.s.dictation_channel);
+    EXPECT_FALSE(ed.s.session.dictation_channel);
   }
   EXPECT_EQ(e.order_text, "Breite 1,26 m Mitte halten");
   EXPECT_EQ(e.error, "Kein Mikrofon gefunden.");
 
   e.dictation = true;
-  ed.s.dictation_channel.emplace();
+  ed.s.session.dictation_channel.emplace();
   step_back_opening_dialog(e, ed.s);
   EXPECT_FALSE(e.dictation);
-  EXPECT_FALSE(ed.s.dictation_channel);
+  EXPECT_FALSE(ed.s.session.dictation_channel);
   EXPECT_EQ(e.info, "Diktat verworfen.");
   EXPECT_TRUE(e.order_mode);
 }
@@ -329,7 +330,7 @@ TEST(OpeningEdit, LocalOrderRepliesFitTheDialogOrAreDropped) {
   EXPECT_TRUE(e.error.empty()) << e.error;
   ASSERT_TRUE(e.proposal);
   EXPECT_EQ(e.proposal->source, "ortval-local");
-  EXPECT_EQ(ed.s.local_model, service);
+  EXPECT_EQ(ed.s.session.local_model, service);
   EXPECT_NEAR(e.proposal->size.width, 2.6, 1e-12);
 }
 
@@ -412,9 +413,11 @@ TEST(OpeningDialog, ReleaseFaceFollowsTheAccount) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   Editor ed;
   const konto::AccountState account = ready_account();
-  auto step = [&](const konto::AccountState* a) { gui.bare([&] { show_opening_window_frame(ed.s, a); }); };
-  start_opening_order(ed.s, 10);
-  OpeningEdit& e = **ed.s.opening_edit;
+  auto step = [&](const konto::AccountState* a) {
+    gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit, a); });
+  };
+  start_opening_order(ed.s, ed.opening_edit, 10);
+  OpeningEdit& e = **ed.opening_edit;
   enter_order_mode(e);
   e.order_text = "Brüstung 1050 mm, Breite 2600 mm, Sturz fest";
   step(&account);

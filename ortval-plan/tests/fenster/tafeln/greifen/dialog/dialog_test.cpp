@@ -20,12 +20,13 @@ using namespace ortval::greifen;
 
 struct Editor {
   app::EditorState s;
+  std::optional<std::shared_ptr<OpeningEdit>> opening_edit;  // the shell's slot
   Editor() {
     gebaeude::Item window = fixtures::window(10, {1, 0}, {2.2, 0}, 1);
     window.sill = 1.0;
-    s.items = {fixtures::wall(1, {0, 0}, {6, 0}), window, fixtures::door(11, {4, 0}, {5, 0}, 1)};
-    s.saved_items = s.items;
-    s.selection.item = 10;
+    s.document.items = {fixtures::wall(1, {0, 0}, {6, 0}), window, fixtures::door(11, {4, 0}, {5, 0}, 1)};
+    s.document.saved_items = s.document.items;
+    s.project_view.selection.item = 10;
   }
 };
 
@@ -198,10 +199,10 @@ TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
   for (const float screen : {900.f, 1600.f}) {
     plattform::testing::HeadlessWindow gui({screen, 900});
     Editor ed;
-    auto step = [&] { gui.bare([&] { show_opening_window_frame(ed.s); }); };
-    start_opening_order(ed.s, 10);
-    ASSERT_TRUE(ed.s.opening_edit && *ed.s.opening_edit);
-    OpeningEdit& e = **ed.s.opening_edit;
+    auto step = [&] { gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit); }); };
+    start_opening_order(ed.s, ed.opening_edit, 10);
+    ASSERT_TRUE(ed.opening_edit && *ed.opening_edit);
+    OpeningEdit& e = **ed.opening_edit;
     step();
     EXPECT_EQ(e.compact, screen < 976);
     EXPECT_EQ(opening_long_name(e), "Fenster #10 · Wand #1");
@@ -239,7 +240,7 @@ TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
     EXPECT_DOUBLE_EQ(e.values.sill, 0.9);
     e.close_requested = true;
     step();
-    EXPECT_FALSE(*ed.s.opening_edit);
+    EXPECT_FALSE(*ed.opening_edit);
   }
 }
 
@@ -247,8 +248,8 @@ TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
 // while a check result or a proposal is shown; a row that may not edit shows the name instead of the chooser.
 TEST(OpeningDialog, TitleRowsFollowTheLayoutAndTheEditState) {
   Editor ed;
-  start_opening_order(ed.s, 10);
-  OpeningEdit& e = **ed.s.opening_edit;
+  start_opening_order(ed.s, ed.opening_edit, 10);
+  OpeningEdit& e = **ed.opening_edit;
   const auto expect_rows = [&](const char* state) {
     for (const bool compact : {false, true}) {
       const dialog_frames::OpeningTitleState t = opening_title_state(e, compact);
@@ -290,41 +291,42 @@ TEST(OpeningDialog, TitleRowsFollowTheLayoutAndTheEditState) {
 // storey's first opening and only keeps the text.
 TEST(OpeningDialog, EntryPicksTheTargetAndReadsTheOrder) {
   Editor ed;
-  ed.s.selection.item = 1;  // the wall
-  start_opening_order(ed.s, std::string("Breite 1300 mm"));
-  ASSERT_TRUE(ed.s.opening_edit && *ed.s.opening_edit);
+  ed.s.project_view.selection.item = 1;  // the wall
+  start_opening_order(ed.s, ed.opening_edit, std::string("Breite 1300 mm"));
+  ASSERT_TRUE(ed.opening_edit && *ed.opening_edit);
   {
-    const OpeningEdit& e = **ed.s.opening_edit;
+    const OpeningEdit& e = **ed.opening_edit;
     EXPECT_EQ(e.context.original.id, 10);
-    EXPECT_EQ(ed.s.selection.item, 10);
+    EXPECT_EQ(ed.s.project_view.selection.item, 10);
     EXPECT_TRUE(e.order_mode);
     EXPECT_EQ(e.order_text, "Breite 1300 mm");
     EXPECT_EQ(e.info, "Bitte zuerst die passende Öffnung prüfen.");
     EXPECT_FALSE(e.proposal);
   }
-  ed.s.opening_edit->reset();  // an open edit counts as a pending change
+  ed.opening_edit->reset();  // an open edit counts as a pending change
   select_opening(ed.s, 11);
-  start_opening_order(ed.s, std::string("Breite 900 mm"));
-  ASSERT_TRUE(*ed.s.opening_edit) << ed.s.status_notice->text;
+  start_opening_order(ed.s, ed.opening_edit, std::string("Breite 900 mm"));
+  ASSERT_TRUE(*ed.opening_edit) << ed.s.project_view.status_notice->text;
   {
-    const OpeningEdit& e = **ed.s.opening_edit;
+    const OpeningEdit& e = **ed.opening_edit;
     EXPECT_EQ(e.context.original.id, 11);
     ASSERT_TRUE(e.proposal) << e.error;
     EXPECT_NEAR(e.proposal->size.width, 0.9, 1e-12);
     EXPECT_TRUE(opening_still_current(e, ed.s));
   }
-  ed.s.opening_edit->reset();
+  ed.opening_edit->reset();
   select_opening(ed.s, 1);
-  start_opening_order(ed.s, std::string());
-  EXPECT_EQ((**ed.s.opening_edit).info,
+  start_opening_order(ed.s, ed.opening_edit, std::string());
+  EXPECT_EQ((**ed.opening_edit).info,
             "Die erste Öffnung ist markiert. Links oben kannst du eine andere wählen.");
 
   Editor bare;
-  bare.s.items.resize(1);
-  bare.s.saved_items = bare.s.items;
-  start_opening_order(bare.s, std::string());
-  EXPECT_FALSE(bare.s.opening_edit && *bare.s.opening_edit);
-  EXPECT_EQ(bare.s.status_notice->text, "In diesem Geschoss zuerst ein Fenster oder eine Tür zeichnen.");
+  bare.s.document.items.resize(1);
+  bare.s.document.saved_items = bare.s.document.items;
+  start_opening_order(bare.s, bare.opening_edit, std::string());
+  EXPECT_FALSE(bare.opening_edit && *bare.opening_edit);
+  EXPECT_EQ(bare.s.project_view.status_notice->text,
+            "In diesem Geschoss zuerst ein Fenster oder eine Tür zeichnen.");
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ struct Editor {
   Editor() {
     gebaeude::Item window = fixtures::window(10, {1, 0}, {2.2, 0}, 1);
     window.sill = 1.0;
-    s.items = {fixtures::wall(1, {0, 0}, {6, 0}), window, fixtures::door(11, {4, 0}, {5, 0}, 1)};
-    s.saved_items = s.items;
-    s.selection.item = 10;
+    s.document.items = {fixtures::wall(1, {0, 0}, {6, 0}), window, fixtures::door(11, {4, 0}, {5, 0}, 1)};
+    s.document.saved_items = s.document.items;
+    s.project_view.selection.item = 10;
   }
 };
 
@@ -58,7 +58,7 @@ TEST(GripScene, BuiltForTheMeasuresThatFit) {
   GripViewState s;
   std::shared_ptr<GripScene> previous;
   for (const Step& step : steps) {
-    update_grip_scene(s, ed.s.items, ed.s.model, wall, step.working, std::nullopt);
+    update_grip_scene(s, ed.s.document.items, ed.s.document.model, wall, step.working, std::nullopt);
     ASSERT_TRUE(s.built && s.scene);
     EXPECT_TRUE(measures_unchanged(*s.scene, step.scene)) << s.scene->left << " " << s.scene->width;
     EXPECT_EQ(!s.message.empty(), step.message) << s.message;
@@ -67,7 +67,7 @@ TEST(GripScene, BuiltForTheMeasuresThatFit) {
   }
   // Unchanged measures reuse the cached scene.
   previous = s.built;
-  update_grip_scene(s, ed.s.items, ed.s.model, wall, wall.prior, std::nullopt);
+  update_grip_scene(s, ed.s.document.items, ed.s.document.model, wall, wall.prior, std::nullopt);
   EXPECT_EQ(s.built, previous);
 
   // The moved window is cut out where the working measures put it.
@@ -81,7 +81,7 @@ TEST(GripScene, BuiltForTheMeasuresThatFit) {
   GripViewState moved;
   Size shifted = wall.prior;
   shifted.left = 2.5;
-  update_grip_scene(moved, ed.s.items, ed.s.model, wall, shifted, std::nullopt);
+  update_grip_scene(moved, ed.s.document.items, ed.s.document.model, wall, shifted, std::nullopt);
   ASSERT_TRUE(moved.built);
   const auto [lo, hi] = openings_at(*moved.built);
   EXPECT_NEAR(lo, 2.5, 0.1);
@@ -91,46 +91,48 @@ TEST(GripScene, BuiltForTheMeasuresThatFit) {
 TEST(GripScene, BuildMessagesAndDrawingPath) {
   Editor ed;
   OpeningEdit e = *open_opening_edit(ed.s, 10);
-  EXPECT_TRUE(opening_measure_notes(e, ed.s).empty());  // no scene yet, no type
+  EXPECT_TRUE(opening_measure_notes(e, ed.s.document).empty());  // no scene yet, no type
 
   GripViewState s;
-  const gebaeude::Items without_wall(ed.s.items.begin() + 1, ed.s.items.end());
-  update_grip_scene(s, without_wall, ed.s.model, e.context, e.context.prior, std::nullopt);
+  const gebaeude::Items without_wall(ed.s.document.items.begin() + 1, ed.s.document.items.end());
+  update_grip_scene(s, without_wall, ed.s.document.model, e.context, e.context.prior, std::nullopt);
   EXPECT_EQ(s.message, "Ungültige Wandanschlüsse.");
   EXPECT_FALSE(s.built);
   EXPECT_EQ(grip_scene_label(s), "");
 
-  update_grip_scene(s, ed.s.items, ed.s.model, e.context, e.context.prior, std::nullopt);
+  update_grip_scene(s, ed.s.document.items, ed.s.document.model, e.context, e.context.prior, std::nullopt);
   EXPECT_EQ(s.message, "");
   EXPECT_EQ(grip_scene_label(s), "3D · Prozessor");
   EXPECT_FALSE(s.built->preview.gpu_scene);
 
   GripViewState on_gpu;
-  update_grip_scene(on_gpu, ed.s.items, ed.s.model, e.context, e.context.prior, hardware);
+  update_grip_scene(on_gpu, ed.s.document.items, ed.s.document.model, e.context, e.context.prior, hardware);
   EXPECT_EQ(grip_scene_label(on_gpu), "3D · Grafikkarte");
   raum::SharedGpuState software = hardware;
   software.software = true;
   GripViewState on_software;
-  update_grip_scene(on_software, ed.s.items, ed.s.model, e.context, e.context.prior, software);
+  update_grip_scene(
+      on_software, ed.s.document.items, ed.s.document.model, e.context, e.context.prior, software);
   EXPECT_EQ(grip_scene_label(on_software), "3D · Prozessor");
 
   // A failed rebuild keeps the earlier scene and shows its message.
   Size wider = e.context.prior;
   wider.width = 1.5;
   const auto kept = on_gpu.built;
-  update_grip_scene(on_gpu, without_wall, ed.s.model, e.context, wider, hardware);
+  update_grip_scene(on_gpu, without_wall, ed.s.document.model, e.context, wider, hardware);
   EXPECT_EQ(on_gpu.message, "Ungültige Wandanschlüsse.");
   EXPECT_EQ(on_gpu.built, kept);
 
   e.view = s;
-  EXPECT_EQ(opening_measure_notes(e, ed.s), (std::vector<std::string>{"3D · Prozessor"}));
+  EXPECT_EQ(opening_measure_notes(e, ed.s.document), (std::vector<std::string>{"3D · Prozessor"}));
 }
 
 // Switching to another opening keeps the view's raster, mode and outline choice and drops its scene.
 TEST(GripScene, SwitchingOpeningsCarriesTheViewChoices) {
   Editor ed;
   OpeningEdit e = *open_opening_edit(ed.s, 10);
-  update_grip_scene(e.view, ed.s.items, ed.s.model, e.context, e.context.prior, std::nullopt);
+  update_grip_scene(
+      e.view, ed.s.document.items, ed.s.document.model, e.context, e.context.prior, std::nullopt);
   e.view.raster = 0.05;
   choose_grip_mode(e.view, ViewMode::plan);
   e.view.show_stored = false;
@@ -148,7 +150,7 @@ TEST(GripScene, PreviewProjectionFollowsTheCamera) {
   Editor ed;
   const OpeningEdit e = *open_opening_edit(ed.s, 10);
   GripViewState s;
-  update_grip_scene(s, ed.s.items, ed.s.model, e.context, e.context.prior, std::nullopt);
+  update_grip_scene(s, ed.s.document.items, ed.s.document.model, e.context, e.context.prior, std::nullopt);
   ASSERT_TRUE(s.built);
   const ViewRect view{20, 30, 820, 530};
   const auto box_centre = [&](const GripProjection& p) {
@@ -224,8 +226,8 @@ TEST(GripScene, DrawsEveryMode) {
     const GripViewResult r = gui.frame([&] {
       const GripViewResult r = draw_grip_view(s,
                                               e.context,
-                                              ed.s.items,
-                                              ed.s.model,
+                                              ed.s.document.items,
+                                              ed.s.document.model,
                                               size,
                                               Anchor::center,
                                               Hold::height,
@@ -261,8 +263,17 @@ TEST(GripScene, DragsTheWidthHandleIn3D) {
     io.MousePos = ImVec2(float(at.x), float(at.y));
     io.MouseDown[0] = down;
     const GripViewResult r = gui.frame([&] {
-      const GripViewResult r = draw_grip_view(
-          s, e.context, ed.s.items, ed.s.model, size, Anchor::start, Hold::height, no_label, true, 900, 600);
+      const GripViewResult r = draw_grip_view(s,
+                                              e.context,
+                                              ed.s.document.items,
+                                              ed.s.document.model,
+                                              size,
+                                              Anchor::start,
+                                              Hold::height,
+                                              no_label,
+                                              true,
+                                              900,
+                                              600);
       return r;
     });
     if (r.changed) size = r.size;

@@ -36,16 +36,16 @@ TEST(GripViewWindow, GpuAndCpuPathsBothShowTheWall) {
   app::EditorState editor;
   gebaeude::Item window = fixtures::window(10, {1, 0}, {2.2, 0}, 1);
   window.sill = 1.0;
-  editor.items = {fixtures::wall(1, {0, 0}, {6, 0}), window, fixtures::door(11, {4, 0}, {5, 0}, 1)};
-  editor.saved_items = editor.items;
-  editor.selection.item = 10;
+  editor.document.items = {fixtures::wall(1, {0, 0}, {6, 0}), window, fixtures::door(11, {4, 0}, {5, 0}, 1)};
+  editor.document.saved_items = editor.document.items;
+  editor.project_view.selection.item = 10;
   auto opened = open_opening_edit(editor, 10);
   ASSERT_TRUE(opened) << opened.error().text;
   const WallContext wall = opened->context;
 
   const raum::SharedGpuState forced{268435456, false, false};  // as on a hardware adapter
   GripViewState on_gpu, on_cpu;
-  update_grip_scene(on_cpu, editor.items, editor.model, wall, wall.prior, std::nullopt);
+  update_grip_scene(on_cpu, editor.document.items, editor.document.model, wall, wall.prior, std::nullopt);
   ASSERT_TRUE(on_cpu.built);
   std::optional<plattform::bild::Image> gpu_shot, cpu_shot;
   const float W = 760, H = 520;
@@ -68,8 +68,8 @@ TEST(GripViewWindow, GpuAndCpuPathsBothShowTheWall) {
           GripViewState& s = frame <= 6 ? on_gpu : on_cpu;
           draw_grip_view(s,
                          wall,
-                         editor.items,
-                         editor.model,
+                         editor.document.items,
+                         editor.document.model,
                          wall.prior,
                          Anchor::center,
                          Hold::height,

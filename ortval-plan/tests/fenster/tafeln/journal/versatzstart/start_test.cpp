@@ -13,7 +13,7 @@ using namespace ortval::gebaeude;
 
 app::EditorState with(Items items) {
   app::EditorState s;
-  app::install_project(s, std::move(items), Model{}, "Test");
+  app::install_project(s, std::move(items), projekt::Book{}, "Test");
   return s;
 }
 
@@ -40,7 +40,7 @@ TEST(OpeningMoveStart, RefusalsPreselectionAndDictation) {
   EXPECT_EQ(d->rows[0].number, "125");
   EXPECT_EQ(d->rows[1].number, "57");
 
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   EXPECT_EQ(open_opening_move_dialog(s, "", std::nullopt).error().text,
             "Zuerst den laufenden Auftrag abschließen.");
 }

@@ -136,9 +136,9 @@ TEST(CalibrationValues, ReplacementNoticeEvidenceAndCounts) {
 
 TEST(CalibrationFooter, ActionStatusAndCloseRules) {
   app::EditorState editor;
-  editor.open_proposal.emplace();
+  editor.project_view.open_proposal.emplace();
   EXPECT_EQ(open_calibration_window(editor).error().text, "Den laufenden Entwurf zuerst prüfen.");
-  editor.open_proposal.reset();
+  editor.project_view.open_proposal.reset();
   auto opened = open_calibration_window(editor);
   ASSERT_TRUE(opened);
   CalibrationDialog d = *opened;
@@ -247,8 +247,8 @@ struct Window {
 
 TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
   app::EditorState editor;
-  editor.items = beispiel::build_example_plan();
-  editor.saved_items = editor.items;
+  editor.document.items = beispiel::build_example_plan();
+  editor.document.saved_items = editor.document.items;
   auto opened = open_calibration_window(editor);
   ASSERT_TRUE(opened);
   CalibrationDialog d = std::move(*opened);
@@ -277,12 +277,12 @@ TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
 
   // The editor's catalogue changed meanwhile: refused, the window stays with its inputs.
   const Catalog seen = d.catalog;
-  editor.model.cameras.items.push_back(measured_profile());
+  editor.document.model.cameras.items.push_back(measured_profile());
   w.click(d, editor, "Profil übernehmen");
   EXPECT_EQ(w.exit, CalibrationExit::open);
   EXPECT_TRUE(d.error);
   EXPECT_EQ(d.message, "Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
-  editor.model.cameras = seen;
+  editor.document.model.cameras = seen;
 
   w.headless.bare([&] {
     ImGui::ActivateItem(
@@ -290,10 +290,10 @@ TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
   });
   w.frame(d, editor);
   ASSERT_EQ(w.exit, CalibrationExit::adopted) << d.message;
-  ASSERT_EQ(editor.model.cameras.items.size(), 1u);
-  EXPECT_EQ(editor.model.cameras.items[0].label, "Beispiel · 1280 × 960");
-  EXPECT_EQ(editor.model.cameras.items[0].origin, ProfileOrigin::example);
-  ASSERT_TRUE(editor.status_notice);
+  ASSERT_EQ(editor.document.model.cameras.items.size(), 1u);
+  EXPECT_EQ(editor.document.model.cameras.items[0].label, "Beispiel · 1280 × 960");
+  EXPECT_EQ(editor.document.model.cameras.items[0].origin, ProfileOrigin::example);
+  ASSERT_TRUE(editor.project_view.status_notice);
 }
 
 }  // namespace

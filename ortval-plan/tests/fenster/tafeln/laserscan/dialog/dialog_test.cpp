@@ -265,8 +265,8 @@ TEST(ProjectScanFiles, EachStoredOriginalOnceUnderItsNewestPackage) {
 
   Record station{Scan{h1, {}}, Pair{Scan{std::string(64, 'd'), {}}, {}, ""}, Station{}};
   app::EditorState editor;
-  editor.model.media = media;
-  EXPECT_EQ(station_binding_label(editor, h2), "foto.jpg");
+  editor.document.model.media = media;
+  EXPECT_EQ(station_binding_label(editor.document, h2), "foto.jpg");
   EXPECT_EQ(saved_station_label(editor, station), "scan1b.las");  // the newest package; B has no original
   // A stored pair without control marks fails the check; a station without B has nothing to check.
   EXPECT_EQ(station_fit_check(station).error().text,
@@ -274,7 +274,7 @@ TEST(ProjectScanFiles, EachStoredOriginalOnceUnderItsNewestPackage) {
   EXPECT_TRUE(station_fit_check(Record{Scan{h1, {}}, std::nullopt, Station{}}));
   station.reference.hash = std::string(64, 'e');
   EXPECT_EQ(saved_station_label(editor, station), "");
-  EXPECT_EQ(station_binding_label(editor, station.reference.hash), std::nullopt);
+  EXPECT_EQ(station_binding_label(editor.document, station.reference.hash), std::nullopt);
 }
 
 TEST(PointPairs, NamesRemovalTemplateAndReport) {
@@ -423,9 +423,9 @@ TEST(SavedStations, ComparisonRowsOpenTheirReceiptIntoTheSlot) {
           laserscan::modell::Choice{.keep = keep, .name = name, .walls = {}, .end = {}});
     return std::make_shared<const laserscan::modell::Receipt>(std::move(r));
   };
-  editor.model.stock = {receipt({{"Keller", true}}),
-                        receipt({{"Küche", true}, {"Bad", false}, {"Flur", true}})};
-  EXPECT_EQ(receipt_label(*editor.model.stock[1]), "Küche · Flur");
+  editor.document.model.stock = {receipt({{"Keller", true}}),
+                                 receipt({{"Küche", true}, {"Bad", false}, {"Flur", true}})};
+  EXPECT_EQ(receipt_label(*editor.document.model.stock[1]), "Küche · Flur");
   EXPECT_EQ(receipt_label(*receipt({{"Bad", false}})), "");
   std::vector<Record> stations(1);
   std::unique_ptr<laserscan::modell::AsBuiltWindow> comparison;
@@ -452,13 +452,13 @@ TEST(SavedStations, ComparisonRowsOpenTheirReceiptIntoTheSlot) {
   changed = false;
   click(0);
   ASSERT_TRUE(comparison && comparison->check);
-  EXPECT_EQ(comparison->check->page.receipt, editor.model.stock[1]);
+  EXPECT_EQ(comparison->check->page.receipt, editor.document.model.stock[1]);
   // Without a project file the original cannot be checked: the view says so and starts nothing.
   EXPECT_EQ(comparison->notice, "Für die Prüfung wird die lokale Projektdatei benötigt.");
   EXPECT_FALSE(comparison->job);
   click(1);
   ASSERT_TRUE(comparison && comparison->check);
-  EXPECT_EQ(comparison->check->page.receipt, editor.model.stock[0]);
+  EXPECT_EQ(comparison->check->page.receipt, editor.document.model.stock[0]);
   EXPECT_FALSE(request);
   EXPECT_FALSE(open_scan_comparison_view(editor, 2, {}));
 }
@@ -578,7 +578,7 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
       std::filesystem::temp_directory_path() / ("ortval-dialog-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  editor.last_project_path = (dir / "Haus.oplan").string();
+  editor.session.last_project_path = (dir / "Haus.oplan").string();
   frame();
   ASSERT_TRUE(press("Laserscans", "Scanstand übernehmen"));
   frame();
@@ -586,18 +586,18 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_EQ(d.job->label, "Originale übernehmen");
   until_job_ends();
   EXPECT_FALSE(d.status_is_warning) << d.status;
-  ASSERT_EQ(editor.model.scans.size(), 1u);
-  ASSERT_TRUE(editor.status_notice);
-  EXPECT_EQ(editor.status_notice->text,
+  ASSERT_EQ(editor.document.model.scans.size(), 1u);
+  ASSERT_TRUE(editor.project_view.status_notice);
+  EXPECT_EQ(editor.project_view.status_notice->text,
             "Scanstand übernommen. Zum dauerhaften Sichern das Projekt speichern.");
-  EXPECT_EQ(d.saved_stations, editor.model.scans);
+  EXPECT_EQ(d.saved_stations, editor.document.model.scans);
   EXPECT_FALSE(d.check_open);
   check = prepare_scan_check(d);
   ASSERT_TRUE(check && check->saved);
-  EXPECT_EQ(*check->saved, editor.model.scans[0])
+  EXPECT_EQ(*check->saved, editor.document.model.scans[0])
       << "the kept station is the one a second check would replace";
   std::filesystem::remove_all(dir);
-  editor.last_project_path.reset();
+  editor.session.last_project_path.reset();
   // The kept station needs no second check: "Stand prüfen" waits for a change.
   ASSERT_TRUE(press("Laserscans", "Stand prüfen"));
   frame();
@@ -650,7 +650,7 @@ ImGuiWindow* window_named(std::string_view part) {
 
 // The comparison in the slot takes the place of the pages until its "Zurück" releases it.
 TEST_F(ScanDialogWindow, ComparisonShownInPlaceOfThePagesUntilBack) {
-  editor.model.stock = {std::make_shared<const laserscan::modell::Receipt>()};
+  editor.document.model.stock = {std::make_shared<const laserscan::modell::Receipt>()};
   d.comparison = open_scan_comparison_view(editor, 0, {});
   ASSERT_TRUE(d.comparison);
   frame();
@@ -677,10 +677,10 @@ TEST_F(ScanDialogWindow, NewReferenceScanAsksBeforeEmptyingTheSecond) {
   const auto file = dir / "Neu.xyz";
   std::ofstream(file) << xyz(0.3);
   auto choose_new_a = [&] {
-    editor.file_chooser = app::FileChooser{};
-    editor.file_chooser.purpose = app::FileChooser::Purpose::pick_file;
-    editor.file_chooser.tag = "laserscan-a";
-    editor.file_chooser.picked = file.string();
+    editor.session.file_chooser = app::FileChooser{};
+    editor.session.file_chooser.purpose = app::FileChooser::Purpose::pick_file;
+    editor.session.file_chooser.tag = "laserscan-a";
+    editor.session.file_chooser.picked = file.string();
     frame();
   };
 

@@ -19,7 +19,7 @@ constexpr float W = 800, H = 600;
 
 struct Canvas {
   plattform::testing::HeadlessWindow headless{ImVec2(W, H)};
-  void frame(NetworkEditor& e, const gebaeude::Items& working, const gebaeude::Model& model) {
+  void frame(NetworkEditor& e, const gebaeude::Items& working, const projekt::Book& model) {
     const NetworkCheck check = validate_network(e.network, working, model);
     headless.bare([&] {
       ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -35,7 +35,7 @@ struct Canvas {
     });
   }
   // A primary click at the screen position, as the user makes it.
-  void click(NetworkEditor& e, const gebaeude::Items& working, const gebaeude::Model& model, ScreenPt at) {
+  void click(NetworkEditor& e, const gebaeude::Items& working, const projekt::Book& model, ScreenPt at) {
     ImGui::GetIO().MousePos = ImVec2(at.x, at.y);
     frame(e, working, model);
     ImGui::GetIO().MouseDown[0] = true;
@@ -45,7 +45,7 @@ struct Canvas {
   }
 };
 
-CanvasLayout layout_of(const NetworkEditor& e, const gebaeude::Items& working, const gebaeude::Model& model) {
+CanvasLayout layout_of(const NetworkEditor& e, const gebaeude::Items& working, const projekt::Book& model) {
   return network_canvas_layout(e, {0, 0}, W, H, working, model, validate_network(e.network, working, model));
 }
 
@@ -55,7 +55,7 @@ ScreenPt screen_of(const CanvasLayout& l, double x, double y) {
 
 TEST(NetworkCanvas, DrawingALineByClicksInAnEmptyProject) {
   Canvas canvas;
-  const gebaeude::Model model;
+  const projekt::Book model;
   NetworkEditor e;
   e.drawing = true;
   e.connect_from_selected = true;

@@ -78,17 +78,17 @@ TEST(CoordinationWindow, StartHintUntilTwoPoints) {
   auto f = fixtures::house_of(1);
   app::EditorState s;
   app::install_project(s, f.working, f.model, "Test");
-  NetworkDialogState p = open_network_draft_panel(s.model.network);
-  push_network_node(p.editor.network, Medium::supply, 1, PointRole::source, 0, s.model, 2, 3, 2);
+  NetworkDialogState p = open_network_draft_panel(s.document.model.network);
+  push_network_node(p.editor.network, Medium::supply, 1, PointRole::source, 0, s.document.model, 2, 3, 2);
   p.editor.view = 3;
   Frames frames;
-  frames.body = [&] { show_network_draft_panel(p, W - 20, s.model, s.items, 400); };
+  frames.body = [&] { show_network_draft_panel(p, W - 20, s.document.model, s.document.items, 400); };
   frames.frame();
   EXPECT_FALSE(p.coordination.search_ready);
   frames.press("Zum Grundriss");
   EXPECT_EQ(p.editor.view, 0);
 
-  push_network_node(p.editor.network, Medium::supply, 1, PointRole::terminal, 0, s.model, 8, 3, 2);
+  push_network_node(p.editor.network, Medium::supply, 1, PointRole::terminal, 0, s.document.model, 8, 3, 2);
   p.editor.view = 3;
   frames.frame();
   EXPECT_TRUE(p.coordination.search_ready) << "the panel replaced the hint and set the search up";

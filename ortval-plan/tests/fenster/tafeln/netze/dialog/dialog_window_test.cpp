@@ -26,11 +26,11 @@ using namespace ortval::netze;
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(900, 900), "Netz", ImVec2(316, 880)};
   RouteSearchState route;
-  void operator()(NetworkEditor& e, const gebaeude::Model& model) {
+  void operator()(NetworkEditor& e, const projekt::Book& model) {
     const NetworkCheck check = validate_network(e.network, {}, model);
     headless.frame([&] { show_network_dialog(e, route, model, check); });
   }
-  void click(NetworkEditor& e, const gebaeude::Model& model, const char* label, const char* scope = nullptr) {
+  void click(NetworkEditor& e, const projekt::Book& model, const char* label, const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Netz");
     ASSERT_NE(win, nullptr);
     const ImGuiID seed = scope ? ImHashStr(scope, 0, win->ID) : win->ID;
@@ -41,7 +41,7 @@ struct Frames {
 };
 
 // A power strand 1 → 2 → {3, 4, 5} on one storey.
-NetworkEditor star(const gebaeude::Model& model) {
+NetworkEditor star(const projekt::Book& model) {
   NetworkEditor e;
   Network& n = e.network;
   push_network_node(n, Medium::power, 1, PointRole::source, 0, model, 0, 0, 1);
@@ -55,7 +55,7 @@ NetworkEditor star(const gebaeude::Model& model) {
 
 TEST(NetworkDialog, ButtonsActOnThePointAndTheSegment) {
   Frames frame;
-  const gebaeude::Model model;
+  const projekt::Book model;
   NetworkEditor e = star(model);
   frame(e, model);  // nothing selected: only the hint
 
@@ -105,7 +105,7 @@ TEST(NetworkDialog, ButtonsActOnThePointAndTheSegment) {
 
 TEST(NetworkDialog, DrawingRowsAndOptionalValues) {
   Frames frame;
-  const gebaeude::Model model;
+  const projekt::Book model;
   NetworkEditor e = star(model);
   e.selection = 3;
   frame(e, model);

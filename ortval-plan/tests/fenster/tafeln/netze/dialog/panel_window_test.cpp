@@ -25,7 +25,7 @@ using namespace ortval::netze;
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1300, 900), "Leitungsnetze", ImVec2(1280, 880)};
   void operator()(NetworkDialogState& p, const app::EditorState& s) {
-    headless.frame([&] { show_network_draft_panel(p, 1240, s.model, s.items, 420); });
+    headless.frame([&] { show_network_draft_panel(p, 1240, s.document.model, s.document.items, 420); });
   }
   void click(NetworkDialogState& p, const app::EditorState& s, const char* label,
              const char* scope = nullptr) {
@@ -48,7 +48,7 @@ app::EditorState installed() {
 TEST(NetworkDialogState, ChangeStepBackSaveAndAdopt) {
   Frames frame;
   app::EditorState s = installed();
-  NetworkDialogState p = open_network_draft_panel(s.model.network);
+  NetworkDialogState p = open_network_draft_panel(s.document.model.network);
   frame(p, s);
   EXPECT_EQ(adopt_refusal(p), "Der Entwurf enthält noch keine Änderungen.");
   frame.click(p, s, "Netz übernehmen");
@@ -90,7 +90,7 @@ TEST(NetworkDialogState, ChangeStepBackSaveAndAdopt) {
   ASSERT_TRUE(p.save_requested);
   const auto folder = std::filesystem::temp_directory_path() / ("netz-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  auto files = network_draft_files(p, s.items, s.model);
+  auto files = network_draft_files(p, s.document.items, s.document.model);
   ASSERT_TRUE(files);
   std::vector<studio::paket::PackageFile> package;
   for (auto& [name, bytes] : *files) package.push_back({name, bytes});
@@ -104,36 +104,36 @@ TEST(NetworkDialogState, ChangeStepBackSaveAndAdopt) {
   // Adopting: one journal step that undo takes back.
   frame.click(p, s, "Netz übernehmen");
   ASSERT_TRUE(p.adopt_requested);
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
   ASSERT_TRUE(adopt_network_draft(p, s));
-  EXPECT_EQ(s.model.network, p.editor.network);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.model.network, p.editor.network);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_EQ(p.editor.status, "Leitungsnetz im Projekt übernommen.");
   EXPECT_FALSE(network_draft_changed(p));
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.model.network.points.empty());
+  EXPECT_TRUE(s.document.model.network.points.empty());
 }
 
 TEST(NetworkDialogState, RefusedSaveAndImportMessage) {
   app::EditorState s = installed();
-  NetworkDialogState p = open_network_draft_panel(s.model.network);
+  NetworkDialogState p = open_network_draft_panel(s.document.model.network);
   p.editor.status = "vorher";
-  push_network_node(p.editor.network, Medium::power, 1, PointRole::source, 0, s.model, 1, 1, 0);
+  push_network_node(p.editor.network, Medium::power, 1, PointRole::source, 0, s.document.model, 1, 1, 0);
   p.editor.network.points.at(1).group = 0;
   request_network_draft_save(p);
   EXPECT_FALSE(p.save_requested);
   EXPECT_EQ(p.editor.status, "Anschluss 1 prüfen.");
 
-  s.items.push_back({.a = {2, 2}, .b = {2, 2}, .id = 50, .kind = gebaeude::Kind::light});
-  NetworkDialogState q = open_network_draft_panel(s.model.network);
-  import_draft_terminals(q, s.items, s.model);
+  s.document.items.push_back({.a = {2, 2}, .b = {2, 2}, .id = 50, .kind = gebaeude::Kind::light});
+  NetworkDialogState q = open_network_draft_panel(s.document.model.network);
+  import_draft_terminals(q, s.document.items, s.document.model);
   EXPECT_EQ(q.editor.status,
             "1 Punkte. Lage gebunden, Entwurfswerte übernommen. Anschlüsse und Höhe 2,40 m prüfen.");
   EXPECT_EQ(q.editor.network.points.size(), 1u);
 }
 
 TEST(NetworkSchemaList, RowsAndPicking) {
-  const gebaeude::Model model;
+  const projekt::Book model;
   Network n;
   push_network_node(n, Medium::extract, 3, PointRole::source, 0, model, 0, 0, 2.5);
   push_network_node(n, Medium::extract, 3, PointRole::terminal, 0, model, 4, 0, 2.5);

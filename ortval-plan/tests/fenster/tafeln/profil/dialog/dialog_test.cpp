@@ -114,9 +114,9 @@ TEST(ProfileDialogLeave, QuestionOnlyWhenWorkWouldBeLost) {
   app::EditorState s = house();
   profil::Drawing stored;
   stored.title = "Platte";
-  stored.floor = profil::bearbeitung::storey_token(s.model, 0);
+  stored.floor = profil::bearbeitung::storey_token(s.document.model, 0);
   stored.shape.outside = rectangle(2, 1);
-  s.model.sketches["K-1"] = stored;
+  s.document.model.sketches["K-1"] = stored;
 
   // Opened and closed unchanged: closes at once.
   ProfileEditor e = editor_on(s, "K-1");
@@ -167,9 +167,9 @@ TEST(ProfileDialogPoll, ModelChangeLocksTheEditor) {
   ProfileEditor e = editor_on(s);
   EXPECT_FALSE(poll_profile_editor(e, s));
   EXPECT_FALSE(e.model_changed);
-  gebaeude::Model moved = gebaeude::clone_model(s.model);
+  projekt::Book moved = gebaeude::clone_model(s.document.model);
   moved.sketches["K-x"].title = "fremd";
-  ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(moved), false));
+  ASSERT_TRUE(app::commit_model_change(s, s.document.items, std::move(moved), false));
   poll_profile_editor(e, s);
   EXPECT_TRUE(e.model_changed);
   journal::undo_redo_command(s, false);
@@ -229,7 +229,7 @@ TEST(ProfileDialogWindow, ReviewCloseAndApply) {
   EXPECT_FALSE(e.narrow_layout);
   f.press(e, s, "Änderung prüfen");
   ASSERT_TRUE(e.pending_change) << e.status_text;
-  EXPECT_TRUE(s.model.sketches.empty());
+  EXPECT_TRUE(s.document.model.sketches.empty());
   EXPECT_EQ(profile_bottom_row(e, false), (std::vector<std::string>{"Korrigieren", "Profil übernehmen"}));
 
   // Closing while a change is prepared drops the change and keeps the dialog.
@@ -246,12 +246,12 @@ TEST(ProfileDialogWindow, ReviewCloseAndApply) {
   ASSERT_TRUE(e.pending_change);
   f.press(e, s, "Profil übernehmen");
   EXPECT_TRUE(e.close_requested) << e.status_text;
-  ASSERT_EQ(s.model.sketches.size(), 1u);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_TRUE(s.status_notice->text.ends_with(". Strg+Z nimmt die Änderung zurück."))
-      << s.status_notice->text;
+  ASSERT_EQ(s.document.model.sketches.size(), 1u);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_TRUE(s.project_view.status_notice->text.ends_with(". Strg+Z nimmt die Änderung zurück."))
+      << s.project_view.status_notice->text;
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.model.sketches.empty());
+  EXPECT_TRUE(s.document.model.sketches.empty());
 }
 
 TEST(ProfileDialogWindow, KeysUndoAndEscapeClosesTheMeasureRow) {

@@ -135,7 +135,7 @@ TEST(ValuesPanelPointEntry, HeightAndPointRows) {
   row.second_text = "5000";
   row.height_text = "1,2 m";
   e.measure_row = row;
-  PointEntrySummary p = point_entry_summary(e, s);
+  PointEntrySummary p = point_entry_summary(e, s.document);
   EXPECT_EQ(p.heading, "Punkt im Projekt");
   ASSERT_EQ(p.height_rows.size(), 3u);
   EXPECT_EQ(p.height_rows[1].value, "500 mm");
@@ -153,7 +153,7 @@ TEST(ValuesPanelPointEntry, HeightAndPointRows) {
   e.measure_row->frame = {{1, 2}, {0, 1}};
   e.measure_row->second_text = "";
   e.measure_row->height_text = "hoch";
-  p = point_entry_summary(e, s);
+  p = point_entry_summary(e, s.document);
   EXPECT_EQ(p.height_error, "Höhe in mm, cm oder m angeben.");
   EXPECT_TRUE(p.point_rows.empty());
   ASSERT_EQ(p.frame_rows.size(), 2u);
@@ -162,7 +162,7 @@ TEST(ValuesPanelPointEntry, HeightAndPointRows) {
 
   e.measure_row = MeasureRow{};
   e.measure_row->height_text = "500";
-  p = point_entry_summary(e, s);
+  p = point_entry_summary(e, s.document);
   EXPECT_EQ(p.heading, "Bezugshöhe");
   EXPECT_EQ(p.height_rows.size(), 2u) << "the same height proposes nothing";
   EXPECT_FALSE(p.point_entry);
@@ -215,11 +215,11 @@ TEST(ValuesPanelActions, PointRowEdgeChoiceAndShaping) {
 
 TEST(ValuesPanelBody, OfferedOnAStoredClosedProfileAndStarted) {
   app::EditorState s = house();
-  const std::string token =
-      profil::bearbeitung::storey_token(s.model, profil::bearbeitung::active_storey_index(s.model));
-  s.model.sketches["K-1"] =
+  const std::string token = profil::bearbeitung::storey_token(
+      s.document.model, profil::bearbeitung::active_storey_index(s.document.model));
+  s.document.model.sketches["K-1"] =
       profil::Drawing{"Platte", token, 0.35, Profile{rectangle(2, 1), {}}, std::nullopt};
-  s.model.sketches["K-2"] =
+  s.document.model.sketches["K-2"] =
       profil::Drawing{"Fremd", "storey-anderswo", 0, Profile{rectangle(1, 1), {}}, std::nullopt};
   ProfileEditor e = editor_on(s, "K-1");
   EXPECT_TRUE(body_button_offered(e));
@@ -265,9 +265,10 @@ struct PanelFrames {
 
 TEST(ValuesPanelWindow, EveryViewDrawsAndItsButtonsAct) {
   app::EditorState s = house();
-  const std::string token =
-      profil::bearbeitung::storey_token(s.model, profil::bearbeitung::active_storey_index(s.model));
-  s.model.sketches["K-1"] = profil::Drawing{"Platte", token, 0.2, Profile{rectangle(2, 1), {}}, std::nullopt};
+  const std::string token = profil::bearbeitung::storey_token(
+      s.document.model, profil::bearbeitung::active_storey_index(s.document.model));
+  s.document.model.sketches["K-1"] =
+      profil::Drawing{"Platte", token, 0.2, Profile{rectangle(2, 1), {}}, std::nullopt};
   ProfileEditor e = editor_on(s, "K-1");
   e.draft.tool = SketchTool::Select;
   int installed = 0;

@@ -19,7 +19,7 @@ using namespace ortval::raeume;
 
 // Two storeys of one room each, a record in review and two archived ones.
 struct Scene {
-  gebaeude::Model model;
+  projekt::Book model;
   gebaeude::Items items;
   RoomDataState state;
   RoomListView view;
@@ -103,7 +103,7 @@ TEST(RoomListView, FilterLabelsUseTheStoreyNames) {
   EXPECT_EQ(storey_filter_labels(s.model), (std::vector<std::string>{"Alle Ebenen", "EG", "1. OG"}));
   s.model.house->datum.names[0] = "Keller";
   EXPECT_EQ(storey_filter_labels(s.model)[1], "Keller");
-  EXPECT_EQ(storey_filter_labels(gebaeude::Model{}), (std::vector<std::string>{"Alle Ebenen", "EG"}));
+  EXPECT_EQ(storey_filter_labels(projekt::Book{}), (std::vector<std::string>{"Alle Ebenen", "EG"}));
 }
 
 TEST(RoomListView, RebuildsOnlyWhenSomethingChanged) {

@@ -59,21 +59,23 @@ TEST(CadView, ViewsOutsideTheSavedBoundsBecomeTheDefault) {
   EXPECT_NEAR(checked_saved_view(turned).yaw, 7.0 - 2 * std::numbers::pi, 1e-5);
 
   app::EditorState s;
-  s.view3d.camera.pitch = 0.4f;
-  EXPECT_EQ(current_saved_view(s), default_saved_view());  // the plan field does not show 3D
-  s.three_d_mode = true;
-  EXPECT_FLOAT_EQ(current_saved_view(s).pitch, 0.4f);
-  EXPECT_FALSE(current_saved_view(s).single);
-  s.view3d.single_storey = true;  // the single-storey switch is part of the saved view
-  EXPECT_TRUE(current_saved_view(s).single);
-  EXPECT_FALSE(current_saved_view(s).cap);
-  raum::fenster::set_cap_switch(s, true);  // and so is the cap switch
-  EXPECT_TRUE(current_saved_view(s).cap);
+  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;  // the shell's slot of the 3D pane
+  s.view.view3d.camera.pitch = 0.4f;
+  EXPECT_EQ(current_saved_view(s, pane), default_saved_view());  // the plan field does not show 3D
+  s.view.three_d_mode = true;
+  EXPECT_FLOAT_EQ(current_saved_view(s, pane).pitch, 0.4f);
+  EXPECT_FALSE(current_saved_view(s, pane).single);
+  s.view.view3d.single_storey = true;  // the single-storey switch is part of the saved view
+  EXPECT_TRUE(current_saved_view(s, pane).single);
+  EXPECT_FALSE(current_saved_view(s, pane).cap);
+  raum::fenster::set_cap_switch(pane, true);  // and so is the cap switch
+  EXPECT_TRUE(current_saved_view(s, pane).cap);
 }
 
 struct Watched {
   TempFolder folder;
   app::EditorState state;
+  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;  // the shell's slot of the 3D pane
   CadViewWatch watch;
   CadViewPlace place;
   Watched() {
@@ -82,19 +84,19 @@ struct Watched {
     place.work_state = folder.path / "Arbeitsstaende";
     place.revision = {7, "abc"};
     auto house = fixtures::house_of(2);
-    state.model = house.model;
-    state.items = house.working;
-    state.baseline_model = gebaeude::clone_model(state.model);
-    state.saved_items = state.items;
-    state.three_d_mode = true;
-    watch.saved = current_saved_view(state);
+    state.document.model = house.model;
+    state.document.items = house.working;
+    state.document.baseline_model = gebaeude::clone_model(state.document.model);
+    state.document.saved_items = state.document.items;
+    state.view.three_d_mode = true;
+    watch.saved = current_saved_view(state, pane);
   }
   fs::path direction() const { return raum::work_state_paths(place.work_state, place.plan)->direction; }
   // Frames until the save job has answered, at most five seconds.
   void finish_job(Clock::time_point now) {
     for (int i = 0; i < 500 && watch.job; ++i) {
       std::this_thread::sleep_for(10ms);
-      watch_cad_view(watch, state, place, now);
+      watch_cad_view(watch, state, pane, place, now);
     }
   }
 };
@@ -102,14 +104,14 @@ struct Watched {
 TEST(CadView, TheViewDirectionIsWritten600MsAfterTheLastChange) {
   Watched w;
   const auto t0 = Clock::now();
-  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.place, t0));  // nothing moved
-  w.state.view3d.camera.yaw = 0.3f;
-  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0), 610ms);
-  w.state.view3d.camera.yaw = 0.4f;  // still turning: the wait starts again
-  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0 + 300ms), 610ms);
-  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0 + 899ms), 610ms);
+  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.pane, w.place, t0));  // nothing moved
+  w.state.view.view3d.camera.yaw = 0.3f;
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.pane, w.place, t0), 610ms);
+  w.state.view.view3d.camera.yaw = 0.4f;  // still turning: the wait starts again
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.pane, w.place, t0 + 300ms), 610ms);
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.pane, w.place, t0 + 899ms), 610ms);
   EXPECT_FALSE(w.watch.job);
-  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0 + 900ms), 170ms);
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.pane, w.place, t0 + 900ms), 170ms);
   ASSERT_TRUE(w.watch.job);
   w.finish_job(t0 + 1s);
   EXPECT_FALSE(w.watch.error);
@@ -120,7 +122,7 @@ TEST(CadView, TheViewDirectionIsWritten600MsAfterTheLastChange) {
   EXPECT_EQ(*read, *w.watch.saved);
   EXPECT_FALSE(
       modellkern::speicher::read_view_state(w.direction().string(), {8, "abc"}));  // another revision
-  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.place, t0 + 2s));  // saved: nothing more to do
+  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.pane, w.place, t0 + 2s));  // saved: nothing more to do
 }
 
 TEST(CadView, NothingIsWrittenWhileTheViewCannotBeSavedAsDirectionAlone) {
@@ -129,10 +131,11 @@ TEST(CadView, NothingIsWrittenWhileTheViewCannotBeSavedAsDirectionAlone) {
     void (*change)(Watched&);
   } cases[] = {
       {"storey gap changed on a plan too small for a quick entry",
-       [](Watched& w) { w.state.view3d.storey_spacing_m = 2; }},
+       [](Watched& w) { w.state.view.view3d.storey_spacing_m = 2; }},
       {"unsaved model change",
        [](Watched& w) {
-         w.state.items.push_back(gebaeude::Item{.a = {}, .b = {}, .id = 5, .kind = gebaeude::Kind::line});
+         w.state.document.items.push_back(
+             gebaeude::Item{.a = {}, .b = {}, .id = 5, .kind = gebaeude::Kind::line});
        }},
       {"editor busy", [](Watched& w) { w.place.busy = true; }},
       {"plan not on disk", [](Watched& w) { w.place.plan = w.folder.path / "fehlt.oplan"; }},
@@ -142,10 +145,10 @@ TEST(CadView, NothingIsWrittenWhileTheViewCannotBeSavedAsDirectionAlone) {
     Watched w;
     const fs::path direction = w.direction();
     c.change(w);
-    w.state.view3d.camera.yaw = 0.3f;
+    w.state.view.view3d.camera.yaw = 0.3f;
     const auto t0 = Clock::now();
-    watch_cad_view(w.watch, w.state, w.place, t0);
-    watch_cad_view(w.watch, w.state, w.place, t0 + 700ms);
+    watch_cad_view(w.watch, w.state, w.pane, w.place, t0);
+    watch_cad_view(w.watch, w.state, w.pane, w.place, t0 + 700ms);
     EXPECT_FALSE(w.watch.job) << c.what;
     EXPECT_FALSE(fs::exists(direction)) << c.what;
   }
@@ -154,10 +157,10 @@ TEST(CadView, NothingIsWrittenWhileTheViewCannotBeSavedAsDirectionAlone) {
 TEST(CadView, AChangedStoreyGapSavesTheWholeCadViewOfALargePlan) {
   Watched w;
   w.place.quick_entry = true;
-  w.state.view3d.storey_spacing_m = 2;
+  w.state.view.view3d.storey_spacing_m = 2;
   const auto t0 = Clock::now();
-  watch_cad_view(w.watch, w.state, w.place, t0);
-  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.place, t0 + 600ms), 170ms);
+  watch_cad_view(w.watch, w.state, w.pane, w.place, t0);
+  EXPECT_EQ(watch_cad_view(w.watch, w.state, w.pane, w.place, t0 + 600ms), 170ms);
   ASSERT_TRUE(w.watch.job);
   w.finish_job(t0 + 1s);
   EXPECT_FALSE(w.watch.error) << *w.watch.error;
@@ -185,9 +188,9 @@ TEST(CadView, AChangedStoreyGapSavesTheWholeCadViewOfALargePlan) {
   EXPECT_FALSE(modellkern::speicher::read_view_cache(broken, w.place.revision));
 
   // A new save cancels the one before; the newest answers.
-  save_cad_view(w.watch, w.state, w.place);
+  save_cad_view(w.watch, w.state, w.pane, w.place);
   const grundlage::CancelFlag first = w.watch.job->cancel;
-  save_cad_view(w.watch, w.state, w.place);
+  save_cad_view(w.watch, w.state, w.pane, w.place);
   EXPECT_TRUE(first->cancelled);
   EXPECT_FALSE(w.watch.job->cancel->cancelled);
   w.finish_job(t0 + 2s);
@@ -210,8 +213,11 @@ TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
   auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
   ASSERT_TRUE(paths);
   paths->view = folder.path / "verweis" / paths->view.filename();
-  const CadViewSnapshot snap{
-      w.state.items, gebaeude::clone_model(w.state.model), *w.watch.saved, w.place.revision, *paths};
+  const CadViewSnapshot snap{w.state.document.items,
+                             gebaeude::clone_model(w.state.document.model),
+                             *w.watch.saved,
+                             w.place.revision,
+                             *paths};
   auto answer = save_cad_view_job(snap, grundlage::new_cancel_flag());
   ASSERT_TRUE(answer);
   ASSERT_FALSE(*answer);
@@ -222,11 +228,11 @@ TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
 TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
   Watched w;
   w.place.quick_entry = true;
-  w.state.view3d.camera.yaw = 0.8f;
-  raum::fenster::set_cap_switch(w.state, true);
+  w.state.view.view3d.camera.yaw = 0.8f;
+  raum::fenster::set_cap_switch(w.pane, true);
   const auto t0 = Clock::now();
-  watch_cad_view(w.watch, w.state, w.place, t0);
-  watch_cad_view(w.watch, w.state, w.place, t0 + 600ms);
+  watch_cad_view(w.watch, w.state, w.pane, w.place, t0);
+  watch_cad_view(w.watch, w.state, w.pane, w.place, t0 + 600ms);
   w.finish_job(t0 + 1s);
   ASSERT_FALSE(w.watch.error) << *w.watch.error;
   ASSERT_TRUE(w.watch.saved);
@@ -240,38 +246,38 @@ TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
 
   // The next opening restores the switch with the camera; a scene reset keeps it.
   Watched opened;
-  restore_saved_view(opened.state, read);
-  EXPECT_TRUE(raum::fenster::cap_switch(opened.state));
-  EXPECT_EQ(current_saved_view(opened.state), *read);
-  raum::fenster::reset_3d_scene(**opened.state.scene_window);
-  EXPECT_TRUE(raum::fenster::cap_switch(opened.state));
+  restore_saved_view(opened.state, opened.pane, read);
+  EXPECT_TRUE(raum::fenster::cap_switch(opened.pane));
+  EXPECT_EQ(current_saved_view(opened.state, opened.pane), *read);
+  raum::fenster::reset_3d_scene(**opened.pane);
+  EXPECT_TRUE(raum::fenster::cap_switch(opened.pane));
   raum::View off = *read;
   off.cap = false;
-  restore_saved_view(opened.state, off);
-  EXPECT_FALSE(current_saved_view(opened.state).cap);
-  raum::fenster::set_cap_switch(opened.state, true);
-  restore_saved_view(opened.state, std::nullopt);  // no saved view: the switch stays as it is
-  EXPECT_TRUE(raum::fenster::cap_switch(opened.state));
+  restore_saved_view(opened.state, opened.pane, off);
+  EXPECT_FALSE(current_saved_view(opened.state, opened.pane).cap);
+  raum::fenster::set_cap_switch(opened.pane, true);
+  restore_saved_view(opened.state, opened.pane, std::nullopt);  // no saved view: the switch stays as it is
+  EXPECT_TRUE(raum::fenster::cap_switch(opened.pane));
 }
 
 TEST(CadView, AJobEndingWithoutAnswerPausesWatching) {
   Watched w;
   w.watch.job.emplace();
   w.watch.job->receiver.sender();  // gone at once, without an answer
-  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.place, Clock::now()));
+  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.pane, w.place, Clock::now()));
   EXPECT_EQ(w.watch.error, std::string(view_job_gone_text));
-  w.state.view3d.camera.yaw = 0.3f;
+  w.state.view.view3d.camera.yaw = 0.3f;
   const auto t0 = Clock::now();
-  watch_cad_view(w.watch, w.state, w.place, t0);
-  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.place, t0 + 700ms));
+  watch_cad_view(w.watch, w.state, w.pane, w.place, t0);
+  EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.pane, w.place, t0 + 700ms));
   EXPECT_FALSE(w.watch.job);
 
   // A file that cannot be written answers with its message.
   Watched blocked;
   fs::create_directories(blocked.direction());  // a folder where the file should go
-  blocked.state.view3d.camera.yaw = 0.3f;
-  watch_cad_view(blocked.watch, blocked.state, blocked.place, t0);
-  watch_cad_view(blocked.watch, blocked.state, blocked.place, t0 + 700ms);
+  blocked.state.view.view3d.camera.yaw = 0.3f;
+  watch_cad_view(blocked.watch, blocked.state, blocked.pane, blocked.place, t0);
+  watch_cad_view(blocked.watch, blocked.state, blocked.pane, blocked.place, t0 + 700ms);
   blocked.finish_job(t0 + 1s);
   EXPECT_TRUE(blocked.watch.error);
   EXPECT_FALSE(blocked.watch.last_completion);

@@ -36,7 +36,7 @@ struct Frames {
   void operator()(ReferenceDialogState& w, const app::EditorState& s) {
     headless.frame([&] {
       finish_reference_load(w);
-      show_reference_window(w, s.model, s.items, 1180, 760);
+      show_reference_window(w, s.document.model, s.document.items, 1180, 760);
     });
   }
   void until_loaded(ReferenceDialogState& w, const app::EditorState& s) {
@@ -74,11 +74,11 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   gebaeude::Items room = fixtures::four_walls(1);
   room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
   std::ofstream(dir / "Bestand.ifc", std::ios::binary)
-      << *ifc::export_ifc4_step(room, gebaeude::Model{}, ausgabe::Meta{}, 0);
+      << *ifc::export_ifc4_step(room, projekt::Book{}, ausgabe::Meta{}, 0);
 
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   ASSERT_TRUE(w.reference_job);  // the own project as A
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[0]) << w.texts.notice;
@@ -113,31 +113,31 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   w.selected_key = "anderes";
   EXPECT_FALSE(apply_reference_window(w, s));
   EXPECT_EQ(w.texts.notice, "Wand erneut auswählen und prüfen.");
-  EXPECT_EQ(s.history.undo.size(), 0u);
+  EXPECT_EQ(s.document.history.undo.size(), 0u);
   w.selected_key = marked;
 
-  std::size_t before = s.items.size();
+  std::size_t before = s.document.items.size();
   std::uint32_t wall_id{};
   ASSERT_TRUE(apply_reference_window(w, s, &wall_id)) << w.texts.notice;
-  ASSERT_TRUE(std::ranges::any_of(s.items, [&](const gebaeude::Item& i) {
+  ASSERT_TRUE(std::ranges::any_of(s.document.items, [&](const gebaeude::Item& i) {
     return i.id == wall_id && i.kind == gebaeude::Kind::wall;
   })) << "the adopted wall is named";
-  EXPECT_EQ(s.items.size(), before + 2);
-  EXPECT_EQ(s.model.references.links.size(), 1u);
-  EXPECT_EQ(s.history.undo.size(), 1u);
+  EXPECT_EQ(s.document.items.size(), before + 2);
+  EXPECT_EQ(s.document.model.references.links.size(), 1u);
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
   EXPECT_FALSE(reference_placement_changed(w));
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.items.size(), before);
-  EXPECT_TRUE(s.model.references.links.empty());
+  EXPECT_EQ(s.document.items.size(), before);
+  EXPECT_TRUE(s.document.model.references.links.empty());
 
   // Settings that break their limits are refused before anything is adopted.
-  const References kept = s.model.references;
+  const References kept = s.document.model.references;
   w.references.properties.assign(33, "Pset_WallCommon.FireRating");
   EXPECT_FALSE(apply_reference_window(w, s));
   EXPECT_EQ(w.texts.notice, "Ungültige IFC-Eigenschaftsliste.");
-  EXPECT_EQ(s.model.references, kept);
-  EXPECT_EQ(s.history.undo.size(), 0u);
-  w.references.properties = s.model.references.properties;
+  EXPECT_EQ(s.document.model.references, kept);
+  EXPECT_EQ(s.document.history.undo.size(), 0u);
+  w.references.properties = s.document.model.references.properties;
   w.texts.notice.clear();
 
   // Leaving the mark's step drops it.
@@ -153,7 +153,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
 TEST(ReferenceWindow, ExampleButtonWaitsForTheStoredPlacement) {
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   frame.until_loaded(w, s);
   auto press = [&](const char* label) {
     frame.headless.activate(frame.headless.id(label));
@@ -177,7 +177,7 @@ TEST(ReferenceWindow, ExampleButtonWaitsForTheStoredPlacement) {
 TEST(ReferenceWindow, ExampleAndBackToProject) {
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   EXPECT_EQ(comparison_side_caption(w, 0), "A   Eigenes Modell · nicht geladen");
   EXPECT_EQ(comparison_side_caption(w, 1), "B   IFC wählen · nicht geladen");
   frame.until_loaded(w, s);
@@ -213,7 +213,7 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
     frame(w, s);
   }
 
-  return_to_reference_placement(w, s.model, s.items);
+  return_to_reference_placement(w, s.document.model, s.document.items);
   EXPECT_FALSE(w.example_mode);
   EXPECT_EQ(w.step, 0u);
   EXPECT_FALSE(w.models[1]);
@@ -247,14 +247,14 @@ TEST(ReferenceWindow, PlacementAcrossReloads) {
   auto write_room = [&](const fs::path& path, double door_at) {
     gebaeude::Items room = fixtures::four_walls(1);
     room.push_back(fixtures::door(5, {door_at, 0}, {door_at + 1, 0}, 1));
-    auto text = ifc::export_ifc4_step(room, gebaeude::Model{}, ausgabe::Meta{}, 0);
+    auto text = ifc::export_ifc4_step(room, projekt::Book{}, ausgabe::Meta{}, 0);
     ASSERT_TRUE(text) << text.error().text;
     std::ofstream(path, std::ios::binary) << *text;
   };
   write_room(dir / "Bestand.ifc", 2);
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   frame.until_loaded(w, s);
   auto load = [&](const fs::path& path) {
     start_reference_load(w.reference_job, w.texts, 1, path.string());
@@ -294,7 +294,7 @@ TEST(ReferenceWindow, PlacementAcrossReloads) {
 TEST(ReferenceWindow, LoadEndingWithoutResult) {
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[0]);
   const std::string fingerprint = w.models[0]->fingerprint;
@@ -327,7 +327,7 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   fs::create_directories(dir);
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceDialogState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   frame.until_loaded(w, s);
   load_reference_example(w);
   EXPECT_EQ(default_topic_author(w), "ORTVAL CAD");

@@ -35,7 +35,7 @@ struct SeriesWindow : ::testing::Test {
                           fixtures::window(3, {1, 0}, {2, 0}, 1),
                           fixtures::window(4, {4, 0}, {5, 0}, 1),
                           fixtures::door(6, {7, 0}, {8, 0}, 1)},
-                         gebaeude::Model{},
+                         projekt::Book{},
                          "Test");
   }
   // One frame, or with an item to activate the frames that carry the click through.
@@ -45,8 +45,13 @@ struct SeriesWindow : ::testing::Test {
     for (int i = 0; i < (activate ? 3 : 1); ++i) {
       headless.frame([&] {
         if (activate && i == 0) ImGui::ActivateItem(activate);
-        repaint |= show_series_window(
-            980, state, close, editor, editor.items, editor.open_proposal.has_value(), slot);
+        repaint |= show_series_window(980,
+                                      state,
+                                      close,
+                                      editor,
+                                      editor.document.items,
+                                      editor.project_view.open_proposal.has_value(),
+                                      slot);
       });
     }
   }
@@ -68,9 +73,9 @@ struct SeriesWindow : ::testing::Test {
 
 TEST_F(SeriesWindow, OpensOnlyOnADoorOrWindowWithoutAnOpenProposal) {
   EXPECT_EQ(series_command(editor, 1).error().text, "Eine Tür oder ein Fenster auswählen.");
-  editor.open_proposal.emplace();
+  editor.project_view.open_proposal.emplace();
   EXPECT_EQ(series_command(editor, 3).error().text, "Zuerst den Zeichenvorschlag abschließen.");
-  editor.open_proposal.reset();
+  editor.project_view.open_proposal.reset();
   auto s = series_command(editor, 6);
   ASSERT_TRUE(s);
   EXPECT_EQ(series_title(*s), "Türserie");
@@ -99,17 +104,17 @@ TEST_F(SeriesWindow, FromModeAndClickToOneUndoableCommit) {
   EXPECT_EQ(slot->changed, 2u);
   EXPECT_EQ(series_summary_lines(*slot)[0], "2 geändert    ·    Öffnungsfläche +0,560 m²");
 
-  const gebaeude::Items before = editor.items;
+  const gebaeude::Items before = editor.document.items;
   auto report = commit_pending_series(editor, slot);
   ASSERT_TRUE(report && *report) << (report && !*report ? report->error().text : "");
   EXPECT_EQ(**report, "2 Öffnungen geändert. Strg+Z nimmt die Serie zurück.");
   EXPECT_FALSE(slot);
-  EXPECT_NEAR(editor.items[1].b.x - editor.items[1].a.x, 1.2, 1e-12);
-  EXPECT_EQ(compute_series_change(s, editor.model, editor.items, false).message,
+  EXPECT_NEAR(editor.document.items[1].b.x - editor.document.items[1].a.x, 1.2, 1e-12);
+  EXPECT_EQ(compute_series_change(s, editor.document.model, editor.document.items, false).message,
             "Plan inzwischen geändert. Serie neu öffnen.")
       << "a window left open after the commit is stale";
   journal::undo_redo_command(editor, false);
-  EXPECT_EQ(editor.items, before);
+  EXPECT_EQ(editor.document.items, before);
 
   frame(s, in_window("Abbrechen"));
   EXPECT_TRUE(close);
@@ -118,14 +123,15 @@ TEST_F(SeriesWindow, FromModeAndClickToOneUndoableCommit) {
 // The window's column holds the target form: its hold box and a stored template of the project reach the
 // series that the table and the commit then use.
 TEST_F(SeriesWindow, TargetFormEditsTheSeriesFromTheProjectTemplates) {
-  editor.model.profiles = {{"Fenster K", gebaeude::Kind::window, 1200, 1400, 900, SeriesAnchor::b, false},
-                           {"Tür K", gebaeude::Kind::door, 900, 2100, 0, SeriesAnchor::a, false}};
+  editor.document.model.profiles = {
+      {"Fenster K", gebaeude::Kind::window, 1200, 1400, 900, SeriesAnchor::b, false},
+      {"Tür K", gebaeude::Kind::door, 900, 2100, 0, SeriesAnchor::a, false}};
   SeriesState s = *series_command(editor, 3);
   frame(s);
   frame(s, in_form("Sturz je Öffnung halten"));
   EXPECT_TRUE(s.keep_head);
-  pick_series_template(s, *series_form_templates(editor.model.profiles, s).at(0));
-  EXPECT_EQ(series_form_templates(editor.model.profiles, s).size(), 1u)
+  pick_series_template(s, *series_form_templates(editor.document.model.profiles, s).at(0));
+  EXPECT_EQ(series_form_templates(editor.document.model.profiles, s).size(), 1u)
       << "only templates of the series' kind";
   frame(s);
   EXPECT_EQ(s.width_mm, 1200);
@@ -151,7 +157,7 @@ TEST_F(SeriesWindow, TemplateOnlySaveGoesThroughTheSameCommit) {
   SeriesState s = *series_command(editor, 3);
   s.template_name = "Fenster 1";
   s.save_template = true;
-  SeriesChange c = compute_series_change(s, editor.model, editor.items, false);
+  SeriesChange c = compute_series_change(s, editor.document.model, editor.document.items, false);
   EXPECT_EQ(series_commit_label(c, true), "Vorlage speichern");
   EXPECT_EQ(series_summary_lines(c), std::vector<std::string>{"Vorlage im Projekt speichern"});
   frame(s);
@@ -160,8 +166,8 @@ TEST_F(SeriesWindow, TemplateOnlySaveGoesThroughTheSameCommit) {
   auto report = commit_pending_series(editor, slot);
   ASSERT_TRUE(report && *report);
   EXPECT_EQ(**report, "Vorlage gespeichert. Strg+Z nimmt die Serie zurück.");
-  ASSERT_EQ(editor.model.profiles.size(), 1u);
-  EXPECT_EQ(editor.model.profiles[0].name, "Fenster 1");
+  ASSERT_EQ(editor.document.model.profiles.size(), 1u);
+  EXPECT_EQ(editor.document.model.profiles[0].name, "Fenster 1");
 }
 
 TEST(SeriesTexts, SummaryCountsAndHover) {

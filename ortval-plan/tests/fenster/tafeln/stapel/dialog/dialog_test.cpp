@@ -37,7 +37,7 @@ void wait_for_check(StoreyStackDialog& d) {
 
 TEST(StoreyStackDialog, OrderEditorRules) {
   const app::EditorState s = editor(3);
-  const House& h = *s.model.house;
+  const House& h = *s.document.model.house;
   StoreyOrder o = default_storey_order(h);
   o.source = 2;
   set_order_kind(o, h, StoreyOrderKind::move);
@@ -51,19 +51,19 @@ TEST(StoreyStackDialog, OrderEditorRules) {
   EXPECT_EQ(target_position_text(o, h), "1 · unter EG");
 
   const app::EditorState one = editor(1);
-  StoreyOrder alone = default_storey_order(*one.model.house);
-  set_order_kind(alone, *one.model.house, StoreyOrderKind::move);
-  EXPECT_EQ(target_position_text(alone, *one.model.house), "Keine andere Position");
+  StoreyOrder alone = default_storey_order(*one.document.model.house);
+  set_order_kind(alone, *one.document.model.house, StoreyOrderKind::move);
+  EXPECT_EQ(target_position_text(alone, *one.document.model.house), "Keine andere Position");
 
   const app::EditorState two = editor(2);
-  StoreyOrder pair = default_storey_order(*two.model.house);
-  set_order_kind(pair, *two.model.house, StoreyOrderKind::move);
-  EXPECT_EQ(target_position_texts(pair, *two.model.house).size(), 2u);
+  StoreyOrder pair = default_storey_order(*two.document.model.house);
+  set_order_kind(pair, *two.document.model.house, StoreyOrderKind::move);
+  EXPECT_EQ(target_position_texts(pair, *two.document.model.house).size(), 2u);
 }
 
 TEST(StoreyStackDialog, PreviewRows) {
   const app::EditorState s = editor(2);
-  const House& h = *s.model.house;
+  const House& h = *s.document.model.house;
   StoreyOrder o = default_storey_order(h);
   o.name = "  ";
   o.target = 2;
@@ -92,53 +92,54 @@ TEST(StoreyStackDialog, PreviewRows) {
 
 TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   app::EditorState s = editor(2);
-  s.assistant_order = app::FloorPlanOrder{};
+  s.project_view.assistant_order = app::FloorPlanOrder{};
   StoreyStackDialog d;
   open_storey_stack_dialog(s, d);
   EXPECT_FALSE(d.order);
-  EXPECT_EQ(s.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
-  s.assistant_order.reset();
+  EXPECT_EQ(s.project_view.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
+  s.project_view.assistant_order.reset();
 
-  s.detail_orders.pending.insert(3);
+  s.project_view.detail_orders.pending.insert(3);
   open_storey_stack_dialog(s, d);
-  EXPECT_EQ(s.status_notice->text, "Offene Detailaufträge zuerst prüfen oder verwerfen.");
-  s.detail_orders.pending.clear();
+  EXPECT_EQ(s.project_view.status_notice->text, "Offene Detailaufträge zuerst prüfen oder verwerfen.");
+  s.project_view.detail_orders.pending.clear();
 
   open_storey_stack_dialog(s, d);
   ASSERT_TRUE(d.order);
   d.order->target = 2;
-  const gebaeude::Model before = gebaeude::clone_model(s.model);
-  const gebaeude::Items items_before = s.items;
+  const projekt::Book before = gebaeude::clone_model(s.document.model);
+  const gebaeude::Items items_before = s.document.items;
   start_storey_reorder_check(s, d);
   ASSERT_TRUE(d.check);
   wait_for_check(d);
   ASSERT_TRUE(d.proposal) << d.error;
-  EXPECT_TRUE(gebaeude::models_equal(s.model, before)) << "the check never touches the open project";
+  EXPECT_TRUE(gebaeude::models_equal(s.document.model, before)) << "the check never touches the open project";
 
   const auto inspect = [](app::EditorState& e, std::size_t n) {
-    e.inspected = app::Inspector{e.items[n].id, e.items[n]};
-    e.selection = {e.items[n].id, e.items[n]};
+    e.project_view.inspected = app::Inspector{e.document.items[n].id, e.document.items[n]};
+    e.project_view.selection = {e.document.items[n].id, e.document.items[n]};
   };
   inspect(s, 1);
-  s.fit_pending = false;
-  s.view3d.camera.zoom = 3.5f;
+  s.view.fit_pending = false;
+  s.view.view3d.camera.zoom = 3.5f;
   // An untouched design of a stored stair passes the guard, but its storey numbers belong to the old stack.
-  s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
-  s.stair_design->reference.stair = s.stair_design->current;
+  s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, 0);
+  s.project_view.stair_design->reference.stair = s.project_view.stair_design->current;
   accept_storey_stack_proposal(s, d);
-  EXPECT_EQ(s.view3d.camera.zoom, 1.0f);
-  EXPECT_FALSE(s.stair_design);
+  EXPECT_EQ(s.view.view3d.camera.zoom, 1.0f);
+  EXPECT_FALSE(s.project_view.stair_design);
   EXPECT_FALSE(d.order) << "a successful accept closes the dialog";
-  EXPECT_EQ(s.model.house->active, 2u) << "the inserted storey becomes the active one";
-  EXPECT_FALSE(s.inspected.id || s.selection.item) << "the inspected wall is not on the new active storey";
-  EXPECT_TRUE(s.fit_pending);
-  EXPECT_EQ(s.model.house->levels.size(), 3u);
-  EXPECT_EQ(s.status_notice->text,
+  EXPECT_EQ(s.document.model.house->active, 2u) << "the inserted storey becomes the active one";
+  EXPECT_FALSE(s.project_view.inspected.id || s.project_view.selection.item)
+      << "the inspected wall is not on the new active storey";
+  EXPECT_TRUE(s.view.fit_pending);
+  EXPECT_EQ(s.document.model.house->levels.size(), 3u);
+  EXPECT_EQ(s.project_view.status_notice->text,
             "2. OG einfügen · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.");
-  EXPECT_EQ(s.history.undo.size(), 1u);
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.model.house->levels.size(), 2u);
-  EXPECT_TRUE(gebaeude::same_items(s.items, items_before));
+  EXPECT_EQ(s.document.model.house->levels.size(), 2u);
+  EXPECT_TRUE(gebaeude::same_items(s.document.items, items_before));
 
   // Removing another storey keeps the active one: its inspected and selected wall stays so.
   app::EditorState kept = editor(3);
@@ -151,11 +152,11 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   wait_for_check(r);
   ASSERT_TRUE(r.proposal) << r.error;
   inspect(kept, 1);
-  const std::uint32_t wall = kept.items[1].id;
+  const std::uint32_t wall = kept.document.items[1].id;
   accept_storey_stack_proposal(kept, r);
-  ASSERT_EQ(kept.model.house->levels.size(), 2u);
-  EXPECT_TRUE(kept.inspected.id == wall);
-  EXPECT_TRUE(kept.selection.item == wall);
+  ASSERT_EQ(kept.document.model.house->levels.size(), 2u);
+  EXPECT_TRUE(kept.project_view.inspected.id == wall);
+  EXPECT_TRUE(kept.project_view.selection.item == wall);
 }
 
 TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
@@ -165,12 +166,12 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   start_storey_reorder_check(s, d);
   wait_for_check(d);
   ASSERT_TRUE(d.proposal) << d.error;
-  s.items[0].height = 2.4;  // a wall edited while the check ran
+  s.document.items[0].height = 2.4;  // a wall edited while the check ran
   accept_storey_stack_proposal(s, d);
   EXPECT_TRUE(d.order) << "the dialog stays open";
   EXPECT_FALSE(d.proposal);
   EXPECT_EQ(d.error, "Modell seit der Vorschau geändert. Erneut prüfen.");
-  EXPECT_EQ(s.model.house->levels.size(), 2u);
+  EXPECT_EQ(s.document.model.house->levels.size(), 2u);
 
   d.order->kind = StoreyOrderKind::remove;
   d.order->source = 0;
@@ -181,12 +182,12 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
             "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
 
   // An open stair draft refuses the check before any worker starts.
-  s.stair_design = treppe::StairDesign{};
+  s.project_view.stair_design = treppe::StairDesign{};
   d.proposal.reset();
   start_storey_reorder_check(s, d);
   EXPECT_FALSE(d.check);
   EXPECT_EQ(d.error, "Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
-  s.stair_design.reset();
+  s.project_view.stair_design.reset();
 
   // A sender that ends without a result reads as an interrupted check.
   StackCheck check;
@@ -242,7 +243,7 @@ TEST(StoreyStackWindow, ButtonsThroughTheStates) {
   f(s, d, "Geschoss löschen");
   f(s, d);
   EXPECT_FALSE(d.order) << "accepted and closed";
-  EXPECT_EQ(s.model.house->levels.size(), 2u);
+  EXPECT_EQ(s.document.model.house->levels.size(), 2u);
 
   open_storey_stack_dialog(s, d);
   f(s, d);
@@ -251,7 +252,7 @@ TEST(StoreyStackWindow, ButtonsThroughTheStates) {
   EXPECT_FALSE(d.order);
 
   open_storey_stack_dialog(s, d);
-  s.model.house.reset();
+  s.document.model.house.reset();
   f(s, d);
   EXPECT_FALSE(d.order) << "without a house the dialog closes";
 }

@@ -76,7 +76,7 @@ TEST(StoreyStackWindowPng, RemovalProposal) {
   ASSERT_TRUE(editing);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Auftrag.png", *editing));
   EXPECT_GT(pixels_of(*editing, 222, 246, 248, 4), 2000u) << "the new storey's highlighted preview row";
-  EXPECT_EQ(s.model.house->levels.size(), 3u) << "drawing alone changes nothing";
+  EXPECT_EQ(s.document.model.house->levels.size(), 3u) << "drawing alone changes nothing";
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ struct Row {
       ImVec2(1500, 200), "Leiste", {}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
   ServicesViewState view;
   ServicesWorkState work;
-  gebaeude::Model model;
+  projekt::Book model;
   NetworkToolBarFlags flags{.can_undo = true, .can_redo = true};
   NetworkToolBarRequests requests;
   float width = 1400;

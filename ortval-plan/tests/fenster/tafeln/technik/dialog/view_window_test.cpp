@@ -73,7 +73,7 @@ TEST(ServicesView, DiamondAndPlacedPoints) {
   ServicesViewState v;
   v.current_group = 2;
   v.placing = true;
-  gebaeude::Model model;
+  projekt::Book model;
   ASSERT_EQ(add_service_point(v, w, model, {3.123, 4.987}), std::nullopt);
   const gebaeude::Item& added = w.items.back();
   EXPECT_EQ(added.kind, Kind::light);
@@ -91,7 +91,7 @@ TEST(ServicesView, DiamondAndPlacedPoints) {
 // spacing 4, so the plan area spans y 65 … 568 and its centre is (400, 316.5).
 struct Frame {
   plattform::testing::HeadlessWindow headless{ImVec2(800, 600)};
-  gebaeude::Model model;
+  projekt::Book model;
   ServicesViewState view;
   ServicesWorkState work;
   std::optional<std::string> message;

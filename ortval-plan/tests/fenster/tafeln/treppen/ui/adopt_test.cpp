@@ -21,39 +21,39 @@ app::EditorState example() {
 
 TEST(AdoptStair, OneStepWithItsLogEntry) {
   app::EditorState s = example();
-  ASSERT_TRUE(s.stair_design);
-  const stufen::Stair before = s.model.house->stairs.at(0);
-  s.stair_design->current.width = 1.2;
-  s.stair_design->task = "Breiter.";
-  const std::size_t steps = s.history.undo.size();
+  ASSERT_TRUE(s.project_view.stair_design);
+  const stufen::Stair before = s.document.model.house->stairs.at(0);
+  s.project_view.stair_design->current.width = 1.2;
+  s.project_view.stair_design->task = "Breiter.";
+  const std::size_t steps = s.document.history.undo.size();
   ASSERT_EQ(treppen_ui::adopt_stair_and_opening(s), std::nullopt);
-  EXPECT_EQ(s.status_notice->text, treppen_ui::stair_adopted_notice);
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
-  ASSERT_EQ(s.model.house->stairs.size(), 1u);
-  EXPECT_EQ(s.model.house->stairs[0].width, 1.2);
-  ASSERT_EQ(s.model.house->stair_log.size(), 1u);
-  const stufen::Log& log = s.model.house->stair_log[0];
+  EXPECT_EQ(s.project_view.status_notice->text, treppen_ui::stair_adopted_notice);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
+  ASSERT_EQ(s.document.model.house->stairs.size(), 1u);
+  EXPECT_EQ(s.document.model.house->stairs[0].width, 1.2);
+  ASSERT_EQ(s.document.model.house->stair_log.size(), 1u);
+  const stufen::Log& log = s.document.model.house->stair_log[0];
   EXPECT_EQ(log.original, before);
   EXPECT_EQ(log.applied->width, 1.2);
   EXPECT_FALSE(log.proposed);
   EXPECT_EQ(log.task, "Breiter.");
-  EXPECT_EQ(log.clear, s.model.house->levels[0].clear);
+  EXPECT_EQ(log.clear, s.document.model.house->levels[0].clear);
   EXPECT_NEAR(log.height,
-              s.model.house->levels[0].clear + s.model.house->levels[1].plate.slab +
-                  s.model.house->levels[1].plate.finish,
+              s.document.model.house->levels[0].clear + s.document.model.house->levels[1].plate.slab +
+                  s.document.model.house->levels[1].plate.finish,
               1e-12);
   // The stair stays on the storey, so a fresh unchanged design of it is open.
-  ASSERT_TRUE(s.stair_design);
-  EXPECT_TRUE(treppe::stair_design_unchanged(*s.stair_design));
+  ASSERT_TRUE(s.project_view.stair_design);
+  EXPECT_TRUE(treppe::stair_design_unchanged(*s.project_view.stair_design));
   EXPECT_EQ(treppen_ui::adopt_stair_and_opening(s), "Keine Änderung.");
 
   // One undo takes back the stair and its log entry together.
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
-  EXPECT_EQ(s.model.house->stairs.at(0), before);
-  EXPECT_TRUE(s.model.house->stair_log.empty());
+  EXPECT_EQ(s.document.model.house->stairs.at(0), before);
+  EXPECT_TRUE(s.document.model.house->stair_log.empty());
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, true)));
-  EXPECT_EQ(s.model.house->stairs.at(0).width, 1.2);
-  EXPECT_EQ(s.model.house->stair_log.size(), 1u);
+  EXPECT_EQ(s.document.model.house->stairs.at(0).width, 1.2);
+  EXPECT_EQ(s.document.model.house->stair_log.size(), 1u);
 }
 
 TEST(AdoptStair, RefusalsChangeNothing) {
@@ -61,42 +61,42 @@ TEST(AdoptStair, RefusalsChangeNothing) {
   EXPECT_EQ(treppen_ui::adopt_stair_and_opening(none), "Kein Entwurf.");
 
   app::EditorState s = example();
-  const gebaeude::House house = *s.model.house;
-  const std::size_t steps = s.history.undo.size();
+  const gebaeude::House house = *s.document.model.house;
+  const std::size_t steps = s.document.history.undo.size();
   // Small risers, all but two under the slab above: it cuts into the steps.
-  s.stair_design->current.rises = 48;
-  s.stair_design->current.covered = 46;
+  s.project_view.stair_design->current.rises = 48;
+  s.project_view.stair_design->current.covered = 46;
   EXPECT_EQ(treppen_ui::adopt_stair_and_opening(s), "Die Decke schneidet die Stufen. Öffnung verlängern.");
   // A run pushed through the outer wall.
-  s.stair_design->current.rises = 18;
-  s.stair_design->current.covered = 4;
-  s.stair_design->current.start.y += 5;
-  s.stair_design->current.end.y += 5;
+  s.project_view.stair_design->current.rises = 18;
+  s.project_view.stair_design->current.covered = 4;
+  s.project_view.stair_design->current.start.y += 5;
+  s.project_view.stair_design->current.end.y += 5;
   EXPECT_TRUE(treppen_ui::adopt_stair_and_opening(s).has_value());
-  EXPECT_EQ(s.model.house->stairs, house.stairs);
-  EXPECT_EQ(s.model.house->stair_log, house.stair_log);
-  EXPECT_EQ(s.history.undo.size(), steps);
-  ASSERT_TRUE(s.stair_design);
-  EXPECT_EQ(s.stair_design->current.covered, 4u);
+  EXPECT_EQ(s.document.model.house->stairs, house.stairs);
+  EXPECT_EQ(s.document.model.house->stair_log, house.stair_log);
+  EXPECT_EQ(s.document.history.undo.size(), steps);
+  ASSERT_TRUE(s.project_view.stair_design);
+  EXPECT_EQ(s.project_view.stair_design->current.covered, 4u);
 
   // The storey changed under the design.
-  s.stair_design->current = *s.stair_design->reference.stair;
-  s.stair_design->current.width = 1.1;
-  s.model.house->levels[0].clear += 0.01;
+  s.project_view.stair_design->current = *s.project_view.stair_design->reference.stair;
+  s.project_view.stair_design->current.width = 1.1;
+  s.document.model.house->levels[0].clear += 0.01;
   EXPECT_EQ(treppen_ui::adopt_stair_and_opening(s),
             "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
 }
 
 TEST(AdoptStair, RemoveMarkClosesTheDesign) {
   app::EditorState s = example();
-  s.stair_design->remove = true;
+  s.project_view.stair_design->remove = true;
   ASSERT_EQ(treppen_ui::adopt_stair_and_opening(s), std::nullopt);
-  EXPECT_TRUE(s.model.house->stairs.empty());
-  ASSERT_EQ(s.model.house->stair_log.size(), 1u);
-  EXPECT_FALSE(s.model.house->stair_log[0].applied);
-  EXPECT_TRUE(s.model.house->stair_log[0].original);
-  EXPECT_FALSE(s.stair_design);
-  EXPECT_FALSE(s.views.stair_design_view);
+  EXPECT_TRUE(s.document.model.house->stairs.empty());
+  ASSERT_EQ(s.document.model.house->stair_log.size(), 1u);
+  EXPECT_FALSE(s.document.model.house->stair_log[0].applied);
+  EXPECT_TRUE(s.document.model.house->stair_log[0].original);
+  EXPECT_FALSE(s.project_view.stair_design);
+  EXPECT_FALSE(s.view.views.stair_design_view);
 }
 
 }  // namespace
@@ -105,10 +105,10 @@ namespace {
 
 TEST(StairAnswer, ProposalOrItsRefusals) {
   app::EditorState s = example();
-  const treppe::StairDesign snapshot = *s.stair_design;
-  const gebaeude::House& house = *s.model.house;
+  const treppe::StairDesign snapshot = *s.project_view.stair_design;
+  const gebaeude::House& house = *s.document.model.house;
   auto applied = treppen_ui::build_stair_review(
-      snapshot, house, s.items, agent::Answer{19, 2100, "Übergang zum Belag?"});
+      snapshot, house, s.document.items, agent::Answer{19, 2100, "Übergang zum Belag?"});
   ASSERT_TRUE(applied) << applied.error().text;
   EXPECT_EQ(std::uint64_t(applied->current.rises), 19u);
   EXPECT_EQ(applied->clear_target, 2.1);
@@ -126,7 +126,7 @@ TEST(StairAnswer, ProposalOrItsRefusals) {
       {{18, 2100, std::string(301, 'a')}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
   };
   for (const Case& c : cases) {
-    auto r = treppen_ui::build_stair_review(snapshot, house, s.items, c.answer);
+    auto r = treppen_ui::build_stair_review(snapshot, house, s.document.items, c.answer);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, c.message) << c.answer.steigungen << " " << c.answer.luft_mm;
   }
@@ -134,12 +134,12 @@ TEST(StairAnswer, ProposalOrItsRefusals) {
   treppe::StairDesign fitted = snapshot;
   ASSERT_TRUE(treppe::fit_covered_steps(fitted.current, house, 2.1));
   auto same = treppen_ui::build_stair_review(
-      fitted, house, s.items, agent::Answer{std::uint64_t(fitted.current.rises), 2100, "Belag?"});
+      fitted, house, s.document.items, agent::Answer{std::uint64_t(fitted.current.rises), 2100, "Belag?"});
   ASSERT_FALSE(same);
   EXPECT_EQ(same.error().text, "Der Auftrag ergibt dieselbe Treppe. Ändere das Ziel oder die Steigungszahl.");
-  s.model.house->levels[0].clear += 0.05;
-  auto stale =
-      treppen_ui::build_stair_review(snapshot, *s.model.house, s.items, agent::Answer{19, 2100, "Belag?"});
+  s.document.model.house->levels[0].clear += 0.05;
+  auto stale = treppen_ui::build_stair_review(
+      snapshot, *s.document.model.house, s.document.items, agent::Answer{19, 2100, "Belag?"});
   ASSERT_FALSE(stale);
   EXPECT_EQ(stale.error().text, "Treppenbezug hat sich geändert. Bitte neu beauftragen.");
 }

@@ -77,9 +77,9 @@ TEST(StairCentralPanel, ToggleEnlargesThePlanPane) {
   const ImVec2 button{split.toggle->min.x + 40, split.toggle->min.y + 14};
   EXPECT_TRUE(p.click(button));
   EXPECT_FALSE(p.click(button)) << "a second click shrinks it again";
-  EXPECT_TRUE(treppe::stair_design_unchanged(*p.s.stair_design)) << "the toggle edits nothing";
+  EXPECT_TRUE(treppe::stair_design_unchanged(*p.s.project_view.stair_design)) << "the toggle edits nothing";
   // While the run is redrawn the plan pane takes the area and no toggle is offered.
-  p.s.stair_design->redraw = true;
+  p.s.project_view.stair_design->redraw = true;
   p.click(button);
   EXPECT_FALSE(p.frame({0, 0}, false));
 }
@@ -88,26 +88,26 @@ TEST(StairSectionRequest, OpensTheSectionViewOrWaitsForThePlanOrder) {
   app::EditorState s;
   ASSERT_TRUE(treppen_ui::load_example_stair(s));
   schnitt_ui::SectionViewState view;
-  s.model.section.reset();
-  s.baseline_model = s.model;
-  s.open_proposal = app::PlanProposal{};
+  s.document.model.section.reset();
+  s.document.baseline_model = s.document.model;
+  s.project_view.open_proposal = app::PlanProposal{};
   treppen_ui::place_section_on_run(s, view);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
-  EXPECT_FALSE(s.views.section_view);
-  EXPECT_FALSE(s.model.section) << "nothing placed while the proposal is open";
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
+  EXPECT_FALSE(s.view.views.section_view);
+  EXPECT_FALSE(s.document.model.section) << "nothing placed while the proposal is open";
   treppen_ui::place_section_on_run(s);
-  EXPECT_FALSE(s.model.section) << "the frame's own form waits too";
+  EXPECT_FALSE(s.document.model.section) << "the frame's own form waits too";
 
-  s.open_proposal.reset();
-  s.status_notice.reset();
-  const std::size_t steps = s.history.undo.size();
+  s.project_view.open_proposal.reset();
+  s.project_view.status_notice.reset();
+  const std::size_t steps = s.document.history.undo.size();
   view.zoom = 3;
   treppen_ui::place_section_on_run(s, view);
-  EXPECT_TRUE(s.views.section_view);
-  ASSERT_TRUE(s.model.section);
-  EXPECT_EQ(*s.model.section, treppe::section_along_run(s.model.house->stairs.at(0)));
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_TRUE(s.view.views.section_view);
+  ASSERT_TRUE(s.document.model.section);
+  EXPECT_EQ(*s.document.model.section, treppe::section_along_run(s.document.model.house->stairs.at(0)));
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_EQ(view.zoom, 1) << "the placed line resets the view";
 }
 

@@ -29,11 +29,11 @@ TEST(StairOrderBar, TextsAndLimits) {
 TEST(StairOrderBar, DrawsEachState) {
   plattform::testing::HeadlessWindow gui({1200, 200}, "Leiste", {}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s;
-  s.assistant_fields.stair_order = "Nur 16 Steigungen.";
+  s.project_view.assistant_fields.stair_order = "Nur 16 Steigungen.";
   treppen_ui::StairOrderBar bar;
   auto frame = [&] { gui.frame([&] { treppen_ui::show_stair_order_bar(s, bar); }); };
   frame();
-  EXPECT_EQ(s.assistant_fields.stair_order, "Nur 16 Steigungen.");
+  EXPECT_EQ(s.project_view.assistant_fields.stair_order, "Nur 16 Steigungen.");
   EXPECT_FALSE(bar.variant_requested);
   bar.running = true;
   bar.started = std::chrono::steady_clock::now() - 3s;

@@ -37,7 +37,7 @@ struct StairOrderJobTest : ::testing::Test {
     ::setenv("STANDIN_MODELS", R"({"data":[{"id":"qwen"}]})", 1);
     standin.answer({R"({"steigungen":19,"luft_mm":2100,"frage":"Übergang zum Belag?"})"});
     ASSERT_TRUE(treppen_ui::load_example_stair(s));
-    s.assistant_fields.stair_order = "  Plane 19 Steigungen.  ";
+    s.project_view.assistant_fields.stair_order = "  Plane 19 Steigungen.  ";
   }
   void TearDown() override { ::unsetenv("STANDIN_MODELS"); }
 };
@@ -49,33 +49,36 @@ TEST_F(StairOrderJobTest, RefusedStartsChangeNothing) {
   };
   const Case cases[] = {
       {"Der lokale Agent ist gerade beschäftigt.",
-       [](app::EditorState& s, StairOrders&) { s.jobs.detail_order_running = true; }},
-      {"Keine Treppe ausgewählt.", [](app::EditorState& s, StairOrders&) { s.stair_design.reset(); }},
+       [](app::EditorState& s, StairOrders&) { s.session.jobs.detail_order_running = true; }},
+      {"Keine Treppe ausgewählt.",
+       [](app::EditorState& s, StairOrders&) { s.project_view.stair_design.reset(); }},
       {"Bitte zuerst den offenen Entwurf abschließen.",
-       [](app::EditorState& s, StairOrders&) { s.stair_design->proposed = s.stair_design->current; }},
+       [](app::EditorState& s, StairOrders&) {
+         s.project_view.stair_design->proposed = s.project_view.stair_design->current;
+       }},
       {"Bitte zuerst den offenen Entwurf abschließen.",
-       [](app::EditorState& s, StairOrders&) { s.stair_design->remove = true; }},
-      {"Gebäudemodell fehlt.", [](app::EditorState& s, StairOrders&) { s.model.house.reset(); }},
+       [](app::EditorState& s, StairOrders&) { s.project_view.stair_design->remove = true; }},
+      {"Gebäudemodell fehlt.", [](app::EditorState& s, StairOrders&) { s.document.model.house.reset(); }},
       {"Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.",
-       [](app::EditorState& s, StairOrders&) { s.model.house->levels[0].clear += 0.2; }},
+       [](app::EditorState& s, StairOrders&) { s.document.model.house->levels[0].clear += 0.2; }},
       {"Bitte Steigungszahl und freies Maß angeben.",
-       [](app::EditorState& s, StairOrders&) { s.assistant_fields.stair_order = " \t "; }},
+       [](app::EditorState& s, StairOrders&) { s.project_view.assistant_fields.stair_order = " \t "; }},
   };
   for (const Case& c : cases) {
     app::EditorState state;
     ASSERT_TRUE(treppen_ui::load_example_stair(state));
-    state.assistant_fields.stair_order = "Plane 19 Steigungen.";
+    state.project_view.assistant_fields.stair_order = "Plane 19 Steigungen.";
     StairOrders o;
     o.message = "alt";
     c.prepare(state, o);
-    const auto design = state.stair_design;
+    const auto design = state.project_view.stair_design;
     EXPECT_EQ(treppen_ui::start_stair_review(state, o), std::string(c.expected));
     EXPECT_FALSE(o.job);
     EXPECT_FALSE(o.hand_over);
     EXPECT_EQ(o.message, "alt");
-    EXPECT_EQ(state.stair_design.has_value(), design.has_value());
+    EXPECT_EQ(state.project_view.stair_design.has_value(), design.has_value());
     if (design) {
-      EXPECT_EQ(state.stair_design->current, design->current);
+      EXPECT_EQ(state.project_view.stair_design->current, design->current);
     }
   }
 }
@@ -84,21 +87,21 @@ TEST_F(StairOrderJobTest, AnswerBecomesTheProposalAndTheStartedServiceStays) {
   orders.message = "alte Meldung";
   ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
   EXPECT_TRUE(orders.message.empty());
-  EXPECT_TRUE(s.jobs.stair_job_running);
+  EXPECT_TRUE(s.session.jobs.stair_job_running);
   EXPECT_EQ(orders.job->snapshot.task, "Plane 19 Steigungen.");
   // A second order waits for the first.
   EXPECT_EQ(treppen_ui::start_stair_review(s, orders),
             std::string("Der lokale Agent ist gerade beschäftigt."));
   poll_until_done(s, orders);
-  EXPECT_FALSE(s.jobs.stair_job_running);
-  ASSERT_TRUE(s.local_model) << "the service the worker started is kept for later orders";
-  ASSERT_TRUE(s.stair_design->proposed);
-  EXPECT_EQ(s.stair_design->proposed->rises, 19u);
-  EXPECT_EQ(s.stair_design->question, "Übergang zum Belag?");
-  EXPECT_EQ(s.stair_design->task, "Plane 19 Steigungen.");
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, treppen_ui::stair_ready_notice);
-  EXPECT_EQ(s.status_notice->kind, 0);
+  EXPECT_FALSE(s.session.jobs.stair_job_running);
+  ASSERT_TRUE(s.session.local_model) << "the service the worker started is kept for later orders";
+  ASSERT_TRUE(s.project_view.stair_design->proposed);
+  EXPECT_EQ(s.project_view.stair_design->proposed->rises, 19u);
+  EXPECT_EQ(s.project_view.stair_design->question, "Übergang zum Belag?");
+  EXPECT_EQ(s.project_view.stair_design->task, "Plane 19 Steigungen.");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, treppen_ui::stair_ready_notice);
+  EXPECT_EQ(s.project_view.status_notice->kind, 0);
 
   // The next order reuses that service and is refused while the proposal is open.
   EXPECT_EQ(treppen_ui::start_stair_review(s, orders),
@@ -108,13 +111,13 @@ TEST_F(StairOrderJobTest, AnswerBecomesTheProposalAndTheStartedServiceStays) {
 TEST_F(StairOrderJobTest, HandEditWinsOverTheLateAnswer) {
   orders.panel_open = true;
   ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
-  s.stair_design->current.width += 0.1;
-  const treppe::StairDesign edited = *s.stair_design;
+  s.project_view.stair_design->current.width += 0.1;
+  const treppe::StairDesign edited = *s.project_view.stair_design;
   poll_until_done(s, orders);
   EXPECT_EQ(orders.message, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
-  EXPECT_FALSE(s.status_notice) << "the open panel shows the message itself";
-  EXPECT_FALSE(s.stair_design->proposed);
-  EXPECT_EQ(s.stair_design->current, edited.current);
+  EXPECT_FALSE(s.project_view.status_notice) << "the open panel shows the message itself";
+  EXPECT_FALSE(s.project_view.stair_design->proposed);
+  EXPECT_EQ(s.project_view.stair_design->current, edited.current);
 }
 
 TEST_F(StairOrderJobTest, CancelDropsJobAndServiceAndFreesTheSlot) {
@@ -122,49 +125,51 @@ TEST_F(StairOrderJobTest, CancelDropsJobAndServiceAndFreesTheSlot) {
   treppen_ui::cancel_stair_order(s, orders);
   EXPECT_FALSE(orders.job);
   EXPECT_FALSE(orders.hand_over);
-  EXPECT_FALSE(s.local_model);
-  EXPECT_FALSE(s.jobs.stair_job_running);
+  EXPECT_FALSE(s.session.local_model);
+  EXPECT_FALSE(s.session.jobs.stair_job_running);
   EXPECT_FALSE(treppen_ui::local_model_busy(s, orders));
   treppen_ui::poll_stair_order(s, orders);  // nothing left to poll
-  EXPECT_FALSE(s.stair_design->proposed);
+  EXPECT_FALSE(s.project_view.stair_design->proposed);
 }
 
 TEST_F(StairOrderJobTest, AdoptionAbandonsTheRunningOrder) {
   ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
-  s.stair_design->current.width = 1.2;
+  s.project_view.stair_design->current.width = 1.2;
   // A refused adoption keeps the order running.
-  s.stair_design->current.rises = 2;
+  s.project_view.stair_design->current.rises = 2;
   EXPECT_TRUE(treppen_ui::adopt_stair_and_opening(s, orders));
   EXPECT_TRUE(orders.job);
-  s.stair_design->current.rises = s.model.house->stairs.at(0).rises;
+  s.project_view.stair_design->current.rises = s.document.model.house->stairs.at(0).rises;
   ASSERT_EQ(treppen_ui::adopt_stair_and_opening(s, orders), std::nullopt);
   EXPECT_FALSE(orders.job);
-  EXPECT_FALSE(s.jobs.stair_job_running);
+  EXPECT_FALSE(s.session.jobs.stair_job_running);
   treppen_ui::poll_stair_order(s, orders);
-  ASSERT_TRUE(s.stair_design);
-  EXPECT_FALSE(s.stair_design->proposed) << "the old order's answer never reaches the reopened design";
-  EXPECT_EQ(s.stair_design->current.width, 1.2);
-  EXPECT_EQ(s.status_notice->text, treppen_ui::stair_adopted_notice);
+  ASSERT_TRUE(s.project_view.stair_design);
+  EXPECT_FALSE(s.project_view.stair_design->proposed)
+      << "the old order's answer never reaches the reopened design";
+  EXPECT_EQ(s.project_view.stair_design->current.width, 1.2);
+  EXPECT_EQ(s.project_view.status_notice->text, treppen_ui::stair_adopted_notice);
 }
 
 TEST_F(StairOrderJobTest, WorkerWithoutOutcomeAndFailedServiceStart) {
   // A worker that ended without sending.
   {
     auto [sender, receiver] = treppen_ui::StairOutcomeChannel::open();
-    orders.job = treppen_ui::StairOrderJob{*s.stair_design, std::move(receiver), {}};
-    s.jobs.stair_job_running = true;
+    orders.job = treppen_ui::StairOrderJob{*s.project_view.stair_design, std::move(receiver), {}};
+    s.session.jobs.stair_job_running = true;
     { auto gone = std::move(sender); }
     treppen_ui::poll_stair_order(s, orders);
     EXPECT_FALSE(orders.job);
     EXPECT_EQ(orders.message, "Auftrag unterbrochen.");
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_NE(s.status_notice->kind, 0);
+    ASSERT_TRUE(s.project_view.status_notice);
+    EXPECT_NE(s.project_view.status_notice->kind, 0);
   }
   // A service that cannot start: its message is the outcome, nothing is handed over.
   ::setenv("ORTVAL_GGUF", (standin.dir / "fehlt.gguf").c_str(), 1);
   auto [hand_sender, hand_receiver] = treppen_ui::ServiceHandOver::open();
   auto [sender, receiver] = treppen_ui::StairOutcomeChannel::open();
-  treppen_ui::run_stair_order_worker(*s.stair_design, std::move(hand_sender), std::move(sender), nullptr);
+  treppen_ui::run_stair_order_worker(
+      *s.project_view.stair_design, std::move(hand_sender), std::move(sender), nullptr);
   std::optional<treppen_ui::StairOrderOutcome> outcome;
   ASSERT_EQ(receiver.poll(outcome), treppen_ui::StairOutcomeChannel::Receiver::Poll::received);
   ASSERT_TRUE(std::holds_alternative<std::string>(*outcome));
@@ -175,10 +180,10 @@ TEST_F(StairOrderJobTest, WorkerWithoutOutcomeAndFailedServiceStart) {
 
 TEST_F(StairOrderJobTest, ProjectSwitchDropsTheOldAnswer) {
   ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
-  s.jobs.stair_job_running = false;  // as opening another project does
+  s.session.jobs.stair_job_running = false;  // as opening another project does
   treppen_ui::poll_stair_order(s, orders);
   EXPECT_FALSE(orders.job);
-  EXPECT_FALSE(s.stair_design->proposed);
+  EXPECT_FALSE(s.project_view.stair_design->proposed);
 }
 
 // The bar follows the job and the proposal as the frame draws it.

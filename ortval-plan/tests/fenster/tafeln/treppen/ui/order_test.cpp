@@ -23,7 +23,7 @@ json::Value reply_with(std::string content) {
 TEST(StairOrder, RequestCarriesTheOrderAndTheCurrentState) {
   app::EditorState s;
   ASSERT_TRUE(treppen_ui::load_example_stair(s));
-  treppe::StairDesign d = *s.stair_design;
+  treppe::StairDesign d = *s.project_view.stair_design;
   d.task = "Plane 19 Steigungen.";
   const std::string text = json::write(treppen_ui::stair_order_request("qwen", d));
   EXPECT_NE(text.find(R"("model":"qwen")"), std::string::npos);
@@ -66,7 +66,7 @@ TEST(StairOrder, OrderOnTheStandIn) {
   ASSERT_TRUE(service) << service.error().text;
   app::EditorState s;
   ASSERT_TRUE(treppen_ui::load_example_stair(s));
-  treppe::StairDesign snapshot = *s.stair_design;
+  treppe::StairDesign snapshot = *s.project_view.stair_design;
   snapshot.task = "Plane 19 Steigungen.";
   auto answer = treppen_ui::translate_stair_order(service->port, "", snapshot);
   ASSERT_TRUE(answer) << answer.error().text;
@@ -74,7 +74,7 @@ TEST(StairOrder, OrderOnTheStandIn) {
   const auto sent = standin.requests();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], treppen_ui::stair_order_request("qwen", snapshot));
-  auto design = treppen_ui::build_stair_review(snapshot, *s.model.house, s.items, *answer);
+  auto design = treppen_ui::build_stair_review(snapshot, *s.document.model.house, s.document.items, *answer);
   ASSERT_TRUE(design) << design.error().text;
   EXPECT_EQ(design->question, "Übergang zum Belag?");
   EXPECT_EQ(design->task, "Plane 19 Steigungen.");

@@ -25,7 +25,7 @@ app::EditorState example() {
 
 TEST(StairReviewPanel, AdoptableAndLabels) {
   const app::EditorState s = example();
-  ASSERT_TRUE(s.stair_design);
+  ASSERT_TRUE(s.project_view.stair_design);
   struct Case {
     const char* what;
     std::function<void(treppe::StairDesign&, gebaeude::House&)> edit;
@@ -56,17 +56,17 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
        false},
   };
   for (const Case& c : cases) {
-    treppe::StairDesign d = *s.stair_design;
-    gebaeude::House house = *s.model.house;
+    treppe::StairDesign d = *s.project_view.stair_design;
+    gebaeude::House house = *s.document.model.house;
     c.edit(d, house);
-    const auto check = check_stair_change(d, house, s.items);
+    const auto check = check_stair_change(d, house, s.document.items);
     EXPECT_EQ(stair_proposal_has_content(d), c.content) << c.what;
     EXPECT_EQ(stair_proposal_adoptable(d, check, c.held), c.adoptable) << c.what;
   }
-  treppe::StairDesign d = *s.stair_design;
-  gebaeude::House changed = *s.model.house;
+  treppe::StairDesign d = *s.project_view.stair_design;
+  gebaeude::House changed = *s.document.model.house;
   changed.levels[0].clear += 0.01;
-  EXPECT_EQ(check_stair_change(d, changed, s.items),
+  EXPECT_EQ(check_stair_change(d, changed, s.document.items),
             "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
   EXPECT_EQ(stair_adopt_label(d), "Übernehmen");
   d.remove = true;
@@ -74,7 +74,7 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
 
   // Red lines under the panel: the check, the adoption's refusal, then the order panel's message; a refused
   // start that repeats the check's message shows it once.
-  d = *s.stair_design;
+  d = *s.project_view.stair_design;
   d.message = "Keine Änderung.";
   const std::string order = "Bitte Steigungszahl und freies Maß angeben.";
   EXPECT_EQ(stair_panel_messages(d, "Prüfung", order),
@@ -101,12 +101,12 @@ struct Frames {
 
 TEST(StairReviewPanel, ButtonsRaiseTheirOwnFlag) {
   app::EditorState s = example();
-  treppe::StairDesign& d = *s.stair_design;
+  treppe::StairDesign& d = *s.project_view.stair_design;
   d.message = "Die Decke schneidet die Stufen. Öffnung verlängern.";
   Frames f;
   StairReviewRequests r;
   bool held = false;
-  const auto panel = [&] { show_stair_review_panel(*s.model.house, s.items, d, held, r); };
+  const auto panel = [&] { show_stair_review_panel(*s.document.model.house, s.document.items, d, held, r); };
   const auto click = [&](const char* label) {
     f(panel, ImHashStr(label, 0, f.window));
     f(panel);

@@ -13,73 +13,74 @@ using namespace ortval;
 app::EditorState editor(std::size_t storeys) {
   auto f = fixtures::house_of(storeys, 0);
   app::EditorState s;
-  s.model = std::move(f.model);
-  s.items = std::move(f.working);
+  s.document.model = std::move(f.model);
+  s.document.items = std::move(f.working);
   return s;
 }
 
 TEST(StartStairDesign, KeptReplacedOrRefused) {
   app::EditorState s = editor(3);
-  s.model.house->stairs = {stufen::Stair{0, {2, 5}, {5, 5}, 1.0, 16, 2, 0.05}};
+  s.document.model.house->stairs = {stufen::Stair{0, {2, 5}, {5, 5}, 1.0, 16, 2, 0.05}};
   treppen_ui::start_stair_design(s, 2);  // the top storey: nothing, no notice
-  EXPECT_FALSE(s.stair_design);
+  EXPECT_FALSE(s.project_view.stair_design);
   treppen_ui::start_stair_design(s, 0);
-  ASSERT_TRUE(s.stair_design);
-  EXPECT_TRUE(s.views.stair_design_view);
-  EXPECT_EQ(s.assistant_fields.stair_order, treppen_ui::default_stair_order);
+  ASSERT_TRUE(s.project_view.stair_design);
+  EXPECT_TRUE(s.view.views.stair_design_view);
+  EXPECT_EQ(s.project_view.assistant_fields.stair_order, treppen_ui::default_stair_order);
   // An edited design of storey 0 refuses storey 1 and stays.
-  s.stair_design->current.width = 1.2;
+  s.project_view.stair_design->current.width = 1.2;
   treppen_ui::start_stair_design(s, 1);
-  EXPECT_EQ(s.stair_design->reference.storey, 0u);
-  EXPECT_EQ(s.status_notice->text, "Zuerst den offenen Treppenentwurf prüfen.");
+  EXPECT_EQ(s.project_view.stair_design->reference.storey, 0u);
+  EXPECT_EQ(s.project_view.status_notice->text, "Zuerst den offenen Treppenentwurf prüfen.");
   // Started again on storey 0 after a wall of storey 1 moved: the edits stay.
-  auto upper = s.model.house->levels[1].plan->items;
+  auto upper = s.document.model.house->levels[1].plan->items;
   upper[0].thick += 0.05;
-  gebaeude::store_plan(s.model.house->levels[1], upper);
+  gebaeude::store_plan(s.document.model.house->levels[1], upper);
   treppen_ui::start_stair_design(s, 0);
-  EXPECT_EQ(s.stair_design->current.width, 1.2);
+  EXPECT_EQ(s.project_view.stair_design->current.width, 1.2);
   // An unchanged design whose storey changed is made anew.
-  s.stair_design->current.width = 1.0;
+  s.project_view.stair_design->current.width = 1.0;
   upper[0].thick += 0.05;
-  gebaeude::store_plan(s.model.house->levels[1], upper);
+  gebaeude::store_plan(s.document.model.house->levels[1], upper);
   treppen_ui::start_stair_design(s, 0);
-  EXPECT_TRUE(treppe::stair_context_unchanged(s.stair_design->reference, *s.model.house, s.items));
+  EXPECT_TRUE(treppe::stair_context_unchanged(
+      s.project_view.stair_design->reference, *s.document.model.house, s.document.items));
   // A typed order survives a restart.
-  s.assistant_fields.stair_order = "Nur 17 Steigungen.";
+  s.project_view.assistant_fields.stair_order = "Nur 17 Steigungen.";
   treppen_ui::start_stair_design(s, 1);
-  EXPECT_EQ(s.stair_design->reference.storey, 1u);
-  EXPECT_EQ(s.assistant_fields.stair_order, "Nur 17 Steigungen.");
+  EXPECT_EQ(s.project_view.stair_design->reference.storey, 1u);
+  EXPECT_EQ(s.project_view.assistant_fields.stair_order, "Nur 17 Steigungen.");
 }
 
 TEST(OpenStairWindow, StoreyOfTheCommand) {
   app::EditorState one = editor(1);
   treppen_ui::open_stair_window(one);
-  EXPECT_EQ(one.status_notice->text, "Lege in 3D zuerst zwei Geschosse an.");
-  EXPECT_FALSE(one.stair_design);
+  EXPECT_EQ(one.project_view.status_notice->text, "Lege in 3D zuerst zwei Geschosse an.");
+  EXPECT_FALSE(one.project_view.stair_design);
   app::EditorState s = editor(3);
-  s.model.house->active = 2;  // the top storey: the one below it is designed
+  s.document.model.house->active = 2;  // the top storey: the one below it is designed
   treppen_ui::open_stair_window(s);
-  ASSERT_TRUE(s.stair_design);
-  EXPECT_EQ(s.stair_design->reference.storey, 1u);
+  ASSERT_TRUE(s.project_view.stair_design);
+  EXPECT_EQ(s.project_view.stair_design->reference.storey, 1u);
   // An edited design is reopened on its own storey whatever the active storey.
-  s.stair_design->current.margin = 0.1;
-  s.model.house->active = 0;
+  s.project_view.stair_design->current.margin = 0.1;
+  s.document.model.house->active = 0;
   treppen_ui::open_stair_window(s);
-  EXPECT_EQ(s.stair_design->reference.storey, 1u);
-  EXPECT_EQ(s.stair_design->current.margin, 0.1);
+  EXPECT_EQ(s.project_view.stair_design->reference.storey, 1u);
+  EXPECT_EQ(s.project_view.stair_design->current.margin, 0.1);
 }
 
 TEST(LoadExampleStair, UnchangedBaselineWithTheStairOpen) {
   app::EditorState s;
   ASSERT_TRUE(treppen_ui::load_example_stair(s));
-  ASSERT_TRUE(s.model.house);
-  ASSERT_EQ(s.model.house->stairs.size(), 1u);
-  EXPECT_EQ(s.model.house->stairs[0].rises, 18u);
-  ASSERT_TRUE(s.model.section);
-  EXPECT_EQ(s.model.section->b.y, 1.02);
-  ASSERT_TRUE(s.stair_design);
-  EXPECT_TRUE(treppe::stair_design_unchanged(*s.stair_design));
-  EXPECT_FALSE(s.changed_mark);
+  ASSERT_TRUE(s.document.model.house);
+  ASSERT_EQ(s.document.model.house->stairs.size(), 1u);
+  EXPECT_EQ(s.document.model.house->stairs[0].rises, 18u);
+  ASSERT_TRUE(s.document.model.section);
+  EXPECT_EQ(s.document.model.section->b.y, 1.02);
+  ASSERT_TRUE(s.project_view.stair_design);
+  EXPECT_TRUE(treppe::stair_design_unchanged(*s.project_view.stair_design));
+  EXPECT_FALSE(s.document.changed_mark);
 }
 
 }  // namespace

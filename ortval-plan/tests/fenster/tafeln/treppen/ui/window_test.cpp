@@ -43,9 +43,9 @@ TEST(StairWindow, PlanPaneAndSectionPainted) {
   auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
     if (frame == 2) ortval::treppen_ui::open_stair_window(s);
     if (frame == 6) {
-      open = s.views.stair_design_view && s.stair_design.has_value();
+      open = s.view.views.stair_design_view && s.project_view.stair_design.has_value();
       shot = plattform::fenster::capture_framebuffer();
-      field = s.last_field_rect.rect;
+      field = s.view.last_field_rect.rect;
       plattform::fenster::request_close();
     }
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));

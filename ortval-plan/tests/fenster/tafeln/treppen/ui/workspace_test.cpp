@@ -35,14 +35,15 @@ struct Workspace {
       ImGui::SetNextWindowPos({0, 0});
       ImGui::SetNextWindowSize({1200, 660});
       ImGui::Begin("Treppe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-      treppen_ui::show_stair_editor(section_rect, *s.model.house, *s.stair_design);
-      treppen_ui::show_stair_plan_handles(plan_rect, s.model, s.items, *s.stair_design);
-      treppen_ui::stair_dimension_rows(strip_rect, *s.model.house, *s.stair_design);
+      treppen_ui::show_stair_editor(section_rect, *s.document.model.house, *s.project_view.stair_design);
+      treppen_ui::show_stair_plan_handles(
+          plan_rect, s.document.model, s.document.items, *s.project_view.stair_design);
+      treppen_ui::stair_dimension_rows(strip_rect, *s.document.model.house, *s.project_view.stair_design);
       ImGui::End();
       ImGui::SetNextWindowPos({1200, 0});
       ImGui::SetNextWindowSize({360, 900});
       ImGui::Begin("Treppenpanel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-      treppen_ui::check_stair_proposal(*s.model.house, *s.stair_design);
+      treppen_ui::check_stair_proposal(*s.document.model.house, *s.project_view.stair_design);
       ImGui::End();
     });
   }
@@ -60,7 +61,7 @@ struct Workspace {
     frame(at, false);
   }
   treppen_ui::PlanFit plan_fit() const {
-    const auto& outline = s.model.house->levels[0].plate.outline;
+    const auto& outline = s.document.model.house->levels[0].plate.outline;
     double x0 = outline[0].x, y0 = outline[0].y, x1 = x0, y1 = y0;
     for (const auto& p : outline)
       x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
@@ -75,8 +76,8 @@ struct Workspace {
 
 TEST(StairWorkspace, SlabEdgeSnapsToTheTreads) {
   Workspace w;
-  const stufen::Stair& st = w.s.stair_design->current;
-  const gebaeude::House& house = *w.s.model.house;
+  const stufen::Stair& st = w.s.project_view.stair_design->current;
+  const gebaeude::House& house = *w.s.document.model.house;
   const double H = bezug::stair_storey_height(st, house);
   const float S = treppen_ui::section_scale(section_rect, H, bezug::stair_run_length(st));
   const float gp = float(bezug::stair_going(st)) * S;
@@ -95,36 +96,36 @@ TEST(StairWorkspace, SlabEdgeSnapsToTheTreads) {
 
 TEST(StairWorkspace, EndHandleRedrawAndAdoption) {
   Workspace w;
-  stufen::Stair& st = w.s.stair_design->current;
+  stufen::Stair& st = w.s.project_view.stair_design->current;
   const gebaeude::Pt end = st.end;  // the run points along −Y
   w.drag(w.on_plan(end), w.on_plan({end.x + 0.1, end.y - 0.52}));
   EXPECT_EQ(st.end.x, end.x);
   EXPECT_NEAR(st.end.y, 2.5, 1e-9);
   EXPECT_EQ(st.start.y, 7.10);
 
-  w.s.stair_design->redraw = true;
+  w.s.project_view.stair_design->redraw = true;
   w.click(w.on_plan({10.0, 3.0}));
-  ASSERT_TRUE(w.s.stair_design->redraw_step);
+  ASSERT_TRUE(w.s.project_view.stair_design->redraw_step);
   w.click(w.on_plan({10.2, 3.3}));  // 0.3 m: refused, still waiting
-  EXPECT_TRUE(w.s.stair_design->redraw);
+  EXPECT_TRUE(w.s.project_view.stair_design->redraw);
   w.click(w.on_plan({10.3, 6.8}));
-  EXPECT_FALSE(w.s.stair_design->redraw);
+  EXPECT_FALSE(w.s.project_view.stair_design->redraw);
   EXPECT_NEAR(st.start.x, 10.0, 1e-9);
   EXPECT_NEAR(st.start.y, 3.0, 1e-9);
   EXPECT_NEAR(st.end.x, 10.0, 1e-9);
   EXPECT_NEAR(st.end.y, 6.8, 1e-9);
 
   // Back to the stored run, widened: adopted as one step.
-  st = *w.s.stair_design->reference.stair;
+  st = *w.s.project_view.stair_design->reference.stair;
   st.width = 1.1;
   ASSERT_EQ(treppen_ui::adopt_stair_and_opening(w.s), std::nullopt);
-  EXPECT_EQ(w.s.model.house->stairs.at(0).width, 1.1);
+  EXPECT_EQ(w.s.document.model.house->stairs.at(0).width, 1.1);
   w.frame({0, 0}, false);  // the fresh design of the adopted stair paints
 }
 
 TEST(StairWorkspace, SidePanelStatesAndSectionOnTheRun) {
   Workspace w;
-  treppe::StairDesign& d = *w.s.stair_design;
+  treppe::StairDesign& d = *w.s.project_view.stair_design;
   w.frame({0, 0}, false);  // unchanged
   d.current.width = 1.2;
   d.proposed = d.current;
@@ -133,21 +134,21 @@ TEST(StairWorkspace, SidePanelStatesAndSectionOnTheRun) {
   w.frame({0, 0}, false);  // changed, with an open proposal
   d.remove = true;
   w.frame({0, 0}, false);  // removing: the inspector is disabled
-  d = treppe::new_stair_design(*w.s.model.house, w.s.items, 0);
+  d = treppe::new_stair_design(*w.s.document.model.house, w.s.document.items, 0);
 
-  const std::size_t steps = w.s.history.undo.size();
+  const std::size_t steps = w.s.document.history.undo.size();
   treppen_ui::place_section_on_run(w.s);
-  ASSERT_TRUE(w.s.model.section);
-  EXPECT_EQ(*w.s.model.section, (gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}}));
-  EXPECT_TRUE(w.s.views.section_view);
-  EXPECT_EQ(w.s.model.house->active, 0u);
-  EXPECT_EQ(w.s.history.undo.size(), steps);  // the example's section already lies on the run
-  w.s.model.section.reset();
-  w.s.baseline_model = w.s.model;
+  ASSERT_TRUE(w.s.document.model.section);
+  EXPECT_EQ(*w.s.document.model.section, (gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}}));
+  EXPECT_TRUE(w.s.view.views.section_view);
+  EXPECT_EQ(w.s.document.model.house->active, 0u);
+  EXPECT_EQ(w.s.document.history.undo.size(), steps);  // the example's section already lies on the run
+  w.s.document.model.section.reset();
+  w.s.document.baseline_model = w.s.document.model;
   treppen_ui::place_section_on_run(w.s);
-  EXPECT_EQ(w.s.history.undo.size(), steps + 1);
+  EXPECT_EQ(w.s.document.history.undo.size(), steps + 1);
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(w.s, false)));
-  EXPECT_FALSE(w.s.model.section);
+  EXPECT_FALSE(w.s.document.model.section);
 }
 
 }  // namespace

@@ -24,73 +24,78 @@ struct Editor {
   }
   // Wall 1's detail with 60 mm more insulation, opened as a type order.
   void open_order() {
-    detail::DetailDraft d = detail::make_detail_draft(s.model, *gebaeude::wall_figures(s.items, 1));
+    detail::DetailDraft d =
+        detail::make_detail_draft(s.document.model, *gebaeude::wall_figures(s.document.items, 1));
     d.current.insulation += 60;
-    auto draft = typen::entwurf::type_draft_from_detail(d, s.items, s.model);
+    auto draft = typen::entwurf::type_draft_from_detail(d, s.document.items, s.document.model);
     ASSERT_TRUE(draft) << draft.error().text;
-    s.type_draft = std::make_shared<typen::entwurf::TypeDraft>(std::move(*draft));
+    s.project_view.type_draft = std::make_shared<typen::entwurf::TypeDraft>(std::move(*draft));
   }
 };
 
 TEST(TypeOrderPanel, SavingChecksTheOrderFirstAndRecordsOneStep) {
   Editor e;
   e.open_order();
-  const gebaeude::Model before = gebaeude::clone_model(e.s.model);
-  e.s.items[0].height = 2.6;  // the wall changed after the order was made
-  (*e.s.type_draft)->start_items = e.s.items;
+  const projekt::Book before = gebaeude::clone_model(e.s.document.model);
+  e.s.document.items[0].height = 2.6;  // the wall changed after the order was made
+  (*e.s.project_view.type_draft)->start_items = e.s.document.items;
   EXPECT_FALSE(typen::fenster::save_type_draft(e.s));
-  EXPECT_EQ((*e.s.type_draft)->message,
+  EXPECT_EQ((*e.s.project_view.type_draft)->message,
             "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
-  EXPECT_TRUE(gebaeude::models_equal(e.s.model, before));
+  EXPECT_TRUE(gebaeude::models_equal(e.s.document.model, before));
 
   Editor ok;
   ok.open_order();
-  ASSERT_TRUE(typen::fenster::save_type_draft(ok.s)) << *(*ok.s.type_draft)->message;
-  ASSERT_EQ(ok.s.model.history.size(), 1u);
-  EXPECT_EQ(ok.s.model.history[0].changes.front().rfind("Gemeinsamer Aufbau · ", 0), 0u);
-  EXPECT_FALSE((*ok.s.type_draft)->order) << "the panel reopens on the saved type without the order";
+  ASSERT_TRUE(typen::fenster::save_type_draft(ok.s)) << *(*ok.s.project_view.type_draft)->message;
+  ASSERT_EQ(ok.s.document.model.history.size(), 1u);
+  EXPECT_EQ(ok.s.document.model.history[0].changes.front().rfind("Gemeinsamer Aufbau · ", 0), 0u);
+  EXPECT_FALSE((*ok.s.project_view.type_draft)->order)
+      << "the panel reopens on the saved type without the order";
   journal::undo_redo_command(ok.s, false);
-  EXPECT_TRUE(ok.s.model.history.empty());
+  EXPECT_TRUE(ok.s.document.model.history.empty());
 }
 
 TEST(TypeOrderPanel, ClosingSelectsTheOrdersWallAgain) {
   Editor e;
-  e.s.selection.item = 3;
+  e.s.project_view.selection.item = 3;
   e.open_order();
   typen::fenster::close_type_draft(e.s);
-  EXPECT_FALSE(e.s.type_draft && *e.s.type_draft);
-  EXPECT_EQ(e.s.selection.item, 1u);
+  EXPECT_FALSE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
+  EXPECT_EQ(e.s.project_view.selection.item, 1u);
 
   Editor plain;
-  plain.s.selection.item = 3;
+  plain.s.project_view.selection.item = 3;
   typen::fenster::open_type_panel(plain.s, gebaeude::Kind::wall);
   typen::fenster::close_type_draft(plain.s);
-  EXPECT_FALSE(plain.s.type_draft && *plain.s.type_draft);
-  EXPECT_EQ(plain.s.selection.item, 3u) << "a draft without an order selects nothing";
+  EXPECT_FALSE(plain.s.project_view.type_draft && *plain.s.project_view.type_draft);
+  EXPECT_EQ(plain.s.project_view.selection.item, 3u) << "a draft without an order selects nothing";
 }
 
 TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
   using typen::fenster::PreparedDrafts;
   Editor e;
-  detail::DetailDraft d = detail::make_detail_draft(e.s.model, *gebaeude::wall_figures(e.s.items, 1));
+  detail::DetailDraft d =
+      detail::make_detail_draft(e.s.document.model, *gebaeude::wall_figures(e.s.document.items, 1));
   d.current.insulation += 60;
   PreparedDrafts prepared;
   EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text, "Das Wanddetail fehlt.");
   prepared[1] = d;
-  e.s.detail_orders.in_work.insert(1);
+  e.s.project_view.detail_orders.in_work.insert(1);
   EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text,
             "Die Detailbearbeitung läuft noch.");
-  e.s.detail_orders.in_work.clear();
-  e.s.assistant_order.emplace();
+  e.s.project_view.detail_orders.in_work.clear();
+  e.s.project_view.assistant_order.emplace();
   EXPECT_EQ(typen::fenster::start_wall_type_order(e.s, prepared, 1).error().text,
             "Den Grundrissauftrag zuerst abschließen.");
-  e.s.assistant_order.reset();
-  EXPECT_FALSE(e.s.type_draft && *e.s.type_draft) << "refusals open nothing";
+  e.s.project_view.assistant_order.reset();
+  EXPECT_FALSE(e.s.project_view.type_draft && *e.s.project_view.type_draft) << "refusals open nothing";
 
   ASSERT_TRUE(typen::fenster::start_wall_type_order(e.s, prepared, 1));
-  ASSERT_TRUE(e.s.type_draft && *e.s.type_draft && (*e.s.type_draft)->order);
-  const gebaeude::Model before = gebaeude::clone_model(e.s.model);
-  auto applied = typen::entwurf::apply_type_draft(**e.s.type_draft, e.s.items, e.s.model);
+  ASSERT_TRUE(e.s.project_view.type_draft && *e.s.project_view.type_draft &&
+              (*e.s.project_view.type_draft)->order);
+  const projekt::Book before = gebaeude::clone_model(e.s.document.model);
+  auto applied =
+      typen::entwurf::apply_type_draft(**e.s.project_view.type_draft, e.s.document.items, e.s.document.model);
   ASSERT_TRUE(applied) << applied.error().text;
 
   // The prepared draft was replaced meanwhile: the order no longer matches it.
@@ -98,15 +103,15 @@ TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
   replaced[1].current.insulation += 10;
   EXPECT_EQ(typen::fenster::commit_type_editor_change(e.s, replaced, *applied).error().text,
             "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
-  EXPECT_TRUE(gebaeude::models_equal(e.s.model, before));
-  EXPECT_TRUE(e.s.type_draft && *e.s.type_draft);
+  EXPECT_TRUE(gebaeude::models_equal(e.s.document.model, before));
+  EXPECT_TRUE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
 
   ASSERT_TRUE(typen::fenster::commit_type_editor_change(e.s, prepared, std::move(*applied)));
   EXPECT_FALSE(prepared.contains(1));
-  EXPECT_FALSE(e.s.type_draft && *e.s.type_draft);
-  EXPECT_EQ(e.s.model.history.size(), 1u);
+  EXPECT_FALSE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
+  EXPECT_EQ(e.s.document.model.history.size(), 1u);
   journal::undo_redo_command(e.s, false);
-  EXPECT_TRUE(gebaeude::models_equal(e.s.model, before)) << "one undoable step";
+  EXPECT_TRUE(gebaeude::models_equal(e.s.document.model, before)) << "one undoable step";
 }
 
 }  // namespace

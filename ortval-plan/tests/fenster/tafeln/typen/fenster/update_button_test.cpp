@@ -40,7 +40,7 @@ TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
   const fixtures::HouseFixture house = fixtures::house_of(1, 0);
   struct Case {
     gebaeude::Items items;
-    gebaeude::Model model;
+    projekt::Book model;
     const char* notice;
     bool warning;
     std::size_t new_steps;
@@ -51,24 +51,26 @@ TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
        "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.",
        false,
        1},
-      {{}, gebaeude::Model{}, "Der Plan enthält noch keine Bauteile.", true, 0},
+      {{}, projekt::Book{}, "Der Plan enthält noch keine Bauteile.", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notice);
     app::EditorState s;
     app::install_project(s, c.items, gebaeude::clone_model(c.model), "Test");
-    ASSERT_TRUE(s.model.types.links.empty());
+    ASSERT_TRUE(s.document.model.types.links.empty());
     typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
-    const std::size_t steps = s.history.undo.size();
+    const std::size_t steps = s.document.history.undo.size();
     press_update(gui, s);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, c.notice);
-    EXPECT_EQ(s.status_notice->kind != 0, c.warning);
-    EXPECT_EQ(s.history.undo.size(), steps + c.new_steps);
-    for (const gebaeude::Item& it : s.items) EXPECT_TRUE(s.model.types.links.contains(it.id)) << it.id;
-    EXPECT_EQ(s.model.types.definitions.empty(), s.items.empty());
-    ASSERT_TRUE(s.type_draft && *s.type_draft);
-    EXPECT_EQ((*s.type_draft)->rows.size(), s.items.size()) << "the panel reopens on the updated plan";
+    ASSERT_TRUE(s.project_view.status_notice);
+    EXPECT_EQ(s.project_view.status_notice->text, c.notice);
+    EXPECT_EQ(s.project_view.status_notice->kind != 0, c.warning);
+    EXPECT_EQ(s.document.history.undo.size(), steps + c.new_steps);
+    for (const gebaeude::Item& it : s.document.items)
+      EXPECT_TRUE(s.document.model.types.links.contains(it.id)) << it.id;
+    EXPECT_EQ(s.document.model.types.definitions.empty(), s.document.items.empty());
+    ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
+    EXPECT_EQ((*s.project_view.type_draft)->rows.size(), s.document.items.size())
+        << "the panel reopens on the updated plan";
   }
 }
 
@@ -83,17 +85,17 @@ TEST(TypeUpdateButton, RowRequestSelectsTheTypesElements) {
   app::install_project(s, house.working, gebaeude::clone_model(house.model), "Test");
   typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
   press_update(gui, s);
-  ASSERT_TRUE(s.model.types.links.contains(1));
-  s.plan_interaction.selected = {50};
-  ASSERT_TRUE(s.type_draft && *s.type_draft);
-  (*s.type_draft)->select_request = s.model.types.links.at(1).source;
+  ASSERT_TRUE(s.document.model.types.links.contains(1));
+  s.project_view.plan_interaction.selected = {50};
+  ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
+  (*s.project_view.type_draft)->select_request = s.document.model.types.links.at(1).source;
   gui.bare([&] { typen::fenster::show_type_window(s); });
   std::set<std::uint32_t> want{50};
-  for (const auto& [id, link] : s.model.types.links)
-    if (link.source == s.model.types.links.at(1).source) want.insert(id);
+  for (const auto& [id, link] : s.document.model.types.links)
+    if (link.source == s.document.model.types.links.at(1).source) want.insert(id);
   EXPECT_GE(want.size(), 2u);
-  EXPECT_EQ(s.plan_interaction.selected, want);
-  EXPECT_FALSE((*s.type_draft)->select_request);
+  EXPECT_EQ(s.project_view.plan_interaction.selected, want);
+  EXPECT_FALSE((*s.project_view.type_draft)->select_request);
 }
 
 // "Neuer Typ" in the type row leaves the saved type and starts a new one of the same kind.
@@ -104,14 +106,14 @@ TEST(TypeUpdateButton, NewTypeButtonStartsAFreshTypeOfTheKind) {
   app::install_project(s, house.working, gebaeude::clone_model(house.model), "Test");
   typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
   press_update(gui, s);
-  ASSERT_TRUE(s.model.types.links.contains(1));
-  const std::uint32_t saved = s.model.types.links.at(1).source;
+  ASSERT_TRUE(s.document.model.types.links.contains(1));
+  const std::uint32_t saved = s.document.model.types.links.at(1).source;
   typen::fenster::open_type_panel(s, gebaeude::Kind::wall, saved);
-  ASSERT_EQ((*s.type_draft)->number, saved);
+  ASSERT_EQ((*s.project_view.type_draft)->number, saved);
   press(gui, s, "Neuer Typ");
-  ASSERT_TRUE(s.type_draft && *s.type_draft);
-  EXPECT_FALSE(s.model.types.definitions.contains((*s.type_draft)->number));
-  EXPECT_EQ((*s.type_draft)->definition.kind, gebaeude::Kind::wall);
+  ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
+  EXPECT_FALSE(s.document.model.types.definitions.contains((*s.project_view.type_draft)->number));
+  EXPECT_EQ((*s.project_view.type_draft)->definition.kind, gebaeude::Kind::wall);
 }
 
 // The type row's choice opens the chosen type of the current kind; the current type again changes nothing.
@@ -120,8 +122,8 @@ TEST(TypeUpdateButton, TypeChoiceOpensTheChosenType) {
   const fixtures::HouseFixture house = fixtures::house_of(1, 0);
   app::EditorState s;
   app::install_project(s, house.working, gebaeude::clone_model(house.model), "Test");
-  s.model.types.definitions[3] = {gebaeude::Kind::wall, "Außenwand", {365, 2500, 0}, std::nullopt};
-  s.model.types.definitions[7] = {gebaeude::Kind::wall, "Innenwand", {115, 2500, 0}, std::nullopt};
+  s.document.model.types.definitions[3] = {gebaeude::Kind::wall, "Außenwand", {365, 2500, 0}, std::nullopt};
+  s.document.model.types.definitions[7] = {gebaeude::Kind::wall, "Innenwand", {115, 2500, 0}, std::nullopt};
   typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
   const auto frame = [&](ImGuiID activate) {
     gui.bare([&] {
@@ -141,12 +143,12 @@ TEST(TypeUpdateButton, TypeChoiceOpensTheChosenType) {
     frame(0);
   };
   choose(7, "Innenwand");
-  ASSERT_TRUE(s.type_draft && *s.type_draft);
-  EXPECT_EQ((*s.type_draft)->number, 7u);
-  EXPECT_EQ((*s.type_draft)->name, "Innenwand");
-  (*s.type_draft)->name = "Innenwand neu";
+  ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
+  EXPECT_EQ((*s.project_view.type_draft)->number, 7u);
+  EXPECT_EQ((*s.project_view.type_draft)->name, "Innenwand");
+  (*s.project_view.type_draft)->name = "Innenwand neu";
   choose(7, "Innenwand");
-  EXPECT_EQ((*s.type_draft)->name, "Innenwand neu") << "the current type again keeps the draft";
+  EXPECT_EQ((*s.project_view.type_draft)->name, "Innenwand neu") << "the current type again keeps the draft";
 }
 
 }  // namespace

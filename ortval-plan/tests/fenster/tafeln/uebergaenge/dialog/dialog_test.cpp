@@ -27,9 +27,9 @@ using Kind = InputAction::Kind;
 class Transitions : public ::testing::Test {
  protected:
   void SetUp() override {
-    editor.items = beispiel::build_example_plan();
-    editor.saved_items = editor.items;
-    auto opened = open_transition_dialog(editor.model);
+    editor.document.items = beispiel::build_example_plan();
+    editor.document.saved_items = editor.document.items;
+    auto opened = open_transition_dialog(editor.document.model);
     ASSERT_TRUE(opened) << opened.error().text;
     d = std::move(*opened);
   }
@@ -84,7 +84,7 @@ TEST_F(Transitions, OpensOnTheProjectAxesAndReplacesDraftsOnlyWhenAsked) {
   EXPECT_FALSE(d.discard_question);
 
   // Stored transitions that fail the check keep the window closed.
-  app::Model broken = editor.model;
+  projekt::Book broken = editor.document.model;
   broken.bridges = example_transition_atlas();
   broken.bridges.bindings.pop_back();
   EXPECT_EQ(open_transition_dialog(broken).error().text, "Bereiche und Belege stimmen nicht überein.");
@@ -193,18 +193,18 @@ TEST_F(Transitions, AdoptionThroughTheJobIsOneUndoableStep) {
   EXPECT_EQ(d.job->record, record);
   EXPECT_TRUE(transition_dialog_has_changes(d));
   ASSERT_TRUE(finish()) << d.status;
-  EXPECT_EQ(editor.model.bridges, example_transition_atlas());
-  ASSERT_TRUE(editor.status_notice);
-  EXPECT_EQ(editor.status_notice->text, "Übergänge übernommen. Mit dem Projekt sichern.");
-  EXPECT_EQ(editor.history.undo.size(), 1u);
+  EXPECT_EQ(editor.document.model.bridges, example_transition_atlas());
+  ASSERT_TRUE(editor.project_view.status_notice);
+  EXPECT_EQ(editor.project_view.status_notice->text, "Übergänge übernommen. Mit dem Projekt sichern.");
+  EXPECT_EQ(editor.document.history.undo.size(), 1u);
   journal::undo_redo_command(editor, false);
-  EXPECT_EQ(editor.model.bridges, Atlas{});
+  EXPECT_EQ(editor.document.model.bridges, Atlas{});
   journal::undo_redo_command(editor, true);
-  EXPECT_EQ(editor.model.bridges, example_transition_atlas());
+  EXPECT_EQ(editor.document.model.bridges, example_transition_atlas());
 }
 
 TEST_F(Transitions, JobRefusalsLeaveTheProject) {
-  const app::Model before = editor.model;
+  const projekt::Book before = editor.document.model;
   load_transition_draft(d, example_transition_atlas());
   start_transition_job(d, editor, VerifyRequest{});
   ASSERT_TRUE(d.job);
@@ -212,15 +212,15 @@ TEST_F(Transitions, JobRefusalsLeaveTheProject) {
   EXPECT_FALSE(finish());
   EXPECT_EQ(d.status, "Vorgang abgebrochen. Das Modell ist unverändert.");
   EXPECT_TRUE(d.status_error);
-  EXPECT_EQ(editor.model.bridges, before.bridges);
-  EXPECT_TRUE(editor.history.undo.empty());
+  EXPECT_EQ(editor.document.model.bridges, before.bridges);
+  EXPECT_TRUE(editor.document.history.undo.empty());
 
   // A photo-bound draft rests on the photo series as they were at opening.
   Atlas bound = d.draft;
   bound.nodes.push_back(Station{"Fassade", true, {}});
   bound.bindings.push_back(Photo{std::string(64, 'e'), std::string(64, '1')});
   d.draft = bound;
-  editor.model.images.push_back(std::make_shared<const bildserie::Selection>());
+  editor.document.model.images.push_back(std::make_shared<const bildserie::Selection>());
   start_transition_job(d, editor, VerifyRequest{});
   EXPECT_FALSE(d.job);
   EXPECT_EQ(d.status, "Die Aufnahmen haben sich geändert. Übergänge erneut öffnen.");
@@ -228,8 +228,8 @@ TEST_F(Transitions, JobRefusalsLeaveTheProject) {
   start_transition_job(d, editor, VerifyRequest{});  // notes and examples do not rest on captures
   EXPECT_TRUE(d.job);
   EXPECT_TRUE(finish()) << "adopted";
-  editor.model.images.clear();
-  d = open_transition_dialog(editor.model).value();
+  editor.document.model.images.clear();
+  d = open_transition_dialog(editor.document.model).value();
 
   // Without a project file there is no capture folder to read a scan row from.
   start_transition_job(d, editor, ReadRowRequest{PointSource{}, 2});
@@ -288,10 +288,10 @@ TEST_F(Transitions, ReportJobPublishesThePackage) {
 TEST(TransitionTour, StationsOpenTheExampleAndTakeOutTwoMarks) {
   app::EditorState editor;
   std::optional<TransitionDialog> slot;
-  ASSERT_TRUE(run_transition_tour_station(slot, editor.model, '*'));
+  ASSERT_TRUE(run_transition_tour_station(slot, editor.document.model, '*'));
   ASSERT_TRUE(slot);
   EXPECT_EQ(slot->draft, example_transition_atlas());
-  ASSERT_TRUE(run_transition_tour_station(slot, editor.model, '+'));
+  ASSERT_TRUE(run_transition_tour_station(slot, editor.document.model, '+'));
   for (const Tie& t : slot->draft.nodes[2].ties) EXPECT_TRUE(t.code != "T03" && t.code != "T04") << t.code;
   EXPECT_EQ(slot->status,
             "Am Eingang fehlen zwei Passpunkte. Treppenhaus und Keller haben keinen Projektbezug.");
@@ -352,12 +352,12 @@ namespace {
 TEST(TransitionWindow, OpensOnceAndNeverDuringAProposal) {
   ortval::app::EditorState editor;
   std::shared_ptr<TransitionDialog> slot;
-  editor.open_proposal.emplace();
+  editor.project_view.open_proposal.emplace();
   open_transitions_window(editor, slot);
   EXPECT_FALSE(slot);
-  ASSERT_TRUE(editor.status_notice);
-  EXPECT_EQ(editor.status_notice->text, "Den laufenden Entwurf zuerst prüfen.");
-  editor.open_proposal.reset();
+  ASSERT_TRUE(editor.project_view.status_notice);
+  EXPECT_EQ(editor.project_view.status_notice->text, "Den laufenden Entwurf zuerst prüfen.");
+  editor.project_view.open_proposal.reset();
   open_transitions_window(editor, slot);
   ASSERT_TRUE(slot);
   const TransitionDialog* first = slot.get();

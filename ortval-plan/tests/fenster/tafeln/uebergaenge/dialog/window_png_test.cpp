@@ -26,7 +26,7 @@ std::filesystem::path output_folder;
 TEST(TransitionsWindowPng, ExampleInPlanAndSection) {
   app::EditorState editor;
   std::optional<uebergaenge::TransitionDialog> opened;
-  auto station = uebergaenge::run_transition_tour_station(opened, editor.model, '*');
+  auto station = uebergaenge::run_transition_tour_station(opened, editor.document.model, '*');
   ASSERT_TRUE(station) << station.error().text;
   auto slot = std::make_shared<uebergaenge::TransitionDialog>(std::move(*opened));
   slot->view = 0;

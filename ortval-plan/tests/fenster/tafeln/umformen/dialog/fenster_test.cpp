@@ -31,28 +31,29 @@ const Item& by_id(const Items& items, std::uint32_t id) {
 struct Frames {
   plattform::testing::HeadlessWindow gui;
   app::EditorState s;
+  std::optional<std::shared_ptr<TransformWindowState>> transform_window;  // the shell's slot
   explicit Frames(float width = 1440) : gui({width, 900}) {
-    s.items = {fixtures::wall(1, {0, 0}, {4, 0}),
-               fixtures::wall(2, {4, 0}, {4, 3}),
-               fixtures::wall(3, {4, 3}, {8, 3}),
-               fixtures::wall(4, {8, 3}, {20, 3}),
-               fixtures::door(9, {1, 0}, {2, 0}, 1)};
-    s.saved_items = s.items;
-    s.plan_interaction.selected = {1, 2, 3};
-    s.model.meta.uid = "O-UMFORMEN";  // as every opened or new project has
+    s.document.items = {fixtures::wall(1, {0, 0}, {4, 0}),
+                        fixtures::wall(2, {4, 0}, {4, 3}),
+                        fixtures::wall(3, {4, 3}, {8, 3}),
+                        fixtures::wall(4, {8, 3}, {20, 3}),
+                        fixtures::door(9, {1, 0}, {2, 0}, 1)};
+    s.document.saved_items = s.document.items;
+    s.project_view.plan_interaction.selected = {1, 2, 3};
+    s.document.model.meta.uid = "O-UMFORMEN";  // as every opened or new project has
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.bare([&] { show_transform_window(s); });
+      gui.bare([&] { show_transform_window(s, transform_window); });
     }
   }
-  TransformWindowState& window() { return **s.transform_window; }
-  bool open() const { return s.transform_window && *s.transform_window; }
+  TransformWindowState& window() { return **transform_window; }
+  bool open() const { return transform_window && *transform_window; }
 };
 
 TEST(TransformWindow, RotateCheckAdoptUndoRedo) {
   Frames f;
-  start_transform_order(f.s, "");
+  start_transform_order(f.s, f.transform_window, "");
   ASSERT_TRUE(f.open());
   f.step();
   EXPECT_EQ(f.window().form.operation, OperationKind::rotate);
@@ -65,38 +66,38 @@ TEST(TransformWindow, RotateCheckAdoptUndoRedo) {
   EXPECT_EQ(message(adopt_change(f.window(), f.s)), "Bitte zuerst die Änderung prüfen.");
   ASSERT_TRUE(check_change(f.window(), f.s));
   f.step();
-  const Items before = f.s.items;
+  const Items before = f.s.document.items;
   ASSERT_TRUE(adopt_change(f.window(), f.s));
   f.step();
   EXPECT_FALSE(f.open());
-  const Items after = f.s.items;
+  const Items after = f.s.document.items;
   EXPECT_EQ(by_id(after, 4).a, by_id(after, 3).b);  // the joined fourth wall follows
   EXPECT_EQ(by_id(after, 9).host, 1u);
   EXPECT_TRUE(kern::opening_span(by_id(after, 1), by_id(after, 9)));
   journal::undo_redo_command(f.s, false);
-  EXPECT_EQ(f.s.items, before);
+  EXPECT_EQ(f.s.document.items, before);
   journal::undo_redo_command(f.s, true);
-  EXPECT_EQ(f.s.items, after);
+  EXPECT_EQ(f.s.document.items, after);
 }
 
 TEST(TransformWindow, PlanChangeRefusesTheAdoption) {
   Frames f;
-  start_transform_order(f.s, "");
+  start_transform_order(f.s, f.transform_window, "");
   write_form_point(f.window().form.texts, 1, 0, 0);
   write_form_value(f.window().form.texts, 0, 90);
   f.step();
   ASSERT_TRUE(check_change(f.window(), f.s));
-  Items changed = f.s.items;
+  Items changed = f.s.document.items;
   changed.push_back(Item{.a = {30, 0}, .b = {31, 0}, .id = 50, .kind = Kind::line});
   ASSERT_TRUE(app::apply_checked_change(f.s, changed));
   f.step();
   EXPECT_TRUE(f.window().plan_changed);
   EXPECT_EQ(message(adopt_change(f.window(), f.s)),
             "Die Auswahl oder das Projekt hat sich geändert. Umformen neu starten.");
-  EXPECT_EQ(f.s.items, changed);
+  EXPECT_EQ(f.s.document.items, changed);
   // A changed value after the check is refused as well.
   Frames g;
-  start_transform_order(g.s, "");
+  start_transform_order(g.s, g.transform_window, "");
   g.step();
   ASSERT_TRUE(check_change(g.window(), g.s));
   write_form_value(g.window().form.texts, 0, 31);
@@ -105,8 +106,8 @@ TEST(TransformWindow, PlanChangeRefusesTheAdoption) {
 
 TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   Frames f;
-  f.s.plan_interaction.selected = {3};
-  start_transform_order(f.s, "Teile 1 m ab A");
+  f.s.project_view.plan_interaction.selected = {3};
+  start_transform_order(f.s, f.transform_window, "Teile 1 m ab A");
   ASSERT_TRUE(f.open());
   EXPECT_EQ(f.window().form.operation, OperationKind::split);  // one wall: split at half its length
   ASSERT_TRUE(f.window().order_proposal);
@@ -124,16 +125,16 @@ TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   f.step();
   ASSERT_TRUE(check_change(f.window(), f.s));
   ASSERT_TRUE(adopt_change(f.window(), f.s));
-  EXPECT_EQ(f.s.status_notice->text,
+  EXPECT_EQ(f.s.project_view.status_notice->text,
             "Bei 2000 mm ab A teilen · 2 Objekte. Strg+Z nimmt alles gemeinsam zurück.");
   f.step();
   EXPECT_FALSE(f.open());
 
   Frames g;
-  g.s.plan_interaction.selected.clear();
-  start_transform_order(g.s, "");
+  g.s.project_view.plan_interaction.selected.clear();
+  start_transform_order(g.s, g.transform_window, "");
   EXPECT_FALSE(g.open());
-  EXPECT_EQ(g.s.status_notice->text, "Im Plan eine Wand, Linie oder Gruppe wählen.");
+  EXPECT_EQ(g.s.project_view.status_notice->text, "Im Plan eine Wand, Linie oder Gruppe wählen.");
 }
 
 // The order face's dictation: the text lands after one space, a failure or a dropped slot becomes the
@@ -152,12 +153,12 @@ TEST(TransformWindow, DictationFillsTheOrderText) {
   };
   for (const Case& c : cases) {
     Frames f;
-    start_transform_order(f.s, "");
+    start_transform_order(f.s, f.transform_window, "");
     ASSERT_TRUE(f.open());
     TransformWindowState& w = f.window();
     w.order_tab = true;
     w.order_text = "Drehe";
-    f.s.dictation_channel.emplace();
+    f.s.session.dictation_channel.emplace();
     EXPECT_FALSE(start_transform_dictation(w, f.s));  // one dictation in the editor at a time
     w.listening = true;
     step_back_transform_window(w);
@@ -165,15 +166,15 @@ TEST(TransformWindow, DictationFillsTheOrderText) {
     EXPECT_TRUE(w.order_tab);
     EXPECT_TRUE(transform_window_has_changes(w));
     {
-      auto sender = f.s.dictation_channel->sender();
+      auto sender = f.s.session.dictation_channel->sender();
       f.step();
       EXPECT_TRUE(w.listening);
       if (c.reply) sender.send(*c.reply);
     }
-    if (c.slot_dropped) f.s.dictation_channel.reset();
+    if (c.slot_dropped) f.s.session.dictation_channel.reset();
     f.step();
     EXPECT_FALSE(w.listening);
-    EXPECT_FALSE(f.s.dictation_channel);
+    EXPECT_FALSE(f.s.session.dictation_channel);
     EXPECT_EQ(w.order_text, c.text);
     EXPECT_EQ(w.message, c.message);
   }
@@ -193,7 +194,7 @@ void pointer(Frames& f, Pt at, bool down) {
 
 TEST(TransformWindow, PointerPicksThePivotAndTurnsTheAngle) {
   Frames f;
-  start_transform_order(f.s, "");
+  start_transform_order(f.s, f.transform_window, "");
   f.step(2);
   TransformWindowState& w = f.window();
   ASSERT_TRUE(w.view.view_fitted);
@@ -209,7 +210,7 @@ TEST(TransformWindow, PointerPicksThePivotAndTurnsTheAngle) {
   EXPECT_EQ(w.form.texts[2], "0");
   // A drag a quarter turn clockwise about it sets the angle swept since the press; snapping off, the
   // pointer point is rounded to whole millimetres. The toolkit floors pointer positions to whole pixels.
-  f.s.snap_enabled = false;
+  f.s.view.snap_enabled = false;
   const auto pixel = [](Pt p) { return Pt{std::floor(p.x), std::floor(p.y)}; };
   const Pt press = pixel(screen({6, 0})), end = pixel(screen({4, 2}));
   const Pt s = to_plan(w.view, w.view.field, press), e = round_to_mm(to_plan(w.view, w.view.field, end));
@@ -264,8 +265,8 @@ void answered(TransformWindowState& w, std::optional<TransformModelResult> answe
 
 TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
   Frames f;
-  f.s.plan_interaction.selected = {3};
-  start_transform_order(f.s, "");
+  f.s.project_view.plan_interaction.selected = {3};
+  start_transform_order(f.s, f.transform_window, "");
   TransformWindowState& w = f.window();
   w.order_tab = true;
   w.order_text = "Teile bei 750 mm";
@@ -300,7 +301,7 @@ TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
   f.step();
   ASSERT_TRUE(w.order_proposal);
   EXPECT_EQ(w.order_proposal->model, "ortval-local");
-  EXPECT_EQ(f.s.local_model, service);  // kept for the next order
+  EXPECT_EQ(f.s.session.local_model, service);  // kept for the next order
   EXPECT_TRUE(w.message.empty());
   ASSERT_TRUE(take_order_into_form(w));
   EXPECT_EQ(w.form.texts[7], "750");
@@ -345,17 +346,17 @@ TEST(TransformWindow, LayoutAndSubtitleAtTheirEdges) {
   EXPECT_EQ(transform_window_layout(600, 2000).body, 930);
 
   Frames f;
-  start_transform_order(f.s, "");
+  start_transform_order(f.s, f.transform_window, "");
   ASSERT_TRUE(f.open());
-  EXPECT_EQ(transform_subtitle(f.window(), f.s, 749), "3 Objekte");
-  const std::string wide = transform_subtitle(f.window(), f.s, 750);
-  EXPECT_TRUE(wide.ends_with(" · 3 Objekte · Stand " + std::to_string(f.s.stamp.state))) << wide;
+  EXPECT_EQ(transform_subtitle(f.window(), f.s.document, 749), "3 Objekte");
+  const std::string wide = transform_subtitle(f.window(), f.s.document, 750);
+  EXPECT_TRUE(wide.ends_with(" · 3 Objekte · Stand " + std::to_string(f.s.document.stamp.state))) << wide;
 }
 
 // Switching operations, the back button's words and "Zurücksetzen" follow the form's state.
 TEST(TransformWindow, OperationSwitchBackLabelAndReset) {
   Frames f;
-  start_transform_order(f.s, "");
+  start_transform_order(f.s, f.transform_window, "");
   TransformWindowState& w = f.window();
   EXPECT_STREQ(transform_back_label(w), "Schließen");
   w.form.texts[1] += "5";
@@ -384,7 +385,7 @@ TEST(TransformWindow, OperationSwitchBackLabelAndReset) {
 
 TEST(TransformWindow, StatusLineTakesTheFirstRule) {
   Frames f;
-  start_transform_order(f.s, "");
+  start_transform_order(f.s, f.transform_window, "");
   TransformWindowState& w = f.window();
   f.step();
   EXPECT_EQ(transform_status_line(w),
@@ -408,7 +409,7 @@ TEST(TransformWindow, StatusLineTakesTheFirstRule) {
 // The preview is recomputed only when the operation read from the form changes.
 TEST(TransformWindow, PreviewFollowsTheReadOperationOnly) {
   Frames f;
-  start_transform_order(f.s, "");
+  start_transform_order(f.s, f.transform_window, "");
   TransformWindowState& w = f.window();
   write_form_value(w.form.texts, 0, 90);
   f.step();
@@ -425,7 +426,7 @@ TEST(TransformWindow, PreviewFollowsTheReadOperationOnly) {
 // One column below 916 px: the page switch shows the form or the drawing; an order face switches to the form.
 TEST(TransformWindow, NarrowLayoutSwitchesPages) {
   Frames f(900);
-  start_transform_order(f.s, "");
+  start_transform_order(f.s, f.transform_window, "");
   TransformWindowState& w = f.window();
   f.step(2);
   EXPECT_TRUE(w.narrow);

@@ -24,23 +24,24 @@ struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   app::EditorState& s = *state;
+  std::optional<std::shared_ptr<WallJoinState>> join;  // the shell's slot of the tool
   Editor() { EXPECT_TRUE(app::load_example_house(s)); }
 };
 
 TEST(JunctionJson, CornerOfWallsNineAndEightIsOneUndoableStep) {
   Editor e;
-  const app::Items before = e.s.items;
-  const std::size_t steps = e.s.history.undo.size();
-  open_wall_join_tool(e.s);
-  auto joined = apply_junction_json(e.s, corner_9_8);
+  const app::Items before = e.s.document.items;
+  const std::size_t steps = e.s.document.history.undo.size();
+  open_wall_join_tool(e.s, e.join);
+  auto joined = apply_junction_json(e.s, e.join, corner_9_8);
   ASSERT_TRUE(joined) << joined.error().text;
-  EXPECT_FALSE(wall_join_tool(e.s)) << "the tool closes as after its own adoption";
-  EXPECT_EQ(e.s.history.undo.size(), steps + 1);
-  EXPECT_FALSE(gebaeude::same_items(e.s.items, before));
-  ASSERT_TRUE(e.s.status_notice);
-  EXPECT_EQ(e.s.status_notice->text, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.");
+  EXPECT_FALSE(wall_join_tool(e.join)) << "the tool closes as after its own adoption";
+  EXPECT_EQ(e.s.document.history.undo.size(), steps + 1);
+  EXPECT_FALSE(gebaeude::same_items(e.s.document.items, before));
+  ASSERT_TRUE(e.s.project_view.status_notice);
+  EXPECT_EQ(e.s.project_view.status_notice->text, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.");
   journal::undo_redo_command(e.s, false);
-  EXPECT_TRUE(gebaeude::same_items(e.s.items, before));
+  EXPECT_TRUE(gebaeude::same_items(e.s.document.items, before));
 }
 
 TEST(JunctionJson, RefusalsChangeNothing) {
@@ -57,7 +58,7 @@ TEST(JunctionJson, RefusalsChangeNothing) {
   const auto nothing = [](app::EditorState&) {};
   const Case cases[] = {
       {"open proposal",
-       [](app::EditorState& s) { s.open_proposal.emplace(); },
+       [](app::EditorState& s) { s.project_view.open_proposal.emplace(); },
        valid,
        "Zuerst den offenen Vorschlag abschließen."},
       {"no JSON", nothing, "{\"first\":9,", "Ungültiger Anschlussbefehl."},
@@ -77,15 +78,15 @@ TEST(JunctionJson, RefusalsChangeNothing) {
     SCOPED_TRACE(c.name);
     Editor e;
     c.setup(e.s);
-    const app::Items before = e.s.items;
-    const gebaeude::Model model = gebaeude::clone_model(e.s.model);
-    const std::size_t steps = e.s.history.undo.size();
-    auto joined = apply_junction_json(e.s, c.json);
+    const app::Items before = e.s.document.items;
+    const projekt::Book model = gebaeude::clone_model(e.s.document.model);
+    const std::size_t steps = e.s.document.history.undo.size();
+    auto joined = apply_junction_json(e.s, e.join, c.json);
     ASSERT_FALSE(joined);
     EXPECT_EQ(joined.error().text, c.refusal);
-    EXPECT_TRUE(gebaeude::same_items(e.s.items, before));
-    EXPECT_TRUE(gebaeude::models_equal(e.s.model, model));
-    EXPECT_EQ(e.s.history.undo.size(), steps);
+    EXPECT_TRUE(gebaeude::same_items(e.s.document.items, before));
+    EXPECT_TRUE(gebaeude::models_equal(e.s.document.model, model));
+    EXPECT_EQ(e.s.document.history.undo.size(), steps);
   }
 }
 

@@ -20,14 +20,15 @@ namespace json = grundlage::json;
 // An empty storey: the tool offers its two preview walls 1 and 2 as an L corner.
 struct Tool {
   app::EditorState s;
+  std::optional<std::shared_ptr<WallJoinState>> slot;  // the shell's slot of the tool
   WallJoinState* tool = nullptr;
   Tool() {
-    open_wall_join_tool(s);
-    tool = wall_join_tool(s);
+    open_wall_join_tool(s, slot);
+    tool = wall_join_tool(slot);
   }
   grundlage::Result<void> start(std::string text) {
     tool->request_text = std::move(text);
-    return start_join_order(*tool, s, join_item_list(s));
+    return start_join_order(*tool, s, join_item_list(s.document));
   }
   // Polls as the window does each frame until the order ended.
   void finish() {
@@ -70,9 +71,9 @@ TEST(JoinOrder, RefusalsStartNothing) {
   Tool t;
   ASSERT_TRUE(t.tool);
   EXPECT_EQ(t.start("   ").error().text, "Einen Anschluss beschreiben.");
-  t.s.jobs.detail_order_running = true;
+  t.s.session.jobs.detail_order_running = true;
   EXPECT_EQ(t.start("L-Ecke").error().text, "Das lokale Modell ist gerade beschäftigt.");
-  t.s.jobs.detail_order_running = false;
+  t.s.session.jobs.detail_order_running = false;
   ::setenv("ORTVAL_LLAMA_SERVER", (standin.dir / "fehlt").c_str(), 1);
   EXPECT_EQ(t.start("L-Ecke").error().text,
             "Kein lokales Modell. Der Anschluss kann manuell bearbeitet werden.");
@@ -122,8 +123,8 @@ TEST(JoinOrder, AnswersAreCheckedLikeAHandMadeSetting) {
   EXPECT_EQ(t.tool->command.run_mm, 2500u);
   ASSERT_TRUE(t.tool->proposed_command);
   EXPECT_EQ(*t.tool->proposed_command, t.tool->command);
-  EXPECT_TRUE(t.s.items.empty());
-  ASSERT_TRUE(t.s.local_model);
+  EXPECT_TRUE(t.s.document.items.empty());
+  ASSERT_TRUE(t.s.session.local_model);
 
   // The request: both ids fixed by the schema, the command, both components and the text as the user's.
   const auto requests = standin.requests();

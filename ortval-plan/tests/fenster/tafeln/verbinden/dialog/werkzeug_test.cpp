@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -26,6 +27,8 @@ struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   app::EditorState& s = *state;
+  // The tool's slot, the shell's as the frame draws it.
+  std::optional<std::shared_ptr<WallJoinState>>& join() { return studio::project_windows(s).wall_join; }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       headless.bare([&] { studio::run_editor_frame(s); });
@@ -33,8 +36,9 @@ struct Editor {
   }
   // What the window's footer says about the tool as it stands.
   JoinFooter footer() {
-    const app::Items items = join_item_list(s);
-    return join_footer(*wall_join_tool(s), s, items, compute_wall_join(wall_join_tool(s)->command, items));
+    const app::Items items = join_item_list(s.document);
+    return join_footer(
+        *wall_join_tool(join()), s, items, compute_wall_join(wall_join_tool(join())->command, items));
   }
 };
 
@@ -46,10 +50,10 @@ const Item* find(const app::Items& items, std::uint32_t id) {
 
 TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   Editor e;
-  e.s.items.clear();
+  e.s.document.items.clear();
   e.step();
-  open_wall_join_tool(e.s);
-  WallJoinState* tool = wall_join_tool(e.s);
+  open_wall_join_tool(e.s, e.join());
+  WallJoinState* tool = wall_join_tool(e.join());
   ASSERT_TRUE(tool);
   EXPECT_EQ(tool->command.shape, JoinShape::corner);
   EXPECT_EQ(tool->command.first, 1u);
@@ -59,38 +63,40 @@ TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   const JoinFooter f = e.footer();
   EXPECT_TRUE(f.checked) << f.status;
   EXPECT_EQ(f.hint, "Erst bei Übernahme werden zwei Wände angelegt.");
-  const std::size_t steps = e.s.history.undo.size();
-  apply_wall_join(e.s);
-  EXPECT_FALSE(wall_join_tool(e.s));
-  ASSERT_EQ(e.s.items.size(), 2u);
-  EXPECT_EQ(e.s.items[0].b, (Pt{4, 3}));
-  EXPECT_EQ(e.s.items[1].b, (Pt{4, 3}));
-  EXPECT_EQ(e.s.history.undo.size(), steps + 1);
-  ASSERT_TRUE(e.s.status_notice);
-  EXPECT_EQ(e.s.status_notice->text, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.");
+  const std::size_t steps = e.s.document.history.undo.size();
+  apply_wall_join(e.s, e.join());
+  EXPECT_FALSE(wall_join_tool(e.join()));
+  ASSERT_EQ(e.s.document.items.size(), 2u);
+  EXPECT_EQ(e.s.document.items[0].b, (Pt{4, 3}));
+  EXPECT_EQ(e.s.document.items[1].b, (Pt{4, 3}));
+  EXPECT_EQ(e.s.document.history.undo.size(), steps + 1);
+  ASSERT_TRUE(e.s.project_view.status_notice);
+  EXPECT_EQ(e.s.project_view.status_notice->text, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.");
   journal::undo_redo_command(e.s, false);
-  EXPECT_TRUE(e.s.items.empty());
+  EXPECT_TRUE(e.s.document.items.empty());
 }
 
 // The ids 1 and 2 of the preview walls belong to the ground storey here; the upper storey gets its own.
 TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUses) {
   Editor e;
   fixtures::HouseFixture house = fixtures::house_of(2, 1);
-  e.s.model = std::move(house.model);
-  for (gebaeude::Floor& f : e.s.model.house->levels) f.clear = 3.0;  // the preview walls are 3 m high
-  e.s.items.clear();
+  e.s.document.model = std::move(house.model);
+  for (gebaeude::Floor& f : e.s.document.model.house->levels)
+    f.clear = 3.0;  // the preview walls are 3 m high
+  e.s.document.items.clear();
   e.step();
-  const app::Items preview = join_item_list(e.s);
+  const app::Items preview = join_item_list(e.s.document);
   ASSERT_EQ(preview.size(), 2u);
   EXPECT_EQ(preview[0].id, 5u);
   EXPECT_EQ(preview[1].id, 6u);
-  open_wall_join_tool(e.s);
-  ASSERT_TRUE(wall_join_tool(e.s));
+  open_wall_join_tool(e.s, e.join());
+  ASSERT_TRUE(wall_join_tool(e.join()));
   e.step(2);
-  apply_wall_join(e.s);
-  ASSERT_EQ(e.s.items.size(), 2u) << (wall_join_tool(e.s) ? wall_join_tool(e.s)->notice : "");
-  EXPECT_EQ(e.s.items[0].id, 5u);
-  EXPECT_EQ(e.s.items[1].id, 6u);
+  apply_wall_join(e.s, e.join());
+  ASSERT_EQ(e.s.document.items.size(), 2u)
+      << (wall_join_tool(e.join()) ? wall_join_tool(e.join())->notice : "");
+  EXPECT_EQ(e.s.document.items[0].id, 5u);
+  EXPECT_EQ(e.s.document.items[1].id, 6u);
 }
 
 // Corner, T-joint and cross of walls of the sample house, each adopted from the open window and undone.
@@ -99,19 +105,19 @@ TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
   studio::request_project_open(e.s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   e.step(2);
   std::vector<std::uint32_t> walls;
-  for (const Item& it : e.s.items)
+  for (const Item& it : e.s.document.items)
     if (it.kind == Kind::wall) walls.push_back(it.id);
   ASSERT_GE(walls.size(), 4u);
   int adopted = 0;
   for (JoinShape shape : {JoinShape::corner, JoinShape::tee, JoinShape::cross}) {
     studio::select_plan_element(e.s, walls[0]);
-    open_wall_join_tool(e.s);
-    WallJoinState* tool = wall_join_tool(e.s);
+    open_wall_join_tool(e.s, e.join());
+    WallJoinState* tool = wall_join_tool(e.join());
     ASSERT_TRUE(tool);
     EXPECT_EQ(tool->command.first, walls[0]) << "the selected wall comes first";
     // Look for a partner the footer accepts with this shape.
     bool found = false;
-    const app::Items items = join_item_list(e.s);
+    const app::Items items = join_item_list(e.s.document);
     for (std::uint32_t other : walls) {
       if (other == walls[0]) continue;
       for (std::uint32_t first : walls) {
@@ -127,18 +133,18 @@ TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
       if (found) break;
     }
     if (!found) {
-      close_wall_join_tool(e.s);
+      close_wall_join_tool(e.join());
       continue;
     }
     e.step();  // the window draws the checked join
-    const app::Items before = e.s.items;
-    const std::uint32_t first = wall_join_tool(e.s)->command.first;
-    apply_wall_join(e.s);
-    EXPECT_FALSE(wall_join_tool(e.s));
-    EXPECT_NE(e.s.items, before);
-    EXPECT_EQ(e.s.selection.item, first);
+    const app::Items before = e.s.document.items;
+    const std::uint32_t first = wall_join_tool(e.join())->command.first;
+    apply_wall_join(e.s, e.join());
+    EXPECT_FALSE(wall_join_tool(e.join()));
+    EXPECT_NE(e.s.document.items, before);
+    EXPECT_EQ(e.s.project_view.selection.item, first);
     journal::undo_redo_command(e.s, false);
-    EXPECT_EQ(e.s.items, before);
+    EXPECT_EQ(e.s.document.items, before);
     ++adopted;
     e.step();
   }
@@ -148,52 +154,53 @@ TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
 TEST(JoinTool, RefusalsOfAChangedPlanAnotherPairAndBadJson) {
   Editor e;
   e.step();
-  open_wall_join_tool(e.s);
-  WallJoinState* tool = wall_join_tool(e.s);
+  open_wall_join_tool(e.s, e.join());
+  WallJoinState* tool = wall_join_tool(e.join());
   ASSERT_TRUE(tool);
   const std::string other_pair =
       R"({"first":9999,"second":9998,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":1000})";
-  EXPECT_EQ(apply_join_command_text(e.s, other_pair).error().text,
+  EXPECT_EQ(apply_join_command_text(e.s, e.join(), other_pair).error().text,
             "Die KI darf keine anderen Bauteile wählen.");
-  EXPECT_EQ(wall_join_tool(e.s)->notice, "Die KI darf keine anderen Bauteile wählen.");
-  wall_join_tool(e.s)->proposed_command = wall_join_tool(e.s)->command;
-  EXPECT_EQ(apply_join_command_text(e.s, "kein JSON").error().text, "Ungültiger Anschlussbefehl.");
-  EXPECT_FALSE(wall_join_tool(e.s)->proposed_command);
-  wall_join_tool(e.s)->notice.clear();
+  EXPECT_EQ(wall_join_tool(e.join())->notice, "Die KI darf keine anderen Bauteile wählen.");
+  wall_join_tool(e.join())->proposed_command = wall_join_tool(e.join())->command;
+  EXPECT_EQ(apply_join_command_text(e.s, e.join(), "kein JSON").error().text, "Ungültiger Anschlussbefehl.");
+  EXPECT_FALSE(wall_join_tool(e.join())->proposed_command);
+  wall_join_tool(e.join())->notice.clear();
 
   // A plan changed under the open tool refuses the check and adoption.
-  e.s.items.back().a.x += 0.5;
-  EXPECT_EQ(check_join_plan_unchanged(*wall_join_tool(e.s), e.s).error().text,
+  e.s.document.items.back().a.x += 0.5;
+  EXPECT_EQ(check_join_plan_unchanged(*wall_join_tool(e.join()), e.s).error().text,
             "Plan inzwischen geändert. Anschluss neu öffnen.");
-  const app::Items changed = e.s.items;
-  apply_wall_join(e.s);
-  ASSERT_TRUE(wall_join_tool(e.s));
-  EXPECT_EQ(wall_join_tool(e.s)->notice, "Plan inzwischen geändert. Anschluss neu öffnen.");
-  EXPECT_EQ(e.s.items, changed);
+  const app::Items changed = e.s.document.items;
+  apply_wall_join(e.s, e.join());
+  ASSERT_TRUE(wall_join_tool(e.join()));
+  EXPECT_EQ(wall_join_tool(e.join())->notice, "Plan inzwischen geändert. Anschluss neu öffnen.");
+  EXPECT_EQ(e.s.document.items, changed);
 
   // A join with a note is previewed but never adopted.
   JoinResult noted;
   noted.note = "Der Anschluss hat bereits diese Geometrie.";
-  EXPECT_EQ(build_joined_item_list(noted, e.s, e.s.items).error().text,
+  EXPECT_EQ(build_joined_item_list(noted, e.s, e.s.document.items).error().text,
             "Der Anschluss hat bereits diese Geometrie.");
-  close_wall_join_tool(e.s);
+  close_wall_join_tool(e.join());
 
   // With the selection's offset input open the tool stays shut.
-  e.s.plan_interaction.offset.state = app::OffsetInput::State::open;
-  open_wall_join_tool(e.s);
-  EXPECT_FALSE(wall_join_tool(e.s));
-  EXPECT_EQ(e.s.status_notice->text, "Zuerst den offenen Vorschlag abschließen.");
+  e.s.project_view.plan_interaction.offset.state = app::OffsetInput::State::open;
+  open_wall_join_tool(e.s, e.join());
+  EXPECT_FALSE(wall_join_tool(e.join()));
+  EXPECT_EQ(e.s.project_view.status_notice->text, "Zuerst den offenen Vorschlag abschließen.");
 }
 
 // A scripted run may name any pair when it opens the tool itself.
 TEST(JoinTool, CommandTextOpensTheToolForAnyPair) {
   Editor e;
-  e.s.items = join_working_items({});
+  e.s.document.items = join_working_items({});
   e.step();
   EXPECT_TRUE(apply_join_command_text(
       e.s,
+      e.join(),
       R"({"first":2,"second":1,"shape":"tee","keep_first":"a","keep_second":"a","face":"near","run_mm":1000})"));
-  WallJoinState* tool = wall_join_tool(e.s);
+  WallJoinState* tool = wall_join_tool(e.join());
   ASSERT_TRUE(tool);
   EXPECT_EQ(tool->command.first, 2u);
   EXPECT_EQ(tool->proposed_command, tool->command);

@@ -43,9 +43,9 @@ std::string pair_lines(int n) {
 
 TEST(SurveyDialog, ChangesExampleAndTexts) {
   app::EditorState editor;
-  editor.open_proposal.emplace();
+  editor.project_view.open_proposal.emplace();
   EXPECT_EQ(open_survey_window(editor).error().text, "Zuerst den Planungsauftrag abschließen.");
-  editor.open_proposal.reset();
+  editor.project_view.open_proposal.reset();
   SurveyDialogState s = *open_survey_window(editor);
   EXPECT_EQ(s.system, empty_survey_system());
   EXPECT_EQ(s.system.placement.scale, 1);
@@ -208,16 +208,16 @@ TEST(SurveyDialog, ResidualPagesAndConverter) {
 
 TEST(SurveyDialog, AdoptionRemovalAndUndo) {
   app::EditorState editor = sample_editor();
-  ASSERT_FALSE(editor.model.coordinates);
+  ASSERT_FALSE(editor.document.model.coordinates);
   SurveyDialogState s = *open_survey_window(editor);
   load_survey_example(s);
   ASSERT_TRUE(adopt_survey_system(editor, s.opening_system, s.system));
-  ASSERT_TRUE(editor.model.coordinates);
+  ASSERT_TRUE(editor.document.model.coordinates);
   // The window still expects no reference: a second adoption is refused.
   EXPECT_EQ(adopt_survey_system(editor, s.opening_system, s.system).error().text,
             "Der Projektbezug hat sich geändert oder eine Planänderung ist offen. Neu prüfen.");
   journal::undo_redo_command(editor, false);
-  EXPECT_FALSE(editor.model.coordinates);
+  EXPECT_FALSE(editor.document.model.coordinates);
   journal::undo_redo_command(editor, true);
 
   SurveyDialogState again = *open_survey_window(editor);
@@ -226,7 +226,7 @@ TEST(SurveyDialog, AdoptionRemovalAndUndo) {
   EXPECT_FALSE(dismiss_survey_window(again));  // leaves the review and the removal
   EXPECT_FALSE(survey_inputs_changed(again));
   ASSERT_TRUE(adopt_survey_system(editor, again.opening_system, std::nullopt));
-  EXPECT_FALSE(editor.model.coordinates);
+  EXPECT_FALSE(editor.document.model.coordinates);
 }
 
 struct Window {
@@ -287,7 +287,7 @@ TEST(SurveyWindow, HeadAndFootAct) {
   EXPECT_EQ(s.status, "");
   w.click(s, editor, "Bezug übernehmen");
   ASSERT_EQ(w.exit, SurveyExit::adopted) << s.status;
-  EXPECT_EQ(editor.model.coordinates->evidence, s.system.evidence);
+  EXPECT_EQ(editor.document.model.coordinates->evidence, s.system.evidence);
 
   SurveyDialogState again = *open_survey_window(editor);
   w.frame(again, editor);
@@ -347,9 +347,9 @@ TEST(SurveyWindow, ExampleReviewedAndAdopted) {
   w.frame(s, editor);
   w.click(s, editor, "Bezug übernehmen");
   ASSERT_EQ(w.exit, SurveyExit::adopted) << s.status;
-  ASSERT_TRUE(editor.model.coordinates);
-  EXPECT_EQ(editor.model.coordinates->crs, "Beispielgitter M1");
-  ASSERT_TRUE(editor.status_notice);
+  ASSERT_TRUE(editor.document.model.coordinates);
+  EXPECT_EQ(editor.document.model.coordinates->crs, "Beispielgitter M1");
+  ASSERT_TRUE(editor.project_view.status_notice);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(WallCostPositions, BillingByThreshold) {
       {"charge to whole cents", {}, false, 19.999 / 1.2, 1.2, 20.0},
   };
   for (const Row& r : rows) {
-    Model m;
+    projekt::Book m;
     std::vector<Item> doors;
     for (std::size_t k = 0; k < r.opening_areas.size(); ++k) {
       Item d = fixtures::door(static_cast<std::uint32_t>(10 + k), {2.0 * k, 0}, {2.0 * k + 1, 0}, 1);
@@ -64,7 +64,7 @@ TEST(WallCostPositions, BillingByThreshold) {
 }
 
 TEST(WallCostPositions, RunningNumbersAndSystemLabels) {
-  Model m;
+  projekt::Book m;
   LayerRow a{"Stahlständer", 100, 1, 0.1, 1, SlabEdgeState::none, true, false};
   auto ps = build_wall_cost_positions(m, {}, {a, a});
   EXPECT_EQ(ps[0].key, "layer/item/1/Stahlständer/100.000/1");
@@ -75,7 +75,7 @@ TEST(WallCostPositions, RunningNumbersAndSystemLabels) {
 }
 
 TEST(WallCostPositions, CurrentRatesAndRepricing) {
-  Model m;
+  projekt::Book m;
   LayerRow row{"Mauerwerk", 200, 6, 1.2, 1, SlabEdgeState::none, false, false};
   Position p = build_wall_cost_positions(m, {}, {row})[0];
   EXPECT_EQ(p.rate.currency, "EUR");
@@ -105,7 +105,7 @@ planbuch::View view(planbuch::Source s, std::string token) {
 
 TEST(WallPlanContents, ViewsThatShowTheWall) {
   using planbuch::Source;
-  Model m;
+  projekt::Book m;
   EXPECT_TRUE(list_wall_plan_contents(m, 0, 1, {}).empty());
   planbuch::Sheet sheet{"A-01",
                         "Grundrisse",
@@ -150,7 +150,7 @@ TEST(WallPlanContents, ViewsThatShowTheWall) {
 // ---- consequence records and change flags
 
 struct Evaluation {
-  Model model;
+  projekt::Book model;
   Items items;
   std::string storey_name = "EG";
   ConsequenceScope scope;
@@ -249,7 +249,7 @@ TEST(WallConsequences, NewWindowAndStaleMethod) {
 }
 
 TEST(WallConsequences, OverflowBeyondSixteenThousandWalls) {
-  Model m;
+  projekt::Book m;
   Items items;
   for (std::uint32_t k = 0; k < 16001; ++k)
     items.push_back(fixtures::wall(k + 1, {0, 1.0 * k}, {1, 1.0 * k}));
@@ -283,7 +283,7 @@ fixtures::HouseFixture confirmed_house() {
   return f;
 }
 
-std::string storey_token(const Model& m, std::size_t n) {
+std::string storey_token(const projekt::Book& m, std::size_t n) {
   return identitaet::identity_token_u64(m.identities, "storey", n);
 }
 
@@ -355,7 +355,7 @@ TEST(WallStates, ConsequenceCaptionFollowsTheHostWall) {
   ConsequenceMemo fresh;
   EXPECT_STREQ(consequence_label(f.model, f.working, fresh, 50), "Änderungsfolgen");  // a line
   EXPECT_STREQ(consequence_label(f.model, f.working, fresh, 2), "Änderungsfolgen");
-  Model empty;
+  projekt::Book empty;
   EXPECT_STREQ(consequence_label(empty, f.working, fresh, 1), "Änderungsfolgen");
 }
 

@@ -86,7 +86,7 @@ TEST(WallBuildUp, LayersFromTheBuildUp) {
        false},
   };
   for (const Row& r : rows) {
-    Model m;
+    projekt::Book m;
     Item w = wall_t(7, {0, 0}, {4, 0}, r.thick);
     if (r.spec) m.walls[7] = *r.spec;
     auto b = evaluate_wall_build_up(w, m);
@@ -106,7 +106,7 @@ TEST(WallBuildUp, LayersFromTheBuildUp) {
 }
 
 TEST(WallBuildUp, DegenerateWallsAndOtherKindsGiveNone) {
-  Model m;
+  projekt::Book m;
   EXPECT_FALSE(evaluate_wall_build_up(wall(1, {2, 2}, {2, 2}), m));
   EXPECT_FALSE(evaluate_wall_build_up(wall(1, {0, 0}, {4, 0}, 0.0), m));
   EXPECT_FALSE(evaluate_wall_build_up(wall_t(1, {0, 0}, {4, 0}, 0.0), m));
@@ -120,7 +120,7 @@ TEST(WallBuildUp, DegenerateWallsAndOtherKindsGiveNone) {
 // ---- junctions
 
 struct Layout {
-  Model model;
+  projekt::Book model;
   Items items;
   std::vector<WallBuildUp> walls;
   std::vector<WallJunctions> junctions;
@@ -137,7 +137,7 @@ struct Layout {
 // sharing walls, a long wall along a whole row (its ends inside other walls' axes and theirs on it), a
 // diagonal crossing many cells and a wall far away.
 TEST(WallLayerRecord, ClassesOfTheBandColours) {
-  Model model;
+  projekt::Book model;
   const Item w = wall_t(1, {0, 0}, {4, 0}, 0.36);
   struct Row {
     const char* name;
@@ -334,12 +334,12 @@ TEST(WallJunctions, TouchingToleranceOnBothSides) {
 
 // ---- layer solids
 
-LayerMap solids_of(const Items& items, const Model& m) {
+LayerMap solids_of(const Items& items, const projekt::Book& m) {
   return layer_solids_all(items, m);
 }
 
 TEST(WallLayerSolids, UnlayeredWallSplitAroundADoor) {
-  Model m;
+  projekt::Book m;
   m.walls[1] = misfit();
   Item w = wall_t(1, {0, 0}, {5, 0}, 0.3, 2.5);
   Item d = door(2, {1, 0}, {2, 0}, 1);
@@ -367,7 +367,7 @@ TEST(WallLayerSolids, UnlayeredWallSplitAroundADoor) {
 }
 
 TEST(WallLayerSolids, OpeningsCutAtTheWallTopAndStart) {
-  Model m;
+  projekt::Book m;
   m.walls[1] = misfit();
   Item w = wall_t(1, {0, 0}, {5, 0}, 0.3, 2.5);
   Item high = window(2, {3, 0}, {4, 0}, 1);
@@ -399,7 +399,7 @@ TEST(WallLayerSolids, WindowRevealsByFrameAndWallThickness) {
       {"0.155 m is not", 0.36, 0.155, false, true},
   };
   for (const Row& r : rows) {
-    Model m;
+    projekt::Book m;
     Item w = wall_t(1, {0, 0}, {5, 0}, r.thick);
     Item win = window(2, {1, 0}, {1 + r.width, 0}, 1);
     if (r.own_spec) m.windows[2] = detail::Spec{};  // recess 155, frame 82
@@ -412,7 +412,7 @@ TEST(WallLayerSolids, WindowRevealsByFrameAndWallThickness) {
 }
 
 TEST(WallLayerSolids, RevealLayerWidths) {
-  Model m;
+  projekt::Book m;
   m.walls[1] = detail::Spec{};  // 0.36: render 10, plaster 15; gap 12, overlap 28
   Item w = wall_t(1, {0, 0}, {5, 0}, 0.36);
   Item win = window(2, {1, 0}, {2.2, 0}, 1);
@@ -439,7 +439,7 @@ TEST(WallLayerSolids, RevealLayerWidths) {
 // ---- slab edge
 
 struct EdgeCase {
-  Model model;
+  projekt::Book model;
   Floor floor;
   Items items;
   WallLayerSolids solids(StoreyPosition pos) {
@@ -484,7 +484,7 @@ TEST(SlabEdge, FitOnTheOutline) {
        1},
   };
   for (const Row& r : rows) {
-    Model m;
+    projekt::Book m;
     Item w = wall_t(1, r.a, r.b, 0.36);
     if (r.stored) m.walls[1] = detail::Spec{};
     auto b = evaluate_wall_build_up(w, m);
@@ -542,7 +542,7 @@ TEST(SlabEdge, PiecesAndLayersByStorey) {
 // ---- item-list evaluation
 
 TEST(LayerEvaluation, ItemLists) {
-  Model m;
+  projekt::Book m;
   EXPECT_TRUE(layer_solids_all({window(1, {0, 0}, {1, 0}, 5)}, m).empty());
 
   Items twins{wall_t(1, {0, 0}, {4, 0}, 0.24), wall_t(1, {0, 5}, {4, 5}, 0.30)};
@@ -570,7 +570,7 @@ TEST(LayerEvaluation, NewItemsStandOnTheActiveStorey) {
 }
 
 TEST(LayerEvaluation, SingleWall) {
-  Model m;
+  projekt::Book m;
   Items items{wall_t(1, {0, 0}, {4, 0}, 0.3),
               wall_t(2, {4, 0}, {4, 3}, 0.3),
               wall(3, {9, 9}, {9, 9}),
@@ -585,7 +585,7 @@ TEST(LayerEvaluation, SingleWall) {
 // The mitred corner: the outer face runs 0.15 beyond the corner, the inner face stops 0.15 short of it.
 TEST(LayerEvaluation, FaceExtentsForTheScanComparison) {
   using namespace laserscan::modell;
-  Model m;
+  projekt::Book m;
   Items items{wall_t(1, {0, 0}, {4, 0}, 0.3), wall_t(2, {4, 0}, {4, 3}, 0.3)};
   m.walls[1] = misfit();
   m.walls[2] = misfit();
@@ -612,7 +612,7 @@ TEST(LayerEvaluation, FaceExtentsForTheScanComparison) {
 // ---- joining walls and intervals
 
 TEST(JoiningWalls, CandidatesByAxisBox) {
-  Model m;
+  projekt::Book m;
   Item ref = wall(1, {0, 0}, {4, 0});
   Items items{wall(2, {4, 0}, {4, 3}),
               wall(3, {4.0000001, -3}, {4.0000001, -1e-9}),

@@ -18,7 +18,7 @@ namespace ortval::schichten {
 namespace {
 
 struct Case {
-  Model model;
+  projekt::Book model;
   Items items;
   std::vector<Pt> axis;
   double thick{}, height{};

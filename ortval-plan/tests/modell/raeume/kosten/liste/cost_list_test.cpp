@@ -17,7 +17,7 @@ const std::string bom_header =
     "Quelle;Datum;Objektschlüssel;Öffnungen;Basis\r\n";
 
 TEST(CostList, FilesAndQuoting) {
-  const gebaeude::Model model;
+  const projekt::Book model;
   auto empty = export_cost_list({}, {}, model);
   ASSERT_TRUE(empty);
   ASSERT_EQ(empty->size(), 2u);

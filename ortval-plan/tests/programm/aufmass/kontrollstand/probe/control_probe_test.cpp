@@ -47,9 +47,9 @@ TEST(ControlProbe, SyntheticMeasuresAroundTheThreshold) {
   for (ObservationRole role : {ObservationRole::building, ObservationRole::detail}) {
     for (std::size_t n : {std::size_t{1}, std::size_t{2}}) {
       app::EditorState editor = sample_editor();
-      gebaeude::Model changed = gebaeude::clone_model(editor.model);
+      projekt::Book changed = gebaeude::clone_model(editor.document.model);
       changed.survey.observations = *synthetic_control_observations(role, n);
-      ASSERT_TRUE(app::commit_model_change(editor, editor.items, std::move(changed), false));
+      ASSERT_TRUE(app::commit_model_change(editor, editor.document.items, std::move(changed), false));
       EXPECT_EQ(prepare_test_confirmation(editor, role).has_value(), n == 1) << int(role) << " " << n;
     }
   }
@@ -100,7 +100,7 @@ TEST(ControlProbe, TourStationsOpenTheControlWindow) {
   app::EditorState editor;
   std::unique_ptr<ControlDialog> window;
   ASSERT_TRUE(control_window_tour_station(editor, window, '4'));
-  EXPECT_EQ(editor.project_title, "Wohnhaus mit Anbau");
+  EXPECT_EQ(editor.document.project_title, "Wohnhaus mit Anbau");
   auto sample_detail = control_window_tour_station(editor, window, '7');
   ASSERT_TRUE(sample_detail) << sample_detail.error().text;
   ASSERT_TRUE(window);
@@ -108,9 +108,9 @@ TEST(ControlProbe, TourStationsOpenTheControlWindow) {
 
   auto observations = synthetic_control_observations(ObservationRole::detail, 0);
   ASSERT_TRUE(observations);
-  gebaeude::Model measured = gebaeude::clone_model(editor.model);
+  projekt::Book measured = gebaeude::clone_model(editor.document.model);
   measured.survey.observations = std::move(*observations);
-  ASSERT_TRUE(app::commit_model_change(editor, editor.items, std::move(measured), false));
+  ASSERT_TRUE(app::commit_model_change(editor, editor.document.items, std::move(measured), false));
   for (char station : {'5', '6', '7'}) {
     auto ok = control_window_tour_station(editor, window, station);
     ASSERT_TRUE(ok) << station << ": " << ok.error().text;
@@ -121,11 +121,11 @@ TEST(ControlProbe, TourStationsOpenTheControlWindow) {
     EXPECT_EQ(window->confirming, station == '6') << station;
     EXPECT_EQ(window->name, station == '6' ? "Interne Übungsprüfung" : "") << station;
   }
-  EXPECT_EQ(editor.model.inspections.size(), 2u)
+  EXPECT_EQ(editor.document.model.inspections.size(), 2u)
       << "the sample's detail state and the synthetic one, once each";
 
   EXPECT_EQ(control_window_tour_station(editor, window, '8').error().text, "Unbekannte Ansicht.");
-  editor.open_proposal = app::PlanProposal{};
+  editor.project_view.open_proposal = app::PlanProposal{};
   EXPECT_EQ(control_window_tour_station(editor, window, '4').error().text,
             "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_EQ(window->role, ObservationRole::detail) << "kept from station 7";

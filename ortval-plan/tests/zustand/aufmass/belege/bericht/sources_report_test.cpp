@@ -29,7 +29,7 @@ app::EditorState sample_editor() {
 }
 
 std::uint32_t first_of(const app::EditorState& editor, Kind kind) {
-  for (const Item& it : editor.items)
+  for (const Item& it : editor.document.items)
     if (it.kind == kind) return it.id;
   ADD_FAILURE() << "no item of the kind";
   return 0;
@@ -49,12 +49,12 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 void state(app::EditorState& editor, std::uint32_t id, Property field, std::string note) {
-  auto bases = plan_bases_of_part(editor, id);
+  auto bases = plan_bases_of_part(editor.document, id);
   ASSERT_TRUE(bases);
   ActionForm form;
   for (const Basis& b : *bases)
     if (b.field == field) form.basis = b;
-  if (const Entry* e = latest_evidence_for(editor.model.sources, form.basis)) form.prior = e->digest;
+  if (const Entry* e = latest_evidence_for(editor.document.model.sources, form.basis)) form.prior = e->digest;
   form.note = std::move(note);
   form.action = FormAction::confirm;
   auto preview = preview_evidence_step(form, editor);
@@ -107,18 +107,20 @@ TEST(SourcesReport, ReceiptsTurnStaleWhenThePartMoves) {
   EXPECT_EQ(history[1].rfind("\"1\";\"\";", 0), 0u) << history[1];
   EXPECT_NE(history[1].find(";\"'=Plan geprüft\";"), std::string::npos) << history[1];
   EXPECT_NE(history[1].find(";\"Bestätigung\";"), std::string::npos);
-  EXPECT_NE(history[1].find(";\"Ja\";\"" + editor.model.sources[0].digest + "\""), std::string::npos);
+  EXPECT_NE(history[1].find(";\"Ja\";\"" + editor.document.model.sources[0].digest + "\""),
+            std::string::npos);
   auto rows = lines_of((*files)[0].text);
   EXPECT_NE(rows[2].find(";\"Manuell bestätigt\";\"Beleg 1\";\"Nein\";"), std::string::npos) << rows[2];
 
   // Moved a little: both statements belong to the earlier state now.
-  gebaeude::Items moved = editor.items;
+  gebaeude::Items moved = editor.document.items;
   for (Item& it : moved)
     if (it.id == wall) {
       it.a.x += 0.01;
       it.b.x += 0.01;
     }
-  ASSERT_TRUE(app::commit_model_change(editor, std::move(moved), gebaeude::clone_model(editor.model), false));
+  ASSERT_TRUE(app::commit_model_change(
+      editor, std::move(moved), gebaeude::clone_model(editor.document.model), false));
   files = build_sources_report(editor, wall);
   ASSERT_TRUE(files) << files.error().text;
   rows = lines_of((*files)[0].text);
@@ -135,7 +137,7 @@ TEST(SourcesReport, RefusedJournalOrPartWritesNothing) {
   const std::uint32_t wall = first_of(editor, Kind::wall);
   state(editor, wall, Property::height, "Plan geprüft");
   app::EditorState damaged = editor;
-  damaged.model.sources[0].note = "Plan geprüft!";
+  damaged.document.model.sources[0].note = "Plan geprüft!";
   EXPECT_EQ(build_sources_report(damaged, wall).error().text,
             "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.");
   EXPECT_EQ(build_sources_report(editor, 8999).error().text,

@@ -33,12 +33,12 @@ app::EditorState sample_editor() {
 
 // A wall of the active storey that hosts at least one opening.
 const Item& hosting_wall(const app::EditorState& editor) {
-  for (const Item& w : editor.items)
+  for (const Item& w : editor.document.items)
     if (w.kind == Kind::wall)
-      for (const Item& o : editor.items)
+      for (const Item& o : editor.document.items)
         if (o.host == w.id && o.id != w.id) return w;
   ADD_FAILURE() << "no wall with an opening";
-  return editor.items.front();
+  return editor.document.items.front();
 }
 
 const Item* first_of_kind(const gebaeude::Items& items, Kind kind) {
@@ -48,12 +48,12 @@ const Item* first_of_kind(const gebaeude::Items& items, Kind kind) {
 }
 
 ActionForm form_for(const app::EditorState& editor, std::uint32_t number, Property field, FormAction action) {
-  auto bases = plan_bases_of_part(editor, number);
+  auto bases = plan_bases_of_part(editor.document, number);
   EXPECT_TRUE(bases) << bases.error().text;
   ActionForm form;
   for (const Basis& b : *bases)
     if (b.field == field) form.basis = b;
-  if (const Entry* e = latest_evidence_for(editor.model.sources, form.basis)) form.prior = e->digest;
+  if (const Entry* e = latest_evidence_for(editor.document.model.sources, form.basis)) form.prior = e->digest;
   form.note = "Aufmaßprotokoll 3";
   form.um = 1234.5;
   form.sigma = 2;
@@ -69,10 +69,11 @@ SurveyObservation tape_on(const Item& wall, const app::EditorState& editor, std:
   o.evidence = "Band " + o.id;
   o.location = "Flur";
   o.frame = "EG";
-  o.segment = Element{wall.id,
-                      item_token(editor.model.identities, wall.id),
-                      1000.0,
-                      element_position(wall, find_part(editor.model, editor.items, wall.id)->elevation)};
+  o.segment = Element{
+      wall.id,
+      item_token(editor.document.model.identities, wall.id),
+      1000.0,
+      element_position(wall, find_part(editor.document.model, editor.document.items, wall.id)->elevation)};
   o.measured_mm = 4000;
   o.sigma_mm = 2;
   return o;
@@ -81,13 +82,13 @@ SurveyObservation tape_on(const Item& wall, const app::EditorState& editor, std:
 TEST(EvidenceSteps, PlanBasesFollowTheKindOfThePart) {
   app::EditorState editor = sample_editor();
   const Item wall = hosting_wall(editor);
-  gebaeude::Model measured = gebaeude::clone_model(editor.model);
+  projekt::Book measured = gebaeude::clone_model(editor.document.model);
   measured.survey.observations.push_back(tape_on(wall, editor, "m-erst"));
   measured.survey.observations.push_back(tape_on(wall, editor, "m-zweit"));
-  ASSERT_TRUE(app::commit_model_change(editor, editor.items, std::move(measured), false));
+  ASSERT_TRUE(app::commit_model_change(editor, editor.document.items, std::move(measured), false));
   const Item& w = hosting_wall(editor);
 
-  auto bases = plan_bases_of_part(editor, w.id);
+  auto bases = plan_bases_of_part(editor.document, w.id);
   ASSERT_TRUE(bases) << bases.error().text;
   ASSERT_EQ(bases->size(), 8u);
   EXPECT_EQ((*bases)[0].field, Property::length);
@@ -101,8 +102,8 @@ TEST(EvidenceSteps, PlanBasesFollowTheKindOfThePart) {
   for (const Basis& b : *bases)
     EXPECT_TRUE(validate_evidence_entry({1, std::nullopt, b, Confirm{}, "x", {}})) << int(b.field);
 
-  if (const Item* door = first_of_kind(editor.items, Kind::door)) {
-    auto door_bases = plan_bases_of_part(editor, door->id);
+  if (const Item* door = first_of_kind(editor.document.items, Kind::door)) {
+    auto door_bases = plan_bases_of_part(editor.document, door->id);
     ASSERT_TRUE(door_bases);
     EXPECT_EQ(door_bases->size(), 4u);
   }
@@ -111,10 +112,10 @@ TEST(EvidenceSteps, PlanBasesFollowTheKindOfThePart) {
   Item light = wall;
   light.id = 9000;
   light.kind = Kind::light;
-  with_light.items.push_back(light);
-  EXPECT_EQ(plan_bases_of_part(with_light, 9000).error().text,
+  with_light.document.items.push_back(light);
+  EXPECT_EQ(plan_bases_of_part(with_light.document, 9000).error().text,
             "Für diesen Bauteiltyp gibt es hier noch keine Quellen.");
-  EXPECT_EQ(plan_bases_of_part(editor, 8999).error().text,
+  EXPECT_EQ(plan_bases_of_part(editor.document, 8999).error().text,
             "Bitte eine Wand, eine Öffnung oder eine Strecke wählen.");
 }
 
@@ -160,7 +161,7 @@ TEST(EvidenceSteps, RefusalsChangeNothing) {
       {"prior_unknown", stale_prior, "Bauteil oder Quelle inzwischen geändert. Den Stand erneut prüfen."},
       {"part_moved", moved, "Bauteil oder Quelle inzwischen geändert. Den Stand erneut prüfen."},
   };
-  const gebaeude::Items items = editor.items;
+  const gebaeude::Items items = editor.document.items;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto preview = preview_evidence_step(c.form, editor);
@@ -169,10 +170,11 @@ TEST(EvidenceSteps, RefusalsChangeNothing) {
   }
 
   // A part of another storey.
-  const std::size_t active = editor.model.house->active;
-  for (std::size_t n = 0; n < gebaeude::storey_count(editor.model); ++n) {
+  const std::size_t active = editor.document.model.house->active;
+  for (std::size_t n = 0; n < gebaeude::storey_count(editor.document.model); ++n) {
     if (n == active) continue;
-    const gebaeude::Items* other = gebaeude::model_storey_items(editor.model, editor.items, n);
+    const gebaeude::Items* other =
+        gebaeude::model_storey_items(editor.document.model, editor.document.items, n);
     if (!other || !first_of_kind(*other, Kind::wall)) continue;
     app::EditorState there = editor;
     const std::uint32_t far = first_of_kind(*other, Kind::wall)->id;
@@ -181,15 +183,15 @@ TEST(EvidenceSteps, RefusalsChangeNothing) {
     EXPECT_EQ(preview_evidence_step(f, editor).error().text, "Das Bauteil liegt nicht im aktiven Geschoss.");
     break;
   }
-  EXPECT_EQ(editor.items, items);
-  EXPECT_TRUE(editor.model.sources.empty());
+  EXPECT_EQ(editor.document.items, items);
+  EXPECT_TRUE(editor.document.model.sources.empty());
 }
 
 TEST(EvidenceSteps, ConfirmationMustMatchItsPreview) {
   app::EditorState editor = sample_editor();
   const Item& wall = hosting_wall(editor);
   const std::uint32_t id = wall.id;
-  const std::uint32_t other = first_of_kind(editor.items, Kind::door)->id;
+  const std::uint32_t other = first_of_kind(editor.document.items, Kind::door)->id;
 
   ActionForm a = form_for(editor, id, Property::height, FormAction::confirm);
   auto preview_a = preview_evidence_step(a, editor);
@@ -200,17 +202,17 @@ TEST(EvidenceSteps, ConfirmationMustMatchItsPreview) {
   auto preview_b = preview_evidence_step(b, editor);
   ASSERT_TRUE(preview_b);
   ASSERT_TRUE(confirm_evidence_step(b, editor, *preview_b));
-  ASSERT_EQ(editor.model.sources.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<Distance>(editor.model.sources[0].action));
-  EXPECT_EQ(std::get<Distance>(editor.model.sources[0].action).um, 1'234'500);
+  ASSERT_EQ(editor.document.model.sources.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<Distance>(editor.document.model.sources[0].action));
+  EXPECT_EQ(std::get<Distance>(editor.document.model.sources[0].action).um, 1'234'500);
 
   EXPECT_EQ(confirm_evidence_step(a, editor, *preview_a).error().text,
             "Die Änderung weicht von der Vorschau ab. Erneut prüfen.");
-  EXPECT_EQ(editor.model.sources.size(), 1u);
+  EXPECT_EQ(editor.document.model.sources.size(), 1u);
   auto fresh = preview_evidence_step(a, editor);
   ASSERT_TRUE(fresh);
   ASSERT_TRUE(confirm_evidence_step(a, editor, *fresh));
-  EXPECT_EQ(editor.model.sources.size(), 2u);
+  EXPECT_EQ(editor.document.model.sources.size(), 2u);
 
   // The form shown before the second statement on the same property is out of date.
   ActionForm again = form_for(editor, id, Property::height, FormAction::reject);
@@ -221,32 +223,33 @@ TEST(EvidenceSteps, ConfirmationMustMatchItsPreview) {
   auto reject = preview_evidence_step(again, editor);
   ASSERT_TRUE(reject) << reject.error().text;
   EXPECT_EQ(reject->entry.prior, 2u);
-  EXPECT_TRUE(check_evidence_report(editor.model.sources));
+  EXPECT_TRUE(check_evidence_report(editor.document.model.sources));
 }
 
 TEST(EvidenceSteps, AdoptedLengthMovesOnlyTheFarEndAndUndoes) {
   app::EditorState editor = sample_editor();
   const Item* found = nullptr;
-  for (const Item& it : editor.items)
+  for (const Item& it : editor.document.items)
     if (it.id == 122) found = &it;  // the 6 m wall with window 125
   ASSERT_NE(found, nullptr);
   const Item wall = *found;
-  gebaeude::Model measured = gebaeude::clone_model(editor.model);
+  projekt::Book measured = gebaeude::clone_model(editor.document.model);
   SurveyObservation tape = tape_on(wall, editor, "m-122");
   tape.measured_mm = 5973;
   tape.sigma_mm = 1;
   measured.survey.observations.push_back(tape);
-  ASSERT_TRUE(app::commit_model_change(editor, editor.items, std::move(measured), false));
-  const gebaeude::Items items = editor.items;
+  ASSERT_TRUE(app::commit_model_change(editor, editor.document.items, std::move(measured), false));
+  const gebaeude::Items items = editor.document.items;
 
   // The form takes the field-book measure over.
-  ActionForm form =
-      new_action_form(plan_bases_of_part(editor, wall.id)->front(), editor.model.sources, FormAction::adapt);
+  ActionForm form = new_action_form(plan_bases_of_part(editor.document, wall.id)->front(),
+                                    editor.document.model.sources,
+                                    FormAction::adapt);
   EXPECT_EQ(form.um, 5973);
   EXPECT_EQ(form.sigma, 1);
   EXPECT_EQ(form.how, Instrument::tape);
   EXPECT_EQ(form.note, "m-122 · Band m-122");
-  EXPECT_EQ(new_action_form(form.basis, editor.model.sources, FormAction::measure).um, 0);
+  EXPECT_EQ(new_action_form(form.basis, editor.document.model.sources, FormAction::measure).um, 0);
   auto preview = preview_evidence_step(form, editor);
   ASSERT_TRUE(preview) << preview.error().text;
   ASSERT_FALSE(preview->changes.empty());
@@ -263,13 +266,13 @@ TEST(EvidenceSteps, AdoptedLengthMovesOnlyTheFarEndAndUndoes) {
   EXPECT_EQ(adopt.before, form.basis);
   EXPECT_EQ(adopt.how, Instrument::tape);
 
-  const std::size_t steps = editor.history.undo.size();
+  const std::size_t steps = editor.document.history.undo.size();
   ASSERT_TRUE(confirm_evidence_step(form, editor, *preview));
-  EXPECT_EQ(editor.history.undo.size(), steps + 1);
-  EXPECT_EQ(editor.model.sources.size(), 1u);
+  EXPECT_EQ(editor.document.history.undo.size(), steps + 1);
+  EXPECT_EQ(editor.document.model.sources.size(), 1u);
   journal::undo_redo_command(editor, false);
-  EXPECT_EQ(editor.items, items);
-  EXPECT_TRUE(editor.model.sources.empty());
+  EXPECT_EQ(editor.document.items, items);
+  EXPECT_TRUE(editor.document.model.sources.empty());
 }
 
 TEST(EvidenceSteps, ChangeLinesCountWholeMicrometres) {

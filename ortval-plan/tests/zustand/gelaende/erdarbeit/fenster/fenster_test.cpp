@@ -41,7 +41,7 @@ struct TempDir {
 
 TEST(EarthworksWindow, OpensEmptyAndRefusesBadInputs) {
   app::EditorState s = sample_state();
-  EarthworksWindow w = open_earthworks_window(s);
+  EarthworksWindow w = open_earthworks_window(s.document);
   EXPECT_EQ(w.form.value_texts, (std::array<std::string, 5>{"0", "0", "0", "0", "0"}));
   EXPECT_EQ(w.form.interval_text, "0,5");
   EXPECT_EQ(w.form.display, WorkDisplay::earth);
@@ -103,7 +103,7 @@ TEST(EarthworksWindow, OpensEmptyAndRefusesBadInputs) {
 
 TEST(EarthworksWindow, TypedOrderProposalAndAcceptance) {
   app::EditorState s = sample_state();
-  EarthworksWindow w = open_earthworks_window(s);
+  EarthworksWindow w = open_earthworks_window(s.document);
   ASSERT_EQ(message(load_wedge_sample(w)), "");
   ASSERT_TRUE(w.result);
   EXPECT_DOUBLE_EQ(w.result->earthwork.totals.cut, 36.0);
@@ -131,7 +131,7 @@ TEST(EarthworksWindow, TypedOrderProposalAndAcceptance) {
   EXPECT_EQ(message(accept_order_proposal(w)), "Vorschlag fehlt.");
 
   // Typed by hand, the same plane gives the same totals.
-  EarthworksWindow e = open_earthworks_window(s);
+  EarthworksWindow e = open_earthworks_window(s.document);
   ASSERT_EQ(message(load_wedge_sample(e)), "");
   e.form.value_texts = {"0", "0", "128,92", "2", "-1"};
   refresh_earthworks(e);
@@ -151,34 +151,34 @@ TEST(EarthworksWindow, TypedOrderProposalAndAcceptance) {
 
 TEST(EarthworksWindow, CheckAdoptGuardUndoAndRemoval) {
   app::EditorState s = sample_state();
-  const gebaeude::Model before = s.model;
-  const gebaeude::Items items = s.items;
+  const projekt::Book before = s.document.model;
+  const gebaeude::Items items = s.document.items;
 
-  EarthworksWindow a = open_earthworks_window(s), b = open_earthworks_window(s);
+  EarthworksWindow a = open_earthworks_window(s.document), b = open_earthworks_window(s.document);
   EXPECT_EQ(message(adopt_earthworks(a, s)), "Zuerst die Geländeplanung prüfen.");
   for (EarthworksWindow* w : {&a, &b}) {
     ASSERT_EQ(message(load_wedge_sample(*w)), "");
     ASSERT_EQ(message(start_balance_check(*w, s, false)), "");
     EXPECT_FALSE(check_needs_edge_confirmation(*w));
   }
-  EXPECT_TRUE(grundlage::json::equal(s.model, before)) << "the check changes nothing";
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, before)) << "the check changes nothing";
   ASSERT_EQ(message(adopt_earthworks(a, s)), "");
   EXPECT_TRUE(a.close_requested);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Erdarbeiten übernommen. Strg+Z nimmt die Änderung zurück.");
-  ASSERT_TRUE(s.model.site.work);
-  EXPECT_DOUBLE_EQ(s.model.site.work->totals.cut, 36.0);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Erdarbeiten übernommen. Strg+Z nimmt die Änderung zurück.");
+  ASSERT_TRUE(s.document.model.site.work);
+  EXPECT_DOUBLE_EQ(s.document.model.site.work->totals.cut, 36.0);
   EXPECT_EQ(message(adopt_earthworks(b, s)), "Der Projektstand hat sich geändert. Erdarbeiten neu öffnen.");
-  const gebaeude::Model adopted = s.model;
+  const projekt::Book adopted = s.document.model;
 
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(grundlage::json::equal(s.model.site, before.site));
-  EXPECT_EQ(s.items, items);
+  EXPECT_TRUE(grundlage::json::equal(s.document.model.site, before.site));
+  EXPECT_EQ(s.document.items, items);
   journal::undo_redo_command(s, true);
-  EXPECT_TRUE(grundlage::json::equal(s.model.site, adopted.site));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model.site, adopted.site));
 
   // The stored planning reproduced exactly is no change.
-  EarthworksWindow c = open_earthworks_window(s);
+  EarthworksWindow c = open_earthworks_window(s.document);
   EXPECT_EQ(c.form.value_texts[2], "129");
   EXPECT_EQ(message(start_balance_check(c, s, false)), "Die Geländeplanung ist unverändert.");
 
@@ -188,7 +188,7 @@ TEST(EarthworksWindow, CheckAdoptGuardUndoAndRemoval) {
   ASSERT_EQ(message(start_balance_check(c, s, false)), "");
   EXPECT_TRUE(check_needs_edge_confirmation(c));
   EXPECT_EQ(message(adopt_earthworks(c, s)), "Zuerst die nicht erfassten Ränder prüfen.");
-  EXPECT_TRUE(grundlage::json::equal(s.model.site, adopted.site));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model.site, adopted.site));
   c.edges_confirmed = true;
   c.form.datum_text = "130";
   refresh_earthworks(c);
@@ -196,33 +196,33 @@ TEST(EarthworksWindow, CheckAdoptGuardUndoAndRemoval) {
   ASSERT_EQ(message(start_balance_check(c, s, false)), "");
   c.edges_confirmed = true;
   ASSERT_EQ(message(adopt_earthworks(c, s)), "");
-  EXPECT_TRUE(std::holds_alternative<Terrain>(s.model.site.work->design));
+  EXPECT_TRUE(std::holds_alternative<Terrain>(s.document.model.site.work->design));
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(grundlage::json::equal(s.model.site, adopted.site));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model.site, adopted.site));
 
   // Removal keeps the existing terrain.
-  EarthworksWindow d = open_earthworks_window(s);
+  EarthworksWindow d = open_earthworks_window(s.document);
   ASSERT_EQ(message(start_balance_check(d, s, true)), "");
   EXPECT_FALSE(check_needs_edge_confirmation(d));
   EXPECT_EQ(earthworks_status_line(d).text,
             "Nur den Entwurf und seine Bilanz entfernen. Der Bestand bleibt erhalten.");
   ASSERT_EQ(message(adopt_earthworks(d, s)), "");
-  EXPECT_EQ(s.status_notice->text, "Geländeplanung entfernt. Bestand bleibt erhalten.");
-  EXPECT_FALSE(s.model.site.work);
-  EXPECT_TRUE(s.model.site.land);
-  EarthworksWindow e = open_earthworks_window(s);
+  EXPECT_EQ(s.project_view.status_notice->text, "Geländeplanung entfernt. Bestand bleibt erhalten.");
+  EXPECT_FALSE(s.document.model.site.work);
+  EXPECT_TRUE(s.document.model.site.land);
+  EarthworksWindow e = open_earthworks_window(s.document);
   EXPECT_EQ(message(start_balance_check(e, s, true)), "Keine Übernahme vorhanden.");
 }
 
 TEST(EarthworksWindow, CancellingAndStatusLine) {
   app::EditorState s = sample_state();
-  EarthworksWindow w = open_earthworks_window(s);
+  EarthworksWindow w = open_earthworks_window(s.document);
   EXPECT_EQ(earthworks_status_line(w).text, "Aus lokalen Punkten mit Höhen oder einem Beispiel starten.");
   EXPECT_TRUE(earthworks_unedited(w));
   step_back_earthworks_view(w);
   EXPECT_TRUE(w.close_requested);
 
-  w = open_earthworks_window(s);
+  w = open_earthworks_window(s.document);
   ASSERT_EQ(message(load_wedge_sample(w)), "");
   EXPECT_FALSE(earthworks_unedited(w));
   w.held_point = {true, 6, 4};
@@ -261,21 +261,21 @@ TEST(EarthworksWindow, CancellingAndStatusLine) {
 // error line, a result that never comes ends the listening; a window that did not ask leaves the slot.
 TEST(EarthworksWindow, DictationReachesTheListeningWindow) {
   app::EditorState s = sample_state();
-  std::optional<EarthworksWindow> open = open_earthworks_window(s);
+  std::optional<EarthworksWindow> open = open_earthworks_window(s.document);
   open->order_text = "getippt";
-  s.dictation_channel.emplace();
+  s.session.dictation_channel.emplace();
   EXPECT_FALSE(start_earthworks_dictation(*open, s)) << "the editor's slot is taken";
   EXPECT_FALSE(open->listening);
-  auto sender = s.dictation_channel->sender();
+  auto sender = s.session.dictation_channel->sender();
   sender.send(std::string("Planum auf 129 m"));
-  take_earthworks_dictation(open, s);
-  EXPECT_TRUE(s.dictation_channel) << "the window did not ask";
+  take_earthworks_dictation(open, s.session);
+  EXPECT_TRUE(s.session.dictation_channel) << "the window did not ask";
   EXPECT_EQ(open->order_text, "getippt");
 
   open->listening = true;
-  take_earthworks_dictation(open, s);
+  take_earthworks_dictation(open, s.session);
   EXPECT_FALSE(open->listening);
-  EXPECT_FALSE(s.dictation_channel);
+  EXPECT_FALSE(s.session.dictation_channel);
   EXPECT_EQ(open->order_text, "Planum auf 129 m");
   EXPECT_EQ(open->notice_text, "Transkription vor der Berechnung prüfen.");
 
@@ -284,15 +284,15 @@ TEST(EarthworksWindow, DictationReachesTheListeningWindow) {
     const char* error;
   };
   for (const Case c : {Case{true, "Kein Mikrofon gefunden."}, Case{false, "Diktat unterbrochen."}}) {
-    s.dictation_channel.emplace();
+    s.session.dictation_channel.emplace();
     open->listening = true;
     {
-      auto end = s.dictation_channel->sender();
-      take_earthworks_dictation(open, s);
+      auto end = s.session.dictation_channel->sender();
+      take_earthworks_dictation(open, s.session);
       EXPECT_TRUE(open->listening) << "still waiting";
       if (c.send_failure) end.send(grundlage::fail(c.error));
     }
-    take_earthworks_dictation(open, s);
+    take_earthworks_dictation(open, s.session);
     EXPECT_FALSE(open->listening);
     EXPECT_EQ(open->error_text, c.error);
     EXPECT_EQ(open->order_text, "Planum auf 129 m") << "a failure keeps the text";

@@ -29,8 +29,8 @@ app::EditorState empty_project() {
 
 AdoptionWorkspace workspace(const app::EditorState& s, Bundle bundle) {
   auto shared = std::make_shared<const Bundle>(std::move(bundle));
-  AdoptionWorkspace w{default_scan_recipe(s.model, s.items, *shared).value(), shared, {}};
-  w.basis = review_basis(s, *shared);
+  AdoptionWorkspace w{default_scan_recipe(s.document.model, s.document.items, *shared).value(), shared, {}};
+  w.basis = review_basis(s.document, *shared);
   return w;
 }
 
@@ -50,7 +50,7 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   auto pending = apply_scan_model_changes(w, s);
   ASSERT_TRUE(pending) << pending.error().text;
   EXPECT_EQ(asbuilt_item_summary(*pending), "4 Wände   ·   0 Fenster   ·   0 Türen   ·   2 Platten");
-  EXPECT_TRUE(s.items.empty()) << "nothing is installed before the adoption";
+  EXPECT_TRUE(s.document.items.empty()) << "nothing is installed before the adoption";
 
   // The room lies in the plan at x 0..4, y 0..3 (the scan's top left corner at the origin, y mirrored):
   // each wall's face within 5 mm of the generating box, its axis half the thickness outside.
@@ -82,17 +82,17 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   AdoptionWorkspace on_bare = workspace(bare, bundle);
   EXPECT_EQ(error_of(commit_scan_adoption(on_bare, bare, apply_scan_model_changes(on_bare, bare).value())),
             "Das Original des Laserscans fehlt im Verzeichnis.");
-  EXPECT_TRUE(bare.items.empty());
-  EXPECT_TRUE(bare.model.stock.empty());
+  EXPECT_TRUE(bare.document.items.empty());
+  EXPECT_TRUE(bare.document.model.stock.empty());
 
   ASSERT_TRUE(commit_scan_adoption(w, s, *pending));
-  EXPECT_EQ(s.items.size(), 4u);
-  ASSERT_EQ(s.model.stock.size(), 1u);
-  EXPECT_EQ(s.model.volumes.bodies.size(), 2u);
-  EXPECT_TRUE(check_scan_receipts(s.model.stock, s.model.media));
-  const std::uint32_t first = s.items[0].id;
-  EXPECT_TRUE(scan_model_links_item(s.model.stock, s.model, first));
-  EXPECT_FALSE(scan_model_links_item(s.model.stock, s.model, first + 100));
+  EXPECT_EQ(s.document.items.size(), 4u);
+  ASSERT_EQ(s.document.model.stock.size(), 1u);
+  EXPECT_EQ(s.document.model.volumes.bodies.size(), 2u);
+  EXPECT_TRUE(check_scan_receipts(s.document.model.stock, s.document.model.media));
+  const std::uint32_t first = s.document.items[0].id;
+  EXPECT_TRUE(scan_model_links_item(s.document.model.stock, s.document.model, first));
+  EXPECT_FALSE(scan_model_links_item(s.document.model.stock, s.document.model, first + 100));
 
   // A second adoption of the same room on the same storey is refused.
   AdoptionWorkspace again = workspace(s, bundle);
@@ -103,23 +103,23 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
             "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.");
 
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.items.empty());
-  EXPECT_TRUE(s.model.stock.empty());
-  EXPECT_TRUE(s.model.volumes.bodies.empty());
+  EXPECT_TRUE(s.document.items.empty());
+  EXPECT_TRUE(s.document.model.stock.empty());
+  EXPECT_TRUE(s.document.model.volumes.bodies.empty());
   journal::undo_redo_command(s, true);
-  EXPECT_EQ(s.items.size(), 4u);
-  ASSERT_EQ(s.model.stock.size(), 1u);
+  EXPECT_EQ(s.document.items.size(), 4u);
+  ASSERT_EQ(s.document.model.stock.size(), 1u);
 
-  auto text = projekt::write_project_file(projekt::project_file(s.model, s.items));
+  auto text = projekt::write_project_file(projekt::project_file(s.document.model, s.document.items));
   ASSERT_TRUE(text) << text.error().text;
   auto read = projekt::read_project_file(*text);
   ASSERT_TRUE(read) << read.error().text;
   ASSERT_TRUE(read->file.cad_vela);
   const Stock& reopened = read->file.cad_vela->stock;
   ASSERT_EQ(reopened.size(), 1u);
-  EXPECT_EQ(*reopened[0], *s.model.stock[0]);
+  EXPECT_EQ(*reopened[0], *s.document.model.stock[0]);
   EXPECT_TRUE(check_scan_receipts(reopened, read->file.cad_vela->media));
-  EXPECT_EQ(read->file.items, s.items);
+  EXPECT_EQ(read->file.items, s.document.items);
 }
 
 // One receipt of the scanned room, changed in each way the check must catch.
@@ -131,7 +131,7 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
   app::install_project(s, {}, std::move(book), "Bestand");
   AdoptionWorkspace w = workspace(s, derive_scan_model(scanned.finding, {}, scanned.link).value());
   const Receipt good = apply_scan_model_changes(w, s).value().receipt;
-  const aufnahme::Media& media = s.model.media;
+  const aufnahme::Media& media = s.document.model.media;
   auto one = [](Receipt r) { return Stock{std::make_shared<const Receipt>(std::move(r))}; };
   auto resealed = [](Receipt r) { return make_scan_receipt(std::move(r.snapshot)).value(); };
   ASSERT_TRUE(check_scan_receipts(one(good), media));
@@ -293,8 +293,8 @@ TEST(ScanAdoption, Refusals) {
          last.thick = 0.24;
          last.height = 2.5;
          last.id = 4294967295u;
-         s.items = {last};
-         w.basis.items = s.items;
+         s.document.items = {last};
+         w.basis.items = s.document.items;
        },
        "Keine weitere Objektkennung frei."},
   };

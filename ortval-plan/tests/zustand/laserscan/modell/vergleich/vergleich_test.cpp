@@ -62,11 +62,12 @@ Adopted adopted_room() {
   book.media = raumprobe::registered_media(scanned);
   app::install_project(a.state, {}, std::move(book), "Bestand");
   auto bundle = std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
-  AdoptionWorkspace w{default_scan_recipe(a.state.model, a.state.items, *bundle).value(), bundle, {}};
-  w.basis = review_basis(a.state, *bundle);
+  AdoptionWorkspace w{
+      default_scan_recipe(a.state.document.model, a.state.document.items, *bundle).value(), bundle, {}};
+  w.basis = review_basis(a.state.document, *bundle);
   a.pending = apply_scan_model_changes(w, a.state).value();
   EXPECT_TRUE(commit_scan_adoption(w, a.state, a.pending));
-  a.receipt = *a.state.model.stock.at(0);
+  a.receipt = *a.state.document.model.stock.at(0);
   auto read = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();
   a.points = group_witness_points(read, check_scan_bundle(*bundle).value());
   return a;
@@ -107,7 +108,7 @@ TEST(ScanComparison, AdoptedRoomFitsItsScanUntilAWallMoves) {
 
   // The first wall moved 30 mm away from its face: its line says so, in the table and the CSV.
   app::EditorState moved = a.state;
-  gebaeude::Item& w0 = moved.items[0];
+  gebaeude::Item& w0 = moved.document.items[0];
   const double dx = w0.b.x - w0.a.x, dy = w0.b.y - w0.a.y, l = std::hypot(dx, dy);
   for (gebaeude::Pt* p : {&w0.a, &w0.b}) p->x += 0.03 * dy / l, p->y -= 0.03 * dx / l;
   auto m = compare_scan_with_model(a.receipt, moved, a.points, true).value();
@@ -119,7 +120,7 @@ TEST(ScanComparison, AdoptedRoomFitsItsScanUntilAWallMoves) {
   EXPECT_NE(first_line.find(";Geändert;"), std::string::npos) << first_line;
 
   app::EditorState removed = a.state;
-  removed.items.erase(removed.items.begin());
+  removed.document.items.erase(removed.document.items.begin());
   auto r = compare_scan_with_model(a.receipt, removed, a.points, true).value();
   EXPECT_FALSE(r.lines[0].exists);
   EXPECT_EQ(line_status_text(r.lines[0]), "Bauteil fehlt");
@@ -147,16 +148,16 @@ TEST(ScanComparison, DepotOriginalIsCheckedBeforeComparing) {
     auto work = aufnahme::create_depot_work_file(batch).value();
     ASSERT_TRUE(plattform::write_all(work.second, scanned.bytes));
     ASSERT_TRUE(work.second.close());
-    auto original = find_scan_original(a.state.model.media, scanned.scan.hash).value();
+    auto original = find_scan_original(a.state.document.model.media, scanned.scan.hash).value();
     ASSERT_TRUE(aufnahme::stage_depot_original(
         batch, work.first, scanned.scan.hash, *original.capture, grundlage::new_cancel_flag()));
     ASSERT_TRUE(aufnahme::commit_depot_batch(std::move(batch)));
   }
-  auto verified = open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr);
+  auto verified = open_verified_scan_original(a.receipt, plan, a.state.document.model.media, nullptr);
   ASSERT_TRUE(verified) << verified.error().text;
   // The check job reads the same witness points through the depot's recorded digests.
   const Bundle& basis = a.receipt.snapshot.basis;
-  auto witnesses = read_original_witnesses(basis, plan, a.state.model.media, nullptr);
+  auto witnesses = read_original_witnesses(basis, plan, a.state.document.model.media, nullptr);
   ASSERT_TRUE(witnesses) << witnesses.error().text;
   EXPECT_EQ(*witnesses, verified->faces);
   EXPECT_EQ(read_original_witnesses(basis, plan, {}, nullptr).error().text,
@@ -171,12 +172,12 @@ TEST(ScanComparison, DepotOriginalIsCheckedBeforeComparing) {
   std::filesystem::permissions(
       stored, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   std::ofstream(stored, std::ios::binary | std::ios::trunc) << changed;
-  EXPECT_EQ(open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr).error().text,
+  EXPECT_EQ(open_verified_scan_original(a.receipt, plan, a.state.document.model.media, nullptr).error().text,
             "Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
-  EXPECT_EQ(read_original_witnesses(basis, plan, a.state.model.media, nullptr).error().text,
+  EXPECT_EQ(read_original_witnesses(basis, plan, a.state.document.model.media, nullptr).error().text,
             "Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
   std::filesystem::remove(stored);
-  EXPECT_EQ(open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr).error().text,
+  EXPECT_EQ(open_verified_scan_original(a.receipt, plan, a.state.document.model.media, nullptr).error().text,
             "Das Scanoriginal fehlt.");
   std::filesystem::remove_all(dir);
 }

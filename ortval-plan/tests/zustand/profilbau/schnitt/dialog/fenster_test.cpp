@@ -62,7 +62,7 @@ TEST(LinkWindow, PreviewAndProblems) {
   ASSERT_TRUE(e.preview.evaluation && *e.preview.evaluation);
   EXPECT_FALSE(shown_link_problem(e.preview, e.link));
   // The same link again is not evaluated again: the cache survives a model it could no longer use.
-  gebaeude::Model without_tool = gebaeude::clone_model(e.model);
+  projekt::Book without_tool = gebaeude::clone_model(e.model);
   without_tool.solids.erase(e.link.tool);
   refresh_link_preview(e.preview, without_tool, e.link);
   EXPECT_TRUE(*e.preview.evaluation);

@@ -41,9 +41,9 @@ app::EditorState house_editor(std::size_t storeys = 2, std::size_t active = 0) {
 
 // A change by another tool: one journal step that leaves the links alone.
 void other_change(app::EditorState& s) {
-  gebaeude::Items items = s.items;
+  gebaeude::Items items = s.document.items;
   items.push_back(fixtures::wall(900, {1, 1}, {2, 1}));
-  ASSERT_TRUE(app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.model), false));
+  ASSERT_TRUE(app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.document.model), false));
 }
 
 LinkEditorState example_editor(const app::EditorState& s) {
@@ -75,7 +75,7 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
       {"top storey active", std::pair<std::size_t, std::size_t>{3, 2}, 1, 2, -0.22, 2.83 + 1.2},
   };
   for (const Row& r : rows) {
-    gebaeude::Model m;
+    projekt::Book m;
     if (r.house) m = fixtures::house_of(r.house->first, r.house->second).model;
     auto ex = make_shaft_example(m);
     ASSERT_TRUE(ex) << r.name << message(ex);
@@ -108,7 +108,7 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
       EXPECT_NEAR(t.volume_after, t.volume_before - t.common_volume, 1e-9) << r.name;
     }
   }
-  gebaeude::Model flat = fixtures::house_of(2).model;
+  projekt::Book flat = fixtures::house_of(2).model;
   flat.house->levels[0].clear = 0.2;
   EXPECT_EQ(message(make_shaft_example(flat)), "Für das Schachtbeispiel zwei benachbarte Geschosse wählen.");
   EXPECT_TRUE(new_object_key(flat).starts_with("K-"));
@@ -155,11 +155,11 @@ TEST(LinkInputs, OffsetTexts) {
 
 TEST(LinkEditor, OrderStagesProposalAndAdoption) {
   app::EditorState s = house_editor();
-  const gebaeude::Model before = gebaeude::clone_model(s.model);
+  const projekt::Book before = gebaeude::clone_model(s.document.model);
   LinkEditorState e = example_editor(s);
   EXPECT_EQ(e.added.bodies.size(), 3u);
   EXPECT_EQ(e.model.solids.size(), 3u);
-  EXPECT_TRUE(s.model.solids.empty());
+  EXPECT_TRUE(s.document.model.solids.empty());
 
   e.task = kTyped;
   ASSERT_TRUE(run_typed_order(e)) << e.status;
@@ -193,26 +193,28 @@ TEST(LinkEditor, OrderStagesProposalAndAdoption) {
   ASSERT_TRUE(e.proposal && e.proposal->proposed);
   EXPECT_EQ(e.proposal->proposed->offset[0], 0.32);
   EXPECT_EQ(e.proposal->forms.bodies.size(), 3u);
-  EXPECT_TRUE(grundlage::json::equal(s.model, before));  // a proposal is no change
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, before));  // a proposal is no change
 
   // A correction after the proposal withdraws the approval; back to the proposed text it passes.
   e.offset_texts[0] = "340";
   EXPECT_EQ(message(adopt_link_approval(e, s)), kMoved);
-  EXPECT_TRUE(grundlage::json::equal(s.model, before));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, before));
   e.offset_texts[0] = "320";
   ASSERT_TRUE(adopt_link_approval(e, s)) << e.status;
   EXPECT_TRUE(e.finished);
-  ASSERT_EQ(s.model.cuts.size(), 1u);
-  EXPECT_EQ(s.model.cuts.begin()->first, e.key);
-  EXPECT_EQ(s.model.solids.size(), 3u);
-  EXPECT_EQ(s.model.sketches.size(), 3u);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_TRUE(s.status_notice->text.starts_with("Durchbruch in zwei Decken · ")) << s.status_notice->text;
-  EXPECT_TRUE(s.status_notice->text.ends_with(" m³ netto · Strg+Z nimmt die ganze Änderung zurück."));
+  ASSERT_EQ(s.document.model.cuts.size(), 1u);
+  EXPECT_EQ(s.document.model.cuts.begin()->first, e.key);
+  EXPECT_EQ(s.document.model.solids.size(), 3u);
+  EXPECT_EQ(s.document.model.sketches.size(), 3u);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_TRUE(s.project_view.status_notice->text.starts_with("Durchbruch in zwei Decken · "))
+      << s.project_view.status_notice->text;
+  EXPECT_TRUE(
+      s.project_view.status_notice->text.ends_with(" m³ netto · Strg+Z nimmt die ganze Änderung zurück."));
 
   // One step: one undo takes the link, the bodies and the sketches back together.
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(grundlage::json::equal(s.model, before));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, before));
 }
 
 TEST(LinkEditor, Refusals) {
@@ -233,14 +235,14 @@ TEST(LinkEditor, Refusals) {
   other_change(s);
   EXPECT_EQ(message(propose_link_change(e, s, false)), "Stand geändert. Körper erneut öffnen.");
   EXPECT_EQ(message(adopt_link_approval(e, s)), "Geänderter Stand. Freigabe zurückgenommen.");
-  EXPECT_TRUE(s.model.cuts.empty());
+  EXPECT_TRUE(s.document.model.cuts.empty());
 
   // A proposal that no longer equals the one built again now fails even though the markers agree.
   LinkEditorState late = example_editor(s);
   ASSERT_TRUE(propose_link_change(late, s, false));
   late.proposal->proposed_result->targets[0].volume_after += 1e-9;
   EXPECT_EQ(message(commit_link_approval(*late.proposal, s, late.proposal->proposed)), kMoved);
-  EXPECT_TRUE(s.model.cuts.empty());
+  EXPECT_TRUE(s.document.model.cuts.empty());
 }
 
 TEST(LinkEditor, StoreySwitchStaysChanged) {
@@ -259,7 +261,7 @@ TEST(LinkEditor, StoreySwitchStaysChanged) {
 TEST(LinkEditor, ReleaseAndRememberedEdge) {
   app::EditorState s = house_editor();
   const std::string key = adopt_example(s);
-  const gebaeude::Model adopted = gebaeude::clone_model(s.model);
+  const projekt::Book adopted = gebaeude::clone_model(s.document.model);
 
   auto e = open_link_editor(s, key, false);
   ASSERT_TRUE(e) << message(e);
@@ -279,11 +281,12 @@ TEST(LinkEditor, ReleaseAndRememberedEdge) {
   ASSERT_TRUE(propose_link_change(release, s, true)) << release.status;
   EXPECT_EQ(current_editor_link(release)->name, "Durchbruch in zwei Decken");
   ASSERT_TRUE(adopt_link_approval(release, s));
-  EXPECT_TRUE(s.model.cuts.empty());
-  EXPECT_EQ(s.model.solids.size(), 3u);  // the sources stay
-  EXPECT_EQ(s.status_notice->text, "Verknüpfung gelöst. Alle Ausgangskörper sind wieder einzeln sichtbar.");
+  EXPECT_TRUE(s.document.model.cuts.empty());
+  EXPECT_EQ(s.document.model.solids.size(), 3u);  // the sources stay
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Verknüpfung gelöst. Alle Ausgangskörper sind wieder einzeln sichtbar.");
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(grundlage::json::equal(s.model, adopted));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, adopted));
 
   LinkEditorState none = *open_link_editor(s, std::nullopt, false);
   EXPECT_EQ(message(propose_link_change(none, s, true)), "Die Verknüpfung ist unverändert.");
@@ -344,12 +347,12 @@ TEST(LinkEditor, LocalOrderOnTheStandIn) {
   ASSERT_TRUE(e.pending_order) << e.status;
   EXPECT_EQ(e.pending_order->offset, (Offset{0.24, -0.08, 0}));
   EXPECT_TRUE(e.pending_order->model);
-  EXPECT_TRUE(s.local_model);  // kept for the next order
+  EXPECT_TRUE(s.session.local_model);  // kept for the next order
   ASSERT_TRUE(take_order_into_link(e));
   ASSERT_TRUE(propose_link_change(e, s, false)) << e.status;
   ASSERT_TRUE(adopt_link_approval(e, s));
-  EXPECT_EQ(s.model.cuts.begin()->second.origin->task, kFree);
-  s.local_model.reset();
+  EXPECT_EQ(s.document.model.cuts.begin()->second.origin->task, kFree);
+  s.session.local_model.reset();
 }
 
 TEST(LinkEditor, OutsideCheckRequest) {

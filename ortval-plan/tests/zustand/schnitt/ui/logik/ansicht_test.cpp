@@ -15,33 +15,33 @@ using namespace ortval::schnitt_ui;
 // Layered 0.365 m walls around a 10 m room, a window in the wall along y = 0, the line at x = 4.5.
 app::EditorState room_state() {
   app::EditorState state;
-  state.items = fixtures::four_walls(1);
-  for (auto& it : state.items) it.thick = 0.365;
+  state.document.items = fixtures::four_walls(1);
+  for (auto& it : state.document.items) it.thick = 0.365;
   auto w = fixtures::window(5, {4, 0}, {5.2, 0}, 1);
   w.thick = 0.365;
-  state.items.push_back(w);
-  state.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
+  state.document.items.push_back(w);
+  state.document.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
   return state;
 }
 
 TEST(SectionView, OpensForTheSelection) {
   app::EditorState state = room_state();
   SectionViewState view;
-  state.selection.item = 2;  // not in the section: the section's first window is chosen
+  state.project_view.selection.item = 2;  // not in the section: the section's first window is chosen
   ASSERT_TRUE(open_section_view(state, view));
-  EXPECT_TRUE(state.views.section_view);
-  EXPECT_EQ(state.selection.item, 5u);
-  ASSERT_TRUE(state.selection.copy);
-  EXPECT_EQ(state.selection.copy->id, 5u);
-  state.selection.item = 3;
+  EXPECT_TRUE(state.view.views.section_view);
+  EXPECT_EQ(state.project_view.selection.item, 5u);
+  ASSERT_TRUE(state.project_view.selection.copy);
+  EXPECT_EQ(state.project_view.selection.copy->id, 5u);
+  state.project_view.selection.item = 3;
   prepare_section_selection(state, view);
-  EXPECT_EQ(state.selection.item, 3u) << "a selection in the section stays";
+  EXPECT_EQ(state.project_view.selection.item, 3u) << "a selection in the section stays";
 
   app::EditorState busy = room_state();
-  busy.assistant_order = app::FloorPlanOrder{};
+  busy.project_view.assistant_order = app::FloorPlanOrder{};
   EXPECT_FALSE(open_section_view(busy, view));
-  EXPECT_FALSE(busy.views.section_view);
-  EXPECT_EQ(busy.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
+  EXPECT_FALSE(busy.view.views.section_view);
+  EXPECT_EQ(busy.project_view.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
 }
 
 TEST(SectionView, ZoomAndFit) {
@@ -63,9 +63,10 @@ TEST(SectionView, WindowHandles) {
 
   app::EditorState state = room_state();
   SectionViewState view;
-  const auto cut =
-      kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b);
-  const auto picture = schnittbild::draw_building_section(state.items, state.model, cut, std::nullopt);
+  const auto cut = kontrolle::compute_section_cut(
+      state.document.items, state.document.model.section->a, state.document.model.section->b);
+  const auto picture =
+      schnittbild::draw_building_section(state.document.items, state.document.model, cut, std::nullopt);
   // Screen: the picture at 1 pixel per unit, centred on (0, 0).
   const schnittbild::MarkerSpot* sill = nullptr;
   for (const auto& m : picture.markers)
@@ -76,18 +77,19 @@ TEST(SectionView, WindowHandles) {
   EXPECT_EQ(hit->kind, schnittbild::DetailKind::sill);
   EXPECT_FALSE(window_handle_at(picture, 0, 0, 1, sill->anchor_x + 20, sill->anchor_y));
   ASSERT_TRUE(begin_window_drag(state, view, *hit, 300, 1));
-  EXPECT_EQ(state.selection.item, 5u);
+  EXPECT_EQ(state.project_view.selection.item, 5u);
   // 0.1 m up moves the sill from 0,90 to 1,00 m; the release commits one step.
   const float up = 300 - 0.1f * view.drag->pixels_per_metre;
   EXPECT_EQ(drag_label(state, *view.drag, up, false), "Brüstung   1,000 m");
-  const std::size_t steps = state.history.undo.size();
+  const std::size_t steps = state.document.history.undo.size();
   finish_window_drag(state, view, up, false);
   EXPECT_FALSE(view.drag);
-  EXPECT_EQ(state.history.undo.size(), steps + 1);
-  EXPECT_DOUBLE_EQ(std::ranges::find_if(state.items, [](const auto& i) { return i.id == 5; })->sill, 1.0);
+  EXPECT_EQ(state.document.history.undo.size(), steps + 1);
+  EXPECT_DOUBLE_EQ(std::ranges::find_if(state.document.items, [](const auto& i) { return i.id == 5; })->sill,
+                   1.0);
 
   // The lintel dragged 1.3 m down leaves an opening too small for its build-up: nothing changes.
-  const gebaeude::Items before = state.items;
+  const gebaeude::Items before = state.document.items;
   schnittbild::MarkerSpot lintel = *hit;
   lintel.kind = schnittbild::DetailKind::lintel;
   ASSERT_TRUE(begin_window_drag(state, view, lintel, 100, 1));
@@ -96,7 +98,7 @@ TEST(SectionView, WindowHandles) {
   finish_window_drag(state, view, down, false);
   ASSERT_TRUE(view.notice);
   EXPECT_EQ(view.notice->text, "Öffnung zu klein für den Aufbau.");
-  EXPECT_EQ(state.items, before);
+  EXPECT_EQ(state.document.items, before);
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ namespace ortval::aufmass {
 namespace {
 
 std::size_t active_storey(const app::EditorState& editor) {
-  return editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
+  return editor.document.model.house ? static_cast<std::size_t>(editor.document.model.house->active) : 0;
 }
 
-double elevation_of(const app::EditorState& editor, std::size_t storey) {
+double elevation_of(const app::Document& editor, std::size_t storey) {
   return editor.model.house ? bezug::storey_elevation(*editor.model.house, storey) : 0.0;
 }
 
@@ -51,7 +51,7 @@ std::string new_observation_id() {
   return "K-" + std::to_string(ns > 0 ? ns : 0) + "-" + std::to_string(::getpid());
 }
 
-std::optional<HeldItem> find_held_item(const app::EditorState& editor, std::uint32_t number) {
+std::optional<HeldItem> find_held_item(const app::Document& editor, std::uint32_t number) {
   const std::size_t storeys = gebaeude::storey_count(editor.model);
   for (std::size_t n = 0; n < std::max<std::size_t>(storeys, 1); ++n) {
     const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n);
@@ -108,14 +108,16 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
   dialog.remeasure = false;
   dialog.form = MeasureForm{};
   const std::size_t storey = active_storey(editor);
-  const std::string label = gebaeude::storey_label(editor.model, storey);
+  const std::string label = gebaeude::storey_label(editor.document.model, storey);
   dialog.form.location = label;
-  const bool single = editor.selection.item && editor.plan_interaction.selected.size() <= 1;
+  const bool single =
+      editor.project_view.selection.item && editor.project_view.plan_interaction.selected.size() <= 1;
   if (single) {
-    const auto it = std::find_if(editor.items.begin(), editor.items.end(), [&](const gebaeude::Item& i) {
-      return i.id == *editor.selection.item;
-    });
-    if (it != editor.items.end() && std::hypot(it->a.x - it->b.x, it->a.y - it->b.y) > 0.00001)
+    const auto it = std::find_if(
+        editor.document.items.begin(), editor.document.items.end(), [&](const gebaeude::Item& i) {
+          return i.id == *editor.project_view.selection.item;
+        });
+    if (it != editor.document.items.end() && std::hypot(it->a.x - it->b.x, it->a.y - it->b.y) > 0.00001)
       if (const char* name = kind_name(it->kind)) {
         dialog.form.location = label + " · " + name + " #" + std::to_string(it->id);
         dialog.form.reference = Segment(element_segment(*it, editor));
@@ -176,9 +178,9 @@ SurveyObservation build_observation(const MeasureForm& f) {
 Element element_segment(const gebaeude::Item& item, const app::EditorState& editor) {
   Element e;
   e.id = item.id;
-  e.key = item_token(editor.model.identities, item.id);
-  const auto held = find_held_item(editor, item.id);
-  const double elevation = elevation_of(editor, held ? held->storey : active_storey(editor));
+  e.key = item_token(editor.document.model.identities, item.id);
+  const auto held = find_held_item(editor.document, item.id);
+  const double elevation = elevation_of(editor.document, held ? held->storey : active_storey(editor));
   e.initial_mm = std::hypot(item.a.x - item.b.x, item.a.y - item.b.y) * 1000;
   e.position = element_position(item, elevation);
   return e;
@@ -237,9 +239,9 @@ std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app
   const ScaleFactors factors = compute_scale_factors(others);
   std::optional<FoundItem> found;
   if (const auto* e = std::get_if<Element>(&o.segment);
-      e && e->key == item_token(editor.model.identities, e->id))
-    if (const auto held = find_held_item(editor, e->id)) {
-      found = FoundItem{held->item, elevation_of(editor, held->storey)};
+      e && e->key == item_token(editor.document.model.identities, e->id))
+    if (const auto held = find_held_item(editor.document, e->id)) {
+      found = FoundItem{held->item, elevation_of(editor.document, held->storey)};
       if (current && dialog.form.reference) {
         const Element now = element_segment(held->item, editor);
         if (!(Segment(now) == *dialog.form.reference)) *current = now;
@@ -250,15 +252,15 @@ std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app
 
 std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::EditorState& editor) {
   const ItemLookup items = [&editor](std::uint32_t number) -> std::optional<FoundItem> {
-    const auto held = find_held_item(editor, number);
+    const auto held = find_held_item(editor.document, number);
     if (!held) return std::nullopt;
-    return FoundItem{held->item, elevation_of(editor, held->storey)};
+    return FoundItem{held->item, elevation_of(editor.document, held->storey)};
   };
   return build_control_rows(dialog.observations,
                             compute_scale_factors(dialog.observations),
                             items,
-                            build_evidence_decisions(editor.model.sources),
-                            editor.model.identities);
+                            build_evidence_decisions(editor.document.model.sources),
+                            editor.document.model.identities);
 }
 
 std::string format_point(const std::array<double, 3>& p) {
@@ -300,8 +302,8 @@ void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Editor
   }
   std::optional<Segment> reference;
   if (const auto* e = std::get_if<Element>(&o.segment)) {
-    const auto held = find_held_item(editor, e->id);
-    if (!held || item_token(editor.model.identities, e->id) != e->key) {
+    const auto held = find_held_item(editor.document, e->id);
+    if (!held || item_token(editor.document.model.identities, e->id) != e->key) {
       dialog.message = "Der Bauteilbezug fehlt. Die Beobachtung nicht auf ein Ersatzbauteil übertragen.";
       return;
     }

@@ -58,7 +58,7 @@ struct HeldItem {
   gebaeude::Item item;
   std::size_t storey{};
 };
-std::optional<HeldItem> find_held_item(const app::EditorState& editor, std::uint32_t number);
+std::optional<HeldItem> find_held_item(const app::Document& editor, std::uint32_t number);
 // "2500,0 mm", or "offen" for none.
 std::string format_optional_mm(const std::optional<double>& value);
 // "Vormerken": the field book changed, or the refusal (also kept as the dialog's message).
@@ -88,7 +88,7 @@ bool needs_attention(ControlStatus status);
 
 // The path of the project-structure area the item belongs to: its own assignment, else its host's, else
 // that of the storey holding it; none without one.
-std::optional<std::string> item_structure_area(const gebaeude::Model& model, const gebaeude::Items& working,
+std::optional<std::string> item_structure_area(const projekt::Book& model, const gebaeude::Items& working,
                                                std::uint32_t number);
 
 // Drawing.

@@ -212,7 +212,7 @@ void measure_search_field(MeasureDialog& dialog, const std::vector<ControlRow>& 
   ImGui::EndChild();
 }
 
-std::optional<std::string> item_structure_area(const gebaeude::Model& model, const gebaeude::Items& working,
+std::optional<std::string> item_structure_area(const projekt::Book& model, const gebaeude::Items& working,
                                                std::uint32_t number) {
   const gliederung::Structure& structure = model.structure;
   if (structure.nodes.empty() && structure.assignments.empty()) return std::nullopt;
@@ -286,7 +286,7 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
         12,
         pieces::kInk);
     if (i >= rows.size() || rows[i].status != ControlStatus::reference_missing)
-      if (auto area = item_structure_area(editor.model, editor.items, e.id))
+      if (auto area = item_structure_area(editor.document.model, editor.document.items, e.id))
         pieces::coloured_text(*area, 12, pieces::kSecondary);
   }
   pieces::coloured_text("ID   " + v.id, 11, pieces::kSecondary);
@@ -306,8 +306,8 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
                         "Kontrolle durch eine neue Messung mit eigener Nummer und eigenem Beleg ersetzen.");
   } else {
     std::vector<aufnahme::Study> projects;
-    projects.reserve(editor.model.media.size());
-    for (const auto& p : editor.model.media) projects.push_back(*p);
+    projects.reserve(editor.document.model.media.size());
+    for (const auto& p : editor.document.model.media) projects.push_back(*p);
     pieces::add_hint_text(mobile_source_label(*v.mobile, projects));
     pieces::add_hint_text("Zum Ändern die Zuordnung entfernen und das korrigierte Original neu zuordnen.");
   }

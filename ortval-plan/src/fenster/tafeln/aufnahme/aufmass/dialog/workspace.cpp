@@ -23,7 +23,7 @@ bool same_number(double a, double b) {
 
 }  // namespace
 
-MeasureDialog open_survey_workspace(const app::EditorState& editor) {
+MeasureDialog open_survey_workspace(const app::Document& editor) {
   MeasureDialog d;
   d.observations_at_open = editor.model.survey.observations;
   d.observations = d.observations_at_open;
@@ -94,14 +94,15 @@ bool press_workspace_close(MeasureDialog& d) {
 
 grundlage::Result<void> take_over_field_book(MeasureDialog& d, app::EditorState& editor) {
   // A field book changed elsewhere (an undo) or a proposal waiting over the plan would be overwritten unseen.
-  if (!(editor.model.survey.observations == d.observations_at_open) || editor.open_proposal ||
-      editor.assistant_order)
+  if (!(editor.document.model.survey.observations == d.observations_at_open) ||
+      editor.project_view.open_proposal || editor.project_view.assistant_order)
     return grundlage::fail("Der Aufmaßstand hat sich geändert. Bitte erneut öffnen.");
   Survey survey{d.observations};
   if (auto ok = check_field_book(survey); !ok) return ok;
-  gebaeude::Model changed = gebaeude::clone_model(editor.model);
+  projekt::Book changed = gebaeude::clone_model(editor.document.model);
   changed.survey = std::move(survey);
-  if (auto ok = app::commit_model_change(editor, editor.items, std::move(changed), false); !ok) return ok;
+  if (auto ok = app::commit_model_change(editor, editor.document.items, std::move(changed), false); !ok)
+    return ok;
   d.observations_at_open = d.observations;
   return {};
 }

@@ -14,7 +14,7 @@
 namespace ortval::aufmass {
 
 // A working copy of the project's field book.
-MeasureDialog open_survey_workspace(const app::EditorState& editor);
+MeasureDialog open_survey_workspace(const app::Document& editor);
 
 // The working copy's observation of that name becomes the selected one; a name it does not list leaves the
 // selection as it is.

@@ -28,7 +28,7 @@ const Item* find_item(const gebaeude::Items& items, std::uint32_t id) {
   return it == items.end() ? nullptr : &*it;
 }
 
-const gebaeude::Items* hint_list(const gebaeude::Model& model, const gebaeude::Items& working,
+const gebaeude::Items* hint_list(const projekt::Book& model, const gebaeude::Items& working,
                                  std::size_t storey) {
   if (!model.house) return storey == 0 ? &working : nullptr;
   return gebaeude::storey_items_of(*model.house, working, storey);
@@ -61,7 +61,7 @@ const char* correction_rule(bool door) {
 }
 
 CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& working,
-                                  const gebaeude::Model& model) {
+                                  const projekt::Book& model) {
   CorrectionFrame out;
   const gebaeude::Items* list = hint_list(model, working, d.hint.storey);
   const Item* item = list ? find_item(*list, d.hint.id) : nullptr;

@@ -25,6 +25,6 @@ const char* correction_rule(bool door);
 
 // Draws the content into the current window every frame.
 CorrectionFrame correction_dialog(CorrectionDialog& dialog, const gebaeude::Items& working,
-                                  const gebaeude::Model& model);
+                                  const projekt::Book& model);
 
 }  // namespace ortval::korrektur

@@ -14,12 +14,12 @@
 
 namespace ortval::korrektur {
 
-bool target_row_correctable(const app::EditorState& state, bool output_proposal_open,
+bool target_row_correctable(const app::ProjectView& state, bool output_proposal_open,
                             const ausgabe::Meta& meta) {
   return !state.open_proposal && !output_proposal_open && buero::validate_project_meta(meta).has_value();
 }
 
-CorrectionDialog start_target_correction(const app::EditorState& state, const TargetRow& row,
+CorrectionDialog start_target_correction(const app::Document& state, const TargetRow& row,
                                          const ausgabe::Meta& meta) {
   const gebaeude::Items* list =
       state.model.house ? gebaeude::storey_items_of(*state.model.house, state.items, row.storey_index)
@@ -36,18 +36,18 @@ CorrectionDialog start_target_correction(const app::EditorState& state, const Ta
 
 void show_target_in_plan(app::EditorState& state, const TargetRow& row) {
   studio::return_to_default_tool(state);
-  if (state.model.house && state.model.house->active != row.storey_index)
+  if (state.document.model.house && state.document.model.house->active != row.storey_index)
     (void)app::set_active_storey(state, row.storey_index);
-  state.plan_interaction.selected.clear();
+  state.project_view.plan_interaction.selected.clear();
   studio::select_plan_element(state, row.id);
-  state.fit_pending = true;
+  state.view.fit_pending = true;
 }
 
 void show_target_row(app::EditorState& state, const TargetRow& row, const ausgabe::Meta& meta,
                      std::optional<CorrectionDialog>& correction, bool output_proposal_open) {
   ImGui::PushID(static_cast<int>(row.id));
   ImGui::PushID(static_cast<int>(row.storey_index));
-  const bool enabled = target_row_correctable(state, output_proposal_open, meta);
+  const bool enabled = target_row_correctable(state.project_view, output_proposal_open, meta);
   bool adjust = false, show = false;
   dialog_frames::show_check_finding_card(row.storey, row.opening, row.note, show, output_proposal_open, [&] {
     ImGui::AlignTextToFramePadding();
@@ -61,7 +61,7 @@ void show_target_row(app::EditorState& state, const TargetRow& row, const ausgab
   });
   ImGui::PopID();
   ImGui::PopID();
-  if (adjust && enabled) correction = start_target_correction(state, row, meta);
+  if (adjust && enabled) correction = start_target_correction(state.document, row, meta);
   if (show) show_target_in_plan(state, row);
 }
 

@@ -17,12 +17,12 @@ inline constexpr const char* target_row_busy_text = "Zuerst den Planstand rechts
 
 // "Anpassen …" is offered while no correction or other output proposal is open and the project data for
 // output passes its check.
-bool target_row_correctable(const app::EditorState& state, bool output_proposal_open,
+bool target_row_correctable(const app::ProjectView& state, bool output_proposal_open,
                             const ausgabe::Meta& meta);
 
 // The correction the row starts: its item, with the door target for a door and the sill target otherwise
 // (also when the item is gone).
-CorrectionDialog start_target_correction(const app::EditorState& state, const TargetRow& row,
+CorrectionDialog start_target_correction(const app::Document& state, const TargetRow& row,
                                          const ausgabe::Meta& meta);
 
 // "Im Plan zeigen": back to the default tool, the row's storey made active (a refused switch leaves the

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t max_views = 24;
 
-std::string current_token(const planbuch::Source& source, const gebaeude::Model& model) {
+std::string current_token(const planbuch::Source& source, const projekt::Book& model) {
   switch (source.index()) {
     case planbuch::Source::plan:
       return identitaet::identity_token_u64(
@@ -35,7 +35,7 @@ std::string current_token(const planbuch::Source& source, const gebaeude::Model&
 
 }  // namespace
 
-std::vector<planbuch::Source> placeable_view_sources(const gebaeude::Model& model,
+std::vector<planbuch::Source> placeable_view_sources(const projekt::Book& model,
                                                      const gebaeude::Items& working) {
   std::vector<planbuch::Source> out;
   for (const gebaeude::ViewCandidate& c : gebaeude::list_view_candidates(model, working)) {
@@ -57,7 +57,7 @@ std::vector<planbuch::Source> placeable_view_sources(const gebaeude::Model& mode
   return out;
 }
 
-bool place_view(PlanBookWorkspace& ws, const planbuch::Source& source, const gebaeude::Model& model) {
+bool place_view(PlanBookWorkspace& ws, const planbuch::Source& source, const projekt::Book& model) {
   if (ws.sheet >= ws.sheets.pages.size()) return false;
   auto& views = ws.sheets.pages[ws.sheet].views;
   if (views.size() >= max_views) return false;
@@ -71,7 +71,7 @@ bool place_view(PlanBookWorkspace& ws, const planbuch::Source& source, const geb
   return true;
 }
 
-void show_place_view_menu(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
+void show_place_view_menu(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                           const gebaeude::Items& working) {
   if (ws.sheet >= ws.sheets.pages.size() || ws.sheets.pages[ws.sheet].views.size() >= max_views) return;
   static constexpr std::array<const char*, 4> caption = {

@@ -138,7 +138,7 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
 }
 
 grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& working,
-                                                         const gebaeude::Model& model,
+                                                         const projekt::Book& model,
                                                          const ausgabe::Meta& meta, float x0, float y0,
                                                          float x1, float y1) {
   const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
@@ -196,7 +196,7 @@ bool two_point_click(PlanBookWorkspace& ws, std::size_t v, const planbuch::Place
   return true;
 }
 
-void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
+void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                        const gebaeude::Items& working, float x0, float y0, float x1, float y1) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), studio::col32(studio::sheet_board), 6);

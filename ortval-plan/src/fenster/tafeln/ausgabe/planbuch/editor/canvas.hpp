@@ -29,7 +29,7 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
 // The active storey's floor-plan sheet (storey 0 without a house) composed and painted into the screen
 // rectangle; a composition failure is returned and nothing is painted.
 grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& working,
-                                                         const gebaeude::Model& model,
+                                                         const projekt::Book& model,
                                                          const ausgabe::Meta& meta, float x0, float y0,
                                                          float x1, float y1);
 
@@ -52,7 +52,7 @@ bool two_point_click(PlanBookWorkspace& ws, std::size_t v, const planbuch::Place
                      float y, const std::string& author);
 
 // The canvas in the screen rectangle for one frame.
-void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
+void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                        const gebaeude::Items& working, float x0, float y0, float x1, float y1);
 
 }  // namespace ortval::planbuch_editor

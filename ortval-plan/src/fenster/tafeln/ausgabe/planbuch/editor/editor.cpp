@@ -166,7 +166,7 @@ void show_release_footer(PlanBookWorkspace& ws, const ausgabe::Meta& meta, Works
     requests.release_folder = choose_folder();
 }
 
-void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
+void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                            const gebaeude::Items& working, float width, const SaveFileDialog& save_dialog) {
   heading(pick({"Planbuch", "Tavole", "Drawing set", "Carnet"}, meta.lang), 21);
   ImGui::SameLine();
@@ -253,7 +253,7 @@ void show_view_scale_fields(planbuch::View& view, const ausgabe::Meta& meta) {
   ImGui::DragFloat("##pen", &view.pen, 0.01f, 0.1f, 1.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
 }
 
-void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
+void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                            const gebaeude::Items& working, const ChooseFolder& choose_folder) {
   const std::size_t ui = ws.sheets.ui;
   auto& pages = ws.sheets.pages;
@@ -363,7 +363,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   ImGui::PopStyleVar();
 }
 
-void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const gebaeude::Model& model,
+void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                          const gebaeude::Items& working, float width, float height,
                          WorkspaceRequests& requests, const SaveFileDialog& save_dialog,
                          const ChooseFolder& choose_folder) {

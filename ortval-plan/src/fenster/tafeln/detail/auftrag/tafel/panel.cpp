@@ -117,7 +117,7 @@ std::string detail_order_code(const DetailOrderQueue& q, std::uint32_t item) {
   return padded(r->target == r->host ? "W-" : "F-", r->target);
 }
 
-std::string detail_order_storey(const gebaeude::Model& model, const gebaeude::Items& working,
+std::string detail_order_storey(const projekt::Book& model, const gebaeude::Items& working,
                                 std::uint32_t item) {
   if (!model.house) return "EG";
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
@@ -129,8 +129,7 @@ std::string detail_order_storey(const gebaeude::Model& model, const gebaeude::It
   return "EG";
 }
 
-std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q,
-                                                       const gebaeude::Model& model,
+std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q, const projekt::Book& model,
                                                        const gebaeude::Items& working,
                                                        const StatusWord& status) {
   std::vector<DetailOrderListEntry> out;
@@ -179,7 +178,7 @@ void detail_order_list_rows(const std::vector<DetailOrderListEntry>& entries, De
   }
 }
 
-DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude::Model& model,
+DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const projekt::Book& model,
                                             const gebaeude::Items& working, const StatusWord& status,
                                             Clock::time_point now,
                                             const std::function<void()>& queue_controls) {
@@ -215,7 +214,7 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude:
 }
 
 std::optional<DetailPanelRequests> detail_orders_or_body(
-    bool panel_shown, DetailOrderQueue& q, const gebaeude::Model& model, const gebaeude::Items& working,
+    bool panel_shown, DetailOrderQueue& q, const projekt::Book& model, const gebaeude::Items& working,
     const StatusWord& status, Clock::time_point now, std::string_view scroll_id,
     const std::function<void()>& body, const std::function<void()>& queue_controls) {
   if (panel_shown) return show_detail_order_panel(q, model, working, status, now, queue_controls);

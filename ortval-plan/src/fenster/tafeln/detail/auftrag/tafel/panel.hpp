@@ -78,7 +78,7 @@ void prune_queue_after_collaboration(DetailOrderQueue& q);
 // "W-07", "F-03" from the record in prepared or results, else "#12".
 std::string detail_order_code(const DetailOrderQueue& q, std::uint32_t item);
 // The name of the storey whose list holds the item; "EG" without a house.
-std::string detail_order_storey(const gebaeude::Model& model, const gebaeude::Items& working,
+std::string detail_order_storey(const projekt::Book& model, const gebaeude::Items& working,
                                 std::uint32_t item);
 
 // The row's status word: for a result "Konflikt", "Unterbrochen", "Abgebrochen", "Fehler", "Korrigiert",
@@ -87,8 +87,7 @@ std::string detail_order_status_word(const DetailOrderQueue& q, std::uint32_t it
 
 using StatusWord = std::function<std::string(std::uint32_t item)>;
 // Results by ascending id, then the queue in order, sorted stably by group.
-std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q,
-                                                       const gebaeude::Model& model,
+std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q, const projekt::Book& model,
                                                        const gebaeude::Items& working,
                                                        const StatusWord& status);
 
@@ -101,7 +100,7 @@ void detail_order_list_rows(const std::vector<DetailOrderListEntry>& entries, De
 // The check box changes `collaborate` directly and prunes when it is switched off. Under the queue's count
 // line, while the queue is not empty, the host's `queue_controls` draw the queue's two buttons; they change
 // the editor's queue themselves.
-DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude::Model& model,
+DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const projekt::Book& model,
                                             const gebaeude::Items& working, const StatusWord& status,
                                             Clock::time_point now,
                                             const std::function<void()>& queue_controls);
@@ -110,7 +109,7 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude:
 // panel while it is switched on (`panel_shown`), else the host's `body`, in a scroll area of identity
 // `scroll_id` unless that is empty. The panel's requests while it is shown.
 std::optional<DetailPanelRequests> detail_orders_or_body(
-    bool panel_shown, DetailOrderQueue& q, const gebaeude::Model& model, const gebaeude::Items& working,
+    bool panel_shown, DetailOrderQueue& q, const projekt::Book& model, const gebaeude::Items& working,
     const StatusWord& status, Clock::time_point now, std::string_view scroll_id,
     const std::function<void()>& body, const std::function<void()>& queue_controls);
 // The 3D side panel's scroll identity: one per storey, so each keeps its scroll position, and a fixed one

@@ -25,7 +25,7 @@ querschnitt::OrderScope scope_of(const SectionViewState& view) {
 }
 
 bool busy(const app::EditorState& state) {
-  return state.open_proposal || state.assistant_order;
+  return state.project_view.open_proposal || state.project_view.assistant_order;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, cons
                                              const std::vector<std::uint32_t>& components) {
   DetailOrderPanelText out;
   out.open = querschnitt::open_detail_bases(state, scope_of(view), components).size();
-  const app::DetailOrderState& d = state.detail_orders;
+  const app::DetailOrderState& d = state.project_view.detail_orders;
   if (out.open > 0) {
     out.start = std::to_string(out.open) + " × ausarbeiten";
   } else if (!d.pending.empty() || d.under_review) {
@@ -46,7 +46,7 @@ DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, cons
   return out;
 }
 
-std::string running_order_line(const app::EditorState& state, const detail_ui::DetailOrderRun& run,
+std::string running_order_line(const app::ProjectView& state, const detail_ui::DetailOrderRun& run,
                                std::chrono::steady_clock::time_point now) {
   if (run.running) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - run.running->started).count();
@@ -60,7 +60,7 @@ std::string running_order_line(const app::EditorState& state, const detail_ui::D
   return querschnitt::detail_order_label(job->second.basis) + "   ·   ";
 }
 
-std::string order_counts_line(const app::EditorState& state) {
+std::string order_counts_line(const app::ProjectView& state) {
   const app::DetailOrderState& d = state.detail_orders;
   const std::size_t review =
       d.pending.size() + (d.under_review && !d.pending.contains(*d.under_review) ? 1 : 0);
@@ -70,7 +70,7 @@ std::string order_counts_line(const app::EditorState& state) {
 void show_detail_order_buttons(app::EditorState& state) {
   if (ImGui::Button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::EditorTool::Select);
   ImGui::SameLine();
-  if (ImGui::Button("Aufträge zeigen")) state.views.detail_orders_view = true;
+  if (ImGui::Button("Aufträge zeigen")) state.view.views.detail_orders_view = true;
 }
 
 void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
@@ -97,18 +97,18 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   ImGui::Dummy({10, line});
   ImGui::SameLine();
   ImGui::TextUnformatted("Detail-KI");
-  if (run.running || state.detail_orders.in_progress) {
+  if (run.running || state.project_view.detail_orders.in_progress) {
     const auto now = std::chrono::steady_clock::now();
-    ImGui::TextColored(petrol, "%s", running_order_line(state, run, now).c_str());
+    ImGui::TextColored(petrol, "%s", running_order_line(state.project_view, run, now).c_str());
     // The seconds count on while nothing else asks for a frame.
     if (run.running)
       plattform::fenster::request_repaint_after(std::chrono::seconds(1) -
                                                 (now - run.running->started) % std::chrono::seconds(1));
-    ImGui::TextColored(grey_blue, "%s", order_counts_line(state).c_str());
+    ImGui::TextColored(grey_blue, "%s", order_counts_line(state.project_view).c_str());
     show_detail_order_buttons(state);
     return;
   }
-  if (state.dictation_channel) {
+  if (state.session.dictation_channel) {
     ImGui::TextColored(grey_blue, "Lokales Diktat läuft. Prüfe den Text vor dem Start.");
     return;
   }
@@ -119,15 +119,15 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   if (ImGui::RadioButton("Im Schnitt", !view.orders_for_selection)) view.orders_for_selection = false;
   ImGui::SameLine();
   if (ImGui::Button("Diktat", {57, 32})) {
-    state.assistant_fields.to_section_detail = true;
-    app::set_section_order_text(state.assistant_fields, {});
+    state.project_view.assistant_fields.to_section_detail = true;
+    app::set_section_order_text(state.project_view.assistant_fields, {});
     app::start_dictation(state, false);
   }
   const DetailOrderPanelText text = detail_order_panel_text(state, view, components);
   ImGui::SameLine();
   ImGui::TextColored(grey_blue, "%zu", text.open);
   ImGui::SameLine();
-  std::string& order = state.assistant_fields.section_detail_order;
+  std::string& order = state.project_view.assistant_fields.section_detail_order;
   std::array<char, 8192> buffer{};
   std::memcpy(buffer.data(), order.data(), std::min(order.size(), buffer.size() - 1));
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 283, 156.0f));
@@ -139,12 +139,12 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   if (std::strcmp(buffer.data(), order.c_str()) != 0) order = buffer.data();
   ImGui::SameLine();
   if (ImGui::Button("Beispiel", {72, 32}))
-    app::set_section_order_text(state.assistant_fields, detail_order_example);
+    app::set_section_order_text(state.project_view.assistant_fields, detail_order_example);
   ImGui::SameLine();
   if (text.start) {
     show_elaborate_button(state, view, components, *text.start, enter);
   } else if (text.review_button) {
-    if (ImGui::Button("Vorschläge prüfen", {188, 0})) state.views.detail_orders_view = true;
+    if (ImGui::Button("Vorschläge prüfen", {188, 0})) state.view.views.detail_orders_view = true;
   } else {
     ImGui::TextColored(grey_blue, "%s", text.fallback.c_str());
   }

@@ -31,9 +31,9 @@ DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, cons
 
 // "Fenster 03   ·   12 s" while the editor's detail order for window 3 runs (whole seconds since its start;
 // a queued job in progress without a running order shows no seconds), and "1 warten   /   2 zur Prüfung".
-std::string running_order_line(const app::EditorState& state, const detail_ui::DetailOrderRun& run,
+std::string running_order_line(const app::ProjectView& state, const detail_ui::DetailOrderRun& run,
                                std::chrono::steady_clock::time_point now);
-std::string order_counts_line(const app::EditorState& state);
+std::string order_counts_line(const app::ProjectView& state);
 
 // "Weiterzeichnen" (back to the default tool) and "Aufträge zeigen" (the review list) while an order runs.
 void show_detail_order_buttons(app::EditorState& state);

@@ -38,12 +38,13 @@ void header(app::EditorState& state, SectionViewState& view, const kontrolle::Se
   ImGui::TextUnformatted("Schnitt A–A");
   ImGui::SameLine();
   const std::string storey =
-      state.model.house ? gebaeude::datum_storey_name(state.model.house->datum, state.model.house->active)
-                        : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
+      state.document.model.house
+          ? gebaeude::datum_storey_name(state.document.model.house->datum, state.document.model.house->active)
+          : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
   ImGui::TextColored({0, 0x78 / 255.0f, 0x8c / 255.0f, 1}, "%s", storey.c_str());
   ImGui::SameLine();
   const std::string tail = "  /   " + format_length_text(cut.length) + "   ·   " +
-                           (state.model.section ? "Eigene Linie" : "Mittelschnitt");
+                           (state.document.model.section ? "Eigene Linie" : "Mittelschnitt");
   ImGui::TextColored(grey_blue, "%s", tail.c_str());
   ImGui::SameLine();
   if (ImGui::Button("Einpassen")) view.zoom = 1, view.pan_x = view.pan_y = 0;
@@ -56,7 +57,7 @@ void header(app::EditorState& state, SectionViewState& view, const kontrolle::Se
   if (ImGui::Button("-")) view.zoom = std::max(view.zoom / 1.25f, min_zoom);
 }
 
-void open_junction(app::EditorState& state, std::uint32_t id, schnittbild::DetailKind kind) {
+void open_junction(app::ProjectView& state, std::uint32_t id, schnittbild::DetailKind kind) {
   state.selection.item = id;
   state.detail_focus.open = true;
   state.detail_focus.id = id;
@@ -71,13 +72,13 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
   ImGui::TextUnformatted(code);
   ImGui::SameLine();
   ImGui::TextColored(grey_blue, "Punkt am Fenster ziehen   ·   Nummer öffnet Detail");
-  const auto kinds = strip_junctions(state, basis);
+  const auto kinds = strip_junctions(state.document, basis);
   if (kinds.empty()) return;
   const float n = float(kinds.size());
   const float tile_w = std::min((width + 6) / n - 6, 248.0f);
   const ImVec2 row = ImGui::GetCursorScreenPos();
   const float tile_h = origin.y + 112 - row.y - 2;
-  const detail::Spec spec = detail::lookup_detail_record(state.model, basis);
+  const detail::Spec spec = detail::lookup_detail_record(state.document.model, basis);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     const ImVec2 at{row.x + float(k) * (tile_w + 6), row.y};
@@ -100,14 +101,13 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
     dl->PopClipRect();
     dl->AddRect(
         at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : studio::col32(studio::border_grey), 0, 0, 1);
-    if (clicked) open_junction(state, basis.id, kinds[k]);
+    if (clicked) open_junction(state.project_view, basis.id, kinds[k]);
   }
 }
 
 }  // namespace
 
-std::vector<schnittbild::DetailKind> strip_junctions(const app::EditorState& state,
-                                                     const detail::Basis& basis) {
+std::vector<schnittbild::DetailKind> strip_junctions(const app::Document& state, const detail::Basis& basis) {
   using schnittbild::DetailKind;
   std::vector<DetailKind> out;
   if (basis.id != basis.wall) out = {DetailKind::sill, DetailKind::reveal, DetailKind::lintel};
@@ -152,8 +152,9 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const std::optional<detail::Basis> basis =
-      state.selection.item
-          ? querschnitt::detail_basis_of_item(state.items, state.model, *state.selection.item)
+      state.project_view.selection.item
+          ? querschnitt::detail_basis_of_item(
+                state.document.items, state.document.model, *state.project_view.selection.item)
           : std::nullopt;
   const bool strip = basis && avail.x > 415;
   const float width = std::max(avail.x, 1.0f), height = std::max(avail.y - (strip ? 112 : 0), 100.0f);
@@ -166,9 +167,9 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   const float cx = origin.x + width / 2 + view.pan_x, cy = origin.y + height / 2 + view.pan_y;
   const float left = cx - 500 * px, top = cy - 260 * px;
 
-  const std::optional<std::uint32_t> selected = state.selection.item;
+  const std::optional<std::uint32_t> selected = state.project_view.selection.item;
   schnittbild::SectionPicture picture =
-      schnittbild::draw_building_section(state.items, state.model, cut, selected);
+      schnittbild::draw_building_section(state.document.items, state.document.model, cut, selected);
 
   // Pointer in picture units relative to the picture's top left corner.
   const float mx = io.MousePos.x, my = io.MousePos.y;
@@ -181,17 +182,17 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   std::string label;
   bool label_failed = false;
   if (view.drag) {
-    auto changed = dragged_window_items(state, *view.drag, my, shift);
+    auto changed = dragged_window_items(state.document, *view.drag, my, shift);
     label = drag_label(state, *view.drag, my, shift);
     label_failed = !changed;
-    if (changed) picture = schnittbild::draw_building_section(*changed, state.model, cut, selected);
+    if (changed) picture = schnittbild::draw_building_section(*changed, state.document.model, cut, selected);
   }
 
   if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
     if (handle) {
       begin_window_drag(state, view, *handle, my, px);
     } else if (marker) {
-      open_junction(state, marker->id, marker->kind);
+      open_junction(state.project_view, marker->id, marker->kind);
     }
   }
   if (view.drag && !io.MouseDown[ImGuiMouseButton_Left]) {
@@ -236,12 +237,12 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
 
 void select_cut_part(app::EditorState& state, SectionViewState& view, std::uint32_t id) {
   view.drag.reset();
-  state.selection = {};
+  state.project_view.selection = {};
   const gebaeude::Items& shown = app::shown_items(state);
   const auto it = std::ranges::find(shown, id, &gebaeude::Item::id);
   if (it == shown.end()) return;
-  state.selection.item = it->id;
-  state.selection.copy = *it;
+  state.project_view.selection.item = it->id;
+  state.project_view.selection.copy = *it;
 }
 
 std::optional<std::uint32_t> show_section_properties(app::EditorState& state, SectionViewState& view,
@@ -268,35 +269,37 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
   if (ids.empty()) pieces::secondary_label("Die Linie trifft keine Wand.");
   std::optional<std::uint32_t> clicked;
   for (std::uint32_t id : ids) {
-    const auto item = std::ranges::find(state.items, id, &gebaeude::Item::id);
-    if (item == state.items.end()) continue;
-    if (schnitt::cut_part_row(*item, state.selection.item == id, schnitt::cut_part_status(*item, queue)))
+    const auto item = std::ranges::find(state.document.items, id, &gebaeude::Item::id);
+    if (item == state.document.items.end()) continue;
+    if (schnitt::cut_part_row(
+            *item, state.project_view.selection.item == id, schnitt::cut_part_status(*item, queue)))
       clicked = id;
   }
   if (clicked) select_cut_part(state, view, *clicked);
 
-  const auto stored_at = state.selection.item
-                             ? std::ranges::find(state.items, *state.selection.item, &gebaeude::Item::id)
-                             : state.items.end();
-  if (stored_at != state.items.end()) {
+  const auto stored_at =
+      state.project_view.selection.item
+          ? std::ranges::find(state.document.items, *state.project_view.selection.item, &gebaeude::Item::id)
+          : state.document.items.end();
+  if (stored_at != state.document.items.end()) {
     const gebaeude::Item stored = *stored_at;
     ImGui::Dummy(ImVec2(0, 6));
     char title[64];
     std::snprintf(
         title, sizeof title, "%s %02u", std::string(gebaeude::kind_word(stored.kind)).c_str(), stored.id);
     pieces::heading(title, 14);
-    if (state.selection.copy) {
-      section_part_fields(*state.selection.copy);
-      if (auto head = schnitt::head_height_line(*state.selection.copy, stored)) {
+    if (state.project_view.selection.copy) {
+      section_part_fields(*state.project_view.selection.copy);
+      if (auto head = schnitt::head_height_line(*state.project_view.selection.copy, stored)) {
         pieces::secondary_label(*head);
-      } else if (!(*state.selection.copy == stored)) {
+      } else if (!(*state.project_view.selection.copy == stored)) {
         const grundlage::Result<gebaeude::Items> trial =
-            schnitt::try_part_heights(state.items, *state.selection.copy);
+            schnitt::try_part_heights(state.document.items, *state.project_view.selection.copy);
         if (!trial) pieces::coloured_text(trial.error().text, 12, pieces::kWarning);
         switch (schnitt::section_part_apply_row(trial)) {
           case schnitt::PartHeightsClick::apply:
             // An open proposal owns the plan until it is settled.
-            if (state.open_proposal) break;
+            if (state.project_view.open_proposal) break;
             if (auto done = app::apply_checked_change(state, *trial); !done)
               app::show_status_notice(state, done.error().text, 1);
             break;
@@ -305,9 +308,9 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
             const gebaeude::Items& shown = app::shown_items(state);
             const auto again = std::ranges::find(shown, stored.id, &gebaeude::Item::id);
             if (again != shown.end())
-              state.selection.copy = *again;
+              state.project_view.selection.copy = *again;
             else
-              state.selection.copy.reset();
+              state.project_view.selection.copy.reset();
             break;
           }
           case schnitt::PartHeightsClick::none:
@@ -315,7 +318,8 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
         }
       }
     }
-    if (const auto basis = querschnitt::detail_basis_of_item(state.items, state.model, stored.id)) {
+    if (const auto basis =
+            querschnitt::detail_basis_of_item(state.document.items, state.document.model, stored.id)) {
       ImGui::Dummy(ImVec2(0, 4));
       const auto proposal = queue.results.find(stored.id);
       const float width = ImGui::GetContentRegionAvail().x;
@@ -324,7 +328,7 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
         if (pieces::highlighted_apply_button("Änderungen prüfen", true, width)) open = stored.id;
       } else {
         pieces::secondary_label(
-            schnitt::stored_detail_line(detail::lookup_detail_record(state.model, *basis)));
+            schnitt::stored_detail_line(detail::lookup_detail_record(state.document.model, *basis)));
         if (pieces::plain_choice_button("Anschluss bearbeiten", width)) open = stored.id;
       }
     } else if (stored.kind != gebaeude::Kind::door) {

@@ -22,8 +22,7 @@ std::string format_length_text(double metres);
 // The junctions the detail strip offers for a component with a detail basis, D01 … D05 in order: sill,
 // reveal and lintel for a window; the base on the lowest storey (or without a house), the slab edge above
 // it (or without a house).
-std::vector<schnittbild::DetailKind> strip_junctions(const app::EditorState& state,
-                                                     const detail::Basis& basis);
+std::vector<schnittbild::DetailKind> strip_junctions(const app::Document& state, const detail::Basis& basis);
 
 // The side panel's rows for the selected item's copy: "Brüstung" and "Höhe" for a window, else a read-only
 // "Dicke" (walls) or "Breite" and then "Höhe".

@@ -117,9 +117,10 @@ void section_line_editor(app::EditorState& state, SectionViewState& view, float 
   width = std::max(width, 1.0f), height = std::max(height, 1.0f);
   ImGui::InvisibleButton("##schnittlinie", {width, height});
   ImGuiIO& io = ImGui::GetIO();
-  const Axis line = shown_section_line(state, view);
-  const LineFit fit = view.line_drag ? view.line_drag->fit
-                                     : fit_line_canvas(state.items, line, origin.x, origin.y, width, height);
+  const Axis line = shown_section_line(state.document, view);
+  const LineFit fit = view.line_drag
+                          ? view.line_drag->fit
+                          : fit_line_canvas(state.document.items, line, origin.x, origin.y, width, height);
   const Pt pointer = to_plan(fit, io.MousePos);
 
   if (view.new_line) {
@@ -146,20 +147,20 @@ void section_line_editor(app::EditorState& state, SectionViewState& view, float 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(origin, {origin.x + width, origin.y + height}, true);
   flaeche::paint_plan_image(dl,
-                            state.items,
-                            &state.model,
+                            state.document.items,
+                            &state.document.model,
                             float(fit.origin_x),
                             float(fit.origin_y),
                             float(fit.scale),
                             std::nullopt,
                             {},
                             std::nullopt);
-  if (state.model.house)
-    for (const auto& stair : state.model.house->stairs)
-      if (std::size_t(stair.lower) == state.model.house->active)
+  if (state.document.model.house)
+    for (const auto& stair : state.document.model.house->stairs)
+      if (std::size_t(stair.lower) == state.document.model.house->active)
         treppen_ui::paint_stair_run_plan(
             dl, float(fit.origin_x), float(fit.origin_y), float(fit.scale), stair, false, false);
-  const Axis shown = shown_section_line(state, view);
+  const Axis shown = shown_section_line(state.document, view);
   const ImVec2 a = to_screen(fit, shown.a), b = to_screen(fit, shown.b);
   // The same A–A symbol as on the plan field, drawn larger on a wide canvas.
   flaeche::paint_section_marker(dl,
@@ -175,7 +176,7 @@ void section_line_editor(app::EditorState& state, SectionViewState& view, float 
 }
 
 void show_coordinate_rows(app::EditorState& state, SectionViewState& view) {
-  const Axis line = shown_section_line(state, view);
+  const Axis line = shown_section_line(state.document, view);
   treppen_ui::SectionCoordinates typed{line.a.x, line.a.y, line.b.x, line.b.y};
   std::optional<Axis> typed_line;
   treppen_ui::section_line_coordinates(typed, typed_line);

@@ -13,7 +13,7 @@ namespace ortval::detail_ui {
 // Two drop-down lists in the first two columns of the current table row.
 void material_selectors(detail::Spec& working);
 
-void show_buildup_tab(bool editable, const gebaeude::Model& model, std::uint8_t kind,
+void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t kind,
                       const gebaeude::Items& items, detail::Spec& working, const detail::Spec& reference,
                       const detail::Basis& target);
 

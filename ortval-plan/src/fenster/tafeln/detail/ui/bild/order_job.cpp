@@ -28,18 +28,19 @@ std::string refuse(app::EditorState& s, std::string text, std::uint8_t kind) {
 }
 
 void take_handed_over_service(app::EditorState& s, DetailOrderRun& run) {
-  lokal::take_handed_over_service(s.local_model, run.hand_over);
+  lokal::take_handed_over_service(s.session.local_model, run.hand_over);
 }
 
 void end_job(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
   run.running.reset();
   work.running.reset();
-  s.jobs.detail_order_running = false;
+  s.session.jobs.detail_order_running = false;
 }
 
 bool queued(const app::EditorState& s, std::uint32_t id) {
-  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) !=
-         s.detail_orders.queue.end();
+  return std::find(s.project_view.detail_orders.queue.begin(),
+                   s.project_view.detail_orders.queue.end(),
+                   id) != s.project_view.detail_orders.queue.end();
 }
 
 // A restarted order waits to run again; any other draft is still to be reviewed.
@@ -64,7 +65,7 @@ std::string detail_order_text(const app::EditorState& s, const detail::Basis& ba
                               std::optional<std::pair<float, float>> slab) {
   const bool window = basis.id != basis.wall;
   if (slab)
-    if (std::string slab_text = app::slab_edge_order_text(s, basis.wall, slab->first, slab->second);
+    if (std::string slab_text = app::slab_edge_order_text(s.document, basis.wall, slab->first, slab->second);
         !slab_text.empty())
       return slab_text;
   const std::string_view trimmed = grundlage::text::trim_white_space(text);
@@ -78,22 +79,25 @@ std::string detail_order_text(const app::EditorState& s, const detail::Basis& ba
 std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& s,
                                               std::uint32_t id, std::string_view text,
                                               std::optional<std::pair<float, float>> slab) {
-  if (s.assistant_order || s.open_proposal || run.running || s.jobs.detail_order_running ||
-      s.jobs.stair_job_running || s.jobs.plan_output_running)
+  if (s.project_view.assistant_order || s.project_view.open_proposal || run.running ||
+      s.session.jobs.detail_order_running || s.session.jobs.stair_job_running ||
+      s.session.jobs.plan_output_running)
     return refuse(s, busy_text, 0);
   if (queued(s, id))
     return refuse(s, "Dieses Bauteil ist bereits vorgemerkt. Den Auftrag unter Detailaufträge prüfen.", 0);
   if (open_draft(work, id)) return refuse(s, "Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.", 1);
-  const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
+  const auto figures =
+      gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, id), id);
   if (!figures) return std::nullopt;
-  if (!s.model.walls.contains(figures->wall) &&
-      std::abs(wall_layer_sum(detail::lookup_detail_record(s.model, *figures)) - double(figures->thickness)) >
-          0.05)
+  if (!s.document.model.walls.contains(figures->wall) &&
+      std::abs(wall_layer_sum(detail::lookup_detail_record(s.document.model, *figures)) -
+               double(figures->thickness)) > 0.05)
     return refuse(s, "Für diese Wandstärke zuerst einen eigenen Schichtaufbau festlegen.", 1);
 
   // A restarted order keeps the user's build-up; any other starts from the model's.
   const auto kept = work.orders.find(id);
-  DetailOrder record = kept != work.orders.end() ? kept->second : make_detail_order(s.model, *figures);
+  DetailOrder record =
+      kept != work.orders.end() ? kept->second : make_detail_order(s.document.model, *figures);
   record.request = detail_order_text(s, *figures, text, slab);
   record.plate_order = slab;
   record.status = detail::OrderStatus::running;
@@ -115,7 +119,7 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
         std::move(order),
         std::move(hand_over_sender),
         std::move(result_sender),
-        s.local_model)
+        s.session.local_model)
         .detach();
   } catch (const std::system_error&) {
     return refuse(s, "Auftrag konnte nicht gestartet werden.", 1);
@@ -128,9 +132,9 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
       id, std::move(record), std::move(result_receiver), std::chrono::steady_clock::now(), attempts};
   run.hand_over = std::move(hand_over_receiver);
   work.running = id;
-  s.jobs.detail_order_running = true;
-  std::erase(s.detail_orders.queue, id);
-  s.status_notice.reset();
+  s.session.jobs.detail_order_running = true;
+  std::erase(s.project_view.detail_orders.queue, id);
+  s.project_view.status_notice.reset();
   return std::nullopt;
 }
 
@@ -170,7 +174,7 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
   take_handed_over_service(s, run);
   if (!run.running) return;
   // A project switch clears the flag: the old project's answer must not reach the new one.
-  if (!s.jobs.detail_order_running) {
+  if (!s.session.jobs.detail_order_running) {
     run.running.reset();
     work.running.reset();
     return;
@@ -194,11 +198,12 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
     draft.error = text->empty() ? "Der lokale Auftrag wurde unterbrochen." : std::move(*text);
     draft.status = detail::OrderStatus::failed;
     // After a failure the queue's next order waits to be confirmed in the list.
-    s.detail_orders.paused = !s.detail_orders.queue.empty();
+    s.project_view.detail_orders.paused = !s.project_view.detail_orders.queue.empty();
   } else {
     take_detail_answer(draft, std::move(std::get<assistenz::DetailOrder>(*outcome)));
   }
-  const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, job.id), job.id);
+  const auto figures =
+      gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, job.id), job.id);
   if (!figures) {
     app::show_status_notice(s, "Detailauftrag beendet. Das zugehörige Bauteil wurde entfernt.", 0);
     return;
@@ -217,7 +222,7 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
   const bool question = !draft.error.empty();
   work.orders.insert_or_assign(job.id, std::move(draft));
   // An editor open on this component shows the proposal at once.
-  if (s.detail_focus.open && s.detail_focus.id == job.id) work.read_only = false;
+  if (s.project_view.detail_focus.open && s.project_view.detail_focus.id == job.id) work.read_only = false;
   if (question)
     app::show_status_notice(s, label + "   ·   Rückfrage in der Detailprüfung", 1);
   else
@@ -235,7 +240,7 @@ void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState
   }
   work.stale = false;
   run.hand_over.reset();
-  s.local_model.reset();
+  s.session.local_model.reset();
   app::show_status_notice(s, "Detailauftrag abgebrochen. Ein erneuter Start ist in der Prüfung möglich.", 0);
 }
 
@@ -243,21 +248,21 @@ void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorSta
                            const detail::Basis& figures, const detail::Spec& values) {
   const std::uint32_t id = figures.id;
   if (run.running && run.running->id == id) cancel_detail_order(work, run, s);
-  std::erase(s.detail_orders.queue, id);
-  if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
-  if (s.detail_orders.selected == id) s.detail_orders.selected.reset();
-  store_hand_edit(work, s.model, figures, values);
+  std::erase(s.project_view.detail_orders.queue, id);
+  if (s.project_view.detail_orders.queue.empty()) s.project_view.detail_orders.paused = false;
+  if (s.project_view.detail_orders.selected == id) s.project_view.detail_orders.selected.reset();
+  store_hand_edit(work, s.document.model, figures, values);
   // The stored values are a whole proposal: a message of a stopped or failed order no longer applies.
   DetailOrder& order = work.orders.at(id);
   order.error.clear();
-  if (s.detail_focus.id == id) s.detail_focus.correction_pending = false;
+  if (s.project_view.detail_focus.id == id) s.project_view.detail_focus.correction_pending = false;
 }
 
 void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
-  app::DetailOrderState& q = s.detail_orders;
-  if (q.queue.empty() || (q.paused && q.selected != q.queue.front()) || run.running || s.assistant_order ||
-      s.open_proposal || s.jobs.detail_order_running || s.jobs.stair_job_running ||
-      s.jobs.plan_output_running)
+  app::DetailOrderState& q = s.project_view.detail_orders;
+  if (q.queue.empty() || (q.paused && q.selected != q.queue.front()) || run.running ||
+      s.project_view.assistant_order || s.project_view.open_proposal || s.session.jobs.detail_order_running ||
+      s.session.jobs.stair_job_running || s.session.jobs.plan_output_running)
     return;
   const auto now = std::chrono::steady_clock::now();
   const bool renewed = work.start_without_spacing == q.queue.front();
@@ -275,7 +280,7 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
   q.next_start.reset();
   const std::uint32_t id = q.queue.front();
   q.queue.pop_front();
-  s.detail_orders.selected.reset();
+  s.project_view.detail_orders.selected.reset();
   if (q.queue.empty()) q.paused = false;
   plattform::fenster::request_repaint_after(0ms);
   const auto kept = work.orders.find(id);
@@ -284,7 +289,8 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
   if (kept != work.orders.end()) {
     // A prepared order starts only on the wall group it was prepared for.
     DetailOrder& prepared = kept->second;
-    const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
+    const auto figures =
+        gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, id), id);
     if (!figures || !order_basis_current(prepared, *figures)) {
       prepared.error =
           "Vor dem Start hat sich die Baugruppe geändert. Bitte den Auftrag auf dem aktuellen Stand neu "
@@ -300,12 +306,13 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
       q.paused = !q.queue.empty();
     }
   } else {
-    const auto window = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& it) {
-      return it.id == id && it.kind == gebaeude::Kind::window;
-    });
-    std::string text = window != s.items.end()                               ? app::window_order
-                       : detail::detail_storey(s.model, id).value_or(0) == 0 ? app::wall_base_order
-                                                                             : app::slab_edge_order;
+    const auto window =
+        std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& it) {
+          return it.id == id && it.kind == gebaeude::Kind::window;
+        });
+    std::string text = window != s.document.items.end()                               ? app::window_order
+                       : detail::detail_storey(s.document.model, id).value_or(0) == 0 ? app::wall_base_order
+                                                                                      : app::slab_edge_order;
     // A job handed over with its own text (the section's orders) is sent with that text.
     if (const auto job = q.jobs.find(id); job != q.jobs.end() && !job->second.text.empty())
       text = job->second.text;

@@ -21,17 +21,18 @@ namespace {
 using grundlage::fail;
 
 bool queued(const app::EditorState& s, std::uint32_t id) {
-  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) !=
-         s.detail_orders.queue.end();
+  return std::find(s.project_view.detail_orders.queue.begin(),
+                   s.project_view.detail_orders.queue.end(),
+                   id) != s.project_view.detail_orders.queue.end();
 }
 
-std::uint64_t active_storey(const gebaeude::Model& model) {
+std::uint64_t active_storey(const projekt::Book& model) {
   return model.house ? std::uint64_t(model.house->active) : 0;
 }
 
 }  // namespace
 
-grundlage::Result<detail::Adopted> resolve_detail_order(const DetailWork& work, const app::EditorState& s,
+grundlage::Result<detail::Adopted> resolve_detail_order(const DetailWork& work, const app::Document& s,
                                                         std::uint32_t component) {
   const auto found = work.orders.find(component);
   if (found == work.orders.end()) return fail("Das Wanddetail fehlt.");
@@ -42,7 +43,7 @@ std::vector<std::string> detail_consequence_lines(const DetailOrder& order, cons
   return detail::list_detail_consequences(order_draft(order, book));
 }
 
-void forget_detail_orders(DetailWork& work, app::EditorState& s, std::uint32_t component) {
+void forget_detail_orders(DetailWork& work, app::ProjectView& s, std::uint32_t component) {
   work.orders.erase(component);
   work.prepared_drafts.erase(component);
   work.attempts.erase(component);
@@ -52,20 +53,22 @@ void forget_detail_orders(DetailWork& work, app::EditorState& s, std::uint32_t c
 
 void refresh_junction_selection(DetailWork& work, const app::EditorState& s) {
   JunctionSelection& j = work.junctions;
-  if (j.focused && !s.model.walls.contains(*j.focused) && !s.model.windows.contains(*j.focused))
+  if (j.focused && !s.document.model.walls.contains(*j.focused) &&
+      !s.document.model.windows.contains(*j.focused))
     j.focused.reset();
   j.valid = true;
   j.stale = false;
-  const std::vector<gebaeude::WallJunction> all = gebaeude::list_wall_junctions(s.items);
+  const std::vector<gebaeude::WallJunction> all = gebaeude::list_wall_junctions(s.document.items);
   std::erase_if(j.selected, [&](std::uint32_t id) {
     return std::none_of(all.begin(), all.end(), [&](const gebaeude::WallJunction& w) { return w.id == id; });
   });
   if (j.selected.empty() && !all.empty()) {
     auto anchor = all.begin();
-    if (s.selection.item)
-      if (auto own = std::find_if(all.begin(),
-                                  all.end(),
-                                  [&](const gebaeude::WallJunction& w) { return w.id == *s.selection.item; });
+    if (s.project_view.selection.item)
+      if (auto own = std::find_if(
+              all.begin(),
+              all.end(),
+              [&](const gebaeude::WallJunction& w) { return w.id == *s.project_view.selection.item; });
           own != all.end())
         anchor = own;
     for (const gebaeude::WallJunction& w : all)
@@ -78,8 +81,8 @@ void refresh_junction_selection(DetailWork& work, const app::EditorState& s) {
 }
 
 bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32_t component) {
-  if (s.open_proposal || !work.orders.contains(component)) return false;
-  auto adopted = resolve_detail_order(work, s, component);
+  if (s.project_view.open_proposal || !work.orders.contains(component)) return false;
+  auto adopted = resolve_detail_order(work, s.document, component);
   if (!adopted) {
     app::show_status_notice(s, adopted.error().text, 1);
     return false;
@@ -89,11 +92,11 @@ bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32
     app::show_status_notice(s, done.error().text, 1);
     return false;
   }
-  forget_detail_orders(work, s, component);
+  forget_detail_orders(work, s.project_view, component);
   work.review = work.read_only = false;
-  s.detail_focus.correction_pending = s.detail_focus.draft_exists = false;
-  s.detail_focus.order_panel = 0;
-  s.plan_interaction = {};
+  s.project_view.detail_focus.correction_pending = s.project_view.detail_focus.draft_exists = false;
+  s.project_view.detail_focus.order_panel = 0;
+  s.project_view.plan_interaction = {};
   work.focus_request = component;  // the frame selects it, on its storey
   app::show_status_notice(s, "Konstruktionsstand übernommen. Strg+Z nimmt die Änderung zurück.", 0);
   return true;
@@ -104,12 +107,12 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
   const auto found = work.orders.find(component);
   if (found == work.orders.end()) return "Der Auftrag ist nicht mehr offen.";
   DetailOrder& order = found->second;
-  const auto figures =
-      gebaeude::wall_figures(detail::component_items(s.model, s.items, component), component);
+  const auto figures = gebaeude::wall_figures(
+      detail::component_items(s.document.model, s.document.items, component), component);
   if (figures && order.error.empty() && order.check.empty() && order_basis_current(order, *figures))
     return "Dieser Entwurf ist bereits zur Prüfung bereit.";
   if (!figures) return "Das Bauteil wurde entfernt.";
-  DetailOrder fresh = make_detail_order(s.model, *figures);
+  DetailOrder fresh = make_detail_order(s.document.model, *figures);
   // The number must still name the element the order was made for, and of the same sort.
   const detail::Basis& made_for = order.source.basis;
   const bool window_then = made_for.id != made_for.wall, window_now = figures->id != figures->wall;
@@ -117,7 +120,8 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
   for (std::size_t k = 0; k < made_for.members.size() && k < order.source.ids.size(); ++k)
     if (made_for.members[k].id == component) token_then = order.source.ids[k];
   if (window_then != window_now ||
-      (token_then && *token_then != identitaet::identity_token_u32(s.model.identities, "item", component)))
+      (token_then &&
+       *token_then != identitaet::identity_token_u32(s.document.model.identities, "item", component)))
     return "Diese Nummer gehört jetzt zu einem anderen Bauteil. Bitte einen eigenen Auftrag anlegen.";
 
   fresh.request = order.request;
@@ -131,11 +135,11 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
   if (untouched_order) {
     fresh.status = detail::OrderStatus::waiting;
     order = std::move(fresh);
-    auto& q = s.detail_orders.queue;
+    auto& q = s.project_view.detail_orders.queue;
     q.erase(std::remove(q.begin(), q.end(), component), q.end());
     q.push_front(component);
-    s.detail_orders.paused = false;
-    s.detail_orders.selected = component;
+    s.project_view.detail_orders.paused = false;
+    s.project_view.detail_orders.selected = component;
     work.start_without_spacing = component;
   } else {
     // Own work stays where the user made it; every other value follows the plan of now.
@@ -165,34 +169,35 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
     fresh.check = order.check;
     fresh.status = order.edited ? detail::OrderStatus::edited : detail::OrderStatus::ready;
     order = std::move(fresh);
-    auto& q = s.detail_orders.queue;
+    auto& q = s.project_view.detail_orders.queue;
     q.erase(std::remove(q.begin(), q.end(), component), q.end());
   }
   work.read_only = false;
-  s.detail_orders.last_change = std::chrono::system_clock::now();
+  s.project_view.detail_orders.last_change = std::chrono::system_clock::now();
   return std::nullopt;
 }
 
 std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorState& s,
                                                  std::uint32_t component) {
-  if (s.open_proposal || s.assistant_order) return "Den Grundrissauftrag zuerst abschließen.";
-  const app::DetailOrderState& jobs = s.detail_orders;
+  if (s.project_view.open_proposal || s.project_view.assistant_order)
+    return "Den Grundrissauftrag zuerst abschließen.";
+  const app::DetailOrderState& jobs = s.project_view.detail_orders;
   if (work.running == component || queued(s, component) || jobs.in_progress == component ||
       jobs.in_work.contains(component))
     return "Die Detailbearbeitung läuft noch.";
   const auto found = work.orders.find(component);
   if (found == work.orders.end()) return "Das Wanddetail fehlt.";
-  detail::DetailDraft draft = order_draft(found->second, s.model);
-  auto type_draft = typen::entwurf::type_draft_from_detail(draft, s.items, s.model);
+  detail::DetailDraft draft = order_draft(found->second, s.document.model);
+  auto type_draft = typen::entwurf::type_draft_from_detail(draft, s.document.items, s.document.model);
   if (!type_draft) return type_draft.error().text;
-  s.type_draft = std::make_shared<typen::entwurf::TypeDraft>(std::move(*type_draft));
+  s.project_view.type_draft = std::make_shared<typen::entwurf::TypeDraft>(std::move(*type_draft));
   work.prepared_drafts.insert_or_assign(draft.basis.wall, std::move(draft));
-  s.detail_focus.open = false;
+  s.project_view.detail_focus.open = false;
   return std::nullopt;
 }
 
 std::vector<std::string> room_effect_lines(const gebaeude::Items& now, const gebaeude::Items& after,
-                                           const gebaeude::Model& model, std::uint32_t wall) {
+                                           const projekt::Book& model, std::uint32_t wall) {
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   const std::uint64_t storey = active_storey(model);
   const std::vector<raeume::RoomEntry> before =

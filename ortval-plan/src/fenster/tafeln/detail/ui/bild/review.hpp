@@ -15,15 +15,14 @@
 namespace ortval::detail_ui {
 
 // The plan the adoption of the component's order would give, or why it cannot be adopted.
-grundlage::Result<detail::Adopted> resolve_detail_order(const DetailWork& work,
-                                                        const app::EditorState& editor,
+grundlage::Result<detail::Adopted> resolve_detail_order(const DetailWork& work, const app::Document& editor,
                                                         std::uint32_t component);
 
 // The consequence lines of an order.
 std::vector<std::string> detail_consequence_lines(const DetailOrder& order, const projekt::Book& book);
 
 // Removes the component's draft, queue place and attempt count.
-void forget_detail_orders(DetailWork& work, app::EditorState& editor, std::uint32_t component);
+void forget_detail_orders(DetailWork& work, app::ProjectView& editor, std::uint32_t component);
 
 // Adopts the component's order as one journal step and forgets every trace of it; false (with the refusal
 // as the status notice) when a proposal is open, no order exists or it does not resolve.
@@ -46,6 +45,6 @@ std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorSt
 // "Küche    12,40 → 12,21 m² innen" for each room bounded by `wall` in `now`, matched in `after` by the same
 // bounding walls. Names come from the room book, else "Raum" and the room's place in the list.
 std::vector<std::string> room_effect_lines(const gebaeude::Items& now, const gebaeude::Items& after,
-                                           const gebaeude::Model& model, std::uint32_t wall);
+                                           const projekt::Book& model, std::uint32_t wall);
 
 }  // namespace ortval::detail_ui

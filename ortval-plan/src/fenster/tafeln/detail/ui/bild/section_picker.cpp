@@ -63,8 +63,8 @@ bool section_tile_has_card(float tile_width) {
 }
 
 std::optional<std::size_t> storey_of_item(const app::EditorState& s, std::uint32_t id) {
-  for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n) {
-    const gebaeude::Items* items = gebaeude::model_storey_items(s.model, s.items, n);
+  for (std::size_t n = 0; n < gebaeude::storey_count(s.document.model); ++n) {
+    const gebaeude::Items* items = gebaeude::model_storey_items(s.document.model, s.document.items, n);
     if (items &&
         std::any_of(items->begin(), items->end(), [id](const gebaeude::Item& it) { return it.id == id; }))
       return n;
@@ -73,22 +73,23 @@ std::optional<std::size_t> storey_of_item(const app::EditorState& s, std::uint32
 }
 
 void show_section_picker(app::EditorState& s, bool window_selected, const SectionCardPainter& card) {
-  const std::size_t active = s.model.house ? static_cast<std::size_t>(s.model.house->active) : 0;
-  if (s.model.house) {
-    coloured_text(gebaeude::storey_label(s.model, active), 13, kAccent);
+  const std::size_t active =
+      s.document.model.house ? static_cast<std::size_t>(s.document.model.house->active) : 0;
+  if (s.document.model.house) {
+    coloured_text(gebaeude::storey_label(s.document.model, active), 13, kAccent);
     same_line();
   }
   const std::optional<std::size_t> element_storey =
-      s.detail_focus.id ? storey_of_item(s, *s.detail_focus.id) : std::nullopt;
+      s.project_view.detail_focus.id ? storey_of_item(s, *s.project_view.detail_focus.id) : std::nullopt;
   const float tile = section_tile_width(ImGui::GetContentRegionAvail().x);
   const bool with_card = section_tile_has_card(tile);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   bool first = true;
   for (std::uint8_t k :
-       offered_section_kinds(window_selected, s.model.house.has_value(), element_storey, active)) {
+       offered_section_kinds(window_selected, s.document.model.house.has_value(), element_storey, active)) {
     if (!first) same_line();
     first = false;
-    const bool current = s.detail_focus.junction == k;
+    const bool current = s.project_view.detail_focus.junction == k;
     const ImVec2 min = ImGui::GetCursorScreenPos();
     ImGui::PushID(k);
     const bool clicked = ImGui::InvisibleButton("##schnittart", ImVec2(tile, 54));
@@ -111,7 +112,7 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
     text_left_mid(dl, section_code_text(k), 10.5f, text_x, mid - 10, current ? kAccent : kSecondary);
     text_left_mid(dl, section_name(k), 12.5f, text_x, mid + 9, current ? kAccent : kInk);
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    if (clicked) detail_ui::show_detail_kind(s.detail_focus, k);
+    if (clicked) detail_ui::show_detail_kind(s.project_view.detail_focus, k);
   }
 }
 

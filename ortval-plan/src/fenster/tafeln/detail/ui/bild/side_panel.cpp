@@ -72,8 +72,9 @@ void buildup_tab(DetailWork& work, const app::EditorState& editor, const detail:
     line("Schreibgeschützte Ansicht", kSlate);
   else if (work.running == target.id)
     line("Änderst du hier selbst ein Maß, hat dein Entwurf Vorrang vor der KI.", kSlate);
-  show_buildup_tab(editable, editor.model, work.junction, editor.items, working, reference, target);
-  if (editable && working != shown) store_hand_edit(work, editor.model, target, working);
+  show_buildup_tab(
+      editable, editor.document.model, work.junction, editor.document.items, working, reference, target);
+  if (editable && working != shown) store_hand_edit(work, editor.document.model, target, working);
 }
 
 // Only a wall whose order changes nothing but its layers can hand them to the wall-type review.
@@ -120,7 +121,7 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
   ImGui::Dummy({0, 6});
   ImGui::Separator();
   ImGui::Dummy({0, 6});
-  lines(detail_consequence_lines(order, editor.model), kTeal, Font::semi);
+  lines(detail_consequence_lines(order, editor.document.model), kTeal, Font::semi);
   if (order.suggested && *order.suggested != order.spec) {
     line("Manuell gegenüber der KI geändert", kSlate);
     lines(describe_spec_changes(*order.suggested, order.spec), kInk, Font::semi);
@@ -133,7 +134,7 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
                                 component_label(target.id, target.wall) + "   ·   " +
                                 grundlage::text::decimal_comma(target.area, 2) + " m² netto";
   line(wall_line, kSlate);
-  const auto resolved = resolve_detail_order(work, editor, target.id);
+  const auto resolved = resolve_detail_order(work, editor.document, target.id);
   if (!resolved) {
     line(resolved.error().text, kRed, Font::semi);
     if (!order.error.empty() || !order_basis_current(order, target)) {
@@ -148,8 +149,9 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
                         is_window(target) ? "(Einrückung + Überstand) × tan(Neigung)"
                                           : "Belag + Estrich + Trittschalldämmung + Platte");
     if (std::abs(now - double(target.thickness)) > 0.05)
-      lines(
-          room_effect_lines(editor.items, resolved->items, editor.model, target.wall), kSlate, Font::normal);
+      lines(room_effect_lines(editor.document.items, resolved->items, editor.document.model, target.wall),
+            kSlate,
+            Font::normal);
   }
   if (!order.reason.empty()) {
     key_value_row("Begründung", order.ai ? "KI" : "Direkt");
@@ -205,7 +207,7 @@ void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const de
   else if (work.tab == 1)
     review_tab(work, editor, target);
   else
-    history_tab(editor.model, target);
+    history_tab(editor.document.model, target);
   ImGui::PopStyleVar();
 }
 
@@ -226,7 +228,7 @@ void detail_action_row(DetailWork& work, app::EditorState& s, const detail::Basi
   }
   ImGui::SameLine();
   if (work.review) {
-    const bool ready = !work.read_only && resolve_detail_order(work, s, target.id).has_value();
+    const bool ready = !work.read_only && resolve_detail_order(work, s.document, target.id).has_value();
     ImGui::BeginDisabled(!ready);
     const bool adopt = studio::semi_choice_button(width - 110, "Übernehmen", true).clicked;
     ImGui::EndDisabled();
@@ -245,9 +247,10 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
          kInk,
          Font::semi);
   ElementPick pick;
-  detail_element_row(pick, s.items, target.id);
+  detail_element_row(pick, s.document.items, target.id);
   // The small plan picks by click as the row does; an element without wall figures has no detail to show.
-  if (const auto [figures, id] = phasen::pick_detail_object(s.items, target.id); figures) pick = {true, id};
+  if (const auto [figures, id] = phasen::pick_detail_object(s.document.items, target.id); figures)
+    pick = {true, id};
   detail_tab_row(work.tab, work.orders.contains(target.id));
   // The scroll area is named by junction, component and tab, so each keeps its own scroll position.
   const std::string area = "##detailinhalt-" + std::to_string(work.junction) + "-" +
@@ -260,7 +263,7 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
   if (element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
 }
 
-void take_hand_edited_out_of_queue(const DetailWork& work, app::EditorState& s, std::uint32_t component) {
+void take_hand_edited_out_of_queue(const DetailWork& work, app::ProjectView& s, std::uint32_t component) {
   if (const auto order = work.orders.find(component);
       order != work.orders.end() && order->second.status == detail::OrderStatus::edited) {
     std::erase(s.detail_orders.queue, component);
@@ -271,7 +274,7 @@ void take_hand_edited_out_of_queue(const DetailWork& work, app::EditorState& s, 
 }
 
 void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
-  const detail::Spec reference = detail::lookup_detail_record(s.model, target);
+  const detail::Spec reference = detail::lookup_detail_record(s.document.model, target);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float column = std::clamp(avail.x * 0.3f, 280.0f, 400.0f);
   ImGui::BeginChild("##detailspalte", {column, avail.y});
@@ -280,9 +283,9 @@ void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Bas
   ImGui::SameLine();
   ImGui::BeginChild("##detailzeichnungsfeld", {0, avail.y});
   // The side panel may have stored an edit this frame: the pane shows it at once.
-  show_detail_drawing_pane(work, s.model, target, shown_detail_spec(work, target, reference));
+  show_detail_drawing_pane(work, s.document.model, target, shown_detail_spec(work, target, reference));
   ImGui::EndChild();
-  take_hand_edited_out_of_queue(work, s, target.id);
+  take_hand_edited_out_of_queue(work, s.project_view, target.id);
 }
 
 void choose_detail_junction(DetailWork& work, std::uint8_t junction) {
@@ -303,10 +306,11 @@ void show_detail_kind(app::DetailFocus& view, std::uint8_t junction) {
 }
 
 bool show_detail_editor_window(DetailWork& work, app::EditorState& s) {
-  if (!s.detail_focus.id) return false;
-  const std::optional<detail::Basis> target = gebaeude::wall_figures(s.items, *s.detail_focus.id);
+  if (!s.project_view.detail_focus.id) return false;
+  const std::optional<detail::Basis> target =
+      gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id);
   if (!target) return false;
-  choose_detail_junction(work, s.detail_focus.junction);
+  choose_detail_junction(work, s.project_view.detail_focus.junction);
   show_detail_editor(work, s, *target);
   return true;
 }

@@ -32,7 +32,7 @@ void show_detail_side_column(DetailWork& work, app::EditorState& editor, const d
                              const detail::Spec& reference, bool title);
 
 // A hand edit takes the component out of the order queue: the user's draft comes first.
-void take_hand_edited_out_of_queue(const DetailWork& work, app::EditorState& editor, std::uint32_t component);
+void take_hand_edited_out_of_queue(const DetailWork& work, app::ProjectView& editor, std::uint32_t component);
 
 // The tab selector, the side column and the drawing pane beside it in the current window.
 void show_detail_editor(DetailWork& work, app::EditorState& editor, const detail::Basis& target);

@@ -104,7 +104,7 @@ void report(EarthworksWindow& w, const grundlage::Result<void>& r) {
   if (!r) w.error_text = r.error().text;
 }
 
-void choose_terrain_file(app::EditorState& state, bool target) {
+void choose_terrain_file(app::Session& state, bool target) {
   studio::ask_for_file(state.file_chooser,
                        target ? target_tag : existing_tag,
                        target ? "Zielgelände wählen" : "Bestand wählen",
@@ -114,11 +114,11 @@ void choose_terrain_file(app::EditorState& state, bool target) {
 // "Ausgabe …": one filter for the three kinds, the chosen name's extension picks CSV, SVG or JSON. The
 // chooser answers in a later frame, where take_chosen_files writes the files.
 std::optional<std::string> ask_earthworks_output_file(app::EditorState& state) {
-  if (state.file_chooser.open) return std::nullopt;
+  if (state.session.file_chooser.open) return std::nullopt;
   std::string folder;
-  if (state.current_file && !state.current_file->path.empty())
-    folder = std::filesystem::path(state.current_file->path).parent_path().string();
-  studio::ask_for_save_file(state.file_chooser,
+  if (state.document.current_file && !state.document.current_file->path.empty())
+    folder = std::filesystem::path(state.document.current_file->path).parent_path().string();
+  studio::ask_for_save_file(state.session.file_chooser,
                             output_tag,
                             "Massen und Flächen ausgeben",
                             {{"Erdarbeiten", {"csv", "svg", "json"}}},
@@ -127,7 +127,7 @@ std::optional<std::string> ask_earthworks_output_file(app::EditorState& state) {
   return std::nullopt;
 }
 
-void take_chosen_files(EarthworksWindow& w, app::EditorState& state) {
+void take_chosen_files(EarthworksWindow& w, app::Session& state) {
   for (bool target : {false, true})
     if (auto path = studio::take_picked_file(state.file_chooser, target ? target_tag : existing_tag))
       report(w, read_terrain_file(w, target, *path));
@@ -181,7 +181,7 @@ void show_balance_figures(const Totals& t) {
 }
 
 void start_row(EarthworksWindow& w, app::EditorState& state) {
-  if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(state, false);
+  if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(state.session, false);
   ImGui::SameLine();
   if (button("Auftrag eingeben", w.form.existing && !w.form.target)) {
     w.order_open = true;
@@ -219,7 +219,7 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
     if (ImGui::SmallButton("Zum Planum")) drop_target_terrain(w);
   }
   ImGui::SameLine();
-  if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(state, true);
+  if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(state.session, true);
   if (!w.form.target) {
     static constexpr const char* labels[5] = {
         "Bezug X", "Bezug Y", "Höhe am Punkt", "Neigung X", "Neigung Y"};
@@ -264,7 +264,7 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
   heading("Planum aus Vorgaben");
   if (!w.form.existing) {
     hint_text("Zuerst den Bestand festlegen. Danach lässt sich die Zielhöhe aus den Erdmengen berechnen.");
-    if (ImGui::Button("CSV öffnen …")) choose_terrain_file(state, false);
+    if (ImGui::Button("CSV öffnen …")) choose_terrain_file(state.session, false);
     ImGui::SameLine();
     if (ImGui::Button("Keil verwenden")) report(w, load_wedge_sample(w));
     return;
@@ -279,7 +279,7 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren",
-               !w.listening && !state.dictation_channel))
+               !w.listening && !state.session.dictation_channel))
       start_earthworks_dictation(w, state);
     ImGui::Dummy(ImVec2(0, 6));
     hint_text("Beispiele");
@@ -765,7 +765,7 @@ void earthworks_header_controls(EarthworksWindow& w, app::EditorState& state, co
     if (!can_order && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst Bestand und Planum wählen.");
     ImGui::SameLine();
-    if (button("Bestand öffnen …", !w.listening)) choose_terrain_file(state, false);
+    if (button("Bestand öffnen …", !w.listening)) choose_terrain_file(state.session, false);
   }
 }
 
@@ -904,7 +904,7 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
 
 void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
                           const planbuch_editor::SaveFileDialog& save_dialog) {
-  take_chosen_files(w, state);
+  take_chosen_files(w, state.session);
   w.stale = !check_earthworks_current(w, state);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const AreaLayout layout = earthworks_area_layout(avail.x, avail.y);

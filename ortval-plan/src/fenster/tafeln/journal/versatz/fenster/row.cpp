@@ -57,7 +57,7 @@ const OpeningPlace* named_opening(const MoveRow& row, const OpeningTable& openin
 }
 
 std::string opening_closed_text(const MoveRow& row, const OpeningTable& openings,
-                                const gebaeude::Model& model) {
+                                const projekt::Book& model) {
   const OpeningPlace* p = named_opening(row, openings);
   if (!p) return "Öffnung wählen";
   return gebaeude::storey_label(model, p->storey) + " · " + std::string(gebaeude::kind_word(p->item.kind)) +
@@ -86,7 +86,7 @@ PickList opening_pick_numbers(const MoveRow& row, const OpeningTable& openings) 
   return out;
 }
 
-std::string opening_pick_text(std::uint32_t number, const OpeningPlace& place, const gebaeude::Model& model) {
+std::string opening_pick_text(std::uint32_t number, const OpeningPlace& place, const projekt::Book& model) {
   return "#" + std::to_string(number) + "   ·   " + gebaeude::storey_label(model, place.storey) + "   ·   " +
          std::string(gebaeude::kind_word(place.item.kind)) + "   ·   Wand #" +
          std::to_string(place.item.host);

@@ -15,7 +15,7 @@ namespace ortval::journal {
 struct OffsetRowContext {
   std::size_t index{};
   const OpeningTable* openings{};
-  const gebaeude::Model* model{};  // for the storey names
+  const projekt::Book* model{};  // for the storey names
   std::optional<std::size_t>* current_row{};
   std::vector<std::string>* last_check{};
   std::optional<std::size_t>* remove_request{};
@@ -27,8 +27,7 @@ inline constexpr std::size_t max_pick_entries = 150;
 // The number when it names an opening of the table.
 const OpeningPlace* named_opening(const MoveRow& row, const OpeningTable& openings);
 // "<storey> · <kind> · W<wall>", else "Öffnung wählen".
-std::string opening_closed_text(const MoveRow& row, const OpeningTable& openings,
-                                const gebaeude::Model& model);
+std::string opening_closed_text(const MoveRow& row, const OpeningTable& openings, const projekt::Book& model);
 // "<old> → <new>" in millimetres; the new place is "–" for an unmarked row or an offset that does not
 // parse; "–" alone when no opening is named.
 std::string opening_offset_preview(const MoveRow& row, const OpeningTable& openings);
@@ -41,7 +40,7 @@ struct PickList {
 };
 PickList opening_pick_numbers(const MoveRow& row, const OpeningTable& openings);
 // "#<number>   ·   <storey>   ·   <kind>   ·   Wand #<wall>".
-std::string opening_pick_text(std::uint32_t number, const OpeningPlace& place, const gebaeude::Model& model);
+std::string opening_pick_text(std::uint32_t number, const OpeningPlace& place, const projekt::Book& model);
 
 void show_opening_offset_row(MoveRow& row, const OffsetRowContext& context);
 void show_opening_pick_list(MoveRow& row, const OffsetRowContext& context);

@@ -145,7 +145,7 @@ grundlage::Result<std::unique_ptr<MoveWindow>> open_opening_move_window(const ap
                                                                         std::string order_text) {
   // The start checks and the frozen state are the dialog opener's; the order is read as on "Zeilen
   // einsetzen".
-  auto opened = gebaeude::open_opening_move_dialog(state, "", state.selection.item);
+  auto opened = gebaeude::open_opening_move_dialog(state, "", state.project_view.selection.item);
   if (!opened) return std::unexpected(opened.error());
   auto w = std::make_unique<MoveWindow>();
   w->snapshot = std::move(opened->snapshot);
@@ -162,7 +162,7 @@ void opening_move_command(app::EditorState& state, std::unique_ptr<MoveWindow>& 
     app::show_status_notice(state, "Bitte zuerst die aktuelle Bearbeitung abschließen.", 1);
     return;
   }
-  if (slot) close_move_window(*slot, state);
+  if (slot) close_move_window(*slot, state.session);
   slot.reset();
   view = {};
   auto opened = open_opening_move_window(state, std::move(order_text));
@@ -225,7 +225,8 @@ bool adopt_move_preview(MoveWindow& w, app::EditorState& state, JournalPanelStat
   else if (!same_rows(w.rows, preview->rows))
     refusal = "Zeilen geändert. Vorschau erneut berechnen.";
   else
-    refusal = check_journal_step(preview->step, state.items, state.model, state.stamp.state, 0);
+    refusal = check_journal_step(
+        preview->step, state.document.items, state.document.model, state.document.stamp.state, 0);
   if (refusal) {
     w.message = *refusal;
     view.cached.reset();
@@ -307,12 +308,12 @@ void deliver_dictation_to_move_window(MoveWindow& w, const app::DictationMessage
 }
 
 bool start_move_dictation(MoveWindow& w, app::EditorState& state) {
-  if (state.dictation_channel || !app::start_dictation(state, false)) return false;
+  if (state.session.dictation_channel || !app::start_dictation(state, false)) return false;
   w.listening = true;
   return true;
 }
 
-void take_move_window_dictation(MoveWindow& w, app::EditorState& state) {
+void take_move_window_dictation(MoveWindow& w, app::Session& state) {
   if (!w.listening || !state.dictation_channel) return;
   std::optional<app::DictationMessage> message;
   const auto poll = state.dictation_channel->poll(message);
@@ -326,7 +327,7 @@ void take_move_window_dictation(MoveWindow& w, app::EditorState& state) {
   deliver_dictation_to_move_window(w, *message);
 }
 
-void close_move_window(MoveWindow& w, app::EditorState& state) {
+void close_move_window(MoveWindow& w, app::Session& state) {
   if (!w.listening) return;
   state.dictation_channel.reset();
   state.jobs.dictation = false;
@@ -378,7 +379,7 @@ void show_order_panel(MoveWindow& w, app::EditorState& state) {
   }
   ImGui::EndDisabled();
   ImGui::SameLine();
-  ImGui::BeginDisabled(state.dictation_channel.has_value());
+  ImGui::BeginDisabled(state.session.dictation_channel.has_value());
   if (ImGui::Button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren"))
     start_move_dictation(w, state);
   ImGui::EndDisabled();
@@ -412,7 +413,7 @@ void show_replace_prompt(MoveWindow& w) {
 }
 
 bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPanelState& view) {
-  take_move_window_dictation(w, state);
+  take_move_window_dictation(w, state.session);
   poll_move_check(w, state);
 
   if (!ImGui::IsPopupOpen(move_window_title)) ImGui::OpenPopup(move_window_title);
@@ -466,7 +467,7 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
     ImGui::EndPopup();
   }
   if (!open) close = true;
-  if (close) close_move_window(w, state);
+  if (close) close_move_window(w, state.session);
   return !close;
 }
 

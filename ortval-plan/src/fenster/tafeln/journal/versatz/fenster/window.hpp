@@ -79,9 +79,9 @@ void deliver_dictation_to_move_window(MoveWindow& window, const app::DictationMe
 bool start_move_dictation(MoveWindow& window, app::EditorState& state);
 // While the window listens, takes the editor's finished dictation before the assistant panel can; the
 // frame calls it ahead of the editor's reply intake (the window's frame does too).
-void take_move_window_dictation(MoveWindow& window, app::EditorState& state);
+void take_move_window_dictation(MoveWindow& window, app::Session& state);
 // Closing: a dictation the window listens for is abandoned in the editor.
-void close_move_window(MoveWindow& window, app::EditorState& state);
+void close_move_window(MoveWindow& window, app::Session& state);
 
 // The status line's text and whether it is a message.
 struct MoveStatus {

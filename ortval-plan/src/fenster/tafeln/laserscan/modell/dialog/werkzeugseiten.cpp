@@ -179,7 +179,7 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   Transform& tr = in.recipe.transform;
   Choice& choice = in.recipe.rooms[t.area];
   const bestand::Room& room = in.bundle.rooms[t.area];
-  const app::Model& model = in.state.model;
+  const projekt::Book& model = in.state.document.model;
   pieces::scan_model_tool_row("Lage im Projekt", [&] {
     line(gebaeude::storey_label(model, model.house ? std::size_t(model.house->active.value) : 0) +
              "    ·    " + format_metres3(elevation) + " m",
@@ -198,7 +198,7 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
       pieces::show_measure_row("Z-Versatz", tr.z, -1e9, 1e9, 1, " m");
       if (ImGui::Button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
       if (!std::holds_alternative<Station>(in.bundle.frame) && ImGui::Button("Scanbezug wiederherstellen"))
-        restore_scan_placement(in.recipe, in.bundle, in.state);
+        restore_scan_placement(in.recipe, in.bundle, in.state.document);
     }
     const double offset = height_offset_mm(room, tr, elevation);
     line("Höhenversatz " + format_signed_mm(offset) + " mm",
@@ -279,7 +279,7 @@ OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const Fac
   return out;
 }
 
-bool restore_scan_placement(Recipe& recipe, const Bundle& bundle, const app::EditorState& state) {
+bool restore_scan_placement(Recipe& recipe, const Bundle& bundle, const app::Document& state) {
   auto placed = suggest_scan_placement(state.model, state.items, bundle.frame, bundle.rooms);
   if (!placed) return false;
   recipe.transform = *placed;
@@ -292,7 +292,7 @@ void show_asbuilt_tools(float width, ToolState& t, const AsBuiltToolInput& in, b
   if (t.area >= in.recipe.rooms.size() || t.area >= in.bundle.rooms.size()) return;
   if (t.wall >= in.bundle.rooms[t.area].walls.size() || t.wall >= in.recipe.rooms[t.area].walls.size())
     return;
-  const double elevation = active_elevation(in.state.model);
+  const double elevation = active_elevation(in.state.document.model);
   ImGui::PushID("Werkzeuge");
   switch (t.page) {
     case ToolPage::plan:

@@ -41,7 +41,7 @@ OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const Fac
 
 // "Scanbezug wiederherstellen": the placement the scan reference gives; false (nothing changed) when it
 // is refused.
-bool restore_scan_placement(Recipe& recipe, const Bundle& bundle, const app::EditorState& state);
+bool restore_scan_placement(Recipe& recipe, const Bundle& bundle, const app::Document& state);
 
 // Draws the page of `tools.page` for the current area and wall, once per frame.
 void show_asbuilt_tools(float width, ToolState& tools, const AsBuiltToolInput& input, bool narrow);

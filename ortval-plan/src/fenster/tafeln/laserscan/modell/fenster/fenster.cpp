@@ -48,7 +48,8 @@ std::expected<AsBuiltJob, std::string> spawn_job(Body body, const RepaintAfter& 
 }
 
 void apply_derived(AsBuiltWindow& w, const app::EditorState& state, DerivedScan derived) {
-  auto d = begin_derivation(state, derived.record, std::move(derived.bundle), std::move(derived.witnesses));
+  auto d = begin_derivation(
+      state.document, derived.record, std::move(derived.bundle), std::move(derived.witnesses));
   if (!d) {
     w.notice = d.error().text;
     return;
@@ -84,7 +85,7 @@ void apply_witnesses(AsBuiltWindow& w, const app::EditorState& state, WitnessMap
     return;
   }
   const Receipt* current = nullptr;
-  for (const auto& r : state.model.stock)
+  for (const auto& r : state.document.model.stock)
     if (r && w.check->page.receipt && r->sum == w.check->page.receipt->sum) {
       current = r.get();
       break;
@@ -194,7 +195,7 @@ std::unique_ptr<AsBuiltWindow> start_derivation_job(DerivationInput input, const
 }
 
 void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, const RepaintAfter& repaint) {
-  if (!state.last_project_path) {
+  if (!state.session.last_project_path) {
     w.notice = "Für die Prüfung wird die lokale Projektdatei benötigt.";
     return;
   }
@@ -204,7 +205,7 @@ void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, c
   w.check->original_state.reset();
   if (w.job) return;
   auto job = spawn_job(
-      [project = *state.last_project_path, media = state.model.media, receipt](
+      [project = *state.session.last_project_path, media = state.document.model.media, receipt](
           const grundlage::CancelFlag& c) { return run_original_check_job(project, media, receipt, c); },
       repaint);
   if (!job) {
@@ -216,8 +217,8 @@ void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, c
   w.notice.clear();
 }
 
-void start_reload_job(AsBuiltWindow& w, const app::EditorState& state,
-                      std::vector<VerifiedOriginal> originals, const RepaintAfter& repaint) {
+void start_reload_job(AsBuiltWindow& w, const app::Session& state, std::vector<VerifiedOriginal> originals,
+                      const RepaintAfter& repaint) {
   if (w.job || !w.derivation) return;
   if (!state.last_project_path) {
     w.notice = "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.";

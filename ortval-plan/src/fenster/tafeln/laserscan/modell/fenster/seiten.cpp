@@ -55,14 +55,15 @@ void progress_page(AsBuiltWindow& w) {
 }
 
 std::string storey_text(const app::EditorState& s) {
-  return gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active.value) : 0);
+  return gebaeude::storey_label(
+      s.document.model, s.document.model.house ? std::size_t(s.document.model.house->active.value) : 0);
 }
 
 // The right-hand button: "Projekt speichern …" until the project has a file, enabled once confirmed.
 void show_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
   ImGui::SameLine(
       std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
-  const char* text = s.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
+  const char* text = s.session.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
   if (show_wide_button(w.confirmed, text)) click_adoption_button(w, s, host);
 }
 
@@ -163,7 +164,7 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
   if (!w.notice.empty())
     show_notice_copy(w.notice, pieces::kWarning);
   else
-    show_hint(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.model)));
+    show_hint(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.document.model)));
   bool check_changes = false;
   show_tools_bar(w.tool, w.discard_asked, check_changes, w.tool.message, d.recipe, *d.bundle);
   if (recipe_edited(before, d.recipe)) w.notice.clear();
@@ -243,7 +244,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
     pieces::coloured_text("SHA-256    " + hash, 12, pieces::kSecondary);
   } else {
     const ComparisonLine& line = page.comparison->lines[c.selected];
-    show_notice_copy(checked_original_line(*page.comparison, c.selected, s.model.media),
+    show_notice_copy(checked_original_line(*page.comparison, c.selected, s.document.model.media),
                      line.modified ? pieces::kWarning : pieces::kAccent);
     if (line.exists) page.marked = line.item;
     if (page.receipt) show_check_body(width, std::max(height - 150, 146.0f), narrow, c, host);
@@ -309,15 +310,15 @@ void click_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltH
     w.notice = ok.error().text;
     return;
   }
-  if (!s.last_project_path) {
+  if (!s.session.last_project_path) {
     if (host.save_project && host.save_project()) {
-      w.derivation->baseline.title = s.project_title;  // saving may name the project
+      w.derivation->baseline.title = s.document.project_title;  // saving may name the project
       w.notice.clear();
     }
     return;
   }
   if (w.job) return;
-  start_reload_job(w, s, host.originals, host.repaint);
+  start_reload_job(w, s.session, host.originals, host.repaint);
 }
 
 std::string checked_original_line(const ScanComparison& comparison, std::size_t row,
@@ -342,7 +343,7 @@ AsBuiltAction show_asbuilt_window(AsBuiltWindow& w, float width, float height, a
   std::optional<AsBuiltHost> own;
   if (!lent.open_photo) {
     if (!w.photo_chooser) w.photo_chooser = std::make_unique<PhotoChooser>();
-    w.photo_chooser->drive(s.file_chooser);
+    w.photo_chooser->drive(s.session.file_chooser);
     own = lent;
     own->open_photo = w.photo_chooser->dialog();
   }

@@ -135,7 +135,7 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
   if (!preview) return grundlage::fail("Vorschau fehlt.");
   if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved)
     return std::unexpected(saved.error());
-  derivation->baseline.title = s.project_title;
+  derivation->baseline.title = s.document.project_title;
   std::span<const Recorded> rest(preview->receipt.snapshot.items);
   const Recorded* wide = next_wide_window(rest);
   if (!wide) return grundlage::fail("Fenster fehlt.");
@@ -151,7 +151,7 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
     return std::unexpected(adopted.error());
 
   // The window widened at its second end, as one journal step of its own.
-  app::Items items = s.items;
+  app::Items items = s.document.items;
   auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) {
     return i.id == window_id && i.kind == gebaeude::Kind::window;
   });
@@ -159,13 +159,13 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
   const double dx = it->b.x - it->a.x, dy = it->b.y - it->a.y, length = std::hypot(dx, dy);
   it->b.x += dx / length * 0.16;
   it->b.y += dy / length * 0.16;
-  if (s.open_proposal || !app::commit_model_change(s, std::move(items), s.model, true))
+  if (s.project_view.open_proposal || !app::commit_model_change(s, std::move(items), s.document.model, true))
     return grundlage::fail("Fenster wurde nicht geändert.");
 
-  if (s.model.stock.empty() || !s.model.stock.front())
+  if (s.document.model.stock.empty() || !s.document.model.stock.front())
     return grundlage::fail("Dieser Einbau wurde zurückgenommen.");
-  const std::shared_ptr<const Receipt> receipt = s.model.stock.front();
-  auto verified = open_verified_scan_original(*receipt, path, s.model.media, cancel);
+  const std::shared_ptr<const Receipt> receipt = s.document.model.stock.front();
+  auto verified = open_verified_scan_original(*receipt, path, s.document.model.media, cancel);
   if (!verified) return std::unexpected(verified.error());
   auto comparison = compare_scan_with_model(*receipt, s, verified->faces, true);
   if (!comparison) return std::unexpected(comparison.error());

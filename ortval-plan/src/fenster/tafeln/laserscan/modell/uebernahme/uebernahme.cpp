@@ -28,7 +28,7 @@ constexpr const char* preview_changed =
 constexpr const char* group_name = "Laserscans";
 
 bool busy(const app::EditorState& state) {
-  return state.assistant_order || state.open_proposal;
+  return state.project_view.assistant_order || state.project_view.open_proposal;
 }
 
 bool same_media(const aufnahme::Media& a, const aufnahme::Media& b) {
@@ -87,7 +87,7 @@ class CopyingReader final : public OriginalReader {
 
 }  // namespace
 
-Result<Derivation> begin_derivation(const app::EditorState& state, const Record& record,
+Result<Derivation> begin_derivation(const app::Document& state, const Record& record,
                                     std::shared_ptr<const Bundle> bundle,
                                     std::shared_ptr<const WitnessMap> witnesses) {
   if (!bundle || !witnesses || bundle->scan.hash != record.reference.hash ||
@@ -121,17 +121,18 @@ Result<PreviewResult> build_asbuilt_preview(const Derivation& d, const app::Edit
 }
 
 Result<void> check_baseline_current(const Derivation& d, const app::EditorState& state) {
-  const bool current = d.bundle && state.project_title == d.baseline.title &&
-                       state.items == d.baseline.items &&
-                       gebaeude::models_equal(state.model, d.baseline.book) && !busy(state) &&
-                       scan_comparison_is_current(d.bundle->frame, state.model);
+  const bool current = d.bundle && state.document.project_title == d.baseline.title &&
+                       state.document.items == d.baseline.items &&
+                       gebaeude::models_equal(state.document.model, d.baseline.book) && !busy(state) &&
+                       scan_comparison_is_current(d.bundle->frame, state.document.model);
   if (!current) return fail(baseline_changed);
   return {};
 }
 
 Result<void> check_recording_current(const Recording& r, const app::EditorState& state) {
-  const bool current = state.last_project_path && same_path(*state.last_project_path, r.project) &&
-                       same_media(state.model.media, r.media_before) && !busy(state);
+  const bool current = state.session.last_project_path &&
+                       same_path(*state.session.last_project_path, r.project) &&
+                       same_media(state.document.model.media, r.media_before) && !busy(state);
   if (!current) return fail(recording_changed);
   return {};
 }

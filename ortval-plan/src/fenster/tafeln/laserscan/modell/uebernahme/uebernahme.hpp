@@ -26,7 +26,7 @@ using WitnessMap = FaceMap;
 
 // The project as it was when the derivation was taken.
 struct Baseline {
-  app::Model book;
+  projekt::Book book;
   app::Items items;
   std::string title;
 };
@@ -58,7 +58,7 @@ struct Recording {
 
 // The job's result accepted for the editor's project: same scan and frame, the frame still current; the
 // default recipe keeps every room not yet adopted on the active storey.
-grundlage::Result<Derivation> begin_derivation(const app::EditorState& state, const Record& record,
+grundlage::Result<Derivation> begin_derivation(const app::Document& state, const Record& record,
                                                std::shared_ptr<const Bundle> bundle,
                                                std::shared_ptr<const WitnessMap> witnesses);
 

@@ -131,14 +131,14 @@ void show_drawing_area(ToolState& t, Recipe& recipe, const Bundle& bundle, const
         apply_run_plan_hit(t, *hit, narrow);
       break;
     case ToolPage::position:
-      if (auto hit = draw_position_plan(width, height, recipe, bundle, state, t.area))
+      if (auto hit = draw_position_plan(width, height, recipe, bundle, state.document, t.area))
         apply_position_plan_hit(t, *hit);
       break;
     case ToolPage::wall: {
       Choice& choice = recipe.rooms[t.area];
       if (t.wall >= choice.walls.size()) return;
       const auto rects = wall_gap_rects(
-          recipe, bundle, t.area, t.wall, t.cut, bezug::active_storey_elevation(state.model.house));
+          recipe, bundle, t.area, t.wall, t.cut, bezug::active_storey_elevation(state.document.model.house));
       const auto it = witnesses.find(room.walls[t.wall].plane.face);
       auto click = draw_wall_view(width,
                                   height,

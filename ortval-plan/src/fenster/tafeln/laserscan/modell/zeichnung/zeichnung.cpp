@@ -401,7 +401,7 @@ std::optional<std::array<double, 2>> draw_wall_view(float width, float height, c
 }
 
 std::optional<std::size_t> draw_position_plan(float width, float height, const Recipe& recipe,
-                                              const Bundle& bundle, const app::EditorState& state,
+                                              const Bundle& bundle, const app::Document& state,
                                               std::size_t selected) {
   const Transform& t = recipe.transform;
   std::vector<V2> box;

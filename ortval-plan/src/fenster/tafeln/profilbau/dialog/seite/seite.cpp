@@ -191,7 +191,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
     e.show_before = false;
   }
   ImGui::SameLine();
-  if (button(e.dictating ? "Hört zu …" : "Diktieren", !e.dictating && !s.dictation_channel))
+  if (button(e.dictating ? "Hört zu …" : "Diktieren", !e.dictating && !s.session.dictation_channel))
     start_body_dictation(e, s);
   show_section_heading("Direkt prüfen");
   show_muted_note(kSampleOrders[kind]);
@@ -205,7 +205,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
       "Die lokale KI erhält den Text und die nummerierten Maße. Das Programm prüft Zuordnung, Einheiten und "
       "Geometrie vor der Vorschau.");
   if (button("Lokale KI beauftragen", !e.dictating))
-    if (auto ok = start_local_body_order(e, s); !ok) e.error = ok.error().text;
+    if (auto ok = start_local_body_order(e, s.session); !ok) e.error = ok.error().text;
 }
 
 void show_empty_start(ProfileBodyEditor& e, const app::EditorState& s) {
@@ -252,7 +252,7 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
   ImGui::SameLine();
   if (ImGui::RadioButton("Geschossdecke", body.purpose == profil::Purpose::floor))
     body.purpose = profil::Purpose::floor;
-  if (e.body_key && body_used_by_link(s.model.cuts, *e.body_key))
+  if (e.body_key && body_used_by_link(s.document.model.cuts, *e.body_key))
     show_muted_note(
         "Diese Ausgangsform gehört zu einer Verschneidung. Die Nettoform siehst du unter Körper "
         "verschneiden.");
@@ -423,19 +423,19 @@ void show_body_window_header(ProfileBodyEditor& e, const app::EditorState& s, bo
   sized_text(e.narrow ? "Profilkörper" : "Körper aus Profil", 20, kNavyU);
   if (!e.narrow) {
     ImGui::SameLine();
-    sized_text(gebaeude::storey_label(s.model, e.storey), 13, kGreyU);
+    sized_text(gebaeude::storey_label(s.document.model, e.storey), 13, kGreyU);
   }
   ImGui::SameLine();
   if (interaction) {
     std::string current = "Neuer Körper";
     if (e.body_key)
-      if (const auto it = s.model.solids.find(*e.body_key); it != s.model.solids.end())
+      if (const auto it = s.document.model.solids.find(*e.body_key); it != s.document.model.solids.end())
         current = it->second.name;
     ImGui::SetNextItemWidth(e.narrow ? std::clamp(width - 346, 112.0f, 225.0f) : 223.0f);
     if (ImGui::BeginCombo("##Profilkörper · Bestand", current.c_str())) {
       if (ImGui::Selectable("Neuer Körper", !e.body_key))
         request_page_action(e, s, {PendingSwitch::Kind::new_body, std::nullopt, 0});
-      for (const auto& [key, body] : s.model.solids) {
+      for (const auto& [key, body] : s.document.model.solids) {
         ImGui::PushID(key.c_str());
         if (ImGui::Selectable(format_profile_body_caption(body).c_str(), e.body_key && *e.body_key == key))
           request_page_action(e, s, {PendingSwitch::Kind::open_body, key, 0});

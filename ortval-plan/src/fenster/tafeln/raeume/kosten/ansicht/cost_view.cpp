@@ -38,18 +38,18 @@ std::optional<std::size_t> first_of_group(const std::vector<Quantity>& quantitie
 
 }  // namespace
 
-void open_cost_view(app::EditorState& s) {
+void open_cost_view(app::EditorState& s, std::optional<std::shared_ptr<CostView>>& slot) {
   auto v = std::make_shared<CostView>();
-  v->quantities = mengen::cost_quantity_items(s.items, s.model);
-  v->working = s.model.costs;
+  v->quantities = mengen::cost_quantity_items(s.document.items, s.document.model);
+  v->working = s.document.model.costs;
   v->row = first_of_group(v->quantities, v->group);
-  v->items = s.items;
-  v->model = gebaeude::clone_model(s.model);
-  s.cost_view = std::move(v);
+  v->items = s.document.items;
+  v->model = gebaeude::clone_model(s.document.model);
+  slot = std::move(v);
 }
 
 void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs, QuantityGroup group,
-                     std::optional<std::size_t>& row, const gebaeude::Model& model) {
+                     std::optional<std::size_t>& row, const projekt::Book& model) {
   if (!ImGui::BeginTable("##kostentabelle", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp))
     return;
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
@@ -88,7 +88,7 @@ void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs
   ImGui::EndTable();
 }
 
-void show_cost_view(CostView& v, const gebaeude::Model& model, float width) {
+void show_cost_view(CostView& v, const projekt::Book& model, float width) {
   ImGui::PushItemWidth(width);
   analyse::show_cost_view_tabs(v.group, v.row, v.quantities);
   ImGui::Dummy(ImVec2(0, 6));
@@ -118,12 +118,12 @@ void show_cost_view(CostView& v, const gebaeude::Model& model, float width) {
   ImGui::PopItemWidth();
 }
 
-void take_cost_requests(app::EditorState& s, const PublishPackage& publish,
-                        const ChooseFolder& choose_folder) {
-  if (!s.cost_view || !*s.cost_view) return;
-  CostView& v = **s.cost_view;
+void take_cost_requests(app::EditorState& s, std::optional<std::shared_ptr<CostView>>& slot,
+                        const PublishPackage& publish, const ChooseFolder& choose_folder) {
+  if (!slot || !*slot) return;
+  CostView& v = **slot;
   if (std::exchange(v.export_request, false)) {
-    auto files = export_cost_list(v.quantities, v.working, s.model);
+    auto files = export_cost_list(v.quantities, v.working, s.document.model);
     if (!files) {
       v.note = files.error().text;
     } else if (const auto folder = choose_folder ? choose_folder(cost_folder_title) : std::nullopt) {
@@ -134,25 +134,27 @@ void take_cost_requests(app::EditorState& s, const PublishPackage& publish,
   if (std::exchange(v.adopt_request, false)) {
     if (auto ok = check_costs(v.working); !ok) {
       v.note = ok.error().text;
-    } else if (!gebaeude::same_items(v.items, s.items) || !gebaeude::models_equal(v.model, s.model)) {
+    } else if (!gebaeude::same_items(v.items, s.document.items) ||
+               !gebaeude::models_equal(v.model, s.document.model)) {
       v.note = "Modell geändert. Mengen neu öffnen.";
     } else {
-      gebaeude::Model next = gebaeude::clone_model(s.model);
+      projekt::Book next = gebaeude::clone_model(s.document.model);
       next.costs = v.working;
-      if (auto done = journal::apply_model_change(s, s.items, std::move(next), false); !done) {
+      if (auto done = journal::apply_model_change(s, s.document.items, std::move(next), false); !done) {
         v.note = done.error().text;
       } else {
-        v.items = s.items;
-        v.model = gebaeude::clone_model(s.model);
+        v.items = s.document.items;
+        v.model = gebaeude::clone_model(s.document.model);
         app::show_status_notice(s, "Kostenansätze übernommen.", 0);
       }
     }
   }
-  if (std::exchange(v.close_request, false)) s.cost_view.reset();
+  if (std::exchange(v.close_request, false)) slot.reset();
 }
 
-void show_cost_window(app::EditorState& s, const PublishPackage& publish, const ChooseFolder& choose_folder) {
-  if (!s.cost_view || !*s.cost_view) return;
+void show_cost_window(app::EditorState& s, std::optional<std::shared_ptr<CostView>>& slot,
+                      const PublishPackage& publish, const ChooseFolder& choose_folder) {
+  if (!slot || !*slot) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowSize(ImVec2(std::min(1060.0f, display.x), std::min(640.0f, display.y)),
                            ImGuiCond_Appearing);
@@ -162,11 +164,11 @@ void show_cost_window(app::EditorState& s, const PublishPackage& publish, const 
   if (ImGui::Begin("Mengen und Kosten###kosten",
                    &open,
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
-    show_cost_view(**s.cost_view, s.model, ImGui::GetContentRegionAvail().x);
+    show_cost_view(**slot, s.document.model, ImGui::GetContentRegionAvail().x);
   ImGui::End();
-  take_cost_requests(s, publish, choose_folder);
+  take_cost_requests(s, slot, publish, choose_folder);
   // The window's own close keeps unadopted prices open.
-  if (!open && s.cost_view && *s.cost_view && (*s.cost_view)->working == s.model.costs) s.cost_view.reset();
+  if (!open && slot && *slot && (*slot)->working == s.document.model.costs) slot.reset();
 }
 
 }  // namespace ortval::raeume::kosten

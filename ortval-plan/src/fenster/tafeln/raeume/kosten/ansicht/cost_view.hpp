@@ -3,6 +3,7 @@
 // working copy of the project's rates, which the detail panel edits and which reach the project only when
 // the user adopts them; "Entwurf als CSV" publishes the cost list as a package folder.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,18 +25,19 @@ struct CostView {
   bool export_request{}, adopt_request{}, close_request{};
   // The plan the quantities were derived from; adopting refuses once it changed.
   gebaeude::Items items;
-  gebaeude::Model model;
+  projekt::Book model;
 };
 
+// The view lives in `view`, the slot the shell holds for it.
 // Derives the quantities of the current model and copies the project's rates.
-void open_cost_view(app::EditorState& state);
+void open_cost_view(app::EditorState& state, std::optional<std::shared_ptr<CostView>>& view);
 
 // Draws the view at width `width`; sets the selection and the request flags.
-void show_cost_view(CostView& view, const gebaeude::Model& model, float width);
+void show_cost_view(CostView& view, const projekt::Book& model, float width);
 
 // The rows of `group`; a click selects the row.
 void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs, QuantityGroup group,
-                     std::optional<std::size_t>& row, const gebaeude::Model& model);
+                     std::optional<std::size_t>& row, const projekt::Book& model);
 
 // Publishes named files as a new folder under a free name in `parent`: the published path or a message.
 using PublishPackage = std::function<grundlage::Result<std::string>(
@@ -48,11 +50,11 @@ inline constexpr const char* cost_folder_title = "Ordner für die Kostenliste";
 
 // Carries out the requests the view set this frame; the cost list goes out through `publish` into the
 // folder `choose_folder` gives.
-void take_cost_requests(app::EditorState& state, const PublishPackage& publish,
-                        const ChooseFolder& choose_folder);
+void take_cost_requests(app::EditorState& state, std::optional<std::shared_ptr<CostView>>& view,
+                        const PublishPackage& publish, const ChooseFolder& choose_folder);
 
 // The view's window while it is open, with its requests.
-void show_cost_window(app::EditorState& state, const PublishPackage& publish,
-                      const ChooseFolder& choose_folder);
+void show_cost_window(app::EditorState& state, std::optional<std::shared_ptr<CostView>>& view,
+                      const PublishPackage& publish, const ChooseFolder& choose_folder);
 
 }  // namespace ortval::raeume::kosten

@@ -125,7 +125,7 @@ void show_cost_summary_row(std::size_t open_prices, const std::string& subtotals
   }
 }
 
-void show_cost_list_column(CostView& v, const gebaeude::Model& model, float column_height) {
+void show_cost_list_column(CostView& v, const projekt::Book& model, float column_height) {
   const std::string id = "kostenliste-" + std::to_string(static_cast<int>(v.group));
   if (ImGui::BeginChild(id.c_str(), ImVec2(0, column_height))) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, 4.5f));
@@ -135,12 +135,12 @@ void show_cost_list_column(CostView& v, const gebaeude::Model& model, float colu
   ImGui::EndChild();
 }
 
-void show_cost_detail_column(CostView& v, const gebaeude::Model& model, float column_height) {
+void show_cost_detail_column(CostView& v, const projekt::Book& model, float column_height) {
   if (ImGui::BeginChild("kostendetail", ImVec2(0, column_height))) show_cost_position_panel(v, model);
   ImGui::EndChild();
 }
 
-void show_cost_columns(CostView& v, const gebaeude::Model& model, float content_width, float column_height) {
+void show_cost_columns(CostView& v, const projekt::Book& model, float content_width, float column_height) {
   ImGui::BeginGroup();
   if (ImGui::BeginChild("kosten-links", ImVec2(std::max(content_width - 352, 1.0f), column_height)))
     show_cost_list_column(v, model, column_height);
@@ -154,7 +154,7 @@ void show_cost_columns(CostView& v, const gebaeude::Model& model, float content_
   ImGui::EndGroup();
 }
 
-void show_cost_position_panel(CostView& v, const gebaeude::Model& model) {
+void show_cost_position_panel(CostView& v, const projekt::Book& model) {
   if (!v.row || *v.row >= v.quantities.size() || v.quantities[*v.row].group != v.group) {
     note(std::string(cost_panel_empty_text(v.group)));
     return;

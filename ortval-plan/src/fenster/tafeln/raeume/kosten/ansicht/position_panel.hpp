@@ -29,10 +29,9 @@ std::string copied_price_message(std::size_t count);
 
 void show_cost_summary_row(std::size_t open_prices, const std::string& subtotals);
 // Left: content width − 352 with the position table, its scroll kept per tab; right: 338 with the panel.
-void show_cost_columns(CostView& view, const gebaeude::Model& model, float content_width,
-                       float column_height);
-void show_cost_list_column(CostView& view, const gebaeude::Model& model, float column_height);
-void show_cost_detail_column(CostView& view, const gebaeude::Model& model, float column_height);
-void show_cost_position_panel(CostView& view, const gebaeude::Model& model);
+void show_cost_columns(CostView& view, const projekt::Book& model, float content_width, float column_height);
+void show_cost_list_column(CostView& view, const projekt::Book& model, float column_height);
+void show_cost_detail_column(CostView& view, const projekt::Book& model, float column_height);
+void show_cost_position_panel(CostView& view, const projekt::Book& model);
 
 }  // namespace ortval::raeume::kosten

@@ -55,7 +55,7 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
     ImGui::PopItemWidth();
     return;
   }
-  const auto& records = s.model.rooms.records;
+  const auto& records = s.document.model.rooms.records;
   if (d.selection->kind == SelectionKind::record && d.selection->index < records.size()) {
     const Record& r = records[d.selection->index];
     ImGui::TextColored(
@@ -64,7 +64,7 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
         "Die Kontur hat sich geändert. Daten einem freien Raum zuordnen oder für später ablegen.");
     std::string preview = "Zielraum wählen …";
     auto choice_text = [&](const RoomEntry& e) {
-      return gebaeude::storey_label(s.model, e.storey) + " · " + e.info.number + " · " +
+      return gebaeude::storey_label(s.document.model, e.storey) + " · " + e.info.number + " · " +
              format_area(e.room.area);
     };
     if (d.chosen_room && *d.chosen_room < d.entries.size()) preview = choice_text(d.entries[*d.chosen_room]);
@@ -97,14 +97,14 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
 
 void open_room_book(app::EditorState& s, std::optional<RoomSelection> selection) {
   RoomDataState d;
-  open_room_data(d, s.items, s.model, selection);
-  s.dialogs.room_data = std::move(d);
+  open_room_data(d, s.document.items, s.document.model, selection);
+  s.project_view.dialogs.room_data = std::move(d);
 }
 
 bool commit_room_data(app::EditorState& s, bool archive) {
-  if (!s.dialogs.room_data) return false;
-  RoomDataState& d = *s.dialogs.room_data;
-  auto changed = apply_room_data(d, s.items, s.model, archive);
+  if (!s.project_view.dialogs.room_data) return false;
+  RoomDataState& d = *s.project_view.dialogs.room_data;
+  auto changed = apply_room_data(d, s.document.items, s.document.model, archive);
   if (!changed) {
     d.status = changed.error().text;
     return false;
@@ -114,24 +114,24 @@ bool commit_room_data(app::EditorState& s, bool archive) {
   std::optional<std::string> chosen_key;
   if (!archive && d.chosen_room && *d.chosen_room < d.entries.size())
     chosen_key = d.entries[*d.chosen_room].key;
-  if (auto ok = journal::apply_model_change(s, s.items, std::move(*changed), false); !ok) {
+  if (auto ok = journal::apply_model_change(s, s.document.items, std::move(*changed), false); !ok) {
     d.status = ok.error().text;
     return false;
   }
   if (chosen_key) {
-    const auto entries = storey_room_list(s.items, s.model);
+    const auto entries = storey_room_list(s.document.items, s.document.model);
     next.reset();
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (entries[i].key == *chosen_key) next = RoomSelection{SelectionKind::entry, i};
   }
   open_room_book(s, next);
-  if (!next) s.dialogs.room_data->selection.reset();
+  if (!next) s.project_view.dialogs.room_data->selection.reset();
   return true;
 }
 
 void show_room_book_window(app::EditorState& s, RoomListView& list) {
-  if (!s.dialogs.room_data) return;
-  RoomDataState& d = *s.dialogs.room_data;
+  if (!s.project_view.dialogs.room_data) return;
+  RoomDataState& d = *s.project_view.dialogs.room_data;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_Appearing);
   ImGui::SetNextWindowPos(
@@ -148,7 +148,7 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
       ImGui::TextColored(warning, "%s", d.status.c_str());
     ImGui::Separator();
     ImGui::BeginChild("##raumliste", ImVec2(300, -40), true);
-    show_room_list(list, d, s.model, ImGui::GetContentRegionAvail().y);
+    show_room_list(list, d, s.document.model, ImGui::GetContentRegionAvail().y);
     ImGui::EndChild();
     ImGui::SameLine();
     ImGui::BeginChild("##raumdaten", ImVec2(0, -40), true);
@@ -170,11 +170,11 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
     if (apply) commit_room_data(s, false);
   }
   ImGui::End();
-  if (!open && s.dialogs.room_data) {
-    if (has_unsaved_input(*s.dialogs.room_data))
-      s.dialogs.room_data->status = "Bitte die Eingaben übernehmen oder zurücksetzen.";
+  if (!open && s.project_view.dialogs.room_data) {
+    if (has_unsaved_input(*s.project_view.dialogs.room_data))
+      s.project_view.dialogs.room_data->status = "Bitte die Eingaben übernehmen oder zurücksetzen.";
     else
-      s.dialogs.room_data.reset();
+      s.project_view.dialogs.room_data.reset();
   }
 }
 

@@ -28,9 +28,9 @@ app::EditorState sample_editor() {
 }
 
 const gebaeude::Item& first_wall(const app::EditorState& editor) {
-  return *std::find_if(editor.items.begin(), editor.items.end(), [](const gebaeude::Item& i) {
-    return i.kind == gebaeude::Kind::wall;
-  });
+  return *std::find_if(editor.document.items.begin(),
+                       editor.document.items.end(),
+                       [](const gebaeude::Item& i) { return i.kind == gebaeude::Kind::wall; });
 }
 
 // A free stretch along X with its value and evidence.
@@ -48,14 +48,15 @@ void fill_free(MeasureForm& f, const std::string& evidence, ObservationRole role
 TEST(MeasureDialog, NewMeasurementFromTheSelectedWall) {
   app::EditorState editor = sample_editor();
   const gebaeude::Item& wall = first_wall(editor);
-  const std::string storey =
-      gebaeude::storey_label(editor.model, editor.model.house ? std::size_t(editor.model.house->active) : 0);
+  const std::string storey = gebaeude::storey_label(
+      editor.document.model,
+      editor.document.model.house ? std::size_t(editor.document.model.house->active) : 0);
   MeasureDialog d;
   open_new_measurement(d, editor);
   EXPECT_EQ(d.form.location, storey);
   EXPECT_FALSE(d.form.reference);
 
-  editor.selection.item = wall.id;
+  editor.project_view.selection.item = wall.id;
   open_new_measurement(d, editor);
   EXPECT_EQ(d.form.location, storey + " · Wand #" + std::to_string(wall.id));
   ASSERT_TRUE(d.form.reference);
@@ -225,29 +226,31 @@ TEST(MeasurePanel, SearchSelectionRemovalAndCards) {
 TEST(MeasurePanel, StructureAreaOfAPart) {
   app::EditorState editor = sample_editor();
   const gebaeude::Item& wall = first_wall(editor);
-  const auto opening = std::find_if(editor.items.begin(), editor.items.end(), [&](const gebaeude::Item& i) {
-    return i.host == wall.id && i.id != wall.id;
-  });
-  EXPECT_FALSE(item_structure_area(editor.model, editor.items, wall.id));
+  const auto opening =
+      std::find_if(editor.document.items.begin(), editor.document.items.end(), [&](const gebaeude::Item& i) {
+        return i.host == wall.id && i.id != wall.id;
+      });
+  EXPECT_FALSE(item_structure_area(editor.document.model, editor.document.items, wall.id));
 
-  gliederung::Structure& st = editor.model.structure;
+  gliederung::Structure& st = editor.document.model.structure;
   st.nodes["a"] = {gliederung::NodeKind::parcel, std::nullopt, "Haus"};
   st.nodes["b"] = {gliederung::NodeKind::parcel, "a", "EG"};
   st.nodes["c"] = {gliederung::NodeKind::parcel, "b", "Küche"};
-  const std::size_t active = static_cast<std::size_t>(editor.model.house->active);
-  st.assignments[identitaet::storey_ref(editor.model.identities, active)] = "b";
-  EXPECT_EQ(item_structure_area(editor.model, editor.items, wall.id), "Haus / EG");
-  st.assignments[identitaet::item_element_ref(editor.model.identities, wall.id)] = "c";
-  EXPECT_EQ(item_structure_area(editor.model, editor.items, wall.id), "Haus / EG / Küche");
-  if (opening != editor.items.end()) {
-    EXPECT_EQ(item_structure_area(editor.model, editor.items, opening->id), "Haus / EG / Küche");
+  const std::size_t active = static_cast<std::size_t>(editor.document.model.house->active);
+  st.assignments[identitaet::storey_ref(editor.document.model.identities, active)] = "b";
+  EXPECT_EQ(item_structure_area(editor.document.model, editor.document.items, wall.id), "Haus / EG");
+  st.assignments[identitaet::item_element_ref(editor.document.model.identities, wall.id)] = "c";
+  EXPECT_EQ(item_structure_area(editor.document.model, editor.document.items, wall.id), "Haus / EG / Küche");
+  if (opening != editor.document.items.end()) {
+    EXPECT_EQ(item_structure_area(editor.document.model, editor.document.items, opening->id),
+              "Haus / EG / Küche");
   }
-  EXPECT_FALSE(item_structure_area(editor.model, editor.items, 999999));
+  EXPECT_FALSE(item_structure_area(editor.document.model, editor.document.items, 999999));
 }
 
 TEST(MeasurePanel, HeadlessFrames) {
   app::EditorState editor = sample_editor();
-  editor.selection.item = first_wall(editor).id;
+  editor.project_view.selection.item = first_wall(editor).id;
   MeasureDialog d;
   open_new_measurement(d, editor);
   d.form.measured_mm = 1000;

@@ -39,7 +39,7 @@ void mark_free(MeasureDialog& d, const app::EditorState& editor, const std::stri
 
 TEST(SurveyWorkspace, SummaryPendingAndClose) {
   app::EditorState editor = sample_editor();
-  MeasureDialog d = open_survey_workspace(editor);
+  MeasureDialog d = open_survey_workspace(editor.document);
   mark_free(d, editor, "M-01", 2.5);
   mark_free(d, editor, "M-02", 3.5);
   d.observations_at_open = d.observations;  // as if both were in the project
@@ -77,7 +77,7 @@ TEST(SurveyWorkspace, SummaryPendingAndClose) {
 
 TEST(SurveyWorkspace, TakeOverAndFrames) {
   app::EditorState editor = sample_editor();
-  MeasureDialog d = open_survey_workspace(editor);
+  MeasureDialog d = open_survey_workspace(editor.document);
   mark_free(d, editor, "M-01", 2.5);
 
   plattform::testing::HeadlessWindow gui({1300, 900});
@@ -98,7 +98,7 @@ TEST(SurveyWorkspace, TakeOverAndFrames) {
   ASSERT_TRUE(requests.take_over);
 
   ASSERT_TRUE(take_over_field_book(d, editor));
-  ASSERT_EQ(editor.model.survey.observations.size(), 1u);
+  ASSERT_EQ(editor.document.model.survey.observations.size(), 1u);
   EXPECT_FALSE(workspace_pending(d));
   // A second copy that started before the take-over is refused.
   MeasureDialog stale;
@@ -108,12 +108,12 @@ TEST(SurveyWorkspace, TakeOverAndFrames) {
   EXPECT_EQ(refused.error().text, "Der Aufmaßstand hat sich geändert. Bitte erneut öffnen.");
   // So is a copy taken over while a drawing proposal waits over the plan.
   MeasureDialog current;
-  current.observations_at_open = current.observations = editor.model.survey.observations;
-  editor.open_proposal = app::PlanProposal{};
+  current.observations_at_open = current.observations = editor.document.model.survey.observations;
+  editor.project_view.open_proposal = app::PlanProposal{};
   EXPECT_FALSE(take_over_field_book(current, editor));
-  editor.open_proposal.reset();
+  editor.project_view.open_proposal.reset();
   journal::undo_redo_command(editor, false);
-  EXPECT_TRUE(editor.model.survey.observations.empty());
+  EXPECT_TRUE(editor.document.model.survey.observations.empty());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 TEST(CorrectionDialog, DrawsWithAProposalAndWithARefusal) {
   plattform::testing::HeadlessWindow gui({900, 700}, "Korrektur", {600, 500}, 0);
-  gebaeude::Model model;
+  projekt::Book model;
   model.meta.door_mm = 1010;
   gebaeude::Items working = fixtures::four_walls(1);
   working.push_back(fixtures::door(10, {5 - 0.4425, 0}, {5 + 0.4425, 0}, 1));

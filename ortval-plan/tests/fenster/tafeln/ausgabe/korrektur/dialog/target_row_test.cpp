@@ -20,7 +20,7 @@ app::EditorState house_with_narrow_door() {
   f.working.push_back(fixtures::door(10, {5 - 0.4425, 0}, {5 + 0.4425, 0}, 1));  // 885 mm
   f.working.push_back(fixtures::window(11, {7, 0}, {8, 0}, 1));
   app::install_project(s, f.working, f.model, "Test");
-  s.model.meta = ausgabe::Meta{};  // valid output data
+  s.document.model.meta = ausgabe::Meta{};  // valid output data
   return s;
 }
 
@@ -31,13 +31,13 @@ TargetRow row_of(std::size_t storey, std::uint32_t id) {
 TEST(TargetRow, AdjustIsOfferedOnlyWithoutOpenProposalsAndWithValidOutputData) {
   app::EditorState s = house_with_narrow_door();
   ausgabe::Meta meta;
-  EXPECT_TRUE(target_row_correctable(s, false, meta));
-  EXPECT_FALSE(target_row_correctable(s, true, meta));
+  EXPECT_TRUE(target_row_correctable(s.project_view, false, meta));
+  EXPECT_FALSE(target_row_correctable(s.project_view, true, meta));
   ausgabe::Meta bad = meta;
   bad.scale = 75;
-  EXPECT_FALSE(target_row_correctable(s, false, bad));
-  s.open_proposal.emplace();
-  EXPECT_FALSE(target_row_correctable(s, false, meta));
+  EXPECT_FALSE(target_row_correctable(s.project_view, false, bad));
+  s.project_view.open_proposal.emplace();
+  EXPECT_FALSE(target_row_correctable(s.project_view, false, meta));
 }
 
 TEST(TargetRow, TheTargetFollowsTheItemKind) {
@@ -51,7 +51,7 @@ TEST(TargetRow, TheTargetFollowsTheItemKind) {
     std::uint32_t value;
   };
   for (const Case& c : {Case{0, 10, 1010}, Case{0, 11, 850}, Case{0, 99, 850}, Case{7, 10, 850}}) {
-    const CorrectionDialog d = start_target_correction(s, row_of(c.storey, c.id), meta);
+    const CorrectionDialog d = start_target_correction(s.document, row_of(c.storey, c.id), meta);
     EXPECT_EQ(d.value_mm, c.value) << c.id << " on " << c.storey;
     EXPECT_EQ(d.hint.id, c.id);
     EXPECT_EQ(d.hint.storey, c.storey);
@@ -77,15 +77,15 @@ TEST(TargetRow, ADoorCorrectedFromItsRow) {
           ImGui::PopID();
           ImGui::PopID();
         }
-        show_target_row(s, row, s.model.meta, correction, proposal_open);
+        show_target_row(s, row, s.document.model.meta, correction, proposal_open);
       });
     }
   };
   click(nullptr);
   click("Anpassen …");
   ASSERT_TRUE(correction);
-  EXPECT_EQ(correction->value_mm, s.model.meta.door_mm);
-  auto proposal = correct_opening(s.items, s.model, correction->hint, correction->value_mm);
+  EXPECT_EQ(correction->value_mm, s.document.model.meta.door_mm);
+  auto proposal = correct_opening(s.document.items, s.document.model, correction->hint, correction->value_mm);
   ASSERT_TRUE(proposal) << proposal.error().text;
   auto door = std::find_if(
       proposal->items.begin(), proposal->items.end(), [](const gebaeude::Item& i) { return i.id == 10; });
@@ -95,32 +95,32 @@ TEST(TargetRow, ADoorCorrectedFromItsRow) {
 
   correction.reset();
   proposal_open = true;
-  s.fit_pending = false;
+  s.view.fit_pending = false;
   click("Anpassen …");
   click("Im Plan zeigen");
   EXPECT_FALSE(correction);
-  EXPECT_FALSE(s.fit_pending) << "the plan stays as it is";
+  EXPECT_FALSE(s.view.fit_pending) << "the plan stays as it is";
   proposal_open = false;
   click("Im Plan zeigen");
-  EXPECT_TRUE(s.fit_pending);
-  EXPECT_EQ(s.selection.item, 10u);
+  EXPECT_TRUE(s.view.fit_pending);
+  EXPECT_EQ(s.project_view.selection.item, 10u);
 }
 
 TEST(TargetRow, ShownInThePlanOnItsStorey) {
   app::EditorState s = house_with_narrow_door();
-  s.plan_interaction.selected = {1, 2};
-  s.fit_pending = false;
+  s.project_view.plan_interaction.selected = {1, 2};
+  s.view.fit_pending = false;
   show_target_in_plan(s, row_of(1, 101));
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_EQ(s.selection.item, 101u);
-  EXPECT_TRUE(s.plan_interaction.selected.empty());
-  EXPECT_TRUE(s.fit_pending);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_EQ(s.project_view.selection.item, 101u);
+  EXPECT_TRUE(s.project_view.plan_interaction.selected.empty());
+  EXPECT_TRUE(s.view.fit_pending);
 
   // A refused switch leaves the current storey, where the item is missing: nothing is selected.
-  s.open_proposal.emplace();
+  s.project_view.open_proposal.emplace();
   show_target_in_plan(s, row_of(0, 10));
-  EXPECT_EQ(s.model.house->active, 1u);
-  EXPECT_FALSE(s.selection.item);
+  EXPECT_EQ(s.document.model.house->active, 1u);
+  EXPECT_FALSE(s.project_view.selection.item);
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(SheetPreview, ComposesTheActiveStoreyOrPaintsNothing) {
   house.model.meta = ausgabe::Meta{};
   house.model.meta.scale = 100;
   plattform::testing::HeadlessWindow gui({900, 700}, "Vorschau", {800, 600}, 0);
-  const auto painted = [&](const gebaeude::Items& working, const gebaeude::Model& model) {
+  const auto painted = [&](const gebaeude::Items& working, const projekt::Book& model) {
     return gui.frame([&] {
       const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
       auto done = compose_active_sheet_for_preview(working, model, model.meta, 10, 10, 790, 590);
@@ -153,9 +153,9 @@ TEST(SheetPreview, ComposesTheActiveStoreyOrPaintsNothing) {
   const auto [ok, drawn] = painted(house.working, house.model);
   EXPECT_EQ(ok, "");
   EXPECT_GT(drawn, 100);
-  const auto [refused, none] = painted({}, gebaeude::Model{});
+  const auto [refused, none] = painted({}, projekt::Book{});
   EXPECT_EQ(refused,
-            planblatt::compose_floor_plan_sheet({}, gebaeude::Model{}, house.model.meta, 0).error().text);
+            planblatt::compose_floor_plan_sheet({}, projekt::Book{}, house.model.meta, 0).error().text);
   EXPECT_EQ(none, 0);
 }
 

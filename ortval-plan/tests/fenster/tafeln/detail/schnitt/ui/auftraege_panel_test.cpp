@@ -19,12 +19,12 @@ using namespace ortval::schnitt_ui;
 
 app::EditorState room_state() {
   app::EditorState state;
-  state.items = fixtures::four_walls(1);
-  for (auto& it : state.items) it.thick = 0.365;
+  state.document.items = fixtures::four_walls(1);
+  for (auto& it : state.document.items) it.thick = 0.365;
   auto w = fixtures::window(5, {4, 0}, {5.2, 0}, 1);
   w.thick = 0.365;
-  state.items.push_back(w);
-  state.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
+  state.document.items.push_back(w);
+  state.document.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
   return state;
 }
 
@@ -33,8 +33,8 @@ TEST(DetailOrderPanel, TextsByState) {
   app::EditorState state = room_state();
   SectionViewState view;
   detail_ui::DetailOrderRun run;
-  const auto components = querschnitt::distinct_cut_ids(
-      kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b));
+  const auto components = querschnitt::distinct_cut_ids(kontrolle::compute_section_cut(
+      state.document.items, state.document.model.section->a, state.document.model.section->b));
   const auto draw = [&] { gui.frame([&] { show_detail_order_panel(state, view, components, run); }); };
   draw();
   auto text = detail_order_panel_text(state, view, components);
@@ -49,37 +49,37 @@ TEST(DetailOrderPanel, TextsByState) {
   view.orders_for_selection = false;
   ASSERT_EQ(querschnitt::start_detail_orders(state, querschnitt::OrderScope::section, components), 2u);
   // The queue waits 3 s before the first of them starts.
-  ASSERT_TRUE(state.detail_orders.next_start);
-  EXPECT_NEAR(
-      std::chrono::duration<double>(*state.detail_orders.next_start - std::chrono::steady_clock::now())
-          .count(),
-      3.0,
-      0.5);
+  ASSERT_TRUE(state.project_view.detail_orders.next_start);
+  EXPECT_NEAR(std::chrono::duration<double>(*state.project_view.detail_orders.next_start -
+                                            std::chrono::steady_clock::now())
+                  .count(),
+              3.0,
+              0.5);
   EXPECT_EQ(detail_order_panel_text(state, view, components).fallback, "Auftrag vorgemerkt");
-  EXPECT_EQ(order_counts_line(state), "2 warten   /   0 zur Prüfung");
+  EXPECT_EQ(order_counts_line(state.project_view), "2 warten   /   0 zur Prüfung");
   draw();
 
-  state.detail_orders.queue.pop_front();
-  state.detail_orders.in_progress = 5;
+  state.project_view.detail_orders.queue.pop_front();
+  state.project_view.detail_orders.in_progress = 5;
   const auto now = std::chrono::steady_clock::now();
-  EXPECT_EQ(running_order_line(state, run, now), "Fenster 05   ·   ");
+  EXPECT_EQ(running_order_line(state.project_view, run, now), "Fenster 05   ·   ");
   draw();
-  state.detail_orders.in_progress.reset();
+  state.project_view.detail_orders.in_progress.reset();
   // The editor's running order shows the whole seconds since its start.
   auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
   run.running = detail_ui::RunningDetailOrder{5, {}, std::move(receiver), {}, 1};
-  run.running->order.source.basis = state.detail_orders.jobs.at(5).basis;
+  run.running->order.source.basis = state.project_view.detail_orders.jobs.at(5).basis;
   run.running->started = now - std::chrono::milliseconds(12900);
-  EXPECT_EQ(running_order_line(state, run, now), "Fenster 05   ·   12 s");
+  EXPECT_EQ(running_order_line(state.project_view, run, now), "Fenster 05   ·   12 s");
   run.running->started = now;
-  EXPECT_EQ(running_order_line(state, run, now), "Fenster 05   ·   0 s");
+  EXPECT_EQ(running_order_line(state.project_view, run, now), "Fenster 05   ·   0 s");
   draw();
   run.running.reset();
-  state.detail_orders.pending.insert(5);
+  state.project_view.detail_orders.pending.insert(5);
   text = detail_order_panel_text(state, view, components);
   EXPECT_TRUE(text.review_button);
   EXPECT_EQ(text.fallback, "Vorschläge prüfen");
-  EXPECT_EQ(order_counts_line(state), "1 warten   /   1 zur Prüfung");
+  EXPECT_EQ(order_counts_line(state.project_view), "1 warten   /   1 zur Prüfung");
   draw();
 }
 
@@ -87,8 +87,8 @@ TEST(DetailOrderPanel, EnterStartsTheOrdersOnlyWhenTheEditorIsFree) {
   plattform::testing::HeadlessWindow gui({1200, 300});
   app::EditorState state = room_state();
   const SectionViewState view;
-  const auto components = querschnitt::distinct_cut_ids(
-      kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b));
+  const auto components = querschnitt::distinct_cut_ids(kontrolle::compute_section_cut(
+      state.document.items, state.document.model.section->a, state.document.model.section->b));
   const auto press_enter = [&] {
     gui.bare([&] {
       ImGui::Begin("Detail-KI");
@@ -97,13 +97,13 @@ TEST(DetailOrderPanel, EnterStartsTheOrdersOnlyWhenTheEditorIsFree) {
       ImGui::End();
     });
   };
-  state.open_proposal.emplace();
+  state.project_view.open_proposal.emplace();
   press_enter();
-  EXPECT_TRUE(state.detail_orders.queue.empty());
-  state.open_proposal.reset();
+  EXPECT_TRUE(state.project_view.detail_orders.queue.empty());
+  state.project_view.open_proposal.reset();
   press_enter();
-  EXPECT_EQ(state.detail_orders.queue.size(), 2u);
-  EXPECT_FALSE(state.views.detail_orders_view);
+  EXPECT_EQ(state.project_view.detail_orders.queue.size(), 2u);
+  EXPECT_FALSE(state.view.views.detail_orders_view);
 }
 
 }  // namespace

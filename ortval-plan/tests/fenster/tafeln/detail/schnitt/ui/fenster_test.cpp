@@ -30,16 +30,17 @@ struct Pane {
   SectionViewState view;
 
   Pane() {
-    state.items = fixtures::four_walls(1);
-    for (auto& it : state.items) it.thick = 0.365;
+    state.document.items = fixtures::four_walls(1);
+    for (auto& it : state.document.items) it.thick = 0.365;
     auto w = fixtures::window(5, {4, 0}, {5.2, 0}, 1);
     w.thick = 0.365;
-    state.items.push_back(w);
-    state.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
+    state.document.items.push_back(w);
+    state.document.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
     frame({0, 0}, false);
   }
   kontrolle::SectionCut cut() const {
-    return kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b);
+    return kontrolle::compute_section_cut(
+        state.document.items, state.document.model.section->a, state.document.model.section->b);
   }
   void frame(ImVec2 mouse, bool down, float wheel = 0) {
     headless.pointer(mouse, down);
@@ -54,8 +55,8 @@ struct Pane {
             view.canvas_y + view.canvas_height / 2 + view.pan_y + (y - 260) * s};
   }
   schnittbild::MarkerSpot spot(schnittbild::DetailKind kind) const {
-    const auto picture =
-        schnittbild::draw_building_section(state.items, state.model, cut(), state.selection.item);
+    const auto picture = schnittbild::draw_building_section(
+        state.document.items, state.document.model, cut(), state.project_view.selection.item);
     for (const auto& m : picture.markers)
       if (m.kind == kind) return m;
     ADD_FAILURE() << "no marker";
@@ -68,7 +69,7 @@ TEST(SectionViewPane, DragSillHandle) {
   const auto sill = p.spot(schnittbild::DetailKind::sill);
   const ImVec2 at = p.screen(sill.anchor_x, sill.anchor_y);
   const float per_metre = sill.scale * p.px();
-  const std::size_t steps = p.state.history.undo.size();
+  const std::size_t steps = p.state.document.history.undo.size();
   p.frame(at, false);
   p.frame(at, true);
   ASSERT_TRUE(p.view.drag);
@@ -77,9 +78,10 @@ TEST(SectionViewPane, DragSillHandle) {
   p.frame(up, true);
   p.frame(up, false);
   EXPECT_FALSE(p.view.drag);
-  EXPECT_EQ(p.state.history.undo.size(), steps + 1);
-  EXPECT_NEAR(std::ranges::find_if(p.state.items, [](const auto& i) { return i.id == 5; })->sill, 1.1, 1e-9);
-  EXPECT_EQ(p.state.selection.item, 5u);
+  EXPECT_EQ(p.state.document.history.undo.size(), steps + 1);
+  EXPECT_NEAR(
+      std::ranges::find_if(p.state.document.items, [](const auto& i) { return i.id == 5; })->sill, 1.1, 1e-9);
+  EXPECT_EQ(p.state.project_view.selection.item, 5u);
 }
 
 TEST(SectionViewPane, WheelAndMarkerClick) {
@@ -97,15 +99,15 @@ TEST(SectionViewPane, WheelAndMarkerClick) {
   p.frame(at, false);
   p.frame(at, true);
   p.frame(at, false);
-  EXPECT_TRUE(p.state.detail_focus.open);
-  EXPECT_EQ(p.state.detail_focus.id, base.id);
-  EXPECT_EQ(p.state.detail_focus.junction, std::uint8_t(schnittbild::DetailKind::base));
+  EXPECT_TRUE(p.state.project_view.detail_focus.open);
+  EXPECT_EQ(p.state.project_view.detail_focus.id, base.id);
+  EXPECT_EQ(p.state.project_view.detail_focus.junction, std::uint8_t(schnittbild::DetailKind::base));
 }
 
 TEST(SectionViewPane, DetailStrip) {
   Pane p;
   const float full = p.view.canvas_height;
-  p.state.selection.item = 5;
+  p.state.project_view.selection.item = 5;
   p.frame({0, 0}, false);
   EXPECT_FLOAT_EQ(p.view.canvas_height, full - 112) << "the strip below the canvas";
   // The strip's first tile (D01) sits at the strip's left edge, below its heading row.
@@ -113,22 +115,22 @@ TEST(SectionViewPane, DetailStrip) {
   p.frame(tile, false);
   p.frame(tile, true);
   p.frame(tile, false);
-  EXPECT_TRUE(p.state.detail_focus.open);
-  EXPECT_EQ(p.state.detail_focus.junction, std::uint8_t(schnittbild::DetailKind::sill));
+  EXPECT_TRUE(p.state.project_view.detail_focus.open);
+  EXPECT_EQ(p.state.project_view.detail_focus.junction, std::uint8_t(schnittbild::DetailKind::sill));
 
   using K = schnittbild::DetailKind;
-  const auto window = *querschnitt::detail_basis_of_item(p.state.items, p.state.model, 5);
-  EXPECT_EQ(strip_junctions(p.state, window),
+  const auto window = *querschnitt::detail_basis_of_item(p.state.document.items, p.state.document.model, 5);
+  EXPECT_EQ(strip_junctions(p.state.document, window),
             (std::vector<K>{K::sill, K::reveal, K::lintel, K::base, K::slab_edge}));
   auto f = fixtures::house_of(2, 1);
   app::EditorState house;
-  house.model = f.model;
-  house.items = f.working;
-  const auto upper = *querschnitt::detail_basis_of_item(house.items, house.model, 101);
-  EXPECT_EQ(strip_junctions(house, upper), (std::vector<K>{K::slab_edge}));
-  const auto lower =
-      *querschnitt::detail_basis_of_item(house.model.house->levels[0].plan->items, house.model, 1);
-  EXPECT_EQ(strip_junctions(house, lower), (std::vector<K>{K::base}));
+  house.document.model = f.model;
+  house.document.items = f.working;
+  const auto upper = *querschnitt::detail_basis_of_item(house.document.items, house.document.model, 101);
+  EXPECT_EQ(strip_junctions(house.document, upper), (std::vector<K>{K::slab_edge}));
+  const auto lower = *querschnitt::detail_basis_of_item(
+      house.document.model.house->levels[0].plan->items, house.document.model, 1);
+  EXPECT_EQ(strip_junctions(house.document, lower), (std::vector<K>{K::base}));
 }
 
 // The section properties as the side panel draws them: the small line editor under "Schnittführung", the
@@ -162,27 +164,27 @@ TEST(SectionProperties, EditorPartsHeightsAndOrders) {
       << "only its hint while the editor fills the central area";
 
   select_cut_part(p.state, p.view, 5);
-  ASSERT_EQ(p.state.selection.item, 5u);
-  p.state.selection.copy->height = 1.2;
+  ASSERT_EQ(p.state.project_view.selection.item, 5u);
+  p.state.project_view.selection.copy->height = 1.2;
   p.view.drag = WindowDrag{};
-  const std::size_t steps = p.state.history.undo.size();
+  const std::size_t steps = p.state.document.history.undo.size();
   draw("Zurücksetzen");
   draw(nullptr);
-  EXPECT_EQ(*p.state.selection.copy, p.state.items.back());
+  EXPECT_EQ(*p.state.project_view.selection.copy, p.state.document.items.back());
   EXPECT_FALSE(p.view.drag) << "a reset ends the handle drag";
 
-  p.state.selection.copy->height = 1.2;
+  p.state.project_view.selection.copy->height = 1.2;
   draw("Höhen anwenden");
   draw(nullptr);
-  EXPECT_EQ(p.state.history.undo.size(), steps + 1);
-  EXPECT_DOUBLE_EQ(std::ranges::find(p.state.items, 5u, &gebaeude::Item::id)->height, 1.2);
+  EXPECT_EQ(p.state.document.history.undo.size(), steps + 1);
+  EXPECT_DOUBLE_EQ(std::ranges::find(p.state.document.items, 5u, &gebaeude::Item::id)->height, 1.2);
 
   draw("Anschluss bearbeiten");
   draw(nullptr);
   EXPECT_EQ(junction, 5u);
   draw("Beispiel");
   draw(nullptr);
-  EXPECT_EQ(p.state.assistant_fields.section_detail_order, detail_order_example);
+  EXPECT_EQ(p.state.project_view.assistant_fields.section_detail_order, detail_order_example);
 }
 
 // Typing the last coordinate into the opened "Koordinaten in Metern": a line under 5 cm is not placed, a
@@ -190,8 +192,8 @@ TEST(SectionProperties, EditorPartsHeightsAndOrders) {
 TEST(SectionCoordinateRows, TypedLineIsPlacedOnlyWhenValid) {
   for (double x2 : {1.04, 1.05}) {
     app::EditorState state;
-    state.items = fixtures::four_walls(1);
-    state.model.section = gebaeude::Axis{{1, 2}, {x2, 7}};
+    state.document.items = fixtures::four_walls(1);
+    state.document.model.section = gebaeude::Axis{{1, 2}, {x2, 7}};
     SectionViewState view;
     fixtures::FieldFrames f(
         [&] {
@@ -208,7 +210,7 @@ TEST(SectionCoordinateRows, TypedLineIsPlacedOnlyWhenValid) {
     f.frame();
     const gebaeude::Axis expected =
         x2 < 1.05 ? gebaeude::Axis{{1, 2}, {x2, 7}} : gebaeude::Axis{{1, 2}, {x2, 2}};
-    EXPECT_EQ(state.model.section, expected) << x2;
+    EXPECT_EQ(state.document.model.section, expected) << x2;
   }
 }
 

@@ -21,7 +21,7 @@ struct Tool {
   SectionViewState view;
 
   Tool() {
-    state.items = fixtures::four_walls(1);
+    state.document.items = fixtures::four_walls(1);
     frame({0, 0}, false);
   }
   void frame(ImVec2 mouse, bool down) {
@@ -29,8 +29,8 @@ struct Tool {
     headless.frame([&] { show_line_editing_pane(state, view); });
   }
   ImVec2 at(gebaeude::Pt p) const {
-    const LineFit f = fit_line_canvas(state.items,
-                                      shown_section_line(state, view),
+    const LineFit f = fit_line_canvas(state.document.items,
+                                      shown_section_line(state.document, view),
                                       view.canvas_x,
                                       view.canvas_y,
                                       view.canvas_width,
@@ -51,10 +51,10 @@ TEST(SectionLinePane, TwoClicksSetALine) {
   t.click(t.at({2.37, 1.12}));
   ASSERT_TRUE(t.view.first_point);
   t.click(t.at({8.02, 6.01}));
-  ASSERT_TRUE(t.state.model.section);
-  EXPECT_NEAR(t.state.model.section->a.x, 2.35, 1e-9);
-  EXPECT_NEAR(t.state.model.section->a.y, 1.10, 1e-9);
-  EXPECT_NEAR(t.state.model.section->b.x, 8.0, 1e-9);
+  ASSERT_TRUE(t.state.document.model.section);
+  EXPECT_NEAR(t.state.document.model.section->a.x, 2.35, 1e-9);
+  EXPECT_NEAR(t.state.document.model.section->a.y, 1.10, 1e-9);
+  EXPECT_NEAR(t.state.document.model.section->b.x, 8.0, 1e-9);
   EXPECT_FALSE(t.view.line_editing) << "a new line returns to the section";
 }
 
@@ -70,9 +70,9 @@ TEST(SectionLinePane, DragAnEnd) {
   t.frame(to, true);
   t.frame(to, false);
   t.frame(to, false);
-  ASSERT_TRUE(t.state.model.section);
-  EXPECT_NEAR(t.state.model.section->b.y, 7, 1e-9);
-  EXPECT_NEAR(t.state.model.section->a.x, 1, 1e-9);
+  ASSERT_TRUE(t.state.document.model.section);
+  EXPECT_NEAR(t.state.document.model.section->b.y, 7, 1e-9);
+  EXPECT_NEAR(t.state.document.model.section->a.x, 1, 1e-9);
   EXPECT_TRUE(t.view.line_editing) << "a moved line can be moved again";
 }
 

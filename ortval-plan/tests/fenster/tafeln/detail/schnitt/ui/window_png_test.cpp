@@ -52,12 +52,12 @@ std::pair<std::uint32_t, double> largest_fill(const detail_ui::Picture& picture)
 // Four walls 0.365 m thick with window 5 in the south wall, cut by a line across it.
 app::EditorState cut_house() {
   app::EditorState s;
-  s.items = fixtures::four_walls(1);
-  for (auto& it : s.items) it.thick = 0.365;
+  s.document.items = fixtures::four_walls(1);
+  for (auto& it : s.document.items) it.thick = 0.365;
   auto w = fixtures::window(5, {4, 0}, {5.2, 0}, 1);
   w.thick = 0.365;
-  s.items.push_back(w);
-  s.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
+  s.document.items.push_back(w);
+  s.document.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
   return s;
 }
 
@@ -94,11 +94,12 @@ std::optional<plattform::bild::Image> window_shot(int width, const std::function
 
 TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
   app::EditorState s = cut_house();
-  const auto cut = kontrolle::compute_section_cut(s.items, s.model.section->a, s.model.section->b);
-  const auto [fill, area] =
-      largest_fill(schnittbild::draw_building_section(s.items, s.model, cut, std::nullopt).items);
+  const auto cut = kontrolle::compute_section_cut(
+      s.document.items, s.document.model.section->a, s.document.model.section->b);
+  const auto [fill, area] = largest_fill(
+      schnittbild::draw_building_section(s.document.items, s.document.model, cut, std::nullopt).items);
   ASSERT_NE(fill, detail_ui::no_colour);
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
 
   schnitt_ui::SectionViewState view;
   std::optional<plattform::bild::Image> plain, selected;
@@ -115,7 +116,7 @@ TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
           if (frame == 6) {
             plain = plattform::fenster::capture_framebuffer();
             scale = schnitt_ui::picture_scale(view.canvas_width, view.canvas_height, view.zoom);
-            s.selection.item = 5;
+            s.project_view.selection.item = 5;
           }
           if (frame == 12) {
             selected = plattform::fenster::capture_framebuffer();
@@ -144,12 +145,13 @@ TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
   EXPECT_GT(double(pixels_of(*plain, r, g, b, 6)), area * scale * scale / 3) << std::hex << fill;
   // The tiles' frames (#D8E1E9) below the shortened canvas.
   EXPECT_GT(pixels_of(*selected, 0xD8, 0xE1, 0xE9, 0), pixels_of(*plain, 0xD8, 0xE1, 0xE9, 0) + 1000);
-  EXPECT_EQ(s.history.undo.size(), steps) << "drawing alone changes nothing";
+  EXPECT_EQ(s.document.history.undo.size(), steps) << "drawing alone changes nothing";
 }
 
 TEST(SectionViewWindowPng, SidePanelDrawsTheLineEditor) {
   app::EditorState s = cut_house();
-  const auto cut = kontrolle::compute_section_cut(s.items, s.model.section->a, s.model.section->b);
+  const auto cut = kontrolle::compute_section_cut(
+      s.document.items, s.document.model.section->a, s.document.model.section->b);
   schnitt_ui::SectionViewState view;
   const auto panel =
       window_shot(360, [&] { (void)schnitt_ui::show_section_properties(s, view, cut, {}, {}); });

@@ -40,13 +40,13 @@ struct DetailEditor {
 
   explicit DetailEditor(std::uint8_t junction) {
     auto f = fixtures::house_of(2, 0);
-    s.model = std::move(f.model);
-    s.items = std::move(f.working);
-    target = *gebaeude::wall_figures(s.items, 1);
+    s.document.model = std::move(f.model);
+    s.document.items = std::move(f.working);
+    target = *gebaeude::wall_figures(s.document.items, 1);
     work.junction = junction;
   }
   detail::Spec shown() const {
-    return detail_ui::shown_detail_spec(work, target, detail::lookup_detail_record(s.model, target));
+    return detail_ui::shown_detail_spec(work, target, detail::lookup_detail_record(s.document.model, target));
   }
   void frame(ImVec2 mouse, bool down, float wheel = 0) {
     headless.pointer(mouse, down);
@@ -185,12 +185,12 @@ TEST(DetailDrawingPane, ClickOpensTheTypingPopupAndEnterSetsTheValue) {
 
 TEST(DetailEditor, ReviewedOrderAdoptedAsOneUndoableStep) {
   DetailEditor e(3);
-  e.s.detail_orders.queue = {e.target.id, 5};
+  e.s.project_view.detail_orders.queue = {e.target.id, 5};
   e.frame({5, 5}, false);
   const ImVec2 at = e.dimension(insulation);
   e.drag(at, {at.x + 40, at.y});
   ASSERT_TRUE(e.work.orders.contains(e.target.id));
-  EXPECT_EQ(e.s.detail_orders.queue, (std::deque<std::uint32_t>{5}))
+  EXPECT_EQ(e.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{5}))
       << "the hand edit leaves the order queue";
   const detail::Spec adopted = e.work.orders.at(e.target.id).spec;
   const double thickness = detail_ui::wall_layer_sum(adopted) / 1000.0;
@@ -199,38 +199,40 @@ TEST(DetailEditor, ReviewedOrderAdoptedAsOneUndoableStep) {
     e.frame({5, 5}, false);
   }
 
-  const std::size_t steps = e.s.history.undo.size();
+  const std::size_t steps = e.s.document.history.undo.size();
   e.work.review = true;
   ASSERT_TRUE(detail_ui::adopt_construction_state(e.work, e.s, e.target.id));
-  ASSERT_TRUE(e.s.status_notice);
-  EXPECT_EQ(e.s.status_notice->text, "Konstruktionsstand übernommen. Strg+Z nimmt die Änderung zurück.");
+  ASSERT_TRUE(e.s.project_view.status_notice);
+  EXPECT_EQ(e.s.project_view.status_notice->text,
+            "Konstruktionsstand übernommen. Strg+Z nimmt die Änderung zurück.");
   EXPECT_FALSE(e.work.orders.contains(e.target.id));
-  EXPECT_EQ(e.s.history.undo.size(), steps + 1);
-  EXPECT_EQ(e.s.model.walls.at(e.target.wall).insulation, adopted.insulation);
-  ASSERT_EQ(e.s.model.history.size(), 1u);
-  EXPECT_EQ(e.s.model.history[0].index, 1u);
-  EXPECT_EQ(e.s.model.history[0].after, adopted);
-  EXPECT_FALSE(e.s.model.history[0].changes.empty());
+  EXPECT_EQ(e.s.document.history.undo.size(), steps + 1);
+  EXPECT_EQ(e.s.document.model.walls.at(e.target.wall).insulation, adopted.insulation);
+  ASSERT_EQ(e.s.document.model.history.size(), 1u);
+  EXPECT_EQ(e.s.document.model.history[0].index, 1u);
+  EXPECT_EQ(e.s.document.model.history[0].after, adopted);
+  EXPECT_FALSE(e.s.document.model.history[0].changes.empty());
   double wall_thick = 0;
-  for (const auto& it : e.s.items)
+  for (const auto& it : e.s.document.items)
     if (it.id == e.target.wall) wall_thick = it.thick;
   EXPECT_NEAR(wall_thick, thickness, 1e-9);
   e.work.tab = 2;
   e.frame({5, 5}, false);  // the history lists the adopted state
 
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(e.s, false)));
-  EXPECT_FALSE(e.s.model.walls.contains(e.target.wall));
-  EXPECT_TRUE(e.s.model.history.empty());
+  EXPECT_FALSE(e.s.document.model.walls.contains(e.target.wall));
+  EXPECT_TRUE(e.s.document.model.history.empty());
 
   // An order whose wall changed since is refused and stays.
-  e.target = *gebaeude::wall_figures(e.s.items, 1);
-  detail_ui::store_hand_edit(e.work, e.s.model, e.target, adopted);
-  for (auto& it : e.s.items)
+  e.target = *gebaeude::wall_figures(e.s.document.items, 1);
+  detail_ui::store_hand_edit(e.work, e.s.document.model, e.target, adopted);
+  for (auto& it : e.s.document.items)
     if (it.id == e.target.wall) it.thick += 0.01;
   EXPECT_FALSE(detail_ui::adopt_construction_state(e.work, e.s, e.target.id));
-  EXPECT_EQ(e.s.status_notice->text, "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.");
+  EXPECT_EQ(e.s.project_view.status_notice->text,
+            "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.");
   EXPECT_TRUE(e.work.orders.contains(e.target.id));
-  EXPECT_EQ(e.s.history.undo.size(), steps);
+  EXPECT_EQ(e.s.document.history.undo.size(), steps);
 }
 
 // The whole road of an assistant's detail: the order answered by the model server becomes the draft the
@@ -266,15 +268,16 @@ TEST(DetailEditor, AnsweredOrderCorrectedInThePaneAndAdoptedFromTheBottomRow) {
     e.click(button);
   }
   ASSERT_TRUE(e.work.review);
-  const std::size_t steps = e.s.history.undo.size();
+  const std::size_t steps = e.s.document.history.undo.size();
   e.click(button);
   EXPECT_FALSE(e.work.orders.contains(e.target.id));
-  EXPECT_EQ(e.s.history.undo.size(), steps + 1);
-  EXPECT_NEAR(e.s.model.walls.at(e.target.wall).insulation, 220, 1e-4);
-  ASSERT_FALSE(e.s.model.history.empty());
-  EXPECT_TRUE(e.s.model.history.back().ai);
-  EXPECT_TRUE(e.s.model.history.back().edited);
-  EXPECT_EQ(e.s.status_notice->text, "Konstruktionsstand übernommen. Strg+Z nimmt die Änderung zurück.");
+  EXPECT_EQ(e.s.document.history.undo.size(), steps + 1);
+  EXPECT_NEAR(e.s.document.model.walls.at(e.target.wall).insulation, 220, 1e-4);
+  ASSERT_FALSE(e.s.document.model.history.empty());
+  EXPECT_TRUE(e.s.document.model.history.back().ai);
+  EXPECT_TRUE(e.s.document.model.history.back().edited);
+  EXPECT_EQ(e.s.project_view.status_notice->text,
+            "Konstruktionsstand übernommen. Strg+Z nimmt die Änderung zurück.");
 }
 
 }  // namespace

@@ -39,14 +39,14 @@ struct DetailOrderJob : ::testing::Test {
     ::setenv("STANDIN_MODELS", R"({"data":[{"id":"qwen"}]})", 1);
     standin.answer({answer});
     auto f = fixtures::house_of(2, 0);
-    s.model = std::move(f.model);
-    s.items = std::move(f.working);
-    s.items.push_back(fixtures::window(9, {3, 0}, {4.2, 0}, 1));
+    s.document.model = std::move(f.model);
+    s.document.items = std::move(f.working);
+    s.document.items.push_back(fixtures::window(9, {3, 0}, {4.2, 0}, 1));
   }
   void TearDown() override { ::unsetenv("STANDIN_MODELS"); }
   // The journal holds the model's proposal for the property of wall 1, corrected by hand or not.
   void expect_agent_entry(aufmass::belege::Property field, bool user_changed) {
-    const auto& sources = s.model.sources;
+    const auto& sources = s.document.model.sources;
     const auto entry = std::find_if(sources.begin(), sources.end(), [&](const aufmass::belege::Entry& e) {
       return e.basis.subject.id == 1 && e.basis.field == field;
     });
@@ -77,43 +77,44 @@ TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
   };
   const Case cases[] = {
       {"Der lokale Agent bearbeitet bereits einen Auftrag.",
-       [](app::EditorState& s, DetailWork&) { s.jobs.stair_job_running = true; }},
+       [](app::EditorState& s, DetailWork&) { s.session.jobs.stair_job_running = true; }},
       {"Der lokale Agent bearbeitet bereits einen Auftrag.",
-       [](app::EditorState& s, DetailWork&) { s.open_proposal.emplace(); }},
+       [](app::EditorState& s, DetailWork&) { s.project_view.open_proposal.emplace(); }},
       {"Dieses Bauteil ist bereits vorgemerkt. Den Auftrag unter Detailaufträge prüfen.",
-       [](app::EditorState& s, DetailWork&) { s.detail_orders.queue = {1}; }},
+       [](app::EditorState& s, DetailWork&) { s.project_view.detail_orders.queue = {1}; }},
       {"Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.",
        [](app::EditorState& s, DetailWork& w) {
          detail_ui::store_hand_edit(
              w,
-             s.model,
-             *gebaeude::wall_figures(s.items, 1),
-             detail::lookup_detail_record(s.model, *gebaeude::wall_figures(s.items, 1)));
+             s.document.model,
+             *gebaeude::wall_figures(s.document.items, 1),
+             detail::lookup_detail_record(s.document.model, *gebaeude::wall_figures(s.document.items, 1)));
        }},
       {"Für diese Wandstärke zuerst einen eigenen Schichtaufbau festlegen.",
-       [](app::EditorState& s, DetailWork&) { s.items[0].thick = 0.7; }},
+       [](app::EditorState& s, DetailWork&) { s.document.items[0].thick = 0.7; }},
   };
   for (const Case& c : cases) {
     app::EditorState state;
-    state.model = gebaeude::clone_model(s.model);
-    state.items = s.items;
+    state.document.model = gebaeude::clone_model(s.document.model);
+    state.document.items = s.document.items;
     DetailWork w;
     DetailOrderRun r;
     c.prepare(state, w);
     const auto orders = w.orders;
     EXPECT_EQ(detail_ui::queue_detail_order(w, r, state, 1, "Dämmung 200 mm"), std::string(c.expected));
     EXPECT_FALSE(r.running);
-    EXPECT_FALSE(state.jobs.detail_order_running);
+    EXPECT_FALSE(state.session.jobs.detail_order_running);
     EXPECT_EQ(w.orders, orders);
-    ASSERT_TRUE(state.status_notice);
-    EXPECT_EQ(state.status_notice->text, c.expected);
+    ASSERT_TRUE(state.project_view.status_notice);
+    EXPECT_EQ(state.project_view.status_notice->text, c.expected);
   }
   // A 700 mm wall with a build-up of its own may be ordered; an item that is no wall or window starts
   // nothing.
-  s.items[0].thick = 0.7;
-  detail::Spec own = detail::lookup_detail_record(s.model, *gebaeude::wall_figures(s.items, 1));
+  s.document.items[0].thick = 0.7;
+  detail::Spec own =
+      detail::lookup_detail_record(s.document.model, *gebaeude::wall_figures(s.document.items, 1));
   own.core = 700 - own.insulation - own.inside - own.outside;
-  s.model.walls[1] = own;
+  s.document.model.walls[1] = own;
   EXPECT_EQ(detail_ui::queue_detail_order(work, run, s, 1, ""), std::nullopt);
   EXPECT_TRUE(run.running);
   poll_until_done();
@@ -122,8 +123,8 @@ TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
 }
 
 TEST_F(DetailOrderJob, OrderTexts) {
-  const detail::Basis wall = *gebaeude::wall_figures(s.items, 1),
-                      window = *gebaeude::wall_figures(s.items, 9);
+  const detail::Basis wall = *gebaeude::wall_figures(s.document.items, 1),
+                      window = *gebaeude::wall_figures(s.document.items, 9);
   EXPECT_EQ(
       detail_ui::detail_order_text(s, window, "  \n", std::nullopt),
       "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage vor. "
@@ -146,9 +147,9 @@ TEST_F(DetailOrderJob, AnswerBecomesADraftThatIsCorrectedByHandAndAdopted) {
   EXPECT_EQ(work.running, 1u);
   EXPECT_EQ(work.attempts.at(1), 1u);
   poll_until_done();
-  EXPECT_FALSE(s.jobs.detail_order_running);
+  EXPECT_FALSE(s.session.jobs.detail_order_running);
   EXPECT_FALSE(work.running);
-  EXPECT_TRUE(s.local_model) << "the started service is kept for later orders";
+  EXPECT_TRUE(s.session.local_model) << "the started service is kept for later orders";
   ASSERT_TRUE(work.orders.contains(1));
   const auto& draft = work.orders.at(1);
   EXPECT_TRUE(draft.ai);
@@ -157,28 +158,28 @@ TEST_F(DetailOrderJob, AnswerBecomesADraftThatIsCorrectedByHandAndAdopted) {
   EXPECT_EQ(draft.request, "Dämmung 200 mm");
   EXPECT_EQ(draft.reason, "Dicker gedämmt.");
   EXPECT_EQ(draft.check, "Sockelabdichtung?");
-  EXPECT_EQ(s.status_notice->text, "Wand 1   ·   Detailvorschlag ist zur Prüfung bereit.");
+  EXPECT_EQ(s.project_view.status_notice->text, "Wand 1   ·   Detailvorschlag ist zur Prüfung bereit.");
   ASSERT_FALSE(standin.requests().empty());
   EXPECT_NE(grundlage::json::write(standin.requests().front()).find("Dämmung 200 mm"), std::string::npos);
 
-  const detail::Basis target = *gebaeude::wall_figures(s.items, 1);
+  const detail::Basis target = *gebaeude::wall_figures(s.document.items, 1);
   detail::Spec corrected = draft.spec;
   corrected.insulation = 180;
-  detail_ui::store_hand_edit(work, s.model, target, corrected);
+  detail_ui::store_hand_edit(work, s.document.model, target, corrected);
   EXPECT_EQ(work.orders.at(1).suggested->insulation, 200) << "the proposal stays apart from the correction";
   EXPECT_STREQ(detail_ui::detail_provenance(true, work.orders.at(1).edited).history, "KI + Korrektur");
 
-  const std::size_t steps = s.history.undo.size();
+  const std::size_t steps = s.document.history.undo.size();
   ASSERT_TRUE(detail_ui::adopt_construction_state(work, s, 1));
-  EXPECT_EQ(s.model.walls.at(1).insulation, 180);
+  EXPECT_EQ(s.document.model.walls.at(1).insulation, 180);
   expect_agent_entry(aufmass::belege::Property::fibre_size, true);
-  ASSERT_FALSE(s.model.history.empty());
-  EXPECT_TRUE(s.model.history.back().ai);
-  EXPECT_TRUE(s.model.history.back().edited);
+  ASSERT_FALSE(s.document.model.history.empty());
+  EXPECT_TRUE(s.document.model.history.back().ai);
+  EXPECT_TRUE(s.document.model.history.back().edited);
   EXPECT_FALSE(work.attempts.contains(1)) << "every trace of the order is gone";
-  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
-  EXPECT_FALSE(s.model.walls.contains(1));
+  EXPECT_FALSE(s.document.model.walls.contains(1));
 }
 
 // An answer adopted as it came records its changed properties as the model's proposals, not corrected.
@@ -186,23 +187,23 @@ TEST_F(DetailOrderJob, AnswerAdoptedAsItCameRecordsTheProposal) {
   ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
   poll_until_done();
   ASSERT_TRUE(detail_ui::adopt_construction_state(work, s, 1));
-  EXPECT_EQ(s.model.walls.at(1).insulation, 200);
+  EXPECT_EQ(s.document.model.walls.at(1).insulation, 200);
   expect_agent_entry(aufmass::belege::Property::fibre_size, false);
-  ASSERT_FALSE(s.model.history.empty());
-  EXPECT_EQ(s.model.history.back().suggested->insulation, 200);
+  ASSERT_FALSE(s.document.model.history.empty());
+  EXPECT_EQ(s.document.model.history.back().suggested->insulation, 200);
 }
 
 TEST_F(DetailOrderJob, HandEditDuringTheOrderWinsOverItsAnswer) {
   ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, ""), std::nullopt);
-  const detail::Basis target = *gebaeude::wall_figures(s.items, 1);
-  detail::Spec mine = detail::lookup_detail_record(s.model, target);
+  const detail::Basis target = *gebaeude::wall_figures(s.document.items, 1);
+  detail::Spec mine = detail::lookup_detail_record(s.document.model, target);
   mine.insulation += 10;
-  detail_ui::store_hand_edit(work, s.model, target, mine);
+  detail_ui::store_hand_edit(work, s.document.model, target, mine);
   poll_until_done();
   EXPECT_EQ(work.orders.at(1).spec, mine);
   EXPECT_FALSE(work.orders.at(1).ai);
   EXPECT_FALSE(work.stale);
-  EXPECT_EQ(s.status_notice->text,
+  EXPECT_EQ(s.project_view.status_notice->text,
             "Die spätere KI-Antwort wurde verworfen. Deine manuelle Bearbeitung bleibt erhalten.");
 }
 
@@ -210,34 +211,34 @@ TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
   ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
   detail_ui::cancel_detail_order(work, run, s);
   EXPECT_FALSE(run.running);
-  EXPECT_FALSE(s.jobs.detail_order_running);
-  EXPECT_FALSE(s.local_model);
-  EXPECT_EQ(s.status_notice->text,
+  EXPECT_FALSE(s.session.jobs.detail_order_running);
+  EXPECT_FALSE(s.session.local_model);
+  EXPECT_EQ(s.project_view.status_notice->text,
             "Detailauftrag abgebrochen. Ein erneuter Start ist in der Prüfung möglich.");
   ASSERT_TRUE(work.orders.contains(1));
   EXPECT_EQ(work.orders.at(1).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
   const auto kept = work.orders;
-  s.status_notice.reset();
+  s.project_view.status_notice.reset();
   detail_ui::cancel_detail_order(work, run, s);
   EXPECT_EQ(work.orders, kept) << "cancelling again does nothing";
-  EXPECT_FALSE(s.status_notice);
+  EXPECT_FALSE(s.project_view.status_notice);
 
-  s.detail_orders.queue = {2};
+  s.project_view.detail_orders.queue = {2};
   ASSERT_EQ(detail_ui::renew_detail_order(work, s, 1), std::nullopt);
   EXPECT_TRUE(work.orders.at(1).error.empty());
-  EXPECT_EQ(s.detail_orders.queue.front(), 1u) << "ordered again ahead of the waiting elements";
-  s.detail_orders.queue.pop_back();
+  EXPECT_EQ(s.project_view.detail_orders.queue.front(), 1u) << "ordered again ahead of the waiting elements";
+  s.project_view.detail_orders.queue.pop_back();
   run.last_start = std::chrono::steady_clock::now();
-  s.detail_orders.paused = true;
-  s.detail_orders.selected.reset();
+  s.project_view.detail_orders.paused = true;
+  s.project_view.detail_orders.selected.reset();
   detail_ui::run_detail_order_queue(work, run, s);
   EXPECT_FALSE(run.running) << "a paused queue starts only the order selected in the list";
-  s.detail_orders.selected = 1;
+  s.project_view.detail_orders.selected = 1;
   detail_ui::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running) << "the renewed order does not wait out the 2 s spacing";
-  EXPECT_TRUE(s.detail_orders.queue.empty());
-  EXPECT_FALSE(s.detail_orders.paused) << "the queue ran empty";
-  EXPECT_FALSE(s.detail_orders.selected);
+  EXPECT_TRUE(s.project_view.detail_orders.queue.empty());
+  EXPECT_FALSE(s.project_view.detail_orders.paused) << "the queue ran empty";
+  EXPECT_FALSE(s.project_view.detail_orders.selected);
   EXPECT_EQ(work.attempts.at(1), 2u);
   poll_until_done();
   EXPECT_TRUE(work.orders.at(1).ai);
@@ -248,14 +249,15 @@ TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
 // Without a prepared order the queue sends the standard order of the element: a window's, or a wall's on
 // the lowest storey or above; an answer for an element removed meanwhile files nothing.
 TEST_F(DetailOrderJob, QueueSendsEachElementsStandardOrder) {
-  s.detail_orders.queue = {9, 101, 2};
+  s.project_view.detail_orders.queue = {9, 101, 2};
   detail_ui::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running);
   EXPECT_EQ(run.running->order.request, app::window_order);
-  std::erase_if(s.items, [](const app::Item& it) { return it.id == 9; });
+  std::erase_if(s.document.items, [](const app::Item& it) { return it.id == 9; });
   poll_until_done();
   EXPECT_FALSE(work.orders.contains(9));
-  EXPECT_EQ(s.status_notice->text, "Detailauftrag beendet. Das zugehörige Bauteil wurde entfernt.");
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Detailauftrag beendet. Das zugehörige Bauteil wurde entfernt.");
 
   detail_ui::run_detail_order_queue(work, run, s);
   EXPECT_FALSE(run.running) << "the queue starts orders 2 s apart";
@@ -268,7 +270,7 @@ TEST_F(DetailOrderJob, QueueSendsEachElementsStandardOrder) {
   detail_ui::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running);
   EXPECT_EQ(run.running->order.request, app::wall_base_order);
-  EXPECT_TRUE(s.detail_orders.queue.empty());
+  EXPECT_TRUE(s.project_view.detail_orders.queue.empty());
   poll_until_done();
 }
 
@@ -278,14 +280,14 @@ TEST_F(DetailOrderJob, FailedOrderPausesAWaitingQueue) {
   for (const bool waiting : {true, false}) {
     standin.answer({"kein Aufbau"});
     work = {};
-    s.detail_orders.queue.clear();
-    if (waiting) s.detail_orders.queue = {2};
+    s.project_view.detail_orders.queue.clear();
+    if (waiting) s.project_view.detail_orders.queue = {2};
     ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
     poll_until_done();
     ASSERT_TRUE(work.orders.contains(1));
     EXPECT_EQ(work.orders.at(1).status, detail::OrderStatus::failed) << waiting;
     EXPECT_FALSE(work.orders.at(1).error.empty());
-    EXPECT_EQ(s.detail_orders.paused, waiting);
+    EXPECT_EQ(s.project_view.detail_orders.paused, waiting);
   }
 }
 
@@ -294,18 +296,19 @@ TEST_F(DetailOrderJob, FailedOrderPausesAWaitingQueue) {
 TEST_F(DetailOrderJob, SlabEdgeVariantWaitsForItsStartAndSendsItsValues) {
   const auto wall = app::queue_slab_edge_order(s, 1);
   ASSERT_TRUE(wall) << wall.error().text;
-  ASSERT_TRUE(s.detail_orders.next_start);
+  ASSERT_TRUE(s.project_view.detail_orders.next_start);
   detail_ui::run_detail_order_queue(work, run, s);
   EXPECT_FALSE(run.running) << "the order waits 3 s";
-  ASSERT_EQ(s.detail_orders.queue.size(), 1u);
-  const gebaeude::SlabEdgeVariant variant = *s.detail_orders.orders.at(*wall).variant;
-  *s.detail_orders.next_start -= std::chrono::seconds(4);
+  ASSERT_EQ(s.project_view.detail_orders.queue.size(), 1u);
+  const gebaeude::SlabEdgeVariant variant = *s.project_view.detail_orders.orders.at(*wall).variant;
+  *s.project_view.detail_orders.next_start -= std::chrono::seconds(4);
   detail_ui::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running);
-  EXPECT_FALSE(s.detail_orders.next_start);
-  EXPECT_EQ(run.running->order.request, app::slab_edge_order_text(s, *wall, variant.impact, variant.screed));
+  EXPECT_FALSE(s.project_view.detail_orders.next_start);
+  EXPECT_EQ(run.running->order.request,
+            app::slab_edge_order_text(s.document, *wall, variant.impact, variant.screed));
   EXPECT_EQ(run.running->order.plate_order, std::pair(variant.impact, variant.screed));
-  EXPECT_FALSE(s.detail_orders.orders.contains(*wall)) << "sent once";
+  EXPECT_FALSE(s.project_view.detail_orders.orders.contains(*wall)) << "sent once";
   poll_until_done();
 }
 

@@ -26,19 +26,19 @@ struct Review {
   detail::Basis target;
   Review() {
     auto f = fixtures::house_of(2, 0);
-    s.model = std::move(f.model);
-    s.items = std::move(f.working);
-    target = *gebaeude::wall_figures(s.items, 1);
+    s.document.model = std::move(f.model);
+    s.document.items = std::move(f.working);
+    target = *gebaeude::wall_figures(s.document.items, 1);
   }
   // A hand edit that thickens the insulation by `more` millimetres.
   detail::Spec edit(float more) {
-    detail::Spec spec = detail::lookup_detail_record(s.model, target);
+    detail::Spec spec = detail::lookup_detail_record(s.document.model, target);
     spec.insulation += more;
-    detail_ui::store_hand_edit(work, s.model, target, spec);
+    detail_ui::store_hand_edit(work, s.document.model, target, spec);
     return spec;
   }
   void thicken_wall_in_plan(double metres) {
-    for (auto& it : s.items)
+    for (auto& it : s.document.items)
       if (it.id == target.wall) it.thick += metres;
   }
 };
@@ -48,58 +48,59 @@ TEST(DetailReview, OrderResolvesWithItsConsequencesUntilTheWallChanges) {
   r.edit(20);
   const auto& order = r.work.orders.at(1);
   ASSERT_TRUE(order.source.floor) << "the slab of the order's time is recorded";
-  ASSERT_TRUE(detail_ui::resolve_detail_order(r.work, r.s, 1));
-  const auto lines = detail_ui::detail_consequence_lines(order, r.s.model);
+  ASSERT_TRUE(detail_ui::resolve_detail_order(r.work, r.s.document, 1));
+  const auto lines = detail_ui::detail_consequence_lines(order, r.s.document.model);
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
     return l.starts_with("Wand 01   ");
   })) << "the wall grows by the thicker insulation";
 
   r.thicken_wall_in_plan(0.01);
-  auto refused = detail_ui::resolve_detail_order(r.work, r.s, 1);
+  auto refused = detail_ui::resolve_detail_order(r.work, r.s.document, 1);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.");
-  EXPECT_EQ(detail_ui::resolve_detail_order(r.work, r.s, 2).error().text, "Das Wanddetail fehlt.");
+  EXPECT_EQ(detail_ui::resolve_detail_order(r.work, r.s.document, 2).error().text, "Das Wanddetail fehlt.");
 }
 
 // A hand-edited order leaves the queue with the pick on it; the pause lifts only with the last one.
 TEST(DetailReview, HandEditTakesTheOrderOutOfTheQueueWithItsPick) {
   Review r;
   r.edit(20);
-  r.s.detail_orders.queue = {1, 2};
-  r.s.detail_orders.paused = true;
-  r.s.detail_orders.selected = 1;
-  detail_ui::take_hand_edited_out_of_queue(r.work, r.s, 1);
-  EXPECT_EQ(r.s.detail_orders.queue, (std::deque<std::uint32_t>{2}));
-  EXPECT_FALSE(r.s.detail_orders.selected);
-  EXPECT_TRUE(r.s.detail_orders.paused);
-  r.s.detail_orders.queue = {1};
-  r.s.detail_orders.selected = 2;
-  detail_ui::take_hand_edited_out_of_queue(r.work, r.s, 1);
-  EXPECT_TRUE(r.s.detail_orders.queue.empty());
-  EXPECT_FALSE(r.s.detail_orders.paused);
-  EXPECT_EQ(r.s.detail_orders.selected, 2u) << "another component's pick stays";
+  r.s.project_view.detail_orders.queue = {1, 2};
+  r.s.project_view.detail_orders.paused = true;
+  r.s.project_view.detail_orders.selected = 1;
+  detail_ui::take_hand_edited_out_of_queue(r.work, r.s.project_view, 1);
+  EXPECT_EQ(r.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{2}));
+  EXPECT_FALSE(r.s.project_view.detail_orders.selected);
+  EXPECT_TRUE(r.s.project_view.detail_orders.paused);
+  r.s.project_view.detail_orders.queue = {1};
+  r.s.project_view.detail_orders.selected = 2;
+  detail_ui::take_hand_edited_out_of_queue(r.work, r.s.project_view, 1);
+  EXPECT_TRUE(r.s.project_view.detail_orders.queue.empty());
+  EXPECT_FALSE(r.s.project_view.detail_orders.paused);
+  EXPECT_EQ(r.s.project_view.detail_orders.selected, 2u) << "another component's pick stays";
 }
 
 TEST(DetailReview, RenewalKeepsTheOwnValuesOnTheNewBasisForReview) {
   Review r;
   const detail::Spec mine = r.edit(20);
   r.thicken_wall_in_plan(0.01);
-  const detail::Basis now = *gebaeude::wall_figures(r.s.items, 1);
+  const detail::Basis now = *gebaeude::wall_figures(r.s.document.items, 1);
   ASSERT_FALSE(detail_ui::order_basis_current(r.work.orders.at(1), now));
 
   r.work.read_only = true;
-  r.s.detail_orders.queue = {1};
+  r.s.project_view.detail_orders.queue = {1};
   EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), std::nullopt);
   const auto& order = r.work.orders.at(1);
   EXPECT_TRUE(detail_ui::order_basis_current(order, now));
   // The insulation is the user's; every other value follows the thicker wall.
-  detail::Spec expected = detail::lookup_detail_record(r.s.model, now);
+  detail::Spec expected = detail::lookup_detail_record(r.s.document.model, now);
   expected.insulation = mine.insulation;
   EXPECT_EQ(order.spec, expected);
   EXPECT_TRUE(order.edited);
   EXPECT_FALSE(r.work.read_only);
-  EXPECT_TRUE(r.s.detail_orders.queue.empty()) << "own work goes back to review, not to the assistant";
-  EXPECT_TRUE(detail_ui::resolve_detail_order(r.work, r.s, 1));
+  EXPECT_TRUE(r.s.project_view.detail_orders.queue.empty())
+      << "own work goes back to review, not to the assistant";
+  EXPECT_TRUE(detail_ui::resolve_detail_order(r.work, r.s.document, 1));
   EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
   EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 3), "Der Auftrag ist nicht mehr offen.");
 }
@@ -112,10 +113,10 @@ TEST(DetailReview, RenewalRefusesAnElementGoneOrRenumbered) {
   };
   const Case cases[] = {
       {"Das Bauteil wurde entfernt.",
-       [](Review& r) { std::erase_if(r.s.items, [](const app::Item& i) { return i.id == 1; }); }},
+       [](Review& r) { std::erase_if(r.s.document.items, [](const app::Item& i) { return i.id == 1; }); }},
       {"Diese Nummer gehört jetzt zu einem anderen Bauteil. Bitte einen eigenen Auftrag anlegen.",
        [](Review& r) {
-         r.s.model.identities["item/1"] = "W-Fremd";
+         r.s.document.model.identities["item/1"] = "W-Fremd";
          r.thicken_wall_in_plan(0.01);
        }},
   };
@@ -132,16 +133,16 @@ TEST(DetailReview, RenewalRefusesAnElementGoneOrRenumbered) {
 TEST(DetailReview, AdoptionForgetsTheOrderAndRefusesUnderAnOpenProposal) {
   Review r;
   const detail::Spec mine = r.edit(20);
-  r.s.detail_orders.queue = {1, 2};
-  r.s.open_proposal.emplace();
+  r.s.project_view.detail_orders.queue = {1, 2};
+  r.s.project_view.open_proposal.emplace();
   EXPECT_FALSE(detail_ui::adopt_construction_state(r.work, r.s, 1));
   EXPECT_TRUE(r.work.orders.contains(1));
-  r.s.open_proposal.reset();
+  r.s.project_view.open_proposal.reset();
 
   ASSERT_TRUE(detail_ui::adopt_construction_state(r.work, r.s, 1));
   EXPECT_FALSE(r.work.orders.contains(1));
-  EXPECT_EQ(r.s.detail_orders.queue, (std::deque<std::uint32_t>{2}));
-  EXPECT_EQ(r.s.model.walls.at(1).insulation, mine.insulation);
+  EXPECT_EQ(r.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{2}));
+  EXPECT_EQ(r.s.document.model.walls.at(1).insulation, mine.insulation);
   EXPECT_EQ(r.work.focus_request, 1u) << "the frame selects the adopted element";
   EXPECT_FALSE(detail_ui::adopt_construction_state(r.work, r.s, 1)) << "nothing left to adopt";
 }
@@ -149,50 +150,55 @@ TEST(DetailReview, AdoptionForgetsTheOrderAndRefusesUnderAnOpenProposal) {
 TEST(DetailReview, WallTypeReviewRefusesInItsOrder) {
   Review r;
   r.edit(20);
-  r.s.open_proposal.emplace();
+  r.s.project_view.open_proposal.emplace();
   r.work.running = 1;
   EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), "Den Grundrissauftrag zuerst abschließen.");
-  r.s.open_proposal.reset();
+  r.s.project_view.open_proposal.reset();
   EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), "Die Detailbearbeitung läuft noch.");
   r.work.running.reset();
-  r.s.detail_orders.queue = {1};
+  r.s.project_view.detail_orders.queue = {1};
   EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), "Die Detailbearbeitung läuft noch.");
-  r.s.detail_orders.queue.clear();
+  r.s.project_view.detail_orders.queue.clear();
   EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 2), "Das Wanddetail fehlt.");
-  EXPECT_FALSE(r.s.type_draft.has_value());
+  EXPECT_FALSE(r.s.project_view.type_draft.has_value());
 
-  r.s.detail_focus.open = true;
+  r.s.project_view.detail_focus.open = true;
   ASSERT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), std::nullopt);
-  EXPECT_TRUE(r.s.type_draft && *r.s.type_draft);
+  EXPECT_TRUE(r.s.project_view.type_draft && *r.s.project_view.type_draft);
   EXPECT_TRUE(r.work.prepared_drafts.contains(1));
-  EXPECT_FALSE(r.s.detail_focus.open) << "the detail editor closes for the type review";
+  EXPECT_FALSE(r.s.project_view.detail_focus.open) << "the detail editor closes for the type review";
 }
 
 TEST(DetailReview, ThickerWallShrinksTheRoomsItBounds) {
   Review r;
-  gebaeude::Items thicker = r.s.items;
+  gebaeude::Items thicker = r.s.document.items;
   for (auto& it : thicker)
     if (it.id == 1) it.thick += 0.1;
-  const auto lines = detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 1);
+  const auto lines = detail_ui::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with("Raum 1    ")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(" m² innen")) << lines[0];
   EXPECT_NE(lines[0].find(" → "), std::string::npos);
-  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 99).empty())
+  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 99).empty())
       << "wall bounds no room";
 
   // A room linked in the room book goes by its record's name; a record set aside does not name it.
-  const std::uint64_t storey = r.s.model.house->active;
-  const auto rooms = raeume::storey_rooms(r.s.items, &*r.s.model.house, storey);
-  for (const std::string& key : raeume::room_keys(r.s.model, storey, rooms)) {
-    raeume::Record& record = r.s.model.rooms.records.emplace_back();
+  const std::uint64_t storey = r.s.document.model.house->active;
+  const auto rooms = raeume::storey_rooms(r.s.document.items, &*r.s.document.model.house, storey);
+  for (const std::string& key : raeume::room_keys(r.s.document.model, storey, rooms)) {
+    raeume::Record& record = r.s.document.model.rooms.records.emplace_back();
     record.key = record.slot = key;
     record.ix = storey;
     record.info.name = "Küche";
   }
-  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 1).at(0).starts_with("Küche    "));
-  for (raeume::Record& record : r.s.model.rooms.records) record.state = raeume::RecordState::archived;
-  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 1).at(0).starts_with("Raum 1    "));
+  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 1)
+                  .at(0)
+                  .starts_with("Küche    "));
+  for (raeume::Record& record : r.s.document.model.rooms.records)
+    record.state = raeume::RecordState::archived;
+  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 1)
+                  .at(0)
+                  .starts_with("Raum 1    "));
 }
 
 // Every state of the review tab draws and closes its stacks: no order, a current order, an order whose
@@ -202,8 +208,8 @@ TEST(DetailReview, ReviewTabDrawsInEveryState) {
   Review r;
   r.work.tab = 1;
   const auto frame = [&] {
-    const detail::Basis target = *gebaeude::wall_figures(r.s.items, 1);
-    const detail::Spec reference = detail::lookup_detail_record(r.s.model, target);
+    const detail::Basis target = *gebaeude::wall_figures(r.s.document.items, 1);
+    const detail::Spec reference = detail::lookup_detail_record(r.s.document.model, target);
     gui.frame([&] {
       detail_ui::show_detail_side_panel(
           r.work, r.s, target, detail_ui::shown_detail_spec(r.work, target, reference), reference);
@@ -257,11 +263,11 @@ TEST(DetailReview, JunctionSelectionFollowsTheModelAndTheOrders) {
   };
   for (const Row& row : rows) {
     Review r;
-    r.s.items.push_back(fixtures::window(50, {4, 0}, {6, 0}, 1));
-    r.s.items.push_back(fixtures::door(900, {7, 0}, {8, 0}, 1));
+    r.s.document.items.push_back(fixtures::window(50, {4, 0}, {6, 0}, 1));
+    r.s.document.items.push_back(fixtures::door(900, {7, 0}, {8, 0}, 1));
     r.work.junctions.selected = row.selected;
     r.work.junctions.stale = true;
-    if (row.selected_element) r.s.selection.item = row.selected_element;
+    if (row.selected_element) r.s.project_view.selection.item = row.selected_element;
     detail_ui::refresh_junction_selection(r.work, r.s);
     EXPECT_EQ(r.work.junctions.selected, row.expected) << row.name;
     EXPECT_TRUE(r.work.junctions.valid && !r.work.junctions.stale) << row.name;
@@ -273,14 +279,14 @@ TEST(DetailReview, JunctionSelectionFollowsTheModelAndTheOrders) {
   detail_ui::refresh_junction_selection(r.work, r.s);
   EXPECT_EQ(r.work.junctions.focused, std::nullopt) << "no detail record holds junction 3";
   r.work.junctions = {{2}, 1};
-  r.s.model.walls[1] = detail::lookup_detail_record(r.s.model, r.target);
+  r.s.document.model.walls[1] = detail::lookup_detail_record(r.s.document.model, r.target);
   detail_ui::refresh_junction_selection(r.work, r.s);
   EXPECT_EQ(r.work.junctions.focused, 1u);
   for (int how = 0; how < 3; ++how) {
     Review o;
     o.work.junctions.selected = {2};
     if (how == 0) o.work.orders[2] = {};
-    if (how == 1) o.s.detail_orders.queue = {2};
+    if (how == 1) o.s.project_view.detail_orders.queue = {2};
     if (how == 2) o.work.running = 2;
     detail_ui::refresh_junction_selection(o.work, o.s);
     EXPECT_TRUE(o.work.junctions.has_order) << how;

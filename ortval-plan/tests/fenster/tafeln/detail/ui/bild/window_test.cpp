@@ -26,14 +26,14 @@ std::filesystem::path output_folder;
 TEST(DetailWindow, DrawingPanePainted) {
   app::EditorState s;
   auto f = fixtures::house_of(2, 0);
-  s.model = std::move(f.model);
-  s.items = std::move(f.working);
-  const detail::Basis target = *gebaeude::wall_figures(s.items, 1);
+  s.document.model = std::move(f.model);
+  s.document.items = std::move(f.working);
+  const detail::Basis target = *gebaeude::wall_figures(s.document.items, 1);
   detail_ui::DetailWork work;
   work.junction = 3;
-  detail::Spec edited = detail::lookup_detail_record(s.model, target);
+  detail::Spec edited = detail::lookup_detail_record(s.document.model, target);
   edited.insulation += 40;
-  detail_ui::store_hand_edit(work, s.model, target, edited);
+  detail_ui::store_hand_edit(work, s.document.model, target, edited);
 
   std::optional<plattform::bild::Image> shot;
   plattform::fenster::WindowOptions options;

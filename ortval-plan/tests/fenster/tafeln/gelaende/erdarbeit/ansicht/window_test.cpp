@@ -58,7 +58,7 @@ app::EditorState sample_state() {
 TEST(EarthworksWindowFrames, WedgeCheckedAndAdopted) {
   Frames frame;
   app::EditorState s = sample_state();
-  EarthworksWindow w = open_earthworks_window(s);
+  EarthworksWindow w = open_earthworks_window(s.document);
   frame(w, s);
   EXPECT_EQ(earthworks_status_line(w).text, "Aus lokalen Punkten mit Höhen oder einem Beispiel starten.");
   frame.click(w, s, "Keil laden");
@@ -68,11 +68,11 @@ TEST(EarthworksWindowFrames, WedgeCheckedAndAdopted) {
   ASSERT_TRUE(w.checked_site) << w.error_text;
   frame.click(w, s, "Gelände übernehmen");
   EXPECT_TRUE(w.close_requested) << w.error_text;
-  ASSERT_TRUE(s.model.site.work);
-  EXPECT_DOUBLE_EQ(s.model.site.work->totals.fill, 36.0);
+  ASSERT_TRUE(s.document.model.site.work);
+  EXPECT_DOUBLE_EQ(s.document.model.site.work->totals.fill, 36.0);
 
   // The next window over the adopted site: partial target, not adoptable before the edges are confirmed.
-  EarthworksWindow v = open_earthworks_window(s);
+  EarthworksWindow v = open_earthworks_window(s.document);
   frame(v, s);
   frame.click(v, s, "Teilfläche ausprobieren", "Gelände bearbeiten");
   ASSERT_TRUE(v.form.target) << v.error_text;
@@ -86,11 +86,11 @@ TEST(EarthworksWindowFrames, WedgeCheckedAndAdopted) {
   EXPECT_TRUE(v.edges_confirmed);
   frame.click(v, s, "Gelände übernehmen");
   EXPECT_TRUE(v.close_requested) << v.error_text;
-  EXPECT_TRUE(std::holds_alternative<Terrain>(s.model.site.work->design));
+  EXPECT_TRUE(std::holds_alternative<Terrain>(s.document.model.site.work->design));
 
   // A narrow window switches between map and values by its pane tabs.
   frame.size = ImVec2(900, 700);
-  EarthworksWindow n = open_earthworks_window(s);
+  EarthworksWindow n = open_earthworks_window(s.document);
   frame(n, s);
   EXPECT_FALSE(n.check_shown);
   EXPECT_TRUE(n.result) << n.result_error;
@@ -104,7 +104,7 @@ TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
   fs::create_directories(dir);
   Frames frame;
   app::EditorState s = sample_state();
-  EarthworksWindow w = open_earthworks_window(s);
+  EarthworksWindow w = open_earthworks_window(s.document);
   frame(w, s);
   std::string asked;
   std::optional<std::string> answer;
@@ -135,14 +135,14 @@ TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
   frame.dialog = {};
   w.error_text.clear();
   frame.click(w, s, "Ausgabe …");
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(s.file_chooser.title, "Massen und Flächen ausgeben");
-  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
-  EXPECT_EQ(s.file_chooser.filters[0].label, "Erdarbeiten");
-  EXPECT_EQ(s.file_chooser.filters[0].endings, (std::vector<std::string>{"csv", "svg", "json"}));
-  EXPECT_EQ(s.file_chooser.name, "Erdarbeiten.csv");
-  s.file_chooser.open = false;
-  s.file_chooser.picked = (dir / "Erdarbeiten.json").string();
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(s.session.file_chooser.title, "Massen und Flächen ausgeben");
+  ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.session.file_chooser.filters[0].label, "Erdarbeiten");
+  EXPECT_EQ(s.session.file_chooser.filters[0].endings, (std::vector<std::string>{"csv", "svg", "json"}));
+  EXPECT_EQ(s.session.file_chooser.name, "Erdarbeiten.csv");
+  s.session.file_chooser.open = false;
+  s.session.file_chooser.picked = (dir / "Erdarbeiten.json").string();
   frame(w, s);
   EXPECT_EQ(w.notice_text, "Ausgegeben · " + (dir / "Erdarbeiten.json").string());
   EXPECT_GT(fs::file_size(dir / "Erdarbeiten.json"), 0u);
@@ -152,14 +152,14 @@ TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
 TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   Frames frame;
   app::EditorState s = sample_state();
-  EarthworksWindow w = open_earthworks_window(s);
+  EarthworksWindow w = open_earthworks_window(s.document);
   // Without an existing terrain the order entry offers the terrain file or the wedge.
   w.order_open = w.check_shown = true;
   frame(w, s);
   frame.click(w, s, "CSV öffnen …", "Planum vorschlagen");
-  EXPECT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(s.file_chooser.title, "Bestand wählen");
-  s.file_chooser.open = false;
+  EXPECT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(s.session.file_chooser.title, "Bestand wählen");
+  s.session.file_chooser.open = false;
   w.order_open = w.check_shown = false;
   ASSERT_TRUE(load_wedge_sample(w));
   frame(w, s);
@@ -168,10 +168,10 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   ASSERT_TRUE(w.order_open);
   frame.click(w, s, "Beispieltext", "Planum vorschlagen");
   EXPECT_EQ(w.order_text, "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent");
-  s.dictation_channel.emplace();  // another panel's dictation runs
+  s.session.dictation_channel.emplace();  // another panel's dictation runs
   frame.click(w, s, "###diktieren", "Planum vorschlagen");
   EXPECT_FALSE(w.listening) << "disabled while the editor listens elsewhere";
-  s.dictation_channel.reset();
+  s.session.dictation_channel.reset();
   frame.click(w, s, "Auftrag prüfen");
   ASSERT_TRUE(w.proposal) << w.error_text;
   frame.click(w, s, "Bisher");
@@ -190,7 +190,7 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   frame.click(w, s, "Abbrechen");
   frame.click(w, s, "Entwurf verwerfen");
   EXPECT_TRUE(w.close_requested);
-  EXPECT_FALSE(s.model.site.work) << "nothing adopted";
+  EXPECT_FALSE(s.document.model.site.work) << "nothing adopted";
 }
 
 TEST(EarthworksWindowFrames, LayoutAndMapSteps) {

@@ -35,7 +35,7 @@ OpeningTable table() {
 
 TEST(OpeningOffsetRow, NamesTextsAndPreview) {
   const OpeningTable t = table();
-  const gebaeude::Model model;  // no house: "EG", "1. OG"
+  const projekt::Book model;  // no house: "EG", "1. OG"
   struct Case {
     std::string number, offset;
     bool marked;
@@ -101,7 +101,7 @@ ImGuiID id_in(int scope, const char* label) {
 
 TEST(OpeningOffsetRow, TouchesAndRemovalInFrames) {
   const OpeningTable t = table();
-  const gebaeude::Model model;
+  const projekt::Book model;
   std::vector<MoveRow> rows{{"#12", "150", true}, {"2", "10", true}};
   std::optional<std::size_t> current, remove;
   std::vector<std::string> check{"Zeile 1   ·   Öffnungsnummer angeben."};

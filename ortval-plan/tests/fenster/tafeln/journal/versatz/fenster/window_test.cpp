@@ -31,7 +31,7 @@ app::EditorState small_plan() {
   items.push_back(fixtures::window(125, {2, 0}, {3, 0}, 1));
   items.push_back(fixtures::window(57, {5, 0}, {6, 0}, 1));
   app::EditorState s;
-  app::install_project(s, std::move(items), gebaeude::Model{}, "Test");
+  app::install_project(s, std::move(items), projekt::Book{}, "Test");
   return s;
 }
 
@@ -66,12 +66,12 @@ TEST(OpeningMoveWindow, MillimetreTexts) {
 
 TEST(OpeningMoveWindow, OpeningRefusalsPreselectionAndOrder) {
   app::EditorState walls;
-  app::install_project(walls, fixtures::four_walls(1), gebaeude::Model{}, "Test");
+  app::install_project(walls, fixtures::four_walls(1), projekt::Book{}, "Test");
   EXPECT_EQ(open_opening_move_window(walls, "").error().text,
             "Zuerst mindestens ein Fenster oder eine Tür zeichnen.");
 
   app::EditorState s = small_plan();
-  s.selection.item = 57;
+  s.project_view.selection.item = 57;
   auto w = opened(s);
   ASSERT_EQ(w->rows.size(), 1u);
   EXPECT_EQ(w->rows[0], (MoveRow{"57", "", true}));
@@ -80,7 +80,7 @@ TEST(OpeningMoveWindow, OpeningRefusalsPreselectionAndOrder) {
             "#57   ·   Breite 1000 mm   ·   Brüstung 900 mm   ·   Bis Wandgrenzen -5000 bis +4000 mm")
       << "window 57 stands at 5,5 m on a 10 m wall";
 
-  s.selection.item = 1;
+  s.project_view.selection.item = 1;
   EXPECT_EQ(opened(s)->rows[0], (MoveRow{"", "", true})) << "a selected wall preselects nothing";
   EXPECT_EQ(move_row_info(*opened(s)), "Bauteilnummer eingeben oder in der Liste auswählen.");
 
@@ -100,18 +100,18 @@ TEST(OpeningMoveWindow, OpeningRefusalsPreselectionAndOrder) {
   std::unique_ptr<MoveWindow> slot = opened(s);
   JournalPanelState view;
   view.show_fields = true;
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   opening_move_command(s, slot, view, "");
-  EXPECT_EQ(s.status_notice->text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_TRUE(slot) << "a refused guard keeps the open window";
-  s.open_proposal.reset();
-  s.assistant_order = app::FloorPlanOrder{};
+  s.project_view.open_proposal.reset();
+  s.project_view.assistant_order = app::FloorPlanOrder{};
   opening_move_command(s, slot, view, "");
-  EXPECT_EQ(s.status_notice->text, "Zuerst den laufenden Auftrag abschließen.");
-  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.project_view.status_notice->text, "Zuerst den laufenden Auftrag abschließen.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
   EXPECT_FALSE(slot);
   EXPECT_FALSE(view.show_fields);
-  s.assistant_order.reset();
+  s.project_view.assistant_order.reset();
   opening_move_command(s, slot, view, "");
   EXPECT_TRUE(slot);
 }
@@ -178,26 +178,26 @@ TEST(OpeningMoveWindow, DictationAppendsAndClosingAbandons) {
   EXPECT_EQ(w->message, "Kein Mikrofon.");
 
   // The editor's finished dictation goes to the listening window, not to the assistant panel.
-  s.dictation_channel.emplace();
-  s.dictation_channel->sender().send(std::string("Fenster 125 um 5 mm zum Wandende"));
+  s.session.dictation_channel.emplace();
+  s.session.dictation_channel->sender().send(std::string("Fenster 125 um 5 mm zum Wandende"));
   w->listening = true;
   w->order_text.clear();
-  take_move_window_dictation(*w, s);
+  take_move_window_dictation(*w, s.session);
   EXPECT_EQ(w->order_text, "Fenster 125 um 5 mm zum Wandende");
-  EXPECT_FALSE(s.dictation_channel);
-  EXPECT_TRUE(s.assistant_fields.floor_plan_order.empty());
+  EXPECT_FALSE(s.session.dictation_channel);
+  EXPECT_TRUE(s.project_view.assistant_fields.floor_plan_order.empty());
 
-  s.dictation_channel.emplace();
+  s.session.dictation_channel.emplace();
   w->listening = true;
-  close_move_window(*w, s);
-  EXPECT_FALSE(s.dictation_channel) << "closing while listening abandons the dictation";
+  close_move_window(*w, s.session);
+  EXPECT_FALSE(s.session.dictation_channel) << "closing while listening abandons the dictation";
   EXPECT_FALSE(w->listening);
 }
 
 TEST(OpeningMoveWindow, CheckAdoptAndUndoOnTheSampleHouse) {
   app::EditorState s = sample_house();
-  const gebaeude::Model before_model = gebaeude::clone_model(s.model);
-  const gebaeude::Items before_items = s.items;
+  const projekt::Book before_model = gebaeude::clone_model(s.document.model);
+  const gebaeude::Items before_items = s.document.items;
   JournalPanelState view;
   auto w = opened(s, "Versetze Fenster 125 um 125 mm zum Wandende.");
   ASSERT_EQ(w->rows, (std::vector<MoveRow>{{"125", "125", true}})) << w->message;
@@ -214,24 +214,25 @@ TEST(OpeningMoveWindow, CheckAdoptAndUndoOnTheSampleHouse) {
   EXPECT_FALSE(adopt_move_preview(*w, s, view));
   EXPECT_EQ(w->message, "Zeilen geändert. Vorschau erneut berechnen.");
   EXPECT_FALSE(w->preview);
-  EXPECT_TRUE(s.history.undo.empty());
+  EXPECT_TRUE(s.document.history.undo.empty());
 
   w->rows[0].offset = "125";
   ASSERT_TRUE(start_move_check(*w, s));
   wait_for_check(*w, s);
   ASSERT_TRUE(w->preview) << w->message;
   ASSERT_TRUE(adopt_move_preview(*w, s, view));
-  EXPECT_EQ(s.status_notice->text,
+  EXPECT_EQ(s.project_view.status_notice->text,
             "Versatz übernommen. 1 Bauteile in einem Schritt. Strg+Z nimmt ihn zurück.");
-  EXPECT_EQ(s.history.undo.size(), 1u);
-  EXPECT_FALSE(gebaeude::models_equal(s.model, before_model) && gebaeude::same_items(s.items, before_items));
+  EXPECT_EQ(s.document.history.undo.size(), 1u);
+  EXPECT_FALSE(gebaeude::models_equal(s.document.model, before_model) &&
+               gebaeude::same_items(s.document.items, before_items));
 
   // The window's snapshot is now stale, for checking and for adopting.
   EXPECT_EQ(start_move_check(*w, s).error().text, plan_changed_text);
 
   undo_redo_command(s, false);
-  EXPECT_TRUE(gebaeude::models_equal(s.model, before_model));
-  EXPECT_TRUE(gebaeude::same_items(s.items, before_items));
+  EXPECT_TRUE(gebaeude::models_equal(s.document.model, before_model));
+  EXPECT_TRUE(gebaeude::same_items(s.document.items, before_items));
 }
 
 TEST(OpeningMoveWindow, CheckResultsThatAreNotAdopted) {
@@ -247,7 +248,7 @@ TEST(OpeningMoveWindow, CheckResultsThatAreNotAdopted) {
   // A preview arriving after the plan changed is dropped.
   w->check.emplace();
   w->check->sender().send(std::make_shared<MovePreview>());
-  s.items.push_back(fixtures::wall(9, {0, 5}, {10, 5}));
+  s.document.items.push_back(fixtures::wall(9, {0, 5}, {10, 5}));
   EXPECT_FALSE(poll_move_check(*w, s));
   EXPECT_EQ(w->message, plan_changed_text);
   EXPECT_FALSE(w->preview);
@@ -295,7 +296,7 @@ TEST(OpeningMoveWindow, FramesOfEachView) {
   bool open = true;
   for (int k = 0; k < 2 && open; ++k) open = frame();
   EXPECT_FALSE(open);
-  EXPECT_TRUE(s.history.undo.empty()) << "cancelling installs nothing";
+  EXPECT_TRUE(s.document.history.undo.empty()) << "cancelling installs nothing";
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ class ScannedRoomEvidence : public ::testing::Test {
     app::install_project(state, {}, std::move(book), "Bestand");
     auto bundle =
         std::make_shared<const Bundle>(derive_scan_model(scanned.finding, {}, scanned.link).value());
-    AdoptionWorkspace w{
-        default_scan_recipe(state.model, state.items, *bundle).value(), bundle, review_basis(state, *bundle)};
+    AdoptionWorkspace w{default_scan_recipe(state.document.model, state.document.items, *bundle).value(),
+                        bundle,
+                        review_basis(state.document, *bundle)};
     preview = apply_scan_model_changes(w, state).value();
     auto points = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();
     comparison =

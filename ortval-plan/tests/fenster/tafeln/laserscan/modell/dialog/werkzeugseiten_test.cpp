@@ -38,7 +38,7 @@ const Room& scanned() {
     const auto& s = raumprobe::scanned_room();
     app::install_project(r.state, {}, projekt::default_book(), "Bestand");
     r.bundle = derive_scan_model(s.finding, {}, s.link).value();
-    r.recipe = default_scan_recipe(r.state.model, r.state.items, r.bundle).value();
+    r.recipe = default_scan_recipe(r.state.document.model, r.state.document.items, r.bundle).value();
     auto points = verify_scan_original_for_element(r.bundle, s.scan.source, nullptr).value();
     r.witnesses = group_witness_points(points, check_scan_bundle(r.bundle).value());
     return r;
@@ -59,7 +59,7 @@ const AdoptionWorkspace& apartment() {
 
 TEST(AsBuiltToolPages, ModelWallFollowsTheCornerCorrection) {
   const Room& r = scanned();
-  const double e = active_elevation(r.state.model);
+  const double e = active_elevation(r.state.document.model);
   Recipe recipe = r.recipe;
   auto fitted = wall_model_check(recipe, r.bundle, r.witnesses, 0, 1, e);
   ASSERT_TRUE(fitted.distances) << fitted.distances.error().text;
@@ -88,7 +88,7 @@ TEST(AsBuiltToolPages, ModelWallFollowsTheCornerCorrection) {
 TEST(AsBuiltToolPages, OpeningChecksAgainstGapAndPoints) {
   // A hand-drawn window over solid wall holds scan points; moved below the floor it holds none.
   const Room& r = scanned();
-  const double e = active_elevation(r.state.model);
+  const double e = active_elevation(r.state.document.model);
   Recipe recipe = r.recipe;
   recipe.rooms[0].walls[0].cuts.push_back(
       Cut{std::nullopt, GapClass::window, 0.5, 1.0, 0.9, 1.0, std::nullopt});
@@ -130,13 +130,13 @@ TEST(AsBuiltToolPages, ScanPlacementRestoredOnlyWhenTheReferenceGivesOne) {
   Recipe recipe = r.recipe;
   recipe.transform.at = {77, 77};
   recipe.transform.aligned = false;
-  ASSERT_TRUE(restore_scan_placement(recipe, r.bundle, r.state));
+  ASSERT_TRUE(restore_scan_placement(recipe, r.bundle, r.state.document));
   EXPECT_EQ(recipe.transform, r.recipe.transform);
   Bundle far = r.bundle;
   for (auto& room : far.rooms)
     for (auto& wall : room.walls) wall.a[0] = wall.b[0] = 5e9;  // outside every drawing range
   recipe.transform.at = {77, 77};
-  EXPECT_FALSE(restore_scan_placement(recipe, far, r.state));
+  EXPECT_FALSE(restore_scan_placement(recipe, far, r.state.document));
   EXPECT_EQ(recipe.transform.at, (Pt{77, 77}));
 }
 

@@ -78,7 +78,7 @@ TEST(AsBuiltWindowOnScreen, DerivationPageAndWallViewArePainted) {
       std::make_shared<const WitnessMap>(group_witness_points(points, check_scan_bundle(*bundle).value()));
   AsBuiltWindow window;
   window.derivation =
-      std::make_unique<Derivation>(begin_derivation(state, scanned.link, bundle, witnesses).value());
+      std::make_unique<Derivation>(begin_derivation(state.document, scanned.link, bundle, witnesses).value());
 
   Seen seen;
   fenster::WindowOptions options;

@@ -55,7 +55,7 @@ class AsBuiltWindowJobs : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     app::install_project(state, {}, projekt::default_book(), "Bestand");
-    state.last_project_path = (dir / "Bestand.oplan").string();
+    state.session.last_project_path = (dir / "Bestand.oplan").string();
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -85,20 +85,20 @@ TEST_F(AsBuiltWindowJobs, DerivationAdoptionAndCheckOfTheAdoptedRoom) {
   auto original = verify_original(
       original_source_from_bytes("Raum.ply", raumprobe::scanned_room().bytes), nullptr, kOriginalSizeCeiling);
   ASSERT_TRUE(original);
-  start_reload_job(*w, state, {*original}, nullptr);
+  start_reload_job(*w, state.session, {*original}, nullptr);
   EXPECT_STREQ(w->job_label, kReloadLabel);
   EXPECT_EQ(run_frames(*w, state), (AsBuiltAction{2, first})) << w->notice;
   EXPECT_FALSE(w->preview);
-  ASSERT_TRUE(state.status_notice);
-  EXPECT_EQ(state.status_notice->text,
+  ASSERT_TRUE(state.project_view.status_notice);
+  EXPECT_EQ(state.project_view.status_notice->text,
             "Bestand übernommen. 4 Wände   ·   0 Fenster   ·   0 Türen   ·   2 Platten. Projekt zum Sichern "
             "speichern.");
-  ASSERT_EQ(state.model.stock.size(), 1u);
+  ASSERT_EQ(state.document.model.stock.size(), 1u);
 
   // The check of the adopted room: its original read from the depot, every element as adopted.
   AsBuiltWindow check;
   check.check = std::make_unique<AsBuiltCheck>();
-  check.check->page.receipt = state.model.stock[0];
+  check.check->page.receipt = state.document.model.stock[0];
   start_original_check_job(check, state, nullptr);
   EXPECT_STREQ(check.job_label, kCheckLabel);
   run_frames(check, state);
@@ -188,7 +188,7 @@ TEST_F(AsBuiltWindowJobs, ResultsWithoutTheirPageChangeNothing) {
     EXPECT_EQ(poll_asbuilt_job(w, state, nullptr), AsBuiltAction{});
     EXPECT_EQ(w.notice, c.notice);
     EXPECT_FALSE(w.preview);
-    EXPECT_TRUE(state.model.stock.empty());
+    EXPECT_TRUE(state.document.model.stock.empty());
   }
 }
 

@@ -69,8 +69,8 @@ class AsBuiltPages : public ::testing::Test {
     auto points = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();
     auto witnesses =
         std::make_shared<const WitnessMap>(group_witness_points(points, check_scan_bundle(*bundle).value()));
-    window.derivation =
-        std::make_unique<Derivation>(begin_derivation(state, scanned.link, bundle, witnesses).value());
+    window.derivation = std::make_unique<Derivation>(
+        begin_derivation(state.document, scanned.link, bundle, witnesses).value());
     host.originals = {
         verify_original(original_source_from_bytes("Raum.ply", scanned.bytes), nullptr, kOriginalSizeCeiling)
             .value()};
@@ -96,8 +96,8 @@ TEST_F(AsBuiltPages, AdoptionButtonSavesFirstThenStartsOneReload) {
   int saves = 0;
   host.save_project = [&] {
     ++saves;
-    state.last_project_path = (dir / "Haus.oplan").string();
-    state.project_title = "Haus";
+    state.session.last_project_path = (dir / "Haus.oplan").string();
+    state.document.project_title = "Haus";
     return true;
   };
   click_adoption_button(window, state, host);
@@ -121,7 +121,7 @@ TEST_F(AsBuiltPages, AdoptionButtonSavesFirstThenStartsOneReload) {
     std::this_thread::yield();
   }
   EXPECT_EQ(action.kind, 2) << window.notice;
-  EXPECT_EQ(state.model.stock.size(), 1u);
+  EXPECT_EQ(state.document.model.stock.size(), 1u);
 
   // The derivation's baseline is gone with the adoption.
   window.confirmed = true;
@@ -163,7 +163,7 @@ TEST_F(AsBuiltPages, AdoptionVerifiesTheWindowsOwnScanSource) {
     host.originals.clear();
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << scanned.bytes;
-    state.last_project_path = (dir / (std::string(c.what) + ".oplan")).string();
+    state.session.last_project_path = (dir / (std::string(c.what) + ".oplan")).string();
     window.scan_source = c.source;
     request_preview(window, state);
     ASSERT_TRUE(window.preview) << window.notice;
@@ -176,18 +176,18 @@ TEST_F(AsBuiltPages, AdoptionVerifiesTheWindowsOwnScanSource) {
       action = f.frame([&] { return show_asbuilt_window(window, 1000, 600, state, host); });
       std::this_thread::yield();
     }
-    const fs::path stored =
-        fs::path(aufnahme::depot_folder_for_plan(*state.last_project_path)) / (scanned.scan.hash + ".bin");
+    const fs::path stored = fs::path(aufnahme::depot_folder_for_plan(*state.session.last_project_path)) /
+                            (scanned.scan.hash + ".bin");
     if (c.notice.empty()) {
       EXPECT_EQ(action.kind, 2) << window.notice;
-      EXPECT_EQ(state.model.stock.size(), 1u);
-      EXPECT_TRUE(find_scan_original(state.model.media, scanned.scan.hash));
+      EXPECT_EQ(state.document.model.stock.size(), 1u);
+      EXPECT_TRUE(find_scan_original(state.document.model.media, scanned.scan.hash));
       EXPECT_TRUE(fs::exists(stored));
     } else {
       EXPECT_EQ(action.kind, 0);
       EXPECT_EQ(window.notice, c.notice);
-      EXPECT_TRUE(state.model.stock.empty());
-      EXPECT_TRUE(state.model.media.empty());
+      EXPECT_TRUE(state.document.model.stock.empty());
+      EXPECT_TRUE(state.document.model.media.empty());
       EXPECT_FALSE(fs::exists(stored));
     }
   }
@@ -304,8 +304,8 @@ TEST_F(AsBuiltPages, ImageCheckWritesOnlyIntoTheGapItOpenedFor) {
       {[&] { gap(d).picture = Decision{}; },
        [&] { gap(d).picture.reset(); },
        "Die Zuordnung der Öffnung hat sich geändert. Erneut prüfen."},
-      {[&] { state.project_title = "Anders"; },
-       [&] { state.project_title = d.baseline.title; },
+      {[&] { state.document.project_title = "Anders"; },
+       [&] { state.document.project_title = d.baseline.title; },
        "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen."},
   };
   for (const Case& c : cases) {
@@ -368,14 +368,14 @@ TEST_F(AsBuiltPages, PhotoPickAsksThroughTheEditorsChooser) {
   ASSERT_TRUE(window.photo_chooser);
   GapReview& r = *window.tool.image_check;
   ASSERT_TRUE(start_photo_pick(r, window.photo_chooser->dialog(), nullptr));
-  for (int i = 0; i < 2000 && !state.file_chooser.open; ++i) {
+  for (int i = 0; i < 2000 && !state.session.file_chooser.open; ++i) {
     f.frame(show);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ASSERT_TRUE(state.file_chooser.open);
-  EXPECT_EQ(state.file_chooser.tag, kPhotoChooserTag);
-  EXPECT_EQ(state.file_chooser.title, "Aufnahme der Wand");
-  state.file_chooser.open = false;  // the user closes it
+  ASSERT_TRUE(state.session.file_chooser.open);
+  EXPECT_EQ(state.session.file_chooser.tag, kPhotoChooserTag);
+  EXPECT_EQ(state.session.file_chooser.title, "Aufnahme der Wand");
+  state.session.file_chooser.open = false;  // the user closes it
   for (int i = 0; i < 2000 && window.tool.image_check && window.tool.image_check->job; ++i) {
     f.frame(show);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

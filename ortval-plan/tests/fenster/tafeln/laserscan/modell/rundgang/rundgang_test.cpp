@@ -105,7 +105,7 @@ TEST(AsBuiltTourStations, ContourProbeWithoutDerivation) {
   ASSERT_FALSE(probe);
   EXPECT_EQ(probe.error().text, "Veränderung fehlt.");
   EXPECT_TRUE(std::filesystem::is_empty(base / "target" / "Konturprobe"));
-  EXPECT_FALSE(s.last_project_path);
+  EXPECT_FALSE(s.session.last_project_path);
   std::filesystem::remove_all(base);
 }
 

@@ -61,11 +61,11 @@ class AsBuiltAdoption : public ::testing::Test {
   // An empty project saved as `project`.
   void fresh(app::EditorState& s) const {
     app::install_project(s, {}, projekt::default_book(), "Bestand");
-    s.last_project_path = project;
+    s.session.last_project_path = project;
   }
   fs::path depot_file() const { return fs::path(project + ".Daten") / (bundle->scan.hash + ".bin"); }
   Derivation derive(const app::EditorState& s) const {
-    return begin_derivation(s, raumprobe::scanned_room().link, bundle, witnesses).value();
+    return begin_derivation(s.document, raumprobe::scanned_room().link, bundle, witnesses).value();
   }
   Derivation derive() const { return derive(state); }
   Recording record(const Derivation& d) const {
@@ -99,11 +99,11 @@ TEST_F(AsBuiltAdoption, PreviewRecordingAndAdoptionAreOneUndoableStep) {
   auto id = adopt_asbuilt_preview(d, state, built->preview, recording);
   ASSERT_TRUE(id) << id.error().text;
   EXPECT_EQ(*id, first);
-  EXPECT_EQ(state.selection.item, first);
-  EXPECT_EQ(state.items.size(), 4u);
-  ASSERT_EQ(state.model.stock.size(), 1u);
-  EXPECT_EQ(state.model.scans, Records{raumprobe::scanned_room().link});
-  EXPECT_TRUE(check_scan_receipts(state.model.stock, state.model.media));
+  EXPECT_EQ(state.project_view.selection.item, first);
+  EXPECT_EQ(state.document.items.size(), 4u);
+  ASSERT_EQ(state.document.model.stock.size(), 1u);
+  EXPECT_EQ(state.document.model.scans, Records{raumprobe::scanned_room().link});
+  EXPECT_TRUE(check_scan_receipts(state.document.model.stock, state.document.model.media));
   EXPECT_EQ(slurp(depot_file()), raumprobe::scanned_room().bytes);
 
   // The baseline no longer is the project: the same derivation cannot adopt twice.
@@ -113,12 +113,13 @@ TEST_F(AsBuiltAdoption, PreviewRecordingAndAdoptionAreOneUndoableStep) {
   EXPECT_FALSE(derive().recipe.rooms[0].keep);
 
   journal::undo_redo_command(state, false);
-  EXPECT_TRUE(state.items.empty());
-  EXPECT_TRUE(state.model.stock.empty() && state.model.scans.empty() && state.model.media.empty());
+  EXPECT_TRUE(state.document.items.empty());
+  EXPECT_TRUE(state.document.model.stock.empty() && state.document.model.scans.empty() &&
+              state.document.model.media.empty());
   journal::undo_redo_command(state, true);
-  EXPECT_EQ(state.items.size(), 4u);
-  EXPECT_EQ(state.model.stock.size(), 1u);
-  EXPECT_EQ(state.model.scans.size(), 1u);
+  EXPECT_EQ(state.document.items.size(), 4u);
+  EXPECT_EQ(state.document.model.stock.size(), 1u);
+  EXPECT_EQ(state.document.model.scans.size(), 1u);
 }
 
 TEST_F(AsBuiltAdoption, StaleStatesAreRefusedAndNothingChanges) {
@@ -132,16 +133,16 @@ TEST_F(AsBuiltAdoption, StaleStatesAreRefusedAndNothingChanges) {
     std::string message;
   };
   const Case cases[] = {
-      {"renamed project", [](auto& s, auto&, auto&, auto&) { s.project_title += " 2"; }, baseline},
+      {"renamed project", [](auto& s, auto&, auto&, auto&) { s.document.project_title += " 2"; }, baseline},
       {"moved item",
        [](auto& s, auto& d, auto&, auto&) {
          gebaeude::Item wall{{0, 0}, {1, 0}, 0.2, 2.5, 0, 90, 0, gebaeude::Kind::wall, false};
-         s.items.push_back(wall);
+         s.document.items.push_back(wall);
          d.baseline.items.push_back(wall);
-         s.items.back().b.x = std::nextafter(1.0, 2.0);
+         s.document.items.back().b.x = std::nextafter(1.0, 2.0);
        },
        baseline},
-      {"never saved", [](auto& s, auto&, auto&, auto&) { s.last_project_path.reset(); }, recorded},
+      {"never saved", [](auto& s, auto&, auto&, auto&) { s.session.last_project_path.reset(); }, recorded},
       {"other project file", [](auto&, auto&, auto&, auto& r) { r.project += ".kopie"; }, recorded},
       {"media changed since the recording",
        [](auto&, auto&, auto&, auto& r) { r.media_before = r.media; },
@@ -172,10 +173,10 @@ TEST_F(AsBuiltAdoption, StaleStatesAreRefusedAndNothingChanges) {
     Preview p = build_asbuilt_preview(d, s).value().preview;
     Recording r = record(d);
     c.change(s, d, p, r);
-    const app::Items items = s.items;
+    const app::Items items = s.document.items;
     EXPECT_EQ(error_of(adopt_asbuilt_preview(d, s, p, r)), c.message);
-    EXPECT_EQ(s.items, items);
-    EXPECT_TRUE(s.model.stock.empty() && s.model.scans.empty());
+    EXPECT_EQ(s.document.items, items);
+    EXPECT_TRUE(s.document.model.stock.empty() && s.document.model.scans.empty());
     EXPECT_FALSE(fs::exists(depot_file()));
   }
   // Putting a transform value back to the very same number passes again.
@@ -234,11 +235,11 @@ TEST_F(AsBuiltAdoption, DepotCopyIsProvenWhileWritten) {
 TEST_F(AsBuiltAdoption, DerivationMustStandOnTheScanRecord) {
   Record moved = raumprobe::scanned_room().link;
   moved.reference.hash[0] = moved.reference.hash[0] == 'a' ? 'b' : 'a';
-  EXPECT_EQ(error_of(begin_derivation(state, moved, bundle, witnesses)),
+  EXPECT_EQ(error_of(begin_derivation(state.document, moved, bundle, witnesses)),
             "Der Bezug der Aufnahme hat sich geändert. Erneut prüfen.");
   Record placed = raumprobe::scanned_room().link;
   placed.frame = Local{{1, 2, 0}, 0};
-  EXPECT_EQ(error_of(begin_derivation(state, placed, bundle, witnesses)),
+  EXPECT_EQ(error_of(begin_derivation(state.document, placed, bundle, witnesses)),
             "Der Bezug der Aufnahme hat sich geändert. Erneut prüfen.");
   EXPECT_EQ(error_of(build_asbuilt_preview(Derivation{}, state)), "Raum fehlt.");
 }

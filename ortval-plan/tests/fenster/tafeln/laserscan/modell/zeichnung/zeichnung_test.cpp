@@ -118,7 +118,7 @@ class ScannedRoomDrawings : public ::testing::Test {
     const auto& scanned = raumprobe::scanned_room();
     app::install_project(state, {}, projekt::default_book(), "Bestand");
     bundle = derive_scan_model(scanned.finding, {}, scanned.link).value();
-    recipe = default_scan_recipe(state.model, state.items, bundle).value();
+    recipe = default_scan_recipe(state.document.model, state.document.items, bundle).value();
     auto points = verify_scan_original_for_element(bundle, scanned.scan.source, nullptr).value();
     witnesses = group_witness_points(points, check_scan_bundle(bundle).value());
   }
@@ -177,7 +177,7 @@ TEST_F(ScannedRoomDrawings, ClicksSelectWallsPositionsAndAreas) {
   EXPECT_LE((*pos)[1], recipe.rooms[0].height);
 
   // Position plan: a click inside the closed room, far from its lines, selects it.
-  auto plan = [&] { return draw_position_plan(600, 400, recipe, bundle, state, 1); };
+  auto plan = [&] { return draw_position_plan(600, 400, recipe, bundle, state.document, 1); };
   d.frame(plan);
   ViewFrame p;
   p.rect = {d.origin.x, d.origin.y, d.origin.x + 600, d.origin.y + 400};

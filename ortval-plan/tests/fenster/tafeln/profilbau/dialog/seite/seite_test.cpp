@@ -63,16 +63,16 @@ TEST(BodyWindowFrames, ExampleFromTheEmptyStartReviewedAndAdopted) {
   ASSERT_TRUE(f.press("Körper prüfen"));
   ASSERT_TRUE(e.change) << e.error;
   EXPECT_FALSE(f.press("Körper übernehmen"));
-  ASSERT_EQ(s.model.solids.size(), 1u);
-  EXPECT_EQ(s.model.solids.begin()->second.name, "Sitzring");
+  ASSERT_EQ(s.document.model.solids.size(), 1u);
+  EXPECT_EQ(s.document.model.solids.begin()->second.name, "Sitzring");
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(s.model.solids.empty());
+  EXPECT_TRUE(s.document.model.solids.empty());
 }
 
 TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s, 0);
+  apply_body_example(e, s.document, 0);
   Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
   ASSERT_TRUE(f.frame());
   ASSERT_TRUE(f.press("Gartenkante"));
@@ -87,7 +87,7 @@ TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
   EXPECT_TRUE(f.press("Abbrechen"));  // unsaved input: the close waits too
   EXPECT_TRUE(e.pending);
   EXPECT_FALSE(f.press("Entwurf verwerfen"));
-  EXPECT_TRUE(s.model.solids.empty());
+  EXPECT_TRUE(s.document.model.solids.empty());
 }
 
 TEST(BodyWindowLayout, NarrowBelow916AndTheSideColumnClamped) {

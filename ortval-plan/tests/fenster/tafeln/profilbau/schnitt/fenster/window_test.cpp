@@ -53,7 +53,7 @@ struct Frames {
 
 TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
   app::EditorState s = house_editor();
-  const gebaeude::Model before = gebaeude::clone_model(s.model);
+  const projekt::Book before = gebaeude::clone_model(s.document.model);
   LinkEditorState e = *open_link_editor(s, std::nullopt, false);
   Frames f{plattform::testing::HeadlessWindow({1200, 800}), e, s};
   EXPECT_TRUE(f.frame());
@@ -96,12 +96,12 @@ TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
   ASSERT_TRUE(f.press("Form prüfen"));
   ASSERT_TRUE(e.proposal) << e.status;
   EXPECT_TRUE(f.frame());
-  EXPECT_TRUE(grundlage::json::equal(s.model, before));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, before));
   f.frame("Form übernehmen");
   EXPECT_FALSE(f.frame());
-  EXPECT_EQ(s.model.cuts.size(), 1u);
+  EXPECT_EQ(s.document.model.cuts.size(), 1u);
   journal::undo_redo_command(s, false);
-  EXPECT_TRUE(grundlage::json::equal(s.model, before));
+  EXPECT_TRUE(grundlage::json::equal(s.document.model, before));
 }
 
 TEST(LinkWindowFrames, OutsideCheckPanel) {
@@ -138,7 +138,7 @@ TEST(LinkWindowFrames, NarrowLayoutAndClosing) {
   ASSERT_TRUE(e.pending_action);
   f.frame("Entwurf verwerfen");
   EXPECT_FALSE(f.frame());
-  EXPECT_TRUE(s.model.solids.empty());
+  EXPECT_TRUE(s.document.model.solids.empty());
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(CostPositionPanel, PanelInFrames) {
   v.quantities = {
       layer("a", "Ziegel", 0.25, {{4, 1.8}}), layer("b", "Ziegel", 0.25), layer("c", "Ziegel", 0.25)};
   v.row = 0;
-  const gebaeude::Model model;
+  const projekt::Book model;
   Frames f;
   const auto panel = [&] { show_cost_position_panel(v, model); };
   f(panel);

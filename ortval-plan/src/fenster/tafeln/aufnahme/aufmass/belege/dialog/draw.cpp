@@ -52,7 +52,7 @@ void text(std::string_view s, float size, const SketchColour& colour) {
 }
 
 const Entry* newest(const app::EditorState& editor, const Basis& row) {
-  return latest_evidence_for(editor.model.sources, row);
+  return latest_evidence_for(editor.document.model.sources, row);
 }
 
 void draw_value_state(const SourcesWindow& w, const app::EditorState& editor, const SourcesWindowHost& host) {
@@ -63,7 +63,7 @@ void draw_value_state(const SourcesWindow& w, const app::EditorState& editor, co
   ImGui::Dummy({0, 5});
   text(describe_value_sources(status), 13, dark);
   if (host.detail_proposals)
-    if (auto note = open_detail_proposal_note(row, editor, *host.detail_proposals)) {
+    if (auto note = open_detail_proposal_note(row, editor.document, *host.detail_proposals)) {
       ImGui::Dummy({0, 6});
       text(*note, 13, violet);
     }
@@ -80,7 +80,7 @@ void draw_value_state(const SourcesWindow& w, const app::EditorState& editor, co
          muted);
 }
 
-void draw_value_history(const SourcesWindow& w, const app::EditorState& editor) {
+void draw_value_history(const SourcesWindow& w, const app::Document& editor) {
   const Basis& row = w.rows[w.selected];
   const auto chain = evidence_chain(editor.model.sources, row);
   for (const Entry* e : chain) {
@@ -272,13 +272,13 @@ void draw_property_detail(SourcesWindow& w, const app::EditorState& editor, cons
   else if (!w.history)
     draw_value_state(w, editor, host);
   else
-    draw_value_history(w, editor);
+    draw_value_history(w, editor.document);
   ImGui::PopItemWidth();
 }
 
 std::string storey_text(const SourcesWindow& w, const app::EditorState& editor) {
-  const auto place = find_part(editor.model, editor.items, w.part_id);
-  return gebaeude::storey_label(editor.model, place ? place->storey : 0);
+  const auto place = find_part(editor.document.model, editor.document.items, w.part_id);
+  return gebaeude::storey_label(editor.document.model, place ? place->storey : 0);
 }
 
 bool primary(std::string_view label, float width) {
@@ -331,11 +331,11 @@ void draw_view_toggles(SourcesWindow& w, bool narrow) {
 // "Beleg ergänzen", and "Maß übernehmen" for the properties a measurement can set.
 void draw_row_actions(SourcesWindow& w, const app::EditorState& editor) {
   const Property field = w.rows[w.selected].field;
-  if (primary("Beleg ergänzen", 141)) open_action_form(w, editor, preselected_action(field));
+  if (primary("Beleg ergänzen", 141)) open_action_form(w, editor.document, preselected_action(field));
   if (offers_adoption(field)) {
     ImGui::SameLine();
     if (dialog_pieces::plain_choice_button("Maß übernehmen", 153))
-      open_action_form(w, editor, FormAction::adapt);
+      open_action_form(w, editor.document, FormAction::adapt);
   }
 }
 
@@ -408,7 +408,7 @@ void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& lea
   }
 }
 
-std::optional<std::string> open_detail_proposal_note(const Basis& row, const app::EditorState& editor,
+std::optional<std::string> open_detail_proposal_note(const Basis& row, const app::Document& editor,
                                                      const DetailProposals& proposals) {
   const auto item = std::find_if(editor.items.begin(), editor.items.end(), [&](const gebaeude::Item& i) {
     return i.id == row.subject.id;

@@ -26,7 +26,7 @@ struct SourcesWindowHost {
 // "Offener KI-Vorschlag   <value> · …" when the detail of the row's part (a door's or window's host wall's
 // when it has none of its own) holds a language-model proposal naming the part whose value of the row's
 // property differs from the plan's build-up; none otherwise.
-std::optional<std::string> open_detail_proposal_note(const Basis& row, const app::EditorState& editor,
+std::optional<std::string> open_detail_proposal_note(const Basis& row, const app::Document& editor,
                                                      const DetailProposals& proposals);
 
 // Inside the editor's window; true when "Zum Plan" or "Zum Aufmaß" was pressed.

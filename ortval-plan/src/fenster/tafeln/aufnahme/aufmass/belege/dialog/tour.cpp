@@ -15,7 +15,7 @@ constexpr const char* inconsistent =
 // The form of the selected row with its preview, as "Beleg prüfen" makes it.
 grundlage::Result<void> prepare(SourcesWindow& w, const app::EditorState& editor, FormAction action,
                                 std::optional<std::string> note) {
-  open_action_form(w, editor, action);
+  open_action_form(w, editor.document, action);
   if (note) w.form->note = std::move(*note);
   auto preview = preview_evidence_step(*w.form, editor);
   if (!preview) return std::unexpected(preview.error());

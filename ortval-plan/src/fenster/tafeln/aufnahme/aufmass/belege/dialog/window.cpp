@@ -32,10 +32,10 @@ std::string part_label(const Item& item) {
 }
 
 grundlage::Result<SourcesWindow> open_sources_window(const app::EditorState& editor, std::uint32_t part_id) {
-  auto rows = plan_bases_of_part(editor, part_id);
+  auto rows = plan_bases_of_part(editor.document, part_id);
   if (!rows) return std::unexpected(rows.error());
-  const auto place = find_part(editor.model, editor.items, part_id);
-  const gebaeude::Items& list = place ? *place->list : editor.items;
+  const auto place = find_part(editor.document.model, editor.document.items, part_id);
+  const gebaeude::Items& list = place ? *place->list : editor.document.items;
   auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.id == part_id; });
   if (it == list.end())
     return grundlage::fail("Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.");
@@ -72,8 +72,9 @@ void set_sources_error(SourcesWindow& window, std::string message) {
 namespace {
 
 bool edit_pending(const app::EditorState& e) {
-  return e.open_proposal || e.assistant_order || e.step_start || e.placement || e.canvas_edit_running ||
-         e.storeys_edit_open || e.stair_design;
+  return e.project_view.open_proposal || e.project_view.assistant_order || e.project_view.step_start ||
+         e.project_view.placement || e.session.canvas_edit_running || e.project_view.storeys_edit_open ||
+         e.project_view.stair_design;
 }
 
 }  // namespace
@@ -85,9 +86,10 @@ void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesW
     return;
   }
   if (!given) {
-    auto wall = std::find_if(
-        editor.items.begin(), editor.items.end(), [](const Item& i) { return i.kind == Kind::wall; });
-    if (wall == editor.items.end()) {
+    auto wall = std::find_if(editor.document.items.begin(), editor.document.items.end(), [](const Item& i) {
+      return i.kind == Kind::wall;
+    });
+    if (wall == editor.document.items.end()) {
       app::show_status_notice(editor, "Zuerst eine Wand, eine Öffnung oder eine Strecke wählen.", 1);
       return;
     }
@@ -98,13 +100,14 @@ void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesW
     app::show_status_notice(editor, window.error().text, 1);
     return;
   }
-  const auto place = find_part(editor.model, editor.items, part_id);
-  if (place && editor.model.house && place->storey != static_cast<std::size_t>(editor.model.house->active) &&
+  const auto place = find_part(editor.document.model, editor.document.items, part_id);
+  if (place && editor.document.model.house &&
+      place->storey != static_cast<std::size_t>(editor.document.model.house->active) &&
       !app::set_active_storey(editor, place->storey))
     return;
-  editor.step_start.reset();
-  editor.chain_start.reset();
-  if (auto now = find_part(editor.model, editor.items, part_id)) last_part = *now->item;
+  editor.project_view.step_start.reset();
+  editor.project_view.chain_start.reset();
+  if (auto now = find_part(editor.document.model, editor.document.items, part_id)) last_part = *now->item;
   slot = std::move(*window);
 }
 
@@ -167,7 +170,7 @@ std::string_view note_label(FormAction action) {
   return "Quelle oder Protokoll";
 }
 
-void open_action_form(SourcesWindow& w, const app::EditorState& editor, FormAction action) {
+void open_action_form(SourcesWindow& w, const app::Document& editor, FormAction action) {
   w.form = new_action_form(w.rows[w.selected], editor.model.sources, action);
   w.preview.reset();
   w.status.clear();

@@ -64,7 +64,7 @@ std::string_view action_explanation(const ActionForm& form);
 std::string_view note_label(FormAction action);
 
 // Replaces any open form (and its preview) with a new one for the selected row.
-void open_action_form(SourcesWindow& window, const app::EditorState& editor, FormAction action);
+void open_action_form(SourcesWindow& window, const app::Document& editor, FormAction action);
 // Another action in the drop-down empties the note.
 void set_form_action(ActionForm& form, FormAction action);
 // "Beleg prüfen", "Korrigieren", "Ja, verwerfen".

@@ -14,7 +14,7 @@
 
 namespace ortval::aufmass::kontrollstand {
 
-ItemLookup project_item_lookup(const app::EditorState& editor) {
+ItemLookup project_item_lookup(const app::Document& editor) {
   auto found = std::make_shared<std::map<std::uint32_t, FoundItem>>();
   std::set<std::uint32_t> wanted;
   for (const SurveyObservation& o : editor.model.survey.observations)
@@ -34,23 +34,23 @@ ItemLookup project_item_lookup(const app::EditorState& editor) {
 }
 
 std::vector<ControlRow> analyse_control(const app::EditorState& editor) {
-  const auto& observations = editor.model.survey.observations;
+  const auto& observations = editor.document.model.survey.observations;
   return build_control_rows(observations,
                             compute_scale_factors(observations),
-                            project_item_lookup(editor),
-                            build_evidence_decisions(editor.model.sources),
-                            editor.model.identities);
+                            project_item_lookup(editor.document),
+                            build_evidence_decisions(editor.document.model.sources),
+                            editor.document.model.identities);
 }
 
 std::vector<ControlRow> analyse_control_with_media(const app::EditorState& editor,
                                                    const aufnahme::DepotReport* media_check) {
   std::vector<ControlRow> rows = analyse_control(editor);
-  const auto& observations = editor.model.survey.observations;
+  const auto& observations = editor.document.model.survey.observations;
   std::vector<aufnahme::Study> projects;
   if (std::any_of(
           observations.begin(), observations.end(), [](const SurveyObservation& o) { return o.mobile; })) {
-    projects.reserve(editor.model.media.size());
-    for (const auto& p : editor.model.media) projects.push_back(*p);
+    projects.reserve(editor.document.model.media.size());
+    for (const auto& p : editor.document.model.media) projects.push_back(*p);
   }
   for (std::size_t i = 0; i < observations.size() && i < rows.size(); ++i) {
     if (!observations[i].mobile) continue;
@@ -70,19 +70,19 @@ std::vector<ControlRow> analyse_control_with_media(const app::EditorState& edito
   return rows;
 }
 
-std::string project_state_text(const app::EditorState& editor) {
+std::string project_state_text(const app::Document& editor) {
   return editor.model.meta.uid;
 }
 
 grundlage::Result<ControlView> build_project_control_view(const app::EditorState& editor,
                                                           const std::optional<std::string>& group,
                                                           const aufnahme::DepotReport* media_check) {
-  return build_control_view(editor.model.survey,
+  return build_control_view(editor.document.model.survey,
                             analyse_control_with_media(editor, media_check),
-                            project_item_lookup(editor),
-                            editor.model.identities,
-                            editor.model.inspections,
-                            project_state_text(editor),
+                            project_item_lookup(editor.document),
+                            editor.document.model.identities,
+                            editor.document.model.inspections,
+                            project_state_text(editor.document),
                             group);
 }
 
@@ -108,11 +108,11 @@ grundlage::Result<std::string> apply_control_request(const ControlRequest& reque
     if (!folder) return std::unexpected(folder.error());
     return "Kontrollbericht in " + *folder;
   }
-  auto receipts = append_control_receipt(editor.model.inspections, state, request);
+  auto receipts = append_control_receipt(editor.document.model.inspections, state, request);
   if (!receipts) return std::unexpected(receipts.error());
-  gebaeude::Model changed = gebaeude::clone_model(editor.model);
+  projekt::Book changed = gebaeude::clone_model(editor.document.model);
   changed.inspections = std::move(*receipts);
-  if (auto ok = app::commit_model_change(editor, editor.items, std::move(changed), false); !ok)
+  if (auto ok = app::commit_model_change(editor, editor.document.items, std::move(changed), false); !ok)
     return std::unexpected(ok.error());
   return confirmation_note(request.part);
 }

@@ -16,7 +16,7 @@ namespace ortval::aufmass::kontrollstand {
 
 // The drawing items of every storey: the working list for the active one, the stored plans for the others,
 // each with its storey's elevation; a number on several storeys keeps the last.
-ItemLookup project_item_lookup(const app::EditorState& editor);
+ItemLookup project_item_lookup(const app::Document& editor);
 
 // One control row per field-book observation.
 std::vector<ControlRow> analyse_control(const app::EditorState& editor);
@@ -28,7 +28,7 @@ std::vector<ControlRow> analyse_control_with_media(const app::EditorState& edito
                                                    const aufnahme::DepotReport* media_check);
 
 // The text that names the open project state in a fingerprint: unchanged when items move.
-std::string project_state_text(const app::EditorState& editor);
+std::string project_state_text(const app::Document& editor);
 
 grundlage::Result<ControlView> build_project_control_view(const app::EditorState& editor,
                                                           const std::optional<std::string>& group,

@@ -47,7 +47,7 @@ bool element_linked(const ControlEntry& row) {
 }
 
 // The storey whose items hold the number (the working list for the active one), else the active storey.
-std::size_t storey_holding(const app::EditorState& editor, std::uint32_t number) {
+std::size_t storey_holding(const app::Document& editor, std::uint32_t number) {
   const std::size_t storeys = gebaeude::storey_count(editor.model);
   for (std::size_t n = 0; n < storeys; ++n)
     if (const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n))
@@ -80,8 +80,8 @@ void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float 
     caption = "Messgruppe    ·    X–Y";
   } else {
     const auto id = std::get<Element>(row.observation.segment).id;
-    storey = storey_holding(editor, id);
-    caption = gebaeude::storey_label(editor.model, storey) + "    ·    #" + std::to_string(id);
+    storey = storey_holding(editor.document, id);
+    caption = gebaeude::storey_label(editor.document.model, storey) + "    ·    #" + std::to_string(id);
   }
   const double eu = std::max(std::abs(B[u] - A[u]), 0.1), ev = std::max(std::abs(B[v] - A[v]), 0.1);
   const double s = std::min({(height - 58) / ev, (width - 82) / eu, 1800.0});
@@ -93,7 +93,8 @@ void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float 
   };
   dl->PushClipRect(lo, hi, true);
   if (linked)
-    if (const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, storey))
+    if (const gebaeude::Items* items =
+            gebaeude::model_storey_items(editor.document.model, editor.document.items, storey))
       for (const gebaeude::Item& wall : *items) {
         if (wall.kind != gebaeude::Kind::wall) continue;
         const ImVec2 p = at(wall.a.x, wall.a.y), q = at(wall.b.x, wall.b.y);

@@ -215,14 +215,15 @@ grundlage::Result<ControlDialog> open_measurement_control(const app::EditorState
                                                           const std::optional<std::string>& observation,
                                                           bool workspace_pending,
                                                           const aufnahme::DepotReport* media_check) {
-  if (editor.open_proposal || editor.assistant_order || workspace_pending)
+  if (editor.project_view.open_proposal || editor.project_view.assistant_order || workspace_pending)
     return grundlage::fail("Bitte zuerst die aktuelle Bearbeitung abschließen.");
-  const auto& observations = editor.model.survey.observations;
+  const auto& observations = editor.document.model.survey.observations;
   const SurveyObservation* found = nullptr;
   for (const SurveyObservation& o : observations) {
     const auto* e = std::get_if<Element>(&o.segment);
-    if (observation ? o.id == *observation
-                    : (editor.selection.item && e && e->id == *editor.selection.item)) {
+    if (observation
+            ? o.id == *observation
+            : (editor.project_view.selection.item && e && e->id == *editor.project_view.selection.item)) {
       found = &o;
       break;
     }

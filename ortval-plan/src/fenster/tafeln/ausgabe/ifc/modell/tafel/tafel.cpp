@@ -135,13 +135,13 @@ WallAdoption plan_wall_adoption(const app::EditorState& state, const IfcModel& m
   const gebaeude::Item wall = gebaeude::item_from_input(*candidate);
   out.measures = "L " + fixed3(std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y)) + "   ·   B " +
                  fixed3(wall.thick) + "   ·   H " + fixed3(wall.height) + " m";
-  const auto& house = state.model.house;
+  const auto& house = state.document.model.house;
   const std::size_t storey = house ? std::size_t(house->active) : std::size_t{0};
   const double elevation = bezug::active_storey_elevation(house);
-  out.storey = gebaeude::storey_label(state.model, storey);
+  out.storey = gebaeude::storey_label(state.document.model, storey);
 
   out.stage = Stage::guarded;
-  if (state.open_proposal || state.assistant_order) {
+  if (state.project_view.open_proposal || state.project_view.assistant_order) {
     out.text = "Bitte zuerst den laufenden Entwurf abschließen.";
     return out;
   }
@@ -149,7 +149,7 @@ WallAdoption plan_wall_adoption(const app::EditorState& state, const IfcModel& m
     out.text = "Unterkante stimmt nicht mit dem aktiven Geschoss überein.";
     return out;
   }
-  if (find_parallel_wall(state.items, wall)) {
+  if (find_parallel_wall(state.document.items, wall)) {
     out.text = "Hier steht bereits eine parallele Wand.";
     return out;
   }
@@ -157,8 +157,8 @@ WallAdoption plan_wall_adoption(const app::EditorState& state, const IfcModel& m
     out.stage = Stage::offer;
     return out;
   }
-  auto added =
-      kern::apply_item_ops(state.items, {kern::AddOp{wall}}, gebaeude::highest_item_id(house, state.items));
+  auto added = kern::apply_item_ops(
+      state.document.items, {kern::AddOp{wall}}, gebaeude::highest_item_id(house, state.document.items));
   if (added) {
     if (auto checked = app::validate_object_list(state, std::move(*added)))
       added = std::move(*checked);

@@ -72,7 +72,7 @@ TEST(SourcesWindow, OpeningShowsItsHostWallWithNeighbours) {
   Item light = main;
   light.id = 9001;
   light.kind = Kind::air;
-  with_light.items.push_back(light);
+  with_light.document.items.push_back(light);
   EXPECT_EQ(open_sources_window(with_light, 9001).error().text,
             "Für diesen Bauteiltyp gibt es hier noch keine Quellen.");
   set_sources_error(*w, "Fehler");
@@ -125,7 +125,7 @@ TEST(SourcesWindow, StatementCheckedCommittedAndReopened) {
   EXPECT_EQ(commit_sources_step(*w, editor).error().text,
             "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.");
   select_value_row(*w, 1);  // height
-  open_action_form(*w, editor, FormAction::confirm);
+  open_action_form(*w, editor.document, FormAction::confirm);
   select_value_row(*w, 0);  // ignored while the form is open
   EXPECT_EQ(w->selected, 1u);
   check_sources_form(*w, editor);
@@ -140,14 +140,14 @@ TEST(SourcesWindow, StatementCheckedCommittedAndReopened) {
   EXPECT_FALSE(w->status_is_error);
   EXPECT_FALSE(w->form);
   EXPECT_EQ(w->selected, 1u);
-  EXPECT_EQ(editor.model.sources.size(), 1u);
+  EXPECT_EQ(editor.document.model.sources.size(), 1u);
 
   // A form over a discarded preview.
-  open_action_form(*w, editor, FormAction::assume);
+  open_action_form(*w, editor.document, FormAction::assume);
   discard_sources_form(*w);
   EXPECT_FALSE(w->form);
 
-  Item before = editor.items.front();
+  Item before = editor.document.items.front();
   Item after = before;
   after.b.x += 0.25;
   after.height += 0.1;
@@ -165,12 +165,12 @@ TEST(SourcesWindow, OpenedFromTheEditor) {
   EXPECT_EQ(slot->part_id, last->id);
 
   app::EditorState busy = editor;
-  busy.step_start = gebaeude::Pt{1, 1};
+  busy.project_view.step_start = gebaeude::Pt{1, 1};
   std::optional<SourcesWindow> none;
   show_sources_for_selection(busy, none, last, true, 125);
   EXPECT_FALSE(none);
-  ASSERT_TRUE(busy.status_notice);
-  EXPECT_EQ(busy.status_notice->text, "Die laufende Bearbeitung zuerst abschließen.");
+  ASSERT_TRUE(busy.project_view.status_notice);
+  EXPECT_EQ(busy.project_view.status_notice->text, "Die laufende Bearbeitung zuerst abschließen.");
 }
 
 TEST(SourcesWindow, FramesReportAndStatusLine) {
@@ -214,7 +214,7 @@ TEST(SourcesWindow, FramesReportAndStatusLine) {
   w->history = true;
   EXPECT_FALSE(frame(1200));
   w->history = false;
-  open_action_form(*w, editor, FormAction::adapt);
+  open_action_form(*w, editor.document, FormAction::adapt);
   EXPECT_EQ(sources_status_line(*w).first, "Beleg und tatsächliche Änderungen vor der Übernahme prüfen.");
   // A pasted note with line breaks stays one line.
   w->form->note = "Aufmaßblatt 2\r\nStrecke A";
@@ -263,7 +263,7 @@ TEST(SourcesWindow, TourStationsOnWall122) {
   ASSERT_TRUE(run_sources_tour_station(editor, slot, last, 46));
   ASSERT_TRUE(slot);
   EXPECT_TRUE(slot->history);
-  const auto chain = evidence_chain(editor.model.sources, slot->rows[slot->selected]);
+  const auto chain = evidence_chain(editor.document.model.sources, slot->rows[slot->selected]);
   ASSERT_EQ(chain.size(), 2u);
   EXPECT_TRUE(std::holds_alternative<Confirm>(chain[0]->action));
   EXPECT_EQ(chain[1]->note, "Übung · Mauerwerk unter dem Putz vermutet. Aufbau an der Laibung prüfen.");
@@ -282,44 +282,45 @@ TEST(SourcesWindow, TourStationsOnWall122) {
 // wall moves; a proposal not made by the model or a cancelled one gives no note.
 TEST(SourcesWindow, OpenDetailProposalNote) {
   app::EditorState editor = sample_editor();
-  auto figures = gebaeude::wall_figures(editor.items, 122);
+  auto figures = gebaeude::wall_figures(editor.document.items, 122);
   ASSERT_TRUE(figures);
-  detail_ui::DetailOrder order = detail_ui::make_detail_order(editor.model, *figures);
+  detail_ui::DetailOrder order = detail_ui::make_detail_order(editor.document.model, *figures);
   order.ai = true;
   order.suggested = order.spec;
   order.suggested->core = 200;
   order.request = "Kern verstärken";
   order.reason = "Lastabtrag";
   const DetailProposals proposals{{122, order}};
-  auto wall = plan_bases_of_part(editor, 122);
-  auto window = plan_bases_of_part(editor, 125);
+  auto wall = plan_bases_of_part(editor.document, 122);
+  auto window = plan_bases_of_part(editor.document, 125);
   ASSERT_TRUE(wall && window);
   const auto row = [](const std::vector<Basis>& rows, Property p) {
     return *std::find_if(rows.begin(), rows.end(), [&](const Basis& b) { return b.field == p; });
   };
-  const auto note = open_detail_proposal_note(row(*wall, Property::core_size), editor, proposals);
+  const auto note = open_detail_proposal_note(row(*wall, Property::core_size), editor.document, proposals);
   ASSERT_TRUE(note);
   EXPECT_EQ(*note, "Offener KI-Vorschlag   200 mm · im Detail prüfen\nKern verstärken\nLastabtrag");
-  EXPECT_TRUE(open_detail_proposal_note(row(*wall, Property::thickness), editor, proposals));
+  EXPECT_TRUE(open_detail_proposal_note(row(*wall, Property::thickness), editor.document, proposals));
   for (Property unchanged : {Property::length, Property::fibre_size})
-    EXPECT_FALSE(open_detail_proposal_note(row(*wall, unchanged), editor, proposals));
-  EXPECT_FALSE(open_detail_proposal_note(row(*window, Property::recess), editor, proposals));
+    EXPECT_FALSE(open_detail_proposal_note(row(*wall, unchanged), editor.document, proposals));
+  EXPECT_FALSE(open_detail_proposal_note(row(*window, Property::recess), editor.document, proposals));
   // An answer not yet corrected by hand is its draft.
   detail_ui::DetailOrder as_answered = order;
   as_answered.spec = *as_answered.suggested;
   as_answered.suggested.reset();
-  EXPECT_EQ(open_detail_proposal_note(row(*wall, Property::core_size), editor, {{122, as_answered}}), note);
+  EXPECT_EQ(open_detail_proposal_note(row(*wall, Property::core_size), editor.document, {{122, as_answered}}),
+            note);
 
   for (auto change : {+[](detail_ui::DetailOrder& o) { o.ai = false; },
                       +[](detail_ui::DetailOrder& o) { o.status = detail::OrderStatus::cancelled; }}) {
     detail_ui::DetailOrder other = order;
     change(other);
-    EXPECT_FALSE(open_detail_proposal_note(row(*wall, Property::core_size), editor, {{122, other}}));
+    EXPECT_FALSE(open_detail_proposal_note(row(*wall, Property::core_size), editor.document, {{122, other}}));
   }
 
-  for (gebaeude::Item& item : editor.items)
+  for (gebaeude::Item& item : editor.document.items)
     if (item.id == 122) item.b.x += 0.5;
-  const auto stale = open_detail_proposal_note(row(*wall, Property::core_size), editor, proposals);
+  const auto stale = open_detail_proposal_note(row(*wall, Property::core_size), editor.document, proposals);
   ASSERT_TRUE(stale);
   EXPECT_NE(stale->find("inzwischen veraltet"), std::string::npos);
 }

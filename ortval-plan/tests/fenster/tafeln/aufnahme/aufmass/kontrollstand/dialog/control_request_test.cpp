@@ -40,9 +40,9 @@ TEST(ControlRequests, ConfirmUndoAndReport) {
   ASSERT_TRUE(sample) << sample.error().text;
   sample->model.survey.observations.clear();  // these cases keep a field book of their own
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
-  gebaeude::Model measured = gebaeude::clone_model(editor.model);
+  projekt::Book measured = gebaeude::clone_model(editor.document.model);
   for (int k = 0; k < 20; ++k) measured.survey.observations.push_back(stretch(k, 1001));
-  ASSERT_TRUE(app::commit_model_change(editor, editor.items, std::move(measured), false));
+  ASSERT_TRUE(app::commit_model_change(editor, editor.document.items, std::move(measured), false));
 
   auto view = build_project_control_view(editor, std::nullopt);
   ASSERT_TRUE(view) << view.error().text;
@@ -52,22 +52,22 @@ TEST(ControlRequests, ConfirmUndoAndReport) {
 
   // Edited in between: the request no longer fits.
   app::EditorState edited = editor;
-  gebaeude::Model changed = gebaeude::clone_model(edited.model);
+  projekt::Book changed = gebaeude::clone_model(edited.document.model);
   changed.survey.observations[3].measured_mm = 1002;
-  ASSERT_TRUE(app::commit_model_change(edited, edited.items, std::move(changed), false));
+  ASSERT_TRUE(app::commit_model_change(edited, edited.document.items, std::move(changed), false));
   EXPECT_EQ(apply_control_request(*request, edited).error().text,
             "Stand, Belege oder Kontrollumfang haben sich geändert. Bitte neu prüfen.");
-  EXPECT_TRUE(edited.model.inspections.empty());
+  EXPECT_TRUE(edited.document.model.inspections.empty());
 
-  const std::size_t steps = editor.history.undo.size();
+  const std::size_t steps = editor.document.history.undo.size();
   auto note = apply_control_request(*request, editor);
   ASSERT_TRUE(note) << note.error().text;
   EXPECT_EQ(*note, "Gebäude · Alle Messgruppen intern bestätigt. Strg+Z im Plan nimmt den Schritt zurück.");
-  ASSERT_EQ(editor.model.inspections.size(), 1u);
-  EXPECT_EQ(editor.history.undo.size(), steps + 1);
+  ASSERT_EQ(editor.document.model.inspections.size(), 1u);
+  EXPECT_EQ(editor.document.history.undo.size(), steps + 1);
   EXPECT_TRUE(is_confirmed(build_project_control_view(editor, std::nullopt)->states[0]));
   journal::undo_redo_command(editor, false);
-  EXPECT_TRUE(editor.model.inspections.empty());
+  EXPECT_TRUE(editor.document.model.inspections.empty());
 
   // The detail state has no measures, yet its report is written.
   const fs::path dir = fs::temp_directory_path() / ("ortval-control-report-" + std::to_string(::getpid()));
@@ -103,11 +103,11 @@ TEST(ControlMedia, PhotoMeasureNeedsIntactOriginal) {
   EXPECT_EQ(find_mobile_photo({"cap1", 4, "m1"}, studies), std::nullopt);
 
   app::EditorState editor;
-  editor.model.media = {std::make_shared<const aufnahme::Study>(study)};
+  editor.document.model.media = {std::make_shared<const aufnahme::Study>(study)};
   SurveyObservation photo = stretch(0, 1001), plain = stretch(1, 1001);
   photo.mobile = Link{"cap1", 3, "m1"};
   plain.mobile = Link{"cap1", 3, "m2"};
-  editor.model.survey.observations = {photo, plain};
+  editor.document.model.survey.observations = {photo, plain};
 
   aufnahme::DepotReport intact, damaged;
   intact.results[std::string(64, 'a')] = std::nullopt;

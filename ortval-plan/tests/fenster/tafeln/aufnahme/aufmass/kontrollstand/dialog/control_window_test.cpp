@@ -38,10 +38,10 @@ app::EditorState measured_house(int outside) {
   EXPECT_TRUE(sample) << sample.error().text;
   sample->model.survey.observations.clear();  // these cases keep a field book of their own
   app::install_project(editor, sample->working, sample->model, "Wohnhaus");
-  gebaeude::Model measured = gebaeude::clone_model(editor.model);
+  projekt::Book measured = gebaeude::clone_model(editor.document.model);
   for (int k = 0; k < 20; ++k) measured.survey.observations.push_back(stretch(k, k < outside ? 1100 : 1001));
   measured.survey.observations.push_back(stretch(30, 1001, ObservationRole::detail));
-  EXPECT_TRUE(app::commit_model_change(editor, editor.items, std::move(measured), false));
+  EXPECT_TRUE(app::commit_model_change(editor, editor.document.items, std::move(measured), false));
   return editor;
 }
 

@@ -86,7 +86,7 @@ TEST(ParallelWall, OnlyAnOverlappingWallOnTheSameAxisBlocks) {
 
 TEST(WallAdoption, WhatTheSectionOffers) {
   app::EditorState s = house_state();
-  const double e = bezug::active_storey_elevation(s.model.house);
+  const double e = bezug::active_storey_elevation(s.document.model.house);
   auto stage = [&](const IfcBody& body, bool confirming = false, bool scale_warning = false) {
     ifc::IfcModel m = model_of(body);
     if (scale_warning) m.scale_warning = "Längeneinheit unklar";
@@ -104,7 +104,7 @@ TEST(WallAdoption, WhatTheSectionOffers) {
             "Unterkante stimmt nicht mit dem aktiven Geschoss überein.");
   // The house's south wall runs along plan y = 0.
   EXPECT_EQ(stage(box_wall(5, -0.2, e), true).text, "Hier steht bereits eine parallele Wand.");
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   const auto guarded = stage(box_wall(5, -5, e), true);
   EXPECT_EQ(guarded.stage, Stage::guarded);
   EXPECT_EQ(guarded.text, "Bitte zuerst den laufenden Entwurf abschließen.");
@@ -113,11 +113,11 @@ TEST(WallAdoption, WhatTheSectionOffers) {
 
 TEST(WallAdoption, AdoptedAsOneUndoableStep) {
   app::EditorState s = house_state();
-  const gebaeude::Items before = s.items;
+  const gebaeude::Items before = s.document.items;
   std::uint32_t highest = 0;
-  for (const auto& it : s.items) highest = std::max(highest, it.id);
-  highest = std::max(highest, gebaeude::highest_item_id(s.model.house, s.items));
-  ifc::IfcModel m = model_of(box_wall(5, -5, bezug::active_storey_elevation(s.model.house)));
+  for (const auto& it : s.document.items) highest = std::max(highest, it.id);
+  highest = std::max(highest, gebaeude::highest_item_id(s.document.model.house, s.document.items));
+  ifc::IfcModel m = model_of(box_wall(5, -5, bezug::active_storey_elevation(s.document.model.house)));
   const ifc::WallAdoption a = ifc::plan_wall_adoption(s, m, m.bodies[0], true);
   ASSERT_EQ(a.stage, Stage::confirm) << a.text;
   const gebaeude::Item& wall = a.items.back();
@@ -126,24 +126,25 @@ TEST(WallAdoption, AdoptedAsOneUndoableStep) {
   EXPECT_NEAR(std::fabs(wall.b.x - wall.a.x), 4, 1e-9);
   EXPECT_EQ(a.axis.substr(0, 7), "Achse (");
   EXPECT_NE(a.axis.find("IFC-Y ist gespiegelt."), std::string::npos);
-  EXPECT_EQ(s.items, before);  // nothing applied yet
+  EXPECT_EQ(s.document.items, before);  // nothing applied yet
 
   ASSERT_TRUE(ifc::adopt_planned_wall(s, a));
-  EXPECT_EQ(s.items.size(), before.size() + 1);
-  EXPECT_EQ(s.selection.item, wall.id);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text, "Wand in " + a.storey + " übernommen. Rückgängig mit Strg+Z.");
-  EXPECT_EQ(s.status_notice->kind, 0);
+  EXPECT_EQ(s.document.items.size(), before.size() + 1);
+  EXPECT_EQ(s.project_view.selection.item, wall.id);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Wand in " + a.storey + " übernommen. Rückgängig mit Strg+Z.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 0);
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.items, before);
+  EXPECT_EQ(s.document.items, before);
 
   // A list the checked change refuses (every id twice) becomes an error notice and changes nothing.
   ASSERT_TRUE(ifc::adopt_planned_wall(s, a));
-  gebaeude::Items twice = s.items;
+  gebaeude::Items twice = s.document.items;
   EXPECT_FALSE(ifc::apply_adopted_items(s, gebaeude::Items(twice.size() + 1, twice.back())));
-  EXPECT_EQ(s.items, twice);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.document.items, twice);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
 }
 
 TEST(WallAdoption, WithoutAHouseIntoStoreyZero) {
@@ -186,9 +187,10 @@ TEST(WallAdoption, WallOfAFileWrittenByIfcpp) {
     return m->bodies.front();
   };
   app::EditorState s = house_state();
-  ASSERT_EQ(bezug::active_storey_elevation(s.model.house), 0.0);
-  s.model.house->levels[s.model.house->active].clear = 3.0;  // the file's walls are 2.8 m high
-  const gebaeude::Items before = s.items;
+  ASSERT_EQ(bezug::active_storey_elevation(s.document.model.house), 0.0);
+  s.document.model.house->levels[s.document.model.house->active].clear =
+      3.0;  // the file's walls are 2.8 m high
+  const gebaeude::Items before = s.document.items;
 
   EXPECT_EQ(
       ifc::plan_wall_adoption(s, *m, body("Suedwand"), true).text,
@@ -207,9 +209,9 @@ TEST(WallAdoption, WallOfAFileWrittenByIfcpp) {
   EXPECT_TRUE((near(wall.a, p) && near(wall.b, q)) || (near(wall.a, q) && near(wall.b, p)))
       << wall.a.x << "," << wall.a.y << " " << wall.b.x << "," << wall.b.y;
   ASSERT_TRUE(ifc::adopt_planned_wall(s, a));
-  EXPECT_EQ(s.items.size(), before.size() + 1);
+  EXPECT_EQ(s.document.items.size(), before.size() + 1);
   journal::undo_redo_command(s, false);
-  EXPECT_EQ(s.items, before);
+  EXPECT_EQ(s.document.items, before);
 }
 
 struct Frames {
@@ -235,24 +237,24 @@ struct Frames {
 
 TEST(ElementPanel, TheWallIsAdoptedOnlyAfterTheSecondClick) {
   app::EditorState s = house_state();
-  const std::size_t before = s.items.size();
+  const std::size_t before = s.document.items.size();
   ifc::ReferenceViewState view;
-  view.model = model_of(box_wall(5, -5, bezug::active_storey_elevation(s.model.house)));
+  view.model = model_of(box_wall(5, -5, bezug::active_storey_elevation(s.document.model.house)));
   view.camera.selected = 0;
   Frames f;
   auto detail = [&] { ifc::show_ifc_element_detail(s, view, 380); };
   f.frame(detail);
   f.press(detail, "Übernahme prüfen …");
   EXPECT_TRUE(view.adoption_confirm);
-  EXPECT_EQ(s.items.size(), before);
+  EXPECT_EQ(s.document.items.size(), before);
   f.press(detail, "Abbrechen");
   EXPECT_FALSE(view.adoption_confirm);
   f.press(detail, "Übernahme prüfen …");
   f.press(detail, "Wand übernehmen");
-  EXPECT_EQ(s.items.size(), before + 1);
+  EXPECT_EQ(s.document.items.size(), before + 1);
   EXPECT_FALSE(view.adoption_confirm);
-  ASSERT_TRUE(s.status_notice);
-  EXPECT_EQ(s.status_notice->text.substr(0, 8), "Wand in ");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text.substr(0, 8), "Wand in ");
   // The same wall again: now a parallel wall stands there, so no button is offered.
   f.press(detail, "Übernahme prüfen …");
   EXPECT_FALSE(view.adoption_confirm);
@@ -291,7 +293,7 @@ TEST(ElementPanel, RowClickSelectsAndTheDetailDropsAStaleConfirm) {
   // The wall's detail while a proposal is open: the guard clears the confirm state.
   view.camera.selected = 1;
   view.adoption_confirm = true;
-  s.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal = app::PlanProposal{};
   f.frame([&] { ifc::show_ifc_element_detail(s, view, 380); });
   EXPECT_FALSE(view.adoption_confirm);
   view.camera.selected = 7;  // beyond the bodies: nothing drawn, nothing changed

@@ -1,0 +1,62 @@
+// The shell's windows by lifetime: each tool window and dialog of a project ends when another project is
+// opened, while the 3D view made with the editor stays with the window.
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
+namespace ortval::studio {
+namespace {
+
+using einstieg::Command;
+
+template <class T>
+bool open(const std::optional<std::shared_ptr<T>>& slot) {
+  return slot && *slot;
+}
+
+TEST(ShellWindows, AProjectOpenedEndsTheWindowsOfTheOneBeforeAndKeepsThe3dView) {
+  struct Case {
+    const char* window;
+    Command command;
+    bool (*is_open)(const ProjectWindows&);
+  } cases[] = {
+      {"Umformen", Command::transform, [](const ProjectWindows& w) { return open(w.transform_window); }},
+      {"Am Bauteil ändern",
+       Command::opening_grips,
+       [](const ProjectWindows& w) { return open(w.opening_edit); }},
+      {"Trimmen und verbinden", Command::join, [](const ProjectWindows& w) { return open(w.wall_join); }},
+      {"Mengen und Kosten", Command::quantities, [](const ProjectWindows& w) { return open(w.cost_view); }},
+      {"Maßbindungen", Command::bindings, [](const ProjectWindows& w) { return open(w.bindings_window); }},
+      {"Projektstruktur",
+       Command::structure,
+       [](const ProjectWindows& w) { return open(w.structure_dialog); }},
+  };
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
+    app::EditorState& s = *state;
+    const raum::fenster::SceneWindow* pane = find_scene_window(s);
+    ASSERT_TRUE(pane);
+    studio::select_plan_element(s, 18);
+    handle_editor_shortcut(s, {c.command, 0, 0, 0});
+    ASSERT_TRUE(find_project_windows(s) && c.is_open(*find_project_windows(s)))
+        << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
+
+    ASSERT_TRUE(dateien::open_project_file(s, {app::OpenSource::Kind::blank, {}}, false));
+    EXPECT_FALSE(find_project_windows(s) && c.is_open(*find_project_windows(s)));
+    EXPECT_EQ(find_scene_window(s), pane);
+    release_shell_state(s);
+  }
+}
+
+}  // namespace
+}  // namespace ortval::studio
