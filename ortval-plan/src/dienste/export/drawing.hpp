@@ -72,6 +72,9 @@ struct PlanBounds {
 // widened by 0.25 m.
 PlanBounds plan_bounds(const PlanDrawing& drawing, const PlanSketches& sketches = {});
 
+// Whether an arc, which takes the shorter way from its start to its end, turns clockwise on screen (Y down).
+bool arc_runs_clockwise(const PlanPrimitive& arc);
+
 // Six decimals without trailing zeros; "0" below 5e-7 in magnitude.
 std::string format_plan_number(double x);
 

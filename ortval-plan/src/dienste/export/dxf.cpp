@@ -44,6 +44,11 @@ std::string comma_metres(double value) {
 
 }  // namespace
 
+bool arc_runs_clockwise(const PlanPrimitive& arc) {
+  const auto& v = arc.v;
+  return (v[2] - v[0]) * (v[5] - v[1]) - (v[3] - v[1]) * (v[4] - v[0]) > 0;
+}
+
 std::string format_plan_number(double x) {
   if (std::abs(x) < 5e-7) return "0";
   char buffer[400];
@@ -288,16 +293,21 @@ std::string write_plan_dxf(const PlanDrawing& drawing, const PlanSketches& sketc
           lines(out, {"40"});
           line(out, format_plan_number(v[0]));
           break;
-        case PrimitiveKind::arc:
+        case PrimitiveKind::arc: {
           lines(out, {"100", "AcDbCircle"});
           write_dxf_point(out, 0, v[0], v[1]);
           lines(out, {"40"});
           line(out, format_plan_number(std::hypot(v[2] - v[0], v[3] - v[1])));
+          // Flipping Y keeps the picture's turning sense, and a DXF arc turns counter-clockwise: an arc
+          // that turns clockwise on screen is written from its end to its start.
+          const double start = dxf_angle(v[0], v[1], v[2], v[3]), end = dxf_angle(v[0], v[1], v[4], v[5]);
+          const bool clockwise = arc_runs_clockwise(p);
           lines(out, {"100", "AcDbArc", "50"});
-          line(out, format_plan_number(dxf_angle(v[0], v[1], v[4], v[5])));
+          line(out, format_plan_number(clockwise ? end : start));
           lines(out, {"51"});
-          line(out, format_plan_number(dxf_angle(v[0], v[1], v[2], v[3])));
+          line(out, format_plan_number(clockwise ? start : end));
           break;
+        }
         case PrimitiveKind::text:
           lines(out, {"100", "AcDbText"});
           write_dxf_point(out, 0, v[2], v[3]);

@@ -31,7 +31,9 @@ std::string write_plan_svg(const PlanDrawing& drawing, const PlanSketches& sketc
           break;
         case PrimitiveKind::arc: {
           const std::string r = n(std::hypot(v[2] - v[0], v[3] - v[1]));
-          out += "<path d=\"M" + n(v[2]) + " " + n(v[3]) + " A" + r + " " + r + " 0 0 1 " + n(v[4]) + " " +
+          // The sweep flag 1 turns clockwise on the Y-down screen; the small arc keeps the centre.
+          const char* sweep = arc_runs_clockwise(p) ? " 0 0 1 " : " 0 0 0 ";
+          out += "<path d=\"M" + n(v[2]) + " " + n(v[3]) + " A" + r + " " + r + sweep + n(v[4]) + " " +
                  n(v[5]) + "\"/>\n";
           break;
         }

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -264,11 +265,91 @@ TEST(PlanSvg, EmptyPlanAndOneLine) {
   EXPECT_NE(
       svg.find("<g id=\"LINIE\" stroke=\"#405260\" stroke-width=\"0.012\">\n<path d=\"M0 0 L4 3\"/>\n</g>\n"),
       std::string::npos);
-  EXPECT_NE(svg.find("<path d=\"M0 1 A1 1 0 0 1 1 0\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<path d=\"M0 1 A1 1 0 0 0 1 0\"/>"), std::string::npos);
   EXPECT_NE(svg.find("rotate(90)\" stroke=\"none\" fill=\"#526776\""), std::string::npos);
   EXPECT_NE(svg.find(">3,25 m</text>"), std::string::npos);
   EXPECT_EQ(svg.find('\r'), std::string::npos);
   EXPECT_TRUE(grundlage::testing::well_formed_svg(svg));
+}
+
+// The centre of an SVG arc without rotation from its ends, radius and flags: the chord's midpoint moved
+// along the chord's normal, to the side the two flags choose.
+gebaeude::Pt svg_arc_centre(gebaeude::Pt from, gebaeude::Pt to, double r, bool large, bool sweep) {
+  const double hx = (from.x - to.x) / 2, hy = (from.y - to.y) / 2, h2 = hx * hx + hy * hy;
+  const double k = (large == sweep ? -1 : 1) * std::sqrt(std::max(0.0, r * r - h2) / h2);
+  return {k * hy + (from.x + to.x) / 2, -k * hx + (from.y + to.y) / 2};
+}
+
+// Each door swing is a quarter about the hinge from the leaf's open tip to the closed door, in the DXF (read
+// back from its group codes) and in the SVG (its centre recovered from the arc's flags).
+TEST(PlanExport, DoorSwingsAreQuartersAboutTheHinge) {
+  struct Case {
+    gebaeude::Pt hinge, closed;
+    bool back_swing;
+    gebaeude::Pt open;
+  } cases[] = {{{1, 2}, {2.1, 2}, false, {1, 3.1}},
+               {{1, 2}, {2.1, 2}, true, {1, 0.9}},
+               {{3, 1}, {2, 1}, false, {3, 0}},
+               {{3, 1}, {2, 1}, true, {3, 2}},
+               {{0, 0}, {0, 0.9}, false, {-0.9, 0}},
+               {{0, 0}, {0, 0.9}, true, {0.9, 0}}};
+  const auto near = [](gebaeude::Pt p, gebaeude::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-5; };
+  for (const Case& c : cases) {
+    gebaeude::Item door = fixtures::door(1, c.hinge, c.closed, 0);
+    door.back_swing = c.back_swing;
+    const PlanDrawing drawing = build_plan_drawing({door});
+    const double r = std::hypot(c.closed.x - c.hinge.x, c.closed.y - c.hinge.y);
+    SCOPED_TRACE(::testing::Message() << "hinge " << c.hinge.x << " " << c.hinge.y << " closed " << c.closed.x
+                                      << " " << c.closed.y << (c.back_swing ? " back swing" : ""));
+
+    const std::string dxf = write_plan_dxf(drawing);
+    std::map<int, double> arc;
+    const std::size_t at = dxf.find("\r\n0\r\nARC\r\n");
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t i = at + 2;;) {
+      const std::size_t a = dxf.find("\r\n", i), b = dxf.find("\r\n", a + 2);
+      const int code = std::stoi(dxf.substr(i, a - i));
+      const std::string value = dxf.substr(a + 2, b - a - 2);
+      i = b + 2;
+      if (code == 0 && value != "ARC") break;
+      if (code == 10 || code == 20 || code == 40 || code == 50 || code == 51) arc[code] = std::stod(value);
+    }
+    EXPECT_TRUE(near({arc[10], -arc[20]}, c.hinge));
+    EXPECT_NEAR(arc[40], r, 1e-6);
+    EXPECT_NEAR(std::fmod(arc[51] - arc[50] + 360, 360), 90, 1e-4);
+    const auto on_arc = [&](double degrees) {
+      const double t = degrees * M_PI / 180;
+      return gebaeude::Pt{c.hinge.x + r * std::cos(t), c.hinge.y - r * std::sin(t)};
+    };
+    EXPECT_TRUE((near(on_arc(arc[50]), c.open) && near(on_arc(arc[51]), c.closed)) ||
+                (near(on_arc(arc[50]), c.closed) && near(on_arc(arc[51]), c.open)));
+
+    const std::string svg = write_plan_svg(drawing);
+    const std::size_t arc_at = svg.find(" A", svg.find("<g id=\"TUER\""));
+    ASSERT_NE(arc_at, std::string::npos);
+    const std::size_t path = svg.rfind("<path d=\"M", arc_at);
+    gebaeude::Pt from{}, to{};
+    double rx = 0, ry = 0, rotation = 0;
+    int large = -1, sweep = -1;
+    ASSERT_EQ(std::sscanf(svg.c_str() + path,
+                          "<path d=\"M%lf %lf A%lf %lf %lf %d %d %lf %lf",
+                          &from.x,
+                          &from.y,
+                          &rx,
+                          &ry,
+                          &rotation,
+                          &large,
+                          &sweep,
+                          &to.x,
+                          &to.y),
+              9);
+    EXPECT_EQ(rx, ry);
+    EXPECT_EQ(rotation, 0);
+    EXPECT_NEAR(rx, r, 1e-6);
+    EXPECT_TRUE(near(from, c.open));
+    EXPECT_TRUE(near(to, c.closed));
+    EXPECT_TRUE(near(svg_arc_centre(from, to, rx, large == 1, sweep == 1), c.hinge));
+  }
 }
 
 // ezdxf reads the storey plan back with its layers, entity counts and coordinates in metres; rsvg renders
