@@ -27,13 +27,13 @@ struct Paper {
 constexpr Paper papers[3] = {{420, 297}, {594, 420}, {841, 594}};
 
 struct Words {
-  const char *code, *status, *print, *index, *book, *sheets;
+  const char *code, *status, *print, *index, *book, *sheet, *sheets;
 };
 constexpr Words words[4] = {
-    {"DE", "ENTWURF", "Druck 100 %", "Index", "Planbuch", "Blätter"},
-    {"IT", "BOZZA", "Stampa 100 %", "Indice", "Tavole", "tavole"},
-    {"EN", "DRAFT", "Print 100 %", "Revision", "Drawing set", "sheets"},
-    {"FR", "ÉTUDE", "Imprimer à 100 %", "Indice", "Carnet", "feuilles"},
+    {"DE", "ENTWURF", "Druck 100 %", "Index", "Planbuch", "Blatt", "Blätter"},
+    {"IT", "BOZZA", "Stampa 100 %", "Indice", "Tavole", "tavola", "tavole"},
+    {"EN", "DRAFT", "Print 100 %", "Revision", "Drawing set", "sheet", "sheets"},
+    {"FR", "ÉTUDE", "Imprimer à 100 %", "Indice", "Carnet", "feuille", "feuilles"},
 };
 
 void label(DrawingList& list, float x, float y, std::string text, float size, std::uint32_t colour, bool bold,
@@ -122,7 +122,8 @@ void draw_title_block(DrawingList& shapes, const Sheet& sheet, const Sheets& she
   label(shapes,
         w - 69,
         t + 22,
-        std::string(word.book) + "   ·   " + std::to_string(sheets.pages.size()) + " " + word.sheets,
+        std::string(word.book) + "   ·   " + std::to_string(sheets.pages.size()) + " " +
+            (sheets.pages.size() == 1 ? word.sheet : word.sheets),
         2.7f,
         accent,
         false,

@@ -90,7 +90,7 @@ TEST_F(LayoutTest, EmptySheetHasFrameTitleBlockAndScaleBar) {
                            "Druck 100 %",
                            "A3   ·   420 × 297 mm",
                            "DE   /   Index B",
-                           "Planbuch   ·   1 Blätter",
+                           "Planbuch   ·   1 Blatt",
                            "12.12.2026"})
     EXPECT_NE(find_text(l, text), nullptr) << text;
 }
@@ -103,10 +103,31 @@ TEST_F(LayoutTest, SheetWordsFollowTheTermLanguage) {
   for (const char* text : {"ÉTUDE",
                            "Imprimer à 100 %",
                            "FR   /   Indice B",
-                           "Carnet   ·   1 feuilles",
+                           "Carnet   ·   1 feuille",
                            "A2   ·   594 × 420 mm",
                            "12/12/2026"})
     EXPECT_NE(find_text(l, text), nullptr) << text;
+}
+
+// One sheet takes the singular, more take the plural, in each language the title block writes.
+TEST_F(LayoutTest, SheetCountAgreesWithItsNumber) {
+  struct Case {
+    std::size_t terms, pages;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, 1, "Planbuch   ·   1 Blatt"},
+                        Case{0, 2, "Planbuch   ·   2 Blätter"},
+                        Case{1, 1, "Tavole   ·   1 tavola"},
+                        Case{1, 2, "Tavole   ·   2 tavole"},
+                        Case{2, 1, "Drawing set   ·   1 sheet"},
+                        Case{2, 2, "Drawing set   ·   2 sheets"},
+                        Case{3, 1, "Carnet   ·   1 feuille"},
+                        Case{3, 2, "Carnet   ·   2 feuilles"}}) {
+    book.terms = c.terms;
+    book.pages.resize(1);
+    if (c.pages == 2) book.pages.push_back(Sheet{"A-02", "Schnitte", "", 0, {plan_view(20, 30)}});
+    EXPECT_NE(find_text(layout(), c.text), nullptr) << c.text;
+  }
 }
 
 TEST_F(LayoutTest, PlacesViewsInFramesAndNumbersThemEvenWhenTheyFail) {
