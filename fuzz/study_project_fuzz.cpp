@@ -8,10 +8,10 @@
 
 #include "Grundlage/json/json.hpp"
 #include "fuzz/support.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/records/results.hpp"
 #include "ortval-study/src/records/study.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 
 namespace {

@@ -36,7 +36,7 @@ PROGRAM_TABLE = """# Layers
 | rank | layer | modules |
 |---|---|---|
 | 2 | records | `ortval-study/src/store/canonical` |
-| 3 | model | `ortval-study/src/store`, `ortval-study/src/engine/hygro`, `ortval-study/src/engine/acoustics` |
+| 3 | model | `ortval-study/src/store`, `ortval-study/src/hygro`, `ortval-study/src/engine/acoustics` |
 | 5 | entry | `ortval-study/src/ui/frame`, `ortval-study/src/ui/pages`, `ortval-study/src/ui/pages/hygro` |
 """
 
@@ -45,9 +45,9 @@ PROGRAM_CLEAN = {
     "ortval-study/src/store/s.hpp": '#pragma once\n#include "ortval-study/src/store/canonical/c.hpp"\n'
                                     '#include "ortval-study/src/engine/acoustics/a.hpp"\n',
     "ortval-study/src/engine/acoustics/a.hpp": "#pragma once\n",
-    "ortval-study/src/engine/hygro/h.hpp": '#pragma once\n#include "ortval-study/src/store/s.hpp"\n',
+    "ortval-study/src/hygro/h.hpp": '#pragma once\n#include "ortval-study/src/store/s.hpp"\n',
     "ortval-study/src/ui/pages/p.hpp": "#pragma once\n",
-    "ortval-study/src/ui/pages/hygro/v.hpp": '#pragma once\n#include "ortval-study/src/engine/hygro/h.hpp"\n',
+    "ortval-study/src/ui/pages/hygro/v.hpp": '#pragma once\n#include "ortval-study/src/hygro/h.hpp"\n',
     "ortval-study/src/ui/frame/f.hpp": '#pragma once\n#include "ortval-study/src/ui/pages/p.hpp"\n',
 }
 
@@ -152,14 +152,20 @@ class LayerCheck(unittest.TestCase):
                 self.assertIn(message, errors)
 
     def test_program_concepts(self):
-        # store/ holds a module of a lower layer, and engine/ and store/ use each other through two distinct
-        # concepts: both fine. A module nested in a concept still belongs to it.
+        # store/ holds a module of a lower layer, and hygro/ above store/ has a top folder of its own: fine. A
+        # module nested in a concept still belongs to it.
         self.assertEqual(run(PROGRAM_CLEAN, PROGRAM_TABLE), (0, ""))
         knot = {"ortval-study/src/ui/pages/hygro/v.hpp": '#pragma once\n#include "ortval-study/src/ui/frame/f.hpp"\n'}
         code, errors = run({**PROGRAM_CLEAN, **knot}, PROGRAM_TABLE)
         self.assertEqual(code, 1)
         self.assertIn("concept cycle: ortval-study/src/ui/frame → ortval-study/src/ui/pages → ortval-study/src/ui/frame",
                       errors)
+        # Top folders form no knot either: engine/ holding a module that includes store/, which includes engine/.
+        nested = {("ortval-study/src/engine/hygro/h.hpp" if k == "ortval-study/src/hygro/h.hpp" else k):
+                  v.replace("ortval-study/src/hygro/", "ortval-study/src/engine/hygro/") for k, v in PROGRAM_CLEAN.items()}
+        code, errors = run(nested, PROGRAM_TABLE.replace("ortval-study/src/hygro", "ortval-study/src/engine/hygro"))
+        self.assertEqual(code, 1)
+        self.assertIn("folder cycle: ortval-study/src/engine → ortval-study/src/store → ortval-study/src/engine", errors)
 
     def test_floors(self):
         self.assertEqual(run(FLOOR_CLEAN, FLOOR_TABLE), (0, ""))

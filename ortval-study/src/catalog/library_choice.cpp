@@ -3,8 +3,8 @@
 #include <set>
 
 #include "Bibliothek/src/library.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::catalog {
 

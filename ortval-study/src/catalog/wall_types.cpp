@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Bibliothek/src/library.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 
 namespace studie::catalog {
 

@@ -11,10 +11,10 @@
 #include "Grundlage/dates/date_time.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/rules/packages.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::model {

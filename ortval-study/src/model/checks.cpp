@@ -7,7 +7,7 @@
 #include "Grundlage/dates/calendar_date.hpp"
 #include "Grundlage/dates/date_time.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::model {

@@ -4,9 +4,9 @@
 #include <numbers>
 #include <string>
 
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::model {
 

@@ -1,8 +1,8 @@
 #include "ortval-study/src/model/snapshot.hpp"
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/model/checks.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::model {
 

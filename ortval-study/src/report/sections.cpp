@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/pdf/pdf.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/rules/packages.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/study/results.hpp"
 
 namespace studie::report {

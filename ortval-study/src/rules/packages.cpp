@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 
 namespace studie::rules {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <tuple>
 
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/engine/acoustics/acoustics.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::store {
 

@@ -14,8 +14,8 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/bild/png.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/model/checks.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace grundlage::json {
 template <>

@@ -8,7 +8,7 @@
 
 #include "Grundlage/messages/system_error.hpp"
 
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 
 namespace studie::store {
 

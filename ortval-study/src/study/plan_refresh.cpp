@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/model/checks.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
 #include "ortval-study/src/study/plan_link.hpp"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
 
 namespace studie::study {

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 
 namespace studie::study {

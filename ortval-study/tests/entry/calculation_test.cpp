@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "ortval-study/src/catalog/wall_types.hpp"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/src/study/results.hpp"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 
 namespace studie::store {
 namespace {

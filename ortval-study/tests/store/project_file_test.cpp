@@ -10,7 +10,7 @@
 
 #include "Grundlage/tests/support/command_output.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::store {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ortval-study/src/study/runs/runs.hpp"
+#include "ortval-study/src/runs/runs.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 

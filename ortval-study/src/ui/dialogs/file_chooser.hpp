@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

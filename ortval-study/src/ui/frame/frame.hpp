@@ -7,7 +7,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "imgui.h"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

@@ -4,8 +4,8 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "imgui.h"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/study/plan_link.hpp"

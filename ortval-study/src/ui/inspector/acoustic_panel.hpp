@@ -11,7 +11,7 @@
 #include "ortval-study/src/records/model.hpp"
 #include "ortval-study/src/records/results.hpp"
 #include "ortval-study/src/records/settings.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "imgui.h"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/report/status.hpp"
 #include "ortval-study/src/rules/packages.hpp"

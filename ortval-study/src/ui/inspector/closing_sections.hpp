@@ -1,6 +1,6 @@
 #pragma once
 // The inspector sections of the evaluation pages: variants, test bench, proofs and report.
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The inspector of the Gebäude and Bauteile pages: the opening, wall, room or roof selected in the building
 // view with its dimensions, the switch between them, the opening dialog, a new window, and the zone picker.
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

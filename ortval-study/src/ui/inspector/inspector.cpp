@@ -10,7 +10,7 @@
 #include "imgui.h"
 #include "ortval-study/src/catalog/library_choice.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ortval-study/src/records/study.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

@@ -5,8 +5,8 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "imgui.h"
+#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/catalog/library_choice.hpp"
-#include "ortval-study/src/store/canonical/canonical.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui/inspector/common.hpp"

@@ -8,7 +8,7 @@
 
 #include "Bibliothek/src/bibliothek.hpp"
 #include "ortval-study/src/records/case.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

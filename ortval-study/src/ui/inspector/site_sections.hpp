@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ortval-study/src/records/weather.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ortval-study/src/records/settings.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

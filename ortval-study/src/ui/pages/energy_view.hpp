@@ -8,7 +8,7 @@
 
 #include "imgui.h"
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 #include "ortval-study/src/ui/plots/series_chart.hpp"
 
 namespace studie::ui {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Grundlage/dates/date_time.hpp"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/ui/plots/field_map.hpp"
 #include "ortval-study/src/ui/plots/series_chart.hpp"
 #include "ortval-study/src/ui/plots/time_strip.hpp"

@@ -3,7 +3,7 @@
 // temperature, humidity or water field of the picked frame, the water mass over time and the frame strip.
 #include "imgui.h"
 #include "ortval-study/src/records/results.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::ui {
 

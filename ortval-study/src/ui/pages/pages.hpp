@@ -5,7 +5,7 @@
 #include <string>
 
 #include "imgui.h"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 #include "ortval-study/src/ui/style/views.hpp"
 
 namespace studie::ui {

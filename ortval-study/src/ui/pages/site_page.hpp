@@ -6,7 +6,7 @@
 
 #include "imgui.h"
 #include "ortval-study/src/records/study.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 #include "ortval-study/src/ui/style/views.hpp"
 
 namespace studie::ui {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/views.hpp"

@@ -9,7 +9,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/entry/start.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 namespace studie::software_window {
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "ortval-study/src/engine/hygro/hygro.hpp"
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
+#include "ortval-study/src/state/state.hpp"
 #include "ortval-study/src/ui/tour/tour.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 

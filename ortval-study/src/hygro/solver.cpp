@@ -9,7 +9,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/ordner.hpp"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 
 #ifndef ORTVAL_HYGRO_SOLVER_DIR
 #define ORTVAL_HYGRO_SOLVER_DIR "."

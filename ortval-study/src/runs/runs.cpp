@@ -1,4 +1,4 @@
-#include "ortval-study/src/study/runs/runs.hpp"
+#include "ortval-study/src/runs/runs.hpp"
 
 #include <system_error>
 #include <thread>

@@ -16,7 +16,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/zugang/zugang.hpp"
 #include "ortval-study/src/records/study.hpp"
-#include "ortval-study/src/study/runs/runs.hpp"
+#include "ortval-study/src/runs/runs.hpp"
 #include "ortval-study/src/study/selection.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 

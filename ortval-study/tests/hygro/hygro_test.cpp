@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"

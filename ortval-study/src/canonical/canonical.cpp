@@ -1,4 +1,4 @@
-#include "ortval-study/src/store/canonical/canonical.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 
 #include <cstring>
 

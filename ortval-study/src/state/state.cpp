@@ -1,4 +1,4 @@
-#include "ortval-study/src/study/state/state.hpp"
+#include "ortval-study/src/state/state.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "Grundlage/dates/date_time.hpp"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"

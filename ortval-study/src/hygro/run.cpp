@@ -16,8 +16,8 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/prozess/prozess.hpp"
-#include "ortval-study/src/engine/hygro/hygro.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 
