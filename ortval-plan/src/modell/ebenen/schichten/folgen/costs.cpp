@@ -20,6 +20,15 @@ std::string three(double v) {
   return std::string(buf, r.ptr);
 }
 
+// A thickness as people write it ("175", "12.5"): rounded to the key's three decimals first, so that
+// metre-to-millimetre noise never shows, then without trailing zeros.
+std::string plain_mm(double mm) {
+  std::string s = three(mm);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
 }  // namespace
 
 std::vector<LayerRow> layer_rows(const WallLayerSolids& solids, std::uint32_t wall_id) {
@@ -106,7 +115,8 @@ Quantity layer_cost_part(std::string_view token, const LayerRow& row,
   Quantity part{
       .key = std::move(key),
       .label = system ? join({name, " · Systemvolumen"}) : std::string(name),
-      .basis = join({mm, " mm · ", three(row.area), " m² · ", row.is_explicit ? "Detail" : "Entwurf"}),
+      .basis = join(
+          {plain_mm(row.mm), " mm · ", three(row.area), " m² · ", row.is_explicit ? "Detail" : "Entwurf"}),
       .unit = "m³",
       .quantity = row.volume,
       .thickness = row.mm / 1000,

@@ -70,8 +70,27 @@ TEST(WallCostPositions, RunningNumbersAndSystemLabels) {
   EXPECT_EQ(ps[0].key, "layer/item/1/Stahlständer/100.000/1");
   EXPECT_EQ(ps[1].key, "layer/item/1/Stahlständer/100.000/2");
   EXPECT_EQ(ps[0].label, "Stahlständer · Systemvolumen");
-  RowNumbers numbers;
-  EXPECT_EQ(layer_cost_part(m, a, {}, numbers).basis, "100.000 mm · 1.000 m² · Detail");
+}
+
+// The key keeps three decimals; the text shows the thickness as written, without metre-to-mm noise.
+TEST(WallCostPositions, LayerTextShowsThePlainThickness) {
+  projekt::Book m;
+  const struct {
+    double mm;
+    bool detail;
+    const char* basis;
+    const char* key;
+  } cases[] = {{175, false, "175 mm · 12.345 m² · Entwurf", "layer/item/1/Mauerwerk/175.000/1"},
+               {100, true, "100 mm · 12.345 m² · Detail", "layer/item/1/Mauerwerk/100.000/1"},
+               {12.5, false, "12.5 mm · 12.345 m² · Entwurf", "layer/item/1/Mauerwerk/12.500/1"},
+               {0.115 * 1000, false, "115 mm · 12.345 m² · Entwurf", "layer/item/1/Mauerwerk/115.000/1"}};
+  for (const auto& c : cases) {
+    LayerRow row{"Mauerwerk", c.mm, 12.345, 1, 1, SlabEdgeState::none, c.detail, false};
+    RowNumbers numbers;
+    const auto part = layer_cost_part(m, row, {}, numbers);
+    EXPECT_EQ(part.basis, c.basis);
+    EXPECT_EQ(part.key, c.key);
+  }
 }
 
 TEST(WallCostPositions, CurrentRatesAndRepricing) {
