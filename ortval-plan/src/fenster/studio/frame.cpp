@@ -325,7 +325,7 @@ void draw_wall_join_window(app::EditorState& s) {
   ImGui::SetNextWindowSize(ImVec2(w, h));
   ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   bool close = false, adopt = false;
-  const app::Items items = verbinden::join_item_list(s.document);
+  const app::Items items = verbinden::current_join_items(s.document);
   if (ImGui::Begin("Trimmen und verbinden##fenster",
                    nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings))

@@ -7,6 +7,7 @@
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/korrektur/layers.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -64,17 +65,23 @@ void close_wall_join_tool(std::optional<std::shared_ptr<WallJoinState>>& tool) {
   tool.reset();
 }
 
-app::Items join_item_list(const app::Document& s) {
+app::Items current_join_items(const app::Document& s) {
   app::Items items = join_working_items(s.items);
-  // The preview walls of an empty storey must not take ids another storey of the house uses.
-  if (s.items.empty() && s.model.house) technik::renumber_conflicting_item_ids(*s.model.house, items);
+  if (s.items.empty() && s.model.house) {
+    // The preview walls of an empty storey must not take ids another storey of the house uses, and must fit
+    // under its ceiling, or they could never be adopted on a storey lower than their default height.
+    technik::renumber_conflicting_item_ids(*s.model.house, items);
+    const double clear = gebaeude::active_clear_height(s.model);
+    if (clear > 0)
+      for (Item& it : items) it.height = clear;
+  }
   return items;
 }
 
 void open_wall_join_tool(app::EditorState& s, std::optional<std::shared_ptr<WallJoinState>>& slot) {
   if (order_pending(s.project_view) || s.project_view.plan_interaction.offset.active())
     return app::show_status_notice(s, "Zuerst den offenen Vorschlag abschließen.", 0);
-  const app::Items items = join_item_list(s.document);
+  const app::Items items = current_join_items(s.document);
   std::optional<std::uint32_t> candidate;
   if (s.project_view.selection.item)
     if (const Item* picked = find_item(items, *s.project_view.selection.item))
@@ -167,7 +174,7 @@ grundlage::Result<void> apply_join_command(WallJoinState& tool, const app::Edito
   if (!command) return fail("Ungültiger Anschlussbefehl.");
   if (ids_fixed && (command->first != tool.command.first || command->second != tool.command.second))
     return fail("Die KI darf keine anderen Bauteile wählen.");
-  const app::Items items = join_item_list(s.document);
+  const app::Items items = current_join_items(s.document);
   auto result = compute_wall_join(*command, items);
   if (!result) return fail(result.error().text);
   if (auto trial = build_joined_item_list(*result, s, items); !trial) return fail(trial.error().text);
@@ -203,7 +210,7 @@ void apply_wall_join(app::EditorState& s, std::optional<std::shared_ptr<WallJoin
     return;
   }
   if (!tool->notice.empty()) return;
-  const app::Items items = join_item_list(s.document);
+  const app::Items items = current_join_items(s.document);
   auto result = compute_wall_join(tool->command, items);
   grundlage::Result<app::Items> list = result ? build_joined_item_list(*result, s, items)
                                               : grundlage::Result<app::Items>(fail(result.error().text));

@@ -56,7 +56,7 @@ void open_wall_join_tool(app::EditorState& state, std::optional<std::shared_ptr<
 void close_wall_join_tool(std::optional<std::shared_ptr<WallJoinState>>& tool);
 
 // The storey's items, or on an empty storey the two preview walls with ids unused in the house.
-app::Items join_item_list(const app::Document& state);
+app::Items current_join_items(const app::Document& state);
 
 grundlage::Result<void> check_join_plan_unchanged(const WallJoinState& tool, const app::EditorState& state);
 grundlage::Result<app::Items> build_joined_item_list(const JoinResult& result, const app::EditorState& state,

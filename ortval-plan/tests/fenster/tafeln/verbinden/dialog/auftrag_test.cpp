@@ -28,7 +28,7 @@ struct Tool {
   }
   grundlage::Result<void> start(std::string text) {
     tool->request_text = std::move(text);
-    return start_join_order(*tool, s, join_item_list(s.document));
+    return start_join_order(*tool, s, current_join_items(s.document));
   }
   // Polls as the window does each frame until the order ended.
   void finish() {

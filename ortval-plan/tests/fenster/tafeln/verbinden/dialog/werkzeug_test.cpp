@@ -36,7 +36,7 @@ struct Editor {
   }
   // What the window's footer says about the tool as it stands.
   JoinFooter footer() {
-    const app::Items items = join_item_list(s.document);
+    const app::Items items = current_join_items(s.document);
     return join_footer(
         *wall_join_tool(join()), s, items, compute_wall_join(wall_join_tool(join())->command, items));
   }
@@ -76,19 +76,19 @@ TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   EXPECT_TRUE(e.s.document.items.empty());
 }
 
-// The ids 1 and 2 of the preview walls belong to the ground storey here; the upper storey gets its own.
-TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUses) {
+// The ids 1 and 2 of the preview walls belong to the ground storey here; the upper storey gets its own. The
+// storeys are 2.5 m high: the preview walls take that height and can be adopted.
+TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUsesAndTheStoreysHeight) {
   Editor e;
   fixtures::HouseFixture house = fixtures::house_of(2, 1);
   e.s.document.model = std::move(house.model);
-  for (gebaeude::Floor& f : e.s.document.model.house->levels)
-    f.clear = 3.0;  // the preview walls are 3 m high
   e.s.document.items.clear();
   e.step();
-  const app::Items preview = join_item_list(e.s.document);
+  const app::Items preview = current_join_items(e.s.document);
   ASSERT_EQ(preview.size(), 2u);
   EXPECT_EQ(preview[0].id, 5u);
   EXPECT_EQ(preview[1].id, 6u);
+  EXPECT_EQ(preview[0].height, 2.5);
   open_wall_join_tool(e.s, e.join());
   ASSERT_TRUE(wall_join_tool(e.join()));
   e.step(2);
@@ -97,6 +97,7 @@ TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUses) {
       << (wall_join_tool(e.join()) ? wall_join_tool(e.join())->notice : "");
   EXPECT_EQ(e.s.document.items[0].id, 5u);
   EXPECT_EQ(e.s.document.items[1].id, 6u);
+  EXPECT_EQ(e.s.document.items[1].height, 2.5);
 }
 
 // Corner, T-joint and cross of walls of the sample house, each adopted from the open window and undone.
@@ -117,7 +118,7 @@ TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
     EXPECT_EQ(tool->command.first, walls[0]) << "the selected wall comes first";
     // Look for a partner the footer accepts with this shape.
     bool found = false;
-    const app::Items items = join_item_list(e.s.document);
+    const app::Items items = current_join_items(e.s.document);
     for (std::uint32_t other : walls) {
       if (other == walls[0]) continue;
       for (std::uint32_t first : walls) {
