@@ -611,8 +611,9 @@ bool arrange(std::vector<AxisSegment> segs, Arrangement& arr, DetectionWork& spe
     }
     std::sort(r.walls.begin(), r.walls.end());
     r.walls.erase(std::unique(r.walls.begin(), r.walls.end()), r.walls.end());
-    std::optional<std::vector<Pt>> inner;
-    if (c.inner_segments.empty()) inner = inner_outline(r.axis, half);
+    // A wall inside the room bounds nothing, so it must not turn the net area into the axis area; it only
+    // keeps the label off itself.
+    std::optional<std::vector<Pt>> inner = inner_outline(r.axis, half);
     r.inner = inner.has_value();
     r.outline = inner ? std::move(*inner) : r.axis;
     r.area = signed_polygon_area(r.outline);

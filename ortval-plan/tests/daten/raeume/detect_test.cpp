@@ -100,15 +100,20 @@ TEST(RoomDetection, SharedWallTeeAndOverlap) {
 }
 
 TEST(RoomDetection, LooseWallsIslandsAndCorners) {
-  // A loose wall ending inside the room: the room keeps its axis outline and the label avoids the wall.
-  auto loose = rect(1, 0, 0, 6, 4);
-  loose.push_back(wall(9, {0, 2}, {3, 2}));
-  auto r = detect_rooms(loose);
-  ASSERT_EQ(r.size(), 1u);
-  EXPECT_FALSE(r[0].inner);
-  EXPECT_EQ(r[0].outline, r[0].axis);
-  EXPECT_NEAR(r[0].area, 24, 1e-12);
-  EXPECT_GT(std::abs(r[0].label.y - 2) + std::max(0.0, r[0].label.x - 3), 0.5);
+  // A loose wall ending inside the room, and one that touches nothing: the room keeps its net area on the
+  // inner faces, and the label avoids the wall.
+  for (const auto& [a, b] : {std::pair<Pt, Pt>{{0, 2}, {3, 2}}, std::pair<Pt, Pt>{{1, 2}, {2.6, 2}}}) {
+    auto loose = rect(1, 0, 0, 6, 4);
+    loose.push_back(wall(9, a, b));
+    const auto r = detect_rooms(loose);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].inner);
+    EXPECT_NEAR(r[0].area, 5.8 * 3.8, 1e-9);
+    EXPECT_GT(
+        std::abs(r[0].label.y - 2) + std::max(0.0, r[0].label.x - b.x) + std::max(0.0, a.x - r[0].label.x),
+        0.5);
+  }
+  std::vector<raeume::DetectedRoom> r;
 
   // A room free inside a larger one: only the inner room.
   r = detect_rooms(joined(rect(1, 0, 0, 10, 10), rect(11, 3, 3, 6, 6)));
