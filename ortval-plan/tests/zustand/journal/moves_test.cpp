@@ -189,6 +189,8 @@ TEST(MoveOrder, TextsToRows) {
   EXPECT_EQ(message(parse_move_order(std::string(8001, 'x'), *snap)), "Auftrag bitte kürzen.");
   EXPECT_EQ(split_order_words("125mm; 12,5 #3"),
             (std::vector<std::string>{"125", "mm", "und", "12.5", "#", "3"}));
+  // Full lower-casing, which knows the final sigma.
+  EXPECT_EQ(split_order_words("ΟΔΟΣ 5"), (std::vector<std::string>{"οδος", "5"}));
   EXPECT_TRUE(is_opening_move_order("Fenster 1 um 5 mm zum Wandende und Fenster 2 um 5 mm zum Wandende"));
   EXPECT_FALSE(is_opening_move_order("Fenster 1 um 5 mm zum Wandende"));
 

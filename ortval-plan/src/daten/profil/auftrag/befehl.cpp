@@ -6,6 +6,7 @@
 
 #include "Geometriekern/src/konstruktion/konstruktion.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
+#include "Grundlage/text/order_words.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
@@ -25,18 +26,8 @@ constexpr const char* kExtension =
     "Maße mit Einheit eintragen. Beispiel „Anbau 4,25 m × 280 cm ab X 200 mm Y 3800 mm bei 17,5 Grad UK 1120 "
     "mm“.";
 
-bool ends_in_digit(const std::string& w) {
-  return !w.empty() && w.back() >= '0' && w.back() <= '9';
-}
-bool ends_in_letter(const std::string& w) {
-  return !w.empty() && !ends_in_digit(w) && w.back() != '.' && w.back() != '-' && w.back() != '+';
-}
 bool is_digit(char32_t c) {
   return c >= '0' && c <= '9';
-}
-bool is_letter(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c > 0xA9 && grundlage::text::is_alphanumeric(c));
 }
 bool is_space(char32_t c) {
   return (c >= 9 && c <= 13) || c == ' ' || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -76,49 +67,19 @@ grundlage::Result<std::vector<std::string>> split_order_words(std::string_view t
   std::string s = t::full_lower(t::trim_white_space(text));
   for (std::size_t at; (at = s.find("\u2212")) != std::string::npos;) s.replace(at, 3, "-");
   for (std::size_t at; (at = s.find("\u00d7")) != std::string::npos;) s.replace(at, 2, "x");
-  std::vector<std::string> words;
-  std::string word;
-  auto end_word = [&] {
-    if (!word.empty()) words.push_back(std::move(word));
-    word.clear();
-  };
-  std::vector<char32_t> cps;
-  std::vector<std::string> bytes;
-  for (std::size_t pos = 0; pos < s.size();) {
-    char32_t c{};
-    const std::size_t n = t::decode_utf8(s, pos, c);
-    if (n == 0) return fail(kGeneral);
-    cps.push_back(c);
-    bytes.emplace_back(s.substr(pos, n));
-    pos += n;
-  }
-  for (std::size_t i = 0; i < cps.size(); ++i) {
-    const char32_t c = cps[i];
-    const bool next_digit = i + 1 < cps.size() && is_digit(cps[i + 1]);
-    if (is_letter(c)) {
-      if (ends_in_digit(word)) end_word();
-      word += bytes[i];
-    } else if (is_digit(c)) {
-      if (ends_in_letter(word)) end_word();
-      word += bytes[i];
-    } else if (c == ',' || c == '.') {
-      if (ends_in_digit(word) && next_digit) {
-        word += '.';
-      } else {
-        end_word();
-      }
-    } else if (c == '+' || c == '-') {
-      if (ends_in_digit(word) || !next_digit) return fail(kGeneral);
-      end_word();
-      word += static_cast<char>(c);
-    } else if (is_space(c) || c == ':' || c == ';' || c == '=') {
-      end_word();
-    } else {
-      return fail(kGeneral);
-    }
-  }
-  end_word();
-  return words;
+  auto words =
+      t::scan_order_words(s, [](char32_t c, std::string_view bytes, bool next_digit, t::OrderWords& w) {
+        if (c == '+' || c == '-') {
+          if (w.word_ends_in_digit() || !next_digit) return false;
+          w.end_word();
+          w.word += bytes;
+          return true;
+        }
+        w.end_word();
+        return c == ',' || c == '.' || is_space(c) || c == ':' || c == ';' || c == '=';
+      });
+  if (!words) return fail(kGeneral);
+  return std::move(*words);
 }
 
 grundlage::Result<std::vector<double>> extract_rectangle_numbers(std::string_view text) {

@@ -29,7 +29,8 @@ TEST(ProfileCommand, Words) {
             (std::vector<std::string>{"anbau", "4.25", "m", "x", "280", "cm", "bei", "-17.5"}));
   EXPECT_EQ(split_order_words("Breite: 1.000 mm; Tiefe=5."),
             (std::vector<std::string>{"breite", "1.000", "mm", "tiefe", "5"}));
-  for (const char* bad : {"5-3 mm", "Rechteck - 5", "Rechteck # 5", "", "a\x01"})
+  // A digit of another script is neither a letter nor a digit of an order.
+  for (const char* bad : {"5-3 mm", "Rechteck - 5", "Rechteck # 5", "", "a\x01", "Breite \u0663 mm"})
     EXPECT_EQ(error_of(split_order_words(bad)), kGeneral) << bad;
 }
 

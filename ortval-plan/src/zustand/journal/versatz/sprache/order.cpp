@@ -1,7 +1,5 @@
 #include "ortval-plan/src/zustand/journal/versatz/sprache/order.hpp"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <set>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/order_words.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 
@@ -26,17 +25,8 @@ bool is_separator(const std::string& w) {
   return w == "und" || w == "e";
 }
 
-bool is_letter(char32_t cp) {
-  if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
-  return cp >= 0xAA && u_isUAlphabetic(static_cast<UChar32>(cp));
-}
-
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-
-bool ends_with_letter(const std::string& w) {
-  return !w.empty() && !is_digit(w.back()) && w.back() != '.';  // a word holds letters or a number
 }
 
 bool any_of(const std::string& w, std::initializer_list<const char*> list) {
@@ -136,45 +126,20 @@ grundlage::Result<MoveRow> read_clause(const Words& w, const MoveSnapshot& snap)
 }  // namespace
 
 std::vector<std::string> split_order_words(std::string_view text) {
-  const std::string lower = grundlage::text::trimmed_lower(text);
-  Words out;
-  std::string word;
-  auto finish = [&] {
-    if (!word.empty()) out.push_back(std::move(word));
-    word.clear();
-  };
-  for (std::size_t pos = 0; pos < lower.size();) {
-    char32_t cp;
-    std::size_t n = grundlage::text::decode_utf8(lower, pos, cp);
-    if (n == 0) {
-      cp = 0xFFFD;
-      n = 1;
-    }
-    const std::string_view piece(lower.data() + pos, n);
-    pos += n;
-    if (is_letter(cp)) {
-      if (!word.empty() && is_digit(word.back())) finish();
-      word += piece;
-    } else if (cp >= '0' && cp <= '9') {
-      if (ends_with_letter(word)) finish();
-      word += piece;
-    } else if ((cp == ',' || cp == '.') && !word.empty() && is_digit(word.back()) && pos < lower.size() &&
-               is_digit(lower[pos])) {
-      word += '.';
-    } else {
-      finish();
-      if (cp == ',' || cp == ';' || cp == '\n')
-        out.push_back("und");
-      else if (cp == '.' || cp == ':' || grundlage::text::is_white_space(cp))
-        ;
-      else if (cp == 0x2212)
-        out.push_back("-");
-      else
-        out.emplace_back(piece);
-    }
-  }
-  finish();
-  return out;
+  namespace t = grundlage::text;
+  const std::string lower = t::full_lower(t::trim_white_space(text));
+  auto words = t::scan_order_words(lower, [](char32_t cp, std::string_view bytes, bool, t::OrderWords& w) {
+    w.end_word();
+    if (cp == ',' || cp == ';' || cp == '\n')
+      w.words.emplace_back("und");
+    else if (cp == 0x2212)
+      w.words.emplace_back("-");
+    else if (cp != '.' && cp != ':' && !t::is_white_space(cp))
+      w.words.emplace_back(bytes);
+    return true;
+  });
+  // full_lower leaves no malformed bytes, so the scan always ends.
+  return words ? std::move(*words) : std::vector<std::string>{};
 }
 
 grundlage::Result<std::vector<MoveRow>> parse_move_order(std::string_view text, const MoveSnapshot& snap) {
