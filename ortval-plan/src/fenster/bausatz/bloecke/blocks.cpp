@@ -7,6 +7,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 namespace ortval::bloecke {
@@ -18,28 +19,6 @@ const ImVec4 text_colour = studio::vec4(studio::text_navy);
 const ImVec4 error_red = studio::vec4(studio::warning_red);
 const ImVec4 accent = studio::vec4(studio::teal);
 const ImVec4 secondary = studio::vec4(studio::muted);
-
-const char* kind_name(Kind k) {
-  switch (k) {
-    case Kind::wall:
-      return "Wand";
-    case Kind::line:
-      return "Linie";
-    case Kind::circle:
-      return "Kreis";
-    case Kind::door:
-      return "Tür";
-    case Kind::window:
-      return "Fenster";
-    case Kind::dim:
-      return "Maß";
-    case Kind::light:
-      return "Leuchte";
-    case Kind::air:
-      return "Luftauslass";
-  }
-  return "Linie";
-}
 
 // Removed parts in the error colour, new ones in the accent colour, the rest in the text colour.
 const ImVec4& state_colour(const phasen::PhaseRow& row) {
@@ -59,7 +38,8 @@ void note(const char* text) {
 std::string phase_change_text(const phasen::PhaseRow& row) {
   if (row.wall_work)
     return row.action + " · W" + std::to_string(row.wall) + " / Nr. " + std::to_string(row.item.id);
-  return std::string(kind_name(row.item.kind)) + " " + std::to_string(row.item.id) + " · " + row.action;
+  return std::string(gebaeude::kind_word(row.item.kind)) + " " + std::to_string(row.item.id) + " · " +
+         row.action;
 }
 
 std::string phase_change_quantity(const phasen::PhaseRow& row) {

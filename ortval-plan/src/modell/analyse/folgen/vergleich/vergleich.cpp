@@ -14,6 +14,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
@@ -40,28 +41,6 @@ std::string storey_label(std::uint64_t floor) {
 }
 std::string short_print(const std::string& s) {
   return s.substr(0, 10);
-}
-
-const char* kind_name(Kind k) {
-  switch (k) {
-    case Kind::wall:
-      return "Wand";
-    case Kind::line:
-      return "Linie";
-    case Kind::circle:
-      return "Kreis";
-    case Kind::door:
-      return "Tür";
-    case Kind::window:
-      return "Fenster";
-    case Kind::dim:
-      return "Maß";
-    case Kind::light:
-      return "Leuchte";
-    case Kind::air:
-      return "Luftauslass";
-  }
-  return "";
 }
 
 double item_length(const gebaeude::Item& i) {
@@ -91,8 +70,8 @@ void element_rows(ModelComparison& out, const Trace& before, const Trace& now) {
     if (old_part && new_part && *old_part == *new_part) continue;
     const Part& shown = new_part ? *new_part : *old_part;
     const gebaeude::Item& si = shown.item;
-    const std::string object =
-        storey_label(shown.floor) + " · " + kind_name(si.kind) + " " + std::to_string(si.id);
+    const std::string object = storey_label(shown.floor) + " · " + std::string(gebaeude::kind_word(si.kind)) +
+                               " " + std::to_string(si.id);
     const bool outer = (old_part && old_part->outer) || (new_part && new_part->outer);
     const CheckScope scope = !outer                    ? CheckScope::partition
                              : si.kind == Kind::door   ? CheckScope::door
@@ -103,7 +82,8 @@ void element_rows(ModelComparison& out, const Trace& before, const Trace& now) {
       const gebaeude::Item& a = old_part->item;
       const gebaeude::Item& b = new_part->item;
       change(lines, "Ebene", storey_label(old_part->floor), storey_label(new_part->floor));
-      change(lines, "Art", kind_name(a.kind), kind_name(b.kind));
+      change(
+          lines, "Art", std::string(gebaeude::kind_word(a.kind)), std::string(gebaeude::kind_word(b.kind)));
       change(lines,
              b.kind == Kind::door || b.kind == Kind::window ? "Breite" : "Länge",
              length_text(item_length(a)),
