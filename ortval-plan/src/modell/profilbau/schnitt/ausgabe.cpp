@@ -158,12 +158,7 @@ json::Value write_link_json(const LinkResult& result) {
 grundlage::Result<std::string> export_link_result(const profil::Link& link, const LinkResult& result,
                                                   std::size_t target, double z, std::string_view extension) {
   if (target >= result.targets.size()) return fail("Ein Ziel für den Schnitt wählen.");
-  for (const TargetResult& t : result.targets) {
-    if (t.solid.faces.empty())
-      return fail(t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
-    if (link.operation == profil::Operation::difference && t.common_volume <= 1e-12)
-      return fail(t.name + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
-  }
+  if (auto warning = target_material_warning(link.operation, result)) return fail(*warning);
   if (extension == "obj") return write_link_obj(result);
   if (extension == "csv") return write_link_quantities_csv(result);
   if (extension == "svg") return write_link_section_svg(result.targets[target], z);

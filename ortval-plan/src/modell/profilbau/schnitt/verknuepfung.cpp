@@ -232,15 +232,20 @@ grundlage::Result<LinkResult> evaluate_body_link(const profil::Link& link, const
   return out;
 }
 
+std::optional<std::string> target_material_warning(profil::Operation operation, const LinkResult& result) {
+  for (const TargetResult& t : result.targets) {
+    if (t.solid.faces.empty())
+      return t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.";
+    if (operation == profil::Operation::difference && t.common_volume <= 1e-12)
+      return t.name + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.";
+  }
+  return std::nullopt;
+}
+
 grundlage::Result<LinkResult> evaluate_link_checked(const profil::Link& link, const projekt::Book& model) {
   auto result = evaluate_body_link(link, model);
   if (!result) return result;
-  for (const TargetResult& t : result->targets) {
-    if (t.solid.faces.empty())
-      return fail(t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.");
-    if (link.operation == profil::Operation::difference && t.volume_before - t.volume_after <= 1e-12)
-      return fail(t.name + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.");
-  }
+  if (auto warning = target_material_warning(link.operation, *result)) return fail(*warning);
   return result;
 }
 

@@ -62,6 +62,10 @@ struct LinkResult {
   friend bool operator==(const LinkResult&, const LinkResult&) = default;
 };
 
+// The first target that loses all material, or, for a difference, that the tool misses; the window, the
+// checked evaluation and the exports share this rule.
+std::optional<std::string> target_material_warning(profil::Operation operation, const LinkResult& result);
+
 // The storey whose identity token the drawing's floor names; none when no storey does.
 std::optional<std::size_t> find_drawing_storey(const profil::Drawing& drawing, const projekt::Book& model);
 

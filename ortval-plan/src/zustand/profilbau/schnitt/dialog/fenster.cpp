@@ -73,16 +73,6 @@ void refresh_link_preview(LinkPreview& p, const projekt::Book& model,
   p.scene.reset();
 }
 
-std::optional<std::string> target_material_warning(profil::Operation operation, const LinkResult& result) {
-  for (const TargetResult& t : result.targets) {
-    if (t.solid.faces.empty())
-      return t.name + " · Es bleibt kein Material. Bitte Lage oder Verfahren ändern.";
-    if (operation == profil::Operation::difference && t.common_volume <= 1e-12)
-      return t.name + " · Das Werkzeug schneidet kein Volumen. Lage und Höhe prüfen.";
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> shown_link_problem(const LinkPreview& p,
                                               const grundlage::Result<profil::Link>& shown) {
   if (!shown) return shown.error().text;

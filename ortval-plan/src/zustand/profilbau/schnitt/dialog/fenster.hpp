@@ -27,8 +27,6 @@ LinkWindowStage link_window_stage(const LinkEditorState& editor);
 void refresh_link_preview(LinkPreview& preview, const projekt::Book& model,
                           const grundlage::Result<profil::Link>& shown);
 
-// The first target that loses all material, or, for a difference, that the tool misses.
-std::optional<std::string> target_material_warning(profil::Operation operation, const LinkResult& result);
 // The problem that disables "Form prüfen" and "Ausgeben …".
 std::optional<std::string> shown_link_problem(const LinkPreview& preview,
                                               const grundlage::Result<profil::Link>& shown);
