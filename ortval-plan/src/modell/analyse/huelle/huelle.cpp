@@ -19,6 +19,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 
 namespace ortval::analyse {
 
@@ -287,12 +288,6 @@ std::vector<Pt> clip_by(std::vector<Pt> poly, const platte::Triangle& r) {
   return poly;
 }
 
-std::string room_number(std::size_t n) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "R %02zu", n);
-  return buf;
-}
-
 struct Decking {
   std::vector<platte::Triangle> contour, axes;
 };
@@ -363,37 +358,11 @@ void derive_decks(EnvelopeModel& m, const std::vector<std::optional<std::array<P
 
 std::vector<RoomEntry> room_entries_of_storey(const projekt::Book& model, std::uint64_t storey,
                                               const std::vector<raeume::DetectedRoom>& rooms) {
+  // The room book's own pairing, so that analyses number and name rooms as the stamps and the room book do.
   std::vector<RoomEntry> out;
-  if (rooms.empty()) return out;
-  const auto slots = raeume::room_keys(model, storey, rooms);
-  std::set<std::string> keys, numbers;
-  for (const auto& r : model.rooms.records) {
-    keys.insert(r.key);
-    if (r.state == raeume::RecordState::linked && r.ix == storey) numbers.insert(r.info.number);
-  }
-  std::size_t counter = rooms.size() + 1;
-  for (std::size_t i = 0; i < rooms.size(); ++i) {
-    auto linked =
-        std::find_if(model.rooms.records.begin(), model.rooms.records.end(), [&](const raeume::Record& r) {
-          return r.state == raeume::RecordState::linked && r.ix == storey && r.slot == slots[i];
-        });
-    if (linked != model.rooms.records.end()) {
-      out.push_back({linked->key, linked->info, true});
-      continue;
-    }
-    RoomEntry e;
-    e.key = slots[i];
-    for (std::size_t n = 2; keys.contains(e.key); ++n) e.key = slots[i] + "~" + std::to_string(n);
-    keys.insert(e.key);
-    std::string number = room_number(i + 1);
-    if (numbers.contains(number)) {
-      while (numbers.contains(room_number(counter))) ++counter;
-      number = room_number(counter);
-    }
-    numbers.insert(number);
-    e.info.number = number;
-    out.push_back(std::move(e));
-  }
+  out.reserve(rooms.size());
+  for (raeume::RoomEntry& e : raeume::storey_room_entries(rooms, model, static_cast<std::size_t>(storey)))
+    out.push_back({e.linked ? std::move(e.key) : std::move(e.slot), std::move(e.info), e.linked});
   return out;
 }
 

@@ -136,15 +136,16 @@ TEST(RoomEntries, NewRoomsAreNumberedAroundNumbersInUse) {
   EXPECT_EQ(entries[0].info.number, "R 01");
   EXPECT_EQ(entries[1].info.number, "R 04");
   EXPECT_EQ(entries[2].info.number, "R 03");
-  // A linked record of the storey that holds the room's key is its entry.
+  // A linked record of the storey that holds the room's key is its entry, whatever its own slot is named.
   raeume::Record linked;
-  linked.key = "room/eigen";
-  linked.slot = fresh[1].key;
+  linked.key = fresh[1].key;
+  linked.slot = fresh[1].key + "~2";
   linked.info.number = "B 7";
   linked.info.name = "Bad";
   model.rooms.records.push_back(linked);
   entries = analyse::room_entries_of_storey(model, 0, rooms);
-  EXPECT_EQ(entries[1].key, "room/eigen");
+  EXPECT_EQ(entries[1].key, fresh[1].key);
+  EXPECT_EQ(entries[1].info.name, "Bad");
   EXPECT_TRUE(entries[1].matched);
   linked.ix = 1;  // another storey's record does not match
   model.rooms.records.back() = linked;
