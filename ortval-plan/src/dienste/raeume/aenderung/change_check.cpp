@@ -7,9 +7,13 @@
 #include "ortval-plan/src/daten/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
 #include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
+#include "ortval-plan/src/daten/bildserie/bildmass/image_measures.hpp"
+#include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/daten/laserscan/links.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
@@ -52,6 +56,21 @@ grundlage::Result<projekt::Book> check_model_change(const gebaeude::Items& old_i
     if (auto r = aufnahme::check_capture_projects(model.media); !r) return std::unexpected(r.error());
   // Observations taken over from captures must still match their measures, whichever side changed.
   if (auto r = aufmass::check_mobile_links(model.survey, model.media); !r) return std::unexpected(r.error());
+  const bool media_changed = !json::equal(old_model.media, model.media);
+  const bool images_changed = !json::equal(old_model.images, model.images);
+  if (images_changed || !json::equal(old_model.survey, model.survey))
+    if (auto r = aufmass::check_image_measures(model.images, model.survey.observations); !r)
+      return std::unexpected(r.error());
+  if (images_changed || media_changed)
+    if (auto r = bildserie::check_project_series(model.images, model.media); !r)
+      return std::unexpected(r.error());
+  // Scan receipts and comparisons name capture originals: a change on either side can break them.
+  if (media_changed || !json::equal(old_model.stock, model.stock))
+    if (auto r = laserscan::modell::check_scan_receipts(model.stock, model.media); !r)
+      return std::unexpected(r.error());
+  if (media_changed || !json::equal(old_model.scans, model.scans))
+    if (auto r = laserscan::validate_scan_links(model.scans, model.media); !r)
+      return std::unexpected(r.error());
   netze::rebuild_network_parts(new_items, model);
   sync_room_book(old_items, old_model, new_items, model);
   return model;

@@ -47,6 +47,12 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
   o.mobile = aufmass::Link{.project = std::string(32, 'a'), .revision = 1, .measure = std::string(32, 'b')};
   orphan_measure.survey.observations.push_back(o);
 
+  // Scan receipts and comparisons a change could break.
+  projekt::Book broken_receipt = f.model;
+  broken_receipt.stock.push_back(nullptr);
+  projekt::Book too_many_scans = f.model;
+  too_many_scans.scans.resize(129);
+
   struct Case {
     const char* name;
     const projekt::Book& before;
@@ -76,6 +82,15 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
        f.model,
        orphan_measure,
        "Das ursprüngliche mobile Maß fehlt."},
+      {"scan receipts checked when changed",
+       f.model,
+       broken_receipt,
+       "Prüfsumme oder Kennung im Bestandsbeleg prüfen."},
+      {"scan comparisons checked when changed",
+       f.model,
+       too_many_scans,
+       "Zu viele Scanvergleiche in einem Modell."},
+      {"scan comparisons unchanged", too_many_scans, too_many_scans, "ok"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(
