@@ -196,9 +196,6 @@ bool order_changes_only_wall_layers(const DetailOrder& order) {
   mixed.insulation = s.insulation;
   mixed.inside = s.inside;
   mixed.outside = s.outside;
-  mixed.recess = s.recess;
-  mixed.gap = s.gap;
-  mixed.overlap = s.overlap;
   return mixed == s;
 }
 

@@ -144,6 +144,10 @@ TEST(DetailWork, WallTypeReviewOnlyForOrdersChangingWallLayers) {
     return detail_ui::order_changes_only_wall_layers(o);
   };
   EXPECT_FALSE(with([](auto& o) { o.spec.frame += 10; })) << "the window's frame depth is no wall layer";
+  // Reveal values belong to the window junctions, not to the wall's layers.
+  EXPECT_FALSE(with([](auto& o) { o.spec.recess += 10; }));
+  EXPECT_FALSE(with([](auto& o) { o.spec.gap += 1; }));
+  EXPECT_FALSE(with([](auto& o) { o.spec.overlap += 1; }));
   EXPECT_FALSE(with([](auto& o) { o.source.basis.id = 7; })) << "a window component";
   EXPECT_FALSE(with([](auto& o) { o.spec = o.source.was; })) << "nothing changed";
   EXPECT_FALSE(with([](auto& o) { o.error = "fehlgeschlagen"; }));
