@@ -594,9 +594,12 @@ namespace {
 
 // The stair adoption with its checks and files: the release, the saved copy read back, the kept line, the
 // hand correction in the stair log and the opening, slab and headroom figures.
-void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_view flag,
-                          bool with_assistant) {
-  const bool released = !treppen_ui::adopt_stair_and_opening(s);
+void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_view flag, bool with_assistant,
+                          const CheckRunHooks& hooks) {
+  // With the editor's orders, so that an order still running cannot land on the reopened review.
+  treppen_ui::StairOrders* orders = stair_orders(s, hooks);
+  const bool released =
+      !(orders ? treppen_ui::adopt_stair_and_opening(s, *orders) : treppen_ui::adopt_stair_and_opening(s));
   auto encoded = dateien::encode_project_file(s.document.items, s.document.model);
   if (!encoded)
     fail_run(run,
@@ -694,7 +697,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       return;
     }
     case 4:
-      return after_stair_adoption(s, run, flag, with_assistant);
+      return after_stair_adoption(s, run, flag, with_assistant, hooks);
     case 5:
       (void)app::set_active_storey(s, 0);
       show_section(s, hooks);
