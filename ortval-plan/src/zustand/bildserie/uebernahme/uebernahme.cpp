@@ -31,6 +31,15 @@ grundlage::Result<void> check_project_state_unchanged(const app::EditorState& st
   return {};
 }
 
+grundlage::Result<void> update_image_measures(projekt::Book& model) {
+  std::vector<aufmass::SurveyObservation> rebuilt = model.survey.observations;
+  if (auto ok = aufmass::rebuild_image_measures(model.images, rebuilt); !ok) return ok;
+  if (!aufmass::same_image_measures(rebuilt, model.survey.observations))
+    return grundlage::fail("Bildstrecken im Feldbuch und in der Rekonstruktion stimmen nicht überein.");
+  model.survey.observations = std::move(rebuilt);
+  return {};
+}
+
 grundlage::Result<void> adopt_series(app::EditorState& state, const Images& snapshot, const Selection& series,
                                      const PreparedImport& import) {
   if (auto ok = check_project_state_unchanged(state, import); !ok) return ok;

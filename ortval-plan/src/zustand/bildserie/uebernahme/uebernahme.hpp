@@ -7,6 +7,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/bildserie/selection.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/bildserie/depot/ablage.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
@@ -22,6 +23,11 @@ struct PreparedImport {
 // order or proposal is open.
 grundlage::Result<void> check_project_state_unchanged(const app::EditorState& state,
                                                       const PreparedImport& import);
+
+// The field book of `model` brought in line with its series before a commit: its image measures are those
+// the reconstructions give, in the place the first of them held; a field book whose image measures were
+// changed by hand is refused, and `model` is then unchanged.
+grundlage::Result<void> update_image_measures(projekt::Book& model);
 
 // `snapshot` is the project's series list as the caller saw it; it must still be the project's.
 grundlage::Result<void> adopt_series(app::EditorState& state, const Images& snapshot, const Selection& series,

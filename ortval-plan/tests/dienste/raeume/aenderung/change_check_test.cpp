@@ -11,7 +11,9 @@
 #include "ortval-plan/src/daten/aufmass/observation.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
 
+#include "ortval-plan/src/daten/bildserie/bildmass/image_measures.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/measured_series.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {
@@ -53,6 +55,18 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
   projekt::Book too_many_scans = f.model;
   too_many_scans.scans.resize(129);
 
+  // The field book's image measures must stay those its photo series give.
+  projekt::Book measured = f.model;
+  measured.images = {fixtures::measured_series(std::string(64, 'a'))};
+  ASSERT_TRUE(aufmass::rebuild_image_measures(measured.images, measured.survey.observations));
+  ASSERT_FALSE(measured.survey.observations.empty());
+  projekt::Book hand_measure_added = measured;
+  hand_measure_added.survey.observations.push_back(o);
+  hand_measure_added.survey.observations.back().mobile.reset();
+  hand_measure_added.survey.observations.back().source = aufmass::Source::tape;
+  projekt::Book edited_measure = measured;
+  edited_measure.survey.observations[0].measured_mm += 0.1;
+
   struct Case {
     const char* name;
     const projekt::Book& before;
@@ -91,6 +105,11 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
        too_many_scans,
        "Zu viele Scanvergleiche in einem Modell."},
       {"scan comparisons unchanged", too_many_scans, too_many_scans, "ok"},
+      {"image measures kept beside a new hand measure", measured, hand_measure_added, "ok"},
+      {"image measures edited by hand",
+       measured,
+       edited_measure,
+       "Bildstrecken im Feldbuch und in der Rekonstruktion stimmen nicht überein."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(

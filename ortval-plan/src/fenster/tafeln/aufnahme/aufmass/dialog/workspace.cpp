@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufmass {
@@ -101,6 +102,7 @@ grundlage::Result<void> take_over_field_book(MeasureDialog& d, app::EditorState&
   if (auto ok = check_field_book(survey); !ok) return ok;
   projekt::Book changed = gebaeude::clone_model(editor.document.model);
   changed.survey = std::move(survey);
+  if (auto ok = bildserie::update_image_measures(changed); !ok) return ok;
   if (auto ok = app::commit_model_change(editor, editor.document.items, std::move(changed), false); !ok)
     return ok;
   d.observations_at_open = d.observations;
