@@ -1332,11 +1332,7 @@ std::vector<std::uint32_t> changed_item_ids(const Items& shown, const Items& oth
   return ids;
 }
 
-namespace {
-
-// The painted items with both sides of every straight run on the storey (leaving or arriving) as lines, so
-// that room stamps keep off the runs; the painted list itself when no run touches the storey.
-const Items& with_stair_sides(const Items& painted, const gebaeude::House* house, Items& out) {
+const Items& stamp_obstacle_items(const Items& painted, const gebaeude::House* house, Items& out) {
   const auto on_storey = [&](const stufen::Stair& st) {
     return st.lower == house->active || st.lower + 1 == house->active;
   };
@@ -1344,18 +1340,21 @@ const Items& with_stair_sides(const Items& painted, const gebaeude::House* house
   out = painted;
   for (const stufen::Stair& st : house->stairs) {
     if (!on_storey(st)) continue;
-    const gebaeude::Pt n = bezug::stair_normal(st);
-    for (const double side : {-st.width / 2, st.width / 2})
-      out.push_back(Item{.a = {st.start.x + n.x * side, st.start.y + n.y * side},
-                         .b = {st.end.x + n.x * side, st.end.y + n.y * side},
-                         .thick = 0.24,
-                         .height = 3.0,
-                         .kind = gebaeude::Kind::line});
+    gebaeude::Pt a, b;
+    if (st.lower == house->active) {
+      const gebaeude::Pt n = bezug::stair_normal(st);
+      a = {st.start.x - n.x * st.width / 2, st.start.y - n.y * st.width / 2};
+      b = {st.end.x + n.x * st.width / 2, st.end.y + n.y * st.width / 2};
+    } else {
+      const bezug::Box box = bezug::stair_opening_rect(st);
+      a = {box.min_x, box.min_y};
+      b = {box.max_x, box.max_y};
+    }
+    // A line's obstacle is its box: the diagonal covers the whole stair.
+    out.push_back(Item{.a = a, .b = b, .thick = 0.24, .height = 3.0, .kind = gebaeude::Kind::line});
   }
   return out;
 }
-
-}  // namespace
 
 std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorState& s, const FieldPaint& f) {
   const Rect& field = f.field;
@@ -1410,7 +1409,7 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
     if (f.room_areas_shown)
       raeume::paint_room_stamps(p,
                                 raeume::storey_rooms_remembered(painted, house, storey),
-                                with_stair_sides(painted, house, sides),
+                                stamp_obstacle_items(painted, house, sides),
                                 s.document.model,
                                 f.origin_x,
                                 f.origin_y,

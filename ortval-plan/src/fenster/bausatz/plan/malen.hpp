@@ -18,6 +18,10 @@
 
 struct ImDrawList;
 
+namespace ortval::gebaeude {
+struct House;
+}
+
 namespace ortval::flaeche {
 
 using app::Item;
@@ -150,6 +154,11 @@ struct FieldPaint {
 
 // Ids of `shown` that `other` lacks or holds with any field changed.
 std::vector<std::uint32_t> changed_item_ids(const Items& shown, const Items& other);
+
+// The painted items and, for every straight run on the storey, a line across its box (its run when it
+// leaves the storey, its slab opening when it arrives), since a line's obstacle is its box: what room stamps
+// keep off, as the plan sheets keep them off the stairs. The painted list itself when no run is there.
+const Items& stamp_obstacle_items(const Items& painted, const gebaeude::House* house, Items& out);
 
 // Paints grid, storey outline, plan image with the walls' layers, section marker and the empty-storey
 // greeting; returns the storey index of the stair under the pointer, for the double click and the cursor.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "ortval-plan/src/fenster/bausatz/raumstempel/stamps.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/fenster/studio/feld/painter.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -468,6 +469,31 @@ struct Field {
   }
   void paint() { paint_plan_field(p.get(), s, f); }
 };
+
+// Room stamps keep off the whole stair, its treads included, on the storey it leaves and where it arrives.
+TEST(PlanField, RoomStampsKeepOffTheStairs) {
+  fixtures::HouseFixture house = fixtures::house_of(2, 0);
+  gebaeude::House& h = *house.model.house;
+  h.stairs.push_back(stufen::Stair{.lower = 0, .start = {2, 5}, .end = {6, 5}, .width = 1.0, .rises = 16});
+  const float scale = 50;
+  const auto covered = [&](const gebaeude::Pt& p) {
+    Items out;
+    const Items& items = stamp_obstacle_items(house.working, &h, out);
+    for (const raeume::StampBox& b : raeume::stamp_obstacles(items, 0, 0, scale, {-1e6, -1e6, 1e6, 1e6}))
+      if (b.min_x <= p.x * scale && p.x * scale <= b.max_x && b.min_y <= p.y * scale &&
+          p.y * scale <= b.max_y)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(covered({4, 5})) << "the middle of the run";
+  EXPECT_FALSE(covered({4, 7}));
+  h.active = 1;
+  EXPECT_TRUE(covered({5.5, 5})) << "inside the slab opening above";
+  h.active = 0;
+  h.stairs.clear();
+  Items out;
+  EXPECT_EQ(&stamp_obstacle_items(house.working, &h, out), &house.working);
+}
 
 TEST(PlanField, GreetingOnAnEmptyProjectInTheSelectTool) {
   constexpr std::uint32_t navy = rgba(17, 32, 51);
