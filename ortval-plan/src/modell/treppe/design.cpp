@@ -48,19 +48,38 @@ StairDesign new_stair_design(const gebaeude::House& house, const gebaeude::Items
       y1 = std::max(y1, p.y);
     }
   }
-  const double w = x1 - x0;
+  const double w = x1 - x0, h = y1 - y0;
   stufen::Stair& st = d.current;
   st.lower = s;
-  st.start = {x0 + 0.2 * w, (y0 + y1) / 2};
-  st.end = {st.start.x + std::min(std::max(0.6 * w, 1.0), 4.5), st.start.y};
   st.width = 1.04;
   st.margin = 0.04;
-  st.covered = 0;
   const double height = bezug::storey_elevation(house, s + 1) - bezug::storey_elevation(house, s);
   const double rises = std::round(height / 0.18);
   st.rises = rises >= 48 ? 48 : rises >= 3 ? static_cast<std::uint64_t>(rises) : 3;
-  stufen::Stair fitted = st;
-  if (fit_covered_steps(fitted, house, 2.1)) st = fitted;
+  const auto lay = [&](stufen::Stair& run, gebaeude::Pt start, bool along_x) {
+    run.start = start;
+    run.end = along_x ? gebaeude::Pt{start.x + std::min(std::max(0.6 * w, 1.0), 4.5), start.y}
+                      : gebaeude::Pt{start.x, start.y + std::min(std::max(0.6 * h, 1.0), 4.5)};
+    run.covered = 0;
+    stufen::Stair fitted = run;
+    if (fit_covered_steps(fitted, house, 2.1)) run = fitted;
+  };
+  lay(st, {x0 + 0.2 * w, (y0 + y1) / 2}, true);
+  // The first run across the middle of the plate meets the inner wall of most plans; a run that clears every
+  // wall, along either axis, serves the user better. Without one the first run stays for the user to move.
+  if (!bezug::stair_meets_wall(st, house, working)) return d;
+  for (const bool along_x : {true, false})
+    for (const double fa : {0.5, 0.3, 0.7, 0.15, 0.85})
+      for (const double fb : {0.2, 0.1, 0.3}) {
+        stufen::Stair run = st;
+        lay(run,
+            along_x ? gebaeude::Pt{x0 + fb * w, y0 + fa * h} : gebaeude::Pt{x0 + fa * w, y0 + fb * h},
+            along_x);
+        if (bezug::check_stair_in_house(run, house, working)) {
+          st = run;
+          return d;
+        }
+      }
   return d;
 }
 

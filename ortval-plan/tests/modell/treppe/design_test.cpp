@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/modell/treppe/handles.hpp"
 #include "ortval-plan/src/modell/treppe/proposal_diff.hpp"
@@ -61,6 +62,19 @@ TEST(NewStairDesign, FirstRunInThePlate) {
   d.remove = false;
   d.current.width = 1.1;
   EXPECT_FALSE(treppe::stair_design_unchanged(d));
+}
+
+// The first run across the middle would cross the wall between two rooms: the design lays one that clears it.
+TEST(NewStairDesign, FirstRunClearsTheWalls) {
+  const House h = storeys(2);
+  const gebaeude::Items two_rooms{
+      {.a = {5, -5}, .b = {5, 5}, .thick = 0.2, .height = 2.5, .id = 1, .kind = gebaeude::Kind::wall}};
+  Stair across_the_middle = treppe::new_stair_design(h, {}, 0).current;
+  EXPECT_FALSE(bezug::check_stair_in_house(across_the_middle, h, two_rooms));
+  const treppe::StairDesign d = treppe::new_stair_design(h, two_rooms, 0);
+  EXPECT_TRUE(bezug::check_stair_in_house(d.current, h, two_rooms))
+      << message(bezug::check_stair_in_house(d.current, h, two_rooms));
+  EXPECT_EQ(d.current.rises, across_the_middle.rises);
 }
 
 TEST(NewStairDesign, CoveredTreadsFitTheTarget) {

@@ -123,6 +123,16 @@ double stair_free_height(const Stair& s, const gebaeude::House& house) {
   return house.levels[s.lower].clear - stair_riser_height(s, house) * static_cast<double>(s.covered);
 }
 
+bool stair_meets_wall(const Stair& s, const gebaeude::House& house, const std::vector<Item>& active) {
+  if (!(s.lower + 1 < house.levels.size())) return false;
+  const Box run = stair_footprint_rect(s), opening = stair_opening_rect(s);
+  return first_wall_in_box(
+             items_of(house, active, s.lower), {run.min_x, run.min_y}, {run.max_x, run.max_y}) ||
+         first_wall_in_box(items_of(house, active, s.lower + 1),
+                           {opening.min_x, opening.min_y},
+                           {opening.max_x, opening.max_y});
+}
+
 grundlage::Result<void> check_stair_in_house(const Stair& s, const gebaeude::House& house,
                                              const std::vector<Item>& active) {
   using grundlage::fail;

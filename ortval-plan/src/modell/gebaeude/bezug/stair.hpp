@@ -49,6 +49,9 @@ std::vector<RoomDeduction> room_cutout_deductions(std::vector<raeume::DetectedRo
 // The first wall whose rectangle overlaps the box by more than 1e-7 (separating axes).
 const Item* first_wall_in_box(const std::vector<Item>& items, Pt p, Pt q);
 
+// The run on its storey or the opening in the storey above overlaps a wall.
+bool stair_meets_wall(const Stair& s, const gebaeude::House& house, const std::vector<Item>& active_items);
+
 // Next storey, measures, headroom, then run and opening each against its slab and walls.
 grundlage::Result<void> check_stair_in_house(const Stair& s, const gebaeude::House& house,
                                              const std::vector<Item>& active_items);
