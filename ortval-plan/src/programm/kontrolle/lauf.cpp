@@ -42,6 +42,7 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/lokal/presence.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
@@ -359,7 +360,7 @@ void draw_scenario_line(app::EditorState& s) {
 
 // The assistant variants end where their first order would go out when no local model can be used.
 void require_local_model(const app::Session& s, const CheckRunBlock& run, std::string_view flag) {
-  if (!s.local_model && !verbinden::read_local_model_port())
+  if (!s.local_model && !lokal::read_local_model_port())
     fail_run(run,
              "Lauf " + std::string(flag) + ": Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.");
 }

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
+#include "ortval-plan/src/modell/lokal/presence.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/messung/ki/classifiers.hpp"
@@ -87,7 +88,7 @@ void submit_selection_order(app::EditorState& s,
     if (!built) return app::show_status_notice(s, built.error().text, 1);
     plan_order = std::move(*built);
   }
-  if (!verbinden::read_local_model_port())
+  if (!lokal::read_local_model_port())
     return app::show_status_notice(s, "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.", 1);
 
   auto started = scope ? app::start_group_offset_order(s, text)

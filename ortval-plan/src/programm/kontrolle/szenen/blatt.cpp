@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/lokal/presence.hpp"
 #include "ortval-plan/src/modell/papier/pdf.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 #include "ortval-plan/src/programm/kontrolle/szenen/paket.hpp"
@@ -88,7 +89,7 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       w.view = 0;
       // Without a local model the order would only start a server that is not there.
       std::optional<std::string> refused;
-      if (!s.session.local_model && !verbinden::read_local_model_port())
+      if (!s.session.local_model && !lokal::read_local_model_port())
         refused = no_model_text;
       else
         refused = studio_fenster::start_plan_output_order(s, w, w.assistant.text);

@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
+#include "ortval-plan/src/modell/lokal/presence.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
@@ -47,7 +48,7 @@ struct Case {
 
 TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
   ::unsetenv("ORTVAL_LLM_PORT");
-  const bool model_usable = verbinden::read_local_model_port();
+  const bool model_usable = lokal::read_local_model_port();
   auto none = [](app::EditorState&) {};
   const Case cases[] = {
       {"selection window open",

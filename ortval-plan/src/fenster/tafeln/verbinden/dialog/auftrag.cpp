@@ -11,6 +11,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
+#include "ortval-plan/src/modell/lokal/presence.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::verbinden {
@@ -69,12 +70,6 @@ json::Value answer_schema(const Command& c) {
 
 }  // namespace
 
-bool read_local_model_port() {
-  const lokal::LocalModelFiles files = lokal::locate_local_model_files();
-  if (std::getenv("ORTVAL_LLM_PORT")) return true;
-  return exists(files.server) && exists(files.model);
-}
-
 json::Value join_order_request(std::string_view model, const Command& command, const json::Value& components,
                                std::string_view order_text) {
   const json::Value user = json::Object{{"vorgabe", json::to_value(command)},
@@ -120,7 +115,7 @@ grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& 
   if (tool.pending_order || s.project_view.assistant_order || s.session.jobs.detail_order_running ||
       s.session.jobs.stair_job_running || s.session.jobs.plan_output_running)
     return fail("Das lokale Modell ist gerade beschäftigt.");
-  if (!s.session.local_model && !read_local_model_port())
+  if (!s.session.local_model && !lokal::read_local_model_port())
     return fail("Kein lokales Modell. Der Anschluss kann manuell bearbeitet werden.");
   JoinOrderJob job{{}, tool.request_text, tool.command};
   json::Value components = json::Array{json::to_value(pair->first), json::to_value(pair->second)};

@@ -12,10 +12,6 @@
 
 namespace ortval::verbinden {
 
-// Whether a local model can be used at all: ORTVAL_LLM_PORT is set (with any value), or both the server
-// program and the model file exist. Looks anew on every call and starts nothing.
-bool read_local_model_port();
-
 inline constexpr std::string_view join_order_example = "Verbinde beide Bauteile zur L-Ecke. Halte jeweils A.";
 
 // The chat request of one join order: the answer schema with both ids fixed, the system prompt, and the

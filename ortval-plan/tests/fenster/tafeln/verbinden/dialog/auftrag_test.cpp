@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/modell/lokal/presence.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -55,15 +56,19 @@ const json::Value* at(const json::Value& v, std::initializer_list<std::string_vi
 TEST(JoinOrder, LocalModelAvailabilityLooksOnlyAtPresence) {
   fixtures::StandIn standin("join-port");
   const std::string missing = (standin.dir / "fehlt").string();
-  ::setenv("ORTVAL_LLM_PORT", "kein Port", 1);
-  EXPECT_TRUE(read_local_model_port());
-  ::unsetenv("ORTVAL_LLM_PORT");
-  EXPECT_TRUE(read_local_model_port());  // stand-in server and model file exist
   ::setenv("ORTVAL_GGUF", missing.c_str(), 1);
-  EXPECT_FALSE(read_local_model_port());
+  for (const char* port : {"kein Port", ""}) {
+    ::setenv("ORTVAL_LLM_PORT", port, 1);
+    EXPECT_TRUE(lokal::read_local_model_port()) << "set, even to \"" << port << "\"";
+  }
+  ::setenv("ORTVAL_GGUF", (standin.dir / "model.gguf").c_str(), 1);
+  ::unsetenv("ORTVAL_LLM_PORT");
+  EXPECT_TRUE(lokal::read_local_model_port());  // stand-in server and model file exist
+  ::setenv("ORTVAL_GGUF", missing.c_str(), 1);
+  EXPECT_FALSE(lokal::read_local_model_port());
   ::setenv("ORTVAL_GGUF", (standin.dir / "model.gguf").c_str(), 1);
   ::setenv("ORTVAL_LLAMA_SERVER", missing.c_str(), 1);
-  EXPECT_FALSE(read_local_model_port());
+  EXPECT_FALSE(lokal::read_local_model_port());
 }
 
 TEST(JoinOrder, RefusalsStartNothing) {

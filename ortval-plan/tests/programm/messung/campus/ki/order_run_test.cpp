@@ -11,6 +11,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
+#include "ortval-plan/src/modell/lokal/presence.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -30,7 +31,7 @@ TEST(AssistantOrderRun, FramePercentile) {
 
 TEST(AssistantOrderRun, WithoutALocalModelTheFirstCaseFails) {
   ::unsetenv("ORTVAL_LLM_PORT");
-  if (verbinden::read_local_model_port()) GTEST_SKIP() << "a local model is installed here";
+  if (lokal::read_local_model_port()) GTEST_SKIP() << "a local model is installed here";
   const fs::path base = fs::path(::testing::TempDir()) / "ki-07";
   fs::remove_all(base);
   ASSERT_EQ(run_assistant_order_option(base), 1);

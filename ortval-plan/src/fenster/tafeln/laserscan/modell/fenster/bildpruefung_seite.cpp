@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/beleg/beleg.hpp"
+#include "ortval-plan/src/modell/lokal/presence.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -74,7 +75,7 @@ void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const I
   pieces::spaced_separator(6);
   if (ImGui::Button("Kanten auswerten")) judge_gap_by_edges(r);
   text("Form und Brüstung direkt auf diesem PC prüfen.", pieces::kSecondary);
-  ImGui::BeginDisabled(!local_model_available());
+  ImGui::BeginDisabled(!lokal::read_local_model_port());
   if (ImGui::Button("Lokale KI beauftragen")) start_local_classification(r, host.repaint);
   ImGui::EndDisabled();
   text("Dem lokalen Modell nur Kantenwerte und Maße geben. Es sieht keine Bildpixel.", pieces::kSecondary);

@@ -228,15 +228,6 @@ std::optional<std::string> run_scripted_check_step(GapReview& review, char step)
   }
 }
 
-bool local_model_available() {
-  const char* port = std::getenv("ORTVAL_LLM_PORT");
-  if (port && *port) return true;
-  const lokal::LocalModelFiles files = lokal::locate_local_model_files();
-  std::error_code ec;
-  return !files.server.empty() && !files.model.empty() && std::filesystem::exists(files.server, ec) &&
-         std::filesystem::exists(files.model, ec);
-}
-
 void install_review_crop(GapReview& review, ImageCrop crop) {
   clear_review_answer(review);
   if (review.stored && review.stored->proof.bounds == crop.proof.bounds &&

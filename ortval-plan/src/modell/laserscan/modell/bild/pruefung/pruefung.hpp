@@ -151,8 +151,6 @@ inline constexpr float kImageCheckNarrow = 861;
 // The steps of a scripted check run: 'A' the example photo, 'B' its crop, 'C' the edge rule, 'D' the built-in
 // answer with the class Fenster chosen. Out of order: a message.
 std::optional<std::string> run_scripted_check_step(GapReview& review, char step);
-// A local language model can be asked: a service port is set, or its server and model file exist.
-bool local_model_available();
 void install_review_crop(GapReview& review, ImageCrop crop);
 void stop_gap_review(GapReview& review);
 
