@@ -8,7 +8,7 @@
 
 namespace studie::catalog {
 
-bool has_mixed_exterior_walls(const records::Project& p) {
+bool has_different_exterior_walls(const records::Project& p) {
   if (p.catalog.empty() || p.cases.empty()) return false;
   const records::Entry& reference = p.catalog.begin()->second;
   for (const records::Face& f : p.cases.front().model.faces) {
@@ -91,7 +91,8 @@ grundlage::Result<void> import_snapshot_catalog(records::Project& p, std::string
 }
 
 grundlage::Result<void> representative_wall_warning(const records::Project& p, const records::Case& c) {
-  if (has_mixed_exterior_walls(p) && !representative_build_up(c)) return grundlage::fail(text_mixed_walls);
+  if (has_different_exterior_walls(p) && !representative_build_up(c))
+    return grundlage::fail(text_mixed_walls);
   return {};
 }
 

@@ -16,7 +16,7 @@ inline constexpr const char* text_mixed_walls =
 
 // Yes when an exterior face of the first case names a wall type missing from the catalog or different from
 // its first entry; no for an empty catalog.
-bool has_mixed_exterior_walls(const records::Project& p);
+bool has_different_exterior_walls(const records::Project& p);
 
 // The four layers of a wall type, outside first.
 std::array<records::Layer, 4> wall_type_layers(const records::Entry& e);

@@ -49,7 +49,7 @@ const json::Value* member(const json::Value& o, std::string_view key) {
 
 // The UTC date of the hour's middle: a row's stamp ends its hour.
 std::string utc_date(const records::Hour& h) {
-  const records::UtcTime t = weather::hour_mid_time(h);
+  const records::UtcTime t = weather::hour_midpoint(h);
   std::int64_t days = t.seconds >= 0 ? t.seconds / 86400 : -((-t.seconds + 86399) / 86400);
   int y = 0, m = 0, d = 0;
   grundlage::dates::civil_from_days(days, y, m, d);

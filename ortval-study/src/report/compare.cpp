@@ -32,7 +32,7 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
   for (const auto& l : c.fabric.layers) origin = origin || l.origin.has_value();
   if (!wall && (c.catalogue || origin))
     out.push_back(pick("Aufbau geändert · Fassade ohne R", "Parete modificata · facciata senza R"));
-  if (catalog::has_mixed_exterior_walls(p))
+  if (catalog::has_different_exterior_walls(p))
     out.push_back(pick("Mehrere Außenwände · nur repräsentativer Aufbau",
                        "Pareti diverse · solo parete rappresentativa"));
   if (wall) {

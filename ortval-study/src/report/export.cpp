@@ -58,7 +58,7 @@ std::string csv_table(const records::Study& s, Lang lang, const std::vector<reco
   };
   for (std::size_t i = 0; i < std::min(selected.size(), a.size()); ++i) {
     const auto& r = selected[i];
-    const auto delta = value_difference(s, s.selected, r, a[i]);
+    const auto delta = row_delta(s, s.selected, r, a[i]);
     record({r.name,
             r.unit,
             cell(a[i].value, a[i].precision),

@@ -19,8 +19,8 @@ std::vector<records::ReportRow> report_value_table(const records::Study& s, std:
                                                    records::Lang lang);
 
 // Selected minus A, for rows at the same position; hygrothermal rows only for runs on the same series.
-std::optional<double> value_difference(const records::Study& s, std::uint64_t variant,
-                                       const records::ReportRow& selected, const records::ReportRow& a);
+std::optional<double> row_delta(const records::Study& s, std::uint64_t variant,
+                                const records::ReportRow& selected, const records::ReportRow& a);
 
 // A single component keeps the rows of topics 0 to 2.
 void keep_component_rows(std::vector<records::ReportRow>& rows);

@@ -107,7 +107,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                          r.unit,
                          value_text(a_rows[i].value, a_rows[i].precision),
                          value_text(r.value, r.precision),
-                         value_text(value_difference(s, s.selected, r, a_rows[i]), r.precision)},
+                         value_text(row_delta(s, s.selected, r, a_rows[i]), r.precision)},
                         compare_widths,
                         false);
   }

@@ -153,8 +153,8 @@ std::vector<records::ReportRow> report_value_table(const records::Study& s, std:
   return rows;
 }
 
-std::optional<double> value_difference(const records::Study& s, std::uint64_t variant,
-                                       const records::ReportRow& selected, const records::ReportRow& a) {
+std::optional<double> row_delta(const records::Study& s, std::uint64_t variant,
+                                const records::ReportRow& selected, const records::ReportRow& a) {
   if (selected.subject == 2u) {
     const auto* ours = current<records::Run>(s, CalculationKind::hygro, variant);
     const auto* theirs = current<records::Run>(s, CalculationKind::hygro, 0);

@@ -1,6 +1,9 @@
 #include "ortval-study/src/state/state.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -127,7 +130,7 @@ std::vector<records::CalculationKind> available_methods(const records::Project& 
   return {records::calculation_kinds.begin(), records::calculation_kinds.end()};
 }
 
-void open_topic(StudyState& s, CheckTopic topic) {
+StudyPage topic_page(CheckTopic topic) {
   constexpr StudyPage pages[] = {StudyPage::heat,
                                  StudyPage::bridge,
                                  StudyPage::hygro,
@@ -141,9 +144,13 @@ void open_topic(StudyState& s, CheckTopic topic) {
                                  StudyPage::sound,
                                  StudyPage::sound,
                                  StudyPage::sound};
+  return pages[std::min<std::uint64_t>(topic, 12)];
+}
+
+void open_topic(StudyState& s, CheckTopic topic) {
   s.proof_topic = topic;
   s.dialog.reset();
-  go_to_page(s, pages[std::min<std::uint64_t>(topic, 12)]);
+  go_to_page(s, topic_page(topic));
   if (topic > 6) {
     s.climate_view = 0;
     s.acoustic_topic = std::min<std::uint64_t>(topic, 12) - 7;
@@ -243,8 +250,27 @@ std::string default_project_path(const StudyState& s) {
       .string();
 }
 
+namespace {
+
+// The current UTC time as "%Y%m%dT%H%M%S" with six decimals of the second and "Z": a report folder is
+// named by when it was made, without the process id and counter of the intermediate files.
+std::string utc_time_text() {
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  const auto seconds = static_cast<std::time_t>(micros / 1000000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char buf[40];
+  const std::size_t n = std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &utc);
+  std::snprintf(buf + n, sizeof buf - n, ".%06lldZ", static_cast<long long>(micros % 1000000));
+  return buf;
+}
+
+}  // namespace
+
 std::string default_report_folder(const StudyState& s) {
-  const std::string stamp = store::utc_timestamp_text();
+  const std::string stamp = utc_time_text();
   return (std::filesystem::path(study_report_folder()) /
           (file_name_from_title(s.study.project.name) + "-" + stamp))
       .string();

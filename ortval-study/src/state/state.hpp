@@ -267,6 +267,9 @@ std::vector<records::CalculationKind> available_methods(const records::Project& 
 using CheckTopic = std::uint64_t;
 inline constexpr CheckTopic check_topic_count = 13;
 
+// The page that treats a check topic; a topic above 12 counts as 12.
+StudyPage topic_page(CheckTopic topic);
+
 // Jumps to a check topic: its page, and for the room-climate and acoustic topics their view.
 void open_topic(StudyState& s, CheckTopic topic);
 

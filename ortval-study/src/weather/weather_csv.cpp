@@ -224,12 +224,12 @@ records::Weather sample_weather() {
   return *w;
 }
 
-records::UtcTime hour_mid_time(const Hour& h) {
+records::UtcTime hour_midpoint(const Hour& h) {
   return {h.time_utc.seconds - 1800, h.time_utc.nanos};
 }
 
 std::array<double, 3> sun_direction(const Hour& h, const records::Site& site) {
-  records::UtcTime t = hour_mid_time(h);
+  records::UtcTime t = hour_midpoint(h);
   std::int64_t days = t.seconds >= 0 ? t.seconds / 86400 : -((-t.seconds + 86399) / 86400);
   std::int64_t second_of_day = t.seconds - days * 86400;
   int year, month, day;
@@ -259,7 +259,7 @@ double facade_rain_mm(const Hour& h, const records::Moisture& m, double facade_d
 std::vector<MonthSummary> monthly_weather_summary(const records::Weather& w, const records::Moisture& m) {
   std::vector<MonthSummary> rows;
   for (const Hour& h : w.hours) {
-    records::UtcTime t = hour_mid_time(h);
+    records::UtcTime t = hour_midpoint(h);
     std::int64_t days = t.seconds >= 0 ? t.seconds / 86400 : -((-t.seconds + 86399) / 86400);
     int year, month, day;
     grundlage::dates::civil_from_days(days, year, month, day);

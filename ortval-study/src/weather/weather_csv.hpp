@@ -40,7 +40,7 @@ std::string_view sample_weather_csv();
 records::Weather sample_weather();
 
 // The middle of the hour that `time_utc` ends.
-records::UtcTime hour_mid_time(const records::Hour& h);
+records::UtcTime hour_midpoint(const records::Hour& h);
 
 // The sun's direction at the hour's middle as a unit vector (east, north, up).
 std::array<double, 3> sun_direction(const records::Hour& h, const records::Site& site);

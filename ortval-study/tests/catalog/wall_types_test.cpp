@@ -37,17 +37,17 @@ TEST(WallTypes, LayersOfAWallType) {
 // The box has one exterior face of wall type 1.
 TEST(WallTypes, DifferentExteriorWallsAndTheRepresentativeBuildUp) {
   records::Project p = testing::box_project();
-  EXPECT_FALSE(has_mixed_exterior_walls(p));  // no catalog
+  EXPECT_FALSE(has_different_exterior_walls(p));  // no catalog
   p.catalog = {{1, entry("AW-1", 140)}};
-  EXPECT_FALSE(has_mixed_exterior_walls(p));
+  EXPECT_FALSE(has_different_exterior_walls(p));
   p.catalog = {{0, entry("AW-1", 140)}, {1, entry("AW-1", 140)}};
-  EXPECT_FALSE(has_mixed_exterior_walls(p));  // equal entries under two numbers are one wall type
+  EXPECT_FALSE(has_different_exterior_walls(p));  // equal entries under two numbers are one wall type
   p.catalog = {{0, entry("AW-0", 100)}, {1, entry("AW-1", 140)}};
-  EXPECT_TRUE(has_mixed_exterior_walls(p));
+  EXPECT_TRUE(has_different_exterior_walls(p));
   p.catalog = {{2, entry("AW-2", 140)}};
-  EXPECT_TRUE(has_mixed_exterior_walls(p));  // the face's wall type is missing
+  EXPECT_TRUE(has_different_exterior_walls(p));  // the face's wall type is missing
   p.cases[0].model.faces[0].to = 0;
-  EXPECT_FALSE(has_mixed_exterior_walls(p));  // no exterior face left
+  EXPECT_FALSE(has_different_exterior_walls(p));  // no exterior face left
 
   p = testing::box_project();
   p.catalog = {{0, entry("AW-0", 100)}, {1, entry("AW-1", 140)}};

@@ -2,6 +2,9 @@
 // exit code.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,11 +42,11 @@ class Program : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Outcome run(const std::string& args) {
+  Outcome run(const std::string& args, const std::string& display = "") {
     // No display: a failed interactive start would otherwise wait in its message box.
-    const std::string cmd = "cd '" + dir + "' && DISPLAY= HOME='" + dir + "/user' ORTVAL_BP_HOME='" + dir +
-                            "/home' '" ORTVAL_STUDY_PROGRAM "' " + args + " >'" + dir + "/out' 2>'" + dir +
-                            "/err'";
+    const std::string cmd = "cd '" + dir + "' && DISPLAY='" + display + "' HOME='" + dir +
+                            "/user' ORTVAL_BP_HOME='" + dir + "/home' '" ORTVAL_STUDY_PROGRAM "' " + args +
+                            " >'" + dir + "/out' 2>'" + dir + "/err'";
     int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), read(dir + "/out"), read(dir + "/err")};
   }
@@ -72,6 +75,48 @@ TEST_F(Program, VersionAndCommandLineFailures) {
     EXPECT_NE(error_file().find(text), std::string::npos) << args << ": " << error_file();
     EXPECT_EQ(r.err, error_file() + "\n") << args;
   }
+}
+
+// A window that cannot open, for want of a display or with one that is not there, leaves its text once in
+// the error file; a crash during the start leaves the crash's text there.
+TEST_F(Program, AFailedOrCrashedStartLeavesItsTextOnceInTheErrorFile) {
+  for (const std::string display : {"", ":987"}) {
+    Outcome r = run("", display);
+    EXPECT_EQ(r.code, 1) << display;
+    const std::string text = error_file();
+    ASSERT_FALSE(text.empty()) << display;
+    EXPECT_EQ(r.err, text + "\n") << display;
+    // The text is not the window system's message twice over.
+    const std::string half = text.substr(0, text.size() / 2);
+    EXPECT_FALSE(text.size() % 2 == 0 && text == half + half) << text;
+  }
+
+  setenv("ORTVAL_BP_HOME", (dir + "/home").c_str(), 1);
+  const struct {
+    int signal;
+    const char* text;
+  } crashes[] = {{SIGSEGV, "SIGSEGV: Speicherzugriffsfehler / Errore di accesso alla memoria"},
+                 {SIGABRT, "SIGABRT: Programm abgebrochen / Programma interrotto"}};
+  for (const auto& c : crashes) {
+    fs::remove(dir + "/home/Fehler.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string name = "ortval-study";
+      char* argv[] = {name.data(), nullptr};
+      const int sig = c.signal;
+      run_physics_app(1, argv, [sig](auto, auto, const auto&) -> grundlage::Result<void> {
+        std::raise(sig);
+        return {};
+      });
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.text;
+    EXPECT_EQ(error_file(), c.text);
+  }
+  unsetenv("ORTVAL_BP_HOME");
 }
 
 TEST_F(Program, HeadlessSaveOpensAgain) {

@@ -77,7 +77,7 @@ TEST(ReportValues, HygroDifferenceNeedsTheSameWeatherSeries) {
       s.records.push_back(r);
     }
     const records::ReportRow a{2u, "Wasser", 1.0, 5, "kg/m²"}, b{2u, "Wasser", 1.5, 5, "kg/m²"};
-    const auto d = value_difference(s, 1, b, a);
+    const auto d = row_delta(s, 1, b, a);
     EXPECT_EQ(d.has_value(), compared) << source_b;
     if (d) {
       EXPECT_DOUBLE_EQ(*d, 0.5);
@@ -109,8 +109,8 @@ TEST(ReportValues, RowsOfAVariant) {
   rows = report_value_table(h, 1, Lang::de);
   auto a = report_value_table(h, 0, Lang::de);
   EXPECT_EQ(rows[3].value, 0.3);
-  EXPECT_NEAR(*value_difference(h, 1, rows[3], a[3]), -0.2, 1e-12);
-  EXPECT_FALSE(value_difference(h, 1, rows[5], a[5]));
+  EXPECT_NEAR(*row_delta(h, 1, rows[3], a[3]), -0.2, 1e-12);
+  EXPECT_FALSE(row_delta(h, 1, rows[5], a[5]));
   keep_component_rows(rows);
   EXPECT_EQ(rows.size(), 7u);
   EXPECT_EQ(use_case_label(Lang::it, "office"), "Uffici");

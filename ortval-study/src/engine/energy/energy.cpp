@@ -171,7 +171,7 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
     if (h % 8 == 0 && cancel && cancel->cancelled.load(std::memory_order_acquire))
       return fail("Abgebrochen / Interrotto");
     const records::Hour& w = p.weather.hours[h];
-    const std::int64_t mid = weather::hour_mid_time(w).seconds;
+    const std::int64_t mid = weather::hour_midpoint(w).seconds;
     int year, month, day;
     grundlage::dates::civil_from_days(mid >= 0 ? mid / 86400 : (mid - 86399) / 86400, year, month, day);
     Bucket& bucket = months[{year, month}];

@@ -1,9 +1,11 @@
 #pragma once
 // The dialog bodies of the frame beyond the path dialogs: start, new project, project name, search and
 // help; and the full-width button row they share.
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/state/state.hpp"
@@ -34,9 +36,10 @@ struct Shortcut {
 };
 std::span<const Shortcut> frame_shortcuts();
 
-// The search rows the text finds, in their order: id, icon and label.
+// The search rows the text finds, in their order: id, icon and label, and where the row leads.
 struct SearchRow {
   std::string id, icon, label;
+  std::function<grundlage::Result<void>(study::StudyState&)> target;
 };
 std::vector<SearchRow> search_rows(const study::StudyState& s, std::string_view text);
 

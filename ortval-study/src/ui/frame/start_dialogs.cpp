@@ -7,6 +7,7 @@
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui/frame/dialog_bodies.hpp"
@@ -107,11 +108,18 @@ std::vector<Candidate> search_candidates(const StudyState& s) {
   std::vector<Candidate> out;
   for (std::size_t i = 0; i < study::page_count; ++i) {
     const auto page = StudyPage(i);
+    std::vector<std::string> texts{std::string(study::page_title(page, records::Lang::de)),
+                                   std::string(study::page_title(page, records::Lang::it))};
+    // A page is also found by the check topics it treats ("Feuchte" finds the hygrothermal page); the
+    // acoustic topics have rows of their own.
+    for (study::CheckTopic t = 0; t < 7; ++t)
+      if (study::topic_page(t) == page)
+        for (records::Lang lang : {records::Lang::de, records::Lang::it})
+          texts.emplace_back(report::topic_name(t, lang));
     out.push_back({page_ids[i],
                    std::string(search_icon(page)),
                    std::string(study::page_title(page, s.study.lang)),
-                   {std::string(study::page_title(page, records::Lang::de)),
-                    std::string(study::page_title(page, records::Lang::it))},
+                   std::move(texts),
                    [page](StudyState& st) -> grundlage::Result<void> {
                      st.dialog.reset();
                      study::go_to_page(st, page);
@@ -192,17 +200,6 @@ std::vector<Candidate> search_candidates(const StudyState& s) {
   return out;
 }
 
-std::vector<Candidate> matching(const StudyState& s, std::string_view text) {
-  const std::string q = grundlage::text::trimmed_lower(text);
-  std::vector<Candidate> out;
-  for (Candidate& c : search_candidates(s))
-    if (q.empty() || std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) {
-          return grundlage::text::full_lower(t).find(q) != std::string::npos;
-        }))
-      out.push_back(std::move(c));
-  return out;
-}
-
 struct RowContext {
   std::uint64_t selection;
   std::uint64_t counter = 0;
@@ -240,8 +237,13 @@ std::span<const Shortcut> frame_shortcuts() {
 }
 
 std::vector<SearchRow> search_rows(const StudyState& s, std::string_view text) {
+  const std::string q = grundlage::text::trimmed_lower(text);
   std::vector<SearchRow> out;
-  for (const Candidate& c : matching(s, text)) out.push_back({c.id, c.icon, c.label});
+  for (Candidate& c : search_candidates(s))
+    if (q.empty() || std::any_of(c.texts.begin(), c.texts.end(), [&](const std::string& t) {
+          return grundlage::text::full_lower(t).find(q) != std::string::npos;
+        }))
+      out.push_back({std::move(c.id), std::move(c.icon), std::move(c.label), std::move(c.target)});
   return out;
 }
 
@@ -378,10 +380,10 @@ grundlage::Result<void> show_search_body(StudyState& s, float width, bool opened
   if (down) s.search_selection = (s.search_selection + 1) % count;
   if (up) s.search_selection = (count + s.search_selection - 1) % count;
   RowContext row{s.search_selection, 0, down || up, enter, changed};
-  for (Candidate& c : matching(s, s.search_text))
-    if (show_search_result(row, c.id, c.icon, c.label)) {
+  for (const SearchRow& r : search_rows(s, s.search_text))
+    if (show_search_result(row, r.id, r.icon, r.label)) {
       s.search_count = row.counter;
-      return c.target(s);
+      return r.target(s);
     }
   s.search_count = row.counter;
   if (!row.shown)

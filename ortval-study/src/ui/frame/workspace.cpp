@@ -86,11 +86,10 @@ void show_top_bar(StudyState& s, float w) {
   // The wordmark with its suffix from 885 points on, the sign alone below; the content starts after it.
   const bool brand = w >= 885;
   if (brand) {
-    if (s.brand_texture)
-      painter->AddImage(reinterpret_cast<ImTextureID>(s.brand_texture), ImVec2(70, 16), ImVec2(193, 43.33f));
+    const float word_end = paint_brand_word(painter, ImVec2(70, 16), 27.33f, s.sign_texture);
     ImFont* font = title_font() ? title_font() : ImGui::GetFont();
     text_at(painter,
-            ImVec2(194, 31 - font->CalcTextSizeA(19, FLT_MAX, 0, ".kelvora").y / 2),
+            ImVec2(word_end + 1, 31 - font->CalcTextSizeA(19, FLT_MAX, 0, ".kelvora").y / 2),
             ink,
             ".kelvora",
             font,

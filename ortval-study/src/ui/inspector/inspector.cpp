@@ -161,10 +161,13 @@ void library_picker(StudyState& s, records::Case& c, bool editable) {
     c.catalogue.reset();
     s.dirty = true;
   }
-  if (picked_wall && catalog::apply_wall_type_to_case(c, *picked_wall)) {
-    s.selected_layer = 0;
-    s.dirty = true;
-  }
+  if (!picked_wall) return;
+  // A refused wall type leaves the build-up as it was and says why.
+  if (auto applied = catalog::apply_wall_type_to_case(c, *picked_wall); !applied)
+    return study::show_error(s, applied.error().text);
+  s.message.clear();
+  s.selected_layer = 0;
+  s.dirty = true;
 }
 
 bool build_up_section(StudyState& s) {
@@ -173,7 +176,7 @@ bool build_up_section(StudyState& s) {
   auto& cases = s.study.project.cases;
   if (s.study.selected >= cases.size()) return false;
   records::Case& c = cases[s.study.selected];
-  if (catalog::has_mixed_exterior_walls(s.study.project))
+  if (catalog::has_different_exterior_walls(s.study.project))
     note_card(tr(it,
                  "Mehrere Außenwände · In B einen repräsentativen Aufbau wählen.",
                  "Pareti diverse · Scegli una parete rappresentativa in B."),
@@ -188,7 +191,7 @@ bool build_up_section(StudyState& s) {
   s.selected_layer = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
   caption_label(std::string(tr(it, "Schicht", "Strato")) + " " + two_digits(s.selected_layer + 1) + " / " +
                 two_digits(c.fabric.layers.size()));
-  section_title(pick_language(c.fabric.layers[s.selected_layer].name, it));
+  section_title(pick_language_part(c.fabric.layers[s.selected_layer].name, it));
   bool changed = false;
   show_layer_editor(editable, s.selected_layer, c.fabric, it, changed, c.optics.wall, c.sound.absorption);
   if (changed && c.catalogue && !catalog::representative_build_up(c)) c.catalogue.reset();
@@ -325,7 +328,7 @@ std::string material_hover_text(const bibliothek::Material& m) {
 
 void show_material_pick_button(const MaterialItem& item, bool it, std::optional<records::Layer>& picked) {
   const std::string name =
-      item.material ? pick_language(item.material->name, it) : pick_language(item.layer.name, it);
+      item.material ? pick_language_part(item.material->name, it) : pick_language_part(item.layer.name, it);
   if (item.disabled) ImGui::BeginDisabled();
   const bool clicked = ImGui::Button(name.c_str());
   if (item.disabled) ImGui::EndDisabled();
@@ -345,6 +348,7 @@ void show_wall_pick_button(const records::Entry& e, std::string_view key, bool d
       e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + shortest(mm) + " mm";
   if (disabled) ImGui::BeginDisabled();
   const bool clicked = ImGui::Button(text.c_str());
+  note_item_place(text);
   if (disabled) ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
     std::string hover;

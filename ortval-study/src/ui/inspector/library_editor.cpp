@@ -1,5 +1,6 @@
 #include "ortval-study/src/ui/inspector/library_editor.hpp"
 
+#include <array>
 #include <charconv>
 #include <map>
 
@@ -118,17 +119,20 @@ void show_library_editor(const std::string& identity, const records::Case& c, bo
            "Quattro strati attuali dall’esterno. Inserire solo dati riferiti a questa parete."));
     for (std::size_t k = 0; k < c.fabric.layers.size(); ++k) {
       const auto& l = c.fabric.layers[k];
-      plain_label(two_digits(k + 1) + " · " + pick_language(l.name, it) + " · " + shortest(l.mm) + " mm");
+      plain_label(two_digits(k + 1) + " · " + pick_language_part(l.name, it) + " · " + shortest(l.mm) +
+                  " mm");
     }
     labelled_text_field("ID", s.id);
     std::uint64_t revision = s.revision;
     if (show_version_field(it, revision)) s.revision = std::uint32_t(revision);
     labelled_text_field(tr(it, "Name", "Nome"), s.name);
     labelled_text_field(tr(it, "Quelle der Schichten", "Fonte degli strati"), s.layers_source);
-    choice_field("structure",
-                 "",
-                 {tr(it, "Mauerwerk", "Muratura"), tr(it, "Stahlbeton", "Calcestruzzo armato"), "X-Lam"},
-                 s.structure);
+    const std::array<std::string, 3> structures{
+        tr(it, "Mauerwerk", "Muratura"), tr(it, "Stahlbeton", "Calcestruzzo armato"), "X-Lam"};
+    choice_field(
+        "structure", "", {structures.begin(), structures.end()}, s.structure, [&](std::size_t& picked) {
+          structure_picker_entries(picked, structures);
+        });
     int insulation = int(s.insulation);
     ImGui::RadioButton(tr(it, "Mineralwolle", "Lana minerale"), &insulation, 0);
     ImGui::SameLine();
@@ -171,7 +175,7 @@ void show_library_editor(const std::string& identity, const records::Case& c, bo
       s.path = **answer;
       save_library_editor(c, s);
     }
-    if (!s.message.empty()) secondary_label(pick_language(s.message, it));
+    if (!s.message.empty()) secondary_label(pick_language_part(s.message, it));
   }
 }
 

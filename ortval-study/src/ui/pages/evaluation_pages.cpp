@@ -102,7 +102,7 @@ void show_compare_page(StudyState& s, ImVec2 min, ImVec2 max) {
                     a.unit,
                     value_text(a),
                     value_text(v),
-                    delta_text(report::value_difference(s.study, w, v, a), int(a.precision))});
+                    delta_text(report::row_delta(s.study, w, v, a), int(a.precision))});
   }
   const std::vector<std::pair<std::string, float>> columns{{tr(it, "Kennwert", "Grandezza"), 0.35f},
                                                            {tr(it, "Einheit", "Unità"), 0.16f},
@@ -246,9 +246,7 @@ void show_report_page(StudyState& s, ImVec2 min, ImVec2 max) {
   painter->AddRect(sheet_min, sheet_max, rule, 14, 0, 1);
   const float x0 = sheet_min.x + 26, y0 = sheet_min.y + 22, x1 = sheet_max.x - 26, y1 = sheet_max.y - 22;
   if (x1 <= x0 || y1 <= y0) return;
-  if (s.brand_texture)
-    painter->AddImage(
-        reinterpret_cast<ImTextureID>(s.brand_texture), ImVec2(x0, y0), ImVec2(x0 + 110, y0 + 24.4f));
+  paint_brand_word(painter, ImVec2(x0, y0), 24.4f, s.sign_texture);
   ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
   const char* word = tr(it, "ARBEITSBERICHT", "RELAZIONE DI LAVORO");
   const float ww = semi->CalcTextSizeA(11, FLT_MAX, 0, word).x;

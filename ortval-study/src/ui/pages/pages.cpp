@@ -82,9 +82,8 @@ void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics,
     ImGui::TableNextRow();
     cell(r.name);
     cell(format_value_unit(r.value, int(r.precision), r.unit));
-    std::optional<double> d = compare && i < base.size()
-                                  ? report::value_difference(s.study, s.study.selected, r, base[i])
-                                  : std::nullopt;
+    std::optional<double> d =
+        compare && i < base.size() ? report::row_delta(s.study, s.study.selected, r, base[i]) : std::nullopt;
     cell(d ? format_value_unit(*d, int(r.precision), r.unit) : "");
   }
   ImGui::EndTable();

@@ -76,7 +76,7 @@ std::vector<ItemPlace> take_item_places() {
   return std::exchange(placed, {});
 }
 
-std::string pick_language(std::string_view text, bool italian) {
+std::string pick_language_part(std::string_view text, bool italian) {
   constexpr std::string_view separator = " / ";
   const auto at = text.find(separator);
   if (at == std::string_view::npos) return std::string(text);
@@ -345,6 +345,12 @@ void collapsible_section(std::string_view title, const std::function<void()>& bo
 
 bool choice_field(std::string_view id, std::string_view caption, const std::vector<std::string>& options,
                   std::size_t& selected) {
+  return choice_field(
+      id, caption, options, selected, [&](std::size_t& picked) { text_picker_entries(picked, options); });
+}
+
+bool choice_field(std::string_view id, std::string_view caption, const std::vector<std::string>& options,
+                  std::size_t& selected, const std::function<void(std::size_t&)>& draw_entries) {
   if (options.empty()) return false;
   if (!caption.empty()) secondary_label(caption);
   const std::size_t before = selected;
@@ -355,10 +361,25 @@ bool choice_field(std::string_view id, std::string_view caption, const std::vect
   ImGui::SetNextItemWidth(width);
   const std::string label = "##" + std::string(id);
   if (ImGui::BeginCombo(label.c_str(), options[selected].c_str())) {
-    text_picker_entries(selected, options);
+    draw_entries(selected);
     ImGui::EndCombo();
   }
   return selected != before;
+}
+
+float paint_brand_word(ImDrawList* painter, ImVec2 at, float height, std::uintptr_t sign_texture) {
+  float x = at.x;
+  if (sign_texture) {
+    painter->AddImage(reinterpret_cast<ImTextureID>(sign_texture), at, ImVec2(at.x + height, at.y + height));
+    x += height * 1.18f;
+  }
+  // Lettered with the window's own brand font, as the planner's top bar does: the embedded wordmark
+  // picture carries no letters of its own.
+  ImFont* font = title_font() ? title_font() : ImGui::GetFont();
+  const float size = height * 0.82f;
+  const ImVec2 word = font->CalcTextSizeA(size, FLT_MAX, 0, "ORTVAL");
+  painter->AddText(font, size, ImVec2(x, at.y + (height - word.y) / 2), ink, "ORTVAL");
+  return x + word.x;
 }
 
 std::string format_quantity(double value, int decimals, std::string_view unit) {

@@ -22,7 +22,7 @@ inline constexpr ImU32 track_hover = IM_COL32(218, 231, 236, 255);
 inline constexpr ImU32 warning_fill = IM_COL32(255, 244, 228, 255);
 
 // The half of a bilingual "Deutsch / Italiano" text for the language; a text without the separator whole.
-std::string pick_language(std::string_view text, bool italian);
+std::string pick_language_part(std::string_view text, bool italian);
 
 // The width of a number field's value box for its unit and value.
 float number_box_width(std::string_view unit, double value);
@@ -74,6 +74,9 @@ void collapsible_section(std::string_view title, const std::function<void()>& bo
 // now differs from the one passed in.
 bool choice_field(std::string_view id, std::string_view caption, const std::vector<std::string>& options,
                   std::size_t& selected);
+// The same with the drop-down's entries drawn by the caller's picker.
+bool choice_field(std::string_view id, std::string_view caption, const std::vector<std::string>& options,
+                  std::size_t& selected, const std::function<void(std::size_t&)>& draw_entries);
 
 // The frame of a dialog: a title row 34 points high (title family, cut with an ellipsis 45 points before the
 // right edge) with a close button at its right end, 10 points of space, then a vertical scroll area of the
@@ -98,6 +101,10 @@ struct ItemPlace {
 std::vector<ItemPlace> take_item_places();
 // Notes the last item's rect under the id.
 void note_item_place(std::string_view id);
+
+// The brand in a row `height` high from `at`: the sign (when its texture is given, 0 for none), then the
+// word "ORTVAL" in the brand family; the x where the word ends.
+float paint_brand_word(ImDrawList* painter, ImVec2 at, float height, std::uintptr_t sign_texture);
 
 // Paints the named icon of the set centred at `centre`; an unknown name paints nothing.
 void paint_icon(ImDrawList* painter, ImVec2 centre, std::string_view name, float size, ImU32 colour);

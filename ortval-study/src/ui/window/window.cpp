@@ -24,8 +24,8 @@ namespace {
 
 class StudyApp final : public fenster::App {
  public:
-  StudyApp(study::StudyState state, std::optional<std::string> probe, const FrameHook& hook)
-      : state_(std::move(state)), probe_(std::move(probe)), hook_(hook) {
+  StudyApp(study::StudyState state, std::optional<std::string> probe, bool software, const FrameHook& hook)
+      : state_(std::move(state)), probe_(std::move(probe)), software_(software), hook_(hook) {
     // Without an accessibility bus the window runs as before.
     (void)plattform::zugang::connect(entry::app_id, [] { fenster::wake_from_any_thread(); });
   }
@@ -40,7 +40,15 @@ class StudyApp final : public fenster::App {
     ui::show_study_frame(state_, gui);
     plattform::zugang::publish(state_.accessible_entries);
     if (hook_) hook_(state_);
-    if (!probe_) return;
+    if (!probe_) {
+      // Painted on the processor, the window also shows a frame of its own every 8 s when idle, and
+      // follows a running calculation at 32 ms; a sooner repaint the frame asked for still wins.
+      if (software_) {
+        using std::chrono::milliseconds;
+        fenster::request_repaint_after(state_.run ? milliseconds(32) : milliseconds(idle_repaint_ms));
+      }
+      return;
+    }
     ++frames_;
     if (frames_ >= 181 || done_) return fenster::request_close();
     fenster::request_repaint_after(std::chrono::milliseconds(32));
@@ -61,6 +69,7 @@ class StudyApp final : public fenster::App {
  private:
   study::StudyState state_;
   std::optional<std::string> probe_;
+  bool software_;
   const FrameHook& hook_;
   unsigned frames_ = 0;
   bool done_ = false;
@@ -178,7 +187,7 @@ grundlage::Result<std::unique_ptr<fenster::App>> create_study_app(StartRecord st
     state.texture_owner = std::make_shared<std::pair<plattform::gui::Texture, plattform::gui::Texture>>(
         std::move(brand), std::move(mark));
   }
-  return std::make_unique<StudyApp>(std::move(state), std::move(start.probe), hook);
+  return std::make_unique<StudyApp>(std::move(state), std::move(start.probe), software, hook);
 }
 
 grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,

@@ -13,6 +13,9 @@
 
 namespace studie::software_window {
 
+// The software window's frame of its own while nothing happens.
+inline constexpr int idle_repaint_ms = 8000;
+
 // Called after every frame's UI with the state, for tests that drive the window.
 using FrameHook = std::function<void(study::StudyState&)>;
 

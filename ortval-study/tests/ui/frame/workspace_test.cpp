@@ -168,9 +168,9 @@ TEST_F(Workspace, TheWideChoiceIsKeptInTheHomeFolderForTheNextStart) {
 namespace studie::ui {
 namespace {
 
-// The wordmark heads the top bar from 885 points on and the report sheet; below it the sign alone, and the
-// search box moves up to it.
-TEST_F(Workspace, TheTopBarShowsTheWordmarkFrom885PointsAndTheSignBelow) {
+// From 885 points the sign leads the lettered brand word in the top bar; below it the sign stands alone, and
+// the search box moves up to it. The wordmark picture, which carries no letters, is not drawn.
+TEST_F(Workspace, TheTopBarShowsTheBrandWordFrom885PointsAndTheSignBelow) {
   EXPECT_EQ(sign_image().width, 128);
   EXPECT_EQ(sign_image().height, 128);
   EXPECT_EQ(wordmark_image().width, 2268);
@@ -198,7 +198,7 @@ TEST_F(Workspace, TheTopBarShowsTheWordmarkFrom885PointsAndTheSignBelow) {
     std::uintptr_t shown, hidden;
     ImVec4 box;
     float search_x;
-  } cases[] = {{885, 2, 3, {70, 16, 193, 43.33f}, 366}, {884, 3, 2, {61, 15, 91, 45}, 109}};
+  } cases[] = {{885, 3, 2, {70, 16, 97.33f, 43.33f}, 366}, {884, 3, 2, {61, 15, 91, 45}, 109}};
   for (const auto& c : cases) {
     frame(c.width);
     const auto shown = drawn_with(c.shown);
@@ -214,10 +214,11 @@ TEST_F(Workspace, TheTopBarShowsTheWordmarkFrom885PointsAndTheSignBelow) {
 
   study::go_to_page(s, study::StudyPage::report);
   frame(1440);
-  const auto logo = drawn_with(2);
-  ASSERT_EQ(logo.size(), 2u);  // the top bar's and the sheet's
+  EXPECT_TRUE(drawn_with(2).empty());
+  const auto logo = drawn_with(3);
+  ASSERT_EQ(logo.size(), 2u);  // the top bar's and the sheet's sign
   const ImVec4 sheet = logo[0].x == 70 ? logo[1] : logo[0];
-  EXPECT_NEAR(sheet.z - sheet.x, 110, 1e-3);
+  EXPECT_NEAR(sheet.z - sheet.x, 24.4, 1e-3);
   EXPECT_NEAR(sheet.w - sheet.y, 24.4, 1e-3);
 
   // Without textures (a window that made none) neither picture is drawn.

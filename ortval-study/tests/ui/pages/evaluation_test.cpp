@@ -253,6 +253,12 @@ TEST(SearchDialog, TypedTextsFindTheirEntriesInBothLanguages) {
     EXPECT_FALSE(has(raum, "pageSound"));
     const auto acustica = ids("acustica");
     EXPECT_TRUE(has(acustica, "pageSound") && has(acustica, "subj7"));
+    // A page is found by the check topics it treats as well.
+    const auto feuchte = ids("Feuchte");
+    EXPECT_TRUE(has(feuchte, "pageHygro"));
+    EXPECT_FALSE(has(feuchte, "pageAir"));
+    EXPECT_TRUE(has(ids("umidità"), "pageHygro"));
+    EXPECT_TRUE(has(ids("sommerkomfort"), "pageAir"));
     const auto altbau = ids("altbau");
     ASSERT_EQ(altbau.size(), 1u);
     EXPECT_EQ(altbau[0], (home / "Projekte" / "Altbau.ortvalbp").string());

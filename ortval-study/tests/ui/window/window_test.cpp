@@ -7,15 +7,21 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Bibliothek/src/library.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
@@ -283,6 +289,53 @@ TEST(StudyWindow, IdleWindowDrawsNoFrameUntilAnEvent) {
   EXPECT_EQ(r.quiet_after, 0u);
 }
 
+// The software window left alone settles, then shows one frame of its own every 8 s and none between. The
+// bounds are loose: a loaded machine stretches the gaps but never shortens them.
+TEST(StudyWindow, IdleSoftwareWindowRepaintsEveryEightSecondsAndNotBetween) {
+  Home home;
+  using clock = std::chrono::steady_clock;
+  std::vector<double> long_gaps;
+  bool settled = false, stray = false;
+  std::optional<clock::time_point> last;
+  std::atomic<bool> closing{false};
+  const auto start = clock::now();
+  // Without a frame of its own the window would sleep for good: a late wake ends the run, the gap fails.
+  std::thread watchdog([&] {
+    for (int i = 0; i < 600 && !closing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fenster::wake_from_any_thread();
+  });
+  const studie::software_window::FrameHook hook = [&](StudyState& s) {
+    const auto now = clock::now();
+    if (last) {
+      const double gap = std::chrono::duration<double>(now - *last).count();
+      if (gap >= 7.5) settled = true;
+      if (settled) {
+        if (gap >= 7.5)
+          long_gaps.push_back(gap);
+        else
+          stray = true;
+      }
+    }
+    last = now;
+    if (long_gaps.size() >= 2 || stray || now - start > std::chrono::seconds(55)) {
+      closing = true;
+      s.close_confirmed = true;
+      fenster::request_close();
+    }
+  };
+  std::string out;
+  auto ok =
+      studie::entry::start_physics_app({"--software"}, out, [&](auto study, auto path, const auto& options) {
+        return studie::software_window::open_study_window(std::move(study), std::move(path), options, hook);
+      });
+  closing = true;
+  watchdog.join();
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  EXPECT_FALSE(stray) << "a frame between the idle repaints";
+  ASSERT_EQ(long_gaps.size(), 2u);
+  for (double gap : long_gaps) EXPECT_LT(gap, 20.0);
+}
+
 studie::study::Rect item(const StudyState& s, std::string_view id) {
   for (const auto& [name, r] : s.inspector_items)
     if (name == id) return r;
@@ -345,6 +398,80 @@ TEST(StudyWindow, AnInputIsTypedIntoTheDraftInTheInspectorAndSaved) {
 
 // The rooms page and the calculation pages from Hygrothermik to Akustik, each clicked in the navigation, draw
 // on the sample without a warning or an error notice.
+// The search as the user meets it: Ctrl+K, a word of a check topic, Enter.
+TEST(StudyWindow, SearchForFeuchteLeadsToTheHygrothermalPage) {
+  Home home;
+  StudyPage page = StudyPage::model;
+  Script script;
+  script.steps = {frames(3),
+                  ctrl('K'),
+                  [](StudyState& s) { return s.dialog == DialogKind::search; },
+                  frames(2),
+                  act([](StudyState&) { Sender().type("Feuchte"); }),
+                  [](StudyState& s) { return s.search_text == "Feuchte"; },
+                  frames(2),
+                  key(XK_Return),
+                  [&](StudyState& s) {
+                    page = s.page;
+                    return !s.dialog;
+                  },
+                  act([](StudyState& s) { s.close_confirmed = true; })};
+  auto ok = script.run({});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  ASSERT_EQ(script.stuck, "");
+  EXPECT_EQ(page, StudyPage::hygro);
+}
+
+studie::study::Rect item_starting(const StudyState& s, std::string_view prefix) {
+  for (const auto& [name, r] : s.inspector_items)
+    if (name.starts_with(prefix)) return r;
+  return {};
+}
+
+// A wall type of the project's catalog that fails the library check: picking it in the draft keeps the
+// build-up and shows the refusal.
+TEST(StudyWindow, ARefusedWallTypeChangesNothingAndSaysWhy) {
+  Home home;
+  auto study = studie::study::new_study_from_model(studie::model::load_sample_study());
+  studie::records::Entry broken = bibliothek::builtin_library().front();
+  broken.wall.id = "WT-kaputt";
+  broken.wall.revision = 0;
+  study.project.catalog[7] = broken;
+  const fs::path file = home.dir / "Katalog.ortvalbp";
+  ASSERT_TRUE(studie::store::save_study_project(study, file.string()));
+  std::string message, layers_before, layers_after;
+  auto layers = [](const StudyState& s) {
+    std::string out;
+    for (const auto& l : s.study.project.cases[1].fabric.layers) out += l.name + ";";
+    return out;
+  };
+  Script script;
+  script.steps = {
+      frames(3),
+      click([](const StudyState& s) { return s.nav_rows[std::size_t(StudyPage::materials)]; }),
+      [](StudyState& s) { return s.page == StudyPage::materials && item(s, "edit-b").w > 0; },
+      click([](const StudyState& s) { return item(s, "edit-b"); }),
+      [](StudyState& s) { return s.study.selected == 1; },
+      frames(2),
+      click([](const StudyState& s) { return item(s, "ORTVAL · Bauteilbibliothek"); }),
+      [](StudyState& s) { return item_starting(s, "WT-kaputt").w > 0; },
+      act([&](StudyState& s) { layers_before = layers(s); }),
+      click([](const StudyState& s) { return item_starting(s, "WT-kaputt"); }),
+      [&](StudyState& s) {
+        message = s.message;
+        layers_after = layers(s);
+        return !s.message.empty();
+      },
+      act([](StudyState& s) { s.close_confirmed = true; }),
+  };
+  auto ok = script.run({file.string()});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  ASSERT_EQ(script.stuck, "");
+  EXPECT_EQ(message, bibliothek::check_library_wall(broken).error().text);
+  EXPECT_FALSE(layers_before.empty());
+  EXPECT_EQ(layers_after, layers_before);
+}
+
 TEST(StudyWindow, RoomAndCalculationPagesOfTheSampleDrawWithoutAWarning) {
   Home home;
   std::vector<std::string> warnings;
@@ -448,6 +575,21 @@ TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindowAlikeWithAndWithoutGl) {
     EXPECT_EQ(at(5, 400)[0], 16);
     EXPECT_EQ(at(5, 400)[2], 44);
     EXPECT_GT(at(900, 150)[0], 200);
+    // The brand word after the sign is lettered: strokes of letters ("O", "R", "A") cross a column more
+    // than once, where a stand-in picture of bars fills each column in one piece.
+    int crossed_twice = 0;
+    for (int x = 100; x < 190; ++x) {
+      int runs = 0;
+      bool dark = false;
+      for (int y = 14; y < 46; ++y) {
+        const std::uint8_t* p = at(x, y);
+        const bool d = p[0] + p[1] + p[2] < 3 * 128;
+        runs += d && !dark;
+        dark = d;
+      }
+      crossed_twice += runs >= 2;
+    }
+    EXPECT_GE(crossed_twice, 5);
   }
   double difference = 0;
   std::size_t different = 0;
@@ -537,6 +679,10 @@ TEST(StudyWindow, AnInstalledProgramKeepsItsFilesInTheUsersDataAndDocumentsFolde
   EXPECT_EQ(fs::path(project_proposal).parent_path(), data / "Projekte") << project_proposal;
   EXPECT_TRUE(fs::is_regular_file(project_proposal));
   EXPECT_EQ(fs::path(report_folder).parent_path(), documents / "Berichte") << report_folder;
+  // Named by the project and the UTC time it was proposed, nothing technical after it.
+  EXPECT_TRUE(std::regex_match(fs::path(report_folder).filename().string(),
+                               std::regex(R"(Haus_am_Hof-\d{8}T\d{6}\.\d{6}Z)")))
+      << report_folder;
   EXPECT_EQ(export_toast, "Bericht gespeichert · " + report_folder);
   EXPECT_TRUE(fs::is_directory(report_folder));
 }
