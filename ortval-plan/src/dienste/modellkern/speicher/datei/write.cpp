@@ -4,6 +4,7 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/dateisystem/reste.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/beside.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/row_gate.hpp"
@@ -306,6 +307,9 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
 Result<NewFile> create_project_file(const std::string& target, const StoreImage& image,
                                     const BeforeCommit& before_commit, RowGate* gate) {
   std::string folder = plattform::parent_folder(target);
+  // A first save that was killed leaves its temporary project and journal; this program's stale ones go.
+  plattform::sweep_stale_work_files(
+      folder, ".ortval-O-", {".oplan", ".oplan-journal", ".oplan-wal", ".oplan-shm"});
   std::string tmp = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-O-" +
                     dateien::unique_stamp() + ".oplan";
   {
