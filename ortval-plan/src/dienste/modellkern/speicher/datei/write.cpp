@@ -304,12 +304,16 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
   return out;
 }
 
+void sweep_stale_project_temporaries(const std::string& project_path) {
+  plattform::sweep_stale_work_files(plattform::parent_folder(project_path),
+                                    ".ortval-O-",
+                                    {".oplan", ".oplan-journal", ".oplan-wal", ".oplan-shm"});
+}
+
 Result<NewFile> create_project_file(const std::string& target, const StoreImage& image,
                                     const BeforeCommit& before_commit, RowGate* gate) {
   std::string folder = plattform::parent_folder(target);
-  // A first save that was killed leaves its temporary project and journal; this program's stale ones go.
-  plattform::sweep_stale_work_files(
-      folder, ".ortval-O-", {".oplan", ".oplan-journal", ".oplan-wal", ".oplan-shm"});
+  sweep_stale_project_temporaries(target);
   std::string tmp = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-O-" +
                     dateien::unique_stamp() + ".oplan";
   {
