@@ -162,6 +162,20 @@ TEST_F(StandIn, UnhealthyServerIsKilledAtTheDeadline) {
   }
 }
 
+// Another process that holds the chosen port and answers the health check is not taken for the server; the
+// started child is ended.
+TEST_F(StandIn, AnswerFromAProcessOtherThanTheChildIsRefused) {
+  env.set("STANDIN_IMPOSTOR", "1");
+  env.set("STANDIN_UNHEALTHY", "0");
+  auto start = Clock::now();
+  auto s = start_local_model_service();
+  ASSERT_FALSE(s.has_value());
+  EXPECT_EQ(
+      s.error().text,
+      "Der Port des lokalen Modelldienstes ist von einem anderen Programm belegt. Bitte erneut versuchen.");
+  EXPECT_LT(Clock::now() - start, 5s);
+}
+
 TEST_F(StandIn, ServerArgumentsAreTheFixedEighteen) {
   auto args = server_arguments(4242, "/m.gguf");
   ASSERT_EQ(args.size(), 18u);

@@ -10,6 +10,9 @@
 //   STANDIN_CHUNKED=1          bodies sent chunked
 //   STANDIN_LOG=<file>         every request body appended, one per line
 //   STANDIN_DELAY_MS=<n>       each chat answer sent only after that many milliseconds
+//   STANDIN_IMPOSTOR=1         another process (a forked one) takes the port and answers, this one waits
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +98,9 @@ int main(int argc, char** argv) {
   std::uint16_t port = 0;
   if (!arguments_fit(argc, argv, port)) return 64;
   if (std::string code = env("STANDIN_EXIT"); !code.empty()) return std::atoi(code.c_str());
+  if (env("STANDIN_IMPOSTOR") == "1")
+    if (pid_t other = ::fork(); other > 0)
+      for (;;) ::pause();  // ended with its process group
   auto listener = plattform::netz::Listener::open(port);
   if (!listener) return 65;
   long unhealthy = std::atol(env("STANDIN_UNHEALTHY", "1").c_str());
