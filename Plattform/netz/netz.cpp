@@ -148,7 +148,7 @@ std::expected<std::uint16_t, std::string> free_loopback_port() {
   return l->port();
 }
 
-std::expected<PortHolder, std::string> listening_port_holder(std::uint16_t port, int pid) {
+std::expected<PortHolder, std::string> listening_port_holder(std::uint16_t port, int process_group) {
   // The socket inodes of every listening TCP socket on the port, IPv4 and IPv6 alike.
   std::set<std::string> listening;
   for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
@@ -171,18 +171,33 @@ std::expected<PortHolder, std::string> listening_port_holder(std::uint16_t port,
     }
   }
   if (listening.empty()) return PortHolder::none;
-  std::set<std::string> held;
   std::error_code ec;
-  std::filesystem::directory_iterator fds("/proc/" + std::to_string(pid) + "/fd", ec);
+  std::filesystem::directory_iterator processes("/proc", ec);
   if (ec) return std::unexpected(ec.message());
-  for (const auto& fd : fds) {
-    std::error_code link_ec;
-    const std::string target = std::filesystem::read_symlink(fd.path(), link_ec).string();
-    if (link_ec || !target.starts_with("socket:[") || !target.ends_with("]")) continue;
-    if (std::string inode = target.substr(8, target.size() - 9); listening.contains(inode))
-      held.insert(inode);
+  std::set<std::string> held;
+  for (const auto& process : processes) {
+    const std::string name = process.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "<pid> (<name>) <state> <ppid> <pgrp> …"; the name may hold blanks and brackets of its own.
+    std::ifstream stat(process.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    long parent = 0, group = 0;
+    if (!(rest >> state >> parent >> group) || group != process_group) continue;
+    std::error_code fd_ec;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fd_ec)) {
+      std::error_code link_ec;
+      const std::string target = std::filesystem::read_symlink(fd.path(), link_ec).string();
+      if (link_ec || !target.starts_with("socket:[") || !target.ends_with("]")) continue;
+      if (std::string inode = target.substr(8, target.size() - 9); listening.contains(inode))
+        held.insert(inode);
+    }
   }
-  return held.size() == listening.size() ? PortHolder::process : PortHolder::other;
+  return held.size() == listening.size() ? PortHolder::group : PortHolder::other;
 }
 
 }  // namespace plattform::netz

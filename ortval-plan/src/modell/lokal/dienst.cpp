@@ -190,7 +190,8 @@ grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& 
       return fail("Der lokale Modelldienst wurde vorzeitig beendet (" + status + ").");
     }
     // The free port was closed again before the server got it: another local program may have taken it
-    // and would answer in the server's place. Only a port whose listener the child itself holds counts.
+    // and would answer in the server's place. Only a port whose listener the child's own process group
+    // holds counts (the group of its own that the child was started in).
     auto holder = plattform::netz::listening_port_holder(service.port, service.server->pid());
     if (!holder) {
       release_local_model_service(service);
@@ -202,7 +203,7 @@ grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& 
           "Der Port des lokalen Modelldienstes ist von einem anderen Programm belegt. Bitte erneut "
           "versuchen.");
     }
-    if (*holder == plattform::netz::PortHolder::process && healthy(service.port)) return service;
+    if (*holder == plattform::netz::PortHolder::group && healthy(service.port)) return service;
     clock.sleep(200ms);
   }
 }

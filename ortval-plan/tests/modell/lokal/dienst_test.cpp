@@ -162,11 +162,15 @@ TEST_F(StandIn, UnhealthyServerIsKilledAtTheDeadline) {
   }
 }
 
-// Another process that holds the chosen port and answers the health check is not taken for the server; the
-// started child is ended.
-TEST_F(StandIn, AnswerFromAProcessOtherThanTheChildIsRefused) {
-  env.set("STANDIN_IMPOSTOR", "1");
+// Only a listener of the started child's own process group is the server (a wrapper that forks it counts);
+// another program that holds the chosen port and answers the health check is refused, and the child ended.
+TEST_F(StandIn, AnswerFromOutsideTheStartedServerIsRefused) {
   env.set("STANDIN_UNHEALTHY", "0");
+  env.set("STANDIN_FORKED", "group");
+  auto wrapped = start_local_model_service();
+  EXPECT_TRUE(wrapped.has_value()) << wrapped.error().text;
+
+  env.set("STANDIN_FORKED", "session");
   auto start = Clock::now();
   auto s = start_local_model_service();
   ASSERT_FALSE(s.has_value());
