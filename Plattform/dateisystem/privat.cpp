@@ -69,8 +69,11 @@ std::expected<void, std::string> create_private_folder(const std::string& path) 
     return std::unexpected("Der Ordner „" + path +
                            "“ gehört einem anderen Benutzer und wird nicht verwendet. Bitte einen eigenen "
                            "Ordner wählen.");
-  if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) return folder_failure(errno);
-  if (!made) close_files_to_others(fd);
+  // Files in a folder that was closed already are out of others' reach; only an opened one is gone through.
+  if ((st.st_mode & 07777) != 0700) {
+    if (::fchmod(fd, 0700) != 0) return folder_failure(errno);
+    if (!made) close_files_to_others(fd);
+  }
   return {};
 }
 

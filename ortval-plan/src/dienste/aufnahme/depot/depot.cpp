@@ -162,10 +162,8 @@ Result<void> prepare_depot_folder(const std::string& folder, bool create) {
     return fail(not_a_folder);
   // Decrypted originals stay the owner's: the folder and its files are closed to other local users, also
   // when an earlier build left them open, and a depot of another user is not written into.
-  if (create) {
+  if (create)
     if (auto made = plattform::create_private_folder(folder); !made) return io_fail(made.error());
-    plattform::sweep_stale_work_files(folder, work_file_prefix, {".teil"});
-  }
   auto info = plattform::file_info(folder);
   if (!info) return io_fail(info.error());
   if (!info->directory || info->link) return fail(not_a_folder);
@@ -182,6 +180,8 @@ Result<std::string> original_path_for_digest(const std::string& plan_path, const
 Result<std::pair<std::string, plattform::OpenFile>> create_depot_work_file(DepotBatch& batch) {
   std::string folder = depot_folder_for_plan(batch.plan_path_);
   if (auto r = prepare_depot_folder(folder, true); !r) return std::unexpected(r.error());
+  // Once per batch: what killed imports left in the depot goes before this one adds its own.
+  if (batch.work_files_.empty()) plattform::sweep_stale_work_files(folder, work_file_prefix, {".teil"});
   unsigned char random[32];
   std::size_t got = 0;
   while (got < sizeof random) {
