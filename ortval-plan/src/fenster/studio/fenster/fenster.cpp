@@ -1437,7 +1437,7 @@ void show_held_windows(app::EditorState& s) {
           requests,
           choose_plan_book_pdf_file(s),
           [&s, &w]() -> std::optional<std::string> {
-            if (w.plan_book->mode == 2) {
+            if (w.plan_book->mode != 2) {  // the issue page: the release
               ask_for_target_folder(s, plan_book_release_tag, "Zielordner für die Planbuchausgabe");
               return std::nullopt;
             }

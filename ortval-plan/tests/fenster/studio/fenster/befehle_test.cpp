@@ -1188,6 +1188,43 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   EXPECT_TRUE(studio_fenster::held_windows(s).plan_book);
 }
 
+// "Freigeben und Ordner wählen …" asks the chooser for the folder, also while the project has no file, and
+// the prepared issue is published in the folder chosen.
+TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.document.model.meta.uid = "ORTVAL-TEST-HOF";
+  s.document.current_file.reset();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-freigabe-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  studio_fenster::open_plan_book_dialog(s);
+  e.step(2);
+  auto& ws = *studio_fenster::held_windows(s).plan_book;
+  const auto click = [&](const char* button) {
+    ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
+    ASSERT_TRUE(win && win->Active);
+    ImGui::ActivateItem(win->GetID(button));
+    e.step(2);
+  };
+  click("Ausgabestand …");
+  ASSERT_TRUE(ws.held) << ws.status;
+  click("Freigeben und Ordner wählen …");
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.session.file_chooser.title, "Zielordner für die Planbuchausgabe");
+  answer_chooser(e, dir.string(), "Ordner wählen");
+  e.step(4);
+  std::vector<std::string> published;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    published.push_back(entry.path().string());
+  ASSERT_EQ(published.size(), 1u) << ws.status << " · " << e.notice();
+  EXPECT_TRUE(published[0].ends_with("-Ausgabe-01")) << published[0];
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(published[0]) / "Planbuch.pdf"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   Editor e;
   app::EditorState& s = *e.state;
