@@ -2555,6 +2555,42 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
     held.references->file_request = r;
     e.step(2);
   };
+  // A slab and a shaft cut out of it: the link window on that link, its result ready.
+  const auto link_window = [&] {
+    if (!held.link) {
+      profil::Drawing square;
+      square.title = "Q";
+      square.floor = "0";
+      using geometriekern::Line;
+      square.shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 2}}, Line{{0, 2}}, Line{{0, 0}}}};
+      projekt::Book model = gebaeude::clone_model(s.document.model);
+      model.sketches["s-decke"] = square;
+      const auto body = [](std::string name, double floor, double height) {
+        profil::Body b;
+        b.name = std::move(name);
+        b.sketch = "s-decke";
+        b.form = {floor, geometriekern::Extrude{height, {}}};
+        return b;
+      };
+      model.solids["decke"] = body("Decke", 0, 0.2);
+      model.solids["wzg"] = body("Schacht", -1, 3);
+      profil::Link link;
+      link.name = "schacht";
+      link.tool = "wzg";
+      link.targets = {"decke"};
+      link.offset = {1, 1, 0};
+      model.cuts["schacht"] = link;
+      s.document.model = std::move(model);
+      e.search("Körper verschneiden");
+      for (int i = 0; i < 200 && held.link && profilbau::poll_link_dialog(*held.link, s, nullptr); ++i) {
+        e.step();
+        std::this_thread::yield();
+      }
+      e.step(4);
+    }
+    ASSERT_TRUE(held.link) << e.notice();
+    click(profilbau::kLinkWindowTitle, "Ausgeben …");
+  };
   using Request = referenzen::ReferenceDialogState::FileRequest;
   struct Case {
     const char* what;
@@ -2591,6 +2627,12 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
        "ORTVAL-Gelaende.csv",
        "",
        false},
+      {"Verschneidung",
+       link_window,
+       "Ergebnis der Verschneidung ausgeben",
+       "Verschneidung.obj",
+       "# ORTVAL.plan",
+       true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
