@@ -508,6 +508,7 @@ constexpr const char* site_issue_tag = "baustelle-ausgabe";
 constexpr const char* site_reply_tag = "baustelle-rueckmeldung";
 constexpr const char* site_package_tag = "baustelle-paket";
 constexpr const char* plan_book_release_tag = "planbuch-freigabe";
+constexpr const char* plan_book_check_tag = "planbuch-paketpruefung";
 }  // namespace
 
 namespace {
@@ -1421,6 +1422,13 @@ void show_held_windows(app::EditorState& s) {
       release.release_folder = std::move(folder);
       handle_plan_book_requests(s, release);
     }
+  // "Paket prüfen …" checks the issue folder the chooser names against its log entry.
+  if (w.plan_book)
+    if (auto folder = studio::take_picked_file(s.session.file_chooser, plan_book_check_tag)) {
+      planbuch_editor::PlanBookWorkspace& ws = *w.plan_book;
+      if (ws.checked_entry < ws.sheets.log.size())
+        ws.status = planbuch_editor::check_issue_entry(ws.sheets.log[ws.checked_entry], *folder);
+    }
   if (w.plan_book) {
     ImGui::SetNextWindowSize(ImVec2(1200, 760), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -1441,8 +1449,8 @@ void show_held_windows(app::EditorState& s) {
               ask_for_target_folder(s, plan_book_release_tag, "Zielordner für die Planbuchausgabe");
               return std::nullopt;
             }
-            const auto folder = project_folder_or_notice(s);
-            return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+            ask_for_target_folder(s, plan_book_check_tag, "Ausgabeordner zum Prüfen wählen");
+            return std::nullopt;
           });
     }
     ImGui::End();

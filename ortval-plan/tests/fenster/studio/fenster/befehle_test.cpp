@@ -1222,6 +1222,23 @@ TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
   ASSERT_EQ(published.size(), 1u) << ws.status << " · " << e.notice();
   EXPECT_TRUE(published[0].ends_with("-Ausgabe-01")) << published[0];
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(published[0]) / "Planbuch.pdf"));
+
+  // "Paket prüfen …" of the logged issue asks for the folder to check, and checks the one chosen.
+  ASSERT_EQ(ws.sheets.log.size(), 1u) << ws.status;
+  const ImGuiWindow* column = nullptr;
+  for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(c->Name).starts_with("Planbuch##fenster/planbuch.spalte")) column = c;
+  ASSERT_TRUE(column);
+  ImGui::ActivateItem(const_cast<ImGuiWindow*>(column)->GetID("Ausgabeprotokoll"));
+  e.step(2);
+  const int entry = 0;
+  ImGui::ActivateItem(
+      ImHashStr("Paket prüfen …", 0, ImHashData(&entry, sizeof entry, column->IDStack.back())));
+  e.step(2);
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  answer_chooser(e, published[0], "Ordner wählen");
+  EXPECT_EQ(ws.status, "Ausgabe 01 · Manifest und vier Dateien geprüft. Alle SHA-256-Prüfsummen stimmen.");
   std::filesystem::remove_all(dir);
 }
 
