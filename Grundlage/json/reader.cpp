@@ -112,11 +112,16 @@ constexpr auto pow5_table = [] {
   return table;
 }();
 
-// m * 10^q (m > 0) correctly rounded. The 192-bit product of m and the truncated 5^q lies below the true
+// m * 10^q correctly rounded. The 192-bit product of m and the truncated 5^q lies below the true
 // value by less than one unit of its low 64 bits, so its top bits decide the rounding unless a halfway
 // point may lie in between: the rounding bit clear and every bit below it set. False then, and for results
 // that are subnormal or overflow: the exact path takes those.
 [[gnu::always_inline]] inline bool decimal_to_f64(std::uint64_t m, int q, bool negative, double& out) {
+  // Zero digits are zero at any exponent (and leave no top bit to normalise).
+  if (m == 0) {
+    out = negative ? -0.0 : 0.0;
+    return true;
+  }
   if (q < pow5_min || q > pow5_max) return false;
   const Pow5& t = pow5_table[static_cast<std::size_t>(q - pow5_min)];
   int lz = std::countl_zero(m);
@@ -698,8 +703,8 @@ bool escape(Reader& r, std::string& out) {
   }
   std::uint32_t u;
   if (!hex4(r, u)) return false;
-  // A trailing (low) half without its leading one before it.
-  if (u >= 0xDC00 && u <= 0xDFFF) return r.fail(r.p - 1, "lone trailing surrogate in hex escape");
+  // A trailing (low) unit where a leading one is due: the reader names both lone cases alike.
+  if (u >= 0xDC00 && u <= 0xDFFF) return r.fail(r.p - 1, "lone leading surrogate in hex escape");
   if (u >= 0xD800 && u <= 0xDBFF) {
     if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
     if (*r.p != '\\') return r.fail(r.p, "unexpected end of hex escape");
