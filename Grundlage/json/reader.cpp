@@ -52,63 +52,91 @@ struct Pow5 {
 };
 
 // Made at compile time from exact multiples: 5^q as a whole number for q >= 0, and floor(2^1024 / 5^-q)
-// by repeated division by 5 for q < 0 (floor division composes exactly).
-constexpr auto pow5_table = [] {
-  constexpr int limbs = 34;  // 32-bit limbs: 1024 bits and a little room
-  using Big = std::array<std::uint32_t, limbs>;
-  auto bit_length = [](const Big& b) -> int {
-    for (int i = limbs - 1; i >= 0; --i)
-      if (b[static_cast<std::size_t>(i)]) return i * 32 + std::bit_width(b[static_cast<std::size_t>(i)]);
-    return 0;
-  };
-  auto limb_at = [](const Big& b, int i) -> std::uint64_t {
-    return i >= 0 && i < limbs ? b[static_cast<std::size_t>(i)] : 0;
-  };
-  auto bits32 = [&](const Big& b, int from) {  // bits [from, from + 32), zero outside the number
-    int limb = from >= 0 ? from / 32 : -((31 - from) / 32);
-    int off = from - limb * 32;
-    return static_cast<std::uint32_t>((limb_at(b, limb + 1) << 32 | limb_at(b, limb)) >> off);
-  };
-  // The 128 bits below the top bit of b (which has `length` bits), and whether they are all of b.
-  auto top128 = [&](const Big& b, int length, Pow5& t) {
-    int from = length - 128;
-    t.hi = std::uint64_t{bits32(b, from + 96)} << 32 | bits32(b, from + 64);
-    t.lo = std::uint64_t{bits32(b, from + 32)} << 32 | bits32(b, from);
-    t.exact = true;
-    for (int i = 0; i < from; ++i)
-      if (b[static_cast<std::size_t>(i / 32)] >> (i % 32) & 1) t.exact = false;
-  };
-  std::array<Pow5, pow5_max - pow5_min + 1> table{};
+// by repeated division by 5 for q < 0 (floor division composes exactly). Each half is its own constant
+// evaluation, with work per entry in whole limbs, so that every compiler's default step limit takes it.
+namespace pow5_build {
+constexpr int limbs = 34;  // 32-bit limbs: 1024 bits and a little room
+using Big = std::array<std::uint32_t, limbs>;
+constexpr int k = 1024;  // the negative half holds 2^k / 5^-q
+
+constexpr int bit_length(const Big& b) {
+  for (int i = limbs - 1; i >= 0; --i)
+    if (b[static_cast<std::size_t>(i)]) return i * 32 + std::bit_width(b[static_cast<std::size_t>(i)]);
+  return 0;
+}
+constexpr std::uint64_t limb_at(const Big& b, int i) {
+  return i >= 0 && i < limbs ? b[static_cast<std::size_t>(i)] : 0;
+}
+constexpr std::uint32_t bits32(const Big& b, int from) {  // bits [from, from + 32), zero outside the number
+  int limb = from >= 0 ? from / 32 : -((31 - from) / 32);
+  int off = from - limb * 32;
+  return static_cast<std::uint32_t>((limb_at(b, limb + 1) << 32 | limb_at(b, limb)) >> off);
+}
+// The 128 bits from the top bit of b (which has `length` bits) down, and whether they are all of b.
+constexpr Pow5 top128(const Big& b, int length, bool may_be_exact) {
+  Pow5 t;
+  int from = length - 128;
+  t.hi = std::uint64_t{bits32(b, from + 96)} << 32 | bits32(b, from + 64);
+  t.lo = std::uint64_t{bits32(b, from + 32)} << 32 | bits32(b, from);
+  t.exact = may_be_exact;
+  if (may_be_exact && from > 0) {
+    int whole = from / 32;
+    for (int i = 0; i < whole; ++i)
+      if (b[static_cast<std::size_t>(i)]) t.exact = false;
+    if (from % 32 && (b[static_cast<std::size_t>(whole)] & ((std::uint32_t{1} << (from % 32)) - 1)))
+      t.exact = false;
+  }
+  return t;
+}
+
+constexpr auto positive = [] {
+  std::array<Pow5, pow5_max + 1> half{};
   Big b{};
   b[0] = 1;
+  int used = 1;  // limbs in use, so that the product walks only those
   for (int q = 0; q <= pow5_max; ++q) {
     int length = bit_length(b);
-    Pow5& t = table[static_cast<std::size_t>(q - pow5_min)];
-    top128(b, length, t);
-    t.e2 = length - 1 + q;
+    half[static_cast<std::size_t>(q)] = top128(b, length, true);
+    half[static_cast<std::size_t>(q)].e2 = length - 1 + q;
     std::uint64_t carry = 0;
-    for (auto& limb : b) {
-      std::uint64_t v = std::uint64_t{limb} * 5 + carry;
-      limb = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < used; ++i) {
+      std::uint64_t v = std::uint64_t{b[static_cast<std::size_t>(i)]} * 5 + carry;
+      b[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v);
       carry = v >> 32;
     }
+    if (carry) b[static_cast<std::size_t>(used++)] = static_cast<std::uint32_t>(carry);
   }
-  constexpr int k = 1024;
-  b = Big{};
+  return half;
+}();
+
+constexpr auto negative = [] {
+  std::array<Pow5, -pow5_min> half{};  // half[i] for q = -1 - i
+  Big b{};
   b[k / 32] = 1;
+  int used = k / 32 + 1;
   for (int q = -1; q >= pow5_min; --q) {
     std::uint64_t rest = 0;
-    for (int i = limbs - 1; i >= 0; --i) {
+    for (int i = used - 1; i >= 0; --i) {
       std::uint64_t v = rest << 32 | b[static_cast<std::size_t>(i)];
       b[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v / 5);
       rest = v % 5;
     }
+    if (!b[static_cast<std::size_t>(used - 1)]) --used;
     int length = bit_length(b);
-    Pow5& t = table[static_cast<std::size_t>(q - pow5_min)];
-    top128(b, length, t);
-    t.exact = false;  // 2^1024 / 5^-q is never whole
+    Pow5& t = half[static_cast<std::size_t>(-1 - q)];
+    t = top128(b, length, false);  // 2^1024 / 5^-q is never whole
     t.e2 = length - 1 - k + q;
   }
+  return half;
+}();
+}  // namespace pow5_build
+
+constexpr auto pow5_table = [] {
+  std::array<Pow5, pow5_max - pow5_min + 1> table{};
+  for (int q = pow5_min; q <= pow5_max; ++q)
+    table[static_cast<std::size_t>(q - pow5_min)] =
+        q >= 0 ? pow5_build::positive[static_cast<std::size_t>(q)]
+               : pow5_build::negative[static_cast<std::size_t>(-1 - q)];
   return table;
 }();
 
