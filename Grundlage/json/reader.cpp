@@ -934,8 +934,10 @@ bool f64_rest(Reader& r, double& out) {
     q = take_digits(q, r.end, m);
     std::ptrdiff_t whole = q - first;
     std::ptrdiff_t fraction = 0;
-    // Without branches where they would follow the digits: no leading zero unless alone.
-    bool ok = (whole > 0) & !((whole > 1) & (*first == '0'));
+    // Without branches where they would follow the digits: no leading zero unless alone. A minus sign may
+    // be the last byte of the text, so the first digit is read only inside it.
+    const char lead = first < r.end ? *first : '\0';
+    bool ok = (whole > 0) & !((whole > 1) & (lead == '0'));
     if (ok && q < r.end && *q == '.') {
       const char* f = ++q;
       q = take_digits(q, r.end, m);

@@ -196,6 +196,7 @@ const Row rows[] = {
     {"leading_point", outcome<Cut>, R"({"at":.5})", "expected value at line 1 column 7"},
     {"plus_sign", outcome<Cut>, R"({"at":+1})", "expected value at line 1 column 7"},
     {"number_eof", outcome<double>, "1.", "EOF while parsing a value at line 1 column 2"},
+    {"minus_at_text_end", outcome<std::vector<double>>, "[-", "EOF while parsing a value at line 1 column 2"},
     {"f64_out_of_range", outcome<Cut>, R"({"at":1e400})", "number out of range at line 1 column 11"},
     {"f32_out_of_range", outcome<Counts>, R"({"f":1e39})", "number out of range at line 1 column 9"},
     {"underflow_reads_as_zero", outcome<double>, "1e-400", "ok"},
