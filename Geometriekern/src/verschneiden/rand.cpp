@@ -493,6 +493,24 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 }
 
 bool is_closed(const Solid& solid) {
+  // Below 2^31 points an edge and its direction fit one key, the undirected edge above the direction bit:
+  // sorted once, the keys of a closed solid come in pairs of an edge's two directions, nothing repeated.
+  if (solid.points.size() <= std::size_t{1} << 31) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(3 * solid.faces.size());
+    for (const Facet& f : solid.faces)
+      for (int e = 0; e < 3; ++e) {
+        const std::uint32_t u = f.nodes[e], v = f.nodes[(e + 1) % 3];
+        if (u == v || u >= solid.points.size() || v >= solid.points.size()) return false;
+        const std::uint64_t lo = std::min(u, v), hi = std::max(u, v);
+        keys.push_back(lo << 32 | hi << 1 | std::uint64_t(u > v));
+      }
+    if (keys.size() % 2) return false;
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); i += 2)
+      if ((keys[i] & 1) || keys[i + 1] != (keys[i] | 1)) return false;
+    return true;
+  }
   std::vector<std::uint64_t> directed;
   directed.reserve(3 * solid.faces.size());
   for (const Facet& f : solid.faces)
