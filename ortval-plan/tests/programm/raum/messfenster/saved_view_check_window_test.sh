@@ -7,7 +7,7 @@ program="$1"
 base="$2"
 flag="$3"
 word="$4"
-xvfb-run -a -s "-screen 0 2000x1300x24 -noreset" "$program" "$flag"
+"$(dirname "$0")/../../../../../scripts/with-xvfb" -s "-screen 0 2000x1300x24 -noreset" "$program" "$flag"
 code=$?
 if [ "$code" -ne 0 ]; then
   echo "exit code $code"
