@@ -13,7 +13,8 @@
 
 namespace ortval::uebergaenge {
 
-// "Rundgang-0.9.9", else "Rundgang-0.9.9-01" … "-999": the first name no entry of the test folder has.
+// Creates "Rundgang-0.9.9", else "Rundgang-0.9.9-01" … "-999", the first name no entry of the test folder
+// has, as this run's folder; a name another run creates meanwhile is passed over.
 grundlage::Result<std::filesystem::path> transition_run_folder(const std::filesystem::path& test_folder);
 
 // A new folder (its parent must exist, the name must be free) with one file per entry.
