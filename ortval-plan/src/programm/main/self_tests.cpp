@@ -140,6 +140,21 @@ std::function<grundlage::Result<grundlage::json::Value>(const std::filesystem::p
   };
 }
 
+// The transitions run binds a depth-map run's plan and a scan run's plan: it makes both itself first, each in
+// a fresh run folder of its own, so that it needs no earlier run and binds what this program writes now.
+grundlage::Result<void> run_transition_test_on_fresh_plans(const std::filesystem::path& tests) {
+  const std::filesystem::path folder = tests / "AUF-10";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return grundlage::fail("Testordner " + folder.string() + ": " + grundlage::folder_error_text(ec));
+  if (auto depth = bildserie::run_depth_map_test(folder); !depth) return depth;
+  auto depth_plan = bildserie::last_depth_map_plan(folder);
+  if (!depth_plan) return std::unexpected(depth_plan.error());
+  auto scan = laserscan::run_scan_test(ORTVAL_BASE_DIR);
+  if (!scan) return std::unexpected(scan.error());
+  return uebergaenge::run_transition_test(folder, {*depth_plan, *scan / "Aufmass.oplan"});
+}
+
 int run_row(std::string_view flag, const std::vector<std::string>& args) {
   const std::filesystem::path tests = std::filesystem::path(ORTVAL_BASE_DIR) / "Test";
   // The shaft run reads its model flag from the whole command line itself.
@@ -214,7 +229,7 @@ int run_row(std::string_view flag, const std::vector<std::string>& args) {
   if (flag == "--wandtyp-test") return typen::probe::run_wall_type_entry(tests / "KER-05");
   if (flag == "--rundgang-test") {
     // The run keeps its own "Fehler.txt" for the other runs of its folder apart.
-    auto r = uebergaenge::run_transition_test(tests / "AUF-10");
+    auto r = run_transition_test_on_fresh_plans(tests);
     return r ? 0 : failed(tests / "AUF-10", r.error().text, "Fehler-Rundgang.txt");
   }
   if (flag == "--profilbau-test")

@@ -386,9 +386,12 @@ TEST(CommandLine, TransformSelfTestFilesTheShapingRecord) {
     for (const auto& e : fs::directory_iterator(tests)) before.insert(e.path());
   const Outcome o = run({"--umformen-test"});
   ASSERT_EQ(o.code, 0) << o.err;
+  // The same run started by another test job at the same time claims a folder beside this one: of the new
+  // folders, a finished one (its record written last) is looked at, never one whose run is still going.
   std::optional<fs::path> made;
   for (const auto& e : fs::directory_iterator(tests))
-    if (!before.contains(e.path()) && e.path().filename().string().starts_with("0.9.9-Anbau-"))
+    if (!before.contains(e.path()) && e.path().filename().string().starts_with("0.9.9-Anbau-") &&
+        fs::exists(e.path() / "Schritte.json"))
       made = e.path();
   ASSERT_TRUE(made);
   std::ifstream in(*made / "Schritte.json");

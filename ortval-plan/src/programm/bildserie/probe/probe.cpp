@@ -29,6 +29,7 @@
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
@@ -703,27 +704,18 @@ grundlage::Result<fs::path> last_depth_map_plan(const fs::path& root) {
   return root / fs::path(named) / "Tiefen.oplan";  // the record holds the full path
 }
 
-grundlage::Result<fs::path> free_series_run_folder(const fs::path& root) {
-  const auto taken = [](const fs::path& p) {
-    std::error_code ec;
-    (void)fs::symlink_status(p, ec);
-    return !ec;  // any failure to ask counts as free
-  };
-  const std::string version(kVersion);
-  if (!taken(root / version)) return root / version;
-  for (int n = 1; n <= 999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s-%02d", version.c_str(), n);
-    if (!taken(root / name)) return root / name;
-  }
+grundlage::Result<fs::path> claim_series_run_folder(const fs::path& root) {
+  auto run =
+      pruefordner::claim_run_folder(root, pruefordner::stem_then_numbered(std::string(kVersion)), 1000);
+  if (run) return *run;
+  if (run.error()) return fail(depot_text(run.error()));
   return fail("Kein freier Prüfordner.");
 }
 
 grundlage::Result<SeriesTestFrame> open_series_test_frame(const fs::path& root,
                                                           const std::string& project_name) {
-  auto run = free_series_run_folder(root);
+  auto run = claim_series_run_folder(root);
   if (!run) return std::unexpected(run.error());
-  if (auto ok = make_folder(*run); !ok) return std::unexpected(ok.error());
   SeriesTestFrame frame{root,
                         *run,
                         (*run / project_name).string(),

@@ -19,9 +19,9 @@
 
 namespace ortval::bildserie {
 
-// "0.9.9" below `root`, else the first free "0.9.9-01" … "0.9.9-999"; a name counts as taken while the
-// file system reports anything under it.
-grundlage::Result<std::filesystem::path> free_series_run_folder(const std::filesystem::path& root);
+// Creates "0.9.9" below `root`, else the first free "0.9.9-01" … "0.9.9-999", as this run's folder; a name
+// counts as taken while the file system reports anything under it, or once another run has made it.
+grundlage::Result<std::filesystem::path> claim_series_run_folder(const std::filesystem::path& root);
 
 struct SeriesTestFrame {
   std::filesystem::path root, run;

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/programm/folgen/probe/probe.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -199,17 +200,8 @@ Result<void> save_and_reopen_check(app::EditorState& state, const std::string& p
 }
 
 Result<void> run_consequences_test(const fs::path& test_folder) {
-  std::optional<fs::path> run;
-  for (int n = 1; n <= 999 && !run; ++n) {
-    char name[24];
-    std::snprintf(name, sizeof name, "0.9.9-%02d", n);
-    std::error_code ec;
-    if (!fs::exists(test_folder / name, ec) || ec) run = test_folder / name;
-  }
-  if (!run) return fail("Kein freier Prüfordner.");
-  std::error_code ec;
-  if (!fs::create_directory(*run, ec) || ec)
-    return fail(ec ? grundlage::folder_error_text(ec) : "Kein freier Prüfordner.");
+  auto run = pruefordner::claim_run_folder(test_folder, pruefordner::numbered_only("0.9.9"), 999);
+  if (!run) return fail(run.error() ? grundlage::folder_error_text(run.error()) : "Kein freier Prüfordner.");
 
   auto s = std::make_unique<app::EditorState>();
   TRY(build_consequences_test_project(*s, true));

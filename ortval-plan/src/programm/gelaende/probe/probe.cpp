@@ -1,5 +1,6 @@
 #include "ortval-plan/src/programm/gelaende/probe/probe.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -64,17 +65,9 @@ Result<void> save_and_reload_check(app::EditorState& state, const std::string& p
 }
 
 Result<fs::path> create_earthworks_run_folder(const fs::path& test_root) {
-  for (int n = 1; n <= 999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "0.9.9-Keil-%02d", n);
-    const fs::path candidate = test_root / name;
-    std::error_code ec;
-    if (fs::exists(candidate, ec)) continue;
-    if (!fs::create_directory(candidate, ec) || ec)
-      return fail(ec ? grundlage::folder_error_text(ec) : "Kein Messordner frei.");
-    return candidate;
-  }
-  return fail("Kein Messordner frei.");
+  auto run = pruefordner::claim_run_folder(test_root, pruefordner::numbered_only("0.9.9-Keil"), 999);
+  if (run) return *run;
+  return fail(run.error() ? grundlage::folder_error_text(run.error()) : "Kein Messordner frei.");
 }
 
 Result<void> run_earthworks_test(const fs::path& test_root) {

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <cstdio>
@@ -23,18 +24,13 @@ bool equals(const gebaeude::Items& items, const projekt::Book& model, const Snap
 grundlage::Result<std::filesystem::path> measuring_folder(const std::filesystem::path& test_folder,
                                                           const std::string& variant, const char* none_free) {
   namespace fs = std::filesystem;
-  for (int n = 1; n <= 999; ++n) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s-%s-%02d", kVersion, variant.c_str(), n);
-    const fs::path candidate = test_folder / name;
-    std::error_code ec;
-    (void)fs::symlink_status(candidate, ec);
-    if (!ec && fs::exists(fs::symlink_status(candidate, ec))) continue;
-    fs::create_directories(candidate, ec);
-    if (ec) return grundlage::fail(grundlage::folder_error_text(ec));
-    return candidate;
-  }
-  return grundlage::fail(none_free);
+  std::error_code ec;
+  fs::create_directories(test_folder, ec);
+  if (ec) return grundlage::fail(grundlage::folder_error_text(ec));
+  auto run = pruefordner::claim_run_folder(
+      test_folder, pruefordner::numbered_only(std::string(kVersion) + "-" + variant), 999);
+  if (run) return *run;
+  return grundlage::fail(run.error() ? grundlage::folder_error_text(run.error()) : none_free);
 }
 
 }  // namespace ortval::profilbau::lauf

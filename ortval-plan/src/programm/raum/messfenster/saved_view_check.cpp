@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/raum/messfenster/saved_view_check.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -54,18 +55,16 @@ std::filesystem::path reference_plan_path(const std::filesystem::path& base, std
   return base / "Test/KER-09" / (mode == 1 ? "Komplex-0.9.6" : "Speicher-0.9.6") / "Bueropark.oplan";
 }
 
-grundlage::Result<std::filesystem::path> choose_saved_view_folder(const std::filesystem::path& base,
-                                                                  std::uint8_t mode) {
+grundlage::Result<std::filesystem::path> claim_saved_view_folder(const std::filesystem::path& base,
+                                                                 std::uint8_t mode) {
   const std::filesystem::path parent = base / "Test/GPU-08";
+  std::error_code ec;
+  std::filesystem::create_directories(parent, ec);
+  if (ec) return grundlage::fail(ec.message());
   const std::string stem = std::string(run_version) + "-" + std::string(saved_view_model_word(mode));
-  auto free = [](const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::not_found;
-  };
-  if (free(parent / stem)) return parent / stem;
-  for (std::uint64_t n = 1; n <= 999; ++n)
-    if (const auto p = parent / (stem + "-" + at_least_two_digits(n)); free(p)) return p;
-  return grundlage::fail("Prüfordner belegt.");
+  auto run = pruefordner::claim_run_folder(parent, pruefordner::stem_then_numbered(stem), 1000);
+  if (run) return *run;
+  return grundlage::fail(run.error() ? run.error().message() : "Prüfordner belegt.");
 }
 
 std::string check_capture_name(std::uint64_t runs_done, std::string_view capture) {
@@ -222,11 +221,9 @@ void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::fil
   json::Object adapter;
   for (const char* key : {"backend", "name", "treiber", "typ"})
     adapter[key] = std::get<json::Object>(record.data).at(key);
-  auto folder = choose_saved_view_folder(base, mode);
+  auto folder = claim_saved_view_folder(base, mode);
   if (!folder) fail_saved_view_check(base, folder.error().text);
   std::error_code ec;
-  std::filesystem::create_directories(*folder, ec);
-  if (ec) fail_saved_view_check(base, ec.message());
   const std::filesystem::path plan = reference_plan_path(base, mode);
   if (!std::filesystem::exists(plan, ec))
     fail_saved_view_check(base, "Referenzdatei im lokalen Prüfarchiv fehlt.");

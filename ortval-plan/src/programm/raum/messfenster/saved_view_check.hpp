@@ -28,10 +28,10 @@ std::uint64_t saved_view_object_count(std::uint8_t start_view_mode);
 // Test/KER-09/Speicher-0.9.6/Bueropark.oplan, or Komplex-0.9.6 for the Komplex mode.
 std::filesystem::path reference_plan_path(const std::filesystem::path& base, std::uint8_t start_view_mode);
 
-// Test/GPU-08/0.9.9-<word>, or the first of its -01 … -999 that does not exist yet; "Prüfordner belegt." when
-// all do. Nothing is created.
-grundlage::Result<std::filesystem::path> choose_saved_view_folder(const std::filesystem::path& base,
-                                                                  std::uint8_t start_view_mode);
+// Creates Test/GPU-08/0.9.9-<word> (with its parents), or the first of its -01 … -999 that does not exist
+// yet, as this check's folder; "Prüfordner belegt." when all do.
+grundlage::Result<std::filesystem::path> claim_saved_view_folder(const std::filesystem::path& base,
+                                                                 std::uint8_t start_view_mode);
 
 // A capture of run `runs_done + 1`: "01-Vorschau.png", "02-Modell.png" …
 std::string check_capture_name(std::uint64_t runs_done, std::string_view capture);

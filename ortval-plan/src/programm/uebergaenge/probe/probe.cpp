@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/uebergaenge/probe/probe.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -138,21 +139,10 @@ fs::path last_scan_test_plan(const fs::path& scan_folder) {
 }
 
 Result<fs::path> transition_run_folder(const fs::path& test_folder) {
-  const std::string base = std::string("Rundgang-") + kVersion;
-  for (int n = 0; n <= 999; ++n) {
-    std::string name = base;
-    if (n > 0) {
-      char digits[8];
-      std::snprintf(digits, sizeof digits, "-%02d", n);
-      name += digits;
-    }
-    const fs::path candidate = test_folder / name;
-    std::error_code ec;
-    if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
-    if (!fs::create_directory(candidate, ec))
-      return std::unexpected(depot_failure(ec ? ec : std::make_error_code(std::errc::file_exists)));
-    return candidate;
-  }
+  auto run = pruefordner::claim_run_folder(
+      test_folder, pruefordner::stem_then_numbered(std::string("Rundgang-") + kVersion), 1000);
+  if (run) return *run;
+  if (run.error()) return std::unexpected(depot_failure(run.error()));
   return fail("Kein freier Prüfordner.");
 }
 
@@ -219,6 +209,10 @@ Result<void> run_bound_source_probe(const std::string& plan, const fs::path& out
 }
 
 Result<void> run_transition_test(const fs::path& test_folder) {
+  return run_transition_test(test_folder, {});
+}
+
+Result<void> run_transition_test(const fs::path& test_folder, const BoundPlans& plans) {
   auto folder = transition_run_folder(test_folder);
   if (!folder) return std::unexpected(folder.error());
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
@@ -298,14 +292,15 @@ Result<void> run_transition_test(const fs::path& test_folder) {
       return fail("Gespeicherte Aufnahme weicht ab.");
   }
 
-  // The plan the depth-map run of this program last wrote, as its record names it.
-  auto depth_plan = bildserie::last_depth_map_plan(test_folder);
+  // Without plans given: the plan the depth-map run of this program last wrote, as its record names it,
+  // and the newest plan of the scan run.
+  grundlage::Result<fs::path> depth_plan = plans.depth_map ? grundlage::Result<fs::path>(*plans.depth_map)
+                                                           : bildserie::last_depth_map_plan(test_folder);
   if (!depth_plan) return std::unexpected(depth_plan.error());
   if (auto ok = run_bound_source_probe(depth_plan->string(), *folder / "Bild", false, cancel); !ok) return ok;
-  if (auto ok = run_bound_source_probe(
-          last_scan_test_plan(test_folder.parent_path() / "AUF-09").string(), *folder / "Scan", true, cancel);
-      !ok)
-    return ok;
+  const fs::path scan_plan =
+      plans.scan ? *plans.scan : last_scan_test_plan(test_folder.parent_path() / "AUF-09");
+  if (auto ok = run_bound_source_probe(scan_plan.string(), *folder / "Scan", true, cancel); !ok) return ok;
   return write_file(test_folder / "Letzter-Rundgang.txt", folder->filename().string());
 }
 

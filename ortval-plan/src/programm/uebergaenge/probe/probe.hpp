@@ -3,6 +3,7 @@
 // adopted, undone, redone, saved and reloaded, its warning and gap variants, and two stored plans whose
 // first point source is bound into a new area. Every run writes into a fresh folder below the test folder.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 
 namespace ortval::uebergaenge {
 
-// "Rundgang-0.9.9", else "Rundgang-0.9.9-01" … "-999": the first name no entry of the test folder has.
+// Creates "Rundgang-0.9.9", else "Rundgang-0.9.9-01" … "-999", the first name no entry of the test folder
+// has, as this run's folder; a name another run creates meanwhile is passed over.
 grundlage::Result<std::filesystem::path> transition_run_folder(const std::filesystem::path& test_folder);
 
 // A new folder (its parent must exist, the name must be free) with one file per entry.
@@ -29,7 +31,15 @@ grundlage::Result<void> run_bound_source_probe(const std::string& plan, const st
 // would never hold what this program's run wrote.
 std::filesystem::path last_scan_test_plan(const std::filesystem::path& scan_folder);
 
+// The two stored plans whose first point source the run binds; one not given is the one the other run left
+// last (`last_depth_map_plan` of the test folder, `last_scan_test_plan` of "AUF-09" beside it).
+struct BoundPlans {
+  std::optional<std::filesystem::path> depth_map, scan;
+};
+
 // The whole run in `test_folder` ("Test/AUF-10" of the base folder); the first failure as its message.
 grundlage::Result<void> run_transition_test(const std::filesystem::path& test_folder);
+grundlage::Result<void> run_transition_test(const std::filesystem::path& test_folder,
+                                            const BoundPlans& plans);
 
 }  // namespace ortval::uebergaenge

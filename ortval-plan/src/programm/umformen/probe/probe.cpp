@@ -1,5 +1,6 @@
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -421,17 +422,12 @@ int run_self_test_in_folder(
   std::error_code ec;
   std::filesystem::create_directories(test_folder, ec);
   if (ec) return failed(grundlage::folder_error_text(ec), std::nullopt);
-  std::optional<std::filesystem::path> run;
-  for (int n = 1; n <= 999 && !run; ++n) {
-    char name[64];
-    std::snprintf(name, sizeof name, "0.9.9-%s-%02d", variant.c_str(), n);
-    const std::filesystem::path candidate = test_folder / name;
-    if (std::filesystem::exists(candidate, ec)) continue;
-    if (!std::filesystem::create_directory(candidate, ec))
-      return failed(ec ? grundlage::folder_error_text(ec) : "Kein Messordner.", std::nullopt);
-    run = candidate;
-  }
-  if (!run) return failed("Kein Messordner.", std::nullopt);
+  auto claimed =
+      pruefordner::claim_run_folder(test_folder, pruefordner::numbered_only("0.9.9-" + variant), 999);
+  if (!claimed)
+    return failed(claimed.error() ? grundlage::folder_error_text(claimed.error()) : "Kein Messordner.",
+                  std::nullopt);
+  const std::optional<std::filesystem::path> run = *claimed;
   auto record = test(*run);
   if (!record) return failed(record.error().text, run);
   if (auto ok = write_test_bytes_file(*run, "Schritte.json", json::write_pretty(*record)); !ok)

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
 #include <cstdio>
 
@@ -33,21 +34,9 @@ json::Value triple_value(const Triple& t) {
 }  // namespace
 
 Result<fs::path> create_free_test_folder(const fs::path& base) {
-  for (int n = 0; n <= 999; ++n) {
-    char name[32];
-    if (n == 0)
-      std::snprintf(name, sizeof name, "0.9.9");
-    else
-      std::snprintf(name, sizeof name, "0.9.9-%02d", n);
-    const fs::path candidate = base / name;
-    std::error_code ec;
-    (void)fs::symlink_status(candidate, ec);
-    if (!ec) continue;
-    if (!fs::create_directory(candidate, ec) || ec)
-      return fail(ec ? grundlage::folder_error_text(ec) : "Prüfordner belegt.");
-    return candidate;
-  }
-  return fail("Prüfordner belegt.");
+  auto run = pruefordner::claim_run_folder(base, pruefordner::stem_then_numbered("0.9.9"), 1000);
+  if (run) return *run;
+  return fail(run.error() ? grundlage::folder_error_text(run.error()) : "Prüfordner belegt.");
 }
 
 json::Value reference_transform_table() {

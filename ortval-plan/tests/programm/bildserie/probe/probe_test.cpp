@@ -259,17 +259,18 @@ TEST(PhotoSeriesSelfTest, ModelThresholds) {
 
 TEST(PhotoSeriesSelfTest, RunFolderIsTheFirstFreeName) {
   TempBase base("bildfolge-ordner");
-  EXPECT_EQ(free_series_run_folder(base.dir).value(), base.dir / "0.9.9");
-  std::ofstream(base.dir / "0.9.9") << "x";  // a file takes the name as well
-  EXPECT_EQ(free_series_run_folder(base.dir).value(), base.dir / "0.9.9-01");
-  for (int n = 1; n <= 99; ++n) {
+  EXPECT_EQ(claim_series_run_folder(base.dir).value(), base.dir / "0.9.9");
+  EXPECT_TRUE(fs::is_directory(base.dir / "0.9.9"));
+  std::ofstream(base.dir / "0.9.9-01") << "x";  // a file takes the name as well
+  EXPECT_EQ(claim_series_run_folder(base.dir).value(), base.dir / "0.9.9-02");
+  for (int n = 3; n <= 99; ++n) {
     char name[24];
     std::snprintf(name, sizeof name, "0.9.9-%02d", n);
     fs::create_directory(base.dir / name);
   }
-  EXPECT_EQ(free_series_run_folder(base.dir).value(), base.dir / "0.9.9-100");
-  for (int n = 100; n <= 999; ++n) fs::create_directory(base.dir / ("0.9.9-" + std::to_string(n)));
-  EXPECT_EQ(free_series_run_folder(base.dir).error().text, "Kein freier Prüfordner.");
+  EXPECT_EQ(claim_series_run_folder(base.dir).value(), base.dir / "0.9.9-100");
+  for (int n = 101; n <= 999; ++n) fs::create_directory(base.dir / ("0.9.9-" + std::to_string(n)));
+  EXPECT_EQ(claim_series_run_folder(base.dir).error().text, "Kein freier Prüfordner.");
   // Without its root folder the run cannot make its run folder.
   EXPECT_TRUE(run_photo_series_test(base.dir / "fehlt").error().text.starts_with("Lokales Mediendepot · "));
 }

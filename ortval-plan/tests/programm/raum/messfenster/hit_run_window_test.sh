@@ -6,7 +6,7 @@ set -u
 program="$1"
 base="$2"
 before=$(ls -d "$base"/Test/GPU-07/0.9.9-Haus-* 2>/dev/null | wc -l)
-xvfb-run -a -s "-screen 0 2000x1300x24 -noreset" "$program" --gpu-treffer
+"$(dirname "$0")/../../../../../scripts/with-xvfb" -s "-screen 0 2000x1300x24 -noreset" "$program" --gpu-treffer
 code=$?
 folder=$(ls -d "$base"/Test/GPU-07/0.9.9-Haus-* 2>/dev/null | sort -V | tail -n 1)
 if [ "$code" -ne 0 ]; then

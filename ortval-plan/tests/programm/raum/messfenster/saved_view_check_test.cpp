@@ -45,12 +45,12 @@ TEST(SavedViewCheckFiles, ReferencePlanCheckFoldersAndCaptureNames) {
   // Two checks in a row, then a third.
   const fs::path gpu08 = base.path / "Test/GPU-08";
   for (const char* expected : {"0.9.9-XXL", "0.9.9-XXL-01", "0.9.9-XXL-02"}) {
-    auto folder = choose_saved_view_folder(base.path, 0);
+    auto folder = claim_saved_view_folder(base.path, 0);
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, gpu08 / expected);
-    fs::create_directories(*folder);
+    EXPECT_TRUE(fs::is_directory(*folder));
   }
-  EXPECT_EQ(*choose_saved_view_folder(base.path, 1), gpu08 / "0.9.9-Komplex");
+  EXPECT_EQ(*claim_saved_view_folder(base.path, 1), gpu08 / "0.9.9-Komplex");
   EXPECT_EQ(check_capture_name(0, "Vorschau"), "01-Vorschau.png");
   EXPECT_EQ(check_capture_name(9, "Modell"), "10-Modell.png");
   EXPECT_EQ(check_capture_name(99, "Modell"), "100-Modell.png");

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -73,16 +74,12 @@ grundlage::Result<void> write_text_file(const fs::path& folder, const std::strin
 }
 
 grundlage::Result<fs::path> scan_model_run_folder(const fs::path& test_folder) {
-  for (int n = 1; n <= 999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "0.9.9-%02d", n);
-    const fs::path candidate = test_folder / name;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(candidate, ec))) continue;
-    fs::create_directories(candidate, ec);
-    if (ec) return fail(grundlage::system_error_text(ec));
-    return candidate;
-  }
+  std::error_code ec;
+  fs::create_directories(test_folder, ec);
+  if (ec) return fail(grundlage::system_error_text(ec));
+  auto run = pruefordner::claim_run_folder(test_folder, pruefordner::numbered_only("0.9.9"), 999);
+  if (run) return *run;
+  if (run.error()) return fail(grundlage::system_error_text(run.error()));
   return fail("Kein freier Prüfordner.");
 }
 

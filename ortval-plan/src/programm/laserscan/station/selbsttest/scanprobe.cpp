@@ -72,7 +72,7 @@ grundlage::Result<Record> registered_link(ScanWorkspace& ws, const grundlage::Ca
 }  // namespace
 
 grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
-  auto folder = free_run_folder(base / "Test" / "AUF-09");
+  auto folder = claim_scan_run_folder(base / "Test" / "AUF-09");
   if (!folder) return std::unexpected(folder.error());
   std::error_code ec;
   fs::create_directories(*folder / "Originale", ec);

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/laserscan/station/selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -25,20 +26,19 @@ grundlage::Result<void> write_file(const fs::path& path, const std::string& byte
 
 }  // namespace
 
-grundlage::Result<fs::path> free_run_folder(const fs::path& parent) {
-  const std::string version(kSelfTestVersion);
+grundlage::Result<fs::path> claim_scan_run_folder(const fs::path& parent) {
   std::error_code ec;
-  if (!fs::exists(parent / version, ec)) return parent / version;
-  for (int n = 1; n <= 999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s-%02d", version.c_str(), n);
-    if (!fs::exists(parent / name, ec)) return parent / name;
-  }
+  fs::create_directories(parent, ec);
+  if (ec) return fail(grundlage::system_error_text(ec));
+  auto run = pruefordner::claim_run_folder(
+      parent, pruefordner::stem_then_numbered(std::string(kSelfTestVersion)), 1000);
+  if (run) return *run;
+  if (run.error()) return fail(grundlage::system_error_text(run.error()));
   return fail("Kein freier Prüfordner.");
 }
 
 grundlage::Result<fs::path> run_scan_finding_test(const fs::path& base) {
-  auto folder = free_run_folder(base / "Test" / "AUF-11");
+  auto folder = claim_scan_run_folder(base / "Test" / "AUF-11");
   if (!folder) return std::unexpected(folder.error());
   const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
   auto room = build_corner_room_example(flag);

@@ -10,8 +10,9 @@ namespace ortval::laserscan {
 
 inline constexpr std::string_view kSelfTestVersion = "0.9.9";
 
-// The version as the folder name if free, else "{version}-01" … "{version}-999".
-grundlage::Result<std::filesystem::path> free_run_folder(const std::filesystem::path& parent);
+// Creates the version as the folder name below `parent` (made with its parents) if free, else the first free
+// "{version}-01" … "{version}-999": this run's folder, never one another run made meanwhile.
+grundlage::Result<std::filesystem::path> claim_scan_run_folder(const std::filesystem::path& parent);
 // The two-station scan chain end to end, in a new folder below `base` / "Test/AUF-09": the run folder, or the
 // first failure as one sentence.
 grundlage::Result<std::filesystem::path> run_scan_test(const std::filesystem::path& base);
