@@ -218,6 +218,60 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
     return nullptr;
   }
 }
+// The top-level commas of a record's attribute list and its closing parenthesis, as offsets into the
+// record; none when the list does not close.
+std::optional<std::vector<std::size_t>> attribute_breaks(std::string_view record, std::size_t open) {
+  std::vector<std::size_t> breaks;
+  int depth = 0;
+  for (std::size_t k = open; k < record.size(); ++k) {
+    const char c = record[k];
+    if (c == '\'') {
+      for (++k; k < record.size(); ++k)
+        if (record[k] == '\'') {
+          if (k + 1 < record.size() && record[k + 1] == '\'') {
+            ++k;
+            continue;
+          }
+          break;
+        }
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth == 0) {
+        breaks.push_back(k);
+        return breaks;
+      }
+    } else if (c == ',' && depth == 1) {
+      breaks.push_back(k);
+    }
+  }
+  return std::nullopt;
+}
+
+// IFC4X3 added TagList to the point lists; IFC++ knows them with their coordinates alone and drops a record
+// with the second attribute, so the copy it reads gets them without it.
+void drop_point_list_tags(std::string& text) {
+  std::string out;
+  std::size_t from = 0;
+  Scanner scanner(text);
+  Record rec;
+  while (scanner.next(rec) == Scanner::Step::record) {
+    std::string upper(rec.name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper != "IFCCARTESIANPOINTLIST2D" && upper != "IFCCARTESIANPOINTLIST3D") continue;
+    const std::size_t open = rec.text.find('(', rec.text.find(rec.name) + rec.name.size());
+    if (open == std::string_view::npos) continue;
+    const auto breaks = attribute_breaks(rec.text, open);
+    if (!breaks || breaks->size() != 2) continue;
+    const auto at = static_cast<std::size_t>(rec.text.data() - text.data());
+    out.append(text, from, at + (*breaks)[0] - from);
+    from = at + (*breaks)[1];
+  }
+  if (from == 0) return;
+  out.append(text, from);
+  text = std::move(out);
+}
+
 }  // namespace
 
 void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners) {
@@ -287,6 +341,7 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
           });
       const std::size_t at = copy.find("'" + *name + "'", static_cast<std::size_t>(head - copy.begin()));
       if (at != std::string::npos) copy.replace(at + 1, name->size(), "IFC4");
+      drop_point_list_tags(copy);
     }
   }
   impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain);

@@ -330,3 +330,64 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
 }
 
 }  // namespace
+
+namespace {
+
+// IFC4X3 gave the point lists a tag list: a faceted slab of the IFC4 examples written as IFC4X3, with no
+// tags and with tags whose text holds a comma and parentheses, reads as it does in IFC4.
+TEST(IfcBodies, PointListsOfIfc4x3) {
+  const std::string ifc4 = read_text(examples + "slab-tessellated-unique-vertices.ifc");
+  const auto expected = ifc::build_ifc_reference_bodies(ifc4, grundlage::new_cancel_flag());
+  ASSERT_TRUE(expected) << expected.error().text;
+  for (const char* tags : {",$", ",('a,(b','c''d)')"}) {
+    std::string text = ifc4;
+    text.replace(text.find("(('IFC4'))"), 10, "(('IFC4X3_ADD2'))");
+    const std::size_t list = text.find("IFCCARTESIANPOINTLIST3D(");
+    ASSERT_NE(list, std::string::npos);
+    text.insert(text.find(");", list), tags);
+    auto model = ifc::build_ifc_reference_bodies(text, grundlage::new_cancel_flag());
+    ASSERT_TRUE(model) << tags << ": " << model.error().text;
+    ASSERT_EQ(model->bodies.size(), 1u) << tags;
+    EXPECT_EQ(model->bodies[0].triangles, expected->bodies[0].triangles) << tags;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A unit cube as a faceted boundary: whole it reads with its volume, turned inwards as well; with its top
+// left out it encloses nothing and is listed instead of handed on.
+TEST(IfcBodies, OnlyClosedBodiesAreHandedOn) {
+  const int quads[6][4] = {
+      {1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  auto cube = [&](int faces, bool inward) {
+    std::string r;
+    for (int k = 0; k < 8; ++k)
+      r += "#" + std::to_string(101 + k) + "=IFCCARTESIANPOINT((" + (k % 4 == 1 || k % 4 == 2 ? "1." : "0.") +
+           "," + (k % 4 >= 2 ? "1." : "0.") + "," + (k >= 4 ? "1." : "0.") + "));\n";
+    std::string list;
+    for (int q = 0; q < faces; ++q) {
+      const int n = 200 + 3 * q;
+      r += "#" + std::to_string(n) + "=IFCPOLYLOOP((";
+      for (int k = 0; k < 4; ++k) r += (k ? ",#" : "#") + std::to_string(100 + quads[q][inward ? 3 - k : k]);
+      r += "));\n#" + std::to_string(n + 1) + "=IFCFACEOUTERBOUND(#" + std::to_string(n) + ",.T.);\n#" +
+           std::to_string(n + 2) + "=IFCFACE((#" + std::to_string(n + 1) + "));\n";
+      list += (q ? ",#" : "#") + std::to_string(n + 2);
+    }
+    return proxy_with(r + "#250=IFCCLOSEDSHELL((" + list + "));\n#30=IFCFACETEDBREP(#250);\n");
+  };
+  for (bool inward : {false, true}) {
+    auto whole = ifc::build_ifc_reference_bodies(cube(6, inward), grundlage::new_cancel_flag());
+    ASSERT_TRUE(whole) << whole.error().text;
+    EXPECT_NEAR(whole->bodies.at(0).volume, 1, 1e-9) << inward;
+  }
+  auto open = ifc::build_ifc_reference_bodies(cube(5, false), grundlage::new_cancel_flag());
+  ASSERT_FALSE(open);
+  EXPECT_EQ(open.error().text,
+            "Keine darstellbaren 3D-Körper. Teilmodell · 1 ausgelassen. #33 IFCBUILDINGELEMENTPROXY · kein "
+            "lesbares "
+            "Dreiecksnetz");
+}
+
+}  // namespace
