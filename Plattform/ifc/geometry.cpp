@@ -9,16 +9,25 @@
 
 #include "Geometriekern/src/koerper/ear_clipping.hpp"
 
+#include "ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h"
+#include "ifcpp/IFC4/include/IfcArbitraryOpenProfileDef.h"
+#include "ifcpp/IFC4/include/IfcArbitraryProfileDefWithVoids.h"
+#include "ifcpp/IFC4/include/IfcArcIndex.h"
 #include "ifcpp/IFC4/include/IfcAxis2Placement2D.h"
 #include "ifcpp/IFC4/include/IfcAxis2Placement3D.h"
 #include "ifcpp/IFC4/include/IfcBlock.h"
 #include "ifcpp/IFC4/include/IfcBoolean.h"
 #include "ifcpp/IFC4/include/IfcBuildingElementProxy.h"
 #include "ifcpp/IFC4/include/IfcCartesianPoint.h"
+#include "ifcpp/IFC4/include/IfcCartesianPointList2D.h"
+#include "ifcpp/IFC4/include/IfcCartesianPointList3D.h"
+#include "ifcpp/IFC4/include/IfcCompositeCurveSegment.h"
 #include "ifcpp/IFC4/include/IfcDirection.h"
 #include "ifcpp/IFC4/include/IfcEllipse.h"
 #include "ifcpp/IFC4/include/IfcFeatureElementSubtraction.h"
+#include "ifcpp/IFC4/include/IfcIndexedPolyCurve.h"
 #include "ifcpp/IFC4/include/IfcLengthMeasure.h"
+#include "ifcpp/IFC4/include/IfcLineIndex.h"
 #include "ifcpp/IFC4/include/IfcParameterValue.h"
 #include "ifcpp/IFC4/include/IfcPolyline.h"
 #include "ifcpp/IFC4/include/IfcPositiveLengthMeasure.h"
@@ -202,22 +211,9 @@ void trim_ellipses(BuildingModel& model, int vertices_per_circle) {
   }
 }
 
-// The converter, none when the text cannot be read; `uncertain` tells whether the project lacks its units.
-shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, std::string& text,
-                                               bool& uncertain) {
-  try {
-    ReaderSTEP reader;
-    reader.loadModelFromString(text, model);
-    if (auto project = model->getIfcProject()) uncertain = !project->m_UnitsInContext;
-    auto converter = std::make_shared<GeometryConverter>(model);
-    place_blocks(*model);
-    trim_ellipses(*model, converter->getGeomSettings()->getNumVerticesPerCircle());
-    converter->convertGeometry();
-    return converter;
-  } catch (...) {
-    return nullptr;
-  }
-}
+// The evaluation knows no indexed poly curve: each becomes a polyline through its points, an arc segment
+// through the circle of its three points (at least 64 chords a turn), wherever a profile or a composite
+// curve uses one.
 // The top-level commas of a record's attribute list and its closing parenthesis, as offsets into the
 // record; none when the list does not close.
 std::optional<std::vector<std::size_t>> attribute_breaks(std::string_view record, std::size_t open) {
@@ -272,6 +268,190 @@ void drop_point_list_tags(std::string& text) {
   text = std::move(out);
 }
 
+// Segments of an indexed poly curve as written: an arc's three indices or a line's two or more.
+struct IndexSegment {
+  bool arc{};
+  std::vector<int> indices;
+};
+using SegmentMap = std::map<int, std::vector<IndexSegment>>;
+
+shared_ptr<IfcPolyline> polyline_of(const shared_ptr<IfcIndexedPolyCurve>& curve,
+                                    const std::vector<IndexSegment>& segments) {
+  std::vector<std::vector<double>> points;
+  std::size_t dimension = 2;
+  if (auto list = dynamic_pointer_cast<IfcCartesianPointList2D>(curve->m_Points)) {
+    for (const auto& p : list->m_CoordList) {
+      auto& q = points.emplace_back();
+      for (const auto& c : p) q.push_back(c ? c->m_value : 0.0);
+    }
+  } else if (auto list3 = dynamic_pointer_cast<IfcCartesianPointList3D>(curve->m_Points)) {
+    dimension = 3;
+    for (const auto& p : list3->m_CoordList) {
+      auto& q = points.emplace_back();
+      for (const auto& c : p) q.push_back(c ? c->m_value : 0.0);
+    }
+  } else {
+    return nullptr;
+  }
+  for (auto& p : points)
+    if (p.size() != dimension) return nullptr;
+  using V = std::array<double, 3>;
+  auto at = [&](int index) -> std::optional<V> {
+    if (index < 1 || static_cast<std::size_t>(index) > points.size()) return std::nullopt;
+    const auto& p = points[index - 1];
+    return V{p[0], p[1], dimension == 3 ? p[2] : 0.0};
+  };
+  std::vector<V> out;
+  auto add = [&](const V& v) {
+    if (out.empty() || out.back() != v) out.push_back(v);
+  };
+  if (segments.empty()) {
+    for (std::size_t k = 1; k <= points.size(); ++k) add(*at(static_cast<int>(k)));
+  }
+  for (const auto& segment : segments) {
+    if (!segment.arc) {
+      for (int i : segment.indices) {
+        auto p = at(i);
+        if (!p) return nullptr;
+        add(*p);
+      }
+    } else {
+      if (segment.indices.size() != 3) return nullptr;
+      auto a = at(segment.indices[0]), b = at(segment.indices[1]), c = at(segment.indices[2]);
+      if (!a || !b || !c) return nullptr;
+      // The circle through a, b and c in their plane: centre a + s u + t v with u = b - a, v = c - a.
+      const V u{(*b)[0] - (*a)[0], (*b)[1] - (*a)[1], (*b)[2] - (*a)[2]};
+      const V v{(*c)[0] - (*a)[0], (*c)[1] - (*a)[1], (*c)[2] - (*a)[2]};
+      auto dot = [](const V& x, const V& y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+      const double uu = dot(u, u), vv = dot(v, v), uv = dot(u, v), det = 2 * (uu * vv - uv * uv);
+      if (!(std::fabs(det) > 1e-18 * uu * vv)) {  // collinear: a straight segment
+        add(*a);
+        add(*b);
+        add(*c);
+        continue;
+      }
+      const double s = vv * (uu - uv) / det, t = uu * (vv - uv) / det;
+      V centre{};
+      for (int d = 0; d < 3; ++d) centre[d] = (*a)[d] + s * u[d] + t * v[d];
+      V x{}, y{};
+      for (int d = 0; d < 3; ++d) x[d] = (*a)[d] - centre[d];
+      const double r = std::sqrt(dot(x, x));
+      // y: in the plane, normal to x, towards b's side of the start.
+      const V n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      y = {n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2], n[0] * x[1] - n[1] * x[0]};
+      const double ny = std::sqrt(dot(y, y));
+      for (int d = 0; d < 3; ++d) y[d] *= r / ny;
+      auto angle = [&](const V& p) {
+        const V q{p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+        double w = std::atan2(dot(q, y), dot(q, x));
+        return w < 0 ? w + 2 * M_PI : w;
+      };
+      const double end = angle(*c);  // b lies between 0 and end by the choice of y
+      const int steps = std::max(2, static_cast<int>(std::ceil(end / (2 * M_PI) * 64)));
+      for (int k = 0; k <= steps; ++k) {
+        const double w = end * k / steps;
+        V p{};
+        for (int d = 0; d < 3; ++d) p[d] = centre[d] + std::cos(w) * x[d] + std::sin(w) * y[d];
+        add(k == 0 ? *a : k == steps ? *c : p);
+      }
+    }
+  }
+  if (out.size() < 2) return nullptr;
+  auto polyline = std::make_shared<IfcPolyline>();
+  for (const V& p : out)
+    polyline->m_Points.push_back(make_point(std::span<const double>(p.data(), dimension)));
+  return polyline;
+}
+
+void replace_indexed_curves(BuildingModel& model, const SegmentMap& segments) {
+  std::map<const IfcIndexedPolyCurve*, shared_ptr<IfcPolyline>> made;
+  auto replaced = [&](auto& curve) {
+    auto indexed = dynamic_pointer_cast<IfcIndexedPolyCurve>(curve);
+    if (!indexed) return;
+    auto [it, added] = made.try_emplace(indexed.get());
+    if (added) {
+      const auto found = segments.find(indexed->m_entity_id);
+      it->second =
+          polyline_of(indexed, found != segments.end() ? found->second : std::vector<IndexSegment>{});
+    }
+    if (it->second) curve = it->second;
+  };
+  for (const auto& [number, entity] : model.getMapIfcEntities()) {
+    if (auto closed = dynamic_pointer_cast<IfcArbitraryClosedProfileDef>(entity)) {
+      replaced(closed->m_OuterCurve);
+      if (auto voids = dynamic_pointer_cast<IfcArbitraryProfileDefWithVoids>(entity))
+        for (auto& inner : voids->m_InnerCurves) replaced(inner);
+    } else if (auto open = dynamic_pointer_cast<IfcArbitraryOpenProfileDef>(entity)) {
+      replaced(open->m_Curve);
+    } else if (auto segment = dynamic_pointer_cast<IfcCompositeCurveSegment>(entity)) {
+      replaced(segment->m_ParentCurve);
+    }
+  }
+}
+
+// IFC++ drops the segment list of an indexed poly curve (a list of typed index lists): read from the text.
+SegmentMap indexed_segments(const std::string& text) {
+  SegmentMap out;
+  Scanner scanner(text);
+  Record rec;
+  while (scanner.next(rec) == Scanner::Step::record) {
+    std::string upper(rec.name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper != "IFCINDEXEDPOLYCURVE" || rec.number > static_cast<std::uint64_t>(INT32_MAX)) continue;
+    const std::size_t open = rec.text.find('(', rec.text.find(rec.name) + rec.name.size());
+    if (open == std::string_view::npos) continue;
+    const auto breaks = attribute_breaks(rec.text, open);
+    if (!breaks || breaks->size() < 2) continue;
+    std::string list(rec.text.substr((*breaks)[0] + 1, (*breaks)[1] - (*breaks)[0] - 1));
+    for (char& c : list) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<IndexSegment> segments;
+    std::size_t at = 0;
+    bool sound = true;
+    for (;;) {
+      const std::size_t arc = list.find("IFCARCINDEX(", at), line = list.find("IFCLINEINDEX(", at);
+      const std::size_t next = std::min(arc, line);
+      if (next == std::string::npos) break;
+      IndexSegment segment{next == arc, {}};
+      std::size_t k = list.find('(', next);
+      int depth = 0;
+      for (; k < list.size(); ++k) {
+        if (list[k] == '(') ++depth;
+        if (list[k] == ')' && --depth == 0) break;
+        if (std::isdigit(static_cast<unsigned char>(list[k]))) {
+          long value = 0;
+          while (k < list.size() && std::isdigit(static_cast<unsigned char>(list[k])) && value < INT32_MAX)
+            value = value * 10 + (list[k++] - '0');
+          --k;
+          segment.indices.push_back(static_cast<int>(std::min<long>(value, INT32_MAX)));
+        }
+      }
+      sound = sound && depth == 0 && !segment.indices.empty();
+      segments.push_back(std::move(segment));
+      at = k;
+    }
+    if (sound && !segments.empty()) out[static_cast<int>(rec.number)] = std::move(segments);
+  }
+  return out;
+}
+
+// The converter, none when the text cannot be read; `uncertain` tells whether the project lacks its units.
+shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, std::string& text,
+                                               bool& uncertain) {
+  try {
+    const SegmentMap segments = indexed_segments(text);  // the reader consumes the text
+    ReaderSTEP reader;
+    reader.loadModelFromString(text, model);
+    if (auto project = model->getIfcProject()) uncertain = !project->m_UnitsInContext;
+    auto converter = std::make_shared<GeometryConverter>(model);
+    place_blocks(*model);
+    replace_indexed_curves(*model, segments);
+    trim_ellipses(*model, converter->getGeomSettings()->getNumVerticesPerCircle());
+    converter->convertGeometry();
+    return converter;
+  } catch (...) {
+    return nullptr;
+  }
+}
 }  // namespace
 
 void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners) {

@@ -290,6 +290,13 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
   const Case cases[] = {
       // A 2 × 0.8 × 0.8 m block less a rounded rectangle 1.8 × 0.6 m, radius 0.2 m, 0.7 m deep.
       {"block with a rounded void", read_text(examples + "bath-csg-solid.ifc"), 0.5480, 0.005},
+      // Slabs 0.2 m thick outlined by an indexed poly curve with two arcs (chord 4 m, rise 0.4 m): 6.1503 m²;
+      // the second less a round hole of 0.1 m and a recess 1 × 0.5 × 0.05 m.
+      {"indexed arcs", read_text(examples + "slab-standard-case.ifc"), 1.2301, 0.007},
+      {"indexed arcs with openings",
+       read_text(examples + "slab-openings.ifc"),
+       1.2301 - 0.0016 - 0.025,
+       0.007},
       // A block placed at (1, 2, 3), turned a quarter about z: its corner stays there.
       {"turned block",
        proxy_with(
