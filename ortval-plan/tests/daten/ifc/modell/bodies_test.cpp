@@ -326,7 +326,9 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     EXPECT_NEAR(model->bodies[0].volume, c.volume, c.tolerance) << c.name;
   }
-  auto turned = ifc::build_ifc_reference_bodies(cases[1].text, grundlage::new_cancel_flag());
+  const Case& turned_case = cases[3];
+  ASSERT_STREQ(turned_case.name, "turned block");
+  auto turned = ifc::build_ifc_reference_bodies(turned_case.text, grundlage::new_cancel_flag());
   ASSERT_TRUE(turned);
   const ifc::IfcBody& block = turned->bodies[0];
   const double low[3] = {0, 2, 3}, high[3] = {1, 4, 3.5};
