@@ -244,9 +244,11 @@ std::optional<std::vector<std::size_t>> attribute_breaks(std::string_view record
   return std::nullopt;
 }
 
-// IFC4X3 added TagList to the point lists; IFC++ knows them with their coordinates alone and drops a record
-// with the second attribute, so the copy it reads gets them without it.
-void drop_point_list_tags(std::string& text) {
+// Each record of the two classes with as many attributes gets its attribute `drop` (zero-based) written as
+// `with`, or left out when `with` is empty and it is the last; `keep` decides from the attribute's text.
+template <class Keep>
+void rewrite_attribute(std::string& text, std::initializer_list<std::string_view> classes, std::size_t count,
+                       std::size_t drop, std::string_view with, Keep keep) {
   std::string out;
   std::size_t from = 0;
   Scanner scanner(text);
@@ -254,18 +256,46 @@ void drop_point_list_tags(std::string& text) {
   while (scanner.next(rec) == Scanner::Step::record) {
     std::string upper(rec.name);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper != "IFCCARTESIANPOINTLIST2D" && upper != "IFCCARTESIANPOINTLIST3D") continue;
+    if (std::find(classes.begin(), classes.end(), upper) == classes.end()) continue;
     const std::size_t open = rec.text.find('(', rec.text.find(rec.name) + rec.name.size());
     if (open == std::string_view::npos) continue;
     const auto breaks = attribute_breaks(rec.text, open);
-    if (!breaks || breaks->size() != 2) continue;
+    if (!breaks || breaks->size() != count) continue;
+    const std::size_t begin = drop == 0 ? open : (*breaks)[drop - 1], end = (*breaks)[drop];
+    if (keep(rec.text.substr(begin + 1, end - begin - 1))) continue;
     const auto at = static_cast<std::size_t>(rec.text.data() - text.data());
-    out.append(text, from, at + (*breaks)[0] - from);
-    from = at + (*breaks)[1];
+    if (with.empty()) {
+      out.append(text, from, at + begin - from);
+    } else {
+      out.append(text, from, at + begin + 1 - from);
+      out += with;
+    }
+    from = at + end;
   }
   if (from == 0) return;
   out.append(text, from);
   text = std::move(out);
+}
+
+// IFC4X3 added TagList to the point lists; IFC++ knows them with their coordinates alone and drops a record
+// with the second attribute, so the copy it reads gets them without it.
+void drop_point_list_tags(std::string& text) {
+  rewrite_attribute(
+      text, {"IFCCARTESIANPOINTLIST2D", "IFCCARTESIANPOINTLIST3D"}, 2, 1, "", [](std::string_view) {
+        return false;
+      });
+}
+
+// The first IFC4 layout of a triangulated face set ends with the normals' index triples where the later one
+// has the point index list; IFC++ reads the later one and drops the record. The normals play no part in
+// the body.
+void drop_normal_index(std::string& text) {
+  rewrite_attribute(text, {"IFCTRIANGULATEDFACESET"}, 5, 4, "$", [](std::string_view attribute) {
+    const auto first = attribute.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || attribute[first] != '(') return true;
+    const auto second = attribute.find_first_not_of(" \t\r\n", first + 1);
+    return second == std::string_view::npos || attribute[second] != '(';
+  });
 }
 
 // Segments of an indexed poly curve as written: an arc's three indices or a line's two or more.
@@ -524,6 +554,7 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
       drop_point_list_tags(copy);
     }
   }
+  drop_normal_index(copy);
   impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain);
 }
 

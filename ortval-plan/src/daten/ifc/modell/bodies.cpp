@@ -44,13 +44,44 @@ bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<
 }
 
 // The enclosed volume of a mesh whose every edge is walked as often forwards as backwards, none for a mesh
-// that leaves a gap. Corners are welded where they are equal: the reader gives each vertex one position.
+// that leaves a gap. Corners within a millionth of the mesh's extent are one: writers repeat a seam's
+// points with the last bits of a coordinate changed.
 std::optional<double> closed_volume(const std::vector<Corner>& corners,
                                     const std::vector<std::uint32_t>& indices) {
-  std::map<Corner, std::uint32_t> welded;
+  Corner low = corners.front(), high = corners.front();
+  for (const Corner& c : corners)
+    for (int d = 0; d < 3; ++d) low[d] = std::min(low[d], c[d]), high[d] = std::max(high[d], c[d]);
+  const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+  const double tolerance = 1e-6 * extent + 1e-12, cell = 2 * tolerance;
+  using Cell = std::array<std::int64_t, 3>;
+  std::map<Cell, std::vector<std::uint32_t>> cells;  // welded corners by the cell they fall in
+  std::vector<Corner> welded;
   std::vector<std::uint32_t> id(corners.size());
-  for (std::size_t k = 0; k < corners.size(); ++k)
-    id[k] = welded.try_emplace(corners[k], static_cast<std::uint32_t>(welded.size())).first->second;
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    Cell home;
+    for (int d = 0; d < 3; ++d)
+      home[d] = static_cast<std::int64_t>(std::floor((corners[k][d] - low[d]) / cell));
+    std::optional<std::uint32_t> found;
+    for (int dx = -1; dx <= 1 && !found; ++dx)
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dz = -1; dz <= 1 && !found; ++dz) {
+          auto it = cells.find({home[0] + dx, home[1] + dy, home[2] + dz});
+          if (it == cells.end()) continue;
+          for (std::uint32_t w : it->second)
+            if (std::fabs(welded[w][0] - corners[k][0]) <= tolerance &&
+                std::fabs(welded[w][1] - corners[k][1]) <= tolerance &&
+                std::fabs(welded[w][2] - corners[k][2]) <= tolerance) {
+              found = w;
+              break;
+            }
+        }
+    if (!found) {
+      found = static_cast<std::uint32_t>(welded.size());
+      welded.push_back(corners[k]);
+      cells[home].push_back(*found);
+    }
+    id[k] = *found;
+  }
   std::unordered_map<std::uint64_t, std::int64_t> balance;
   for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
     for (int e = 0; e < 3; ++e) {

@@ -292,6 +292,12 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
       {"block with a rounded void", read_text(examples + "bath-csg-solid.ifc"), 0.5480, 0.005},
       // Slabs 0.2 m thick outlined by an indexed poly curve with two arcs (chord 4 m, rise 0.4 m): 6.1503 m²;
       // the second less a round hole of 0.1 m and a recess 1 × 0.5 × 0.05 m.
+      // A 16-sided prism, radius 2 m, 4 m high, as a face set in the first IFC4 layout (normals and their
+      // index triples) whose seam repeats points with the last bits changed: 4 · 8 · 4 · sin(π / 8) m³.
+      {"face set with normals",
+       read_text(examples + "tessellation-with-blob-texture.ifc"),
+       128 * std::sin(M_PI / 8),
+       1e-5},  // corners in single precision
       {"indexed arcs", read_text(examples + "slab-standard-case.ifc"), 1.2301, 0.007},
       {"indexed arcs with openings",
        read_text(examples + "slab-openings.ifc"),
@@ -326,7 +332,7 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     EXPECT_NEAR(model->bodies[0].volume, c.volume, c.tolerance) << c.name;
   }
-  const Case& turned_case = cases[3];
+  const Case& turned_case = cases[4];
   ASSERT_STREQ(turned_case.name, "turned block");
   auto turned = ifc::build_ifc_reference_bodies(turned_case.text, grundlage::new_cancel_flag());
   ASSERT_TRUE(turned);
