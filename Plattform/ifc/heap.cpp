@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +18,10 @@ constexpr std::size_t kHeader = 16;
 constexpr std::size_t kSmall = 64;  // classes of 16 to 1024 bytes in steps of 16
 constexpr std::size_t kClasses = kSmall + 40;
 
-// Constant-initialised: usable before any static constructor runs.
+// Constant-initialised: usable before any static constructor runs. Set up and used by one model at a time
+// (the geometry's lock); every thread's delete reads the base to tell the region's blocks from others.
 struct Region {
-  char* base = nullptr;
+  std::atomic<char*> base = nullptr;
   bool tried = false;
   std::size_t top = 0;
   std::size_t touched = 0;
@@ -53,15 +55,17 @@ void set_up() {
     ::munmap(at, kSize);
     return;
   }
-  region.base = static_cast<char*>(at);
+  region.base.store(static_cast<char*>(at), std::memory_order_release);
 }
 
 bool owned(const void* p) {
-  return region.base && p >= region.base && p < region.base + kSize;
+  const char* base = region.base.load(std::memory_order_acquire);
+  return base && p >= base && p < base + kSize;
 }
 
 void* take(std::size_t n) {
-  if (!region.base || n > (std::size_t{1} << 36)) return nullptr;
+  char* const base = region.base.load(std::memory_order_relaxed);
+  if (!base || n > (std::size_t{1} << 36)) return nullptr;
   const std::size_t c = size_class(n);
   if (void* block = region.free[c]) {
     std::memcpy(&region.free[c], block, sizeof(void*));
@@ -69,7 +73,7 @@ void* take(std::size_t n) {
   }
   const std::size_t need = kHeader + class_size(c);
   if (region.top + need > kSize) return nullptr;
-  char* block = region.base + region.top + kHeader;
+  char* block = base + region.top + kHeader;
   region.top += need;
   region.touched = region.top > region.touched ? region.top : region.touched;
   std::memcpy(block - kHeader, &c, sizeof c);
@@ -111,8 +115,9 @@ void* allocate_aligned(std::size_t n, std::align_val_t align) {
 }  // namespace
 
 void DeterministicHeap::reset() {
-  if (!region.base) return;
-  ::madvise(region.base, region.touched, MADV_DONTNEED);
+  char* const base = region.base.load(std::memory_order_relaxed);
+  if (!base) return;
+  ::madvise(base, region.touched, MADV_DONTNEED);
   region.top = 0;
   region.touched = 0;
   for (auto& f : region.free) f = nullptr;
@@ -120,7 +125,7 @@ void DeterministicHeap::reset() {
 
 bool DeterministicHeap::available() {
   set_up();
-  return region.base != nullptr;
+  return region.base.load(std::memory_order_relaxed) != nullptr;
 }
 
 HeapScope::HeapScope() {
