@@ -2,17 +2,44 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <map>
 #include <mutex>
 #include <string>
 
+#include "Geometriekern/src/koerper/ear_clipping.hpp"
+
+#include "ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h"
+#include "ifcpp/IFC4/include/IfcArbitraryOpenProfileDef.h"
+#include "ifcpp/IFC4/include/IfcArbitraryProfileDefWithVoids.h"
+#include "ifcpp/IFC4/include/IfcArcIndex.h"
+#include "ifcpp/IFC4/include/IfcAxis2Placement2D.h"
+#include "ifcpp/IFC4/include/IfcAxis2Placement3D.h"
+#include "ifcpp/IFC4/include/IfcBlock.h"
+#include "ifcpp/IFC4/include/IfcBoolean.h"
 #include "ifcpp/IFC4/include/IfcBuildingElementProxy.h"
+#include "ifcpp/IFC4/include/IfcCartesianPoint.h"
+#include "ifcpp/IFC4/include/IfcCartesianPointList2D.h"
+#include "ifcpp/IFC4/include/IfcCartesianPointList3D.h"
+#include "ifcpp/IFC4/include/IfcCompositeCurveSegment.h"
+#include "ifcpp/IFC4/include/IfcDirection.h"
+#include "ifcpp/IFC4/include/IfcEllipse.h"
 #include "ifcpp/IFC4/include/IfcFeatureElementSubtraction.h"
+#include "ifcpp/IFC4/include/IfcIndexedPolyCurve.h"
+#include "ifcpp/IFC4/include/IfcLengthMeasure.h"
+#include "ifcpp/IFC4/include/IfcLineIndex.h"
+#include "ifcpp/IFC4/include/IfcParameterValue.h"
+#include "ifcpp/IFC4/include/IfcPolyline.h"
+#include "ifcpp/IFC4/include/IfcPositiveLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcProject.h"
+#include "ifcpp/IFC4/include/IfcReal.h"
 #include "ifcpp/IFC4/include/IfcRelVoidsElement.h"
+#include "ifcpp/IFC4/include/IfcTrimmedCurve.h"
 #include "ifcpp/geometry/Carve/GeometryConverter.h"
 #include "ifcpp/model/BuildingModel.h"
 #include "ifcpp/reader/ReaderSTEP.h"
 
+#include "Plattform/ifc/heap.hpp"
 #include "Plattform/ifc/ifc.hpp"
 
 // IFC++'s decoding of STEP argument texts; its header does not compile as C++23.
@@ -21,7 +48,8 @@ void decodeArgumentStrings(std::vector<std::string>& entity_arguments, std::vect
 namespace plattform::ifc {
 
 struct GeometryModel::Impl {
-  shared_ptr<BuildingModel> model = std::make_shared<BuildingModel>();
+  std::unique_lock<std::mutex> lifetime;
+  shared_ptr<BuildingModel> model;
   shared_ptr<GeometryConverter> converter;
   bool uncertain = true;
   // The void relations made for decoded products: the elements hold them only weakly.
@@ -30,12 +58,487 @@ struct GeometryModel::Impl {
 
 namespace {
 constexpr char kFileSchema[] = "FILE_SCHEMA";
-// Carve keeps its tolerance in a global; one evaluation at a time.
-std::mutex evaluation_mutex;
+// One model at a time, for its whole life: its objects live in the one deterministic heap, and Carve keeps
+// its tolerance in a global.
+std::mutex model_mutex;
+bool warmed_up = false;
+
+// Read once on the ordinary heap before the first model: the libraries set up their lazily made statics
+// on the paths a body with an opening and a Boolean difference takes, and those must outlive every model.
+constexpr std::string_view kWarmUp = R"(ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');
+FILE_NAME('','',(''),(''),'','','');FILE_SCHEMA(('IFC4'));ENDSEC;DATA;
+#1=IFCPROJECT('0000000000000000000001',$,$,$,$,$,$,(#4),#2);#2=IFCUNITASSIGNMENT((#3));
+#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);#4=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-5,#6,$);
+#5=IFCCARTESIANPOINT((0.,0.,0.));#6=IFCAXIS2PLACEMENT3D(#5,$,$);#7=IFCLOCALPLACEMENT($,#6);
+#8=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,1.);#9=IFCDIRECTION((0.,0.,1.));
+#10=IFCEXTRUDEDAREASOLID(#8,#6,#9,1.);#11=IFCBLOCK(#6,.5,.5,2.);#12=IFCBOOLEANRESULT(.DIFFERENCE.,#10,#11);
+#13=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#12));#14=IFCPRODUCTDEFINITIONSHAPE($,$,(#13));
+#15=IFCBUILDINGELEMENTPROXY('0000000000000000000002',$,$,$,$,#7,#14,$,$);
+#16=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,.5,.5);#17=IFCEXTRUDEDAREASOLID(#16,#6,#9,2.);
+#18=IFCSHAPEREPRESENTATION(#4,'Body','SweptSolid',(#17));#19=IFCPRODUCTDEFINITIONSHAPE($,$,(#18));
+#20=IFCOPENINGELEMENT('0000000000000000000003',$,$,$,$,#7,#19,$,$);
+#21=IFCRELVOIDSELEMENT('0000000000000000000004',$,$,$,#15,#20);ENDSEC;END-ISO-10303-21;
+)";
+
+std::array<double, 3> ratios(const shared_ptr<IfcDirection>& d, std::array<double, 3> fallback) {
+  if (!d || d->m_DirectionRatios.size() < 2) return fallback;
+  std::array<double, 3> v{};
+  for (std::size_t k = 0; k < 3 && k < d->m_DirectionRatios.size(); ++k)
+    v[k] = d->m_DirectionRatios[k] ? d->m_DirectionRatios[k]->m_value : 0.0;
+  const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (!(n > 1e-12)) return fallback;
+  for (double& c : v) c /= n;
+  return v;
+}
+
+std::array<double, 3> location(const shared_ptr<IfcCartesianPoint>& p) {
+  std::array<double, 3> v{};
+  if (p)
+    for (std::size_t k = 0; k < 3 && k < p->m_Coordinates.size(); ++k)
+      v[k] = p->m_Coordinates[k] ? p->m_Coordinates[k]->m_value : 0.0;
+  return v;
+}
+
+shared_ptr<IfcCartesianPoint> make_point(std::span<const double> coordinates) {
+  auto point = std::make_shared<IfcCartesianPoint>();
+  for (double c : coordinates) point->m_Coordinates.push_back(std::make_shared<IfcLengthMeasure>(c));
+  return point;
+}
+
+// The axes of a placement: x from the reference direction made normal to z, y = z × x.
+struct Frame {
+  std::array<double, 3> origin, x, y, z;
+};
+Frame frame_of(const std::array<double, 3>& origin, std::array<double, 3> z, std::array<double, 3> ref) {
+  double d = ref[0] * z[0] + ref[1] * z[1] + ref[2] * z[2];
+  std::array<double, 3> x{ref[0] - d * z[0], ref[1] - d * z[1], ref[2] - d * z[2]};
+  double n = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+  if (!(n > 1e-12)) {
+    x = std::fabs(z[0]) < 0.9 ? std::array<double, 3>{1, 0, 0} : std::array<double, 3>{0, 1, 0};
+    d = x[0] * z[0] + x[1] * z[1] + x[2] * z[2];
+    x = {x[0] - d * z[0], x[1] - d * z[1], x[2] - d * z[2]};
+    n = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+  }
+  for (double& c : x) c /= n;
+  std::array<double, 3> y{z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+  return {origin, x, y, z};
+}
+
+// A block has a corner at its position and extends along the positive axes; the evaluation builds it
+// around the position, so each block gets a position moved by half its size along its axes.
+void place_blocks(BuildingModel& model) {
+  for (const auto& [number, entity] : model.getMapIfcEntities()) {
+    auto block = dynamic_pointer_cast<IfcBlock>(entity);
+    if (!block || !block->m_XLength || !block->m_YLength || !block->m_ZLength) continue;
+    const auto& old = block->m_Position;
+    const Frame f = frame_of(old ? location(old->m_Location) : std::array<double, 3>{},
+                             ratios(old ? old->m_Axis : nullptr, {0, 0, 1}),
+                             ratios(old ? old->m_RefDirection : nullptr, {1, 0, 0}));
+    const double hx = block->m_XLength->m_value / 2, hy = block->m_YLength->m_value / 2,
+                 hz = block->m_ZLength->m_value / 2;
+    double moved[3];
+    for (int k = 0; k < 3; ++k) moved[k] = f.origin[k] + hx * f.x[k] + hy * f.y[k] + hz * f.z[k];
+    auto placement = std::make_shared<IfcAxis2Placement3D>();
+    placement->m_Location = make_point(moved);
+    if (old) {
+      placement->m_Axis = old->m_Axis;
+      placement->m_RefDirection = old->m_RefDirection;
+    }
+    block->m_Position = placement;
+  }
+}
+
+// The evaluation draws a trimmed ellipse whole; the arc between its trims becomes a polyline basis (at least
+// 64 chords a turn, as an arc carries no segment count of its own), which
+// the evaluation takes as it is.
+void trim_ellipses(BuildingModel& model, int vertices_per_circle) {
+  double angle_factor = 1.0;
+  if (auto units = model.getUnitConverter(); units && units->getAngularUnit() != UnitConverter::UNDEFINED)
+    angle_factor = units->getAngleInRadiantFactor();
+  for (const auto& [number, entity] : model.getMapIfcEntities()) {
+    auto curve = dynamic_pointer_cast<IfcTrimmedCurve>(entity);
+    if (!curve) continue;
+    auto ellipse = dynamic_pointer_cast<IfcEllipse>(curve->m_BasisCurve);
+    if (!ellipse || !ellipse->m_SemiAxis1 || !ellipse->m_SemiAxis2) continue;
+    const double a = ellipse->m_SemiAxis1->m_value, b = ellipse->m_SemiAxis2->m_value;
+    if (!(a > 0) || !(b > 0)) continue;
+    Frame f{};
+    bool planar = true;
+    if (auto p2 = dynamic_pointer_cast<IfcAxis2Placement2D>(ellipse->m_Position)) {
+      f = frame_of(location(p2->m_Location), {0, 0, 1}, ratios(p2->m_RefDirection, {1, 0, 0}));
+    } else if (auto p3 = dynamic_pointer_cast<IfcAxis2Placement3D>(ellipse->m_Position)) {
+      f = frame_of(
+          location(p3->m_Location), ratios(p3->m_Axis, {0, 0, 1}), ratios(p3->m_RefDirection, {1, 0, 0}));
+      planar = false;
+    } else {
+      continue;
+    }
+    // A trim as the ellipse's parameter: a parameter value wins, else a point's angle in the ellipse.
+    auto parameter = [&](const std::vector<shared_ptr<IfcTrimmingSelect>>& trims) -> std::optional<double> {
+      for (const auto& t : trims)
+        if (auto v = dynamic_pointer_cast<IfcParameterValue>(t)) return v->m_value * angle_factor;
+      for (const auto& t : trims)
+        if (auto p = dynamic_pointer_cast<IfcCartesianPoint>(t)) {
+          const auto q = location(p);
+          const double d[3] = {q[0] - f.origin[0], q[1] - f.origin[1], q[2] - f.origin[2]};
+          const double u = d[0] * f.x[0] + d[1] * f.x[1] + d[2] * f.x[2];
+          const double v = d[0] * f.y[0] + d[1] * f.y[1] + d[2] * f.y[2];
+          return std::atan2(v / b, u / a);
+        }
+      return std::nullopt;
+    };
+    const auto t1 = parameter(curve->m_Trim1), t2 = parameter(curve->m_Trim2);
+    if (!t1 || !t2) continue;
+    const bool forward = !curve->m_SenseAgreement || curve->m_SenseAgreement->m_value;
+    constexpr double kTurn = 2 * M_PI;
+    double span = std::fmod(forward ? *t2 - *t1 : *t1 - *t2, kTurn);
+    if (span < 0) span += kTurn;
+    if (span <= 1e-12) span = kTurn;
+    const int steps =
+        std::max(2, static_cast<int>(std::ceil(span / kTurn * std::max(vertices_per_circle, 64))));
+    auto polyline = std::make_shared<IfcPolyline>();
+    for (int k = 0; k <= steps; ++k) {
+      const double t = *t1 + (forward ? 1 : -1) * span * k / steps;
+      const double u = a * std::cos(t), v = b * std::sin(t);
+      double c[3];
+      for (int d = 0; d < 3; ++d) c[d] = f.origin[d] + u * f.x[d] + v * f.y[d];
+      polyline->m_Points.push_back(make_point(std::span<const double>(c, planar ? 2 : 3)));
+    }
+    curve->m_BasisCurve = polyline;
+    curve->m_Trim1.clear();
+    curve->m_Trim2.clear();
+    curve->m_SenseAgreement.reset();
+  }
+}
+
+// The evaluation knows no indexed poly curve: each becomes a polyline through its points, an arc segment
+// through the circle of its three points (at least 64 chords a turn), wherever a profile or a composite
+// curve uses one.
+// The top-level commas of a record's attribute list and its closing parenthesis, as offsets into the
+// record; none when the list does not close.
+std::optional<std::vector<std::size_t>> attribute_breaks(std::string_view record, std::size_t open) {
+  std::vector<std::size_t> breaks;
+  int depth = 0;
+  for (std::size_t k = open; k < record.size(); ++k) {
+    const char c = record[k];
+    if (c == '\'') {
+      for (++k; k < record.size(); ++k)
+        if (record[k] == '\'') {
+          if (k + 1 < record.size() && record[k + 1] == '\'') {
+            ++k;
+            continue;
+          }
+          break;
+        }
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth == 0) {
+        breaks.push_back(k);
+        return breaks;
+      }
+    } else if (c == ',' && depth == 1) {
+      breaks.push_back(k);
+    }
+  }
+  return std::nullopt;
+}
+
+// Each record of the two classes with as many attributes gets its attribute `drop` (zero-based) written as
+// `with`, or left out when `with` is empty and it is the last; `keep` decides from the attribute's text.
+template <class Keep>
+void rewrite_attribute(std::string& text, std::initializer_list<std::string_view> classes, std::size_t count,
+                       std::size_t drop, std::string_view with, Keep keep) {
+  std::string out;
+  std::size_t from = 0;
+  Scanner scanner(text);
+  Record rec;
+  while (scanner.next(rec) == Scanner::Step::record) {
+    std::string upper(rec.name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::find(classes.begin(), classes.end(), upper) == classes.end()) continue;
+    const std::size_t open = rec.text.find('(', rec.text.find(rec.name) + rec.name.size());
+    if (open == std::string_view::npos) continue;
+    const auto breaks = attribute_breaks(rec.text, open);
+    if (!breaks || breaks->size() != count) continue;
+    const std::size_t begin = drop == 0 ? open : (*breaks)[drop - 1], end = (*breaks)[drop];
+    if (keep(rec.text.substr(begin + 1, end - begin - 1))) continue;
+    const auto at = static_cast<std::size_t>(rec.text.data() - text.data());
+    if (with.empty()) {
+      out.append(text, from, at + begin - from);
+    } else {
+      out.append(text, from, at + begin + 1 - from);
+      out += with;
+    }
+    from = at + end;
+  }
+  if (from == 0) return;
+  out.append(text, from);
+  text = std::move(out);
+}
+
+// IFC4X3 added TagList to the point lists; IFC++ knows them with their coordinates alone and drops a record
+// with the second attribute, so the copy it reads gets them without it.
+void drop_point_list_tags(std::string& text) {
+  rewrite_attribute(
+      text, {"IFCCARTESIANPOINTLIST2D", "IFCCARTESIANPOINTLIST3D"}, 2, 1, "", [](std::string_view) {
+        return false;
+      });
+}
+
+// The first IFC4 layout of a triangulated face set ends with the normals' index triples where the later one
+// has the point index list; IFC++ reads the later one and drops the record. The normals play no part in
+// the body.
+void drop_normal_index(std::string& text) {
+  rewrite_attribute(text, {"IFCTRIANGULATEDFACESET"}, 5, 4, "$", [](std::string_view attribute) {
+    const auto first = attribute.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || attribute[first] != '(') return true;
+    const auto second = attribute.find_first_not_of(" \t\r\n", first + 1);
+    return second == std::string_view::npos || attribute[second] != '(';
+  });
+}
+
+// Segments of an indexed poly curve as written: an arc's three indices or a line's two or more.
+struct IndexSegment {
+  bool arc{};
+  std::vector<int> indices;
+};
+using SegmentMap = std::map<int, std::vector<IndexSegment>>;
+
+shared_ptr<IfcPolyline> polyline_of(const shared_ptr<IfcIndexedPolyCurve>& curve,
+                                    const std::vector<IndexSegment>& segments) {
+  std::vector<std::vector<double>> points;
+  std::size_t dimension = 2;
+  if (auto list = dynamic_pointer_cast<IfcCartesianPointList2D>(curve->m_Points)) {
+    for (const auto& p : list->m_CoordList) {
+      auto& q = points.emplace_back();
+      for (const auto& c : p) q.push_back(c ? c->m_value : 0.0);
+    }
+  } else if (auto list3 = dynamic_pointer_cast<IfcCartesianPointList3D>(curve->m_Points)) {
+    dimension = 3;
+    for (const auto& p : list3->m_CoordList) {
+      auto& q = points.emplace_back();
+      for (const auto& c : p) q.push_back(c ? c->m_value : 0.0);
+    }
+  } else {
+    return nullptr;
+  }
+  for (auto& p : points)
+    if (p.size() != dimension) return nullptr;
+  using V = std::array<double, 3>;
+  auto at = [&](int index) -> std::optional<V> {
+    if (index < 1 || static_cast<std::size_t>(index) > points.size()) return std::nullopt;
+    const auto& p = points[index - 1];
+    return V{p[0], p[1], dimension == 3 ? p[2] : 0.0};
+  };
+  std::vector<V> out;
+  auto add = [&](const V& v) {
+    if (out.empty() || out.back() != v) out.push_back(v);
+  };
+  if (segments.empty()) {
+    for (std::size_t k = 1; k <= points.size(); ++k) add(*at(static_cast<int>(k)));
+  }
+  for (const auto& segment : segments) {
+    if (!segment.arc) {
+      for (int i : segment.indices) {
+        auto p = at(i);
+        if (!p) return nullptr;
+        add(*p);
+      }
+    } else {
+      if (segment.indices.size() != 3) return nullptr;
+      auto a = at(segment.indices[0]), b = at(segment.indices[1]), c = at(segment.indices[2]);
+      if (!a || !b || !c) return nullptr;
+      // The circle through a, b and c in their plane: centre a + s u + t v with u = b - a, v = c - a.
+      const V u{(*b)[0] - (*a)[0], (*b)[1] - (*a)[1], (*b)[2] - (*a)[2]};
+      const V v{(*c)[0] - (*a)[0], (*c)[1] - (*a)[1], (*c)[2] - (*a)[2]};
+      auto dot = [](const V& x, const V& y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+      const double uu = dot(u, u), vv = dot(v, v), uv = dot(u, v), det = 2 * (uu * vv - uv * uv);
+      if (!(std::fabs(det) > 1e-18 * uu * vv)) {  // collinear: a straight segment
+        add(*a);
+        add(*b);
+        add(*c);
+        continue;
+      }
+      const double s = vv * (uu - uv) / det, t = uu * (vv - uv) / det;
+      V centre{};
+      for (int d = 0; d < 3; ++d) centre[d] = (*a)[d] + s * u[d] + t * v[d];
+      V x{}, y{};
+      for (int d = 0; d < 3; ++d) x[d] = (*a)[d] - centre[d];
+      const double r = std::sqrt(dot(x, x));
+      // y: in the plane, normal to x, towards b's side of the start.
+      const V n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      y = {n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2], n[0] * x[1] - n[1] * x[0]};
+      const double ny = std::sqrt(dot(y, y));
+      for (int d = 0; d < 3; ++d) y[d] *= r / ny;
+      auto angle = [&](const V& p) {
+        const V q{p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+        double w = std::atan2(dot(q, y), dot(q, x));
+        return w < 0 ? w + 2 * M_PI : w;
+      };
+      const double end = angle(*c);  // b lies between 0 and end by the choice of y
+      const int steps = std::max(2, static_cast<int>(std::ceil(end / (2 * M_PI) * 64)));
+      for (int k = 0; k <= steps; ++k) {
+        const double w = end * k / steps;
+        V p{};
+        for (int d = 0; d < 3; ++d) p[d] = centre[d] + std::cos(w) * x[d] + std::sin(w) * y[d];
+        add(k == 0 ? *a : k == steps ? *c : p);
+      }
+    }
+  }
+  if (out.size() < 2) return nullptr;
+  auto polyline = std::make_shared<IfcPolyline>();
+  for (const V& p : out)
+    polyline->m_Points.push_back(make_point(std::span<const double>(p.data(), dimension)));
+  return polyline;
+}
+
+void replace_indexed_curves(BuildingModel& model, const SegmentMap& segments) {
+  std::map<const IfcIndexedPolyCurve*, shared_ptr<IfcPolyline>> made;
+  auto replaced = [&](auto& curve) {
+    auto indexed = dynamic_pointer_cast<IfcIndexedPolyCurve>(curve);
+    if (!indexed) return;
+    auto [it, added] = made.try_emplace(indexed.get());
+    if (added) {
+      const auto found = segments.find(indexed->m_entity_id);
+      it->second =
+          polyline_of(indexed, found != segments.end() ? found->second : std::vector<IndexSegment>{});
+    }
+    if (it->second) curve = it->second;
+  };
+  for (const auto& [number, entity] : model.getMapIfcEntities()) {
+    if (auto closed = dynamic_pointer_cast<IfcArbitraryClosedProfileDef>(entity)) {
+      replaced(closed->m_OuterCurve);
+      if (auto voids = dynamic_pointer_cast<IfcArbitraryProfileDefWithVoids>(entity))
+        for (auto& inner : voids->m_InnerCurves) replaced(inner);
+    } else if (auto open = dynamic_pointer_cast<IfcArbitraryOpenProfileDef>(entity)) {
+      replaced(open->m_Curve);
+    } else if (auto segment = dynamic_pointer_cast<IfcCompositeCurveSegment>(entity)) {
+      replaced(segment->m_ParentCurve);
+    }
+  }
+}
+
+// IFC++ drops the segment list of an indexed poly curve (a list of typed index lists): read from the text.
+SegmentMap indexed_segments(const std::string& text) {
+  SegmentMap out;
+  Scanner scanner(text);
+  Record rec;
+  while (scanner.next(rec) == Scanner::Step::record) {
+    std::string upper(rec.name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper != "IFCINDEXEDPOLYCURVE" || rec.number > static_cast<std::uint64_t>(INT32_MAX)) continue;
+    const std::size_t open = rec.text.find('(', rec.text.find(rec.name) + rec.name.size());
+    if (open == std::string_view::npos) continue;
+    const auto breaks = attribute_breaks(rec.text, open);
+    if (!breaks || breaks->size() < 2) continue;
+    std::string list(rec.text.substr((*breaks)[0] + 1, (*breaks)[1] - (*breaks)[0] - 1));
+    for (char& c : list) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<IndexSegment> segments;
+    std::size_t at = 0;
+    bool sound = true;
+    for (;;) {
+      const std::size_t arc = list.find("IFCARCINDEX(", at), line = list.find("IFCLINEINDEX(", at);
+      const std::size_t next = std::min(arc, line);
+      if (next == std::string::npos) break;
+      IndexSegment segment{next == arc, {}};
+      std::size_t k = list.find('(', next);
+      int depth = 0;
+      for (; k < list.size(); ++k) {
+        if (list[k] == '(') ++depth;
+        if (list[k] == ')' && --depth == 0) break;
+        if (std::isdigit(static_cast<unsigned char>(list[k]))) {
+          long value = 0;
+          while (k < list.size() && std::isdigit(static_cast<unsigned char>(list[k])) && value < INT32_MAX)
+            value = value * 10 + (list[k++] - '0');
+          --k;
+          segment.indices.push_back(static_cast<int>(std::min<long>(value, INT32_MAX)));
+        }
+      }
+      sound = sound && depth == 0 && !segment.indices.empty();
+      segments.push_back(std::move(segment));
+      at = k;
+    }
+    if (sound && !segments.empty()) out[static_cast<int>(rec.number)] = std::move(segments);
+  }
+  return out;
+}
+
+// The converter, none when the text cannot be read; `uncertain` tells whether the project lacks its units.
+shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, std::string& text,
+                                               bool& uncertain) {
+  try {
+    const SegmentMap segments = indexed_segments(text);  // the reader consumes the text
+    ReaderSTEP reader;
+    reader.loadModelFromString(text, model);
+    if (auto project = model->getIfcProject()) uncertain = !project->m_UnitsInContext;
+    auto converter = std::make_shared<GeometryConverter>(model);
+    place_blocks(*model);
+    replace_indexed_curves(*model, segments);
+    trim_ellipses(*model, converter->getGeomSettings()->getNumVerticesPerCircle());
+    converter->convertGeometry();
+    return converter;
+  } catch (...) {
+    return nullptr;
+  }
+}
 }  // namespace
 
+void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners) {
+  const std::size_t n = corners.size();
+  if (n < 3) return;
+  auto at = [&](std::size_t k) { return mesh.positions[corners[k % n]]; };
+  double normal[3] = {0, 0, 0};
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto p = at(k), q = at(k + 1);
+    normal[0] += (double(p[1]) - q[1]) * (double(p[2]) + q[2]);
+    normal[1] += (double(p[2]) - q[2]) * (double(p[0]) + q[0]);
+    normal[2] += (double(p[0]) - q[0]) * (double(p[1]) + q[1]);
+  }
+  // Drop the axis the face is most nearly normal to; keep the orientation in the plane counter-clockwise.
+  int drop = 0;
+  for (int d = 1; d < 3; ++d)
+    if (std::fabs(normal[d]) > std::fabs(normal[drop])) drop = d;
+  const int u = (drop + 1) % 3, v = (drop + 2) % 3;
+  const bool flip = normal[drop] < 0;
+  std::vector<double> coords;
+  coords.reserve(2 * n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto p = at(k);
+    coords.push_back(p[u]);
+    coords.push_back(flip ? -double(p[v]) : double(p[v]));
+  }
+  bool convex = true;
+  for (std::size_t k = 0; k < n && convex; ++k) {
+    const std::size_t a = k, b = (k + 1) % n, c = (k + 2) % n;
+    const double cross = (coords[2 * b] - coords[2 * a]) * (coords[2 * c + 1] - coords[2 * b + 1]) -
+                         (coords[2 * b + 1] - coords[2 * a + 1]) * (coords[2 * c] - coords[2 * b]);
+    convex = cross >= -1e-12;
+  }
+  if (!convex && n > 3) {
+    if (auto triangles = geometriekern::koerper::ear_clip(coords, {})) {
+      for (const auto& t : *triangles)
+        for (std::uint32_t k : t) mesh.indices.push_back(corners[k]);
+      return;
+    }
+  }
+  for (std::size_t k = 1; k + 1 < n; ++k) {
+    mesh.indices.push_back(corners[0]);
+    mesh.indices.push_back(corners[k]);
+    mesh.indices.push_back(corners[k + 1]);
+  }
+}
+
 GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Impl>()) {
-  std::lock_guard lock(evaluation_mutex);
+  impl_->lifetime = std::unique_lock(model_mutex);
+  if (!warmed_up) {
+    warmed_up = true;
+    bool ignored = true;
+    std::string text(kWarmUp);
+    read_and_convert(std::make_shared<BuildingModel>(), text, ignored);
+  }
+  HeapScope heap;
+  impl_->model = std::make_shared<BuildingModel>();
   std::string copy(text);
   // IFC++ reads IFC4 only and refuses the later IFC4 schemas by name; their IFC4 classes keep their
   // layout, and the classes they added are decoded one by one (decode_product).
@@ -48,20 +551,24 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
           });
       const std::size_t at = copy.find("'" + *name + "'", static_cast<std::size_t>(head - copy.begin()));
       if (at != std::string::npos) copy.replace(at + 1, name->size(), "IFC4");
+      drop_point_list_tags(copy);
     }
   }
-  try {
-    ReaderSTEP reader;
-    reader.loadModelFromString(copy, impl_->model);
-    if (auto project = impl_->model->getIfcProject()) impl_->uncertain = !project->m_UnitsInContext;
-    impl_->converter = std::make_shared<GeometryConverter>(impl_->model);
-    impl_->converter->convertGeometry();
-  } catch (...) {
-    impl_->converter.reset();
-  }
+  drop_normal_index(copy);
+  impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain);
 }
 
-GeometryModel::~GeometryModel() = default;
+GeometryModel::~GeometryModel() {
+  auto lifetime = std::move(impl_->lifetime);
+  {
+    HeapScope heap;
+    impl_->decoded_voids.clear();
+    impl_->converter.reset();
+    impl_->model.reset();
+  }
+  impl_.reset();
+  DeterministicHeap::reset();
+}
 
 double GeometryModel::length_factor() const {
   auto units = impl_->model->getUnitConverter();
@@ -100,12 +607,7 @@ std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
                                           static_cast<float>(p.y - mesh.origin[1]),
                                           static_cast<float>(p.z - mesh.origin[2])});
               }
-              // Carve's faces are planar and, from extrusions and Booleans, convex: a fan covers them.
-              for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
-                mesh.indices.push_back(corners[0]);
-                mesh.indices.push_back(corners[k]);
-                mesh.indices.push_back(corners[k + 1]);
-              }
+              triangulate_face(mesh, corners);
             }
           }
         }
@@ -127,39 +629,44 @@ std::optional<std::string> GeometryModel::decode_product(std::uint64_t step_numb
   if (!impl_->converter || step_number > static_cast<std::uint64_t>(INT32_MAX) || attributes.size() < 7 ||
       holds(step_number))
     return unreadable;
-  std::lock_guard lock(evaluation_mutex);
-  try {
-    // IfcProduct's seven attributes lead every product; Tag and PredefinedType stay unset.
-    std::vector<std::string> args(attributes.begin(), attributes.begin() + 7);
-    args.push_back("$");
-    args.push_back("$");
-    std::vector<std::wstring> wide;
-    decodeArgumentStrings(args, wide);
-    auto element = std::make_shared<IfcBuildingElementProxy>(static_cast<int>(step_number));
-    const auto& entities = impl_->model->getMapIfcEntities();
-    element->readStepArguments(wide, entities);
-    if (!element->m_Representation) return unreadable;
-    for (std::uint64_t number : openings) {
-      auto found = number <= static_cast<std::uint64_t>(INT32_MAX) ? entities.find(static_cast<int>(number))
-                                                                   : entities.end();
-      if (found == entities.end()) continue;
-      auto opening = dynamic_pointer_cast<IfcFeatureElementSubtraction>(found->second);
-      // The conversion dereferences an opening's placement unchecked.
-      if (!opening || !opening->m_Representation || !opening->m_ObjectPlacement) continue;
-      auto voids = std::make_shared<IfcRelVoidsElement>();
-      voids->m_RelatingBuildingElement = element;
-      voids->m_RelatedOpeningElement = opening;
-      element->m_HasOpenings_inverse.push_back(voids);
-      impl_->decoded_voids.push_back(voids);
+  // Nothing made here may leave the scope: the heap is emptied when the model ends.
+  const bool done = [&] {
+    HeapScope heap;
+    try {
+      // IfcProduct's seven attributes lead every product; Tag and PredefinedType stay unset.
+      std::vector<std::string> args(attributes.begin(), attributes.begin() + 7);
+      args.push_back("$");
+      args.push_back("$");
+      std::vector<std::wstring> wide;
+      decodeArgumentStrings(args, wide);
+      auto element = std::make_shared<IfcBuildingElementProxy>(static_cast<int>(step_number));
+      const auto& entities = impl_->model->getMapIfcEntities();
+      element->readStepArguments(wide, entities);
+      if (!element->m_Representation) return false;
+      for (std::uint64_t number : openings) {
+        auto found = number <= static_cast<std::uint64_t>(INT32_MAX) ? entities.find(static_cast<int>(number))
+                                                                     : entities.end();
+        if (found == entities.end()) continue;
+        auto opening = dynamic_pointer_cast<IfcFeatureElementSubtraction>(found->second);
+        // The conversion dereferences an opening's placement unchecked.
+        if (!opening || !opening->m_Representation || !opening->m_ObjectPlacement) continue;
+        auto voids = std::make_shared<IfcRelVoidsElement>();
+        voids->m_RelatingBuildingElement = element;
+        voids->m_RelatedOpeningElement = opening;
+        element->m_HasOpenings_inverse.push_back(voids);
+        impl_->decoded_voids.push_back(voids);
+      }
+      impl_->model->insertEntity(element, false, false);
+      auto shape = std::make_shared<ProductShapeData>(static_cast<int>(step_number));
+      shape->m_ifc_object_definition = element;
+      impl_->converter->convertIfcProductShape(shape);
+      impl_->converter->getShapeInputData()[static_cast<int>(step_number)] = shape;
+      return true;
+    } catch (...) {
+      return false;
     }
-    impl_->model->insertEntity(element, false, false);
-    auto shape = std::make_shared<ProductShapeData>(static_cast<int>(step_number));
-    shape->m_ifc_object_definition = element;
-    impl_->converter->convertIfcProductShape(shape);
-    impl_->converter->getShapeInputData()[static_cast<int>(step_number)] = shape;
-  } catch (...) {
-    return unreadable;
-  }
+  }();
+  if (!done) return unreadable;
   return std::nullopt;
 }
 

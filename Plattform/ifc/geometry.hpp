@@ -20,6 +20,11 @@ struct Mesh {
   std::vector<std::uint32_t> indices;
 };
 
+// Appends the triangles of one planar face, its corners indices into the positions in order around it: a
+// fan when the face is convex, else clipped as a polygon in its plane, so that no triangle covers what lies
+// outside the face.
+void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners);
+
 class GeometryModel {
  public:
   // Reads and evaluates the whole text; a text IFC++ cannot read gives a model without products.

@@ -2,8 +2,13 @@
 // decoding.
 #include "Plattform/ifc/ifc.hpp"
 
+#include "Plattform/ifc/geometry.hpp"
+#include "Plattform/ifc/heap.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +114,58 @@ TEST(IfcReader, StringDecoding) {
                            {"\xFF", "\xEF\xBF\xBD"},
                            {"\\X2\\00ZZ\\X0\\", "\xEF\xBF\xBD"}})
     EXPECT_EQ(decode_step_string(raw), text) << raw;
+}
+
+// An L-shaped face, in the plane x = 3 and walked from the corner next to its notch, where a fan would lay
+// a triangle over the notch: the triangles cover the L's area of 3 and no part of the notch, each turned
+// the way the face is.
+TEST(IfcReader, NonConvexFaceTriangulatedWithinItself) {
+  const float l[6][2] = {{2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}};
+  Mesh mesh;
+  std::vector<std::uint32_t> corners;
+  for (const auto& p : l) {
+    corners.push_back(static_cast<std::uint32_t>(mesh.positions.size()));
+    mesh.positions.push_back({3, p[0], p[1]});
+  }
+  triangulate_face(mesh, corners);
+  ASSERT_EQ(mesh.indices.size(), 12u);
+  double area = 0;
+  for (std::size_t k = 0; k < mesh.indices.size(); k += 3) {
+    const auto &a = mesh.positions[mesh.indices[k]], &b = mesh.positions[mesh.indices[k + 1]],
+               &c = mesh.positions[mesh.indices[k + 2]];
+    const double turn =
+        (double(b[1]) - a[1]) * (double(c[2]) - a[2]) - (double(b[2]) - a[2]) * (double(c[1]) - a[1]);
+    EXPECT_GT(turn, 0) << "triangle " << k / 3;
+    area += turn / 2;
+    const double cy = (double(a[1]) + b[1] + c[1]) / 3, cz = (double(a[2]) + b[2] + c[2]) / 3;
+    EXPECT_FALSE(cy > 1 && cz > 1) << cy << ", " << cz;
+  }
+  EXPECT_NEAR(area, 3, 1e-9);
+}
+
+// The same requests and releases in a scope give the same addresses after the heap was emptied, whatever
+// the ordinary heap did in between.
+TEST(IfcReader, HeapGivesTheSameAddressesForTheSameRequests) {
+  ASSERT_TRUE(DeterministicHeap::available());
+  auto run = [] {
+    std::vector<std::uintptr_t> addresses;
+    addresses.reserve(300);
+    {
+      HeapScope scope;
+      std::vector<std::unique_ptr<char[]>> kept;
+      for (int k = 0; k < 300; ++k) {
+        kept.emplace_back(new char[1 + (k * 37) % 5000]);
+        if (k % 3 == 0) kept[k / 2].reset();
+      }
+      for (const auto& p : kept) addresses.push_back(reinterpret_cast<std::uintptr_t>(p.get()));
+    }
+    DeterministicHeap::reset();
+    return addresses;
+  };
+  const auto first = run();
+  std::vector<std::unique_ptr<int>> elsewhere;
+  for (int k = 0; k < 100; ++k) elsewhere.push_back(std::make_unique<int>(k));
+  EXPECT_EQ(run(), first);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -40,6 +41,68 @@ bool simple_property(std::string_view upper) {
 bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<StepValue>& a) {
   return a.size() >= 4 && a.size() <= info.attributes && a[0].kind == StepValue::Kind::text &&
          (a[1].kind == StepValue::Kind::text || a[1].kind == StepValue::Kind::null);
+}
+
+// The enclosed volume of a mesh whose every edge is walked as often forwards as backwards, none for a mesh
+// that leaves a gap. Corners within a millionth of the mesh's extent are one: writers repeat a seam's
+// points with the last bits of a coordinate changed.
+std::optional<double> closed_volume(const std::vector<Corner>& corners,
+                                    const std::vector<std::uint32_t>& indices) {
+  Corner low = corners.front(), high = corners.front();
+  for (const Corner& c : corners)
+    for (int d = 0; d < 3; ++d) low[d] = std::min(low[d], c[d]), high[d] = std::max(high[d], c[d]);
+  const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+  const double tolerance = 1e-6 * extent + 1e-12, cell = 2 * tolerance;
+  using Cell = std::array<std::int64_t, 3>;
+  std::map<Cell, std::vector<std::uint32_t>> cells;  // welded corners by the cell they fall in
+  std::vector<Corner> welded;
+  std::vector<std::uint32_t> id(corners.size());
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    Cell home;
+    for (int d = 0; d < 3; ++d)
+      home[d] = static_cast<std::int64_t>(std::floor((corners[k][d] - low[d]) / cell));
+    std::optional<std::uint32_t> found;
+    for (int dx = -1; dx <= 1 && !found; ++dx)
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dz = -1; dz <= 1 && !found; ++dz) {
+          auto it = cells.find({home[0] + dx, home[1] + dy, home[2] + dz});
+          if (it == cells.end()) continue;
+          for (std::uint32_t w : it->second)
+            if (std::fabs(welded[w][0] - corners[k][0]) <= tolerance &&
+                std::fabs(welded[w][1] - corners[k][1]) <= tolerance &&
+                std::fabs(welded[w][2] - corners[k][2]) <= tolerance) {
+              found = w;
+              break;
+            }
+        }
+    if (!found) {
+      found = static_cast<std::uint32_t>(welded.size());
+      welded.push_back(corners[k]);
+      cells[home].push_back(*found);
+    }
+    id[k] = *found;
+  }
+  std::unordered_map<std::uint64_t, std::int64_t> balance;
+  for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
+    for (int e = 0; e < 3; ++e) {
+      std::uint64_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
+      if (a == b) continue;
+      balance[a < b ? a << 32 | b : b << 32 | a] += a < b ? 1 : -1;
+    }
+  for (const auto& [edge, count] : balance)
+    if (count != 0) return std::nullopt;
+  // Signed tetrahedra from the first corner, which keeps the sums small far from the world origin.
+  const Corner& o = corners.front();
+  double volume = 0;
+  for (std::size_t k = 0; k + 2 < indices.size(); k += 3) {
+    const Corner &p = corners[indices[k]], &q = corners[indices[k + 1]], &r = corners[indices[k + 2]];
+    const double a[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]},
+                 b[3] = {q[0] - o[0], q[1] - o[1], q[2] - o[2]},
+                 c[3] = {r[0] - o[0], r[1] - o[1], r[2] - o[2]};
+    volume += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+              a[2] * (b[0] * c[1] - b[1] * c[0]);
+  }
+  return volume / 6;
 }
 
 struct ProductEntry {
@@ -198,6 +261,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> shapes;
   std::unordered_set<std::uint64_t> placements, representations;
   std::vector<ProductEntry> entries;
+  std::vector<plattform::ifc::Record> unreadable_properties;            // blanked for the geometry evaluation
   std::unordered_map<std::uint64_t, std::string_view> product_records;  // by STEP number, for the second pass
   plattform::ifc::Scanner scanner(bytes);
   plattform::ifc::Record rec;
@@ -224,8 +288,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     }
     if (simple_property(upper)) {
       auto entity = parse_step_entity(rec.text);
-      if (!entity || !readable_property(*info, entity->attributes))
-        return fail("IFC-Eigenschaft #" + std::to_string(rec.number) + " ist unlesbar.");
+      if (!entity || !readable_property(*info, entity->attributes)) unreadable_properties.push_back(rec);
       continue;
     }
     bool voids = upper == "IFCRELVOIDSELEMENT";
@@ -273,7 +336,20 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
 
   auto unit = resolve_length_unit(scan);
   if (!unit) return std::unexpected(unit.error());
-  plattform::ifc::GeometryModel geometry(bytes);
+  // A property the reader cannot read is no part of any body: the evaluation gets a readable one with an
+  // empty name in its place.
+  std::string blanked;
+  if (!unreadable_properties.empty()) {
+    std::size_t from = 0;
+    for (const auto& r : unreadable_properties) {
+      const auto at = static_cast<std::size_t>(r.text.data() - bytes.data());
+      blanked.append(bytes.substr(from, at - from));
+      blanked += "#" + std::to_string(r.number) + "=IFCPROPERTYSINGLEVALUE('',$,$,$)";
+      from = at + r.text.size();
+    }
+    blanked.append(bytes.substr(from));
+  }
+  plattform::ifc::GeometryModel geometry(unreadable_properties.empty() ? bytes : std::string_view(blanked));
   if (geometry.factor_uncertain() || std::fabs(geometry.length_factor() - unit->scale) > 1e-10)
     return fail("Maßstab unklar. Die Geometrieauswertung stimmt nicht mit der Projektangabe " + unit->label +
                 " überein.");
@@ -307,7 +383,16 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
         corners.push_back(c);
       }
       for (std::uint32_t idx : mesh->indices) readable = readable && idx < corners.size();
+      // A body handed on encloses material: closed, and turned outwards. A closed surface turned inwards
+      // throughout is the same body walked the other way.
+      std::optional<double> volume;
+      if (readable && !corners.empty()) volume = closed_volume(corners, mesh->indices);
+      readable = readable && volume && std::fabs(*volume) > 1e-12;
+      if (readable && *volume < 0)
+        for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3)
+          std::swap(mesh->indices[k + 1], mesh->indices[k + 2]);
       if (readable) {
+        body.volume = std::fabs(*volume);
         body.min = {INFINITY, INFINITY, INFINITY};
         body.max = {-INFINITY, -INFINITY, -INFINITY};
         for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {

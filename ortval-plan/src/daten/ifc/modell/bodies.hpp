@@ -34,6 +34,7 @@ struct IfcBody {
   std::vector<Triangle> triangles;  // metres, world coordinates
   Corner min{}, max{};
   std::uint64_t opening_count{};
+  double volume{};  // cubic metres, positive: every body is closed and turned outwards
 };
 
 struct IfcModel {
