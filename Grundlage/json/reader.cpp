@@ -52,71 +52,104 @@ struct Pow5 {
 };
 
 // Made at compile time from exact multiples: 5^q as a whole number for q >= 0, and floor(2^1024 / 5^-q)
-// by repeated division by 5 for q < 0 (floor division composes exactly).
-constexpr auto pow5_table = [] {
-  constexpr int limbs = 34;  // 32-bit limbs: 1024 bits and a little room
-  using Big = std::array<std::uint32_t, limbs>;
-  auto bit_length = [](const Big& b) -> int {
-    for (int i = limbs - 1; i >= 0; --i)
-      if (b[static_cast<std::size_t>(i)]) return i * 32 + std::bit_width(b[static_cast<std::size_t>(i)]);
-    return 0;
-  };
-  auto limb_at = [](const Big& b, int i) -> std::uint64_t {
-    return i >= 0 && i < limbs ? b[static_cast<std::size_t>(i)] : 0;
-  };
-  auto bits32 = [&](const Big& b, int from) {  // bits [from, from + 32), zero outside the number
-    int limb = from >= 0 ? from / 32 : -((31 - from) / 32);
-    int off = from - limb * 32;
-    return static_cast<std::uint32_t>((limb_at(b, limb + 1) << 32 | limb_at(b, limb)) >> off);
-  };
-  // The 128 bits below the top bit of b (which has `length` bits), and whether they are all of b.
-  auto top128 = [&](const Big& b, int length, Pow5& t) {
-    int from = length - 128;
-    t.hi = std::uint64_t{bits32(b, from + 96)} << 32 | bits32(b, from + 64);
-    t.lo = std::uint64_t{bits32(b, from + 32)} << 32 | bits32(b, from);
-    t.exact = true;
-    for (int i = 0; i < from; ++i)
-      if (b[static_cast<std::size_t>(i / 32)] >> (i % 32) & 1) t.exact = false;
-  };
-  std::array<Pow5, pow5_max - pow5_min + 1> table{};
+// by repeated division by 5 for q < 0 (floor division composes exactly). Each half is its own constant
+// evaluation, with work per entry in whole limbs, so that every compiler's default step limit takes it.
+namespace pow5_build {
+constexpr int limbs = 34;  // 32-bit limbs: 1024 bits and a little room
+using Big = std::array<std::uint32_t, limbs>;
+constexpr int k = 1024;  // the negative half holds 2^k / 5^-q
+
+constexpr int bit_length(const Big& b) {
+  for (int i = limbs - 1; i >= 0; --i)
+    if (b[static_cast<std::size_t>(i)]) return i * 32 + std::bit_width(b[static_cast<std::size_t>(i)]);
+  return 0;
+}
+constexpr std::uint64_t limb_at(const Big& b, int i) {
+  return i >= 0 && i < limbs ? b[static_cast<std::size_t>(i)] : 0;
+}
+constexpr std::uint32_t bits32(const Big& b, int from) {  // bits [from, from + 32), zero outside the number
+  int limb = from >= 0 ? from / 32 : -((31 - from) / 32);
+  int off = from - limb * 32;
+  return static_cast<std::uint32_t>((limb_at(b, limb + 1) << 32 | limb_at(b, limb)) >> off);
+}
+// The 128 bits from the top bit of b (which has `length` bits) down, and whether they are all of b.
+constexpr Pow5 top128(const Big& b, int length, bool may_be_exact) {
+  Pow5 t;
+  int from = length - 128;
+  t.hi = std::uint64_t{bits32(b, from + 96)} << 32 | bits32(b, from + 64);
+  t.lo = std::uint64_t{bits32(b, from + 32)} << 32 | bits32(b, from);
+  t.exact = may_be_exact;
+  if (may_be_exact && from > 0) {
+    int whole = from / 32;
+    for (int i = 0; i < whole; ++i)
+      if (b[static_cast<std::size_t>(i)]) t.exact = false;
+    if (from % 32 && (b[static_cast<std::size_t>(whole)] & ((std::uint32_t{1} << (from % 32)) - 1)))
+      t.exact = false;
+  }
+  return t;
+}
+
+constexpr auto positive = [] {
+  std::array<Pow5, pow5_max + 1> half{};
   Big b{};
   b[0] = 1;
+  int used = 1;  // limbs in use, so that the product walks only those
   for (int q = 0; q <= pow5_max; ++q) {
     int length = bit_length(b);
-    Pow5& t = table[static_cast<std::size_t>(q - pow5_min)];
-    top128(b, length, t);
-    t.e2 = length - 1 + q;
+    half[static_cast<std::size_t>(q)] = top128(b, length, true);
+    half[static_cast<std::size_t>(q)].e2 = length - 1 + q;
     std::uint64_t carry = 0;
-    for (auto& limb : b) {
-      std::uint64_t v = std::uint64_t{limb} * 5 + carry;
-      limb = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < used; ++i) {
+      std::uint64_t v = std::uint64_t{b[static_cast<std::size_t>(i)]} * 5 + carry;
+      b[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v);
       carry = v >> 32;
     }
+    if (carry) b[static_cast<std::size_t>(used++)] = static_cast<std::uint32_t>(carry);
   }
-  constexpr int k = 1024;
-  b = Big{};
+  return half;
+}();
+
+constexpr auto negative = [] {
+  std::array<Pow5, -pow5_min> half{};  // half[i] for q = -1 - i
+  Big b{};
   b[k / 32] = 1;
+  int used = k / 32 + 1;
   for (int q = -1; q >= pow5_min; --q) {
     std::uint64_t rest = 0;
-    for (int i = limbs - 1; i >= 0; --i) {
+    for (int i = used - 1; i >= 0; --i) {
       std::uint64_t v = rest << 32 | b[static_cast<std::size_t>(i)];
       b[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v / 5);
       rest = v % 5;
     }
+    if (!b[static_cast<std::size_t>(used - 1)]) --used;
     int length = bit_length(b);
-    Pow5& t = table[static_cast<std::size_t>(q - pow5_min)];
-    top128(b, length, t);
-    t.exact = false;  // 2^1024 / 5^-q is never whole
+    Pow5& t = half[static_cast<std::size_t>(-1 - q)];
+    t = top128(b, length, false);  // 2^1024 / 5^-q is never whole
     t.e2 = length - 1 - k + q;
   }
+  return half;
+}();
+}  // namespace pow5_build
+
+constexpr auto pow5_table = [] {
+  std::array<Pow5, pow5_max - pow5_min + 1> table{};
+  for (int q = pow5_min; q <= pow5_max; ++q)
+    table[static_cast<std::size_t>(q - pow5_min)] =
+        q >= 0 ? pow5_build::positive[static_cast<std::size_t>(q)]
+               : pow5_build::negative[static_cast<std::size_t>(-1 - q)];
   return table;
 }();
 
-// m * 10^q (m > 0) correctly rounded. The 192-bit product of m and the truncated 5^q lies below the true
+// m * 10^q correctly rounded. The 192-bit product of m and the truncated 5^q lies below the true
 // value by less than one unit of its low 64 bits, so its top bits decide the rounding unless a halfway
 // point may lie in between: the rounding bit clear and every bit below it set. False then, and for results
 // that are subnormal or overflow: the exact path takes those.
 [[gnu::always_inline]] inline bool decimal_to_f64(std::uint64_t m, int q, bool negative, double& out) {
+  // Zero digits are zero at any exponent (and leave no top bit to normalise).
+  if (m == 0) {
+    out = negative ? -0.0 : 0.0;
+    return true;
+  }
   if (q < pow5_min || q > pow5_max) return false;
   const Pow5& t = pow5_table[static_cast<std::size_t>(q - pow5_min)];
   int lz = std::countl_zero(m);
@@ -698,8 +731,8 @@ bool escape(Reader& r, std::string& out) {
   }
   std::uint32_t u;
   if (!hex4(r, u)) return false;
-  // A trailing (low) half without its leading one before it.
-  if (u >= 0xDC00 && u <= 0xDFFF) return r.fail(r.p - 1, "lone trailing surrogate in hex escape");
+  // A trailing (low) unit where a leading one is due: the reader names both lone cases alike.
+  if (u >= 0xDC00 && u <= 0xDFFF) return r.fail(r.p - 1, "lone leading surrogate in hex escape");
   if (u >= 0xD800 && u <= 0xDBFF) {
     if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
     if (*r.p != '\\') return r.fail(r.p, "unexpected end of hex escape");
@@ -901,8 +934,10 @@ bool f64_rest(Reader& r, double& out) {
     q = take_digits(q, r.end, m);
     std::ptrdiff_t whole = q - first;
     std::ptrdiff_t fraction = 0;
-    // Without branches where they would follow the digits: no leading zero unless alone.
-    bool ok = (whole > 0) & !((whole > 1) & (*first == '0'));
+    // Without branches where they would follow the digits: no leading zero unless alone. A minus sign may
+    // be the last byte of the text, so the first digit is read only inside it.
+    const char lead = first < r.end ? *first : '\0';
+    bool ok = (whole > 0) & !((whole > 1) & (lead == '0'));
     if (ok && q < r.end && *q == '.') {
       const char* f = ++q;
       q = take_digits(q, r.end, m);

@@ -51,6 +51,8 @@ std::expected<FileInfo, std::string> file_info(const std::string& path) {
   info.link = S_ISLNK(sx.stx_mode);
   info.regular = S_ISREG(sx.stx_mode);
   info.read_only = (sx.stx_mode & 0222) == 0;
+  info.mode = sx.stx_mode & 07777;
+  info.owner = sx.stx_uid;
   info.size = sx.stx_size;
   info.write_time_ns = std::int64_t(sx.stx_mtime.tv_sec) * 1'000'000'000 + sx.stx_mtime.tv_nsec;
   if (sx.stx_mask & STATX_BTIME)
@@ -78,8 +80,8 @@ std::expected<void, std::string> OpenFile::close() {
   return {};
 }
 
-std::expected<OpenFile, std::string> create_exclusive(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+std::expected<OpenFile, std::string> create_exclusive(const std::string& path, unsigned mode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd < 0) return folder_failure(errno);
   return OpenFile(fd);
 }

@@ -14,6 +14,8 @@ namespace plattform {
 struct FileInfo {
   bool directory{}, link{}, regular{};
   bool read_only{};  // no write permission bit set at all: the counterpart of a read-only attribute
+  unsigned mode{};   // the permission bits (07777)
+  unsigned owner{};  // the owning user's id
   std::uint64_t size{};
   std::int64_t write_time_ns{};
   std::optional<std::int64_t> birth_time_ns;  // where the file system records it
@@ -41,8 +43,9 @@ class OpenFile {
   int fd_ = -1;
 };
 
-// A new file for writing; fails when any entry of that name exists (links included).
-std::expected<OpenFile, std::string> create_exclusive(const std::string& path);
+// A new file for writing with `mode` less the umask; fails when any entry of that name exists (links
+// included).
+std::expected<OpenFile, std::string> create_exclusive(const std::string& path, unsigned mode = 0666);
 // Reading only, links not followed at the last component; anything but a regular file (a folder, a named
 // pipe, a device) is refused without waiting for a writer.
 std::expected<OpenFile, std::string> open_for_reading(const std::string& path);

@@ -12,7 +12,9 @@ namespace plattform {
 std::expected<OpenFile, std::string> create_private_exclusive(const std::string& path);
 
 // Creates the folder with the owner's permissions only; its parents are created as ordinary folders. An
-// existing folder is left as it is.
+// existing folder of this user that others could enter is closed the same way, and so are the regular files
+// directly in it (group and other permissions taken away), since an earlier build may have left them open.
+// A folder of another user, a link or anything but a folder is refused.
 std::expected<void, std::string> create_private_folder(const std::string& path);
 
 }  // namespace plattform

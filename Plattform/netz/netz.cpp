@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace plattform::netz {
 namespace {
@@ -141,6 +146,58 @@ std::expected<std::uint16_t, std::string> free_loopback_port() {
   auto l = Listener::open(0);
   if (!l) return std::unexpected(l.error());
   return l->port();
+}
+
+std::expected<PortHolder, std::string> listening_port_holder(std::uint16_t port, int process_group) {
+  // The socket inodes of every listening TCP socket on the port, IPv4 and IPv6 alike.
+  std::set<std::string> listening;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    if (!in) {
+      if (std::string(table).ends_with("6")) continue;  // a kernel without IPv6
+      return std::unexpected(std::string(table) + " · " + std::strerror(ENOENT));
+    }
+    std::string line;
+    std::getline(in, line);  // the column heads
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+            inode))
+        continue;
+      const auto colon = local.rfind(':');
+      if (state != "0A" || colon == std::string::npos) continue;
+      if (std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port) listening.insert(inode);
+    }
+  }
+  if (listening.empty()) return PortHolder::none;
+  std::error_code ec;
+  std::filesystem::directory_iterator processes("/proc", ec);
+  if (ec) return std::unexpected(ec.message());
+  std::set<std::string> held;
+  for (const auto& process : processes) {
+    const std::string name = process.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "<pid> (<name>) <state> <ppid> <pgrp> …"; the name may hold blanks and brackets of its own.
+    std::ifstream stat(process.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    long parent = 0, group = 0;
+    if (!(rest >> state >> parent >> group) || group != process_group) continue;
+    std::error_code fd_ec;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fd_ec)) {
+      std::error_code link_ec;
+      const std::string target = std::filesystem::read_symlink(fd.path(), link_ec).string();
+      if (link_ec || !target.starts_with("socket:[") || !target.ends_with("]")) continue;
+      if (std::string inode = target.substr(8, target.size() - 9); listening.contains(inode))
+        held.insert(inode);
+    }
+  }
+  return held.size() == listening.size() ? PortHolder::group : PortHolder::other;
 }
 
 }  // namespace plattform::netz

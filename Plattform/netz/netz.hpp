@@ -48,6 +48,13 @@ IoResult<Socket> connect_loopback(std::uint16_t port, std::chrono::nanoseconds l
 // A port that a listener bound to 127.0.0.1:0 was given, the listener closed again.
 std::expected<std::uint16_t, std::string> free_loopback_port();
 
+// Who listens on a TCP port of this machine: nobody yet, only processes of the given process group (their
+// own descriptors hold every listening socket of that port), or some other process as well. A child started
+// in a group of its own is told apart this way from any program that took its port, since no process outside
+// the session can join that group. Told from /proc; the system's text when that cannot be read.
+enum class PortHolder : std::uint8_t { none, group, other };
+std::expected<PortHolder, std::string> listening_port_holder(std::uint16_t port, int process_group);
+
 // A listener on 127.0.0.1 (port 0 lets the system choose).
 class Listener {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -117,8 +118,28 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   if (corners > kMaxBoundaryCorners) return body_fail(B::TooComplex);
   const double w = 4 * tolerance;
 
-  // Welding: the first vertex within w among the 27 cells around a corner; vertices never move.
+  // Welding: the first vertex within w among the 27 cells around a corner; vertices never move. Which
+  // vertex is first depends on the vertices made so far, so a corner seen again (the cut vertices give the
+  // faces on both sides of a cut the same point) takes the vertex it took before: a corner halfway between
+  // two vertices would otherwise weld to one in one face and to the other in its neighbour.
   std::vector<Point3> verts;
+  struct PointHash {
+    std::size_t operator()(const Point3& p) const {
+      std::uint64_t h = std::bit_cast<std::uint64_t>(p.x) * 0x9E3779B97F4A7C15ull;
+      h ^= std::bit_cast<std::uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+      h ^= std::bit_cast<std::uint64_t>(p.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+      return std::size_t(h);
+    }
+  };
+  struct SameBits {
+    bool operator()(const Point3& p, const Point3& q) const {
+      return std::bit_cast<std::uint64_t>(p.x) == std::bit_cast<std::uint64_t>(q.x) &&
+             std::bit_cast<std::uint64_t>(p.y) == std::bit_cast<std::uint64_t>(q.y) &&
+             std::bit_cast<std::uint64_t>(p.z) == std::bit_cast<std::uint64_t>(q.z);
+    }
+  };
+  std::unordered_map<Point3, std::uint32_t, PointHash, SameBits> seen;
+  seen.reserve(corners);
   // Each cell keeps its vertices as a list in insertion order: first and last vertex, and per vertex the
   // next.
   std::unordered_map<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid;
@@ -128,7 +149,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   std::vector<std::vector<std::uint32_t>> welded(faces.size());
   for (std::size_t f = 0; f < faces.size(); ++f) {
     std::vector<std::uint32_t>& poly = welded[f];
-    for (const Point3& p : faces[f].polygon) {
+    for (const Point3& corner : faces[f].polygon) {
+      const Point3 p{corner.x + 0.0, corner.y + 0.0, corner.z + 0.0};  // -0 as +0
+      if (auto it = seen.find(p); it != seen.end()) {
+        if (poly.empty() || poly.back() != it->second) poly.push_back(it->second);
+        continue;
+      }
       const std::int64_t ci = cell_of(p.x, w), cj = cell_of(p.y, w), ck = cell_of(p.z, w);
       std::optional<std::uint32_t> found;
       for (int di = -1; di <= 1 && !found; ++di)
@@ -152,6 +178,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
           it->second.second = *found;
         }
       }
+      seen.emplace(p, *found);
       if (poly.empty() || poly.back() != *found) poly.push_back(*found);
     }
     if (poly.size() > 1 && poly.back() == poly.front()) poly.pop_back();
@@ -466,6 +493,24 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 }
 
 bool is_closed(const Solid& solid) {
+  // Below 2^31 points an edge and its direction fit one key, the undirected edge above the direction bit:
+  // sorted once, the keys of a closed solid come in pairs of an edge's two directions, nothing repeated.
+  if (solid.points.size() <= std::size_t{1} << 31) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(3 * solid.faces.size());
+    for (const Facet& f : solid.faces)
+      for (int e = 0; e < 3; ++e) {
+        const std::uint32_t u = f.nodes[e], v = f.nodes[(e + 1) % 3];
+        if (u == v || u >= solid.points.size() || v >= solid.points.size()) return false;
+        const std::uint64_t lo = std::min(u, v), hi = std::max(u, v);
+        keys.push_back(lo << 32 | hi << 1 | std::uint64_t(u > v));
+      }
+    if (keys.size() % 2) return false;
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); i += 2)
+      if ((keys[i] & 1) || keys[i + 1] != (keys[i] | 1)) return false;
+    return true;
+  }
   std::vector<std::uint64_t> directed;
   directed.reserve(3 * solid.faces.size());
   for (const Facet& f : solid.faces)

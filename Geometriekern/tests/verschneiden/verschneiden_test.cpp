@@ -262,6 +262,33 @@ TEST(CombineSolids, DiagonalGapsAboveTheWeldRadius) {
   }
 }
 
+// The L against itself moved by half the weld radius in every diagonal, in four turns: the overlap is
+// 3 - 4e + e^2 in all sixteen. A cap's subdivision line crosses the moved side halfway between two corners
+// there, and both pieces beside it must take the same corner for that crossing.
+TEST(CombineSolids, NearlyCoincidentLInEveryOrientation) {
+  constexpr double e = 5e-10;
+  const auto l = [](double dx, double dy, int quarter) {
+    std::vector<Point> ring{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    for (Point& p : ring) {
+      for (int q = 0; q < quarter; ++q) p = {-p.y, p.x};
+      p = {p.x + dx, p.y + dy};
+    }
+    return ProfileForm{{0, Extrude{1, {}}}, {testing_support::polygon(ring), {}}};
+  };
+  for (int quarter = 0; quarter < 4; ++quarter)
+    for (const double sx : {1.0, -1.0})
+      for (const double sy : {1.0, -1.0}) {
+        char name[48];
+        std::snprintf(name, sizeof name, "turn %d, moved (%+g, %+g)", quarter, sx * e, sy * e);
+        auto s = combine_solids(l(0, 0, quarter), l(sx * e, sy * e, quarter), O::Intersection);
+        EXPECT_TRUE(s) << name << ": code " << int(s.error().code);
+        if (!s) continue;
+        EXPECT_TRUE(is_closed(*s)) << name;
+        EXPECT_NEAR(s->volume, 2.999999998, 1e-12) << name;
+        EXPECT_EQ(s->shells, 1u) << name;
+      }
+}
+
 TEST(CombineSolids, Refusals) {
   Path arc = rectangle(0, 0, 1, 1);
   arc.edges[1] = Arc{{1.2, 0.5}, {1, 1}};

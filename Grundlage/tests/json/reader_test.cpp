@@ -196,6 +196,7 @@ const Row rows[] = {
     {"leading_point", outcome<Cut>, R"({"at":.5})", "expected value at line 1 column 7"},
     {"plus_sign", outcome<Cut>, R"({"at":+1})", "expected value at line 1 column 7"},
     {"number_eof", outcome<double>, "1.", "EOF while parsing a value at line 1 column 2"},
+    {"minus_at_text_end", outcome<std::vector<double>>, "[-", "EOF while parsing a value at line 1 column 2"},
     {"f64_out_of_range", outcome<Cut>, R"({"at":1e400})", "number out of range at line 1 column 11"},
     {"f32_out_of_range", outcome<Counts>, R"({"f":1e39})", "number out of range at line 1 column 9"},
     {"underflow_reads_as_zero", outcome<double>, "1e-400", "ok"},
@@ -222,11 +223,11 @@ const Row rows[] = {
     {"trailing_surrogate_alone",
      outcome<Strings>,
      R"(["\uDC00"])",
-     "lone trailing surrogate in hex escape at line 1 column 8"},
+     "lone leading surrogate in hex escape at line 1 column 8"},
     {"trailing_surrogate_as_key",
      outcome<std::map<std::string, int>>,
      R"({"\uDFAA":0})",
-     "lone trailing surrogate in hex escape at line 1 column 8"},
+     "lone leading surrogate in hex escape at line 1 column 8"},
     {"raw_control",
      outcome<Strings>,
      "[\"a\tb\"]",
@@ -309,7 +310,7 @@ const Row rows[] = {
     {"buffered_lone_surrogate",
      outcome<Place>,
      R"(["\uDC00"])",
-     "lone trailing surrogate in hex escape at line 1 column 8"},
+     "lone leading surrogate in hex escape at line 1 column 8"},
     {"skipped_checked_string",
      outcome<Lax>,
      "{\"x\":\"\xFF\"}",
@@ -794,6 +795,25 @@ TEST(JsonValues, HardDecimalsReadAsTheNearestDouble) {
   EXPECT_EQ(json::read<double>("-1e-400").value(), 0.0);
   EXPECT_TRUE(std::signbit(json::read<double>("-0e999999").value()));
   EXPECT_EQ(read_bits_in_document("-0.0"), std::bit_cast<std::uint64_t>(-0.0));
+  // Zero digits at any exponent and after any run of zeros, as other programs write them.
+  const char* zeros[] = {"0e30",
+                         "0e-23",
+                         "0.0e-25",
+                         "0.0000000000000000000000000e+00",
+                         "0e22",
+                         "0e23",
+                         "0e-22",
+                         "0.0e308",
+                         "0e-342",
+                         "0.00000000000000000000000",
+                         "0E+400"};
+  for (const char* z : zeros) {
+    for (std::string t : {std::string(z), "-" + std::string(z)}) {
+      std::uint64_t zero = std::bit_cast<std::uint64_t>(t[0] == '-' ? -0.0 : 0.0);
+      EXPECT_EQ(read_bits(t), zero) << t;
+      EXPECT_EQ(read_bits_in_document(t), zero) << t;
+    }
+  }
   EXPECT_EQ(outcome<double>("1.7976931348623159e308"), "number out of range at line 1 column 22");
   EXPECT_EQ(outcome<double>("1e309"), "number out of range at line 1 column 5");
 

@@ -117,6 +117,15 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   const fs::path staging = parent / (".ortval-" + store::utc_timestamp_text());
   if (!fs::create_directory(staging, ec) || ec)
     return grundlage::fail(ec.message() + ": " + staging.string());
+  // Every way out but the final move takes the staging folder and its partial files with it.
+  struct RemoveStaging {
+    const fs::path& path;
+    bool published = false;
+    ~RemoveStaging() {
+      std::error_code ignored;
+      if (!published) fs::remove_all(path, ignored);
+    }
+  } guard{staging};
 
   const std::string base = lang == Lang::it ? "Relazione-IT" : "Arbeitsbericht-DE";
   auto selected = report_value_table(s, s.selected, lang);
@@ -162,6 +171,7 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   if (exists_at(to)) return grundlage::fail(text_target_exists);
   if (auto moved = plattform::move_no_replace(staging.string(), to.string()); !moved)
     return grundlage::fail(exists_at(to) ? text_target_exists : moved.error());
+  guard.published = true;
   return {};
 }
 

@@ -138,9 +138,14 @@ grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill
   std::string folder = folder_of(path);
   if (folder.empty()) return grundlage::fail("Pfad / percorso");
   std::string temp = folder + (folder == "/" ? "" : "/") + ".bp-" + utc_timestamp_text() + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // A replaced file keeps its permissions, so saving over a private file does not open it to others; the
+  // bytes start owner-only and get those permissions before they take the target's name.
+  struct stat old {};
+  const bool keep = replace && ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, keep ? 0600 : 0644);
   if (fd < 0) return grundlage::fail(system_error());
   grundlage::Result<void> written = fill(fd);
+  if (written && keep && ::fchmod(fd, old.st_mode & 0777) != 0) written = grundlage::fail(system_error());
   if (written && ::fsync(fd) != 0) written = grundlage::fail(system_error());
   if (::close(fd) != 0 && written) written = grundlage::fail(system_error());
   // A new file is linked in place, which fails on an existing one instead of replacing it.

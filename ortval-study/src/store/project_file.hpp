@@ -39,7 +39,8 @@ struct FileView {
 };
 
 // Replaces the file at `path` with `bytes` through ".bp-<timestamp>.tmp" in its folder: synced, then moved
-// over the target; a failure removes the intermediate file and leaves the target as it was.
+// over the target, whose permissions it keeps; a failure removes the intermediate file and leaves the target
+// as it was.
 grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes);
 // The same for a file that must not exist yet: an existing one is never replaced (the system's error text).
 grundlage::Result<void> write_new_file_through_temp(const std::string& path, std::string_view bytes);

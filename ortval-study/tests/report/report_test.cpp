@@ -1,7 +1,10 @@
 #include "ortval-study/src/report/report.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -285,6 +288,27 @@ TEST_F(Export, RefusedInputsWriteNothing) {
               "Ziel ist ein PDF-Dateiname · Einen Ordner angeben / Il nome indica un file PDF · Indicare una "
               "cartella");
   EXPECT_FALSE(fs::exists(dir));
+}
+
+// A full disk during the export (a file-size limit in a child stands in for it): the export fails and its
+// hidden staging folder goes with the partial files.
+TEST_F(Export, FailedWriteLeavesNoStagingFolder) {
+  const records::Study s = study_with_heat();
+  fs::create_directories(dir);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::_exit(export_study_report(s, dir + "/A", Lang::de) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the export should have failed";
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 }  // namespace

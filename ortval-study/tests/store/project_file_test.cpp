@@ -1,6 +1,7 @@
 #include "ortval-study/src/store/project_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -131,6 +132,24 @@ TEST(ProjectFile, RefusedSavesLeaveTheTargetAsItWas) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 1u);  // no intermediate file left behind
+}
+
+// Saving over a file keeps who may read it: a private project or export stays private.
+TEST(ProjectFile, ReplacedFileKeepsItsPermissions) {
+  const std::string dir = folder();
+  const std::string path = dir + "/Haus.ortvalbp";
+  const records::Study s = studie::testing::box_study();
+  for (unsigned mode : {0600u, 0640u, 0664u}) {
+    put(path, "old");
+    ::chmod(path.c_str(), mode);
+    ASSERT_TRUE(save_study_project(s, path));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    ASSERT_TRUE(write_file_through_temp(path, "x"));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
 }
 
 // A picture replaces an older file of its name and decodes to the same pixels; pixels that do not fill the

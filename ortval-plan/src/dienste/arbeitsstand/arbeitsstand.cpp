@@ -8,6 +8,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/dateisystem/privat.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 
@@ -48,11 +49,9 @@ const std::string& WorkStateLease::work_state_path() const {
 }
 
 Result<WorkStateLease> take_work_state_lease(const std::string& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec)
-    return fail(grundlage::system_error_text(
-        ec, "Der Sicherungsordner konnte nicht angelegt werden.", grundlage::PathKind::folder));
+  // The backups hold whole projects: the folder and its files are the user's alone.
+  if (auto made = plattform::create_private_folder(folder); !made)
+    return fail("Der Sicherungsordner konnte nicht angelegt werden. " + made.error());
   std::string path = (fs::path(folder) / ("Sitzung-O-" + unique_stamp() + ".stand")).string();
   auto lock = plattform::FileLock::try_exclusive(lock_path_of(path));
   if (!lock) return fail(lock.error());
@@ -117,7 +116,7 @@ Result<void> remember_last_project(std::optional<std::string>& last_project, con
   if (!grundlage::text::valid_utf8(path)) return fail("path contains invalid UTF-8 characters");
   auto text = grundlage::json::write(path);
   if (!text) return std::unexpected(text.error());
-  return write_file_atomically((fs::path(lease->folder()) / "zuletzt.json").string(), *text);
+  return write_private_file_atomically((fs::path(lease->folder()) / "zuletzt.json").string(), *text);
 }
 
 std::optional<std::string> read_last_project(const std::string& folder) {
@@ -151,7 +150,7 @@ Result<void> check_work_state_bytes(std::string_view bytes) {
 }
 
 Result<void> write_work_state_atomically(const std::string& target, std::string_view bytes) {
-  return write_file_atomically(target, bytes, check_work_state_bytes);
+  return write_private_file_atomically(target, bytes, check_work_state_bytes);
 }
 
 }  // namespace ortval::dateien

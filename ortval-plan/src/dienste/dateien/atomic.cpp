@@ -1,13 +1,16 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/dateisystem/reste.hpp"
 
 namespace ortval::dateien {
 namespace {
@@ -41,24 +44,36 @@ std::string file_replace_failed_text(const std::string& system_text) {
 
 namespace {
 
-// The steps both writers share; `tag` is the letter that tells whose intermediate file it is.
+// The steps both writers share; `tag` is the letter that tells whose intermediate file it is. The new file
+// takes `fixed_mode`, else the permissions of the file it replaces, else the usual ones of a new file.
 grundlage::Result<void> write_through_intermediate(const std::string& target, std::string_view bytes,
-                                                   const ReadBackCheck& check, char tag) {
+                                                   const ReadBackCheck& check, char tag,
+                                                   std::optional<unsigned> fixed_mode) {
   std::string folder = plattform::parent_folder(target);
   std::string name = plattform::file_name(target);
   if (target.empty() || name.empty() || name == "." || name == "..")
     return fail("Das Ziel hat keinen Ordner.");
-  if (auto info = plattform::file_info(target); info && (info->directory || info->link || info->read_only))
+  auto info = plattform::file_info(target);
+  if (info && (info->directory || info->link || info->read_only))
     return fail(
         "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
 
-  std::string tmp = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-" + tag + "-" +
-                    unique_stamp() + ".tmp";
-  auto file = plattform::create_exclusive(tmp);
+  const std::string prefix = std::string(".ortval-") + tag + "-";
+  plattform::sweep_stale_work_files(folder, prefix, {".tmp"});
+  std::string tmp =
+      (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + prefix + unique_stamp() + ".tmp";
+  // Replacing a private file must not open it to others: the bytes start owner-only and get the kept
+  // permissions before they take the target's name.
+  const bool keep = fixed_mode || info;
+  const unsigned mode = fixed_mode.value_or(info ? info->mode & 0777 : 0);
+  auto file = plattform::create_exclusive(tmp, keep ? 0600 : 0666);
   if (!file) return fail("Zwischendatei konnte nicht angelegt werden. " + file.error());
   RemoveOnExit guard{tmp};
   if (auto w = plattform::write_all(*file, bytes); !w) return fail("Schreiben fehlgeschlagen. " + w.error());
   if (auto s = plattform::sync_file(*file); !s) return fail("Schreiben fehlgeschlagen. " + s.error());
+  // A target its owner cannot read keeps the owner-only mode: the bytes must still read back.
+  if (keep && (mode & S_IRUSR) && ::fchmod(file->fd(), mode) != 0)
+    return fail("Schreiben fehlgeschlagen. " + grundlage::system_error_text(errno));
   if (auto c = file->close(); !c) return fail("Schreiben fehlgeschlagen. " + c.error());
 
   auto back = read_file_limited(tmp, bytes.size());
@@ -74,14 +89,19 @@ grundlage::Result<void> write_through_intermediate(const std::string& target, st
 
 grundlage::Result<void> write_file_atomically(const std::string& target, std::string_view bytes,
                                               const ReadBackCheck& check) {
-  return write_through_intermediate(target, bytes, check, 'O');
+  return write_through_intermediate(target, bytes, check, 'O', std::nullopt);
+}
+
+grundlage::Result<void> write_private_file_atomically(const std::string& target, std::string_view bytes,
+                                                      const ReadBackCheck& check) {
+  return write_through_intermediate(target, bytes, check, 'O', 0600);
 }
 
 grundlage::Result<void> write_file_verified(const std::string& target, std::string_view bytes,
                                             const ReadBackCheck& verification) {
   // A checked copy names its folder; a bare file name would depend on the working folder of the moment.
   if (plattform::parent_folder(target).empty()) return fail("Das Ziel hat keinen Ordner.");
-  return write_through_intermediate(target, bytes, verification, 'K');
+  return write_through_intermediate(target, bytes, verification, 'K', std::nullopt);
 }
 
 grundlage::Result<std::string> read_file_limited(const std::string& path, std::uint64_t limit) {

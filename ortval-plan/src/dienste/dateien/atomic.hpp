@@ -1,7 +1,8 @@
 #pragma once
 // The one whole-file writer of the program: an intermediate file beside the target, written, forced to the
 // device, read back and compared, checked once more by the caller, then moved onto the target. The target
-// is never written in place, and no intermediate file outlives a call.
+// is never written in place, and no intermediate file outlives a call; one a killed writer left behind is
+// swept by the next write into its folder. A replaced file keeps its permissions.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +23,9 @@ std::string file_replace_failed_text(const std::string& system_text);
 
 grundlage::Result<void> write_file_atomically(const std::string& target, std::string_view bytes,
                                               const ReadBackCheck& check = {});
+// The same for a file only its owner may read or write, whatever the file it replaces allowed.
+grundlage::Result<void> write_private_file_atomically(const std::string& target, std::string_view bytes,
+                                                      const ReadBackCheck& check = {});
 
 // The same steps for checked copies (the project copy among them): a target without a folder is refused,
 // and the intermediate file is told apart by its own tag.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <set>
 
 #include "Grundlage/messages/system_error.hpp"
@@ -61,6 +62,15 @@ grundlage::Result<std::string> publish_file_package(const std::string& parent, c
       ".ortval-P-" + std::to_string(::getpid()) + "-" + std::to_string(ns < 0 ? 0 : ns) + ".unvollstaendig");
   if (::mkdir(staging.c_str(), 0755) != 0)
     return fail(grundlage::system_error_text(errno, {}, grundlage::PathKind::folder));
+  // Whatever fails from here on takes the staging folder and its partial files with it.
+  struct RemoveStaging {
+    const std::string& path;
+    bool published = false;
+    ~RemoveStaging() {
+      std::error_code ec;
+      if (!published) std::filesystem::remove_all(path, ec);
+    }
+  } guard{staging};
   for (const PackageFile& f : files)
     if (auto w = dateien::write_file_atomically(join(staging, f.name), f.bytes); !w)
       return std::unexpected(w.error());
@@ -72,10 +82,13 @@ grundlage::Result<std::string> publish_file_package(const std::string& parent, c
     if (!taken) return std::unexpected(taken.error());
     if (*taken) continue;
     auto moved = plattform::move_no_replace(staging, target);
-    if (moved) return target;
+    if (moved) {
+      guard.published = true;
+      return target;
+    }
     auto now = exists(target);
     if (now && *now) continue;  // another writer took the name in between
-    return fail("Paket noch nicht veröffentlicht. " + staging + " · " + moved.error());
+    return fail("Paket noch nicht veröffentlicht. " + target + " · " + moved.error());
   }
   return fail("Bitte einen anderen Ausgabeordner wählen.");
 }

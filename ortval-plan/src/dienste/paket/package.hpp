@@ -15,7 +15,7 @@ struct PackageFile {
 };
 
 // The folder name, then "-01" … "-999" while a name is taken. Returns the published folder's path. A failed
-// package stays behind as its staging folder, whose name ends in ".unvollstaendig".
+// package leaves nothing: its staging folder, named ".ortval-P-<pid>-<ns>.unvollstaendig", is removed.
 grundlage::Result<std::string> publish_file_package(const std::string& parent, const std::string& folder_name,
                                                     const std::vector<PackageFile>& files);
 

@@ -189,7 +189,21 @@ grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& 
       release_local_model_service(service);
       return fail("Der lokale Modelldienst wurde vorzeitig beendet (" + status + ").");
     }
-    if (healthy(service.port)) return service;
+    // The free port was closed again before the server got it: another local program may have taken it
+    // and would answer in the server's place. Only a port whose listener the child's own process group
+    // holds counts (the group of its own that the child was started in).
+    auto holder = plattform::netz::listening_port_holder(service.port, service.server->pid());
+    if (!holder) {
+      release_local_model_service(service);
+      return fail("Der lokale Modelldienst lässt sich nicht prüfen. (" + holder.error() + ")");
+    }
+    if (*holder == plattform::netz::PortHolder::other) {
+      release_local_model_service(service);
+      return fail(
+          "Der Port des lokalen Modelldienstes ist von einem anderen Programm belegt. Bitte erneut "
+          "versuchen.");
+    }
+    if (*holder == plattform::netz::PortHolder::group && healthy(service.port)) return service;
     clock.sleep(200ms);
   }
 }

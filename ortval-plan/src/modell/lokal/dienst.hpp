@@ -1,7 +1,7 @@
 #pragma once
 // The local model service: an already running one named by ORTVAL_LLM_PORT, or llama-server started as a
-// child on a free loopback port and waited for until its health check answers. Holders share one service;
-// the last release ends the server.
+// child on a free loopback port and waited for until the child itself listens on that port and its health
+// check answers. Holders share one service; the last release ends the server.
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 #include <filesystem>
@@ -121,6 +122,31 @@ TEST(WorkState, WriterReplacesOnlyWithBytesThatReadAsAWorkState) {
   EXPECT_EQ(
       file_replace_failed_text("Permission denied"),
       "Die Datei konnte nicht ersetzt werden. Die bisherige Fassung bleibt erhalten. Permission denied");
+}
+
+// Backups hold whole projects: the folder is the user's alone, also one an earlier build left open, and so
+// is every backup and the last project path.
+TEST(WorkState, BackupsArePrivate) {
+  Folder f;
+  auto mode_of = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  const mode_t old_umask = ::umask(022);
+  fs::create_directories(f.dir);
+  ::chmod(f.dir.c_str(), 0755);
+  put(f.dir / "Sitzung-O-1.stand", work_state(1, "alt"), 100);
+  ::chmod((f.dir / "Sitzung-O-1.stand").c_str(), 0644);
+  auto lease = take_work_state_lease(f.dir.string());
+  ASSERT_TRUE(lease) << lease.error().text;
+  EXPECT_EQ(mode_of(f.dir), 0700u);
+  EXPECT_EQ(mode_of(f.dir / "Sitzung-O-1.stand"), 0600u);
+  ASSERT_TRUE(write_work_state_atomically(lease->work_state_path(), work_state(1, "neu")));
+  EXPECT_EQ(mode_of(lease->work_state_path()), 0600u);
+  std::optional<std::string> last;
+  ASSERT_TRUE(remember_last_project(last, &*lease, "/tmp/Haus.oplan"));
+  EXPECT_EQ(mode_of(f.dir / "zuletzt.json"), 0600u);
+  ::umask(old_umask);
 }
 
 TEST(WorkState, ReleasingALockFreesItAndPassesOverAFileAlreadyGone) {

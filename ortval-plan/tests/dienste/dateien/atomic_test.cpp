@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +35,11 @@ struct Folder {
     return n;
   }
 };
+
+unsigned mode_of(const std::string& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 std::string slurp(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
@@ -110,6 +119,50 @@ TEST(VerifiedWrite, VerificationDecidesAndTheOldFileSurvives) {
   EXPECT_EQ(write_file_verified("Kopie.json", "x", accept).error().text, "Das Ziel hat keinen Ordner.");
   EXPECT_FALSE(fs::exists("Kopie.json"));
   EXPECT_EQ(f.leftovers(), 0);
+}
+
+// Saving over a file keeps who may read it: a private file stays private, whichever writer replaces it.
+TEST(AtomicWrite, ReplacedFileKeepsItsPermissions) {
+  Folder f;
+  const mode_t old_umask = ::umask(022);
+  auto accept = [](std::string_view) -> grundlage::Result<void> { return {}; };
+  for (unsigned mode : {0600u, 0640u, 0664u, 0700u}) {
+    auto target = f.at("Kopie.json");
+    ASSERT_TRUE(write_file_atomically(target, "old"));
+    ::chmod(target.c_str(), mode);
+    ASSERT_TRUE(write_file_atomically(target, "new"));
+    EXPECT_EQ(mode_of(target), mode);
+    ASSERT_TRUE(write_file_verified(target, "newer", accept));
+    EXPECT_EQ(mode_of(target), mode);
+    EXPECT_EQ(slurp(target), "newer");
+  }
+  auto fresh = f.at("neu.json");
+  ASSERT_TRUE(write_file_atomically(fresh, "x"));
+  EXPECT_EQ(mode_of(fresh), 0644u);
+  // The private writer closes a file that was open to others.
+  ASSERT_TRUE(write_private_file_atomically(fresh, "y"));
+  EXPECT_EQ(mode_of(fresh), 0600u);
+  ASSERT_TRUE(write_private_file_atomically(f.at("privat.json"), "z"));
+  EXPECT_EQ(mode_of(f.at("privat.json")), 0600u);
+  ::umask(old_umask);
+  EXPECT_EQ(f.leftovers(), 0);
+}
+
+// A writer killed between creating and moving its intermediate file leaves it; the next write sweeps it.
+TEST(AtomicWrite, StaleIntermediateOfAKilledWriterIsSwept) {
+  Folder f;
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  char stale[64], fresh[64];
+  std::snprintf(stale, sizeof stale, ".ortval-O-18f00000000000a-%x.tmp", unsigned(pid));
+  std::snprintf(fresh, sizeof fresh, ".ortval-O-18f00000000000b-%x.tmp", unsigned(pid));
+  std::ofstream(f.dir / stale) << "partial";
+  fs::last_write_time(f.dir / stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  std::ofstream(f.dir / fresh) << "partial";
+  ASSERT_TRUE(write_file_atomically(f.at("a.json"), "x"));
+  EXPECT_FALSE(fs::exists(f.dir / stale));
+  EXPECT_TRUE(fs::exists(f.dir / fresh));  // changed a moment ago: perhaps still being written
 }
 
 TEST(AtomicWrite, StampIsHexTimeAndProcess) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Plattform/dateisystem/dateisystem.hpp"
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,6 +70,15 @@ TEST(PackageFolders, RefusedAndIncomplete) {
 
   auto missing = publish_file_package((parent / "fehlt").string(), "Kosten", {{"a", "1"}});
   EXPECT_FALSE(missing);
+  EXPECT_TRUE(fs::is_empty(parent));
+
+  // A full disk while the second file is written: the staging folder goes with the first file in it.
+  plattform::inject_write_fault(1, ENOSPC);
+  auto full = publish_file_package(parent.string(), "Kosten", {{"a.csv", "1"}, {"b.csv", "2"}});
+  plattform::inject_write_fault(-1, 0);
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error().text,
+            "Schreiben fehlgeschlagen. Der Datenträger ist voll. (No space left on device)");
   EXPECT_TRUE(fs::is_empty(parent));
 }
 

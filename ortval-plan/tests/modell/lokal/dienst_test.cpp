@@ -162,6 +162,24 @@ TEST_F(StandIn, UnhealthyServerIsKilledAtTheDeadline) {
   }
 }
 
+// Only a listener of the started child's own process group is the server (a wrapper that forks it counts);
+// another program that holds the chosen port and answers the health check is refused, and the child ended.
+TEST_F(StandIn, AnswerFromOutsideTheStartedServerIsRefused) {
+  env.set("STANDIN_UNHEALTHY", "0");
+  env.set("STANDIN_FORKED", "group");
+  auto wrapped = start_local_model_service();
+  EXPECT_TRUE(wrapped.has_value()) << wrapped.error().text;
+
+  env.set("STANDIN_FORKED", "session");
+  auto start = Clock::now();
+  auto s = start_local_model_service();
+  ASSERT_FALSE(s.has_value());
+  EXPECT_EQ(
+      s.error().text,
+      "Der Port des lokalen Modelldienstes ist von einem anderen Programm belegt. Bitte erneut versuchen.");
+  EXPECT_LT(Clock::now() - start, 5s);
+}
+
 TEST_F(StandIn, ServerArgumentsAreTheFixedEighteen) {
   auto args = server_arguments(4242, "/m.gguf");
   ASSERT_EQ(args.size(), 18u);

@@ -10,6 +10,13 @@
 //   STANDIN_CHUNKED=1          bodies sent chunked
 //   STANDIN_LOG=<file>         every request body appended, one per line
 //   STANDIN_DELAY_MS=<n>       each chat answer sent only after that many milliseconds
+//   STANDIN_FORKED=group       a forked process takes the port and answers, this one waits (as a wrapper)
+//   STANDIN_FORKED=session     the same from a session of its own: a program outside the started server
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +102,15 @@ int main(int argc, char** argv) {
   std::uint16_t port = 0;
   if (!arguments_fit(argc, argv, port)) return 64;
   if (std::string code = env("STANDIN_EXIT"); !code.empty()) return std::atoi(code.c_str());
+  if (const std::string forked = env("STANDIN_FORKED"); !forked.empty()) {
+    const pid_t parent = ::getpid();
+    if (::fork() > 0)
+      for (;;) ::pause();  // ended with its process group
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) return 0;
+    // A process of a session of its own stands for a program that is no part of the started server.
+    if (forked == "session") ::setsid();
+  }
   auto listener = plattform::netz::Listener::open(port);
   if (!listener) return 65;
   long unhealthy = std::atol(env("STANDIN_UNHEALTHY", "1").c_str());

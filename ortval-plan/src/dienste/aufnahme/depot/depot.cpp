@@ -15,9 +15,11 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/privat.hpp"
+#include "Plattform/dateisystem/reste.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/reader.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 
@@ -29,6 +31,7 @@ using grundlage::fail;
 using grundlage::Result;
 
 constexpr std::size_t piece_bytes = dateien::original_piece_bytes;
+constexpr std::string_view work_file_prefix = ".aufnahme-";
 
 std::unexpected<grundlage::Message> io_fail(const std::string& system_text) {
   return fail(describe_io_error(system_text));
@@ -154,12 +157,16 @@ std::string depot_folder_for_plan(const std::string& plan_path) {
 }
 
 Result<void> prepare_depot_folder(const std::string& folder, bool create) {
-  // Decrypted originals stay the owner's: the folder and its files are closed to other local users.
+  constexpr const char* not_a_folder = "Das Depot muss ein lokaler Ordner ohne Umleitung sein.";
+  if (auto info = plattform::file_info(folder); info && (!info->directory || info->link))
+    return fail(not_a_folder);
+  // Decrypted originals stay the owner's: the folder and its files are closed to other local users, also
+  // when an earlier build left them open, and a depot of another user is not written into.
   if (create)
     if (auto made = plattform::create_private_folder(folder); !made) return io_fail(made.error());
   auto info = plattform::file_info(folder);
   if (!info) return io_fail(info.error());
-  if (!info->directory || info->link) return fail("Das Depot muss ein lokaler Ordner ohne Umleitung sein.");
+  if (!info->directory || info->link) return fail(not_a_folder);
   return {};
 }
 
@@ -173,6 +180,8 @@ Result<std::string> original_path_for_digest(const std::string& plan_path, const
 Result<std::pair<std::string, plattform::OpenFile>> create_depot_work_file(DepotBatch& batch) {
   std::string folder = depot_folder_for_plan(batch.plan_path_);
   if (auto r = prepare_depot_folder(folder, true); !r) return std::unexpected(r.error());
+  // Once per batch: what killed imports left in the depot goes before this one adds its own.
+  if (batch.work_files_.empty()) plattform::sweep_stale_work_files(folder, work_file_prefix, {".teil"});
   unsigned char random[32];
   std::size_t got = 0;
   while (got < sizeof random) {
@@ -181,7 +190,8 @@ Result<std::pair<std::string, plattform::OpenFile>> create_depot_work_file(Depot
     if (n <= 0) return fail("Lokaler Zufallsgenerator nicht bereit.");
     got += std::size_t(n);
   }
-  std::string path = folder + "/.aufnahme-" +
+  // The stamp names the writing process, so a later sweep can tell a killed import's file from a live one.
+  std::string path = folder + "/" + std::string(work_file_prefix) + dateien::unique_stamp() + "-" +
                      grundlage::hashing::sha256_hex(std::string_view(reinterpret_cast<char*>(random), 32)) +
                      ".teil";
   auto file = plattform::create_private_exclusive(path);
@@ -337,11 +347,8 @@ Result<void> export_original_copy(const std::string& plan_path, const Capture& c
     return fail("Für das Original einen neuen Dateinamen mit passender Endung wählen.");
   std::string folder = plattform::parent_folder(target_path);
   if (folder.empty()) return fail("Das Ziel hat keinen Ordner.");
-  auto now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count();
-  std::string work_path =
-      folder + "/.aufnahme-" + std::to_string(now_ns) + "-" + std::to_string(::getpid()) + ".teil";
+  plattform::sweep_stale_work_files(folder, work_file_prefix, {".teil"});
+  std::string work_path = folder + "/" + std::string(work_file_prefix) + dateien::unique_stamp() + ".teil";
   auto work = plattform::create_exclusive(work_path);
   if (!work) return io_fail(work.error());
   struct Remove {

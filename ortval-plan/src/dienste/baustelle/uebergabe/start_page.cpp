@@ -74,7 +74,7 @@ const DATA = /*ORTVAL_DATA*/null;
   const two = (n) => String(n).padStart(2, "0");
   const say = (id, text, warn) => { const e = $(id); e.textContent = text; e.className = warn ? "warn" : "hint"; };
   const d = I.date.split("-");
-  $("meta").textContent = [I.code, d[2] + "." + d[1] + "." + d[0], I.pages.length + " Blätter"].join("   ·   ");
+  $("meta").textContent = [I.code, d[2] + "." + d[1] + "." + d[0], I.pages.length + (I.pages.length === 1 ? " Blatt" : " Blätter")].join("   ·   ");
   $("label").textContent = I.label;
   $("tag").textContent = "AUSGABE " + two(I.number);
   I.pages.forEach((p, i) => {

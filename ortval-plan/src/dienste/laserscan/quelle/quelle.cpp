@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
@@ -49,6 +50,67 @@ Result<OpenedScanBytes> open_file_bytes(const std::string& path) {
   if (fd < 0) return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
   return OpenedScanBytes{wolke::file_source(fd), static_cast<std::uint64_t>(st.st_size)};
 }
+
+// The point reader's source that fingerprints the bytes as the reader takes them, so that one pass over the
+// file serves both. The digest needs every byte once and in order: a seek past the bytes hashed so far
+// hashes the gap first, a read of bytes hashed before adds nothing, and finish() hashes what the reader
+// left. The state outlives the reader, which owns and drops its source.
+struct TakenBytes {
+  std::unique_ptr<wolke::ByteSource> file;
+  grundlage::hashing::Sha256 hasher;
+  std::uint64_t hashed = 0;                  // bytes [0, hashed) are in the digest
+  std::optional<std::uint64_t> position{0};  // none after seek_end until the next seek
+  std::vector<std::uint8_t> chunk;
+
+  // Hashes [hashed, until) from the file, or to its end for no bound; the position is left unknown.
+  Result<void> hash_up_to(std::optional<std::uint64_t> until, const grundlage::CancelFlag& flag) {
+    if (auto ok = file->seek(hashed); !ok) return ok;
+    position.reset();
+    chunk.resize(kChunk);
+    while (!until || hashed < *until) {
+      if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
+      const std::size_t want =
+          until ? static_cast<std::size_t>(std::min<std::uint64_t>(*until - hashed, kChunk)) : kChunk;
+      auto got = file->read(chunk.data(), want);
+      if (!got) return std::unexpected(got.error());
+      if (*got == 0) break;
+      hasher.update(std::string_view(reinterpret_cast<const char*>(chunk.data()), *got));
+      hashed += *got;
+    }
+    return {};
+  }
+};
+
+class HashingSource final : public wolke::ByteSource {
+ public:
+  explicit HashingSource(std::shared_ptr<TakenBytes> taken) : taken_(std::move(taken)) {}
+  Result<std::uint64_t> seek_end() override {
+    taken_->position.reset();
+    return taken_->file->seek_end();
+  }
+  Result<void> seek(std::uint64_t to) override {
+    if (to > taken_->hashed)
+      if (auto ok = taken_->hash_up_to(to, nullptr); !ok) return ok;
+    if (auto ok = taken_->file->seek(to); !ok) return ok;
+    taken_->position = to;
+    return {};
+  }
+  Result<std::size_t> read(std::uint8_t* out, std::size_t n) override {
+    auto got = taken_->file->read(out, n);
+    if (!got || !taken_->position) return got;
+    const std::uint64_t at = *taken_->position, end = at + *got;
+    if (at <= taken_->hashed && end > taken_->hashed) {
+      const auto skip = static_cast<std::size_t>(taken_->hashed - at);
+      taken_->hasher.update(std::string_view(reinterpret_cast<const char*>(out) + skip, *got - skip));
+      taken_->hashed = end;
+    }
+    taken_->position = end;
+    return got;
+  }
+
+ private:
+  std::shared_ptr<TakenBytes> taken_;
+};
 
 bool same_number(double a, double b) {
   return a == b;
@@ -149,14 +211,17 @@ Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, wolke::Poin
                                     const grundlage::CancelFlag& flag) {
   auto format = duzurazoruz::passung::format_from_extension(descriptor.ext);
   if (!format) return std::unexpected(format.error());
-  auto source = hash_scan_source(std::move(descriptor), flag, kScanSourceLimit);
-  if (!source) return std::unexpected(source.error());
-  auto sample = std::make_shared<wolke::SampleBuffer>(wolke::point_buffer_with_capacity(kPreviewPoints));
-  auto opened = open_scan_source_bytes(source->descriptor);
+  auto opened = open_scan_source_bytes(descriptor);
   if (!opened) return std::unexpected(opened.error());
+  const std::uint64_t length = opened->length;
+  if (length == 0 || length > kScanSourceLimit)
+    return fail("„" + descriptor.name + "“ ist leer oder überschreitet die Dateigröße für diese Prüfung.");
   if (flag) flag->start(0);
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
-  auto info = wolke::read_point_cloud(std::move(opened->reader),
+  auto taken = std::make_shared<TakenBytes>();
+  taken->file = std::move(opened->reader);
+  auto sample = std::make_shared<wolke::SampleBuffer>(wolke::point_buffer_with_capacity(kPreviewPoints));
+  auto info = wolke::read_point_cloud(std::make_unique<HashingSource>(taken),
                                       *format,
                                       unit,
                                       wolke::resetting_progress(flag, true),
@@ -169,12 +234,24 @@ Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, wolke::Poin
                                          wolke::clear_sample(*sample);
                                          return {};
                                        }});
+  const auto* depot = std::get_if<DepotScanOriginal>(&descriptor.where);
+  // A depot original the reader refuses may be one whose bytes are not the registered ones: that is the
+  // message then.
+  if (!info && !depot) return std::unexpected(info.error());
+  if (auto ok = taken->hash_up_to(std::nullopt, flag); !ok) {
+    if (auto live = grundlage::check_cancelled(flag); !live) return std::unexpected(live.error());
+    return fail(dateien::describe_io_error(system_text_of(ok.error())));
+  }
+  if (taken->hashed != length) return fail("Die Aufnahme änderte sich beim Einlesen.");
+  std::string digest = grundlage::hashing::to_hex(taken->hasher.finish());
+  if (depot && digest != depot->hash) return fail("Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
   if (!info) return std::unexpected(info.error());
-  if (info->bytes != source->bytes) return fail("Die Punktdatei wurde beim Lesen verändert.");
+  if (info->bytes != length) return fail("Die Punktdatei wurde beim Lesen verändert.");
   auto preview = std::make_shared<const std::vector<wolke::CloudPoint>>(
       wolke::sort_tile_sample(std::move(sample->points)));
-  std::string hash = source->sha256;
-  return LoadedScan{std::move(*source), std::move(*info), std::move(hash), std::move(preview)};
+  std::string name = descriptor.name;
+  FingerprintedSource source{std::move(descriptor), std::move(name), length, digest};
+  return LoadedScan{std::move(source), std::move(*info), std::move(digest), std::move(preview)};
 }
 
 Result<OpenedScanLink> open_scan_link(const std::string& depot_folder, const aufnahme::Media& directory,

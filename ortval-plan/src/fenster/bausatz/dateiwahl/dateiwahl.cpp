@@ -38,9 +38,10 @@ std::string joined(const std::string& folder, const std::string& name) {
 using Purpose = app::FileChooser::Purpose;
 
 // A dialog's request keeps its mode in the format word; "ersetzen" is a save whose existing file, held in
-// `picked` while the chooser is open, awaits the answer to the replace question.
+// `picked` while the chooser is open, awaits the answer to the replace question; "neu" is a save whose
+// writer never replaces a file, so an existing name is refused at once rather than asked about.
 constexpr std::string_view save_word = "speichern", replace_word = "ersetzen", folder_word = "ordner",
-                           several_word = "mehrere";
+                           several_word = "mehrere", new_word = "neu";
 
 bool asks_replace(const app::FileChooser& c) {
   return c.purpose == Purpose::pick_file && c.format == replace_word;
@@ -48,7 +49,8 @@ bool asks_replace(const app::FileChooser& c) {
 
 bool saves(const app::FileChooser& c) {
   return c.purpose == Purpose::save_project ||
-         (c.purpose == Purpose::pick_file && (c.format == save_word || c.format == replace_word));
+         (c.purpose == Purpose::pick_file &&
+          (c.format == save_word || c.format == replace_word || c.format == new_word));
 }
 
 void drop_replace_question(app::FileChooser& c) {
@@ -170,6 +172,18 @@ void ask_for_save_file(app::FileChooser& c, std::string tag, std::string title,
   c.tag = std::move(tag);
 }
 
+void ask_for_new_file(app::FileChooser& c, std::string tag, std::string title,
+                      std::vector<app::ChooserFilter> filters, std::string folder, std::string name) {
+  open_file_chooser(c,
+                    Purpose::pick_file,
+                    std::move(title),
+                    std::move(filters),
+                    std::string(new_word),
+                    std::move(folder),
+                    std::move(name));
+  c.tag = std::move(tag);
+}
+
 void ask_for_folder(app::FileChooser& c, std::string tag, std::string title, std::string folder) {
   open_file_chooser(
       c, Purpose::pick_file, std::move(title), {}, std::string(folder_word), std::move(folder), "");
@@ -206,8 +220,11 @@ std::optional<std::vector<std::string>> take_picked_files(app::FileChooser& c, s
   return split_lines(*text);
 }
 
-SaveDialog chooser_save_dialog(app::FileChooser& c, std::string tag, std::string title, std::string folder) {
-  return [&c, tag = std::move(tag), title = std::move(title), folder = std::move(folder)](
+namespace {
+
+SaveDialog save_dialog_of(app::FileChooser& c, std::string tag, std::string title, std::string folder,
+                          bool replaces) {
+  return [&c, tag = std::move(tag), title = std::move(title), folder = std::move(folder), replaces](
              std::string_view filter,
              std::string_view extension,
              std::string_view name) -> std::optional<std::string> {
@@ -216,9 +233,21 @@ SaveDialog chooser_save_dialog(app::FileChooser& c, std::string tag, std::string
     std::string proposed(name);
     const std::string ending(extension);
     if (!ending.empty() && !ends_with_ascii_ci(proposed, ending)) proposed += "." + ending;
-    ask_for_save_file(c, tag, title, {{std::string(filter), {ending}}}, folder, std::move(proposed));
+    (replaces ? ask_for_save_file : ask_for_new_file)(
+        c, tag, title, {{std::string(filter), {ending}}}, folder, std::move(proposed));
     return std::nullopt;
   };
+}
+
+}  // namespace
+
+SaveDialog chooser_save_dialog(app::FileChooser& c, std::string tag, std::string title, std::string folder) {
+  return save_dialog_of(c, std::move(tag), std::move(title), std::move(folder), true);
+}
+
+SaveDialog chooser_new_file_dialog(app::FileChooser& c, std::string tag, std::string title,
+                                   std::string folder) {
+  return save_dialog_of(c, std::move(tag), std::move(title), std::move(folder), false);
 }
 
 FolderDialog chooser_folder_dialog(app::FileChooser& c, std::string tag, std::string folder) {
@@ -317,6 +346,10 @@ std::optional<std::string> confirm_chooser(app::FileChooser& c) {
   }
   if (c.purpose == Purpose::pick_file && saves(c)) {
     if (auto info = plattform::file_info(*r); info && !info->directory) {
+      if (c.format == new_word) {
+        c.problem = "Die Datei ist vorhanden. Bitte einen neuen Namen wählen.";
+        return std::nullopt;
+      }
       c.problem.reset();
       c.picked = *r;
       c.format = replace_word;

@@ -42,6 +42,10 @@ void toggle_marked_name(app::FileChooser& chooser, const std::string& name);
 // only after the question whether to replace it was answered "Ersetzen".
 void ask_for_save_file(app::FileChooser& chooser, std::string tag, std::string title,
                        std::vector<app::ChooserFilter> filters, std::string folder, std::string name);
+// The same for a writer that only creates new files: an existing name is refused in the chooser, with no
+// replace question.
+void ask_for_new_file(app::FileChooser& chooser, std::string tag, std::string title,
+                      std::vector<app::ChooserFilter> filters, std::string folder, std::string name);
 // A dialog's request for one existing folder: the chooser lists sub-folders only and hands back the folder
 // on show, or the sub-folder the path field names.
 void ask_for_folder(app::FileChooser& chooser, std::string tag, std::string title, std::string folder = {});
@@ -67,6 +71,9 @@ using FolderDialog = std::function<std::optional<std::string>(std::string_view t
 SaveDialog chooser_save_dialog(app::FileChooser& chooser, std::string tag, std::string title,
                                std::string folder);
 FolderDialog chooser_folder_dialog(app::FileChooser& chooser, std::string tag, std::string folder);
+// The save dialog of a writer that only creates new files (ask_for_new_file).
+SaveDialog chooser_new_file_dialog(app::FileChooser& chooser, std::string tag, std::string title,
+                                   std::string folder);
 
 // The file name ends in one of the filter's endings, compared without regard to ASCII case.
 bool filter_takes(const app::ChooserFilter& filter, const std::string& name);

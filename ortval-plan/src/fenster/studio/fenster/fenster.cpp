@@ -507,6 +507,8 @@ baustelle_dialog::SiteDialogState& site_state(app::EditorState& s) {
 constexpr const char* site_issue_tag = "baustelle-ausgabe";
 constexpr const char* site_reply_tag = "baustelle-rueckmeldung";
 constexpr const char* site_package_tag = "baustelle-paket";
+constexpr const char* plan_book_release_tag = "planbuch-freigabe";
+constexpr const char* plan_book_check_tag = "planbuch-paketpruefung";
 }  // namespace
 
 namespace {
@@ -669,20 +671,43 @@ bool holds_work(const app::EditorState& s) {
 
 namespace {
 
-// "Körper verschneiden": its jobs polled, then the window; "Ausgeben …" writes beside the project file.
+constexpr const char* link_export_tag = "verschneidung-ausgabe";
+
+// Where a chooser opens: beside the project file, in the working folder while the project has none.
+std::string chooser_start_folder(const app::EditorState& s) {
+  const auto folder = project_folder(s.document);
+  return folder ? folder->string() : std::string();
+}
+
+// Asks for a folder under `tag` unless another question is on show; the answer comes a frame later.
+void ask_for_target_folder(app::EditorState& s, const char* tag, std::string title) {
+  if (!s.session.file_chooser.open)
+    studio::ask_for_folder(s.session.file_chooser, tag, std::move(title), chooser_start_folder(s));
+}
+
+// "Körper verschneiden": its jobs polled, then the window; "Ausgeben …" writes where the chooser says, the
+// export running again with its answer.
 void show_body_link(app::EditorState& s, HeldWindows& w) {
   if (!w.link) return;
   if (profilbau::poll_link_dialog(*w.link, s, w.account.get()))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+  if (const auto path = studio::take_picked_file(s.session.file_chooser, link_export_tag))
+    profilbau::export_current_link(*w.link, s, [&](auto, auto, auto) { return path; });
   const profilbau::LinkSaveDialog save =
-      [&s](std::string_view, std::span<const profilbau::ExportFilter> filters, std::string_view proposed)
+      [&s](
+          std::string_view title, std::span<const profilbau::ExportFilter> filters, std::string_view proposed)
       -> std::optional<std::string> {
-    const auto folder = project_folder_or_notice(s);
-    if (!folder) return std::nullopt;
-    std::string name(proposed);
-    if (!filters.empty() && std::filesystem::path(name).extension().empty())
-      name += "." + std::string(filters[0].extension);
-    return (*folder / name).string();
+    if (s.session.file_chooser.open) return std::nullopt;
+    std::vector<app::ChooserFilter> offered;
+    for (const profilbau::ExportFilter& f : filters)
+      offered.push_back({std::string(f.name), {std::string(f.extension)}});
+    studio::ask_for_save_file(s.session.file_chooser,
+                              link_export_tag,
+                              std::string(title),
+                              std::move(offered),
+                              chooser_start_folder(s),
+                              std::string(proposed));
+    return std::nullopt;
   };
   if (profilbau::show_body_link_frame(*w.link, s, save, w.account.get())) return;
   const bool bodies = w.link->open_bodies_window;
@@ -691,11 +716,14 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
 }
 
 constexpr const char* transitions_csv_tag = "uebergaenge-csv";
+constexpr const char* transitions_report_tag = "uebergaenge-bericht";
 
-// "Aufmaß · Übergänge": a point list comes through the editor's file chooser a frame later; reports go beside
-// the project file. Closing returns to the survey workspace.
+// "Aufmaß · Übergänge": a point list and the report's folder come through the editor's file chooser a frame
+// later. Closing returns to the survey workspace.
 void show_transitions(app::EditorState& s, HeldWindows& w) {
   if (!w.transitions) return;
+  if (auto folder = studio::take_picked_file(s.session.file_chooser, transitions_report_tag))
+    uebergaenge::start_transition_job(*w.transitions, s, uebergaenge::ReportRequest{*folder});
   if (auto path = studio::take_picked_file(s.session.file_chooser, transitions_csv_tag)) {
     auto read = uebergaenge::read_transition_point_list_file(*path);
     if (read)
@@ -710,8 +738,8 @@ void show_transitions(app::EditorState& s, HeldWindows& w) {
     return std::nullopt;
   };
   host.choose_folder = [&s]() -> std::optional<std::string> {
-    const auto folder = project_folder_or_notice(s);
-    return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+    ask_for_target_folder(s, transitions_report_tag, "Zielordner für den Abgleich");
+    return std::nullopt;
   };
   if (uebergaenge::show_transitions_window(s, w.transitions, host)) open_measurement_dialog(s, w.survey);
 }
@@ -762,16 +790,20 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   w.profile_open = true;
 }
 
-// "Bestand aus Laserscan", started by the point-cloud window's "Raum ableiten". Its reports go beside the
-// project file; the window's close steps back one level first. Leaving it frees the plane panel.
+constexpr const char* asbuilt_report_tag = "bestand-bericht";
+
+// "Bestand aus Laserscan", started by the point-cloud window's "Raum ableiten". Its report goes into the
+// folder the chooser names; the window's close steps back one level first. Leaving it frees the plane panel.
 void show_asbuilt(app::EditorState& s, HeldWindows& w) {
   namespace modell = laserscan::modell;
   modell::AsBuiltHost host;
   host.save_project = [&s] { return studio::save_project_in_format(s, "oplan"); };
-  host.choose_folder = [&s](const std::string&) -> std::optional<std::string> {
-    const auto folder = project_folder_or_notice(s);
-    return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+  host.choose_folder = [&s](const std::string& title) -> std::optional<std::string> {
+    if (auto folder = studio::take_picked_file(s.session.file_chooser, asbuilt_report_tag)) return folder;
+    ask_for_target_folder(s, asbuilt_report_tag, title);
+    return std::nullopt;
   };
+  host.folder_chosen = [&s] { return studio::chooser_answered(s.session.file_chooser, asbuilt_report_tag); };
   host.repaint = [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); };
   host.account = w.account.get();
   // The recording job reads the scans the point-cloud window holds open, verified when they were opened.
@@ -799,6 +831,7 @@ constexpr const char* office_template_tag = "buero-vorlage";
 constexpr const char* office_save_tag = "buero-vorlage-speichern";
 constexpr const char* network_folder_tag = "netzentwurf";
 constexpr const char* consequences_folder_tag = "aenderungsfolgen";
+constexpr const char* analysis_json_tag = "analyse-json";
 
 // "Gebäudeanalyse", "Leitungsnetze", "Änderungsverlauf", "Bürovorlagen" and "KI und Konto".
 void show_tool_windows(app::EditorState& s, HeldWindows& w) {
@@ -810,8 +843,17 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(width + 16, height + 150), ImGuiCond_FirstUseEver);
     bool open = true;
     analyse::AnalysisRequest request = analyse::AnalysisRequest::none;
+    // "JSON exportieren" asks the chooser for a new file; the file is written once it answered.
+    if (const auto path = studio::take_picked_file(s.session.file_chooser, analysis_json_tag))
+      analyse::save_analysis_model_file(a, path);
     if (ImGui::Begin("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      request = analyse::show_analysis_window(a, width, height, save_beside_project(s));
+      request = analyse::show_analysis_window(a,
+                                              width,
+                                              height,
+                                              studio::chooser_new_file_dialog(s.session.file_chooser,
+                                                                              analysis_json_tag,
+                                                                              "Analyse als JSON exportieren",
+                                                                              chooser_start_folder(s)));
     ImGui::End();
     if (!open) request = analyse::AnalysisRequest::close;
     switch (request) {
@@ -1153,17 +1195,19 @@ namespace {
 constexpr const char* reference_ifc_tag = "referenz-ifc";
 constexpr const char* reference_bcf_tag = "referenz-bcf";
 constexpr const char* reference_ids_tag = "referenz-ids";
+constexpr const char* reference_bcf_save_tag = "referenz-bcf-sichern";
+constexpr const char* reference_ids_save_tag = "referenz-ids-sichern";
 
-// The file buttons of the reference window: files to read come from the editor's chooser, files to write
-// go beside the project file under the names the window proposes.
+// The file buttons of the reference window: files to read and to write come from the editor's chooser, a
+// save proposing the window's name and asking before it replaces a file.
 void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogState& r) {
   using Request = referenzen::ReferenceDialogState::FileRequest;
   const Request request = std::exchange(r.file_request, Request::none);
-  const auto beside = [&](const char* name) -> std::optional<std::string> {
-    const auto folder = project_folder(s.document);
-    if (!folder) r.texts.notice = no_project_file;
-    return folder ? std::optional((*folder / name).string()) : std::nullopt;
-  };
+  const auto save_as =
+      [&](const char* tag, const char* title, const char* filter, const char* ending, const char* name) {
+        studio::ask_for_save_file(
+            s.session.file_chooser, tag, title, {{filter, {ending}}}, chooser_start_folder(s), name);
+      };
   switch (request) {
     case Request::none:
       return;
@@ -1176,11 +1220,9 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
     case Request::load_ids:
       return studio::ask_for_file(s.session.file_chooser, reference_ids_tag, "IDS laden", {{"IDS", {"ids"}}});
     case Request::save_bcf:
-      if (auto path = beside("Pruefpunkte.bcfzip")) referenzen::save_bcf_topics(r, *path);
-      return;
+      return save_as(reference_bcf_save_tag, "BCF sichern", "BCF", "bcfzip", "Pruefpunkte.bcfzip");
     case Request::save_ids:
-      if (auto path = beside("Anforderungen.ids")) referenzen::save_ids_rules_to(r, *path);
-      return;
+      return save_as(reference_ids_save_tag, "IDS sichern", "IDS", "ids", "Anforderungen.ids");
   }
 }
 
@@ -1191,6 +1233,10 @@ void take_reference_files(app::Session& s, referenzen::ReferenceDialogState& r) 
     referenzen::import_bcf_file(r, *path);
   if (auto path = studio::take_picked_file(s.file_chooser, reference_ids_tag))
     referenzen::load_ids_rules(r, *path);
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_bcf_save_tag))
+    referenzen::save_bcf_topics(r, *path);
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_ids_save_tag))
+    referenzen::save_ids_rules_to(r, *path);
 }
 
 }  // namespace
@@ -1369,25 +1415,43 @@ void show_held_windows(app::EditorState& s) {
                                         s.document.model,
                                         s.document.items,
                                         choose_plan_book_pdf_file(s));
+  // "Freigeben und Ordner wählen …" asks the chooser; the held issue is released once it answered.
+  if (w.plan_book)
+    if (auto folder = studio::take_picked_file(s.session.file_chooser, plan_book_release_tag)) {
+      planbuch_editor::WorkspaceRequests release;
+      release.release_folder = std::move(folder);
+      handle_plan_book_requests(s, release);
+    }
+  // "Paket prüfen …" checks the issue folder the chooser names against its log entry.
+  if (w.plan_book)
+    if (auto folder = studio::take_picked_file(s.session.file_chooser, plan_book_check_tag)) {
+      planbuch_editor::PlanBookWorkspace& ws = *w.plan_book;
+      if (ws.checked_entry < ws.sheets.log.size())
+        ws.status = planbuch_editor::check_issue_entry(ws.sheets.log[ws.checked_entry], *folder);
+    }
   if (w.plan_book) {
     ImGui::SetNextWindowSize(ImVec2(1200, 760), ImGuiCond_FirstUseEver);
     bool open = true;
     planbuch_editor::WorkspaceRequests requests;
     if (ImGui::Begin("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
-      planbuch_editor::show_plan_book_tile(*w.plan_book,
-                                           s.document.model.meta,
-                                           s.document.model,
-                                           s.document.items,
-                                           avail.x,
-                                           avail.y,
-                                           requests,
-                                           choose_plan_book_pdf_file(s),
-                                           [&s]() -> std::optional<std::string> {
-                                             const auto folder = project_folder_or_notice(s);
-                                             return folder ? std::optional<std::string>(folder->string())
-                                                           : std::nullopt;
-                                           });
+      planbuch_editor::show_plan_book_tile(
+          *w.plan_book,
+          s.document.model.meta,
+          s.document.model,
+          s.document.items,
+          avail.x,
+          avail.y,
+          requests,
+          choose_plan_book_pdf_file(s),
+          [&s, &w]() -> std::optional<std::string> {
+            if (w.plan_book->mode != 2) {  // the issue page: the release
+              ask_for_target_folder(s, plan_book_release_tag, "Zielordner für die Planbuchausgabe");
+              return std::nullopt;
+            }
+            ask_for_target_folder(s, plan_book_check_tag, "Ausgabeordner zum Prüfen wählen");
+            return std::nullopt;
+          });
     }
     ImGui::End();
     // The close control asks as "Schließen" does.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
@@ -67,10 +68,22 @@ bool terrain_study_changed(const gelaende::TerrainDialogState& d) {
   return gelaende::has_unreviewed_terrain_change(d) || !(d.site == d.site_at_open);
 }
 
+constexpr const char* terrain_export_tag = "gelaende-ausgabe";
+
 void show_terrain_window(app::EditorState& s) {
   HeldWindows& w = held_windows(s);
   if (!w.terrain) return;
   gelaende::TerrainDialogState& d = *w.terrain;
+  // "CSV exportieren" and "OBJ exportieren" ask the chooser for a new file; the export runs again with it.
+  if (const auto path = studio::take_picked_file(s.session.file_chooser, terrain_export_tag)) {
+    if (auto done = gelaende::export_site_geometry(d, [&](auto, auto, auto) { return path; })) {
+      d.notice = *done;
+      d.error.clear();
+    } else {
+      d.error = done.error().text;
+    }
+  }
+  const auto start = project_folder(s.document);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowSize(
       ImVec2(std::clamp(screen.x - 80, 760.0f, 1240.0f), std::clamp(screen.y - 120, 480.0f, 760.0f)),
@@ -82,7 +95,15 @@ void show_terrain_window(app::EditorState& s) {
     // The variant row puts its box above the buttons and frames them.
     const float footer = ImGui::GetFrameHeightWithSpacing() * (variant_row ? 2 : 1) +
                          ImGui::GetStyle().ItemSpacing.y * 2 + (variant_row ? 16 : 4);
-    gelaende::show_terrain_dialog_column(d, s, earthworks, footer, save_beside_project(s));
+    gelaende::show_terrain_dialog_column(
+        d,
+        s,
+        earthworks,
+        footer,
+        studio::chooser_new_file_dialog(s.session.file_chooser,
+                                        terrain_export_tag,
+                                        d.free_mode ? "OBJ exportieren" : "CSV exportieren",
+                                        start ? start->string() : ""));
     ImGui::Separator();
     const bool changed = terrain_study_changed(d);
     const auto bottom_row = [&] { dialog_pieces::terrain_apply_close_row(changed, adopt, close); };

@@ -5,6 +5,7 @@
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/bloecke/blocks.hpp"
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
@@ -42,17 +43,14 @@ void renovation_header(const app::Document& s, umbau::RenovationState& st, bool 
   if (!h.status) st.status.clear();
 }
 
-void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st,
-                           const phasen::PhaseComparison& c) {
-  const auto folder = project_folder(s.document);
-  if (!folder) {
-    st.status = no_project_file;
-    return;
-  }
+constexpr const char* renovation_folder_tag = "umbauplaene";
+
+void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st, const phasen::PhaseComparison& c,
+                           const std::string& folder) {
   std::vector<studio::paket::PackageFile> package;
   for (phasen::OutputFile& f : phasen::write_phase_outputs(c, s.document.model))
     package.push_back({f.name, std::move(f.bytes)});
-  auto written = studio::paket::publish_file_package(folder->string(), "Umbau", package);
+  auto written = studio::paket::publish_file_package(folder, "Umbau", package);
   st.status = written ? "Gesichert in " + *written : written.error().text;
 }
 
@@ -106,6 +104,9 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
     window->made_for = now;
   }
   const phasen::PhaseComparison& comparison = window->comparison;
+  // The plans go into a new folder under the one chosen, also before the project has a file.
+  if (const auto folder = studio::take_picked_file(s.session.file_chooser, renovation_folder_tag))
+    save_renovation_plans(s, window->state, comparison, *folder);
   const std::vector<umbau::RenovationPosition>& positions = window->positions;
   const bool captured = !s.document.model.phases.empty();
   bool record = false, redefine = false, replace = false, save_all = false, close = false;
@@ -145,7 +146,13 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   } else if (redefine) {
     st.confirm_replace = true;
   } else if (save_all) {
-    save_renovation_plans(s, st, comparison);
+    if (!s.session.file_chooser.open) {
+      const auto start = project_folder(s.document);
+      studio::ask_for_folder(s.session.file_chooser,
+                             renovation_folder_tag,
+                             "Zielordner für die Umbaupläne",
+                             start ? start->string() : "");
+    }
   }
   if (!open || close) {
     shell.phase_dialog.open = false;

@@ -44,10 +44,10 @@ std::string hex_colour(std::uint32_t c) {
   return buf;
 }
 
-// Free places for the labels at segment ends that leave the storey. Several such ends often share one
-// riser or lie a few pixels apart, so a label that would cover an earlier one moves down a line at a time
-// and gets a leader back to its circle.
-class EndLabels {
+// Free places for every label of a storey plan. Segment ends, their points and the ends that leave the
+// storey crowd around a distribution point or a riser, so a label that would cover an earlier one moves
+// down a line at a time and gets a leader back to what it names.
+class PlanLabels {
  public:
   // The baseline of a label `width` px wide whose first place is (x, y).
   double place(double x, double y, double width) {
@@ -132,7 +132,21 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
     if (it.kind == gebaeude::Kind::wall)
       svg += "<line x1=\"" + sx(it.a.x) + "\" y1=\"" + sy(it.a.y) + "\" x2=\"" + sx(it.b.x) + "\" y2=\"" +
              sy(it.b.y) + "\" stroke=\"#d7dfe4\" stroke-width=\"" + plain(it.thick * f) + "\"/>";
-  EndLabels end_labels;
+  PlanLabels labels;
+  // A label first placed at (x, y); moved, a thin leader runs from (from_x, from_y) to its start.
+  const auto label = [&](double x,
+                         double y,
+                         double from_x,
+                         double from_y,
+                         const std::string& plain_text,
+                         const std::string& xml,
+                         const std::string& stroke) {
+    const double base = labels.place(x, y, 7.0 * grundlage::text::code_points(plain_text));
+    if (base != y)
+      svg += "<line x1=\"" + plain(from_x) + "\" y1=\"" + plain(from_y) + "\" x2=\"" + plain(x - 2) +
+             "\" y2=\"" + plain(base - 4) + "\" stroke=\"" + stroke + "\" stroke-width=\"1\"/>";
+    svg += "<text x=\"" + plain(x) + "\" y=\"" + plain(base) + "\">" + xml + "</text>";
+  };
   for (const auto& [id, link] : network.links) {
     const Node& a = network.points.at(link.a);
     const Node& b = network.points.at(link.b);
@@ -144,29 +158,31 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
              sy(b.p.y) + "\" stroke=\"" + stroke + "\" stroke-width=\"4\"/>";
       const double mx = ((a.p.x - cx) * f + 550 + (b.p.x - cx) * f + 550) / 2;
       const double my = ((a.p.y - cy) * f + 376 + (b.p.y - cy) * f + 376) / 2;
-      svg +=
-          "<text x=\"" + plain(mx + 5) + "\" y=\"" + plain(my - 5) + "\">S-" + std::to_string(id) + "</text>";
+      const std::string tag = "S-" + std::to_string(id);
+      label(mx + 5, my - 5, mx, my, tag, tag, stroke);
     } else {
       const Node& here = on_a ? a : b;
       const Node& other = on_a ? b : a;
       const double x = (here.p.x - cx) * f + 550, y = (here.p.y - cy) * f + 376;
       svg += "<circle cx=\"" + plain(x) + "\" cy=\"" + plain(y) + "\" r=\"13\" stroke=\"" + stroke +
              "\" fill=\"none\"/>";
-      const std::string label = "S-" + std::to_string(id) + " · " + gebaeude::storey_label(model, other.ix);
-      const double base = end_labels.place(x + 13, y + 16, 7.0 * grundlage::text::code_points(label));
-      if (base != y + 16)
-        svg += "<line x1=\"" + plain(x) + "\" y1=\"" + plain(y + 13) + "\" x2=\"" + plain(x + 11) +
-               "\" y2=\"" + plain(base - 4) + "\" stroke=\"" + stroke + "\" stroke-width=\"1\"/>";
-      svg += "<text x=\"" + plain(x + 13) + "\" y=\"" + plain(base) + "\">S-" + std::to_string(id) + " · " +
-             storey_xml(other.ix) + "</text>";
+      const std::string tag = "S-" + std::to_string(id) + " · ";
+      label(x + 13,
+            y + 16,
+            x,
+            y + 13,
+            tag + gebaeude::storey_label(model, other.ix),
+            tag + storey_xml(other.ix),
+            stroke);
     }
   }
   for (const auto& [id, node] : network.points) {
     if (node.ix != i) continue;
     const double x = (node.p.x - cx) * f + 550, y = (node.p.y - cy) * f + 376;
-    svg += "<circle cx=\"" + plain(x) + "\" cy=\"" + plain(y) + "\" r=\"6\" fill=\"#" +
-           hex_colour(medium_colour(node.s)) + "\"/>";
-    svg += "<text x=\"" + plain(x + 5) + "\" y=\"" + plain(y - 8) + "\">N-" + std::to_string(id) + "</text>";
+    const std::string fill = "#" + hex_colour(medium_colour(node.s));
+    svg += "<circle cx=\"" + plain(x) + "\" cy=\"" + plain(y) + "\" r=\"6\" fill=\"" + fill + "\"/>";
+    const std::string tag = "N-" + std::to_string(id);
+    label(x + 5, y - 8, x, y, tag, tag, fill);
   }
   svg +=
       "<text x=\"35\" y=\"736\">Entwurf · Kürzel wie im Leistungsverzeichnis · ohne Druckmaßstab</text></g>";

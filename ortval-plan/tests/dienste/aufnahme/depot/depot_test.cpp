@@ -3,12 +3,19 @@
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Plattform/dateisystem/reste.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 #include "ortval-plan/tests/fenster/tafeln/aufnahme/dialog/support/sample_manifest.hpp"
 
@@ -108,8 +115,9 @@ TEST_F(Depot, BatchRefusesForeignWorkFilesAndDropsItsOwn) {
   DepotBatch batch(plan);
   auto work = create_depot_work_file(batch);
   ASSERT_TRUE(work);
-  EXPECT_TRUE(fs::path(work->first).filename().string().starts_with(".aufnahme-"));
-  EXPECT_EQ(fs::path(work->first).filename().string().size(), 10u + 64 + 5);
+  // The name carries the writing process, so a sweep can tell a live import's file from a killed one's.
+  EXPECT_EQ(plattform::work_file_writer(fs::path(work->first).filename().string(), ".aufnahme-", ".teil"),
+            ::getpid());
   put(dir / "fremd.teil", "x");
   EXPECT_EQ(stage_depot_original(
                 batch, (dir / "fremd.teil").string(), std::string(64, '0'), capture_of("x"), nullptr)
@@ -118,6 +126,48 @@ TEST_F(Depot, BatchRefusesForeignWorkFilesAndDropsItsOwn) {
             "Fremde Arbeitsdatei im Mediendepot.");
   { DepotBatch gone = std::move(batch); }
   EXPECT_TRUE(names_in(plan + ".Daten").empty());
+}
+
+// A depot an earlier build left open to everyone is closed when it is next written, and a killed import's
+// work file is swept; a live one and another user's depot are left alone.
+TEST_F(Depot, WrittenDepotIsPrivateAndFreeOfStaleWorkFiles) {
+  auto mode_of = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  const fs::path depot = plan + ".Daten";
+  fs::create_directories(depot);
+  ::chmod(depot.c_str(), 0755);
+  put(depot / "alt.bin", "x");
+  ::chmod((depot / "alt.bin").c_str(), 0644);
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  char ended[32], own[32];
+  std::snprintf(ended, sizeof ended, "%x", unsigned(pid));
+  std::snprintf(own, sizeof own, "%x", unsigned(::getpid()));
+  const std::string stale = ".aufnahme-18f00000000000a-" + std::string(ended) + "-ab.teil";
+  const std::string live = ".aufnahme-18f00000000000b-" + std::string(own) + "-ab.teil";
+  for (const std::string& name : {stale, live}) {
+    put(depot / name, "partial");
+    fs::last_write_time(depot / name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+  std::string bytes = "\xFF\xD8\xFF photo";
+  ASSERT_TRUE(store(plan, bytes, capture_of(bytes)));
+  EXPECT_EQ(mode_of(depot), 0700u);
+  EXPECT_EQ(mode_of(depot / "alt.bin"), 0600u);
+  EXPECT_EQ(mode_of(depot / (h::sha256_hex(bytes) + ".bin")), 0600u);
+  EXPECT_FALSE(fs::exists(depot / stale));
+  EXPECT_TRUE(fs::exists(depot / live));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "handing a depot to another user needs root";
+  ::chmod(depot.c_str(), 0755);
+  ASSERT_EQ(::chown(depot.c_str(), 65534, 65534), 0);
+  auto refused = store(plan, bytes + "2", capture_of(bytes + "2"));
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().text.find("gehört einem anderen Benutzer"), std::string::npos)
+      << refused.error().text;
+  EXPECT_EQ(mode_of(depot), 0755u);
 }
 
 TEST_F(Depot, ReadingProvesLengthChecksumAndDigest) {

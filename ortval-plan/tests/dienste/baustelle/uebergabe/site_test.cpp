@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -244,6 +249,47 @@ TEST(SiteStartPage, WritesTheIndexSafelyIntoTheScript) {
   const std::size_t at = page->find("const DATA = ") + 13, end = page->find(";\n(function", at);
   auto record = grundlage::json::parse_value(page->substr(at, end - at));
   ASSERT_TRUE(record);
+}
+
+// The page's own script run as a browser would run it, on a bare stand-in of the page's elements; the
+// head line it writes, or nothing without a script engine.
+std::optional<std::string> start_page_head_line(const std::string& page) {
+  if (!std::filesystem::exists("/usr/bin/node")) return std::nullopt;
+  const std::size_t from = page.find("<script>") + 8, to = page.find("</script>", from);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("ortval-start-" + std::to_string(::getpid()) + ".js");
+  std::ofstream(file) << R"(const made = {};
+const element = () => ({ textContent: "", value: "", hidden: false, disabled: false, className: "", files: [],
+  appendChild() {}, addEventListener() {} });
+globalThis.document = { getElementById: (id) => (made[id] ??= element()), createElement: element,
+  body: element() };
+)" << page.substr(from, to - from)
+                      << "\nprocess.stdout.write(made.meta.textContent);\n";
+  std::string out;
+  if (FILE* run = ::popen(("/usr/bin/node " + file.string() + " 2>&1").c_str(), "r")) {
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;) out.append(buffer, n);
+    ::pclose(run);
+  }
+  std::filesystem::remove(file);
+  return out;
+}
+
+TEST(SiteStartPage, CountsItsSheetsInTheSingularAndPlural) {
+  for (const auto& [pages, count] : {std::pair{1, "1 Blatt"}, {2, "2 Blätter"}}) {
+    Index index;
+    index.schema = 1;
+    index.project = "P";
+    index.label = "Haus";
+    index.number = 3;
+    index.date = "2026-12-12";
+    for (int i = 0; i < pages; ++i) index.pages.push_back(Page{"A-0" + std::to_string(i + 1), "EG", "A"});
+    auto page = build_site_start_html(index);
+    ASSERT_TRUE(page);
+    const auto head = start_page_head_line(*page);
+    if (!head) GTEST_SKIP() << "no script engine";
+    EXPECT_TRUE(head->ends_with(std::string("12.12.2026   ·   ") + count)) << *head;
+  }
 }
 
 TEST(SiteCheckPoints, DoorsShortOfTheTargetBecomePoints) {

@@ -41,6 +41,9 @@ TEST(OpenScanSource, RealFilesOfOtherPrograms) {
       {"simple_text.ply", wolke::PointFormat::ply, 3, 0},
       {"simple_binary.ply", wolke::PointFormat::ply, 3, 0},
       {"A4.e57", wolke::PointFormat::e57, 0, 0},
+      // Readers that seek ahead and back: the one pass must still fingerprint every byte in order.
+      {"simple.laz", wolke::PointFormat::laz, 1065, 1065},
+      {"B2.e57", wolke::PointFormat::e57, 0, 0},
   };
   for (const Case& c : cases) {
     auto flag = grundlage::new_cancel_flag();

@@ -20,6 +20,8 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
@@ -121,6 +123,24 @@ struct Editor {
     return state->project_view.status_notice ? state->project_view.status_notice->text : "";
   }
 };
+
+// The chooser on show answered as a user does: the path typed into its field, then one of its buttons.
+void click_in_chooser(Editor& e, const char* button) {
+  e.step();
+  ImGuiWindow* w = ImGui::FindWindowByName("##dateiwahl");
+  ASSERT_TRUE(w && w->Active) << button;
+  ImGui::ActivateItem(w->GetID(button));
+  e.step(2);
+}
+void answer_chooser(Editor& e, const std::string& path, const char* button) {
+  ASSERT_TRUE(e.state->session.file_chooser.open);
+  e.state->session.file_chooser.name = path;
+  click_in_chooser(e, button);
+}
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 using Check = std::function<bool(app::EditorState&)>;
 bool tool_is(app::EditorState& s, std::uint8_t t) {
@@ -405,9 +425,11 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   std::string header;
   std::getline(in, header);
   EXPECT_EQ(header, "\xEF\xBB\xBFGröße;Wert;Einheit\r");
+  // A file the chooser asked about is replaced whole.
   const auto size = std::filesystem::file_size(path);
+  std::ofstream(path) << "alt";
   export_to();
-  EXPECT_EQ(body.error, "Datei bereits vorhanden. Einen freien Namen wählen.");
+  EXPECT_TRUE(body.error.empty()) << body.error;
   EXPECT_EQ(std::filesystem::file_size(path), size);
   std::filesystem::remove_all(dir);
 }
@@ -1164,6 +1186,60 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   EXPECT_TRUE(s.document.model.sheets == undone);
   EXPECT_EQ(s.document.history.undo.size(), before);
   EXPECT_TRUE(studio_fenster::held_windows(s).plan_book);
+}
+
+// "Freigeben und Ordner wählen …" asks the chooser for the folder, also while the project has no file, and
+// the prepared issue is published in the folder chosen.
+TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.document.model.meta.uid = "ORTVAL-TEST-HOF";
+  s.document.current_file.reset();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-freigabe-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  studio_fenster::open_plan_book_dialog(s);
+  e.step(2);
+  auto& ws = *studio_fenster::held_windows(s).plan_book;
+  const auto click = [&](const char* button) {
+    ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
+    ASSERT_TRUE(win && win->Active);
+    ImGui::ActivateItem(win->GetID(button));
+    e.step(2);
+  };
+  click("Ausgabestand …");
+  ASSERT_TRUE(ws.held) << ws.status;
+  click("Freigeben und Ordner wählen …");
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.session.file_chooser.title, "Zielordner für die Planbuchausgabe");
+  answer_chooser(e, dir.string(), "Ordner wählen");
+  e.step(4);
+  std::vector<std::string> published;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    published.push_back(entry.path().string());
+  ASSERT_EQ(published.size(), 1u) << ws.status << " · " << e.notice();
+  EXPECT_TRUE(published[0].ends_with("-Ausgabe-01")) << published[0];
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(published[0]) / "Planbuch.pdf"));
+
+  // "Paket prüfen …" of the logged issue asks for the folder to check, and checks the one chosen.
+  ASSERT_EQ(ws.sheets.log.size(), 1u) << ws.status;
+  const ImGuiWindow* column = nullptr;
+  for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(c->Name).starts_with("Planbuch##fenster/planbuch.spalte")) column = c;
+  ASSERT_TRUE(column);
+  ImGui::ActivateItem(const_cast<ImGuiWindow*>(column)->GetID("Ausgabeprotokoll"));
+  e.step(2);
+  const int entry = 0;
+  ImGui::ActivateItem(
+      ImHashStr("Paket prüfen …", 0, ImHashData(&entry, sizeof entry, column->IDStack.back())));
+  e.step(2);
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  answer_chooser(e, published[0], "Ordner wählen");
+  EXPECT_EQ(ws.status, "Ausgabe 01 · Manifest und vier Dateien geprüft. Alle SHA-256-Prüfsummen stimmen.");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
@@ -2433,16 +2509,17 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   click(first_row);
   EXPECT_FALSE(held_state.selected);
 
-  // The plans need a project file to lie beside.
-  ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
-  e.step(2);
-  EXPECT_EQ(held->renovation->state.status, studio_fenster::no_project_file);
+  // The plans go into a new folder under the one the chooser names, also while the project has no file.
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("ortval-umbau-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  ASSERT_TRUE(save_project_to_path(s, (dir / "Umbau-Test.oplan").string(), "oplan")) << e.notice();
+  s.document.current_file.reset();
   ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
   e.step(2);
+  ASSERT_TRUE(s.session.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.session.file_chooser.title, "Zielordner für die Umbaupläne");
+  answer_chooser(e, dir.string(), "Ordner wählen");
   EXPECT_EQ(held->renovation->state.status, "Gesichert in " + (dir / "Umbau").string());
   for (const char* name : {"Phasen.csv", "Hinweise.txt", "00-Bestand.svg", "01-Neubau.svg"})
     EXPECT_TRUE(std::filesystem::exists(dir / "Umbau" / name)) << name;
@@ -2455,6 +2532,166 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   e.step(2);
   EXPECT_FALSE(shell_state(s).phase_dialog.open);
   EXPECT_FALSE(held->renovation);
+  std::filesystem::remove_all(dir);
+}
+
+// The saves of the reference window, the analysis and the terrain study: each asks the chooser with its
+// proposed name, also while the project has no file, and writes the file chosen. A second save to the same
+// name asks before it replaces; a writer that only makes new files has the chooser refuse the name instead.
+TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-sichern-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  s.document.current_file.reset();
+  auto& held = studio_fenster::held_windows(s);
+  const auto click = [&](const char* window, const char* button) {
+    ImGuiWindow* w = ImGui::FindWindowByName(window);
+    ASSERT_TRUE(w && w->Active) << window;
+    ImGui::ActivateItem(w->GetID(button));
+    e.step(2);
+  };
+  const auto request = [&](referenzen::ReferenceDialogState::FileRequest r) {
+    if (!held.references) {
+      open_hooked_window(s, "references");
+      e.step(2);
+    }
+    // The rules of "Wandübergabe" first, then those of "Fensterliste"; one review topic.
+    referenzen::References& refs = held.references->references;
+    refs.requirements.rules = {refs.requirements.rules.empty() ? referenzen::wall_handover_rule()
+                                                               : referenzen::window_list_rule()};
+    if (refs.issues.empty())
+      refs.issues.push_back({.id = referenzen::new_bcf_guid(),
+                             .view = referenzen::new_bcf_guid(),
+                             .title = "Brüstung prüfen",
+                             .status = "Open",
+                             .author = "plan@example.org",
+                             .date = "2027-01-01T10:00:00Z"});
+    held.references->file_request = r;
+    e.step(2);
+  };
+  // A slab and a shaft cut out of it: the link window on that link, its result ready.
+  const auto link_window = [&] {
+    if (!held.link) {
+      profil::Drawing square;
+      square.title = "Q";
+      square.floor = "0";
+      using geometriekern::Line;
+      square.shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 2}}, Line{{0, 2}}, Line{{0, 0}}}};
+      projekt::Book model = gebaeude::clone_model(s.document.model);
+      model.sketches["s-decke"] = square;
+      const auto body = [](std::string name, double floor, double height) {
+        profil::Body b;
+        b.name = std::move(name);
+        b.sketch = "s-decke";
+        b.form = {floor, geometriekern::Extrude{height, {}}};
+        return b;
+      };
+      model.solids["decke"] = body("Decke", 0, 0.2);
+      model.solids["wzg"] = body("Schacht", -1, 3);
+      profil::Link link;
+      link.name = "schacht";
+      link.tool = "wzg";
+      link.targets = {"decke"};
+      link.offset = {1, 1, 0};
+      model.cuts["schacht"] = link;
+      s.document.model = std::move(model);
+      e.search("Körper verschneiden");
+      for (int i = 0; i < 200 && held.link && profilbau::poll_link_dialog(*held.link, s, nullptr); ++i) {
+        e.step();
+        std::this_thread::yield();
+      }
+      e.step(4);
+    }
+    ASSERT_TRUE(held.link) << e.notice();
+    click(profilbau::kLinkWindowTitle, "Ausgeben …");
+  };
+  using Request = referenzen::ReferenceDialogState::FileRequest;
+  struct Case {
+    const char* what;
+    std::function<void()> save;
+    const char* title;
+    const char* proposed;
+    const char* written_start;  // how the written file begins
+    bool replaces;
+  } cases[] = {
+      {"IDS", [&] { request(Request::save_ids); }, "IDS sichern", "Anforderungen.ids", "<?xml", true},
+      {"BCF", [&] { request(Request::save_bcf); }, "BCF sichern", "Pruefpunkte.bcfzip", "PK", true},
+      {"Analyse",
+       [&] {
+         if (!held.analysis) {
+           open_hooked_window(s, "analysis");
+           e.step(2);
+         }
+         click("Gebäudeanalyse##fenster", "JSON exportieren");
+       },
+       "Analyse als JSON exportieren",
+       "ORTVAL-Analyse.json",
+       "{",
+       false},
+      {"Gelände",
+       [&] {
+         if (!held.terrain) {
+           open_hooked_window(s, "terrain");
+           held.terrain->site = gelaende::build_courtyard_terrain_examples();
+           e.step(2);
+         }
+         click("Gelände und Varianten##fenster", "CSV exportieren");
+       },
+       "CSV exportieren",
+       "ORTVAL-Gelaende.csv",
+       "",
+       false},
+      {"Verschneidung",
+       link_window,
+       "Ergebnis der Verschneidung ausgeben",
+       "Verschneidung.obj",
+       "# ORTVAL.plan",
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::filesystem::path path = dir / k.proposed;
+    k.save();
+    ASSERT_TRUE(s.session.file_chooser.open);
+    EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+    EXPECT_EQ(s.session.file_chooser.title, k.title);
+    EXPECT_EQ(s.session.file_chooser.name, k.proposed);
+    answer_chooser(e, path.string(), "Speichern");
+    EXPECT_FALSE(s.session.file_chooser.open);
+    const std::string first = file_text(path);
+    EXPECT_TRUE(!first.empty() && first.starts_with(k.written_start))
+        << first.substr(0, 40) << (held.references ? held.references->texts.notice : "");
+    if (held.references) held.references->texts.notice.clear();
+
+    // The same name again: the file written a moment ago is not lost without a question.
+    std::ofstream(path) << "alt";
+    k.save();
+    answer_chooser(e, path.string(), "Speichern");
+    ASSERT_TRUE(s.session.file_chooser.open);
+    if (k.replaces) {
+      EXPECT_EQ(replace_question(s.session.file_chooser), path.string());
+      click_in_chooser(e, "Nicht ersetzen");
+      EXPECT_TRUE(s.session.file_chooser.open);
+      EXPECT_EQ(file_text(path), "alt");
+      click_in_chooser(e, "Speichern");
+      click_in_chooser(e, "Ersetzen");
+      EXPECT_FALSE(s.session.file_chooser.open);
+      EXPECT_TRUE(file_text(path).starts_with(k.written_start)) << file_text(path).substr(0, 40);
+      EXPECT_NE(file_text(path), "alt");
+    } else {
+      EXPECT_FALSE(replace_question(s.session.file_chooser));
+      EXPECT_EQ(s.session.file_chooser.problem.value_or(""),
+                "Die Datei ist vorhanden. Bitte einen neuen Namen wählen.");
+      click_in_chooser(e, "Abbrechen");
+      EXPECT_FALSE(s.session.file_chooser.open);
+      EXPECT_EQ(file_text(path), "alt");
+    }
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
   std::filesystem::remove_all(dir);
 }
 

@@ -205,4 +205,70 @@ TEST(ServicesExport, RiserLabelsDoNotCoverEachOther) {
   EXPECT_NE(svg.find("stroke-width=\"1\"/>"), std::string::npos);  // a moved label leads back to its riser
 }
 
+// The labels of a storey plan read back from the file: every text but the title and the closing line,
+// with its box at the font size the plan writes.
+struct PlanLabel {
+  double x0, y0, x1, y1;
+  std::string text;
+};
+std::vector<PlanLabel> plan_labels(const std::string& svg) {
+  std::vector<PlanLabel> labels;
+  for (std::size_t at = svg.find("<text x=\""); at != std::string::npos;
+       at = svg.find("<text x=\"", at + 1)) {
+    const std::string element = svg.substr(at, svg.find("</text>", at) - at);
+    const std::string text = element.substr(element.find('>') + 1);
+    if (text.starts_with("ORTVAL") || text.starts_with("Entwurf")) continue;
+    const double x = std::stod(element.substr(9));
+    const double y = std::stod(element.substr(element.find("y=\"") + 3));
+    labels.push_back({x, y - 12, x + 7.0 * grundlage::text::code_points(text), y + 3, text});
+  }
+  return labels;
+}
+void expect_apart(const std::vector<PlanLabel>& labels) {
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      const PlanLabel& a = labels[i];
+      const PlanLabel& b = labels[j];
+      const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+      EXPECT_TRUE(apart) << a.text << " and " << b.text;
+    }
+}
+const std::string& plan_file(const std::vector<std::pair<std::string, std::string>>& files,
+                             const char* name) {
+  const auto it =
+      std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.first == name; });
+  static const std::string none;
+  EXPECT_NE(it, files.end()) << name;
+  return it == files.end() ? none : it->second;
+}
+
+// A distribution point feeds branch points a hand's breadth apart and rises to both upper storeys: every
+// label of each plan (segment, storey-leaving end and point) must have a place of its own.
+TEST(ServicesExport, NoLabelAtADistributionPointCoversAnother) {
+  auto f = house_of(3);
+  Network& n = f.model.network;
+  const std::uint32_t board = push_network_node(n, Medium::power, 2, PointRole::source, 0, f.model, 3, 3, 1);
+  for (int k = 0; k < 5; ++k) {
+    const std::uint32_t end =
+        push_network_node(n, Medium::power, 2, PointRole::junction, 0, f.model, 3.2 + 0.05 * k, 3.1, 1);
+    connect_network_points(n, board, end, f.model).value();
+  }
+  for (std::uint64_t storey = 1; storey < 3; ++storey) {
+    const std::uint32_t up =
+        push_network_node(n, Medium::power, 2, PointRole::riser, storey, f.model, 3, 3, 1);
+    connect_network_points(n, board, up, f.model).value();
+  }
+  auto files = export_services_model(n, f.working, f.model, "P-1");
+  ASSERT_TRUE(files) << files.error().text;
+  const std::string& ground = plan_file(*files, "Netz-00.svg");
+  const std::vector<PlanLabel> labels = plan_labels(ground);
+  EXPECT_EQ(labels.size(), 5u + 2u + 6u);  // five segments on the storey, two leaving it, six points
+  expect_apart(labels);
+  EXPECT_NE(ground.find("stroke-width=\"1\"/>"), std::string::npos);  // a moved label leads back
+  for (const char* name : {"Netz-01.svg", "Netz-02.svg"}) {
+    SCOPED_TRACE(name);
+    expect_apart(plan_labels(plan_file(*files, name)));
+  }
+}
+
 }  // namespace

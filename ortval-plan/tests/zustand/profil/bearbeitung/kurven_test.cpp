@@ -113,7 +113,7 @@ TEST(ProfileCurveFile, ABrokenProfileIsRefusedAndAnOpenPathExports) {
   EXPECT_EQ(svg->find(" Z\""), std::string::npos);
 }
 
-TEST(ProfileCurveFile, ExportCommandChoosesByExtensionAndNeverOverwrites) {
+TEST(ProfileCurveFile, ExportCommandChoosesByExtensionAndReplacesOnlyWhole) {
   const fs::path folder = fresh_folder("profil_export");
   std::vector<std::string> asked;
   auto choose = [&](fs::path answer) {
@@ -139,11 +139,27 @@ TEST(ProfileCurveFile, ExportCommandChoosesByExtensionAndNeverOverwrites) {
   EXPECT_EQ(pdf->error().text, "Dateiname mit .svg oder .dxf wählen.");
   EXPECT_FALSE(fs::exists(folder / "Nische.pdf"));
 
+  // A file the chooser asked about is replaced; a target that cannot be replaced keeps what it held.
   std::ofstream(folder / "Alt.svg") << "alt";
   auto again = export_profile_curves(niche(), choose(folder / "Alt.svg"));
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->error().text, "Datei vorhanden. Für den Export einen neuen Namen wählen.");
-  EXPECT_EQ(read(folder / "Alt.svg"), "alt");
+  ASSERT_TRUE(again && *again) << again->error().text;
+  EXPECT_EQ(read(folder / "Alt.svg").rfind("<svg ", 0), 0u);
+  std::ofstream(folder / "Fest.svg") << "fest";
+  fs::permissions(folder / "Fest.svg", fs::perms::owner_read);
+  fs::create_directory(folder / "Ordner.svg");
+  for (const char* target : {"Fest.svg", "Ordner.svg"}) {
+    SCOPED_TRACE(target);
+    auto refused = export_profile_curves(niche(), choose(folder / target));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(
+        refused->error().text,
+        "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
+  }
+  EXPECT_EQ(read(folder / "Fest.svg"), "fest");
+  EXPECT_TRUE(fs::is_empty(folder / "Ordner.svg"));
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".ortval-")) << entry.path();
+  fs::permissions(folder / "Fest.svg", fs::perms::owner_all);
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ TEST(BodyDialog, AnOrderWorksOnTheNewestBodyOfItsKind) {
   EXPECT_EQ(choose_body_for_order(s.document, "Drehung Winkel 90°"), std::nullopt);
 }
 
-TEST(BodyDialog, ExportWritesOneNewFileAndTheViewRecutsWithoutRemeshing) {
+TEST(BodyDialog, ExportWritesTheChosenFileAndTheViewRecutsWithoutRemeshing) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   apply_body_example(e, s.document, 0);
@@ -313,8 +313,12 @@ TEST(BodyDialog, ExportWritesOneNewFileAndTheViewRecutsWithoutRemeshing) {
   std::string header;
   std::getline(in, header);
   EXPECT_EQ(header, "\xEF\xBB\xBFGröße;Wert;Einheit\r");
-  show_body_outputs_dialog(e, s, dialog);  // never replaces
-  EXPECT_EQ(e.error, "Datei bereits vorhanden. Einen freien Namen wählen.");
+  // The dialog asked before it named an existing file: it is replaced whole.
+  std::ofstream(path) << "alt";
+  show_body_outputs_dialog(e, s, dialog);
+  std::ifstream again(path);
+  std::getline(again, header);
+  EXPECT_EQ(header, "\xEF\xBB\xBFGröße;Wert;Einheit\r") << e.error;
   // A name without extension becomes an OBJ file; a cancelled dialog changes nothing.
   const std::string bare = (folder / "Platte").string();
   show_body_outputs_dialog(e, s, [&](std::string_view) { return std::optional<std::string>(bare); });

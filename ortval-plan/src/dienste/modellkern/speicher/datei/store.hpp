@@ -214,5 +214,8 @@ struct NewFile {
 grundlage::Result<NewFile> create_project_file(const std::string& target, const StoreImage& image,
                                                const BeforeCommit& before_commit = {},
                                                RowGate* gate = nullptr);
+// Removes the temporary projects (with their journals) that killed first saves of this program left in the
+// project's folder, once they stood unchanged for an hour and their writer has ended. Every save calls it.
+void sweep_stale_project_temporaries(const std::string& project_path);
 
 }  // namespace ortval::modellkern::speicher

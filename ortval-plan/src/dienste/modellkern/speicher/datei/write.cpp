@@ -4,6 +4,7 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/dateisystem/reste.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/beside.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/row_gate.hpp"
@@ -303,9 +304,16 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
   return out;
 }
 
+void sweep_stale_project_temporaries(const std::string& project_path) {
+  plattform::sweep_stale_work_files(plattform::parent_folder(project_path),
+                                    ".ortval-O-",
+                                    {".oplan", ".oplan-journal", ".oplan-wal", ".oplan-shm"});
+}
+
 Result<NewFile> create_project_file(const std::string& target, const StoreImage& image,
                                     const BeforeCommit& before_commit, RowGate* gate) {
   std::string folder = plattform::parent_folder(target);
+  sweep_stale_project_temporaries(target);
   std::string tmp = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-O-" +
                     dateien::unique_stamp() + ".oplan";
   {

@@ -178,6 +178,7 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
   std::optional<FileStamp> stamp;
   std::int64_t data_version = 0;
   if (base) {
+    sweep_stale_project_temporaries(path);
     auto conn = open_project_store(path, true);
     if (!conn) return failed(conn.error());
     auto w = write_store_transaction(*conn,

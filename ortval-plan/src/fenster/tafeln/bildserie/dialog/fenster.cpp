@@ -594,6 +594,8 @@ void reset_image_selection(SeriesWindow& w) {
   w.notice_failure = false;
 }
 
+constexpr const char* series_report_tag = "bildserie-bericht";
+
 void save_series_report(SeriesWindow& w, const std::string& parent) {
   if (!w.open_series) return;
   auto files = write_depth_report(*w.open_series, w.depth_work ? &*w.depth_work : nullptr);
@@ -750,9 +752,14 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
         }
         ImGui::EndDisabled();
         ImGui::SameLine();
-        ImGui::BeginDisabled(!checked || !state.session.last_project_path);
-        if (studio::semi_choice_button(111, "Bericht …", false).clicked && state.session.last_project_path)
-          save_series_report(w, plattform::parent_folder(*state.session.last_project_path));
+        ImGui::BeginDisabled(!checked);
+        if (studio::semi_choice_button(111, "Bericht …", false).clicked && !state.session.file_chooser.open)
+          studio::ask_for_folder(state.session.file_chooser,
+                                 series_report_tag,
+                                 "Zielordner für die Bildprüfung",
+                                 state.session.last_project_path
+                                     ? plattform::parent_folder(*state.session.last_project_path)
+                                     : std::string());
         ImGui::EndDisabled();
       }
     };
@@ -960,10 +967,13 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
 }
 
 void show_series_window(SeriesWindow& w, app::EditorState& state) {
-  // The window steps aside while the editor's file chooser asks for its media, and takes them once chosen.
+  // The window steps aside while the editor's file chooser asks for its media or the report's folder, and
+  // takes the answer once chosen.
   if (state.session.file_chooser.open) return;
   if (auto paths = studio::take_picked_files(state.session.file_chooser, kSeriesMediaTag))
     take_series_media(w, *paths);
+  if (const auto folder = studio::take_picked_file(state.session.file_chooser, series_report_tag))
+    save_series_report(w, *folder);
   if (w.prepared) {
     auto ok = adopt_series(state, w);
     w.prepared.reset();

@@ -1,5 +1,5 @@
 #pragma once
-// "Ausgeben …": the current result of the open link into one new file whose extension chooses the format.
+// "Ausgeben …": the current result of the open link into the chosen file, whose extension chooses the format.
 #include <functional>
 #include <optional>
 #include <span>
@@ -26,7 +26,8 @@ inline constexpr ExportFilter kLinkExportFilters[] = {
 using LinkSaveDialog = std::function<std::optional<std::string>(
     std::string_view title, std::span<const ExportFilter> filters, std::string_view proposed)>;
 
-// None when cancelled; else "Ausgegeben · <path>" or the failure. Never replaces an existing file.
+// None when cancelled; else "Ausgegeben · <path>" or the failure. An existing file, which the dialog asked
+// about, is replaced whole; a failure leaves it as it was.
 std::optional<grundlage::Result<std::string>> show_link_export_dialog(const profil::Link& link,
                                                                       const LinkResult& result,
                                                                       std::size_t target, double z,

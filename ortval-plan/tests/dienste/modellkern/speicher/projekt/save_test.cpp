@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +62,43 @@ TEST(StoreSave, NewFileLoadsEqualAndLeavesNoTemporary) {
     EXPECT_EQ(save_without_loaded_store(f.at(name), h.working, h.model, std::nullopt).error().text,
               "Für ein Modell im Format 2 bitte die Endung .oplan verwenden.");
   EXPECT_TRUE(save_without_loaded_store(f.at("Q.OPLAN"), h.working, h.model, std::nullopt));
+}
+
+// A first save killed before its move leaves a hidden temporary project and its journal. The next save into
+// the folder, a first one or a later one, removes those of ended writers once they are old; one that is
+// still being written stays.
+TEST(StoreSave, KilledFirstSavesLeaveNoTemporariesBehind) {
+  Folder f;
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  char ended[16];
+  std::snprintf(ended, sizeof ended, "%x", unsigned(pid));
+  auto plant = [&](const std::string& stamp, std::chrono::hours age) {
+    for (const char* suffix : {".oplan", ".oplan-journal"}) {
+      const fs::path p = f.dir / (".ortval-O-" + stamp + "-" + ended + suffix);
+      std::ofstream(p) << "SQLite format 3";
+      fs::last_write_time(p, fs::file_time_type::clock::now() - age);
+    }
+  };
+  auto temporaries = [&] {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(f.dir)) n += e.path().filename().string().starts_with(".ortval-O-");
+    return n;
+  };
+  auto h = project();
+  plant("18f00000000000a", std::chrono::hours(2));
+  plant("18f00000000000b", std::chrono::hours(0));
+  auto path = saved(f, h);
+  EXPECT_EQ(temporaries(), 2);  // the fresh pair
+  plant("18f00000000000c", std::chrono::hours(3));
+  auto l = load_project_store(path);
+  ASSERT_TRUE(l && l->store);
+  std::optional<LoadedStore> slot = std::move(l->store);
+  auto base = slot->revision;
+  shift_window(l->items, 1.0);
+  ASSERT_TRUE(save_project_store(path, l->items, l->model, base, slot));
+  EXPECT_EQ(temporaries(), 2);
 }
 
 TEST(StoreSave, IncrementalUnchangedAndStructuralSaves) {

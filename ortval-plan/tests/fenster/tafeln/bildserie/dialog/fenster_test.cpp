@@ -358,6 +358,28 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   std::getline(list, header);
   EXPECT_EQ(header, "Nr;Quelle_SHA256;Zeit_ms;Breite;Hoehe;Merkmale;Schaerfe;Entscheidung\r");
 
+  // "Bericht …" in the window asks the chooser for the folder, also while the project has no file; the
+  // report goes where the answer says.
+  const auto last_project = state->session.last_project_path;
+  state->session.last_project_path.reset();
+  ortval::app::FileChooser& chooser = state->session.file_chooser;
+  gui.bare([&] { show_series_window(reopened, *state); });
+  ImGuiWindow* series_window = ImGui::FindWindowByName("Bilder auf der Baustelle");
+  ASSERT_TRUE(series_window && series_window->Active);
+  ImGui::ActivateItem(series_window->GetID("Bericht …"));
+  for (int i = 0; i < 2; ++i) gui.bare([&] { show_series_window(reopened, *state); });
+  ASSERT_TRUE(chooser.open);
+  EXPECT_EQ(ortval::studio::chooser_mode(chooser), ortval::studio::ChooserMode::folder);
+  EXPECT_EQ(chooser.title, "Zielordner für die Bildprüfung");
+  const std::filesystem::path chosen = std::filesystem::path(folder) / "Gewählt";
+  std::filesystem::create_directories(chosen);
+  chooser.picked = chosen.string();
+  chooser.open = false;
+  gui.bare([&] { show_series_window(reopened, *state); });
+  EXPECT_TRUE(std::filesystem::is_regular_file(chosen / "Bildabgleich" / "Auswahl.csv"))
+      << reopened.series_notice;
+  state->session.last_project_path = last_project;
+
   // Two of the project's stored photos ticked on the media page are read from the depot as a new series.
   SeriesWindow picked = open_series_window(*state);
   for (std::size_t i : {0u, 2u}) picked.chosen_media.insert(series.frames[i].file);

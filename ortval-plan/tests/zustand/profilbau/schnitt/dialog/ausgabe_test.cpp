@@ -58,9 +58,11 @@ TEST(LinkExport, DialogFormatsAndRefusals) {
   const auto obj = dir.path / "Verschneidung.obj";
   EXPECT_EQ(e.hint, "Ausgegeben · " + obj.string());
   EXPECT_NE(read(obj).find("\nf "), std::string::npos);
+  // The dialog asked before it named an existing file: that file is replaced by the same result.
   const std::string first = read(obj);
+  std::ofstream(obj) << "alt";
   export_current_link(e, s, dialog);
-  EXPECT_EQ(e.status, "Datei bereits vorhanden. Einen freien Namen wählen.");
+  EXPECT_TRUE(e.status.empty()) << e.status;
   EXPECT_EQ(read(obj), first);
 
   answer = (dir.path / "Weg.JSON").string();

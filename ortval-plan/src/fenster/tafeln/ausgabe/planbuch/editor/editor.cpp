@@ -138,6 +138,7 @@ void show_issue_checks(PlanBookWorkspace& ws, const ChooseFolder& choose_folder)
                  ws.sheets.ui),
             false)
             .clicked) {
+      ws.checked_entry = i;
       if (const auto folder = choose_folder ? choose_folder() : std::nullopt)
         ws.status = check_issue_entry(entry, *folder);
     }

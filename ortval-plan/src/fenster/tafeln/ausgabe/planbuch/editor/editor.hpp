@@ -27,6 +27,7 @@ struct PlanBookWorkspace {
   bool line_mode = false;
   bool close_question = false;
   std::optional<planbuch::IssuePackage> held;
+  std::size_t checked_entry = 0;  // the log entry "Paket prüfen …" asked a folder for
 };
 
 // The owner's flags, acted on after the tile has run.

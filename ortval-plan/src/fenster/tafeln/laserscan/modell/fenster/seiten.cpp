@@ -263,6 +263,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
   page.action = {};
   page.notice = w.notice;
   show_scan_comparison_controls(page, host.choose_folder);
+  if (host.folder_chosen && host.folder_chosen()) export_scan_comparison_report(page, host.choose_folder);
   w.notice = page.notice;
   if (page.recheck) start_original_check_job(w, s, host.repaint);
   return page.action;

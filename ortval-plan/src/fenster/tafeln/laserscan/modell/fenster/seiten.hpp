@@ -14,10 +14,11 @@ namespace ortval::laserscan::modell {
 // What the point-cloud window lends the as-built window each frame.
 struct AsBuiltHost {
   std::vector<VerifiedOriginal>
-      originals;                       // of its open scans; else the window verifies its derivation's scan
-  std::function<bool()> save_project;  // asks for a place and saves in "oplan"; true when saved
-  ChooseFolder choose_folder;          // for "Bericht …"
-  OpenPhotoDialog open_photo;          // for "Originalfoto prüfen …"; else the editor's file chooser
+      originals;                        // of its open scans; else the window verifies its derivation's scan
+  std::function<bool()> save_project;   // asks for a place and saves in "oplan"; true when saved
+  ChooseFolder choose_folder;           // for "Bericht …"
+  std::function<bool()> folder_chosen;  // the folder chooser answered: "Bericht …" runs again with it
+  OpenPhotoDialog open_photo;           // for "Originalfoto prüfen …"; else the editor's file chooser
   RepaintAfter repaint;
   const konto::AccountState* account = nullptr;  // for the image check's account request
   AccountImageSender send_account;               // the account's own worker when empty

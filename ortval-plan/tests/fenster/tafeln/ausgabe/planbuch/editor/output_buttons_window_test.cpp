@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::planbuch_editor {
@@ -110,6 +111,28 @@ TEST_F(Panel, PdfButtonSavesThroughTheDialog) {
   click_pdf();
   EXPECT_EQ(message, "A-01 · Das Blatt ist leer.");
   EXPECT_TRUE(asked.empty());
+}
+
+// The book rendered when the dialog was asked for stands in for the answer only while nothing it is made
+// from changed: a sheet of the book, or the working list of the storey it draws.
+TEST_F(Panel, PdfAnswerWritesTheBookAsItIsThen) {
+  const std::function<void()> changes[] = {[&] { book.pages[0].name = "Obergeschoss"; },
+                                           [&] { house.working.pop_back(); }};
+  for (const auto& change : changes) {
+    const std::string asked_for = *planbuch::write_plan_book_pdf(house.working, house.model, book);
+    chosen.reset();
+    click_pdf();
+    change();
+    chosen = (dir / "Planbuch.pdf").string();
+    click_pdf();
+    ASSERT_EQ(message, "Planbuch als PDF gespeichert · " + *chosen);
+    std::ifstream in(*chosen, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    // Compared as truth values: a PDF's bytes would fill the failure report.
+    EXPECT_TRUE(bytes.str() != asked_for) << "the book as it was when asked";
+    EXPECT_TRUE(bytes.str() == *planbuch::write_plan_book_pdf(house.working, house.model, book));
+  }
 }
 
 TEST_F(Panel, IssueButtonFillsTheSlotAndThePanelStepsAside) {
