@@ -21,6 +21,7 @@
 
 #include "Duzurazoruz/src/wolke/cloud.hpp"
 #include "Duzurazoruz/src/wolke/laz/laz.hpp"
+#include "Duzurazoruz/src/wolke/laz_feed.hpp"
 
 namespace duzurazoruz::wolke {
 namespace {
@@ -276,43 +277,25 @@ Result<void> decode_records(CloudReadContext& c, unsigned format, std::size_t le
   }
 }
 
-// The decoder holds the whole file in its 32-bit memory beside its own heap.
-constexpr std::uint64_t kLazLimit = (std::uint64_t{1} << 31) - (std::uint64_t{64} << 20);
-
-Result<LazDecoder> open_laz(BufferedSource& s, std::uint64_t size) {
-  if (size > kLazLimit) return std::unexpected(read_failure("LAZ-Dateien über 2 GiB werden nicht gelesen"));
-  std::string bytes(size, '\0');
-  if (auto ok = s.seek(0); !ok) return std::unexpected(ok.error());
-  if (auto ok = s.read_exact(reinterpret_cast<std::uint8_t*>(bytes.data()), size); !ok)
-    return std::unexpected(ok.error());
-  auto decoder = LazDecoder::open(bytes);
-  if (!decoder) return std::unexpected(read_failure(decoder.error().text));
-  return decoder;
-}
-
-Result<void> read_laz_records(BufferedSource& s, CloudReadContext& c, const Header& h) {
-  std::optional<LazDecoder> decoder;
-  // The decoder reads forward only: starting over takes a fresh one, once the old one is gone.
-  auto rewind = [&]() -> Result<void> {
-    decoder.reset();
-    auto d = open_laz(s, c.info.bytes);
-    if (!d) return std::unexpected(d.error());
-    decoder.emplace(std::move(*d));
-    return {};
-  };
-  if (auto ok = rewind(); !ok) return ok;
-  const LazHeader head = decoder->header();
+Result<void> read_laz_records(BufferedSource& s, CloudReadContext& c, const Header& h, std::uint64_t count,
+                              std::optional<std::uint64_t> table_at) {
+  LazFeed feed(s, {h.header_size, h.point_offset, h.vlr_count, h.legacy_count, h.has_extended}, c.info.bytes);
+  if (table_at)
+    if (auto ok = feed.use_chunk_table(*table_at, count); !ok) return ok;
+  auto started = feed.start();
+  if (!started) return std::unexpected(started.error());
+  const LazHeader head = *started;
   c.info.las = LasScale{h.scale, h.offset};
-  if (head.count < 1 || head.count > kMaxRecords) return fail("Unbekannte oder nicht lesbare Punktdatei.");
-  c.declared = head.count;
+  const std::uint64_t declared = head.count ? head.count : count;
+  if (declared < 1 || declared > kMaxRecords) return fail("Unbekannte oder nicht lesbare Punktdatei.");
+  c.declared = declared;
   const unsigned format = head.format & 0x3F;
   if (auto ok = check_layout(format, head.length); !ok) return ok;
-  auto fetch = [&decoder](
-                   std::uint8_t* out, std::uint64_t records, std::size_t length) -> Result<std::size_t> {
-    if (auto ok = decoder->read(out, static_cast<std::uint32_t>(records)); !ok)
-      return std::unexpected(read_failure(ok.error().text));
+  auto fetch = [&feed](std::uint8_t* out, std::uint64_t records, std::size_t length) -> Result<std::size_t> {
+    if (auto ok = feed.read(out, records, length); !ok) return std::unexpected(ok.error());
     return records * length;
   };
+  auto rewind = [&feed]() { return feed.rewind(); };
   return decode_records(c, format, head.length, h.scale, h.offset, fetch, rewind);
 }
 
@@ -368,6 +351,7 @@ Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
     auto table = s.read_u64();
     if (!table) return std::unexpected(table.error());
     const auto at = static_cast<std::int64_t>(*table);
+    std::optional<std::uint64_t> table_at;
     if (at >= 1) {
       const auto position = static_cast<std::uint64_t>(at);
       if (position < h.point_offset + 8ull || position > size - 8) return fail("LAZ-Blocktabelle fehlt.");
@@ -375,9 +359,10 @@ Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
       auto chunks = s.read_u32();
       if (!chunks) return std::unexpected(chunks.error());
       if (*chunks > 4'000'000) return fail("LAZ-Blocktabelle zu groß.");
+      table_at = position;
     }
+    return read_laz_records(s, c, h, n, table_at);
   }
-  if (laz) return read_laz_records(s, c, h);
 
   // The point reader: layout of the record format, then blocks of at most 16,384 records.
   auto fetch = [&s](std::uint8_t* out, std::uint64_t records, std::size_t length) -> Result<std::size_t> {

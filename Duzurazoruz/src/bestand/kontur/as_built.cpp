@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace duzurazoruz::bestand {
 
@@ -19,7 +19,7 @@ grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::C
     if (!ok || !by_record.emplace(p.record, &p).second)
       return grundlage::fail("Unklare oder doppelte Quellnummer.");
   }
-  std::unordered_set<std::uint64_t> used;
+  std::unordered_map<std::uint64_t, std::size_t> used;  // record → the face it supports
   std::vector<SurfaceEntry> walls, horizontal;
   for (std::size_t i = 0; i < surfaces.size(); ++i) {
     if (excluded.count(i)) continue;
@@ -30,8 +30,11 @@ grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::C
     double best = std::numeric_limits<double>::infinity();
     for (std::uint64_t r : f.support) {
       auto it = by_record.find(r);
-      if (it == by_record.end() || !used.insert(r).second)
-        return grundlage::fail("Messpunkt fehlt im Ausgangsscan.");
+      if (it == by_record.end()) return grundlage::fail("Messpunkt fehlt im Ausgangsscan.");
+      if (auto [at, fresh] = used.emplace(r, i + 1); !fresh)
+        return grundlage::fail("Der Messpunkt " + std::to_string(r) + " stützt die Messflächen " +
+                               std::to_string(at->second) + " und " + std::to_string(i + 1) +
+                               ". Ein Punkt darf nur eine Fläche stützen; die Flächen neu suchen.");
       const auto& p = *it->second;
       const double d[3] = {p.x - f.origin[0], p.y - f.origin[1], p.z - f.origin[2]};
       if (std::fabs(d[0] * f.normal[0] + d[1] * f.normal[1] + d[2] * f.normal[2]) > f.tolerance + 1e-6)

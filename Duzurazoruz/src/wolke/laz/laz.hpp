@@ -1,7 +1,8 @@
 #pragma once
 // LAZ decompression: the decoder of laz-perf (its WebAssembly module, translated to C when the program is
-// built) behind a small interface. The whole file sits in the decoder's 32-bit memory, so files of 2 GiB
-// and more are refused. A build made without the decoder refuses every LAZ file with its message.
+// built) behind a small interface. What it is given sits in the decoder's 32-bit memory, so the LAS reader
+// hands it one chunk at a time, made a file of its own. A build made without the decoder refuses every LAZ
+// file with its message.
 #include <cstdint>
 #include <memory>
 #include <string>

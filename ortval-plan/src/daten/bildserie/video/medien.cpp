@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -182,6 +183,17 @@ grundlage::Result<std::vector<MediaSource>> collect_media_sources(const std::vec
     out.push_back(std::move(*s));
   }
   return out;
+}
+
+grundlage::Result<std::vector<MediaSource>> series_media_entries(const std::vector<std::string>& paths) {
+  auto entries = collect_media_sources(paths);
+  if (!entries) return entries;
+  for (const MediaSource& e : *entries)
+    if (std::find(kSeriesMediaExtensions.begin(), kSeriesMediaExtensions.end(), e.extension) ==
+        kSeriesMediaExtensions.end())
+      return grundlage::fail("Format der Aufnahme prüfen: „" + e.name +
+                             "“ ist kein Foto (JPG, PNG, HEIC, HEIF) und kein Video (MP4, MOV).");
+  return entries;
 }
 
 grundlage::Result<std::string> original_path_for_digest(const std::string& depot, std::string_view digest) {

@@ -1,6 +1,7 @@
 #pragma once
 // Where an original of the survey comes from (a stored original of the media depot, a chosen local file or
 // bytes in memory), and reading it once in pieces with both fingerprints into a checked original.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,12 @@ inline constexpr std::uint64_t kVideoLimit = 137'438'953'472;
 
 grundlage::Result<MediaSource> media_source_from_path(const std::string& path);
 grundlage::Result<std::vector<MediaSource>> collect_media_sources(const std::vector<std::string>& paths);
+// The endings a photo series takes: photos, then the two video containers.
+inline constexpr std::array<std::string_view, 7> kSeriesMediaExtensions{
+    "jpg", "jpeg", "png", "heic", "heif", "mp4", "mov"};
+// The files a user chose for a photo series, one entry per path in the chosen order; the first path that
+// is no photo or video by its ending refuses the whole choice.
+grundlage::Result<std::vector<MediaSource>> series_media_entries(const std::vector<std::string>& paths);
 // Not empty, no white space at either end, at most `max_chars` code points, no control or bidirectional
 // formatting characters.
 bool is_clean_label(std::string_view text, std::size_t max_chars);

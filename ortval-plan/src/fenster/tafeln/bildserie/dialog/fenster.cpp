@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "Grundlage/messages/system_error.hpp"
@@ -12,6 +13,7 @@
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/daten/bildserie/video/medien.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
@@ -560,6 +562,29 @@ SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w
   return job;
 }
 
+void ask_for_series_media(app::EditorState& state) {
+  std::vector<std::string> endings(video::kSeriesMediaExtensions.begin(),
+                                   video::kSeriesMediaExtensions.end());
+  std::string folder;
+  if (state.session.last_project_path)
+    folder = std::filesystem::path(*state.session.last_project_path).parent_path().string();
+  studio::ask_for_files(state.session.file_chooser,
+                        std::string(kSeriesMediaTag),
+                        "Fotos oder Video",
+                        {{"Fotos und Videos", std::move(endings)}},
+                        std::move(folder));
+}
+
+void take_series_media(SeriesWindow& w, const std::vector<std::string>& paths) {
+  auto entries = video::series_media_entries(paths);
+  if (!entries) return set_failure_notice(w, entries.error().text);
+  SeriesJob job = series_job(SeriesJob::Kind::evaluate_images);
+  job.media = std::move(*entries);
+  job.start = w.video_start_s;
+  job.fps = w.video_fps;
+  request_series_job(w, std::move(job));
+}
+
 void reset_image_selection(SeriesWindow& w) {
   w.excluded_images.clear();
   if (w.open_series)
@@ -801,6 +826,8 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     ImGui::Dummy(ImVec2(0, 10));
     const bool project_media =
         state.session.last_project_path && !project_series_media(state.document.model.media).empty();
+    if (studio::semi_choice_button(172, "Fotos oder Video …", true).clicked) ask_for_series_media(state);
+    ImGui::SameLine();
     ImGui::BeginDisabled(!project_media);
     if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;
     ImGui::EndDisabled();
@@ -940,7 +967,11 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
 }
 
 void show_series_window(SeriesWindow& w, app::EditorState& state) {
-  // "Bericht …" asked the chooser for its folder; the report is written once it answered.
+  // The window steps aside while the editor's file chooser asks for its media or the report's folder, and
+  // takes the answer once chosen.
+  if (state.session.file_chooser.open) return;
+  if (auto paths = studio::take_picked_files(state.session.file_chooser, kSeriesMediaTag))
+    take_series_media(w, *paths);
   if (const auto folder = studio::take_picked_file(state.session.file_chooser, series_report_tag))
     save_series_report(w, *folder);
   if (w.prepared) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
@@ -153,6 +154,13 @@ SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow& 
 std::string video_section_note(std::uint32_t fps);
 // "Auswahl einlesen": the ticked project originals, in fingerprint order, as the images to evaluate.
 SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& window);
+// "Fotos oder Video …": the editor's chooser for several files under kSeriesMediaTag, in the project's
+// folder once the project is saved.
+inline constexpr std::string_view kSeriesMediaTag = "bildserie-medien";
+void ask_for_series_media(app::EditorState& state);
+// The chosen files: evaluated as a new series with the video section's settings, or refused with a
+// failure notice and no job.
+void take_series_media(SeriesWindow& window, const std::vector<std::string>& paths);
 // "Zurücksetzen": the ticks back to the images left out when the series was last matched.
 void reset_image_selection(SeriesWindow& window);
 // "Bericht …": the report files of the open series, with the depth map of the window when it has one, as a

@@ -125,6 +125,22 @@ bool scan_job_replaces_workspace(const ScanDialogState& d, const ScanJob& job) {
   return false;
 }
 
+std::string replace_preview_note(const ScanDialogState& d, const ScanJob& job) {
+  const bool only_b =
+      job.kind == ScanJobKind::open_scan && std::get<OpenScanRequest>(job.payload).slot == Slot::b;
+  std::vector<std::string> lost;
+  if (d.workspace.a && !only_b) lost.push_back("Scan A");
+  if (d.workspace.b) lost.push_back("Scan B");
+  if (!d.workspace.marks.empty()) lost.push_back("die Punktpaare");
+  if (d.workspace.fit) lost.push_back("die Einpassung");
+  if (lost.empty()) return "Die ungesicherten Änderungen werden verworfen.";
+  std::string list = lost[0];
+  for (std::size_t i = 1; i < lost.size(); ++i) list += (i + 1 == lost.size() ? " und " : ", ") + lost[i];
+  std::string note = "Dabei " + std::string(lost.size() > 1 ? "werden " : "wird ") + list + " verworfen.";
+  if (only_b && d.workspace.a) note += " Scan A bleibt.";
+  return note;
+}
+
 void request_scan_job(ScanDialogState& d, ScanJob job) {
   if (d.job) return;
   // Even a saved or reopened B is not emptied without the question.

@@ -148,6 +148,8 @@ bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJo
 void set_workspace_status(ScanDialogState& d);
 std::string controls_within_limit_text();
 
+// What the parked job would throw away, said under the replacement question: a new A also empties B.
+std::string replace_preview_note(const ScanDialogState& d, const ScanJob& job);
 // The replacement question while a job is parked.
 void ask_replace_preview(ScanDialogState& d);
 

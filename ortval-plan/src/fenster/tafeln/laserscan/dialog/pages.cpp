@@ -702,6 +702,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
 void ask_replace_preview(ScanDialogState& d) {
   if (!d.pending) return;
   semibold("Vorschau ersetzen?");
+  ImGui::TextWrapped("%s", replace_preview_note(d, *d.pending).c_str());
   if (ImGui::Button("Behalten", ImVec2(120, 0))) {
     d.pending.reset();
     return;

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 
 namespace {
@@ -312,6 +313,64 @@ TEST(AsBuiltEdits, ImageCheckStartsFromTheCut) {
   EXPECT_FALSE(hand->draft.restore);
   EXPECT_FALSE(hand->draft.raw);
   EXPECT_TRUE(hand->stored);
+}
+
+// The sample apartment adopted: every wall's build-up turns its inner face to the room and lays it on the
+// measured face, so the room keeps its scanned size and the wall material lies behind the scan; the wall
+// axes join at the corners, however the scan is placed.
+TEST(AsBuiltTools, AdoptedWallsTurnTheirInnerFaceToTheRoom) {
+  const ScanWorkspace scan = open_sample_apartment_scan(nullptr).value();
+  const ScanFinding finding = base_scan_finding(scan, 0.008, nullptr).value();
+  app::EditorState s;
+  app::install_project(s, {}, projekt::default_book(), "Bestand");
+  const AdoptionWorkspace derived = derive_for_test(s, scan, finding).value();
+  // As placed at first, and turned, scaled and moved: the placement mirrors the scan into the plan.
+  Transform turned = derived.recipe.transform;
+  turned.angle = 30, turned.scale = 1.05, turned.at = {2.5, -1.25};
+  for (const Transform& t : {derived.recipe.transform, turned}) {
+    AdoptionWorkspace w = derived;
+    w.recipe.transform = t;
+    auto pending = apply_scan_model_changes(w, s);
+    ASSERT_TRUE(pending) << pending.error().text;
+    std::vector<app::Item> walls;
+    for (std::size_t i = s.document.items.size(); i < pending->items.size(); ++i)
+      if (pending->items[i].kind == gebaeude::Kind::wall) walls.push_back(pending->items[i]);
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < w.bundle->rooms.size(); ++r) {
+      if (!w.recipe.rooms[r].keep) continue;
+      const auto& room = w.bundle->rooms[r];
+      ASSERT_TRUE(room.closed);
+      std::vector<Pt> corners;
+      for (const auto& wall : room.walls) corners.push_back(place_scan_point(t, wall.a[0], wall.a[1]));
+      auto inside = [&](Pt p) {
+        bool in = false;
+        for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++)
+          if ((corners[i].y > p.y) != (corners[j].y > p.y) &&
+              p.x < corners[j].x +
+                        (corners[i].x - corners[j].x) * (p.y - corners[j].y) / (corners[i].y - corners[j].y))
+            in = !in;
+        return in;
+      };
+      const std::size_t first = next;
+      for (const auto& face : room.walls) {
+        ASSERT_LT(next, walls.size());
+        const app::Item& it = walls[next++];
+        const double length = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
+        const Pt u{(it.b.x - it.a.x) / length, (it.b.y - it.a.y) / length}, n{-u.y, u.x};
+        const Pt middle = place_scan_point(t, (face.a[0] + face.b[0]) / 2, (face.a[1] + face.b[1]) / 2);
+        // The inner face lies half a thickness on the +n side of the axis.
+        EXPECT_NEAR((middle.x - it.a.x) * n.x + (middle.y - it.a.y) * n.y, it.thick / 2, 1e-6) << r << next;
+        EXPECT_TRUE(inside({middle.x + 0.05 * n.x, middle.y + 0.05 * n.y})) << r << next;
+        EXPECT_FALSE(inside({middle.x - 0.05 * n.x, middle.y - 0.05 * n.y})) << r << next;
+      }
+      // The axes of a closed room meet at its corners, the last one closing on the first.
+      for (std::size_t k = first; k < next; ++k) {
+        const app::Item& after = walls[k + 1 < next ? k + 1 : first];
+        EXPECT_NEAR(std::hypot(walls[k].b.x - after.a.x, walls[k].b.y - after.a.y), 0, 1e-9) << r << k;
+      }
+    }
+    EXPECT_EQ(next, walls.size());
+  }
 }
 
 }  // namespace

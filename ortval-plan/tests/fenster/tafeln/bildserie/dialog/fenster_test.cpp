@@ -12,6 +12,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -68,6 +69,98 @@ TEST(SeriesWindow, ExampleLoadsAndSolves) {
   EXPECT_FALSE(w.work);
   ASSERT_TRUE(w.pending_job);
   EXPECT_EQ(w.pending_job->kind, SeriesJob::Kind::example);
+}
+
+// Hovers down the left content edge of the window `name` (and the windows inside it) until the button
+// `label` is under the pointer, then presses and releases it there.
+bool click_button(const std::function<void(ImVec2, bool)>& frame, const char* name, const char* label) {
+  frame(ImVec2(-100, -100), false);
+  ImGuiWindow* window = ImGui::FindWindowByName(name);
+  if (!window) return false;
+  auto hovered = [&] {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (w->RootWindow == window && ImGui::GetCurrentContext()->HoveredId == w->GetID(label)) return true;
+    return false;
+  };
+  for (float x : {12.f, 24.f, 40.f, 70.f, 100.f, 130.f})
+    for (float y = window->Pos.y; y < window->Pos.y + window->Size.y; y += 4) {
+      const ImVec2 at(window->Pos.x + ImGui::GetStyle().WindowPadding.x + x, y);
+      frame(at, false);
+      if (!hovered()) continue;
+      frame(at, true);
+      frame(at, false);
+      return true;
+    }
+  return false;
+}
+
+// "Neu" → "Fotos oder Video …": the editor's chooser asks for several files of the series' kinds, the
+// window steps aside, and the two photos the user marks become the new series in their order. A cancel, or
+// a file of another kind among them, starts nothing.
+TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
+  plattform::testing::HeadlessWindow gui({1280, 900});
+  auto state = ortval::studio::new_editor_state(gui.context());
+  SeriesWindow w = open_series_window(*state);
+  const std::string folder = ortval::testing::fresh_folder("bild-wahl");
+  const auto photos = ortval::testing::write_room_photos(folder, 3, "jpg");
+  std::ofstream(folder + "/notiz.txt") << "keine Aufnahme";
+  ortval::app::FileChooser& chooser = state->session.file_chooser;
+  auto frame = [&](ImVec2 mouse, bool down) {
+    ImGui::GetIO().MousePos = mouse;
+    ImGui::GetIO().MouseDown[0] = down;
+    gui.bare([&] {
+      take_series_outcome(w);
+      show_series_window(w, *state);
+      ortval::studio::draw_file_dialogs(*state);
+    });
+  };
+  auto open_chooser = [&] {
+    ASSERT_TRUE(click_button(frame, "Bilder auf der Baustelle", "Fotos oder Video …"));
+    ASSERT_TRUE(chooser.open);
+    EXPECT_EQ(ortval::studio::chooser_mode(chooser), ortval::studio::ChooserMode::open_files);
+    ASSERT_EQ(chooser.filters.size(), 1u);
+    EXPECT_EQ(chooser.filters[0].label, "Fotos und Videos");
+    EXPECT_EQ(chooser.filters[0].endings,
+              (std::vector<std::string>{"jpg", "jpeg", "png", "heic", "heif", "mp4", "mov"}));
+    // The folder typed into the path field is entered; the list then holds the photos, not the note.
+    chooser.name = folder;
+    ortval::studio::confirm_chooser(chooser);
+    EXPECT_EQ(chooser.folder, folder);
+    EXPECT_EQ(chooser.entries.size(), 3u);
+  };
+
+  open_chooser();
+  ASSERT_TRUE(click_button(frame, "##dateiwahl", "Abbrechen"));
+  for (int i = 0; i < 3; ++i) frame(ImVec2(-100, -100), false);
+  EXPECT_FALSE(chooser.open);
+  EXPECT_FALSE(w.work);
+  EXPECT_FALSE(w.pending_job);
+  EXPECT_FALSE(w.notice_failure);
+
+  open_chooser();
+  const std::string second = photos[2].substr(folder.size() + 1), first = photos[0].substr(folder.size() + 1);
+  for (const std::string& name : {second, first}) ortval::studio::toggle_marked_name(chooser, name);
+  ASSERT_TRUE(click_button(frame, "##dateiwahl", "Öffnen"));
+  for (int i = 0; i < 3 && !w.work; ++i) frame(ImVec2(-100, -100), false);
+  ASSERT_TRUE(w.work) << w.series_notice;
+  EXPECT_EQ(w.work->label, "Bilder auswerten");
+  frames_until_done(gui, w, *state);
+  ASSERT_TRUE(w.open_series) << w.series_notice;
+  EXPECT_EQ(w.open_series->selection.frames.size(), 2u);
+  std::vector<std::string> names;
+  for (const auto& o : w.open_series->originals) names.push_back(o.source.name);
+  EXPECT_EQ(names, (std::vector<std::string>{second, first}));
+
+  // A file of another kind refuses the whole choice in the status line; the open series stays.
+  const auto before = w.open_series->selection.frames;
+  take_series_media(w, {photos[1], folder + "/notiz.txt"});
+  EXPECT_FALSE(w.work);
+  EXPECT_FALSE(w.pending_job);
+  EXPECT_TRUE(w.notice_failure);
+  EXPECT_EQ(w.series_notice,
+            "Format der Aufnahme prüfen: „notiz.txt“ ist kein Foto (JPG, PNG, HEIC, HEIF) und kein Video "
+            "(MP4, MOV).");
+  EXPECT_EQ(w.open_series->selection.frames.size(), before.size());
 }
 
 TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {

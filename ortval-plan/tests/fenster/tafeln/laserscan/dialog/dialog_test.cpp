@@ -135,6 +135,35 @@ TEST(ScanJobs, UnsavedWorkIsReplacedOnlyAfterTheQuestion) {
   EXPECT_FALSE(scan_job_replaces_workspace(d, ScanJob{ScanJobKind::fit, {}}));
   d.workspace.b = d.workspace.a;
   EXPECT_TRUE(scan_job_replaces_workspace(d, open_job("B.xyz", xyz(2), Slot::b)));
+
+  // The question says what goes: a new A also empties B, its pairs and the fit; a new B keeps A.
+  ScanWorkspace full = d.workspace;
+  full.marks.resize(3);
+  full.fit.emplace();
+  ScanWorkspace only_a = d.workspace;
+  only_a.b.reset();
+  struct Case {
+    const ScanWorkspace* workspace;
+    ScanJob job;
+    const char* note;
+  } cases[] = {
+      {&full,
+       open_job("A2.xyz", xyz(1), Slot::a),
+       "Dabei werden Scan A, Scan B, die Punktpaare und die Einpassung verworfen."},
+      {&full,
+       open_job("B2.xyz", xyz(2), Slot::b),
+       "Dabei werden Scan B, die Punktpaare und die Einpassung verworfen. Scan A bleibt."},
+      {&d.workspace, ScanJob{ScanJobKind::example, {}}, "Dabei werden Scan A und Scan B verworfen."},
+      {&only_a, open_job("A2.xyz", xyz(1), Slot::a), "Dabei wird Scan A verworfen."},
+      {&only_a, ScanJob{ScanJobKind::example, {}}, "Dabei wird Scan A verworfen."},
+  };
+  for (const Case& c : cases) {
+    ScanDialogState asking;
+    asking.workspace = *c.workspace;
+    EXPECT_EQ(replace_preview_note(asking, c.job), c.note);
+  }
+  EXPECT_EQ(replace_preview_note(ScanDialogState{}, ScanJob{ScanJobKind::example, {}}),
+            "Die ungesicherten Änderungen werden verworfen.");
 }
 
 TEST(ScanJobs, OpenScansKeepTheirVerifiedOriginals) {
