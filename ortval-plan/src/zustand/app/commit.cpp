@@ -74,14 +74,16 @@ bool is_single_opening_edit(const Document& s, const Items& items) {
   return at && same_slot(s.items[*at], items[*at]);
 }
 
-grundlage::Result<Items> validate_object_list(const EditorState& s, Items items) {
+grundlage::Result<Items> validate_object_list(const EditorState& s, Items items,
+                                              technik::ItemRenames* renamed) {
   if (is_single_opening_edit(s.document, items)) {
     if (auto ok = check_single_opening_edit(s.document, items); !ok) return std::unexpected(ok.error());
     return items;
   }
   if (s.document.model.house) {
     // An id another storey holds already is given up for a fresh one, so each id names one item.
-    technik::renumber_conflicting_item_ids(*s.document.model.house, items);
+    auto renumbered = technik::renumber_conflicting_item_ids(*s.document.model.house, items);
+    if (renamed) *renamed = std::move(renumbered);
     if (auto ok = gebaeude::validate_house(*s.document.model.house, items); !ok)
       return std::unexpected(ok.error());
   }
@@ -184,9 +186,12 @@ grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
     after_model_change(s);
     return {};
   }
-  auto checked = validate_object_list(s, std::move(items));
+  technik::ItemRenames renamed;
+  auto checked = validate_object_list(s, std::move(items), &renamed);
   if (!checked) return std::unexpected(checked.error());
   projekt::Book copy = gebaeude::clone_model(s.document.model);
+  // A renumbered light or air outlet keeps its circuit or air system.
+  if (copy.house) technik::carry_renamed_item_nodes(copy.tech.nodes, renamed, *copy.house, *checked);
   refresh_derived_parts(copy, *checked);
   return commit_model_change(s, std::move(*checked), std::move(copy), true);
 }

@@ -108,6 +108,28 @@ TEST(Commit, InstallingMarksTypedWallsWhoseBuildupLeftTheirType) {
   ASSERT_EQ(e.s.document.history.undo.size(), 2u);
 }
 
+// A light whose number a wall of another storey holds as well gets a fresh number on commit; its circuit
+// must follow it rather than stay with the wall.
+TEST(Commit, ARenumberedLightKeepsItsCircuit) {
+  auto h = fixtures::house_of(2, 0);
+  ASSERT_TRUE(h.model.house->levels[1].plan);
+  const std::uint32_t shared = h.model.house->levels[1].plan->items.front().id;
+  ASSERT_EQ(h.model.house->levels[1].plan->items.front().kind, Kind::wall);
+  Item light{.a = {1, 1}, .b = {1, 1}, .id = shared, .kind = Kind::light};
+  Items items = h.working;
+  items.push_back(light);
+  h.model.tech.nodes = {{.id = shared, .air = false, .group = 1, .value = 18}};
+  EditorState s;
+  install_project(s, items, std::move(h.model), "Hof");
+  items.back().a = items.back().b = {1.5, 1};
+  ASSERT_EQ(fixtures::message(apply_checked_change(s, items)), "ok");
+  const Item& moved = s.document.items.back();
+  ASSERT_EQ(moved.kind, Kind::light);
+  ASSERT_NE(moved.id, shared);
+  ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
+  EXPECT_EQ(s.document.model.tech.nodes[0].id, moved.id);
+}
+
 TEST(Commit, RefusalLeavesTheStateAsItWas) {
   Editor e;
   Items broken = e.window_moved(0.1);
