@@ -10,6 +10,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -193,7 +194,15 @@ grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
   // A renumbered light or air outlet keeps its circuit or air system.
   if (copy.house) technik::carry_renamed_item_nodes(copy.tech.nodes, renamed, *copy.house, *checked);
   refresh_derived_parts(copy, *checked);
-  return commit_model_change(s, std::move(*checked), std::move(copy), true);
+  const identitaet::Identities identities_before =
+      renamed.empty() ? identitaet::Identities{} : s.document.model.identities;
+  if (auto ok = commit_model_change(s, std::move(*checked), std::move(copy), true); !ok) return ok;
+  // The renumbered item comes in under a fresh identity, known only once committed: the services points
+  // bound to it take that identity as part of the same step.
+  if (!renamed.empty() && s.document.model.house)
+    netze::carry_renamed_anchors(
+        s.document.model, renamed, s.document.model.house->active, identities_before, s.document.items);
+  return {};
 }
 
 }  // namespace ortval::app
