@@ -53,14 +53,14 @@ std::map<std::uint8_t, ServiceGroup> collect_service_groups(const std::vector<No
   return out;
 }
 
-void renumber_conflicting_item_ids(const gebaeude::House& house, std::vector<gebaeude::Item>& items) {
+ItemRenames renumber_conflicting_item_ids(const gebaeude::House& house, std::vector<gebaeude::Item>& items) {
   std::unordered_set<std::uint32_t> others;
   for (const gebaeude::Floor& f : house.levels)
     if (f.plan)
       for (const gebaeude::Item& it : f.plan->items) others.insert(it.id);
   if (std::none_of(
           items.begin(), items.end(), [&](const gebaeude::Item& it) { return others.contains(it.id); }))
-    return;
+    return {};
   std::unordered_set<std::uint32_t> all = others;
   std::uint32_t n = 0;
   for (std::uint32_t id : others) n = std::max(n, id);
@@ -80,6 +80,40 @@ void renumber_conflicting_item_ids(const gebaeude::House& house, std::vector<geb
   }
   for (gebaeude::Item& it : items)
     if (auto r = renamed.find(it.host); r != renamed.end()) it.host = r->second;
+  return ItemRenames(renamed.begin(), renamed.end());
+}
+
+void carry_renamed_item_nodes(std::vector<Node>& nodes, const ItemRenames& renamed,
+                              const gebaeude::House& house, const std::vector<gebaeude::Item>& items) {
+  if (renamed.empty() || nodes.empty()) return;
+  const auto serves = [](const gebaeude::Item& it, bool air) {
+    return it.kind == (air ? gebaeude::Kind::air : gebaeude::Kind::light);
+  };
+  const auto held_elsewhere = [&](std::uint32_t id, bool air) {
+    for (const gebaeude::Floor& f : house.levels)
+      if (f.plan)
+        for (const gebaeude::Item& it : f.plan->items)
+          if (it.id == id && serves(it, air)) return true;
+    return false;
+  };
+  const auto renamed_serves = [&](std::uint32_t id, bool air) {
+    return std::any_of(
+        items.begin(), items.end(), [&](const gebaeude::Item& it) { return it.id == id && serves(it, air); });
+  };
+  std::vector<Node> out;
+  out.reserve(nodes.size());
+  for (const Node& n : nodes) {
+    const auto r = renamed.find(n.id);
+    if (r == renamed.end() || !renamed_serves(r->second, n.air)) {
+      out.push_back(n);
+      continue;
+    }
+    Node moved = n;
+    moved.id = r->second;
+    if (held_elsewhere(n.id, n.air)) out.push_back(n);
+    out.push_back(std::move(moved));
+  }
+  nodes = std::move(out);
 }
 
 namespace {

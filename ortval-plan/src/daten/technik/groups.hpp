@@ -30,8 +30,19 @@ std::map<std::uint8_t, ServiceGroup> collect_service_groups(const std::vector<No
                                                             const std::vector<gebaeude::Item>& items,
                                                             bool air);
 
-// Gives the working items that share a number with another storey fresh numbers, hosts carried along.
-void renumber_conflicting_item_ids(const gebaeude::House& house, std::vector<gebaeude::Item>& items);
+// Old number → new number of the items a renumbering renamed.
+using ItemRenames = std::map<std::uint32_t, std::uint32_t>;
+
+// Gives the working items that share a number with another storey fresh numbers, hosts carried along;
+// what it renamed.
+ItemRenames renumber_conflicting_item_ids(const gebaeude::House& house, std::vector<gebaeude::Item>& items);
+
+// The assignments of renamed working items follow them. A node whose old number now names a renamed item
+// of its kind takes the new number; when another storey's item under the old number is of that kind as
+// well, the node stays for it and a copy right after it (same group, next in sequence) serves the renamed
+// one. Nodes of another kind keep naming the other storey's item.
+void carry_renamed_item_nodes(std::vector<Node>& nodes, const ItemRenames& renamed,
+                              const gebaeude::House& house, const std::vector<gebaeude::Item>& items);
 
 // "E-01" for a circuit, "L-07" for an air system; "L-05" for a light, "A-12" for an air outlet.
 std::string group_label(bool air, std::uint32_t group);

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -74,14 +75,16 @@ bool is_single_opening_edit(const Document& s, const Items& items) {
   return at && same_slot(s.items[*at], items[*at]);
 }
 
-grundlage::Result<Items> validate_object_list(const EditorState& s, Items items) {
+grundlage::Result<Items> validate_object_list(const EditorState& s, Items items,
+                                              technik::ItemRenames* renamed) {
   if (is_single_opening_edit(s.document, items)) {
     if (auto ok = check_single_opening_edit(s.document, items); !ok) return std::unexpected(ok.error());
     return items;
   }
   if (s.document.model.house) {
     // An id another storey holds already is given up for a fresh one, so each id names one item.
-    technik::renumber_conflicting_item_ids(*s.document.model.house, items);
+    auto renumbered = technik::renumber_conflicting_item_ids(*s.document.model.house, items);
+    if (renamed) *renamed = std::move(renumbered);
     if (auto ok = gebaeude::validate_house(*s.document.model.house, items); !ok)
       return std::unexpected(ok.error());
   }
@@ -184,11 +187,22 @@ grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
     after_model_change(s);
     return {};
   }
-  auto checked = validate_object_list(s, std::move(items));
+  technik::ItemRenames renamed;
+  auto checked = validate_object_list(s, std::move(items), &renamed);
   if (!checked) return std::unexpected(checked.error());
   projekt::Book copy = gebaeude::clone_model(s.document.model);
+  // A renumbered light or air outlet keeps its circuit or air system.
+  if (copy.house) technik::carry_renamed_item_nodes(copy.tech.nodes, renamed, *copy.house, *checked);
   refresh_derived_parts(copy, *checked);
-  return commit_model_change(s, std::move(*checked), std::move(copy), true);
+  const identitaet::Identities identities_before =
+      renamed.empty() ? identitaet::Identities{} : s.document.model.identities;
+  if (auto ok = commit_model_change(s, std::move(*checked), std::move(copy), true); !ok) return ok;
+  // The renumbered item comes in under a fresh identity, known only once committed: the services points
+  // bound to it take that identity as part of the same step.
+  if (!renamed.empty() && s.document.model.house)
+    netze::carry_renamed_anchors(
+        s.document.model, renamed, s.document.model.house->active, identities_before, s.document.items);
+  return {};
 }
 
 }  // namespace ortval::app

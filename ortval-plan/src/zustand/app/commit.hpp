@@ -1,6 +1,9 @@
 #pragma once
 // The accept path of every plan change: checks, derived parts, one journal step and the refresh of
 // whatever caches the old state.
+#include <cstdint>
+#include <map>
+
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/detail_order_state.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -12,8 +15,9 @@ namespace ortval::app {
 bool is_single_opening_edit(const Document& state, const Items& items);
 
 // The plan-wide checks of a new active list: the list, its ids that another storey holds renumbered, or
-// the first refusal.
-grundlage::Result<Items> validate_object_list(const EditorState& state, Items items);
+// the first refusal. `renamed`, when given, receives what was renumbered.
+grundlage::Result<Items> validate_object_list(const EditorState& state, Items items,
+                                              std::map<std::uint32_t, std::uint32_t>* renamed = nullptr);
 
 // Checks, derives and installs the list as one undoable step; a refusal changes nothing.
 grundlage::Result<void> apply_checked_change(EditorState& state, Items items);

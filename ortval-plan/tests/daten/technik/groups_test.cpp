@@ -105,6 +105,31 @@ TEST(ServiceGroups, RenumberAgainstOtherStoreys) {
   EXPECT_EQ(items[3].host, 11u);
 }
 
+// After a renumbering a node follows its renamed item of its own kind; where the other storey holds an item
+// of that kind under the old number too, both keep the assignment, the copy next in sequence.
+TEST(ServiceGroups, RenamedItemsKeepTheirNodes) {
+  gebaeude::House house;
+  house.levels.resize(2);
+  house.levels[1].plan = std::make_shared<const gebaeude::Doc>(
+      gebaeude::Doc{{fixture(7, gebaeude::Kind::wall, {}), fixture(8, gebaeude::Kind::light, {})}});
+  const std::vector<gebaeude::Item> items{fixture(20, gebaeude::Kind::light, {}),
+                                          fixture(21, gebaeude::Kind::light, {})};
+  const technik::ItemRenames renamed{{7, 20}, {8, 21}};
+  std::vector<technik::Node> nodes{{.id = 7, .air = false, .group = 1, .value = 18},
+                                   {.id = 7, .air = true, .group = 2, .value = 30},
+                                   {.id = 8, .air = false, .group = 3, .value = 40},
+                                   {.id = 3, .air = false, .group = 1, .value = 18}};
+  technik::carry_renamed_item_nodes(nodes, renamed, house, items);
+  const auto ids = [&] {
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> out;
+    for (const technik::Node& n : nodes) out.emplace_back(n.id, n.group);
+    return out;
+  };
+  EXPECT_EQ(ids(),
+            (std::vector<std::pair<std::uint32_t, std::uint8_t>>{{20, 1}, {7, 2}, {8, 3}, {21, 3}, {3, 1}}));
+  EXPECT_EQ(nodes[3].value, 40);
+}
+
 TEST(ServiceTexts, DecimalComma) {
   EXPECT_EQ(technik::format_fixed_comma(1234.5, 2), "1234,50");
   EXPECT_EQ(technik::format_compact_decimal(30), "30");

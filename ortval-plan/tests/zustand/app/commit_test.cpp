@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -106,6 +108,39 @@ TEST(Commit, InstallingMarksTypedWallsWhoseBuildupLeftTheirType) {
   install_model_change(e.s, e.s.document.items, std::move(m), false, true);
   EXPECT_EQ(e.s.document.model.types.links.at(walls[0]).local, typen::local_first);
   ASSERT_EQ(e.s.document.history.undo.size(), 2u);
+}
+
+// A light whose number a wall of another storey holds as well gets a fresh number on commit; its circuit
+// and the services point bound to it must follow it rather than stay with the wall.
+TEST(Commit, ARenumberedLightKeepsItsCircuit) {
+  auto h = fixtures::house_of(2, 0);
+  ASSERT_TRUE(h.model.house->levels[1].plan);
+  const std::uint32_t shared = h.model.house->levels[1].plan->items.front().id;
+  ASSERT_EQ(h.model.house->levels[1].plan->items.front().kind, Kind::wall);
+  Item light{.a = {1, 1}, .b = {1, 1}, .id = shared, .kind = Kind::light};
+  Items items = h.working;
+  items.push_back(light);
+  h.model.tech.nodes = {{.id = shared, .air = false, .group = 1, .value = 18}};
+  netze::Node point{
+      .id = 1, .name = "L1", .s = netze::Medium::power, .group = 1, .role = netze::PointRole::light};
+  point.level = identitaet::identity_token_u64(h.model.identities, "storey", 0);
+  point.p = light.a;
+  point.anchor = {{shared, identitaet::identity_token_u32(h.model.identities, "item", shared)}};
+  h.model.network.points.emplace(1, point);
+  h.model.network.counter = 1;
+  EditorState s;
+  install_project(s, items, std::move(h.model), "Hof");
+  items.back().a = items.back().b = {1.5, 1};
+  ASSERT_EQ(fixtures::message(apply_checked_change(s, items)), "ok");
+  const Item& moved = s.document.items.back();
+  ASSERT_EQ(moved.kind, Kind::light);
+  ASSERT_NE(moved.id, shared);
+  ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
+  EXPECT_EQ(s.document.model.tech.nodes[0].id, moved.id);
+  const netze::Node& bound = s.document.model.network.points.at(1);
+  ASSERT_TRUE(bound.anchor);
+  EXPECT_EQ(bound.anchor->first, moved.id);
+  EXPECT_EQ(netze::find_anchored_item(bound, s.document.items, s.document.model), &moved);
 }
 
 TEST(Commit, RefusalLeavesTheStateAsItWas) {

@@ -44,6 +44,12 @@ std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& 
   projekt::Book model = gebaeude::clone_model(s.document.model);
   gelaende::Site site = d.site;
   app::Items items = s.document.items;
+  // The existing bodies are refitted first: the variant's own slabs are placed at its base already.
+  if (d.fit_bodies) {
+    auto refitted = baukoerper::rebuild_bodies_on_terrain(site, items, model);
+    if (!refitted) return refitted.error().text;
+    items = std::move(*refitted);
+  }
   if (d.adopt_variant) {
     auto placed = baukoerper::place_variant_bodies(site, s.document.items, model);
     if (!placed) return placed.error().text;
@@ -54,10 +60,12 @@ std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& 
     return done.error().text;
   app::invalidate_3d_scene(s.view.view3d);
   s.view.plan_picture_cached = false;
-  if (d.adopt_variant) {
-    // The placed bodies are seen in 3D, and new walls start at the clear height of the storey now active.
+  if (d.adopt_variant || d.fit_bodies) {
+    // The placed or refitted bodies are seen in 3D with the terrain under them, and new walls start at the
+    // clear height of the storey now active.
     s.view.fit_pending = true;
     s.view.three_d_mode = true;
+    s.view.view3d.single_storey = false;  // the whole building stands on the terrain
     s.view.default_wall_height = gebaeude::active_clear_height(s.document.model);
   }
   app::show_status_notice(s, "Gelände übernommen. Strg+Z nimmt die Änderung zurück.", 0);
@@ -92,8 +100,10 @@ void show_terrain_window(app::EditorState& s) {
   if (ImGui::Begin("Gelände und Varianten##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const bool variant_chosen = d.site.selected < d.site.variants.size();
     const bool variant_row = !d.free_mode && variant_chosen;
-    // The variant row puts its box above the buttons and frames them.
-    const float footer = ImGui::GetFrameHeightWithSpacing() * (variant_row ? 2 : 1) +
+    const bool bodies = !s.document.model.volumes.bodies.empty();
+    const bool body_row = !d.free_mode && bodies;
+    // The variant row puts its box above the buttons and frames them; the body box stands above both.
+    const float footer = ImGui::GetFrameHeightWithSpacing() * (1 + int(variant_row) + int(body_row)) +
                          ImGui::GetStyle().ItemSpacing.y * 2 + (variant_row ? 16 : 4);
     gelaende::show_terrain_dialog_column(
         d,
@@ -107,6 +117,7 @@ void show_terrain_window(app::EditorState& s) {
     ImGui::Separator();
     const bool changed = terrain_study_changed(d);
     const auto bottom_row = [&] { dialog_pieces::terrain_apply_close_row(changed, adopt, close); };
+    gelaende::show_body_fit_box(d, bodies);
     if (variant_row)
       aufnahme::show_variant_adoption_row(
           d.free_mode, variant_chosen, building_presence(s.document), d.adopt_variant, bottom_row);

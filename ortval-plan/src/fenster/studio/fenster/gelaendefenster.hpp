@@ -11,9 +11,10 @@ namespace ortval::studio_fenster {
 
 // Opens the study on the active storey and the model; an open study keeps its unapplied input.
 void open_terrain_variants(app::EditorState& state);
-// The working site into the project as one undoable step, with the chosen variant as free slabs when
-// `adopt_variant` is set. Refused, changing nothing, when the study has no starting state, when the plan
-// moved on since it opened, or with the site check's or the placement's own message.
+// The working site into the project as one undoable step, with the building bodies refitted to its terrain
+// when `fit_bodies` is set and the chosen variant as free slabs when `adopt_variant` is set. Refused,
+// changing nothing, when the study has no starting state, when the plan moved on since it opened, or with the
+// site check's or the placement's own message.
 std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& dialog,
                                                   app::EditorState& state);
 // The study holds something not adopted: a changed working site or a ticked variant box.

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/site_variant.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -17,6 +18,19 @@ namespace {
 
 constexpr const char* overlap_refusal =
     "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.";
+
+// The mean terrain height at the ring's corners; none when a corner lies off the plot.
+std::optional<double> ground_under(const std::vector<Pt>& ring, const gelaende::Terrain& land,
+                                   const std::vector<gelaende::Triangle>& triangles) {
+  if (ring.empty()) return std::nullopt;
+  double sum = 0;
+  for (const Pt& p : ring) {
+    const auto z = gelaende::terrain_height_at(land, triangles, p.x, p.y);
+    if (!z) return std::nullopt;
+    sum += *z;
+  }
+  return sum / double(ring.size());
+}
 
 }  // namespace
 
@@ -77,6 +91,34 @@ grundlage::Result<gebaeude::Items> place_variant_bodies(gelaende::Site& site, co
     return std::unexpected(resolved.error());
   model.volumes = std::move(volumes);
   site.generated = variant;
+  return items;
+}
+
+grundlage::Result<gebaeude::Items> rebuild_bodies_on_terrain(const gelaende::Site& site,
+                                                             const gebaeude::Items& items,
+                                                             projekt::Book& model) {
+  if (!site.land) return grundlage::fail("Zuerst ein Grundstück einlesen.");
+  auto surface = gelaende::terrain_triangles(*site.land);
+  if (!surface) return std::unexpected(surface.error());
+  std::vector<gelaende::Triangle> old_surface;
+  if (model.site.land)
+    if (auto old = gelaende::terrain_triangles(*model.site.land)) old_surface = std::move(*old);
+  Volumes volumes = model.volumes;
+  for (Body& b : volumes.bodies) {
+    if (b.level) continue;
+    const auto ground = ground_under(b.ring, *site.land, *surface);
+    if (!ground)
+      return grundlage::fail("Der Baukörper „" + (b.label.empty() ? b.id : b.label) +
+                             "“ liegt außerhalb der Grundstücksgrenze.");
+    std::optional<double> old_ground;
+    if (!old_surface.empty()) old_ground = ground_under(b.ring, *model.site.land, old_surface);
+    const double was = old_ground.value_or(model.site.datum);
+    b.z += (*ground - was) - (site.datum - model.site.datum);
+  }
+  if (auto checked = check_volumes(volumes); !checked) return std::unexpected(checked.error());
+  if (auto resolved = resolve_building_bodies(volumes, model); !resolved)
+    return std::unexpected(resolved.error());
+  model.volumes = std::move(volumes);
   return items;
 }
 

@@ -94,6 +94,20 @@ void sync_anchored_points(Network& network, const Items& working, const projekt:
     if (const gebaeude::Item* item = find_anchored_item(node, working, model)) node.p = item->a;
 }
 
+void carry_renamed_anchors(projekt::Book& model, const std::map<std::uint32_t, std::uint32_t>& renamed,
+                           std::size_t storey, const identitaet::Identities& identities_before,
+                           const Items& working) {
+  if (renamed.empty()) return;
+  for (auto& [k, node] : model.network.points) {
+    if (!node.anchor || node.ix != storey) continue;
+    const auto r = renamed.find(node.anchor->first);
+    if (r == renamed.end()) continue;
+    if (identitaet::identity_token_u32(identities_before, "item", r->first) != node.anchor->second) continue;
+    node.anchor = {{r->second, identitaet::identity_token_u32(model.identities, "item", r->second)}};
+    if (const gebaeude::Item* item = find_anchored_item(node, working, model)) node.p = item->a;
+  }
+}
+
 void rebuild_network_parts(const Items& new_items, projekt::Book& model) {
   if (!model.network.points.empty()) sync_anchored_points(model.network, new_items, model);
 }

@@ -2,10 +2,13 @@
 // The elementary network edits and look-ups against the building: new points and segments, the flow
 // orientation of a segment, a point's storey reference, its binding to a drawn light or air outlet and a
 // segment's 3D length.
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/network.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
@@ -41,6 +44,13 @@ const gebaeude::Item* find_anchored_item(const Node& node, const Items& working,
 
 // Moves every bound point onto the first end of its item; points whose item is gone stay.
 void sync_anchored_points(Network& network, const Items& working, const projekt::Book& model);
+
+// After a commit that renumbered items of `storey` (old number → new): the points of that storey bound to
+// an old number under the identity it had before (`identities_before`) take the new number and the identity
+// the item came in under, and move onto it. The other storeys' points keep theirs.
+void carry_renamed_anchors(projekt::Book& model, const std::map<std::uint32_t, std::uint32_t>& renamed,
+                           std::size_t storey, const identitaet::Identities& identities_before,
+                           const Items& working);
 
 // The model's network after a change of the item lists: its bound points follow their items, the working
 // list standing for the active storey. Cannot fail; a point whose item is gone is left for validation.

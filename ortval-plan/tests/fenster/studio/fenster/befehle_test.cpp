@@ -53,6 +53,7 @@
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/fenster/tafeln/versatz/offset.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
@@ -2368,6 +2369,54 @@ TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
   press("Übernehmen");
   EXPECT_FALSE(held.terrain);
   EXPECT_EQ(s.document.model.site, studied);
+}
+
+// The body option under the variant box: a free body keeps its height above the raised terrain, the
+// variant's slabs come beside it at its base, all in one undoable step shown in 3D.
+TEST(TerrainStudy, BodyOptionRefitsTheBodiesWhenAVariantIsAdopted) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  baukoerper::Body garage = baukoerper::new_body(
+      baukoerper::BodyKind::slab, {{12, 10}, {16, 10}, {16, 14}, {12, 14}}, s.document.model);
+  garage.level.reset();
+  garage.label = "Garage";
+  garage.z = 0.2;
+  s.document.model.volumes.bodies = {garage};
+  s.document.model.site = gelaende::build_courtyard_terrain_examples();
+  e.search("Gelände und Varianten");
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.terrain) << e.notice();
+  for (gelaende::Node& p : held.terrain->site.land->points) p.z += 0.5;
+  held.terrain->site.variants = {{"Anbau", {11, 0}, 6, 6, 2, 3.0, 0}};
+  held.terrain->site.selected = 0;
+  gelaende::refresh_terrain_view(*held.terrain);
+  e.step();
+  ImGuiWindow* win = ImGui::FindWindowByName("Gelände und Varianten##fenster");
+  ASSERT_TRUE(win && win->Active);
+  const auto press = [&](const char* label) {
+    ImGui::ActivateItem(win->GetID(label));
+    e.step(2);
+  };
+  const std::size_t steps = s.document.history.undo.size();
+  press("Baukörper an das neue Gelände anpassen");
+  press("Gewählte Variante als zusätzliche freie Platten anlegen");
+  ASSERT_TRUE(held.terrain && held.terrain->fit_bodies && held.terrain->adopt_variant);
+  press("Übernehmen");
+  ASSERT_FALSE(held.terrain);
+
+  const auto& bodies = s.document.model.volumes.bodies;
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(bodies[0].id, garage.id);
+  EXPECT_NEAR(bodies[0].z, 0.7, 1e-9);
+  for (std::size_t k = 1; k < 3; ++k) {
+    EXPECT_EQ(bodies[k].label.rfind("Anbau · ", 0), 0u) << bodies[k].label;
+    EXPECT_NEAR(bodies[k].z, 3.0 * double(k - 1), 1e-9);
+  }
+  EXPECT_TRUE(s.view.three_d_mode);
+  EXPECT_EQ(s.document.history.undo.size(), steps + 1);
+  e.key('Z', true);
+  ASSERT_EQ(s.document.model.volumes.bodies.size(), 1u);
+  EXPECT_EQ(s.document.model.volumes.bodies[0].z, 0.2);
 }
 
 // Opens the top bar's "Datei" menu and chooses the entry; the menu's window, none when it did not open.

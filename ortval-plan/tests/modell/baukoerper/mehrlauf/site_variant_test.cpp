@@ -1,5 +1,6 @@
 // A site variant placed as one slab per storey: refusals before anything changes, the plot and overlap
-// tests at their edges, the storey heights from datum and base, and the body count limit.
+// tests at their edges, the storey heights from datum and base, and the body count limit; the bodies
+// refitted to a new terrain.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,72 @@ TEST(PlaceVariantBodies, EmptyPlanBecomesTheVariantsHouse) {
   projekt::Book empty;
   EXPECT_NE(refusal(site_with({"Haus", {0, 0}, 10, 8, 0, 3.0, 414.0}), {}, empty), "ok");
   EXPECT_FALSE(empty.house);
+}
+
+// A square plot from (-6, -4) to (18, 16) whose corners rise by `slope` per metre of x from `z0`.
+gelaende::Terrain plane_terrain(double z0, double slope) {
+  gelaende::Terrain t;
+  const gebaeude::Pt corners[] = {{-6, -4}, {18, -4}, {18, 16}, {-6, 16}};
+  for (std::size_t i = 0; i < 4; ++i)
+    t.points.push_back({"P" + std::to_string(i), corners[i], z0 + slope * corners[i].x});
+  t.limits = {0, 1, 2, 3};
+  t.source = "Probe";
+  return t;
+}
+
+// A body on the project zero keeps its height above the ground under it through a steeper terrain and a
+// moved datum, whether or not the old terrain reached under it; a body on a storey stays where it is.
+TEST(RebuildBodiesOnTerrain, FreeBodiesFollowTheGroundUnderThem) {
+  auto house = fixtures::house_of(1, 0);
+  Body free = new_body(BodyKind::slab, {{12, 10}, {16, 10}, {16, 14}, {12, 14}}, house.model);
+  free.level.reset();
+  free.z = 0.2;
+  const Body on_storey = new_body(BodyKind::slab, {{12, 0}, {16, 0}, {16, 4}}, house.model);
+  ASSERT_TRUE(on_storey.level);
+  house.model.volumes.bodies = {free, on_storey};
+  gelaende::Site site;
+  site.land = plane_terrain(100.5, 0.1);  // 101.9 m under the free body's corners on average
+  site.datum = 100.2;
+
+  for (const bool old_terrain : {true, false}) {
+    SCOPED_TRACE(old_terrain ? "flat old terrain at the datum" : "no old terrain");
+    projekt::Book model = gebaeude::clone_model(house.model);
+    model.site.datum = 100;
+    if (old_terrain) model.site.land = plane_terrain(100, 0);
+    auto items = rebuild_bodies_on_terrain(site, house.working, model);
+    ASSERT_TRUE(items) << items.error().text;
+    EXPECT_EQ(*items, house.working);
+    ASSERT_EQ(model.volumes.bodies.size(), 2u);
+    EXPECT_NEAR(model.volumes.bodies[0].z, 0.2 + 1.9 - 0.2, 1e-9);
+    EXPECT_EQ(model.volumes.bodies[1], on_storey);
+  }
+
+  // Refusals leave the bodies untouched.
+  const struct {
+    const char* what;
+    std::vector<Pt> ring;
+    bool land;
+    const char* message;
+  } refusals[] = {
+      {"no terrain", free.ring, false, "Zuerst ein Grundstück einlesen."},
+      {"off the plot",
+       {{16, 10}, {19, 10}, {19, 14}},
+       true,
+       "Der Baukörper „Garage“ liegt außerhalb der Grundstücksgrenze."},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.what);
+    projekt::Book model = gebaeude::clone_model(house.model);
+    model.volumes.bodies[0].ring = r.ring;
+    model.volumes.bodies[0].label = "Garage";
+    const baukoerper::Volumes before = model.volumes;
+    gelaende::Site s = site;
+    if (!r.land) s.land.reset();
+    auto items = rebuild_bodies_on_terrain(s, house.working, model);
+    ASSERT_FALSE(items);
+    EXPECT_EQ(items.error().text, r.message);
+    EXPECT_EQ(model.volumes, before);
+  }
 }
 
 }  // namespace

@@ -614,6 +614,7 @@ void show_terrain_dialog_header(TerrainDialogState& state) {
         state.free_mode != free) {
       state.free_mode = free;
       state.adopt_variant = false;
+      state.fit_bodies = false;
     }
   }
 }
@@ -623,6 +624,11 @@ void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content)
   ImGui::Checkbox(plan_has_content ? "Gewählte Variante als zusätzliche freie Platten anlegen###variante"
                                    : "Gewählte Variante als Geschosse anlegen###variante",
                   &state.adopt_variant);
+}
+
+void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies) {
+  if (state.free_mode || !plan_has_bodies) return;
+  ImGui::Checkbox("Baukörper an das neue Gelände anpassen", &state.fit_bodies);
 }
 
 void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor,

@@ -27,6 +27,7 @@ struct TerrainDialogState {
   float yaw = -0.39f;
   float pitch = 0.66f;
   bool adopt_variant{};
+  bool fit_bodies{};  // the building bodies follow the adopted terrain
   // The plan the study was opened on; adoption is refused once the plan moved on from it.
   std::optional<std::pair<projekt::Book, app::Items>> start;
 };
@@ -97,11 +98,14 @@ void draw_free_unit_row(std::string& unit);
 // file is read into the working site on a later frame of the tool bar.
 void open_site_file(const TerrainDialogState& state, app::Session& editor, bool update);
 
-// "Standort" with the mode choice "Gelände und Varianten" / "Freiform"; a change clears `adopt_variant`.
+// "Standort" with the mode choice "Gelände und Varianten" / "Freiform"; a change clears `adopt_variant` and
+// `fit_bodies`.
 void show_terrain_dialog_header(TerrainDialogState& state);
 // In terrain mode with at least one variant: the check box for `adopt_variant`, worded for a plan that
 // already holds building content or an empty one.
 void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content);
+// In terrain mode when the plan holds building bodies: the check box for `fit_bodies`.
+void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies);
 // The dialog's column: header, tool bar, the message line (error, notice or the mode's introduction), then
 // the preview beside the side column, filling the height but `footer_height` left for the host's footer.
 void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor,

@@ -184,7 +184,8 @@ std::optional<std::string> add_service_point(ServicesViewState& view, ServicesWo
       kern::apply_item_ops(work.items, {kern::AddOp{item}}, gebaeude::highest_item_id(model.house, {}));
   if (!added) return added.error().text;
   if (model.house) {
-    renumber_conflicting_item_ids(*model.house, *added);
+    carry_renamed_item_nodes(
+        work.nodes, renumber_conflicting_item_ids(*model.house, *added), *model.house, *added);
     if (auto ok = gebaeude::validate_house(*model.house, *added); !ok) return ok.error().text;
   }
   if (added->empty()) return "Punkt fehlt.";

@@ -1,5 +1,6 @@
 // The window "Körper aus Profil" in headless frames: an example from the empty start, reviewed and adopted
-// from the button row; a pending switch with its two buttons; the narrow and wide layouts.
+// from the button row; a pending switch with its two buttons; a direct order taken into the inputs; the
+// narrow and wide layouts.
 #include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/seite.hpp"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,29 @@ TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
   EXPECT_TRUE(f.press("Abbrechen"));  // unsaved input: the close waits too
   EXPECT_TRUE(e.pending);
   EXPECT_FALSE(f.press("Entwurf verwerfen"));
+  EXPECT_TRUE(s.document.model.solids.empty());
+}
+
+// The direct order from the header: typed, checked without the model, waiting under the status line until
+// "In den Entwurf" puts its measures into the measure rows.
+TEST(BodyWindowFrames, ADirectOrderIsCheckedThenTakenIntoTheInputs) {
+  app::EditorState s = house_editor();
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s.document, 0);
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
+  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(f.press("Auftrag eingeben"));
+  ASSERT_TRUE(e.order_mode);
+  e.order_text = "Extrusion Höhe 320 mm";
+  ASSERT_TRUE(f.press("Auftrag prüfen"));
+  ASSERT_TRUE(e.proposal) << e.error;
+  EXPECT_EQ(body_status_line(e).text, "Der Auftrag ändert erst nach der Prüfung das Projekt.");
+  EXPECT_EQ(e.inputs.texts[hoehe], "240") << "the order waits outside the inputs";
+  ASSERT_TRUE(f.press("In den Entwurf"));
+  EXPECT_FALSE(e.proposal);
+  EXPECT_FALSE(e.order_mode);
+  EXPECT_EQ(e.inputs.texts[hoehe], "320");
+  EXPECT_EQ(body_status_line(e).text, "Die Maße sind im Entwurf. Von Hand anpassen oder prüfen.");
   EXPECT_TRUE(s.document.model.solids.empty());
 }
 
