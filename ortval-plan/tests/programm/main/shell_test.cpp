@@ -118,21 +118,35 @@ TEST(EditorShell, TheStoreyStripAddsAStoreyThatIsSavedAndOffersItsRemoval) {
   EXPECT_EQ(saved->model.house->levels.size(), before + 1);
 }
 
-// "KI und Konto" closes on Escape; "Körper verschneiden" steps back on a click beside it and on Escape, each
-// closing the freshly opened window.
+// "KI und Konto" keeps its size while the pointer moves over it and closes on Escape; "Körper verschneiden"
+// steps back on a click beside it and on Escape, each closing the freshly opened window.
 TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
   Home home;
   const std::string account = "KI und Konto###einstellungen-konto";
   const std::string link = ortval::profilbau::kLinkWindowTitle;
+  float width_first = 0, width_later = 0;
+  int moves = 0;
   bool account_closed = false, link_closed_by_escape = false, link_closed_by_click = false;
   Script run;
-  run.steps = new_sheet() + std::vector<Step>{
-                                click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
-                                until([&](EditorState&) { return shown_window(account) != nullptr; }),
-                                frames(3),
-                                key(XK_Escape),
-                                until([&](EditorState&) { return account_closed = window_gone(account); }),
-                            };
+  run.steps = new_sheet() +
+              std::vector<Step>{
+                  click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
+                  until([&](EditorState&) { return shown_window(account) != nullptr; }),
+                  frames(3),
+                  act([&](EditorState&) { width_first = shown_window(account)->Size.x; }),
+                  [&](EditorState&) {
+                    const ImGuiWindow* w = shown_window(account);
+                    if (!w) return true;
+                    plattform::testing::Sender().motion(int(w->Pos.x + 40 + 7 * moves), int(w->Pos.y + 60));
+                    return ++moves >= 20;
+                  },
+                  frames(3),
+                  act([&](EditorState&) {
+                    if (const ImGuiWindow* w = shown_window(account)) width_later = w->Size.x;
+                  }),
+                  key(XK_Escape),
+                  until([&](EditorState&) { return account_closed = window_gone(account); }),
+              };
   ASSERT_TRUE(run.run({"ortval-plan"}));
 
   // The model menu opens "Körper verschneiden" on the sample house.
@@ -159,6 +173,8 @@ TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
                     until([&](EditorState&) { return link_closed_by_escape = window_gone(link); }),
                 };
   ASSERT_TRUE(steps.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_GT(width_first, 0);
+  EXPECT_EQ(width_later, width_first);
   EXPECT_TRUE(account_closed);
   EXPECT_TRUE(link_closed_by_escape);
   EXPECT_TRUE(link_closed_by_click);
