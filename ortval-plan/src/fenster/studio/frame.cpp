@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <filesystem>
 
 #include <algorithm>
@@ -775,6 +776,17 @@ konto::AccountState* shared_account(app::EditorState& s) {
   return window_hooks().account ? window_hooks().account(s) : nullptr;
 }
 
+// "KI und Konto" with the keyboard, or the release of a waiting order over the whole screen: Escape closes
+// those and must not also discard a proposal or end a drawing step below them.
+bool account_window_has_keys(app::EditorState& s) {
+  const konto::AccountState* account = shared_account(s);
+  if (!account) return false;
+  if (prepared_account_order(s) && !account->window_open && !s.session.account_window_open) return true;
+  const ImGuiWindow* focused = ImGui::GetCurrentContext()->NavWindow;
+  return account->window_open && focused && focused->RootWindow &&
+         std::string_view(focused->RootWindow->Name).starts_with("KI und Konto");
+}
+
 // With the outside account chosen for plan orders, the order is prepared for the user's one-time release; a
 // held group makes it a move or copy order.
 void submit_plan_order(app::EditorState& s) {
@@ -896,7 +908,7 @@ void run_editor_frame(app::EditorState& s) {
   const ShellState* shell = find_shell_state(s);
   const bool modal = s.session.file_chooser.open || s.session.unsaved_changes_dialog ||
                      verbinden::wall_join_tool(project_windows(s).wall_join) ||
-                     (shell && shell->command_search.open) ||
+                     (shell && shell->command_search.open) || account_window_has_keys(s) ||
                      ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   if (!modal && route_shell_keys(s)) {
   } else if (!modal && s.project_view.open_proposal) {

@@ -118,18 +118,22 @@ TEST(EditorShell, TheStoreyStripAddsAStoreyThatIsSavedAndOffersItsRemoval) {
   EXPECT_EQ(saved->model.house->levels.size(), before + 1);
 }
 
-// "KI und Konto" keeps its size while the pointer moves over it and closes on Escape; "Körper verschneiden"
-// steps back on a click beside it and on Escape, each closing the freshly opened window.
+// "KI und Konto" keeps its size while the pointer moves over it and closes on Escape, which leaves the
+// plan's tool alone; "Körper verschneiden" steps back on a click beside it and on Escape, each closing the
+// freshly opened window.
 TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
   Home home;
   const std::string account = "KI und Konto###einstellungen-konto";
   const std::string link = ortval::profilbau::kLinkWindowTitle;
   float width_first = 0, width_later = 0;
   int moves = 0;
+  bool tool_kept = false;  // the wall tool chosen before: Escape in the window is not the plan's Escape
   bool account_closed = false, link_closed_by_escape = false, link_closed_by_click = false;
   Script run;
   run.steps = new_sheet() +
               std::vector<Step>{
+                  key(XK_w),
+                  frames(2),
                   click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
                   until([&](EditorState&) { return shown_window(account) != nullptr; }),
                   frames(3),
@@ -146,6 +150,8 @@ TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
                   }),
                   key(XK_Escape),
                   until([&](EditorState&) { return account_closed = window_gone(account); }),
+                  frames(2),
+                  act([&](EditorState& s) { tool_kept = s.view.tool == 0; }),
               };
   ASSERT_TRUE(run.run({"ortval-plan"}));
 
@@ -176,6 +182,7 @@ TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
   EXPECT_GT(width_first, 0);
   EXPECT_EQ(width_later, width_first);
   EXPECT_TRUE(account_closed);
+  EXPECT_TRUE(tool_kept);
   EXPECT_TRUE(link_closed_by_escape);
   EXPECT_TRUE(link_closed_by_click);
 }
