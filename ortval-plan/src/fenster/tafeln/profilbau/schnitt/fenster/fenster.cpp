@@ -828,7 +828,7 @@ bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSav
   bool step_back = false;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(screen);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(16, 27, 44, 90));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::dark_ink, 90));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
   const bool backdrop_shown = ImGui::Begin("##verschneiden-hintergrund",
