@@ -3,8 +3,12 @@
 // say when the run may go on, with keys, clicks and the window manager's close sent through the X server.
 // Include it last: it brings Xlib's macros.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,6 +96,60 @@ inline Step click_at(double fx, double fy) {
     const auto& r = s.view.last_field_rect.rect;
     click(int(r.min_x + (r.max_x - r.min_x) * fx), int(r.min_y + (r.max_y - r.min_y) * fy));
   });
+}
+
+// The toolkit's window of that name, or with an empty name the top pop-up; none unless drawn last frame.
+inline ImGuiWindow* shown_window(const std::string& name) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* w = name.empty() ? (g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window)
+                                : ImGui::FindWindowByName(name.c_str());
+  return w && w->WasActive ? w : nullptr;
+}
+
+// Finds a control by its label as a user does, by pointing: the pointer goes through the X server along the
+// window (along its first row of controls and across its middle; down its left part for a pop-up) until the
+// toolkit reports the control with that label under it, and clicks it there.
+// The label may depend on the state (a marker that the caption carries), so it is asked for in each frame.
+inline Step click_control(std::string window, std::function<std::string(app::EditorState&)> label_of) {
+  struct Sweep {
+    int at = -1, wait = 0;
+    float x = 0, y = 0;
+  };
+  auto sweep = std::make_shared<Sweep>();
+  return [window, label_of, sweep](app::EditorState& s) {
+    const std::string label = label_of(s);
+    ImGuiWindow* w = shown_window(window);
+    if (!w) return false;
+    if (sweep->at >= 0) {
+      const ImVec2 m = ImGui::GetIO().MousePos;
+      if ((std::abs(m.x - sweep->x) > 0.5f || std::abs(m.y - sweep->y) > 0.5f) && ++sweep->wait < 4)
+        return false;
+      if (ImGui::GetCurrentContext()->HoveredId == w->GetID(label.c_str())) {
+        click(int(sweep->x), int(sweep->y));
+        return true;
+      }
+    }
+    ++sweep->at;
+    sweep->wait = 0;
+    if (window.empty()) {
+      sweep->x = w->Pos.x + 30;
+      sweep->y = w->Pos.y + 4 + 6.0f * float(sweep->at);
+    } else {
+      // Along the first row of controls, then across the middle.
+      const int columns = std::max(1, int((w->Size.x - 8) / 14));
+      const float first_row = w->Pos.y + w->WindowPadding.y + ImGui::GetFrameHeight() / 2;
+      sweep->x = w->Pos.x + 4 + 14.0f * float(sweep->at % columns);
+      sweep->y = sweep->at < columns ? first_row : w->Pos.y + w->Size.y / 2;
+      if (sweep->at >= 2 * columns) return false;  // never found
+    }
+    if (sweep->x > w->Pos.x + w->Size.x || sweep->y > w->Pos.y + w->Size.y) return false;  // never found
+    plattform::testing::Sender().motion(int(sweep->x), int(sweep->y));
+    return false;
+  };
+}
+
+inline Step click_control(std::string window, std::string label) {
+  return click_control(std::move(window), [label](app::EditorState&) { return label; });
 }
 
 }  // namespace ortval::fixtures

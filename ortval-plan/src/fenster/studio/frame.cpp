@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <filesystem>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
@@ -29,6 +31,7 @@
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/palette.hpp"
 #include "ortval-plan/src/fenster/studio/leisten/bars.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
@@ -56,6 +59,7 @@
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
@@ -66,6 +70,9 @@ namespace {
 // Two rows: the top bar with the project and files, under it the plan's own tools.
 constexpr float header_height = 88;
 constexpr float assistant_bar_height = 66;
+// Under the header, above the working area: the view switcher, and in the building model the storey strip.
+constexpr float view_bar_height = 46;
+constexpr float model_tools_height = 58;
 
 inspektor::InspectorWindows inspector_windows(app::EditorState& s) {
   ProjectWindows& w = project_windows(s);
@@ -392,7 +399,6 @@ void draw_storey_panel(app::EditorState& s) {
   if (asked.search_element && s.document.model.house)
     handle_editor_shortcut(
         s, {Command::component, 0, std::int32_t(*asked.search_element), s.document.model.house->active});
-  ebenen::stempel::show_storey_removal_window(s);
 }
 
 void draw_bindings_window(app::EditorState& s) {
@@ -623,13 +629,86 @@ void show_drawing_tool_bar(app::EditorState& s) {
       s, editing, [&] { undo_redo_buttons(s, editing); }, [&] { show_tool_bar_end(s, editing); });
 }
 
-// `strip` is the height the detail assistant strip takes above the order bar.
-void draw_plan(app::EditorState& s, float left, float strip) {
-  ImVec2 size = ImGui::GetIO().DisplaySize;
+dialog_pieces::EditorView current_view(const app::EditorState& s) {
+  return dialog_pieces::current_editor_view(s.view.views.stair_design_view,
+                                            s.project_view.detail_focus.open,
+                                            s.view.views.section_view,
+                                            s.view.three_d_mode);
+}
+
+// A click in the view switcher takes the same way as the view's key or command.
+Command view_command(dialog_pieces::EditorView v) {
+  using dialog_pieces::EditorView;
+  switch (v) {
+    case EditorView::plan:
+      return Command::plan;
+    case EditorView::section:
+      return Command::section;
+    case EditorView::three_d:
+      return Command::building_model;
+    case EditorView::details:
+      return Command::detail;
+    case EditorView::stair:
+      return Command::stair;
+  }
+  return Command::plan;
+}
+
+// The building model's tools: the storey strip gets a row of its own under the view switcher, since the
+// plan's width beside the side panel does not hold both.
+bool model_tools_shown(const app::EditorState& s) {
+  return current_view(s) == dialog_pieces::EditorView::three_d;
+}
+
+// The bars between the header and the working area, from `left` to the side panel; returns where the
+// working area starts. A removal of the top storey asked for in the strip opens its window.
+float draw_view_bars(app::EditorState& s, float left) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float width = std::max(1.0f, size.x - side_panel_width(s) - left);
+  const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 0;
+  std::optional<dialog_pieces::EditorView> chosen;
   ImGui::SetNextWindowPos(ImVec2(left, header_height));
+  ImGui::SetNextWindowSize(ImVec2(width, view_bar_height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 6));
+  if (ImGui::Begin("##ansichtswahl", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus))
+    dialog_pieces::view_switcher(
+        current_view(s),
+        storeys,
+        s.project_view.open_proposal.has_value(),
+        [&](dialog_pieces::EditorView v) { chosen = v; },
+        [&](bool wide) {
+          const std::string caption =
+              s.document.model.house ? ebenen::storey_picker_caption(s.document) : "Kein Gebäude";
+          ImGui::TextDisabled(
+              "%s", wide ? (caption + "  ·  " + s.document.project_title).c_str() : caption.c_str());
+        });
+  ImGui::End();
+  float top = header_height + view_bar_height;
+  bool remove = false;
+  if (model_tools_shown(s)) {
+    ImGui::SetNextWindowPos(ImVec2(left, top));
+    ImGui::SetNextWindowSize(ImVec2(width, model_tools_height));
+    if (ImGui::Begin("##geschossleiste", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+      ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 5);
+      remove = flaeche::show_storey_strip(s, shell_windows(s).scene_window);
+    }
+    ImGui::End();
+    top += model_tools_height;
+  }
+  ImGui::PopStyleVar();
+  if (remove) ebenen::open_storey_removal(s);
+  if (chosen) run(s, view_command(*chosen));
+  return top;
+}
+
+// `top` is where the working area starts below the bars, `strip` the height the detail assistant strip takes
+// above the order bar.
+void draw_plan(app::EditorState& s, float left, float top, float strip) {
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(
       ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left),
-             std::max(1.0f, size.y - header_height - assistant_bar_height - hint_bar_height - strip)));
+             std::max(1.0f, size.y - top - assistant_bar_height - hint_bar_height - strip)));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
@@ -695,6 +774,17 @@ void draw_detail_strip(app::EditorState& s, float left) {
 
 konto::AccountState* shared_account(app::EditorState& s) {
   return window_hooks().account ? window_hooks().account(s) : nullptr;
+}
+
+// "KI und Konto" with the keyboard, or the release of a waiting order over the whole screen: Escape closes
+// those and must not also discard a proposal or end a drawing step below them.
+bool account_window_has_keys(app::EditorState& s) {
+  const konto::AccountState* account = shared_account(s);
+  if (!account) return false;
+  if (prepared_account_order(s) && !account->window_open && !s.session.account_window_open) return true;
+  const ImGuiWindow* focused = ImGui::GetCurrentContext()->NavWindow;
+  return account->window_open && focused && focused->RootWindow &&
+         std::string_view(focused->RootWindow->Name).starts_with("KI und Konto");
 }
 
 // With the outside account chosen for plan orders, the order is prepared for the user's one-time release; a
@@ -818,7 +908,7 @@ void run_editor_frame(app::EditorState& s) {
   const ShellState* shell = find_shell_state(s);
   const bool modal = s.session.file_chooser.open || s.session.unsaved_changes_dialog ||
                      verbinden::wall_join_tool(project_windows(s).wall_join) ||
-                     (shell && shell->command_search.open) ||
+                     (shell && shell->command_search.open) || account_window_has_keys(s) ||
                      ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   if (!modal && route_shell_keys(s)) {
   } else if (!modal && s.project_view.open_proposal) {
@@ -834,7 +924,7 @@ void run_editor_frame(app::EditorState& s) {
   const bool workspace =
       window_hooks().work_area && window_hooks().work_area(s, left, header_height, bars_top);
   const bool strip = detail_strip_shown(s, workspace);
-  if (!workspace) draw_plan(s, left, strip ? detail_strip_height : 0);
+  if (!workspace) draw_plan(s, left, draw_view_bars(s, left), strip ? detail_strip_height : 0);
   // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
   const bool model_view = !workspace && three_d_layout(s);
   if (strip) draw_detail_strip(s, left);
@@ -843,6 +933,8 @@ void run_editor_frame(app::EditorState& s) {
   if (model_view) end_frame_phase("Werkzeugleisten");
   if (!workspace) show_plan_side_panel(s);
   draw_storey_panel(s);
+  // The removal of the top storey is asked for from the storey panel or from the model's storey strip.
+  ebenen::stempel::show_storey_removal_window(s);
   if (model_view) end_frame_phase("Geschosse");
   // A closed room book leaves no list behind: the next opening starts with an empty search.
   if (s.project_view.dialogs.room_data)

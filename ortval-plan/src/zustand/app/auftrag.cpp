@@ -82,7 +82,8 @@ void run_dictation_job(DictationJob job) {
 }
 
 bool start_dictation(EditorState& s, bool italian) {
-  if (s.session.dictation_channel) return false;
+  // The running order's answer takes the order text; a dictation would write over it or be lost.
+  if (s.session.dictation_channel || s.project_view.assistant_order) return false;
   s.session.dictation_channel.emplace();
   std::thread(run_dictation_job, DictationJob{s.session.dictation_channel->sender(), italian}).detach();
   return true;

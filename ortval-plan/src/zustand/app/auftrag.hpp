@@ -36,7 +36,8 @@ struct DictationJob {
 // Records and transcribes, and hands the text or the failure to the channel; touches no editor state.
 void run_dictation_job(DictationJob job);
 
-// Starts one dictation for the assistant's fields unless one runs; the editor takes its text each frame.
+// Starts one dictation for the assistant's fields unless one or an assistant order runs; the editor takes its
+// text each frame.
 bool start_dictation(EditorState& state, bool italian);
 
 }  // namespace ortval::app

@@ -127,6 +127,8 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   s.view.default_wall_height = s.document.model.house->levels[n].clear;
   bool section_was_open = s.view.views.section_view;
   bool three_d_was = s.view.three_d_mode;
+  // The services workspace and the plan output stay open with their own tools: they work on the new storey.
+  const bool services_was = s.view.views.services_view, output_was = s.view.views.plan_output_view;
   studio::switch_editor_tool(s, app::EditorTool::Select);
   s.project_view.selection = {};
   s.project_view.inspected = {};
@@ -142,6 +144,8 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   } else {
     s.view.three_d_mode = three_d_was;
   }
+  s.view.views.services_view = services_was;
+  s.view.views.plan_output_view = output_was;
   return true;
 }
 

@@ -120,6 +120,11 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
 TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
   app::EditorState s;
   ::setenv("ORTVAL_WHISPER_PYTHON", "/nonexistent/python3", 1);
+  // Not while an assistant order runs.
+  s.project_view.assistant_order.emplace();
+  EXPECT_FALSE(app::start_dictation(s, false));
+  EXPECT_FALSE(s.session.dictation_channel);
+  s.project_view.assistant_order.reset();
   ASSERT_TRUE(app::start_dictation(s, false));
   EXPECT_FALSE(app::start_dictation(s, false));
   for (int i = 0; i < 250 && s.session.dictation_channel; ++i) {

@@ -79,6 +79,20 @@ TEST(ActiveStorey, GuardsAndSwitch) {
   EXPECT_EQ(s.document.model.house->levels[1].plan->items[0].id, 101u);
 }
 
+// The services workspace and the plan output go on working on the new storey; the plan's own tool and the
+// stair view end with the switch.
+TEST(ActiveStorey, TheServicesAndOutputWorkspacesStayOpen) {
+  EditorState s = installed(4);
+  s.view.views.services_view = s.view.views.plan_output_view = true;
+  s.view.views.stair_design_view = true;
+  s.view.tool = app::EditorTool::Pan;
+  ASSERT_TRUE(set_active_storey(s, 1));
+  EXPECT_TRUE(s.view.views.services_view);
+  EXPECT_TRUE(s.view.views.plan_output_view);
+  EXPECT_FALSE(s.view.views.stair_design_view);
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+}
+
 TEST(SameDrawing, AcrossActiveStoreys) {
   auto f = fixtures::house_of(2, 0);
   projekt::Book other = f.model;

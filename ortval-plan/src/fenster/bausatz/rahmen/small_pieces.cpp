@@ -260,7 +260,12 @@ void show_text_box(std::string_view t) {
 bool show_window_title_row(std::string_view title) {
   const bool close = dialog_pieces::titled_window_head(title);
   ImGui::Dummy(ImVec2(0, 5));
-  return close;
+  // "Schließen" promises Escape: it closes the window that has the keyboard, unless a text field or a
+  // pop-up of the window takes the key first.
+  const bool escape = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+                      !ImGui::GetIO().WantTextInput && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+                      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+  return close || escape;
 }
 
 std::string transmission_model_line(std::string_view model) {

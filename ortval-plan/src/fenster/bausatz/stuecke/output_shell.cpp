@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
@@ -72,11 +73,9 @@ void view_switcher(EditorView current, std::size_t storeys, bool change_open,
     const ViewButton& b = kViewButtons[static_cast<int>(v)];
     if (!first) same_line();
     first = false;
-    const bool enabled = editor_view_enabled(v, change_open);
-    ImGui::BeginDisabled(!enabled);
-    const bool clicked = studio::tool_button(b.width, 34, b.icon, b.label, v == current, false).clicked;
-    ImGui::EndDisabled();
-    if (clicked && enabled && v != current && send) send(v);
+    const bool clicked = studio::view_switch_button(
+        editor_view_enabled(v, change_open), b.width, b.icon, b.label, v == current);
+    if (clicked && v != current && send) send(v);
   }
   same_line();
   framed_group([&] {

@@ -86,9 +86,9 @@ void fit_view(app::EditorState& s, const app::Rect& field) {
 void follow_field_move(app::EditorState& s, const app::Rect& field, float region_width, float region_height,
                        std::optional<ScreenPt> pointer, bool element_drag) {
   const app::FieldRect& last = s.view.last_field_rect;
-  if (last.known && !s.view.fit_pending && s.view.tool == app::EditorTool::Select &&
-      last.region_width == region_width && last.region_height == region_height &&
-      !same_rect(last.rect, field) && s.view.zoom > 0 && !element_drag) {
+  if (last.known && !s.view.fit_pending && last.region_width == region_width &&
+      last.region_height == region_height && !same_rect(last.rect, field) && s.view.zoom > 0 &&
+      !element_drag) {
     ScreenPt c0 = centre_of(last.rect), c1 = centre_of(field);
     double dx = c1.x - c0.x, dy = c1.y - c0.y;
     if (pointer && s.project_view.selection.item && inside(last.rect, *pointer) && !inside(field, *pointer)) {

@@ -34,9 +34,10 @@ std::vector<Pt> fit_extra_points(const app::Document& state);
 // Centres the extent of the shown items and the extra points and zooms it into the field less its margins.
 void fit_view(app::EditorState& state, const app::Rect& field);
 
-// Keeps the drawing in place when the field's rectangle moved within a region of unchanged size (only with
-// the selection tool); with a single selection and the pointer left behind, brings the point under the
-// pointer back 32 points inside the field. Then remembers the rectangle and the region size.
+// Keeps the drawing in place when the field's rectangle moved or changed size within a region of unchanged
+// size (the program's window: side panels and bars opening and closing), whatever the tool, so a point
+// aimed at stays under the pointer; with a single selection and the pointer left behind, brings the point
+// under the pointer back 32 points inside the field. Then remembers the rectangle and the region size.
 void follow_field_move(app::EditorState& state, const app::Rect& field, float region_width,
                        float region_height, std::optional<ScreenPt> pointer, bool element_drag);
 

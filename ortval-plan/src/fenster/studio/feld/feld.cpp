@@ -123,8 +123,9 @@ void show_floor_plan_canvas(app::EditorState& s,
   ImVec2 avail = ImGui::GetContentRegionAvail();
   ImVec2 size(std::max(avail.x, 1.0f), std::max(avail.y, 1.0f));
   app::Rect field{p0.x, p0.y, p0.x + size.x, p0.y + size.y};
-  ImVec2 region = ImGui::GetWindowSize();
   ImGuiIO& io = ImGui::GetIO();
+  // The program's window, not the plan's: the plan's own window changes size with the side panel.
+  const ImVec2 region = io.DisplaySize;
   std::optional<ScreenPt> mouse = to_screen_pt(io.MousePos);
 
   if (s.view.three_d_mode) {

@@ -137,12 +137,17 @@ TEST(PlanView, FieldMoveKeepsTheDrawingInPlace) {
   ScreenPt on_b = model_to_screen(s.view, b, p);
   EXPECT_FLOAT_EQ(on_a.x, on_b.x);
   EXPECT_FLOAT_EQ(on_a.y, on_b.y);
-  // Not with a drawing tool, nor when the region itself changed size.
-  Pt centre = s.view.view_centre;
+  // Also with a drawing tool, whose side panel narrows the field from the right; not when the region itself
+  // changed size.
   s.view.tool = app::EditorTool(0);
+  const app::Rect narrowed{200, 0, 660, 800};
+  follow_field_move(s, narrowed, 1200, 900, std::nullopt, false);
+  ScreenPt on_narrowed = model_to_screen(s.view, narrowed, p);
+  EXPECT_FLOAT_EQ(on_narrowed.x, on_b.x);
+  EXPECT_FLOAT_EQ(on_narrowed.y, on_b.y);
   follow_field_move(s, a, 1200, 900, std::nullopt, false);
-  EXPECT_EQ(s.view.view_centre, centre);
   s.view.tool = app::EditorTool::Select;
+  Pt centre = s.view.view_centre;
   follow_field_move(s, b, 1300, 900, std::nullopt, false);
   EXPECT_EQ(s.view.view_centre, centre);
   // With a single selection, a pointer left behind brings its model point 32 points inside the field.

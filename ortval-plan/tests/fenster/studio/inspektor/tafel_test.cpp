@@ -277,6 +277,30 @@ TEST(ObjectInspector, StructureLabelOfTheElementOrItsHostWall) {
   EXPECT_FALSE(inspector_content(s, true).structure);
 }
 
+// The type line names the values the type fixes, and only those: a value the element keeps for itself is
+// named after "lokal".
+TEST(ObjectInspector, TheTypeLineNamesTheValuesTheTypeFixes) {
+  app::EditorState s = square();
+  auto& types = s.document.model.types;
+  types.definitions[1] = {Kind::wall, "Außenwand", {365, 2750, 0}, std::nullopt};
+  types.definitions[2] = {Kind::door, "Innentür", {885, 2010, 15}, std::nullopt};
+  types.definitions[3] = {Kind::window, "Fenster 1", {1010, 1260, 900}, std::nullopt};
+  struct Case {
+    std::uint32_t item, type;
+    std::uint8_t local;
+    const char* line;
+  };
+  for (const Case& c : {Case{1, 1, 0, "Typ · Außenwand · Dicke 365 mm · Höhe 2750 mm"},
+                        Case{13, 2, 0, "Typ · Innentür · Breite 885 mm · Höhe 2010 mm · Schwelle 15 mm"},
+                        Case{11, 3, 4, "Typ · Fenster 1 · Breite 1010 mm · Höhe 1260 mm · lokal Brüstung"}}) {
+    types.links[c.item] = {c.type, c.local};
+    EXPECT_EQ(component_type_line(s.document.model, c.item), c.line);
+    studio::select_plan_element(s, c.item);
+    EXPECT_EQ(inspector_content(s, false).type_line, c.line);
+  }
+  EXPECT_FALSE(component_type_line(s.document.model, 2));  // no type
+}
+
 TEST(ObjectInspector, DrawnInTheSidePanelOfEditorFrames) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());

@@ -87,11 +87,17 @@ std::string view_state_bytes(const identitaet::Revision& revision, const View& v
   return bytes;
 }
 
+// The system's own sentence first; the library's wording of the cause only in brackets after it.
+static std::string folder_refusal(const std::filesystem::path& folder, const std::error_code& ec) {
+  return "Der Ordner für die Ansicht lässt sich nicht anlegen: " + folder.string() + " (" + ec.message() +
+         ")";
+}
+
 grundlage::Result<std::uint64_t> save_view_direction(const View& view, const identitaet::Revision& revision,
                                                      const std::filesystem::path& path, std::uint64_t last) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) return grundlage::fail("Ordner für die Ansicht nicht anlegbar: " + ec.message());
+  if (ec) return grundlage::fail(folder_refusal(path.parent_path(), ec));
   if (auto written = dateien::write_file_atomically(path.string(), view_state_bytes(revision, view));
       !written)
     return std::unexpected(written.error());
@@ -174,7 +180,7 @@ std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewS
   std::filesystem::create_directories(snap.paths.view.parent_path(), ec);
   if (ec)
     return grundlage::Result<std::uint64_t>(
-        grundlage::fail("Ordner für die Ansicht nicht anlegbar: " + ec.message()));
+        grundlage::fail(folder_refusal(snap.paths.view.parent_path(), ec)));
   if (auto refused = check_display_folder(snap.paths.view.string()))
     return grundlage::Result<std::uint64_t>(grundlage::fail(std::move(*refused)));
   if (auto written = dateien::write_file_atomically(snap.paths.view.string(), *bytes); !written)

@@ -223,6 +223,19 @@ TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
   ASSERT_FALSE(*answer);
   EXPECT_EQ(answer->error().text, "Darstellungsordner ist ein Verweis.");
   EXPECT_TRUE(fs::is_empty(folder.path / "echt"));
+
+  // A file where the folder belongs: the refusal is the system's sentence, the library's cause in brackets.
+  std::ofstream(folder.path / "datei") << "x";
+  CadViewSnapshot blocked = snap;
+  blocked.paths.view = folder.path / "datei" / "ansicht" / paths->view.filename();
+  answer = save_cad_view_job(blocked, grundlage::new_cancel_flag());
+  ASSERT_TRUE(answer);
+  ASSERT_FALSE(*answer);
+  const std::string text = answer->error().text;
+  EXPECT_TRUE(text.starts_with("Der Ordner für die Ansicht lässt sich nicht anlegen: " +
+                               (folder.path / "datei" / "ansicht").string() + " ("))
+      << text;
+  EXPECT_TRUE(text.ends_with(")")) << text;
 }
 
 TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -821,10 +822,41 @@ bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSav
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const LinkWindowLayout l = link_window_layout(screen.x, screen.y);
   e.narrow = l.narrow;
+  // The window is modal over a dimmed backdrop: a click on the backdrop, or Escape while the window has the
+  // keyboard and no pop-up is open, steps back once, as the window's own back buttons do. Windows opened from
+  // it later (the file chooser) stand above both.
+  bool step_back = false;
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(screen);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::dark_ink, 90));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  const bool backdrop_shown = ImGui::Begin("##verschneiden-hintergrund",
+                                           nullptr,
+                                           ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                               ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
+                                               ImGuiWindowFlags_NoBringToFrontOnFocus);
+  ImGui::PopStyleVar(2);
+  ImGui::PopStyleColor();
+  if (ImGui::IsWindowAppearing()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  const bool backdrop_focused = ImGui::IsWindowFocused();
+  if (backdrop_shown && ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+    step_back = true;
+  ImGui::End();
   // Room for the two header rows, the status line and the button row around the body.
   ImGui::SetNextWindowSize(ImVec2(l.width + 16, l.height + 205), ImGuiCond_Appearing);
   bool open = true;
-  if (ImGui::Begin(kLinkWindowTitle, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+  const bool shown =
+      ImGui::Begin(kLinkWindowTitle, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+  if (ImGui::IsWindowAppearing() || backdrop_focused) {
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ImGui::SetWindowFocus();
+  }
+  if ((backdrop_focused || ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) &&
+      !ImGui::GetIO().WantTextInput && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+    step_back = true;
+  if (shown) {
     show_header(e, s, l);
     const profil::Link link_before = e.link;
     const OffsetTexts texts_before = e.offset_texts;
@@ -861,7 +893,7 @@ bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSav
     show_link_window_footer(e, s, problem.has_value(), save_dialog);
   }
   ImGui::End();
-  if (!open && !e.finished) step_back_body_link_window(e, s);
+  if ((!open || step_back) && !e.finished) step_back_body_link_window(e, s);
   return !e.finished;
 }
 
