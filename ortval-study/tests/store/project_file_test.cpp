@@ -1,6 +1,7 @@
 #include "ortval-study/src/store/project_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,8 +10,11 @@
 #include <sstream>
 
 #include "Grundlage/tests/support/command_output.hpp"
+#include "Grundlage/tests/support/named_pipe.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
+#include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::store {
@@ -185,6 +189,24 @@ TEST(FileLimits, FoldersLinksAndSizes) {
   EXPECT_EQ(message(read_file_limited(dir + "/fehlt.csv", 1)),
             dir + "/fehlt.csv: Die Datei wurde nicht gefunden. (No such file or directory)");
   EXPECT_NE(utc_timestamp_text(), utc_timestamp_text());
+}
+
+// The study reads its project, plan snapshots, weather and acoustics files through read_file_limited and its
+// result files through a mapping: a named pipe given as any of them is refused at once.
+TEST(FileLimits, PipesAreRefusedAtOnce) {
+  const ortval::testing::TempFolder dir("ortval-studie");
+  const auto pipe = dir / "rohr.ortvalbp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto limited =
+      ortval::testing::without_waiting(pipe, [&] { return read_file_limited(pipe.string(), 512); });
+  ASSERT_TRUE(limited) << "waited on the pipe";
+  EXPECT_EQ(message(*limited), "Dateigröße / Dimensione file · 512 MiB");
+  auto project = ortval::testing::without_waiting(pipe, [&] { return read_project_file(pipe.string()); });
+  ASSERT_TRUE(project) << "waited on the pipe";
+  EXPECT_FALSE(*project);
+  auto mapped = ortval::testing::without_waiting(pipe, [&] { return MappedText::open(pipe.string()); });
+  ASSERT_TRUE(mapped) << "waited on the pipe";
+  EXPECT_EQ(message(*mapped), "Keine reguläre Datei.: " + pipe.string());
 }
 
 TEST(NewestFirst, LaterWriteFirstAndUnreadableLast) {
