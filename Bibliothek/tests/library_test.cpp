@@ -130,12 +130,12 @@ TEST(Library, ReaderRefusesUndeclaredFieldsAndWrongLengths) {
 }
 
 TEST(Library, FileLimitIsTwoMebibytes) {
-  const ortval::testing::TempFolder dir("ortval-bibliothek");
+  const ortval::test_files::TempFolder dir("ortval-bibliothek");
   std::string text = builtin();
   auto write = [&](const char* name, std::size_t size) {
     std::string padded = text;
     padded.resize(size, ' ');
-    ortval::testing::write_new_file(dir / name, padded);
+    ortval::test_files::write_new_file(dir / name, padded);
     return dir / name;
   };
   EXPECT_TRUE(read_library_file(write("exact.json", max_library_file_bytes)));
@@ -147,10 +147,10 @@ TEST(Library, FileLimitIsTwoMebibytes) {
 
 // The study's inspector reads the library the user names; a named pipe there would hold it forever.
 TEST(Library, PipeIsRefusedAtOnce) {
-  const ortval::testing::TempFolder dir("ortval-bibliothek");
+  const ortval::test_files::TempFolder dir("ortval-bibliothek");
   const auto pipe = dir / "rohr.json";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  auto got = ortval::testing::without_waiting(pipe, [&] { return read_library_file(pipe); });
+  auto got = ortval::test_files::without_waiting(pipe, [&] { return read_library_file(pipe); });
   ASSERT_TRUE(got) << "waited on the pipe";
   ASSERT_FALSE(*got);
   EXPECT_EQ(got->error().text, "Keine reguläre Datei.");

@@ -17,8 +17,8 @@ using Reason = plattform::ReadFailure::Reason;
 
 // Every outside file goes through this reader: what it takes and what it refuses, a named pipe at once.
 TEST(ReadRegularFile, TakesRegularFilesWithinTheLimitAndRefusesEverythingElse) {
-  const ortval::testing::TempFolder dir("ortval-lesen");
-  ortval::testing::write_new_file(dir / "elf", "0123456789a");
+  const ortval::test_files::TempFolder dir("ortval-lesen");
+  ortval::test_files::write_new_file(dir / "elf", "0123456789a");
   fs::create_symlink(dir / "elf", dir / "verweis");
   ASSERT_EQ(::mkfifo((dir / "rohr").c_str(), 0600), 0);
   const struct {
@@ -40,7 +40,7 @@ TEST(ReadRegularFile, TakesRegularFilesWithinTheLimitAndRefusesEverythingElse) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string path = (dir / row.name).string();
-    auto got = ortval::testing::without_waiting(
+    auto got = ortval::test_files::without_waiting(
         dir / "rohr", [&] { return plattform::read_regular_file(path, row.limit, row.link); });
     ASSERT_TRUE(got) << "waited on the pipe";
     if (!row.refused) {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace ortval::testing {
+namespace ortval::test_files {
 
 // What `read()` gives, or nothing when it was still busy after `limit`. The pipe at `fifo` is then opened
 // for writing and closed until the reader is done: a blocked open wakes, a blocked read sees the end.
@@ -28,4 +28,4 @@ auto without_waiting(const std::filesystem::path& fifo, F read,
   return std::nullopt;
 }
 
-}  // namespace ortval::testing
+}  // namespace ortval::test_files

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace ortval::testing {
+namespace ortval::test_files {
 
 // A new private folder "<temp folder>/<prefix>-XXXXXX"; throws when none can be made.
 inline std::filesystem::path make_temp_folder(std::string_view prefix = "ortval") {
@@ -61,4 +61,4 @@ class TempFolder {
   pid_t owner_ = ::getpid();
 };
 
-}  // namespace ortval::testing
+}  // namespace ortval::test_files

@@ -395,10 +395,10 @@ TEST_F(HygroRun, SolverFileIsCheckedBeforeAnythingIsWritten) {
 // The path is swapped for another script between the check and the start, as a second user with write access
 // to its folder could: the pinned script runs all the same. A link or a named pipe at the path is no solver.
 TEST(HygroSolverPin, TheFileStartedIsTheFileHashed) {
-  const ortval::testing::TempFolder dir("ortval-solver");
+  const ortval::test_files::TempFolder dir("ortval-solver");
   const fs::path pinned = dir / "Vapris-Kammer", other = dir / "andere", run = dir / "lauf";
-  ortval::testing::write_new_file(pinned, "#!/bin/sh\necho gepinnt \"$1\" > lauf.txt\n");
-  ortval::testing::write_new_file(other, "#!/bin/sh\necho anderes > lauf.txt\n");
+  ortval::test_files::write_new_file(pinned, "#!/bin/sh\necho gepinnt \"$1\" > lauf.txt\n");
+  ortval::test_files::write_new_file(other, "#!/bin/sh\necho anderes > lauf.txt\n");
   fs::permissions(pinned, fs::perms::owner_all);
   fs::permissions(other, fs::perms::owner_all);
   fs::create_directory(run);

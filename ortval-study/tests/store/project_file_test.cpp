@@ -194,17 +194,17 @@ TEST(FileLimits, FoldersLinksAndSizes) {
 // The study reads its project, plan snapshots, weather and acoustics files through read_file_limited and its
 // result files through a mapping: a named pipe given as any of them is refused at once.
 TEST(FileLimits, PipesAreRefusedAtOnce) {
-  const ortval::testing::TempFolder dir("ortval-studie");
+  const ortval::test_files::TempFolder dir("ortval-studie");
   const auto pipe = dir / "rohr.ortvalbp";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   auto limited =
-      ortval::testing::without_waiting(pipe, [&] { return read_file_limited(pipe.string(), 512); });
+      ortval::test_files::without_waiting(pipe, [&] { return read_file_limited(pipe.string(), 512); });
   ASSERT_TRUE(limited) << "waited on the pipe";
   EXPECT_EQ(message(*limited), "Dateigröße / Dimensione file · 512 MiB");
-  auto project = ortval::testing::without_waiting(pipe, [&] { return read_project_file(pipe.string()); });
+  auto project = ortval::test_files::without_waiting(pipe, [&] { return read_project_file(pipe.string()); });
   ASSERT_TRUE(project) << "waited on the pipe";
   EXPECT_FALSE(*project);
-  auto mapped = ortval::testing::without_waiting(pipe, [&] { return MappedText::open(pipe.string()); });
+  auto mapped = ortval::test_files::without_waiting(pipe, [&] { return MappedText::open(pipe.string()); });
   ASSERT_TRUE(mapped) << "waited on the pipe";
   EXPECT_EQ(message(*mapped), "Keine reguläre Datei.: " + pipe.string());
 }

@@ -18,6 +18,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
@@ -237,8 +238,7 @@ TEST(LaunchOptions, FirstFlagDecidesAndMeasuringWindowCarriesItsScale) {
 }
 
 TEST(SnapshotFile, CreatesOnlyNewFilesAndNeverTouchesAnExistingOne) {
-  auto dir = std::filesystem::temp_directory_path() / ("ortval-snap-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  auto dir = ortval::test_files::make_temp_folder("ortval-snap");
   auto file = dir / "auszug.json";
   ASSERT_TRUE(ortval::main::write_snapshot_file(file, "{\"alt\":1}"));
   auto again = ortval::main::write_snapshot_file(file, "{\"neu\":2}");

@@ -17,6 +17,7 @@
 #include <span>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
@@ -1313,8 +1314,7 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
 // An outside wall marked on the wall page comes in with its door as one undo step; the window closes and
 // the plan shows the adopted wall selected.
 TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-refwand-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("ortval-refwand");
   gebaeude::Items room = fixtures::four_walls(1);
   room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
   std::ofstream(dir / "Bestand.ifc", std::ios::binary)

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -46,9 +47,7 @@ TEST(EvidenceRelease, WithoutOriginalsTheOrderRunsAtOnce) {
   app::EditorState editor = sample_editor();
   CaptureDialogState dialog;
   std::optional<PendingOutput> parked;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-freigabe-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-freigabe");
   auto done = request_output(editor, dialog, parked, MeasureReport{dir.string()}, {});
   ASSERT_TRUE(done) << done.error().text;
   ASSERT_TRUE(*done);

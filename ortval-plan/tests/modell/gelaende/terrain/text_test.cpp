@@ -86,10 +86,10 @@ TEST(TerrainText, WritesBackByteEqual) {
 class TerrainFiles : public ::testing::Test {
  protected:
   std::string put(const std::string& name, const std::string& bytes) {
-    ortval::testing::write_new_file(dir_ / name, bytes);
+    ortval::test_files::write_new_file(dir_ / name, bytes);
     return (dir_ / name).string();
   }
-  const ortval::testing::TempFolder folder_{"ortval-gelaende"};
+  const ortval::test_files::TempFolder folder_{"ortval-gelaende"};
   const std::filesystem::path dir_ = folder_.path();
 };
 
@@ -113,7 +113,7 @@ TEST_F(TerrainFiles, PipesAreRefusedAtOnce) {
   std::filesystem::create_symlink(pipe, dir_ / "verweis.csv");
   for (const char* name : {"rohr.csv", "verweis.csv"}) {
     auto got =
-        ortval::testing::without_waiting(pipe, [&] { return read_source_text((dir_ / name).string()); });
+        ortval::test_files::without_waiting(pipe, [&] { return read_source_text((dir_ / name).string()); });
     ASSERT_TRUE(got) << name << " waited on the pipe";
     ASSERT_FALSE(*got);
     EXPECT_EQ(got->error().text, "Keine reguläre Datei.");

@@ -21,7 +21,7 @@ namespace ortval::store_testing {
 namespace fs = std::filesystem;
 
 struct Folder {
-  fs::path dir = ortval::testing::make_temp_folder("ortval-store");
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-store");
   ~Folder() {
     std::error_code ec;
     fs::permissions(dir, fs::perms::owner_all, ec);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/rows.hpp"
@@ -672,8 +673,7 @@ TEST_F(ScanDialogWindow, NewReferenceScanAsksBeforeEmptyingTheSecond) {
   const std::string hash_b = d.workspace.b->hash;
   d.changed = false;
 
-  const auto dir = std::filesystem::temp_directory_path() / ("laserscan-neu-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("laserscan-neu");
   const auto file = dir / "Neu.xyz";
   std::ofstream(file) << xyz(0.3);
   auto choose_new_a = [&] {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
+
 namespace {
 namespace fs = std::filesystem;
 using namespace ortval::aufmass::belege;
@@ -20,9 +22,7 @@ std::string read_text(const fs::path& p) {
 }
 
 TEST(SourcesProbe, TwoRunsLeaveTheirRecords) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-quellen-" + std::to_string(::getpid()));
-  fs::remove_all(base);
-  fs::create_directories(base);
+  const fs::path base = ortval::test_files::make_temp_folder("ortval-quellen");
   auto first = run_sources_test(base);
   ASSERT_TRUE(first) << first.error().text;
   auto second = run_sources_test(base);
