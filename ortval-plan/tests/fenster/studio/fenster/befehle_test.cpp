@@ -381,9 +381,8 @@ TEST(EditorCommands, StoreyArrangementOpensTheStackWindow) {
 TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-koerperausgabe-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-koerperausgabe");
+  const std::filesystem::path dir = dir_folder / "ortval-koerperausgabe";
   std::filesystem::create_directories(dir);
   e.search("Körper aus Profil");
   profilbau::ProfileBodyEditor& body = *studio_fenster::held_windows(s).profile_body;
@@ -1736,8 +1735,8 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
   namespace fs = std::filesystem;
   Editor e;
   app::EditorState& s = *e.state;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-baustelle-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-baustelle");
+  const fs::path dir = dir_folder / "ortval-baustelle";
   fs::create_directories(dir / "Ausgabe");
   {
     app::Items items = s.document.items;
@@ -2046,8 +2045,8 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
   namespace fs = std::filesystem;
   Editor e;
   app::EditorState& s = *e.state;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-hintergrund-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-hintergrund");
+  const fs::path dir = dir_folder / "ortval-hintergrund";
   fs::create_directories(dir / "Arbeit");
   auto h = fixtures::house_of(2);
   h.model.meta.uid = "ORTVAL-TEST-HINTERGRUND";
@@ -2076,8 +2075,8 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
   namespace fs = std::filesystem;
   Editor e;
   app::EditorState& s = *e.state;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-blick-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-blick");
+  const fs::path dir = dir_folder / "ortval-blick";
   fs::create_directories(dir / "Arbeit");
   auto h = fixtures::house_of(2);
   h.model.meta.uid = "ORTVAL-TEST-BLICK";
@@ -2135,8 +2134,8 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   namespace fs = std::filesystem;
   Editor e;
   app::EditorState& s = *e.state;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-einstieg-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-einstieg");
+  const fs::path dir = dir_folder / "ortval-einstieg";
   fs::create_directories(dir / "Arbeit");
   auto park = bueropark::build_office_park_model({20, 4, 10});
   ASSERT_TRUE(park) << park.error().text;

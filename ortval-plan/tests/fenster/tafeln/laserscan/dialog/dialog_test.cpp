@@ -575,9 +575,8 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_FALSE(check->saved) << "a new station replaces none";
   frame();
   // A project with a file keeps the station: the originals go into its depot, the link into the model.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-dialog-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-dialog");
+  const std::filesystem::path dir = dir_folder / "ortval-dialog";
   std::filesystem::create_directories(dir);
   editor.session.last_project_path = (dir / "Haus.oplan").string();
   frame();

@@ -49,8 +49,8 @@ TEST(SourcesProbe, TwoRunsLeaveTheirRecords) {
 }
 
 TEST(SourcesProbe, MissingBaseIsReported) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-quellen-fehlt-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const ortval::test_files::TempFolder base_folder("ortval-quellen-fehlt");
+  const fs::path base = base_folder / "ortval-quellen-fehlt";
   auto run = run_sources_test(base);
   ASSERT_FALSE(run);
   EXPECT_EQ(run.error().text.rfind("Lokales Mediendepot · ", 0), 0u) << run.error().text;
