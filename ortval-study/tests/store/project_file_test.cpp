@@ -211,8 +211,7 @@ TEST(FileLimits, PipesAreRefusedAtOnce) {
 
 TEST(NewestFirst, LaterWriteFirstAndUnreadableLast) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / ("neueste-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("neueste");
   const std::string old_file = (dir / "alt.ortvalbp").string(), new_file = (dir / "neu.ortvalbp").string();
   std::ofstream(old_file) << "a";
   std::ofstream(new_file) << "b";

@@ -254,7 +254,7 @@ TEST(SnapshotFile, CreatesOnlyNewFilesAndNeverTouchesAnExistingOne) {
 
 TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   namespace fs = std::filesystem;
-  auto dir = fs::temp_directory_path() / ("ortval-start-" + std::to_string(::getpid()));
+  auto dir = ortval::test_files::make_temp_folder("ortval-start");
   fs::create_directories(dir / "Arbeit");
   std::ofstream(dir / "Arbeit" / "zuletzt.json") << "\"/tmp/Haus.oplan\"";
   std::ofstream(dir / "Arbeit" / "Navigation.json") << "\"Symbole\"";

@@ -963,9 +963,7 @@ TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
 TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-ausgabeort-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-ausgabeort");
   s.document.current_file.reset();
   const auto answer = [&](const std::string& path) {
     ASSERT_TRUE(s.session.file_chooser.open);
@@ -1053,9 +1051,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
 TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-folgen-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-folgen");
   studio_fenster::open_consequences(s);
   e.step(2);
   ImGuiWindow* window = ImGui::FindWindowByName("Änderungsfolgen##fenster");
@@ -1078,9 +1074,7 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
 TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-buero-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-buero");
   s.document.model.meta.uid = "ORTVAL-TEST-HOF";  // output data that pass their check
   e.search("Bürovorlagen");
   e.step(2);
@@ -1579,9 +1573,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   EXPECT_EQ(s.session.file_chooser.name, "Hof-Technik.csv");
   ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
   EXPECT_EQ(s.session.file_chooser.filters[0].label, "CSV");
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-technik-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-technik");
   take_chosen_file(s, (dir / "Hof-Technik.csv").string());
   s.session.file_chooser.open = false;
   e.step(2);
@@ -2330,9 +2322,7 @@ TEST(TopBar, ItsButtonsAndTheFileMenuRunTheEditorsCommands) {
 TEST(TopBar, DetailSeriesIsWrittenOrRefusedWithoutAFile) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-detailserie-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-detailserie");
   std::string asked;
   const auto save_to = [&](std::string_view filter, std::string_view extension, std::string_view name) {
     asked = std::string(filter) + "|" + std::string(extension) + "|" + std::string(name);
@@ -2436,9 +2426,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
   e.step(2);
   EXPECT_EQ(held->renovation->state.status, studio_fenster::no_project_file);
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-umbau-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-umbau");
   ASSERT_TRUE(save_project_to_path(s, (dir / "Umbau-Test.oplan").string(), "oplan")) << e.notice();
   ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
   e.step(2);
@@ -2871,9 +2859,7 @@ TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree)
 }
 
 TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-speichern-unter-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-speichern-unter");
   Editor e;
   app::EditorState& s = *e.state;
   s.session.last_project_path = (dir / "früher.oplan").string();  // the chooser opens in its folder

@@ -285,10 +285,9 @@ TEST_F(OutputOrders, ResultsReachThePlaceThatAsked) {
 class ReleaseWithCapture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-freigabe-aufnahme-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir =
+        ortval::test_files::make_temp_folder(std::string("ortval-freigabe-aufnahme-") +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     editor.document.items = beispiel::build_example_plan();
     editor.document.saved_items = editor.document.items;
     editor.document.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};

@@ -322,9 +322,7 @@ TEST_F(LayoutTest, SectionMarkersBecomeCalloutsAndLinksToTheirDetails) {
   ASSERT_TRUE(pdf) << pdf.error().text;
   EXPECT_NE(pdf->find("/Subtype /Link"), std::string::npos);
   EXPECT_EQ(pdf->find("/Subtype /Link", pdf->find("/Subtype /Link") + 1), std::string::npos);
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("planbuch-schnitt-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("planbuch-schnitt");
   const auto file = dir / "Planbuch.pdf";
   std::ofstream(file, std::ios::binary) << *pdf;
   EXPECT_NE(run("qpdf --check " + file.string()).find("No syntax or stream encoding errors"),

@@ -298,9 +298,7 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
   EXPECT_TRUE(d.changed);
 
   // The sample list is written into a new folder and reads back as the eight example pairs.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-paare-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-paare");
   write_registration_report_or_template(d, true, dir.string());
   EXPECT_EQ(d.status,
             "Punktliste mit Beispieldaten gespeichert · " + (dir / "Punktvorlage").string() +

@@ -242,7 +242,7 @@ TEST(ReferenceWindow, ResidualLinesOfThePlacement) {
 // A slot's placement survives reloading the same file, by path (with a notice when its content changed) or
 // by content from another folder; another file starts from the default placement.
 TEST(ReferenceWindow, PlacementAcrossReloads) {
-  fs::path dir = fs::temp_directory_path() / ("ortval-refpos-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-refpos");
   fs::create_directories(dir / "Kopie");
   auto write_room = [&](const fs::path& path, double door_at) {
     gebaeude::Items room = fixtures::four_walls(1);
