@@ -115,8 +115,8 @@ std::string larger_than(std::uint64_t limit) {
 
 }  // namespace
 
-std::expected<OpenFile, std::string> open_for_reading(const std::string& path) {
-  auto file = open_regular(path, LastLink::refused);
+std::expected<OpenFile, std::string> open_for_reading(const std::string& path, LastLink link) {
+  auto file = open_regular(path, link);
   if (!file) return std::unexpected(std::move(file.error().text));
   return std::move(*file);
 }

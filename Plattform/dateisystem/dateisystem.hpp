@@ -34,6 +34,12 @@ class OpenFile {
   ~OpenFile();
   int fd() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
+  // The descriptor, now the caller's to close.
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now; the error text of a failing close.
   std::expected<void, std::string> close();
 
@@ -41,14 +47,15 @@ class OpenFile {
   int fd_ = -1;
 };
 
-// A new file for writing; fails when any entry of that name exists (links included).
-std::expected<OpenFile, std::string> create_exclusive(const std::string& path);
-// Reading only, links not followed at the last component; anything but a regular file (a folder, a named
-// pipe, a device) is refused without waiting for a writer.
-std::expected<OpenFile, std::string> open_for_reading(const std::string& path);
-
 // Whether a link at the last component of a path is followed (a source the user picked) or refused.
 enum class LastLink { refused, followed };
+
+// A new file for writing; fails when any entry of that name exists (links included).
+std::expected<OpenFile, std::string> create_exclusive(const std::string& path);
+// Reading only, a link at the last component refused unless `link` says otherwise; anything but a regular
+// file (a folder, a named pipe, a device) is refused without waiting for a writer.
+std::expected<OpenFile, std::string> open_for_reading(const std::string& path,
+                                                      LastLink link = LastLink::refused);
 
 // Why read_regular_file gave no bytes, with the user text of it.
 struct ReadFailure {
