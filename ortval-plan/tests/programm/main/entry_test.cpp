@@ -56,12 +56,13 @@ std::string read_file(const std::filesystem::path& p) {
 // child's few variables.
 Outcome run(std::vector<std::string> args, std::vector<std::string> env_text = {}) {
   args.insert(args.begin(), ORTVAL_PLAN_PROGRAM);
-  const auto stem = std::filesystem::temp_directory_path() / ("ortval-entry-" + std::to_string(::getpid()));
-  const auto err_file = stem.string() + ".err", out_file = stem.string() + ".out";
+  const ortval::test_files::TempFolder folder("ortval-entry");
+  const auto err_file = (folder / "err").string(), out_file = (folder / "out").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int create = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), create, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), create, 0600);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -92,8 +93,8 @@ TEST(CommandLine, SnapshotModeNeedsExactlyTwoPathsAsFirstArgument) {
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "Plan und Ausgabe erforderlich\n");
   }
-  auto out =
-      std::filesystem::temp_directory_path() / ("ortval-snapshot-" + std::to_string(::getpid()) + ".json");
+  const ortval::test_files::TempFolder folder("ortval-snapshot");
+  const auto out = folder / "snapshot.json";
   Outcome r = run({"--bp-snapshot", "/nonexistent/plan.oplan", out.string()});
   EXPECT_EQ(r.code, 2);
   EXPECT_FALSE(r.err.empty());

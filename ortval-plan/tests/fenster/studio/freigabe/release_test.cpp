@@ -130,7 +130,7 @@ struct OutputOrders : ::testing::Test {
   std::optional<PendingOutput> parked;
   ausgabe_ui::OutputOrder panel;
   planbuch_editor::PlanBookWorkspace book;
-  fs::path dir = fs::temp_directory_path() / ("ortval-freigabe-ausgabe-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-freigabe-ausgabe");
   void SetUp() override {
     auto f = fixtures::house_of(2, 0);
     f.model.meta = ausgabe::Meta{};
