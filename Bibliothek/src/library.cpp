@@ -7,6 +7,7 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 
 namespace bibliothek {
 namespace {
@@ -148,19 +149,15 @@ std::vector<Entry> builtin_library() {
 }
 
 grundlage::Result<std::vector<Entry>> read_library_file(const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f)
-    return grundlage::fail(grundlage::system_error_text(errno, "Die Datei konnte nicht gelesen werden."));
-  std::string bytes(max_library_file_bytes + 1, '\0');
-  std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  bool failed = std::ferror(f) != 0;
-  int err = errno;
-  std::fclose(f);
-  if (failed)
-    return grundlage::fail(grundlage::system_error_text(err, "Die Datei konnte nicht gelesen werden."));
-  if (got > max_library_file_bytes) return grundlage::fail("Max. 2 MiB");
-  bytes.resize(got);
-  return parse_library(bytes);
+  using Reason = plattform::ReadFailure::Reason;
+  auto bytes =
+      plattform::read_regular_file(path.string(), max_library_file_bytes, plattform::LastLink::followed);
+  if (!bytes) {
+    const auto why = bytes.error().reason;
+    return grundlage::fail(why == Reason::too_large || why == Reason::grew ? std::string("Max. 2 MiB")
+                                                                           : bytes.error().text);
+  }
+  return parse_library(*bytes);
 }
 
 }  // namespace bibliothek

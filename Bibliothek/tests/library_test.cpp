@@ -1,6 +1,7 @@
 // Loading a library: the built-in copy, the whole-library and per-wall checks with their messages, and
 // the file size limit.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "Bibliothek/src/library.hpp"
+#include "Grundlage/tests/support/named_pipe.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace bibliothek {
 namespace {
@@ -127,13 +130,12 @@ TEST(Library, ReaderRefusesUndeclaredFieldsAndWrongLengths) {
 }
 
 TEST(Library, FileLimitIsTwoMebibytes) {
-  auto dir = std::filesystem::temp_directory_path() / ("bibliothek-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const ortval::test_files::TempFolder dir("ortval-bibliothek");
   std::string text = builtin();
   auto write = [&](const char* name, std::size_t size) {
     std::string padded = text;
     padded.resize(size, ' ');
-    std::ofstream(dir / name, std::ios::binary) << padded;
+    ortval::test_files::write_new_file(dir / name, padded);
     return dir / name;
   };
   EXPECT_TRUE(read_library_file(write("exact.json", max_library_file_bytes)));
@@ -141,7 +143,17 @@ TEST(Library, FileLimitIsTwoMebibytes) {
   ASSERT_FALSE(big);
   EXPECT_EQ(big.error().text, "Max. 2 MiB");
   EXPECT_FALSE(read_library_file(dir / "missing.json"));
-  std::filesystem::remove_all(dir);
+}
+
+// The study's inspector reads the library the user names; a named pipe there would hold it forever.
+TEST(Library, PipeIsRefusedAtOnce) {
+  const ortval::test_files::TempFolder dir("ortval-bibliothek");
+  const auto pipe = dir / "rohr.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto got = ortval::test_files::without_waiting(pipe, [&] { return read_library_file(pipe); });
+  ASSERT_TRUE(got) << "waited on the pipe";
+  ASSERT_FALSE(*got);
+  EXPECT_EQ(got->error().text, "Keine reguläre Datei.");
 }
 
 }  // namespace

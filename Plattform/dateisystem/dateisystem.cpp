@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -86,18 +87,67 @@ std::expected<OpenFile, std::string> create_exclusive(const std::string& path, u
   return OpenFile(fd);
 }
 
-std::expected<OpenFile, std::string> open_for_reading(const std::string& path) {
+namespace {
+
+// The descriptor of a regular file, or why there is none.
+std::expected<OpenFile, ReadFailure> open_regular(const std::string& path, LastLink link) {
   // Opened without blocking and checked on the descriptor: a named pipe or a device would otherwise hold
   // the reader forever, and a check before the open could be raced by a swapped entry.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return failure(errno);
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == LastLink::refused ? O_NOFOLLOW : 0);
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
   OpenFile file(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return failure(errno);
-  if (S_ISDIR(st.st_mode)) return failure(EISDIR);
-  if (!S_ISREG(st.st_mode)) return std::unexpected(std::string("Keine reguläre Datei."));
-  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return failure(errno);
+  if (::fstat(fd, &st) != 0)
+    return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
+  if (S_ISDIR(st.st_mode))
+    return std::unexpected(ReadFailure{ReadFailure::Reason::not_regular, failure(EISDIR).error()});
+  if (!S_ISREG(st.st_mode))
+    return std::unexpected(ReadFailure{ReadFailure::Reason::not_regular, "Keine reguläre Datei."});
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
   return file;
+}
+
+std::string larger_than(std::uint64_t limit) {
+  if (limit >= 1048576 && limit % 1048576 == 0)
+    return "Die Datei ist größer als " + std::to_string(limit / 1048576) + " MiB.";
+  return "Die Datei ist größer als " + std::to_string(limit) + " Byte.";
+}
+
+}  // namespace
+
+std::expected<OpenFile, std::string> open_for_reading(const std::string& path, LastLink link) {
+  auto file = open_regular(path, link);
+  if (!file) return std::unexpected(std::move(file.error().text));
+  return std::move(*file);
+}
+
+std::expected<std::string, ReadFailure> read_regular_file(const std::string& path, std::uint64_t limit,
+                                                          LastLink link) {
+  auto file = open_regular(path, link);
+  if (!file) return std::unexpected(std::move(file.error()));
+  struct stat st {};
+  if (::fstat(file->fd(), &st) != 0)
+    return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
+  if (std::uint64_t(st.st_size) > limit)
+    return std::unexpected(ReadFailure{ReadFailure::Reason::too_large, larger_than(limit)});
+  // Room for the size the file had when opened and one byte more; grown only for a file growing meanwhile.
+  std::string out(std::size_t(st.st_size) + 1, '\0');
+  std::size_t got = 0;
+  while (got <= limit) {
+    if (got == out.size()) out.resize(std::size_t(std::min<std::uint64_t>(limit + 1, 2 * out.size())));
+    const ssize_t n = ::read(file->fd(), out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
+    }
+    if (n == 0) break;
+    got += std::size_t(n);
+  }
+  if (got > limit) return std::unexpected(ReadFailure{ReadFailure::Reason::grew, larger_than(limit)});
+  out.resize(got);
+  return out;
 }
 
 std::expected<void, std::string> write_all(const OpenFile& file, std::string_view bytes) {

@@ -36,6 +36,12 @@ class OpenFile {
   ~OpenFile();
   int fd() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
+  // The descriptor, now the caller's to close.
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now; the error text of a failing close.
   std::expected<void, std::string> close();
 
@@ -43,12 +49,33 @@ class OpenFile {
   int fd_ = -1;
 };
 
+// Whether a link at the last component of a path is followed (a source the user picked) or refused.
+enum class LastLink { refused, followed };
+
 // A new file for writing with `mode` less the umask; fails when any entry of that name exists (links
 // included).
 std::expected<OpenFile, std::string> create_exclusive(const std::string& path, unsigned mode = 0666);
-// Reading only, links not followed at the last component; anything but a regular file (a folder, a named
-// pipe, a device) is refused without waiting for a writer.
-std::expected<OpenFile, std::string> open_for_reading(const std::string& path);
+// Reading only, a link at the last component refused unless `link` says otherwise; anything but a regular
+// file (a folder, a named pipe, a device) is refused without waiting for a writer.
+std::expected<OpenFile, std::string> open_for_reading(const std::string& path,
+                                                      LastLink link = LastLink::refused);
+
+// Why read_regular_file gave no bytes, with the user text of it.
+struct ReadFailure {
+  enum class Reason {
+    system,       // the open or a read failed; text is the system error's
+    not_regular,  // a folder, a named pipe, a device or a socket
+    too_large,    // larger than the limit when opened
+    grew,         // within the limit when opened, past it while read
+  } reason{};
+  std::string text;
+};
+
+// The whole content of a regular file of at most `limit` bytes: the one reader of files from outside.
+// Opened like open_for_reading (a named pipe or a device is refused at once, judged on the descriptor) and
+// never more than limit + 1 bytes read, so neither a special file nor a growing one holds the reader.
+std::expected<std::string, ReadFailure> read_regular_file(const std::string& path, std::uint64_t limit,
+                                                          LastLink link = LastLink::refused);
 
 // Every byte, retrying short writes; then the data forced to the device.
 std::expected<void, std::string> write_all(const OpenFile& file, std::string_view bytes);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
+
 namespace plattform {
 namespace {
 
@@ -54,7 +56,7 @@ TEST(LocalPath, AbsoluteOffNetworkMountsWithoutDoubleSlash) {
 }
 
 TEST(ListFolder, NamesFilesAndFoldersAndFailsWithTheGermanTextOfTheSystemError) {
-  fs::path dir = fs::temp_directory_path() / ("ortval-ordner-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-ordner");
   fs::create_directories(dir / "Unterordner");
   std::ofstream(dir / "a.oplan") << "x";
   fs::create_directory_symlink(dir / "Unterordner", dir / "verweis");

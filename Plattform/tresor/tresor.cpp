@@ -40,7 +40,8 @@ bool random_fill(char* data, std::size_t size) {
 
 // The key file: exactly 32 bytes in a regular file of this user, links not followed.
 std::expected<std::optional<std::string>, Failure> read_key_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Without blocking: a named pipe planted in its place is refused by the check below, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return std::optional<std::string>();
     return std::unexpected(Failure::unreadable);

@@ -13,6 +13,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 
 namespace duzurazoruz::kacheln {
 namespace {
@@ -121,9 +122,9 @@ Result<void> check_tile_index(const Index& index, const Source& s, std::uint64_t
 }
 
 Result<PointTiles> open_point_tiles(const std::string& path, const Source& expected) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return io_errno();
-  return open_point_tiles_from_file(TileFile(fd), expected);
+  auto file = plattform::open_for_reading(path);
+  if (!file) return std::unexpected(tile_io_error(file.error()));
+  return open_point_tiles_from_file(TileFile(file->release()), expected);
 }
 
 Result<PointTiles> open_point_tiles_from_file(TileFile file, const Source& expected) {

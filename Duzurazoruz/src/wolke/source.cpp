@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 
 namespace duzurazoruz::wolke {
 namespace {
@@ -83,9 +84,10 @@ std::unique_ptr<ByteSource> file_source(int fd) {
 }
 
 Result<std::unique_ptr<ByteSource>> open_file_source(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail_errno();
-  return file_source(fd);
+  // A cloud the user picked may be a link; a named pipe or a device is refused at once, not waited on.
+  auto file = plattform::open_for_reading(path, plattform::LastLink::followed);
+  if (!file) return std::unexpected(read_failure(file.error()));
+  return file_source(file->release());
 }
 
 std::unique_ptr<ByteSource> memory_source(std::string bytes) {

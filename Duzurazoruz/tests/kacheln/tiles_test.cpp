@@ -1,6 +1,7 @@
 // Point tiles: writing and reopening, the page codec's bit-exact round trip and its refusals, the index
 // rules, the grid plan and the writer's refusals.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -19,6 +20,8 @@
 #include "Duzurazoruz/src/kacheln/schreiben/writer.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/named_pipe.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace {
 using namespace duzurazoruz::kacheln;
@@ -121,6 +124,18 @@ TEST(PointTiles, BuildOpenAndReadEveryPageBack) {
   EXPECT_EQ(open_point_tiles(g.path, s).error().text, kRebuildText);
   g.put("OPLT");
   EXPECT_EQ(open_point_tiles(g.path, s).error().text, "Punktkacheln · unerwartetes Dateiende");
+}
+
+// A named pipe in place of a tile file is refused at once, not waited on.
+TEST(PointTiles, APipeIsRefusedAtOnce) {
+  const ortval::test_files::TempFolder dir("ortval-kacheln");
+  const auto pipe = dir / "rohr.opltile";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto got =
+      ortval::test_files::without_waiting(pipe, [&] { return open_point_tiles(pipe.string(), Source{}); });
+  ASSERT_TRUE(got) << "waited on the pipe";
+  ASSERT_FALSE(*got);
+  EXPECT_EQ(got->error().text, "Punktkacheln · Keine reguläre Datei.");
 }
 
 TEST(PointTiles, SameStreamSameBytesAlsoUnderMemoryPressure) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Grundlage/tests/support/command_output.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace grundlage::dates {
 namespace {
@@ -30,10 +31,12 @@ TEST(DateTime, AgreesWithPython) {
       "2100-02-28T22:00:00-02:00",
       "2020-06-30T10:00:00.250000+23:59",
   };
-  std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "-date_time_oracle.txt";
+  const ortval::test_files::TempFolder folder("ortval-date-time");
+  const std::string path = (folder / "date_time_oracle.txt").string();
   {
-    std::ofstream f(path);
-    for (const char* in : inputs) f << in << '\n';
+    std::string lines;
+    for (const char* in : inputs) lines += std::string(in) + '\n';
+    ortval::test_files::write_new_file(path, lines);
   }
   std::istringstream oracle(testing::command_output(
       "/usr/bin/python3 " ORTVAL_SOURCE_DIR "/Grundlage/tests/dates/date_time_oracle.py " + path));

@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace ortval::fixtures {
 
 struct StandIn {
   std::filesystem::path dir;
+  pid_t owner = ::getpid();
 
   explicit StandIn(const std::string& name, const char* unhealthy = "0") {
-    dir = std::filesystem::temp_directory_path() / ("ortval-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "model.gguf") << "GGUF";
+    dir = ortval::test_files::make_temp_folder("ortval-" + name);
+    ortval::test_files::write_new_file(dir / "model.gguf", "GGUF");
     ::unsetenv("ORTVAL_LLM_PORT");
     ::setenv("ORTVAL_LLAMA_SERVER", ORTVAL_LLAMA_STANDIN, 1);
     ::setenv("ORTVAL_GGUF", (dir / "model.gguf").c_str(), 1);
@@ -29,9 +30,11 @@ struct StandIn {
     ::setenv("STANDIN_ANSWERS", (dir / "answers").c_str(), 1);
     ::unsetenv("STANDIN_DELAY_MS");
   }
+  StandIn(const StandIn&) = delete;
+  StandIn& operator=(const StandIn&) = delete;
   ~StandIn() {
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (::getpid() == owner) std::filesystem::remove_all(dir, ec);
   }
 
   // The contents the next started stand-in answers its chat requests with, in order.

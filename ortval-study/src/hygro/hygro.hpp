@@ -2,6 +2,8 @@
 // The hygrothermal method: an external solver program, pinned by its SHA-256 digest, computes the moisture
 // and heat transport through a case's build-up. This module writes the solver's input, runs it in a run
 // folder of its own, and takes its result over only after the result has passed every check.
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/records/study.hpp"
 
 namespace studie::engine {
@@ -62,8 +65,20 @@ grundlage::Result<HygroInput> prepare_hygro_run(const records::Project& p, const
 // The file's SHA-256 as 64 lower-case hex digits, read in pieces of 8 KiB.
 grundlage::Result<std::string> file_sha256_hex(const std::string& path);
 
-// The solver's canonical path when it is a local regular file with the expected digest.
-grundlage::Result<std::string> check_hygro_solver(const SolverSettings& s);
+// The solver file as it was checked: the descriptor its bytes were hashed from, which is also what runs, so a
+// file swapped in under the path after the check is never started.
+struct CheckedSolver {
+  plattform::OpenFile file;
+  std::string path;  // canonical, the solver's name for itself
+};
+
+// The solver when its path names a local regular file (the name itself no link) with the expected digest.
+grundlage::Result<CheckedSolver> check_hygro_solver(const SolverSettings& s);
+
+// Starts the checked solver in `folder` as "<solver> --run input/project.hygro.json result.tmp.json" in a
+// process group of its own, standard error into `stderr_fd`.
+grundlage::Result<pid_t> start_hygro_solver(const CheckedSolver& solver, const std::string& folder,
+                                            int stderr_fd);
 
 // A result file of at most 384 MiB (no link, no folder), read in one pass from a mapping whose pages are
 // given back as the frames are read.
@@ -86,10 +101,10 @@ grundlage::Result<void> write_run_record(const std::string& run_folder, const st
                                          std::string_view message);
 
 // Starts the solver in the run folder, watches it and checks what it wrote.
-grundlage::Result<records::Run> run_external_hygro(const std::string& solver_path,
-                                                   const std::string& run_folder, const HygroInput& input,
-                                                   std::string_view input_bytes, const records::Project& p,
-                                                   const records::Case& c, const SolverSettings& s,
+grundlage::Result<records::Run> run_external_hygro(const CheckedSolver& solver, const std::string& run_folder,
+                                                   const HygroInput& input, std::string_view input_bytes,
+                                                   const records::Project& p, const records::Case& c,
+                                                   const SolverSettings& s,
                                                    const grundlage::CancelFlag& cancel);
 
 // The whole run of a case in a new folder below `runs_folder`; `run.json` tells how it ended.

@@ -91,7 +91,10 @@ class SolverProcess {
   pid_t pid_;
 };
 
-grundlage::Result<pid_t> start_solver(const std::string& solver, const std::string& folder, int stderr_fd) {
+}  // namespace
+
+grundlage::Result<pid_t> start_hygro_solver(const CheckedSolver& solver, const std::string& folder,
+                                            int stderr_fd) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   if (int e = ::posix_spawn_file_actions_init(&actions)) return fail(std::strerror(e));
@@ -105,6 +108,10 @@ grundlage::Result<pid_t> start_solver(const std::string& solver, const std::stri
   int e = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (!e) e = ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   if (!e) e = ::posix_spawn_file_actions_adddup2(&actions, stderr_fd, 2);
+  // The checked descriptor stays open in the child (a dup onto itself drops close-on-exec there only): the
+  // kernel executes it through /proc, and an interpreter of a script reads the script through it.
+  const int fd = solver.file.fd();
+  if (!e) e = ::posix_spawn_file_actions_adddup2(&actions, fd, fd);
   if (!e) e = ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (!e)
     e = ::posix_spawnattr_setflags(&attr,
@@ -112,16 +119,19 @@ grundlage::Result<pid_t> start_solver(const std::string& solver, const std::stri
   if (!e) e = ::posix_spawnattr_setpgroup(&attr, 0);
   if (!e) e = ::posix_spawnattr_setsigmask(&attr, &none);
   if (!e) e = ::posix_spawnattr_setsigdefault(&attr, &all);
-  std::string a0 = solver, a1 = "--run", a2 = "input/project.hygro.json", a3 = "result.tmp.json";
+  const std::string exe = "/proc/self/fd/" + std::to_string(fd);
+  std::string a0 = solver.path, a1 = "--run", a2 = "input/project.hygro.json", a3 = "result.tmp.json";
   char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
   pid_t pid = -1;
-  // The canonical path of the checked file is run as it is: no shell, no search of PATH.
-  if (!e) e = ::posix_spawn(&pid, solver.c_str(), &actions, &attr, argv, environ);
+  // The checked file itself, not whatever its path names by now: no shell, no search of PATH.
+  if (!e) e = ::posix_spawn(&pid, exe.c_str(), &actions, &attr, argv, environ);
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attr);
   if (e) return fail("Vapris · Start / Avvio");
   return pid;
 }
+
+namespace {
 
 std::string exit_status_text(int status) {
   plattform::prozess::ExitStatus st;
@@ -278,16 +288,16 @@ grundlage::Result<void> write_run_record(const std::string& run_folder, const st
                                         json::write_pretty(json::Value(std::move(r))));
 }
 
-grundlage::Result<records::Run> run_external_hygro(const std::string& solver_path,
-                                                   const std::string& run_folder, const HygroInput& input,
-                                                   std::string_view input_bytes, const records::Project& p,
-                                                   const records::Case& c, const SolverSettings& s,
+grundlage::Result<records::Run> run_external_hygro(const CheckedSolver& solver, const std::string& run_folder,
+                                                   const HygroInput& input, std::string_view input_bytes,
+                                                   const records::Project& p, const records::Case& c,
+                                                   const SolverSettings& s,
                                                    const grundlage::CancelFlag& cancel) {
   if (cancelled(cancel)) return fail(text_cancelled);
   const fs::path folder(run_folder);
   const int err_fd = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (err_fd < 0) return fail(std::strerror(errno));
-  auto pid = start_solver(solver_path, run_folder, err_fd);
+  auto pid = start_hygro_solver(solver, run_folder, err_fd);
   ::close(err_fd);
   if (!pid) return std::unexpected(pid.error());
   SolverProcess child(*pid);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <filesystem>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/ordner.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
@@ -50,38 +52,49 @@ std::array<std::uint64_t, 3> grid_cells_from_axes(const json::Value& document) {
   return out;
 }
 
-grundlage::Result<std::string> file_sha256_hex(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(std::strerror(errno));
+namespace {
+
+// Every byte of the open file from its start into the digest.
+grundlage::Result<std::string> sha256_hex_of(int fd) {
   grundlage::hashing::Sha256 h;
   char buf[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      return fail(std::strerror(e));
-    }
+    if (n < 0) return fail(grundlage::system_error_text(errno, "Die Datei konnte nicht gelesen werden."));
     if (n == 0) break;
     h.update(std::string_view(buf, static_cast<std::size_t>(n)));
+    at += n;
   }
-  ::close(fd);
   return grundlage::hashing::to_hex(h.finish());
 }
 
-grundlage::Result<std::string> check_hygro_solver(const SolverSettings& s) {
-  std::error_code ec;
-  if (s.path.empty() || s.path[0] != '/' || s.path.starts_with("//") || !plattform::is_local_path(s.path) ||
-      !fs::is_regular_file(s.path, ec))
+}  // namespace
+
+grundlage::Result<std::string> file_sha256_hex(const std::string& path) {
+  auto file = plattform::open_for_reading(path);
+  if (!file) return fail(file.error());
+  return sha256_hex_of(file->fd());
+}
+
+grundlage::Result<CheckedSolver> check_hygro_solver(const SolverSettings& s) {
+  if (s.path.empty() || s.path[0] != '/' || s.path.starts_with("//") || !plattform::is_local_path(s.path))
     return fail(text_no_solver);
+  // Opened once, without waiting on a named pipe and not through a link at the name; what is hashed from
+  // this descriptor is what start_hygro_solver runs.
+  const int fd = ::open(s.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(text_no_solver);
+  CheckedSolver solver{plattform::OpenFile(fd), {}};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(text_no_solver);
   if (s.digest.size() != 64) return fail(text_solver_digest);
-  auto digest = file_sha256_hex(s.path);
+  auto digest = sha256_hex_of(fd);
   if (!digest) return std::unexpected(digest.error());
   if (*digest != s.digest) return fail(text_solver_digest);
+  std::error_code ec;
   const fs::path canonical = fs::canonical(s.path, ec);
-  if (ec) return fail(ec.message());
-  return canonical.string();
+  solver.path = ec ? s.path : canonical.string();
+  return solver;
 }
 
 }  // namespace studie::engine

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/store/project_file.hpp"
@@ -118,10 +119,9 @@ void enter_start_page(StudyState& s, bool probe) {
 }
 
 bool read_compact_navigation() {
-  std::ifstream in(std::filesystem::path(study_home_folder()) / navigation_file, std::ios::binary);
-  char text[8] = {};
-  in.read(text, sizeof text);
-  return std::string_view(text, std::size_t(in.gcount())) == "compact";
+  auto text = plattform::read_regular_file(
+      (std::filesystem::path(study_home_folder()) / navigation_file).string(), 8);
+  return text && *text == "compact";
 }
 
 std::vector<records::CalculationKind> available_methods(const records::Project& p) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 
 namespace studie::store {
 
@@ -20,22 +21,16 @@ std::size_t page_size() {
 }  // namespace
 
 grundlage::Result<MappedText> MappedText::open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return grundlage::fail(grundlage::system_error_text(errno) + ": " + path);
+  // Opened as every outside file is: a named pipe is refused at once, not waited on.
+  auto file = plattform::open_for_reading(path);
+  if (!file) return grundlage::fail(file.error() + ": " + path);
+  const int fd = file->fd();
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int e = S_ISREG(st.st_mode) ? errno : EISDIR;
-    ::close(fd);
-    return grundlage::fail(grundlage::system_error_text(e) + ": " + path);
-  }
+  if (::fstat(fd, &st) != 0) return grundlage::fail(grundlage::system_error_text(errno) + ": " + path);
   auto size = static_cast<std::size_t>(st.st_size);
-  if (size == 0) {
-    ::close(fd);
-    return MappedText(nullptr, 0);
-  }
+  if (size == 0) return MappedText(nullptr, 0);
   void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   int e = errno;
-  ::close(fd);
   if (p == MAP_FAILED) return grundlage::fail(grundlage::system_error_text(e) + ": " + path);
   ::madvise(p, size, MADV_SEQUENTIAL);
   return MappedText(static_cast<const char*>(p), size);

@@ -14,6 +14,7 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/bild/png.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/model/checks.hpp"
 
@@ -83,38 +84,25 @@ std::string utc_timestamp_text() {
 }
 
 grundlage::Result<std::string> read_file_limited(const std::string& path, std::size_t limit_mib) {
+  using Reason = plattform::ReadFailure::Reason;
   const std::size_t limit = limit_mib << 20;
   const std::string too_large = "Dateigröße / Dimensione file · " + std::to_string(limit_mib) + " MiB";
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0)
     return with_path_context(grundlage::Result<std::string>(grundlage::fail(system_error())), path);
   if (S_ISLNK(link.st_mode) || S_ISDIR(link.st_mode)) return grundlage::fail(too_large);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return with_path_context(grundlage::Result<std::string>(grundlage::fail(system_error())), path);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > limit) {
-    ::close(fd);
-    return grundlage::fail(too_large);
+  auto bytes = plattform::read_regular_file(path, limit);
+  if (bytes) return std::move(*bytes);
+  switch (bytes.error().reason) {
+    case Reason::not_regular:
+    case Reason::too_large:
+      return grundlage::fail(too_large);
+    case Reason::grew:
+      return grundlage::fail("Dateigröße / Dimensione file");
+    case Reason::system:
+      break;
   }
-  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
-  std::size_t got = 0;
-  // At most limit + 1 bytes: a file that grew after the size test is caught.
-  while (got <= limit) {
-    if (got == bytes.size()) bytes.resize(std::min(limit + 1, bytes.size() * 2));
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string e = system_error();
-      ::close(fd);
-      return grundlage::fail(e);
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (got > limit) return grundlage::fail("Dateigröße / Dimensione file");
-  bytes.resize(got);
-  return bytes;
+  return with_path_context(grundlage::Result<std::string>(grundlage::fail(bytes.error().text)), path);
 }
 
 namespace {

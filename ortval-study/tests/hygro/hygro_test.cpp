@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
@@ -385,6 +390,39 @@ TEST_F(HygroRun, SolverFileIsCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(run.error().text, t.message) << t.settings.path;
   }
   EXPECT_FALSE(fs::exists(runs));
+}
+
+// The path is swapped for another script between the check and the start, as a second user with write access
+// to its folder could: the pinned script runs all the same. A link or a named pipe at the path is no solver.
+TEST(HygroSolverPin, TheFileStartedIsTheFileHashed) {
+  const ortval::test_files::TempFolder dir("ortval-solver");
+  const fs::path pinned = dir / "Vapris-Kammer", other = dir / "andere", run = dir / "lauf";
+  ortval::test_files::write_new_file(pinned, "#!/bin/sh\necho gepinnt \"$1\" > lauf.txt\n");
+  ortval::test_files::write_new_file(other, "#!/bin/sh\necho anderes > lauf.txt\n");
+  fs::permissions(pinned, fs::perms::owner_all);
+  fs::permissions(other, fs::perms::owner_all);
+  fs::create_directory(run);
+  const SolverSettings settings{pinned.string(), *file_sha256_hex(pinned.string())};
+  auto checked = check_hygro_solver(settings);
+  ASSERT_TRUE(checked) << checked.error().text;
+  fs::rename(other, pinned);
+  const int err = ::open((run / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(err, 0);
+  auto pid = start_hygro_solver(*checked, run.string(), err);
+  ::close(err);
+  ASSERT_TRUE(pid) << pid.error().text;
+  int status = 0;
+  ASSERT_EQ(::waitpid(*pid, &status, 0), *pid);
+  EXPECT_EQ(status, 0) << read_text(run / "stderr.txt");
+  EXPECT_EQ(read_text(run / "lauf.txt"), "gepinnt --run\n");
+
+  fs::create_symlink(pinned, dir / "verweis");
+  ASSERT_EQ(::mkfifo((dir / "rohr").c_str(), 0600), 0);
+  for (const char* name : {"verweis", "rohr"}) {
+    auto refused = check_hygro_solver({(dir / name).string(), settings.digest});
+    ASSERT_FALSE(refused) << name;
+    EXPECT_EQ(refused.error().text, text_no_solver) << name;
+  }
 }
 
 TEST_F(HygroRun, CancelEndsTheSolverAndTheRecordSaysSo) {

@@ -10,8 +10,11 @@
 #include <sstream>
 
 #include "Grundlage/tests/support/command_output.hpp"
+#include "Grundlage/tests/support/named_pipe.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
+#include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::store {
@@ -206,10 +209,27 @@ TEST(FileLimits, FoldersLinksAndSizes) {
   EXPECT_NE(utc_timestamp_text(), utc_timestamp_text());
 }
 
+// The study reads its project, plan snapshots, weather and acoustics files through read_file_limited and its
+// result files through a mapping: a named pipe given as any of them is refused at once.
+TEST(FileLimits, PipesAreRefusedAtOnce) {
+  const ortval::test_files::TempFolder dir("ortval-studie");
+  const auto pipe = dir / "rohr.ortvalbp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto limited =
+      ortval::test_files::without_waiting(pipe, [&] { return read_file_limited(pipe.string(), 512); });
+  ASSERT_TRUE(limited) << "waited on the pipe";
+  EXPECT_EQ(message(*limited), "Dateigröße / Dimensione file · 512 MiB");
+  auto project = ortval::test_files::without_waiting(pipe, [&] { return read_project_file(pipe.string()); });
+  ASSERT_TRUE(project) << "waited on the pipe";
+  EXPECT_FALSE(*project);
+  auto mapped = ortval::test_files::without_waiting(pipe, [&] { return MappedText::open(pipe.string()); });
+  ASSERT_TRUE(mapped) << "waited on the pipe";
+  EXPECT_EQ(message(*mapped), "Keine reguläre Datei.: " + pipe.string());
+}
+
 TEST(NewestFirst, LaterWriteFirstAndUnreadableLast) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / ("neueste-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("neueste");
   const std::string old_file = (dir / "alt.ortvalbp").string(), new_file = (dir / "neu.ortvalbp").string();
   std::ofstream(old_file) << "a";
   std::ofstream(new_file) << "b";

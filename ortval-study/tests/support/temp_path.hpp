@@ -1,12 +1,14 @@
 #pragma once
-// A file name in a folder of this test process's own below the test temp folder: several runs may share the
-// machine, and a later run may get the process id of an earlier one. The folder goes when the process ends.
+// A file name in a folder of this test process's own below the temp folder, made new by mkdtemp: several runs
+// may share the machine, and a name known in advance may already be someone else's. The folder goes when the
+// process ends.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
+
+#include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace studie::testing {
 
@@ -14,12 +16,7 @@ namespace detail {
 struct ProcessFolder {
   std::filesystem::path path;
   pid_t owner = ::getpid();
-  ProcessFolder()
-      : path(std::filesystem::path(::testing::TempDir()) /
-             ("ortval-study-" + std::to_string(::getpid()) + "-" +
-              std::to_string(std::chrono::system_clock::now().time_since_epoch().count()))) {
-    std::filesystem::create_directories(path);
-  }
+  ProcessFolder() : path(ortval::test_files::make_temp_folder("ortval-study")) {}
   // A forked child that ends normally must not take its parent's files with it.
   ~ProcessFolder() {
     std::error_code ec;

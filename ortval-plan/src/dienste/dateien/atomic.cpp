@@ -105,31 +105,12 @@ grundlage::Result<void> write_file_verified(const std::string& target, std::stri
 }
 
 grundlage::Result<std::string> read_file_limited(const std::string& path, std::uint64_t limit) {
-  auto file = plattform::open_for_reading(path);
-  if (!file) return fail(path + " · " + file.error());
-  // The room for limit + 1 bytes is reserved, not filled: a large limit costs no memory the file does not
-  // use.
-  std::string out;
-  int error = 0;
-  out.resize_and_overwrite(limit + 1, [&](char* p, std::size_t n) {
-    std::size_t got = 0;
-    while (got < n) {
-      ssize_t r = ::read(file->fd(), p + got, n - got);
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        error = errno;
-        break;
-      }
-      if (r == 0) break;
-      got += std::size_t(r);
-    }
-    return got;
-  });
-  if (error)
-    return fail(path + " · " + grundlage::system_error_text(error, "Die Datei konnte nicht gelesen werden."));
-  if (out.size() > limit) return fail("Datei größer als " + std::to_string(limit / 1048576) + " MiB.");
-  if (out.capacity() > 2 * out.size() + 65536) out.shrink_to_fit();
-  return out;
+  using Reason = plattform::ReadFailure::Reason;
+  auto bytes = plattform::read_regular_file(path, limit);
+  if (bytes) return std::move(*bytes);
+  if (bytes.error().reason == Reason::too_large || bytes.error().reason == Reason::grew)
+    return fail("Datei größer als " + std::to_string(limit / 1048576) + " MiB.");
+  return fail(path + " · " + bytes.error().text);
 }
 
 }  // namespace ortval::dateien

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <set>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
+
 namespace {
 namespace fs = std::filesystem;
 
 TEST(OtherStateFiles, Selection) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-state-files-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-state-files");
   for (const char* name : {"Sitzung-a.stand",
                            "Sitzung-.stand",
                            "Sitzung-eigen.stand",

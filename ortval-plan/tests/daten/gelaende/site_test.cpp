@@ -12,6 +12,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/tests/support/check_rows.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
 
@@ -562,8 +563,9 @@ TEST(ReferenceObj, WrittenFileReadsBack) {
   EXPECT_EQ(*back, mesh);
 
   // An independent reader counts the vertices and faces and checks the header's JSON.
-  auto path = std::filesystem::temp_directory_path() / ("ortval-obj-" + std::to_string(::getpid()) + ".obj");
-  std::ofstream(path, std::ios::binary) << obj;
+  const ortval::test_files::TempFolder folder("ortval-obj");
+  const auto path = folder / "gelaende.obj";
+  ortval::test_files::write_new_file(path, obj);
   std::string cmd =
       "/usr/bin/python3 -c \"import json,sys\n"
       "t=open(sys.argv[1],encoding='utf-8').read().split('\\n')\n"

@@ -10,6 +10,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
 
 namespace {
@@ -168,9 +169,7 @@ TEST(IssueManifest, FolderOnDisk) {
   namespace fs = std::filesystem;
   IssuedManifest m = issue();
   Entry entry{2, "2026-12-12", m.fingerprint, {"A-1", "A-3"}};
-  fs::path dir = fs::temp_directory_path() / ("ortval-issue-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-issue");
   for (const auto& [name, bytes] : folder(m)) std::ofstream(dir / name, std::ios::binary) << bytes;
   auto ok = check_issue_folder(dir, entry);
   ASSERT_TRUE(ok) << ok.error().text;

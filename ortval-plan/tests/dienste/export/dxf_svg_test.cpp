@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Grundlage/tests/support/svg_check.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/export/drawing.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -37,8 +38,7 @@ std::string shell(const std::string& cmd) {
 struct WrittenPlan {
   std::filesystem::path dir;
   explicit WrittenPlan(const fixtures::HouseFixture& f)
-      : dir(std::filesystem::temp_directory_path() / ("ortval-export-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(dir);
+      : dir(ortval::test_files::make_temp_folder("ortval-export")) {
     std::ofstream(dir / "plan.dxf", std::ios::binary) << export_plan_dxf_file(f.working, f.model);
     std::ofstream(dir / "plan.svg", std::ios::binary) << export_plan_svg_file(f.working, f.model);
   }

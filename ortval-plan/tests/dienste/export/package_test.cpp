@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/vermessung/bericht.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -109,8 +110,7 @@ TEST(OutputPackage, SampleHouseFilesAndManifest) {
     EXPECT_EQ(std::get<std::uint64_t>(entry.at("bytes").data), (*files)[i].bytes.size());
   }
 
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-paket-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("ortval-paket");
   std::ofstream(dir / "plan.pdf", std::ios::binary) << (*files)[0].bytes;
   FILE* p = ::popen(("pdfinfo '" + (dir / "plan.pdf").string() + "' 2>&1").c_str(), "r");
   std::string info(4096, '\0');

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
@@ -270,8 +271,9 @@ TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
   f.step();
   EXPECT_EQ(backup_warning_text(s.session), "");
   EXPECT_EQ(red_vertices(), 0);
-  const fs::path file = fs::temp_directory_path() / ("ortval-sicherung-" + std::to_string(::getpid()));
-  { std::ofstream(file) << "keine Ablage"; }
+  const ortval::test_files::TempFolder folder("ortval-sicherung");
+  const fs::path file = folder / "keine-Ablage";
+  ortval::test_files::write_new_file(file, "keine Ablage");
   set_work_state_folder(s, file / "Arbeit");  // below a plain file: no folder can be made there
   ASSERT_TRUE(s.session.work_state_problem);
   EXPECT_EQ(backup_warning_text(s.session), "Lokale Sicherung prüfen · " + *s.session.work_state_problem);

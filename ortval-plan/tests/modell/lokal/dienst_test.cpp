@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 
 namespace {
@@ -60,8 +61,7 @@ struct FastClock {
 class StandIn : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-lokal-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder("ortval-lokal");
     std::ofstream(dir / "model.gguf") << "GGUF";
     env.unset("ORTVAL_LLM_PORT");
     env.set("ORTVAL_LLAMA_SERVER", ORTVAL_LLAMA_STANDIN);

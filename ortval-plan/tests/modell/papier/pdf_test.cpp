@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
+
 namespace ortval::papier {
 namespace {
 
@@ -26,8 +28,7 @@ std::string shell(const std::string& cmd) {
 }
 
 std::string written(const std::string& bytes, const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-papier-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  static const ortval::test_files::TempFolder dir("ortval-papier");
   const auto path = dir / name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path.string();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -240,9 +241,7 @@ Image read_ppm(const std::filesystem::path& path) {
 }
 
 TEST(FloorPlanSheet, AllStoreysAsOnePdf) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("ortval-planblatt-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("ortval-planblatt");
   fixtures::HouseFixture f = fixtures::house_of(2);
   auto pdf = write_all_storeys_pdf(f.working, f.model, meta());
   ASSERT_TRUE(pdf) << pdf.error().text;

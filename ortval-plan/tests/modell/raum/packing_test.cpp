@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 
@@ -292,7 +293,7 @@ TEST(Packing, CoarseLevelMergesTheLayersOfEachWallPiece) {
 namespace {
 
 TEST(PreparedScene, WorkStateFilesAreNamedByTheCanonicalPlanPath) {
-  const auto folder = std::filesystem::temp_directory_path() / ("ortval-raum-" + std::to_string(::getpid()));
+  const auto folder = ortval::test_files::make_temp_folder("ortval-raum");
   std::filesystem::create_directories(folder / "sub");
   const auto plan = folder / "Haus.oplan";
   std::ofstream(plan) << "x";

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/modell/schnittbild/maler.hpp"
 #include "ortval-plan/src/modell/schnittbild/marken.hpp"
@@ -50,8 +51,7 @@ TEST(SectionSvg, RendersWithRsvg) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"520\" "
       "font-family=\"sans-serif\"><rect width=\"100%\" height=\"100%\" fill=\"white\"/>" +
       write_svg_lines(p) + "</svg>";
-  const fs::path dir = fs::temp_directory_path() / ("ortval-schnittbild-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-schnittbild");
   { std::ofstream(dir / "schnitt.svg", std::ios::binary) << svg; }
   const std::string command = "/usr/bin/rsvg-convert -o '" + (dir / "schnitt.png").string() + "' '" +
                               (dir / "schnitt.svg").string() + "' 2>/dev/null";

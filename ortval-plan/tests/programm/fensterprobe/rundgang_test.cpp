@@ -15,6 +15,7 @@
 #include <fstream>
 #include <span>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
@@ -300,8 +301,8 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
 
   // 61, the contour probe, on a base folder of its own: the plan saved as a copy, the preview adopted, its
   // first window over 2 m widened by 0.16 m and the adopted as-built checked against the original.
-  const fs::path base = fs::temp_directory_path() / ("ortval-konturprobe-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const ortval::test_files::TempFolder base_folder("ortval-konturprobe");
+  const fs::path base = base_folder / "ortval-konturprobe";
   std::vector<laserscan::modell::Recorded> before = w->preview->receipt.snapshot.items;
   std::span<const laserscan::modell::Recorded> rest(before);
   const laserscan::modell::Recorded* wide = laserscan::modell::next_wide_window(rest);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/window_run.hpp"
 
 namespace {
@@ -18,10 +19,8 @@ using ortval::fixtures::StandIn;
 
 // HOME and XDG_DATA_HOME of the started programs: the work-state folder lies below it.
 struct OwnUserFolder {
-  fs::path dir = fs::temp_directory_path() / ("ortval-alltag-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-alltag");
   OwnUserFolder() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     ::setenv("HOME", dir.c_str(), 1);
     ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
@@ -72,8 +73,8 @@ TEST(DailyCheck, RunsNotBuiltNameWhatIsMissing) {
 }
 
 TEST(DailyCheck, RunFoldersAreFreshAndPicturesReplaced) {
-  const fs::path root = fs::temp_directory_path() / ("ortval-lauf-" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  const ortval::test_files::TempFolder root_folder("ortval-lauf");
+  const fs::path root = root_folder / "ortval-lauf";
   auto a = fresh_run_folder(root / "Test" / "Bilder", "Bilder");
   auto b = fresh_run_folder(root / "Test" / "Bilder", "Bilder");
   ASSERT_TRUE(a && b);

@@ -18,6 +18,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
@@ -55,12 +56,13 @@ std::string read_file(const std::filesystem::path& p) {
 // child's few variables.
 Outcome run(std::vector<std::string> args, std::vector<std::string> env_text = {}) {
   args.insert(args.begin(), ORTVAL_PLAN_PROGRAM);
-  const auto stem = std::filesystem::temp_directory_path() / ("ortval-entry-" + std::to_string(::getpid()));
-  const auto err_file = stem.string() + ".err", out_file = stem.string() + ".out";
+  const ortval::test_files::TempFolder folder("ortval-entry");
+  const auto err_file = (folder / "err").string(), out_file = (folder / "out").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int create = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), create, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), create, 0600);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -91,8 +93,8 @@ TEST(CommandLine, SnapshotModeNeedsExactlyTwoPathsAsFirstArgument) {
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "Plan und Ausgabe erforderlich\n");
   }
-  auto out =
-      std::filesystem::temp_directory_path() / ("ortval-snapshot-" + std::to_string(::getpid()) + ".json");
+  const ortval::test_files::TempFolder folder("ortval-snapshot");
+  const auto out = folder / "snapshot.json";
   Outcome r = run({"--bp-snapshot", "/nonexistent/plan.oplan", out.string()});
   EXPECT_EQ(r.code, 2);
   EXPECT_FALSE(r.err.empty());
@@ -237,8 +239,7 @@ TEST(LaunchOptions, FirstFlagDecidesAndMeasuringWindowCarriesItsScale) {
 }
 
 TEST(SnapshotFile, CreatesOnlyNewFilesAndNeverTouchesAnExistingOne) {
-  auto dir = std::filesystem::temp_directory_path() / ("ortval-snap-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  auto dir = ortval::test_files::make_temp_folder("ortval-snap");
   auto file = dir / "auszug.json";
   ASSERT_TRUE(ortval::main::write_snapshot_file(file, "{\"alt\":1}"));
   auto again = ortval::main::write_snapshot_file(file, "{\"neu\":2}");
@@ -254,7 +255,7 @@ TEST(SnapshotFile, CreatesOnlyNewFilesAndNeverTouchesAnExistingOne) {
 
 TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   namespace fs = std::filesystem;
-  auto dir = fs::temp_directory_path() / ("ortval-start-" + std::to_string(::getpid()));
+  auto dir = ortval::test_files::make_temp_folder("ortval-start");
   fs::create_directories(dir / "Arbeit");
   std::ofstream(dir / "Arbeit" / "zuletzt.json") << "\"/tmp/Haus.oplan\"";
   std::ofstream(dir / "Arbeit" / "Navigation.json") << "\"Symbole\"";

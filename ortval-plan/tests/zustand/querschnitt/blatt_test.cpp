@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "Grundlage/tests/support/svg_check.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
@@ -43,7 +44,7 @@ std::size_t count(const std::string& s, const std::string& part) {
 }
 
 struct TempDir {
-  fs::path path = fs::temp_directory_path() / ("ortval-querschnitt-" + std::to_string(::getpid()));
+  fs::path path = ortval::test_files::make_temp_folder("ortval-querschnitt");
   TempDir() { fs::create_directories(path); }
   ~TempDir() { fs::remove_all(path); }
 };

@@ -12,6 +12,7 @@
 #include <future>
 #include <string>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-study/src/entry/start.hpp"
@@ -40,8 +41,7 @@ std::string run_reader(const std::string& args) {
 }
 
 TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-zugang-" + std::to_string(getpid()));
-  fs::remove_all(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-zugang");
   fs::create_directories(dir / "home");
   setenv("HOME", (dir / "home").c_str(), 1);
   setenv("ORTVAL_BP_HOME", (dir / "Studien").c_str(), 1);

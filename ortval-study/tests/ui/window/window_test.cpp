@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Bibliothek/src/library.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
@@ -53,9 +54,8 @@ std::string read(const fs::path& path) {
 
 // An empty HOME and an empty study home folder of their own.
 struct Home {
-  fs::path dir = fs::temp_directory_path() / ("ortval-studienfenster-" + std::to_string(getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-studienfenster");
   Home() {
-    fs::remove_all(dir);
     fs::create_directories(dir / "home");
     setenv("HOME", (dir / "home").c_str(), 1);
     setenv("ORTVAL_BP_HOME", (dir / "Studien").c_str(), 1);

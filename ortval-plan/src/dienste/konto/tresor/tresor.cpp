@@ -84,8 +84,13 @@ grundlage::Result<std::optional<std::string>> read_account_profile(const Account
   }
   if (!S_ISREG(st.st_mode) || st.st_size <= 0 || static_cast<std::uint64_t>(st.st_size) > max_protected_bytes)
     return unreadable();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Judged again on the descriptor, opened without blocking: the entry may have been swapped since.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return unreadable();
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return unreadable();
+  }
   std::string blob(max_protected_bytes + 1, '\0');
   std::size_t got = 0;
   for (;;) {

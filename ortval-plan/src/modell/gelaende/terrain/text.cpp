@@ -148,26 +148,16 @@ std::string replace_line_breaks(std::string_view text, std::array<char, 2> break
 }
 
 grundlage::Result<std::string> read_source_text(const std::string& path) {
+  using Reason = plattform::ReadFailure::Reason;
   // A source the user picked may well be a link; it is only read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(std::strerror(errno));
-  const plattform::OpenFile file(fd);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    // Never more than one byte past the limit is read.
-    const std::size_t want = std::min(sizeof buffer, kMaxSourceBytes + 1 - bytes.size());
-    const ssize_t got = ::read(file.fd(), buffer, want);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(std::strerror(errno));
-    }
-    if (got == 0) break;
-    bytes.append(buffer, std::size_t(got));
-    if (bytes.size() > kMaxSourceBytes) return fail("Bis zu 8 MiB je Quelldatei.");
+  auto bytes = plattform::read_regular_file(path, kMaxSourceBytes, plattform::LastLink::followed);
+  if (!bytes) {
+    const auto why = bytes.error().reason;
+    return fail(why == Reason::too_large || why == Reason::grew ? std::string("Bis zu 8 MiB je Quelldatei.")
+                                                                : bytes.error().text);
   }
-  if (!grundlage::text::valid_utf8(bytes)) return fail("Bitte UTF-8 verwenden.");
-  return bytes;
+  if (!grundlage::text::valid_utf8(*bytes)) return fail("Bitte UTF-8 verwenden.");
+  return std::move(*bytes);
 }
 
 grundlage::Result<void> write_new_file(const std::string& path, std::string_view bytes) {

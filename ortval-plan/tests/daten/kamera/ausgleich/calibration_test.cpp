@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Grundlage/tests/support/command_output.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
 
 namespace {
@@ -85,8 +86,7 @@ TEST(Calibration, RecoversTheLensAndAgreesWithOpenCV) {
   EXPECT_EQ(check->control_points, 11 * photos.size());
   EXPECT_LT(check->p95_px, 1.0);
 
-  const auto dir = std::filesystem::temp_directory_path() / ("kamera-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("kamera");
   std::ofstream input(dir / "marks.json");
   input.precision(17);
   input << R"({"size": [1600, 1200], "fit": [)";

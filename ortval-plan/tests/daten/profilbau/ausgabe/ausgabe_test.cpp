@@ -16,6 +16,7 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/tests/support/svg_check.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 
@@ -41,7 +42,7 @@ profil::Body terrace() {
 }
 
 struct TempDir {
-  fs::path dir = fs::temp_directory_path() / ("ortval-profilbau-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-profilbau");
   TempDir() { fs::create_directories(dir); }
   ~TempDir() { fs::remove_all(dir); }
 };

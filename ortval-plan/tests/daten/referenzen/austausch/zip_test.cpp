@@ -10,17 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
+
 namespace {
 using namespace ortval::referenzen;
 namespace fs = std::filesystem;
 
 struct TempDir {
   fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("ortval-zip-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    fs::create_directories(path);
-  }
+  TempDir() { path = ortval::test_files::make_temp_folder("ortval-zip"); }
   ~TempDir() { fs::remove_all(path); }
 };
 

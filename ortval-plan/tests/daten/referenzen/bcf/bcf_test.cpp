@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/referenzen/austausch/zip.hpp"
 
 namespace {
@@ -64,8 +65,7 @@ TEST(BcfPackage, WritePythonOracleAndReadBack) {
   auto package = write_bcf_zip(issues);
   ASSERT_TRUE(package) << package.error().text;
 
-  fs::path dir = fs::temp_directory_path() / ("ortval-bcf-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-bcf");
   std::ofstream(dir / "p.bcfzip", std::ios::binary) << *package;
   std::string script =
       "import zipfile,sys\nfrom lxml import etree\nz=zipfile.ZipFile(sys.argv[1])\n"

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
@@ -394,8 +395,7 @@ TEST(ReferenceReading, Refusals) {
 }
 
 TEST(ReferenceLoading, PathsFilesAndJob) {
-  fs::path dir = fs::temp_directory_path() / ("ortval-ref-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-ref");
   std::string text = Fixture{}.text();
   fs::path upper = dir / "Modell.IFC";
   std::ofstream(upper, std::ios::binary) << text;

@@ -14,6 +14,7 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
@@ -73,8 +74,7 @@ Outcome run(const fs::path& home, std::vector<std::string> args) {
 class Snapshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ortval-bp-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = ortval::test_files::make_temp_folder("ortval-bp");
     fs::create_directories(dir_ / "home");
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
@@ -81,9 +82,7 @@ TEST(AnalysisModelFile, BeforeAndAfterACalculation) {
 }
 
 TEST(AnalysisModelFile, ANewFileEveryTime) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("ortval-analyse-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-analyse");
   Storey s;
   const std::string path = (dir / analyse::analysis_model_file_name).string();
   auto first = analyse::write_analysis_model_file(path, s.model, s.settings, nullptr);

@@ -16,6 +16,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Plattform/dateisystem/reste.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 #include "ortval-plan/tests/fenster/tafeln/aufnahme/dialog/support/sample_manifest.hpp"
 
@@ -61,10 +62,8 @@ std::vector<std::string> names_in(const fs::path& folder) {
 class Depot : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-depot-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder(
+        std::string("ortval-depot-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     plan = (dir / "Haus.oplan").string();
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 #include "ortval-plan/tests/fenster/tafeln/aufnahme/dialog/support/sample_manifest.hpp"
 
@@ -26,8 +27,7 @@ TEST(CapturePreview, SizeWithin1200By900) {
 }
 
 TEST(CapturePreview, TypesLimitAndScaledImage) {
-  fs::path dir = fs::temp_directory_path() / ("ortval-preview-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-preview");
   std::string plan = (dir / "Haus.oplan").string();
   std::string bytes = "\xFF\xD8\xFF photo";
   Capture c = ortval::aufnahme::testing::sample_manifest().captures[0];

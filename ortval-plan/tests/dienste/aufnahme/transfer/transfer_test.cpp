@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
 
 namespace {
@@ -41,10 +42,8 @@ std::string random_bytes(std::size_t n, std::string_view head, unsigned seed) {
 class CaptureImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-capture-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder(
+        std::string("ortval-capture-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     plan = (dir / "Haus.oplan").string();
     file = (dir / "Haus.oaufnahme").string();
   }

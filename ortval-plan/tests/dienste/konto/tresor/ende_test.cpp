@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/register.hpp"
 #include "ortval-plan/src/modell/konto/netz/stream.hpp"
@@ -182,8 +183,8 @@ class Env {
 };
 
 TEST(AccountLife, SignInRefreshModelsOrderAndSignOut) {
-  const fs::path root = fs::temp_directory_path() / ("ortval-konto-ende-" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  const ortval::test_files::TempFolder root_folder("ortval-konto-ende");
+  const fs::path root = root_folder / "ortval-konto-ende";
   fs::create_directories(root / "bin");
   const std::string address =
       "127.35." + std::to_string((::getpid() >> 8) & 255) + "." + std::to_string(1 + (::getpid() & 127));

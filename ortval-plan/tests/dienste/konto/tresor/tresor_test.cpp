@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tresor/tresor.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/register.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
@@ -30,10 +31,8 @@ void put(const fs::path& p, const std::string& bytes) {
 class Store : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("ortval-konto-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
+    root = ortval::test_files::make_temp_folder(
+        std::string("ortval-konto-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     keep("XDG_DATA_HOME");
     keep("DBUS_SESSION_BUS_ADDRESS");
     ::setenv("XDG_DATA_HOME", root.c_str(), 1);

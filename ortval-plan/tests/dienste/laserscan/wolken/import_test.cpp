@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
 
 namespace {
@@ -32,9 +33,7 @@ std::string cloud_text(int n, bool swapped = false) {
 class PointCloudImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(::testing::TempDir()) / ("ortval-cloud-import-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder("ortval-cloud-import");
     depot = (dir / "Scans").string();
     source = (dir / "Raum.xyz").string();
     std::ofstream(source, std::ios::binary) << cloud_text(20'000);

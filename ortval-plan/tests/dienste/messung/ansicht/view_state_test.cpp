@@ -12,6 +12,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 
 namespace ortval::kontrolle {
@@ -22,10 +23,8 @@ namespace fs = std::filesystem;
 struct TempFolder {
   fs::path path;
   TempFolder() {
-    path = fs::temp_directory_path() / ("ortval-blick-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
+    path = ortval::test_files::make_temp_folder(
+        std::string("ortval-blick-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   ~TempFolder() { fs::remove_all(path); }
 };

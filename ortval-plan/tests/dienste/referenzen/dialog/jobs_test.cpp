@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/ids/ids.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
@@ -28,7 +29,7 @@ ReferenceOutcome wait_for(const ReferenceJob& job) {
 }
 
 struct TempDir {
-  fs::path path = fs::temp_directory_path() / ("ortval-refjobs-" + std::to_string(::getpid()));
+  fs::path path = ortval::test_files::make_temp_folder("ortval-refjobs");
   TempDir() { fs::create_directories(path); }
   ~TempDir() {
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);

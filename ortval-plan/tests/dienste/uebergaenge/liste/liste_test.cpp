@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
 
@@ -122,8 +123,7 @@ TEST(TransitionPointList, SizeAndLineLimits) {
 }
 
 TEST(TransitionPointList, FileReading) {
-  const auto dir = std::filesystem::temp_directory_path() / ("punktliste-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("punktliste");
   const auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();

@@ -17,6 +17,7 @@
 #include <span>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
@@ -401,9 +402,8 @@ TEST(EditorCommands, StoreyArrangementOpensTheStackWindow) {
 TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-koerperausgabe-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-koerperausgabe");
+  const std::filesystem::path dir = dir_folder / "ortval-koerperausgabe";
   std::filesystem::create_directories(dir);
   e.search("Körper aus Profil");
   profilbau::ProfileBodyEditor& body = *studio_fenster::held_windows(s).profile_body;
@@ -986,9 +986,7 @@ TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
 TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-ausgabeort-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-ausgabeort");
   s.document.current_file.reset();
   const auto answer = [&](const std::string& path) {
     ASSERT_TRUE(s.session.file_chooser.open);
@@ -1076,9 +1074,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
 TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-folgen-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-folgen");
   studio_fenster::open_consequences(s);
   e.step(2);
   ImGuiWindow* window = ImGui::FindWindowByName("Änderungsfolgen##fenster");
@@ -1101,9 +1097,7 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
 TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-buero-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-buero");
   s.document.model.meta.uid = "ORTVAL-TEST-HOF";  // output data that pass their check
   e.search("Bürovorlagen");
   e.step(2);
@@ -1390,8 +1384,7 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
 // An outside wall marked on the wall page comes in with its door as one undo step; the window closes and
 // the plan shows the adopted wall selected.
 TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-refwand-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("ortval-refwand");
   gebaeude::Items room = fixtures::four_walls(1);
   room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
   std::ofstream(dir / "Bestand.ifc", std::ios::binary)
@@ -1657,9 +1650,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   EXPECT_EQ(s.session.file_chooser.name, "Hof-Technik.csv");
   ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
   EXPECT_EQ(s.session.file_chooser.filters[0].label, "CSV");
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-technik-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-technik");
   take_chosen_file(s, (dir / "Hof-Technik.csv").string());
   s.session.file_chooser.open = false;
   e.step(2);
@@ -1813,8 +1804,8 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
   namespace fs = std::filesystem;
   Editor e;
   app::EditorState& s = *e.state;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-baustelle-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-baustelle");
+  const fs::path dir = dir_folder / "ortval-baustelle";
   fs::create_directories(dir / "Ausgabe");
   {
     app::Items items = s.document.items;
@@ -2123,8 +2114,8 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
   namespace fs = std::filesystem;
   Editor e;
   app::EditorState& s = *e.state;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-hintergrund-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-hintergrund");
+  const fs::path dir = dir_folder / "ortval-hintergrund";
   fs::create_directories(dir / "Arbeit");
   auto h = fixtures::house_of(2);
   h.model.meta.uid = "ORTVAL-TEST-HINTERGRUND";
@@ -2153,8 +2144,8 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
   namespace fs = std::filesystem;
   Editor e;
   app::EditorState& s = *e.state;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-blick-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-blick");
+  const fs::path dir = dir_folder / "ortval-blick";
   fs::create_directories(dir / "Arbeit");
   auto h = fixtures::house_of(2);
   h.model.meta.uid = "ORTVAL-TEST-BLICK";
@@ -2212,8 +2203,8 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   namespace fs = std::filesystem;
   Editor e;
   app::EditorState& s = *e.state;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-einstieg-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-einstieg");
+  const fs::path dir = dir_folder / "ortval-einstieg";
   fs::create_directories(dir / "Arbeit");
   auto park = bueropark::build_office_park_model({20, 4, 10});
   ASSERT_TRUE(park) << park.error().text;
@@ -2456,9 +2447,7 @@ TEST(TopBar, ItsButtonsAndTheFileMenuRunTheEditorsCommands) {
 TEST(TopBar, DetailSeriesIsWrittenOrRefusedWithoutAFile) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-detailserie-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-detailserie");
   std::string asked;
   const auto save_to = [&](std::string_view filter, std::string_view extension, std::string_view name) {
     asked = std::string(filter) + "|" + std::string(extension) + "|" + std::string(name);
@@ -2559,9 +2548,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   EXPECT_FALSE(held_state.selected);
 
   // The plans go into a new folder under the one the chooser names, also while the project has no file.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-umbau-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-umbau");
   s.document.current_file.reset();
   ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
   e.step(2);
@@ -3158,9 +3145,7 @@ TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree)
 }
 
 TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-speichern-unter-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-speichern-unter");
   Editor e;
   app::EditorState& s = *e.state;
   s.session.last_project_path = (dir / "früher.oplan").string();  // the chooser opens in its folder

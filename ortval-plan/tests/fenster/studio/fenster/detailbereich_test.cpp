@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
@@ -726,9 +727,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
 // state, and opening it gives back the document and the detail orders as the backup wrote them.
 TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-detailabsturz-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-detailabsturz");
   EXPECT_EXIT(back_up_detail_work_and_die(dir), ::testing::KilledBySignal(SIGKILL), "");
   {
     Editor next;

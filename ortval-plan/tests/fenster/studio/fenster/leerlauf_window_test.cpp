@@ -16,6 +16,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/idle_watch.hpp"  // last: Xlib's macros
 #include "Plattform/tests/support/resident_gl_driver.hpp"
@@ -172,9 +173,7 @@ class BackupApp : public EditorWindow {
 };
 
 TEST(IdleEditorWindow, WakesForTheBackupOfAnEditMadeBetweenTwoBackups) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("ortval-leerlauf-sicherung-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = ortval::test_files::make_temp_folder("ortval-leerlauf-sicherung");
   BackupOutcome out;
   std::atomic<bool> ended{false};
   // Ends a window that never wakes by itself.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -31,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Folder {
-  fs::path dir = fs::temp_directory_path() / ("ortval-werkstattsicherung-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-werkstattsicherung");
   Folder() { fs::create_directories(dir); }
   ~Folder() { fs::remove_all(dir); }
 };

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -46,9 +47,7 @@ TEST(EvidenceRelease, WithoutOriginalsTheOrderRunsAtOnce) {
   app::EditorState editor = sample_editor();
   CaptureDialogState dialog;
   std::optional<PendingOutput> parked;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-freigabe-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-freigabe");
   auto done = request_output(editor, dialog, parked, MeasureReport{dir.string()}, {});
   ASSERT_TRUE(done) << done.error().text;
   ASSERT_TRUE(*done);
@@ -131,7 +130,7 @@ struct OutputOrders : ::testing::Test {
   std::optional<PendingOutput> parked;
   ausgabe_ui::OutputOrder panel;
   planbuch_editor::PlanBookWorkspace book;
-  fs::path dir = fs::temp_directory_path() / ("ortval-freigabe-ausgabe-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-freigabe-ausgabe");
   void SetUp() override {
     auto f = fixtures::house_of(2, 0);
     f.model.meta = ausgabe::Meta{};
@@ -286,10 +285,9 @@ TEST_F(OutputOrders, ResultsReachThePlaceThatAsked) {
 class ReleaseWithCapture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-freigabe-aufnahme-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir =
+        ortval::test_files::make_temp_folder(std::string("ortval-freigabe-aufnahme-") +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     editor.document.items = beispiel::build_example_plan();
     editor.document.saved_items = editor.document.items;
     editor.document.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};

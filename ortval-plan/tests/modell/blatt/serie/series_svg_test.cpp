@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Grundlage/tests/support/svg_check.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/blatt/serie/series_svg.hpp"
 
@@ -75,8 +76,7 @@ TEST(DetailSeriesSvg, RendersWithRsvg) {
   const std::vector<std::uint8_t> kinds{0, 1, 2, 3, 4};
   const std::string svg = write_detail_series_svg(
       "Haus", window_basis(), ortval::detail::template_spec_for_thickness(365), "Vorlage", kinds);
-  const fs::path dir = fs::temp_directory_path() / ("ortval-serie-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-serie");
   { std::ofstream(dir / "serie.svg", std::ios::binary) << svg; }
   const std::string command = "/usr/bin/rsvg-convert -o '" + (dir / "serie.png").string() + "' '" +
                               (dir / "serie.svg").string() + "' 2>/dev/null";

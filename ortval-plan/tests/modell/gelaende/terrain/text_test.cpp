@@ -1,10 +1,13 @@
 // The terrain text: line-exact refusals, decimal commas, limits, the byte-equal round trip, and the source
 // and export file helpers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/named_pipe.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/tests/modell/gelaende/terrain/hofwiese.hpp"
@@ -82,19 +85,12 @@ TEST(TerrainText, WritesBackByteEqual) {
 
 class TerrainFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("gelaende_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string put(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    ortval::test_files::write_new_file(dir_ / name, bytes);
     return (dir_ / name).string();
   }
-  std::filesystem::path dir_;
+  const ortval::test_files::TempFolder folder_{"ortval-gelaende"};
+  const std::filesystem::path dir_ = folder_.path();
 };
 
 TEST_F(TerrainFiles, SourcesUpTo8MiBOfUtf8) {
@@ -108,6 +104,20 @@ TEST_F(TerrainFiles, SourcesUpTo8MiBOfUtf8) {
                 .text,
             "Bitte UTF-8 verwenden.");
   EXPECT_FALSE(read_source_text((dir_ / "missing.csv").string()));
+}
+
+// A named pipe picked as a source (directly or through a link) would hold the window's frame forever.
+TEST_F(TerrainFiles, PipesAreRefusedAtOnce) {
+  const auto pipe = dir_ / "rohr.csv";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink(pipe, dir_ / "verweis.csv");
+  for (const char* name : {"rohr.csv", "verweis.csv"}) {
+    auto got =
+        ortval::test_files::without_waiting(pipe, [&] { return read_source_text((dir_ / name).string()); });
+    ASSERT_TRUE(got) << name << " waited on the pipe";
+    ASSERT_FALSE(*got);
+    EXPECT_EQ(got->error().text, "Keine reguläre Datei.");
+  }
 }
 
 TEST_F(TerrainFiles, ExportsNeverReplaceAFile) {

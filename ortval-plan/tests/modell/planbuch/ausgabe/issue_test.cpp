@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -24,8 +25,9 @@ std::map<std::string, std::string> folder_of(const IssuePackage& package) {
 }
 
 std::string pdf_text(const std::string& pdf) {
-  const auto file = std::filesystem::temp_directory_path() / ("issue-" + std::to_string(::getpid()) + ".pdf");
-  std::ofstream(file, std::ios::binary) << pdf;
+  const ortval::test_files::TempFolder folder("issue");
+  const auto file = folder / "ausgabe.pdf";
+  ortval::test_files::write_new_file(file, pdf);
   std::string out;
   FILE* p = ::popen(("pdftotext -layout " + file.string() + " - 2>&1").c_str(), "r");
   char buf[4096];

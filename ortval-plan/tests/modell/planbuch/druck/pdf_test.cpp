@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
+
 namespace ortval::planbuch {
 namespace {
 
@@ -93,8 +95,7 @@ TEST(PlanBookPdf, DocumentStructureFontsAndLinks) {
   EXPECT_NE(a02.find("/Dest [17 0 R /FitR 56.6929 765.3543 566.9291 1077.1654]"), std::string::npos) << a02;
   EXPECT_EQ(a02.find("/Subtype /Link", a02.find("/Subtype /Link") + 1), std::string::npos);
 
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-planbuch-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("ortval-planbuch");
   const std::string path = (dir / "Planbuch.pdf").string();
   std::ofstream(path, std::ios::binary) << f;
   EXPECT_NE(shell("qpdf --check '" + path + "'").find("No syntax or stream encoding errors"),

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
@@ -269,8 +270,7 @@ TEST_F(LayoutTest, WritesThePlanBookAsOnePdfThatTheOraclesRead) {
   ASSERT_TRUE(again);
   EXPECT_EQ(*pdf, *again);
 
-  const auto dir = std::filesystem::temp_directory_path() / ("planbuch-layout-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("planbuch-layout");
   const auto file = dir / "Planbuch.pdf";
   std::ofstream(file, std::ios::binary) << *pdf;
   EXPECT_NE(run("qpdf --check " + file.string()).find("No syntax or stream encoding errors"),
@@ -322,9 +322,7 @@ TEST_F(LayoutTest, SectionMarkersBecomeCalloutsAndLinksToTheirDetails) {
   ASSERT_TRUE(pdf) << pdf.error().text;
   EXPECT_NE(pdf->find("/Subtype /Link"), std::string::npos);
   EXPECT_EQ(pdf->find("/Subtype /Link", pdf->find("/Subtype /Link") + 1), std::string::npos);
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("planbuch-schnitt-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("planbuch-schnitt");
   const auto file = dir / "Planbuch.pdf";
   std::ofstream(file, std::ios::binary) << *pdf;
   EXPECT_NE(run("qpdf --check " + file.string()).find("No syntax or stream encoding errors"),

@@ -13,6 +13,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/tests/support/svg_check.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 
@@ -149,8 +150,7 @@ TEST(LinkExport, CsvSvgAndJson) {
   EXPECT_EQ(json::read<profil::Link>(json::write(top.at("vorgang"))).value(), kLink);
 
   if (fs::exists("/usr/bin/rsvg-convert")) {
-    const fs::path dir = fs::temp_directory_path() / ("ortval-linkexport-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = ortval::test_files::make_temp_folder("ortval-linkexport");
     const std::string path = (dir / "Verschneidung.svg").string();
     ASSERT_TRUE(write_export_file(path, svg));
     EXPECT_EQ(text_of(write_export_file(path, svg)), "Datei bereits vorhanden. Einen freien Namen wählen.");

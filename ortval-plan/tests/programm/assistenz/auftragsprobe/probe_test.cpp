@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace ortval::probe {
@@ -82,6 +84,22 @@ TEST(AssistantOrderProbe, RunsAgainstTheStandIn) {
     EXPECT_FALSE(failed->empty());
     EXPECT_EQ(out.str(), "");
   }
+}
+
+// Another user may have planted a link under the name a stand-in folder used to get (its name and the process
+// id): the stand-in makes a private folder of its own and writes nothing through the link.
+TEST(StandInFolder, APlantedLinkIsNotFollowed) {
+  namespace fs = std::filesystem;
+  const test_files::TempFolder victim("ortval-fremd");
+  const fs::path planted = fs::temp_directory_path() / ("ortval-gepflanzt-" + std::to_string(::getpid()));
+  fs::create_directory_symlink(victim.path(), planted);
+  {
+    fixtures::StandIn standin("gepflanzt");
+    EXPECT_FALSE(fs::is_symlink(standin.dir));
+    EXPECT_EQ(fs::status(standin.dir).permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+  EXPECT_TRUE(fs::is_empty(victim.path()));
+  fs::remove(planted);
 }
 
 }  // namespace

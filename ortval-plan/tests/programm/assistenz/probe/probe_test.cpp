@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
@@ -19,8 +20,7 @@ using ortval::assistenz::run_detail_selftest_entry;
 struct Base {
   fs::path path;
   explicit Base(const std::string& name)
-      : path(fs::temp_directory_path() / ("ortval-detailbasis-" + name + "-" + std::to_string(::getpid()))) {
-    fs::remove_all(path);
+      : path(ortval::test_files::make_temp_folder("ortval-detailbasis-" + name)) {
     fs::create_directories(path / "Test");
   }
   ~Base() { fs::remove_all(path); }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -96,8 +97,8 @@ TEST(CaptureProbe, SaveAsCarriesTheOriginals) {
 // saved sample house with the first capture's picture on the files tab, the measures tab; a missing
 // reference ends the first station with the opening's message and leaves no preview.
 TEST(CaptureProbe, TourStationsOnTheReferences) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-aufnahmerundgang-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const ortval::test_files::TempFolder base_folder("ortval-aufnahmerundgang");
+  const fs::path base = base_folder / "ortval-aufnahmerundgang";
   const fs::path references = reference_capture_path(base, "x").parent_path();
   fs::create_directories(references);
   std::ofstream(base / "Fenster.jpg", std::ios::binary) << "\xFF\xD8\xFF Fensterlaibung";
@@ -151,8 +152,8 @@ TEST(CaptureProbe, TourStationsOnTheReferences) {
 // The whole capture self-test on the shipped references: every check passes, the result names the
 // sample's numbers, and the run folder holds the plans and the CSV.
 TEST(CaptureProbe, SelfTestRunsOnTheReferences) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-aufnahmetest-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const ortval::test_files::TempFolder base_folder("ortval-aufnahmetest");
+  const fs::path base = base_folder / "ortval-aufnahmetest";
   const std::string cmd = "/usr/bin/python3 '" REFERENCE_WRITER "' '" + base.string() + "' '" +
                           std::string(default_probe_capture_password) + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

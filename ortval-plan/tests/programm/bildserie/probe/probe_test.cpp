@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/bildserie/beispiel.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "ortval-plan/src/daten/bildserie/testmasse.hpp"
@@ -23,11 +24,7 @@ using namespace ortval::bildserie;
 
 struct TempBase {
   fs::path dir;
-  explicit TempBase(const std::string& name)
-      : dir(fs::temp_directory_path() / ("ortval-" + name + "-" + std::to_string(::getpid()))) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  explicit TempBase(const std::string& name) : dir(ortval::test_files::make_temp_folder("ortval-" + name)) {}
   ~TempBase() { fs::remove_all(dir); }
 };
 

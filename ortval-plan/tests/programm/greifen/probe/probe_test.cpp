@@ -9,6 +9,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -17,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(GripSelfTest, RunsTheScriptAndWritesItsRecord) {
-  const fs::path folder = fs::temp_directory_path() / ("ortval-griff-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
+  const ortval::test_files::TempFolder folder_folder("ortval-griff");
+  const fs::path folder = folder_folder / "ortval-griff";
   ASSERT_EQ(
       ortval::umformen::run_self_test_in_folder(folder, "Fenster", ortval::greifen::run_grip_test, false), 0);
   const fs::path run = folder / "0.9.9-Fenster-01";

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
 
@@ -34,9 +35,7 @@ const json::Value& at(const json::Value& v, const char* key) {
 }
 
 TEST(CameraSelfTest, TenPhotosToReport) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-kamera-test-" + std::to_string(::getpid()));
-  fs::remove_all(base);
-  fs::create_directories(base);
+  const fs::path base = ortval::test_files::make_temp_folder("ortval-kamera-test");
   struct Cleanup {
     fs::path dir;
     ~Cleanup() { fs::remove_all(dir); }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/kontrolle/szenen/alltag.hpp"
 
 namespace ortval::kontrolle {
@@ -17,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(EverydayRun, TheRestartContinuesInTheNewestFolderOfAFirstStart) {
-  const fs::path parent = fs::temp_directory_path() / ("ortval-alltagsordner-" + std::to_string(::getpid()));
-  fs::remove_all(parent);
+  const ortval::test_files::TempFolder parent_folder("ortval-alltagsordner");
+  const fs::path parent = parent_folder / "ortval-alltagsordner";
   EXPECT_EQ(first_start_folder(parent), std::nullopt) << "no family folder yet";
   const auto folder = [&](const char* name, std::optional<std::string> report) {
     fs::create_directories(parent / name);

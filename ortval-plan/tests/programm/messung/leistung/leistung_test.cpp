@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
@@ -62,8 +63,8 @@ TEST(PerformanceRun, OrderStatistics) {
 }
 
 TEST(PerformanceRun, ReportOfAThousandObjects) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-leistung-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const ortval::test_files::TempFolder base_folder("ortval-leistung");
+  const fs::path base = base_folder / "ortval-leistung";
   auto file = run_performance_check(1000, base);
   ASSERT_TRUE(file) << file.error().text;
   EXPECT_EQ(*file, base / "Test" / "Leistung" / "1000.json");

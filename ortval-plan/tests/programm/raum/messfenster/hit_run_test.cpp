@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
@@ -27,9 +28,8 @@ namespace fs = std::filesystem;
 namespace json = grundlage::json;
 
 struct TempFolder {
-  fs::path path =
-      fs::temp_directory_path() / ("ortval-hit-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path = ortval::test_files::make_temp_folder(
+      std::string("ortval-hit-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };

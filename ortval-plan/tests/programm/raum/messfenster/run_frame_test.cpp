@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
 
 namespace {
@@ -18,9 +19,8 @@ namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
 struct TempFolder {
-  fs::path path =
-      fs::temp_directory_path() / ("ortval-gpu-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path = ortval::test_files::make_temp_folder(
+      std::string("ortval-gpu-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };

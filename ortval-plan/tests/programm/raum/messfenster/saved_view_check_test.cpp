@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/saved_view_check.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -22,9 +23,8 @@ namespace fs = std::filesystem;
 namespace json = grundlage::json;
 
 struct TempFolder {
-  fs::path path =
-      fs::temp_directory_path() / ("ortval-savedview-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path = ortval::test_files::make_temp_folder(
+      std::string("ortval-savedview-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };

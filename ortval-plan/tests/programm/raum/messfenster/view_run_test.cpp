@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/fensterteile.hpp"
@@ -28,9 +29,8 @@ using Clock = std::chrono::steady_clock;
 using Phase = ViewRunState::Phase;
 
 struct TempFolder {
-  fs::path path =
-      fs::temp_directory_path() / ("ortval-view-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path = ortval::test_files::make_temp_folder(
+      std::string("ortval-view-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };

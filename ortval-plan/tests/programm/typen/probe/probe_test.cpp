@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
@@ -23,11 +24,8 @@ const std::string ordered =
     "\"reason\":\"Holzbau nach Auftrag.\",\"check\":\"Brandschutz der Tragschicht prüfen.\"}";
 
 struct Folder {
-  fs::path path = fs::temp_directory_path() / ("ortval-wandtyp-ordner-" + std::to_string(::getpid()));
-  Folder() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
+  fs::path path = ortval::test_files::make_temp_folder("ortval-wandtyp-ordner");
+  Folder() {}
   ~Folder() { fs::remove_all(path); }
   std::string read(const std::string& name) const {
     std::ifstream in(path / name, std::ios::binary);

@@ -10,15 +10,17 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ortval::typen::probe;
 
 struct Folder {
-  fs::path path = fs::temp_directory_path() / ("ortval-wandtyp-lauf-" + std::to_string(::getpid()));
-  Folder() { fs::remove_all(path); }
-  ~Folder() { fs::remove_all(path); }
+  // A run folder not made yet, in a private folder of its own.
+  fs::path path = ortval::test_files::make_temp_folder("ortval-wandtyp-lauf") / "lauf";
+  ~Folder() { fs::remove_all(path.parent_path()); }
   std::string read(const fs::path& name) const {
     std::ifstream in(path / name, std::ios::binary);
     std::stringstream s;

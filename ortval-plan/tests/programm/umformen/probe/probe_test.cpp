@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
@@ -41,8 +42,8 @@ grundlage::Result<grundlage::json::Value> local_run(const fs::path& run) {
 }
 
 TEST(TransformSelfTest, RunsTheScriptAndWritesItsRecord) {
-  const fs::path folder = fs::temp_directory_path() / ("ortval-umformen-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
+  const ortval::test_files::TempFolder folder_folder("ortval-umformen");
+  const fs::path folder = folder_folder / "ortval-umformen";
   ASSERT_EQ(run_self_test_in_folder(folder, "Anbau", direct_run, true), 0);
   const fs::path run = folder / "0.9.9-Anbau-01";
   EXPECT_TRUE(fs::exists(run / "Anbau-Ausgang.oplan"));

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
 
 namespace {
@@ -30,9 +31,9 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main() {
-  const fs::path root = fs::temp_directory_path() / ("bezug-selbsttest-" + std::to_string(::getpid()));
+  const ortval::test_files::TempFolder root_folder("bezug-selbsttest");
+  const fs::path root = root_folder / "bezug-selbsttest";
   const fs::path base = root / "KER-08";
-  fs::remove_all(root);
   fs::create_directories(base);
   struct Cleanup {
     fs::path root;

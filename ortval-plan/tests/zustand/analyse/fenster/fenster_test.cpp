@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
@@ -64,10 +65,7 @@ TEST(AnalysisWindowState, CalculationRefusals) {
 }
 
 TEST(AnalysisWindowState, ExportSetsTheLines) {
-  const fs::path dir =
-      fs::path(::testing::TempDir()) / ("ortval-analysefenster-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-analysefenster");
   auto f = two_storeys();
   auto w = analyse::open_analysis_window(f.working, f.model);
   w.error = "alt";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -54,8 +55,8 @@ TEST(CameraProfileServices, AdoptionReplacesBySameLabelAndIsOneUndoableStep) {
 }
 
 TEST(CameraProfileServices, LocalImageFileLimits) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-profildienst-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-profildienst");
+  const fs::path dir = dir_folder / "ortval-profildienst";
   fs::create_directories(dir / "ordner.jpg");
   auto sized = [&](const std::string& name, std::uintmax_t size) {
     std::ofstream(dir / name) << "";

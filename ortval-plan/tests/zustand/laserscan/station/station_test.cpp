@@ -9,6 +9,7 @@
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
@@ -178,9 +179,7 @@ TEST(ReplaceScanLink, SameScansGiveWayOthersStay) {
 class ScanAdoptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-scan-adoption-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder("ortval-scan-adoption");
     plan = (dir / "Haus.oplan").string();
     editor.document.items = beispiel::build_example_plan();
     editor.document.saved_items = editor.document.items;
@@ -270,9 +269,7 @@ namespace {
 // Scans opened from files the project does not hold yet: adoption registers them in a capture package
 // "Laserscans", stores the originals and reopens the link from the depot, all as one journal step.
 TEST(ScanAdoptionPackage, FreshOriginalsRegisteredStoredAndUndone) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-scan-package-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-scan-package");
   app::EditorState editor;
   editor.document.items = beispiel::build_example_plan();
   editor.document.saved_items = editor.document.items;

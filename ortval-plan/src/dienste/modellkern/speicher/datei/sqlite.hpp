@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/message.hpp"
@@ -141,6 +142,23 @@ class Statement {
 inline grundlage::Result<void> exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return store_error(db);
   return {};
+}
+
+// Every connection to a project file is opened here. A crafted file may carry triggers or views that the
+// store's own statements would fire or read before its schema is judged, so both are off, and defensive
+// mode keeps a connection from rewriting the schema. The result code of the open or of the first refused
+// setting; *db is set whenever the library made a handle.
+inline int open_store_database(const char* path, int flags, sqlite3** db) {
+  if (int rc = sqlite3_open_v2(path, db, flags, nullptr); rc != SQLITE_OK) return rc;
+  const std::pair<int, int> settings[] = {{SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+                                          {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+                                          {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                                          {SQLITE_DBCONFIG_DEFENSIVE, 1}};
+  for (auto [op, on] : settings) {
+    int now = -1;
+    if (sqlite3_db_config(*db, op, on, &now) != SQLITE_OK || now != on) return SQLITE_ERROR;
+  }
+  return SQLITE_OK;
 }
 
 // The content digest fed row by row in token order, so a reader can seal rows as it takes them.

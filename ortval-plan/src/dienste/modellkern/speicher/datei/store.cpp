@@ -346,8 +346,7 @@ void recover_hot_journal(const std::string& path, sqlite3* reader) {
   if (code != SQLITE_READONLY_ROLLBACK && code != SQLITE_READONLY_RECOVERY) return;
   if (!check_project_file(path, true)) return;
   sqlite3* writer = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
-      SQLITE_OK) {
+  if (open_store_database(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &writer) == SQLITE_OK) {
     sqlite3_busy_timeout(writer, 3000);
     sqlite3_exec(
         writer, "PRAGMA synchronous=EXTRA; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr, nullptr);
@@ -361,7 +360,7 @@ Result<Connection> open_project_store(const std::string& path, bool for_writing)
   if (auto c = check_project_file(path, for_writing); !c) return std::unexpected(c.error());
   auto impl = std::make_unique<Connection::Impl>();
   int flags = (for_writing ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
+  if (open_store_database(path.c_str(), flags, &impl->db) != SQLITE_OK) {
     if (!impl->db) return store_error_code(SQLITE_NOMEM);
     return store_error(impl->db);
   }
@@ -412,20 +411,35 @@ Result<void> check_store_schema(Connection& c) {
     int code = sqlite3_extended_errcode(db);
     return store_error(db, code == SQLITE_ERROR ? SQLITE_CORRUPT : code);
   };
-  auto s = Statement::prepare(
-      db, "SELECT sql FROM sqlite_schema WHERE name NOT GLOB 'sqlite_*' ORDER BY rowid LIMIT 4");
+  // Every entry is judged, the library's own names too: an entry written into the schema table by hand may
+  // be a trigger named like one of the library's.
+  auto s = Statement::prepare(db, "SELECT type,name,tbl_name,sql FROM sqlite_schema ORDER BY rowid");
   if (!s) return unreadable();
-  for (const char* expected : schema_sql) {
+  constexpr std::string_view tables[] = {"project", "objects", "revisions"};
+  static_assert(std::size(tables) == std::size(schema_sql));
+  bool seen[std::size(tables)] = {};
+  bool unexpected = false;
+  for (std::size_t entries = 0;; ++entries) {
     int rc = s->step();
-    if (rc == SQLITE_DONE) return fail("Das Projektschema ist unvollständig.");
+    if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return unreadable();
-    auto sql = s->column_text(0);
-    if (!sql) return store_error_code(SQLITE_MISMATCH);
-    if (*sql != expected) return fail("Das Schema der Projektdatei wurde verändert.");
+    // A store of ours has its three tables; a schema this long is not worth reading to the end.
+    if (entries > 64) return fail("Das Projekt enthält unerwartete Tabellen oder Regeln.");
+    auto type = s->column_text(0), name = s->column_text(1), table = s->column_text(2);
+    auto known = name ? std::find(std::begin(tables), std::end(tables), *name) : std::end(tables);
+    if (!type || *type != "table" || known == std::end(tables) || !table || *table != *name) {
+      unexpected = true;
+      continue;
+    }
+    auto at = std::size_t(known - std::begin(tables));
+    auto sql = s->column_text(3);
+    if (seen[at] || !sql || *sql != schema_sql[at])
+      return fail("Das Schema der Projektdatei wurde verändert.");
+    seen[at] = true;
   }
-  int rc = s->step();
-  if (rc == SQLITE_ROW) return fail("Das Projekt enthält unerwartete Tabellen oder Regeln.");
-  if (rc != SQLITE_DONE) return store_error(db);
+  for (bool t : seen)
+    if (!t) return fail("Das Projektschema ist unvollständig.");
+  if (unexpected) return fail("Das Projekt enthält unerwartete Tabellen oder Regeln.");
   return {};
 }
 
@@ -822,7 +836,7 @@ class StructureCheck {
   bool open_second(sqlite3* db) {
     const char* file = sqlite3_db_filename(db, "main");
     if (!file || !*file) return false;
-    if (sqlite3_open_v2(file, &second_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+    if (open_store_database(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &second_) != SQLITE_OK ||
         !exec(second_,
               "PRAGMA trusted_schema=OFF; PRAGMA cell_size_check=ON; PRAGMA query_only=ON; BEGIN DEFERRED; "
               "SELECT count(*) FROM sqlite_schema;")) {

@@ -7,40 +7,30 @@
 #include <fstream>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 namespace ortval::ausgabe_ui {
-namespace {
-
-std::string system_error_text() {
-  return std::strerror(errno);
-}
-
-}  // namespace
-
 grundlage::Result<void> open_reference_model(IfcReference& reference, const OpenFileDialog& open_dialog) {
   const auto path = open_dialog ? open_dialog("IFC-STEP", "ifc") : std::nullopt;
   if (!path) return {};
-  // Only a regular file: a named pipe would block the window on the read.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*path, ec))
-    return grundlage::fail(ec ? std::string(std::strerror(ec.value()))
-                              : std::string("Keine reguläre Datei."));
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return grundlage::fail(system_error_text());
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return grundlage::fail(system_error_text());
-  if (static_cast<std::uint64_t>(size) > max_reference_bytes)
-    return grundlage::fail("Referenzen sind bis 64 MiB möglich.");
-  in.seekg(0, std::ios::beg);
-  // At most one byte past the limit, so a file that grew since its size was read is still refused.
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return grundlage::fail(system_error_text());
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > max_reference_bytes) return grundlage::fail("Referenzen sind bis 64 MiB möglich.");
+  // Only a regular file, judged on the open descriptor: a named pipe would block the window on the read.
+  using Reason = plattform::ReadFailure::Reason;
+  auto read = plattform::read_regular_file(*path, max_reference_bytes, plattform::LastLink::followed);
+  if (!read) {
+    switch (read.error().reason) {
+      case Reason::too_large:
+      case Reason::grew:
+        return grundlage::fail("Referenzen sind bis 64 MiB möglich.");
+      case Reason::not_regular:
+        return grundlage::fail("Keine reguläre Datei.");
+      case Reason::system:
+        break;
+    }
+    return grundlage::fail(read.error().text);
+  }
+  std::string text = std::move(*read);
   auto inventory = ifc::check_ifc_file(text);
   if (!inventory) return std::unexpected(inventory.error());
   show_reference_in_3d(

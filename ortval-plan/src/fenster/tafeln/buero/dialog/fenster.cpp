@@ -11,6 +11,7 @@
 #include <span>
 
 #include "Grundlage/text/plain_text.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -355,18 +356,17 @@ void take_office_template(OfficeDialogState& d, std::string_view text) {
 }
 
 void open_office_template(OfficeDialogState& d, const std::string& path) {
-  // Only a regular file: a named pipe would block the window on the read.
-  std::error_code ec;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
+  // Only a regular file, judged on the open descriptor: a named pipe would block the window on the read.
+  auto text = plattform::read_regular_file(path, 8192, plattform::LastLink::followed);
+  if (!text && text.error().reason == plattform::ReadFailure::Reason::too_large) {
+    d.status = "Vorlage größer als 8 KiB.";
+    return;
+  }
+  if (!text) {
     d.status = std::string(pick(d.italian, "Vorlage nicht lesbar.", "Modello non leggibile."));
     return;
   }
-  std::string text(8193, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  take_office_template(d, text);
+  take_office_template(d, *text);
 }
 
 void save_office_template(OfficeDialogState& d, const std::string& path) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 
@@ -97,9 +98,10 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   EXPECT_EQ(crop->edges.rim, 200);
 
   // The same file again gives the same pixels; the proof holds only for its own original and pixels.
-  const auto path =
-      std::filesystem::temp_directory_path() / ("ortval-bild-" + std::to_string(::getpid()) + ".png");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const ortval::test_files::TempFolder folder("ortval-bild");
+  const auto path = folder / "bild.png";
+  ortval::test_files::write_new_file(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   auto again = load_photo_file(path.string(), nullptr);
   auto rechecked = run_original_check(crop->proof, path.string(), nullptr);
   auto stopped_flag = grundlage::new_cancel_flag();
@@ -123,8 +125,8 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
             "Die Bildpixel im Ausschnitt weichen ab.");
   EXPECT_EQ(error_of(load_photo_file("/nonexistent/ortval/bild.png", nullptr)), "Bild nicht lesbar.");
   // A named pipe is no photo and must not hold the reader until someone writes to it.
-  const auto pipe =
-      std::filesystem::temp_directory_path() / ("ortval-bild-" + std::to_string(::getpid()) + ".fifo");
+  const ortval::test_files::TempFolder pipe_folder("ortval-bild");
+  const auto pipe = pipe_folder / "bild.fifo";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_EQ(error_of(load_photo_file(pipe.string(), nullptr)), "Bild nicht lesbar.");
   std::filesystem::remove(pipe);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -47,9 +48,8 @@ void put(const fs::path& p, const std::string& bytes) {
 class Originals : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-original-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = ortval::test_files::make_temp_folder(
+        std::string("ortval-original-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir / "Haus.oplan.Daten");
   }
   void TearDown() override { fs::remove_all(dir); }

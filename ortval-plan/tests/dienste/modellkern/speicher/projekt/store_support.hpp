@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
@@ -18,14 +21,10 @@ namespace ortval::store_testing {
 namespace fs = std::filesystem;
 
 struct Folder {
-  fs::path dir = fs::temp_directory_path() / ("ortval-store-" + dateien::unique_stamp());
-  Folder() {
-    fs::create_directories(dir);
-    fs::permissions(dir, fs::perms::all);
-  }
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-store");
   ~Folder() {
     std::error_code ec;
-    fs::permissions(dir, fs::perms::all, ec);
+    fs::permissions(dir, fs::perms::owner_all, ec);
     fs::remove_all(dir, ec);
   }
   std::string at(const std::string& name) const { return (dir / name).string(); }
@@ -72,6 +71,13 @@ inline std::string raw(const std::string& path, const std::string& sql) {
   sqlite3_free(err);
   sqlite3_close(db);
   return error;
+}
+
+inline std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 inline std::string saved(const Folder& f, const fixtures::HouseFixture& h,

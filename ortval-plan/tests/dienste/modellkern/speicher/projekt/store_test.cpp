@@ -174,6 +174,77 @@ TEST(StoreVerify, RefusesEveryAlteredFile) {
   }
 }
 
+// Schema entries written by hand into the schema table, under the library's own names: each is refused at
+// open, and a save against the revision the file had before leaves it as it is. The first trigger renumbers
+// another row on every insert, which no seal would notice until the next open; the second never ends.
+TEST(StoreVerify, HiddenSchemaEntriesAreRefusedAndNeverRun) {
+  const std::string inject =
+      "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema(type,name,tbl_name,rootpage,sql) VALUES";
+  const std::pair<const char*, std::string> rows[] = {
+      {"renumbering_trigger",
+       "('trigger','sqlite_x','objects',0,'CREATE TRIGGER sqlite_x AFTER INSERT ON objects BEGIN UPDATE "
+       "objects SET local_id=local_id+1000 WHERE token=(SELECT min(token) FROM objects WHERE "
+       "token<>NEW.token); END')"},
+      {"endless_trigger",
+       "('trigger','sqlite_y','revisions',0,'CREATE TRIGGER sqlite_y BEFORE INSERT ON revisions BEGIN "
+       "SELECT count(*) FROM (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM r) SELECT n FROM "
+       "r); END')"},
+      {"view", "('view','sqlite_v','sqlite_v',0,'CREATE VIEW sqlite_v AS SELECT 1')"},
+  };
+  for (const auto& [name, entry] : rows) {
+    SCOPED_TRACE(name);
+    Folder f;
+    auto h = project();
+    auto path = saved(f, h);
+    auto before = load_project_store(path);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(raw(path, inject + entry), "");
+    const auto bytes = file_bytes(path);
+    auto loaded = load_project_file(path);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().text, "Das Projekt enthält unerwartete Tabellen oder Regeln.");
+    auto items = before->items;
+    items.back().a.x += 0.5;
+    auto again = save_without_loaded_store(path, items, before->model, before->store->revision);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().text, "Das Projekt enthält unerwartete Tabellen oder Regeln.");
+    EXPECT_EQ(file_bytes(path), bytes);
+  }
+}
+
+// What the store's connections refuse whatever the file holds: a trigger does not fire and the schema table
+// cannot be written.
+TEST(StoreVerify, ConnectionsRunNoTriggersAndKeepTheSchema) {
+  Folder f;
+  auto path = saved(f, project());
+  ASSERT_EQ(raw(path,
+                "CREATE TABLE seen(n INTEGER); CREATE TRIGGER evil AFTER INSERT ON objects BEGIN INSERT INTO "
+                "seen VALUES(1); END"),
+            "");
+  auto c = open_project_store(path, true);
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(execute_statement(*c, "INSERT INTO objects VALUES('zz',0,77,'LINE',NULL,x'00')"));
+  EXPECT_EQ(raw(path, "INSERT INTO objects VALUES('zy',0,78,'LINE',NULL,x'00')"), "");
+  EXPECT_TRUE(execute_statement(*c, "PRAGMA writable_schema=ON"));
+  EXPECT_FALSE(execute_statement(*c, "DELETE FROM sqlite_schema WHERE name='evil'"));
+  auto count = [&](const char* sql) {
+    int n = -1;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(
+        db,
+        sql,
+        [](void* out, int, char** v, char**) { return *static_cast<int*>(out) = std::atoi(v[0]), 0; },
+        &n,
+        nullptr);
+    sqlite3_close(db);
+    return n;
+  };
+  // The one row in seen comes from the outside connection, which runs triggers.
+  EXPECT_EQ(count("SELECT count(*) FROM seen"), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM sqlite_schema WHERE name='evil'"), 1);
+}
+
 TEST(StoreVerify, FileChecks) {
   Folder f;
   auto path = saved(f, project());

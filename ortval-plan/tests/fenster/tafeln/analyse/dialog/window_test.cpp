@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -100,10 +101,7 @@ TEST(AnalysisWindowBody, ExampleDataResetAndExport) {
   EXPECT_EQ(w.tab, AnalysisTab::zones);
   EXPECT_EQ(w.draft, w.project->analysis);
 
-  const fs::path dir =
-      fs::path(::testing::TempDir()) / ("ortval-analysekoerper-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-analysekoerper");
   std::string asked;
   frame.dialog = [&](std::string_view filter,
                      std::string_view ext,

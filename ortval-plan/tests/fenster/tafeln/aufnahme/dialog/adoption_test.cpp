@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -20,9 +21,7 @@ using namespace ortval::aufnahme;
 class Adoption : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-adoption-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder("ortval-adoption");
     plan = (dir / "Haus.oplan").string();
     editor.document.items = beispiel::build_example_plan();
     editor.document.saved_items = editor.document.items;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -24,10 +25,9 @@ constexpr const char* password = "Kellerfenster-Süd 2024";
 class CaptureDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-capture-dialog-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir =
+        ortval::test_files::make_temp_folder(std::string("ortval-capture-dialog-") +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     plan = (dir / "Haus.oplan").string();
     file = (dir / "Haus.oaufnahme").string();
     editor.document.items = beispiel::build_example_plan();

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/file_detail.hpp"
@@ -50,9 +51,7 @@ struct Window {
 };
 
 TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-capture-window-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-capture-window");
   std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
   const std::string file = (dir / "Haus.oaufnahme").string();
   const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file + "' '" + password + "' '" +

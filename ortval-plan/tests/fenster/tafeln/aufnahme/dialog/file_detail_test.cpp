@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -89,9 +90,7 @@ TEST(CaptureFileDetail, RowFilter) {
 }
 
 TEST(CaptureFileDetail, UsableOnlyWhileCheckedAndUntouched) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-detail-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-detail");
   const std::string plan = (dir / "Haus.oplan").string();
   const std::string digest(64, 'd');
   fs::create_directories(depot_folder_for_plan(plan));

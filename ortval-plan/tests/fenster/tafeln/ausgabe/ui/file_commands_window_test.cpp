@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -24,7 +25,7 @@ struct FileCommands : ::testing::Test {
   OutputOrder order;
   std::vector<std::string> asked;
   std::optional<std::string> answer;
-  fs::path dir = fs::temp_directory_path() / ("ausgabe-dateien-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ausgabe-dateien");
   SaveFileDialog dialog = [this](std::string_view filter, std::string_view ext, std::string_view name) {
     asked.push_back(std::string(filter) + "|" + std::string(ext) + "|" + std::string(name));
     return answer;

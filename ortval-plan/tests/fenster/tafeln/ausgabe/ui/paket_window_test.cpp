@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -98,8 +99,7 @@ TEST(OutputPackageCommand, PublishedAsNewFolder) {
   auto sample = wohnhaus::build_sample_house();
   ASSERT_TRUE(sample) << sample.error().text;
   sample->model.meta.scale = 100;
-  const auto dir = std::filesystem::temp_directory_path() / ("ortval-ausgabe-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("ortval-ausgabe");
   auto first = save_output_package(dir.string(), sample->working, sample->model);
   ASSERT_TRUE(first) << first.error().text;
   const std::string base = ausgabe::plan_base_name(sample->model.meta);

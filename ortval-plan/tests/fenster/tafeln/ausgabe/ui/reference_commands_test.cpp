@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 struct ReferenceCommands : ::testing::Test {
   app::EditorState state;
   IfcReference reference;
-  fs::path dir = fs::temp_directory_path() / ("ifc-reference-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ifc-reference");
   fs::path chosen;
   OpenFileDialog dialog = [this](std::string_view filter,
                                  std::string_view extension) -> std::optional<std::string> {

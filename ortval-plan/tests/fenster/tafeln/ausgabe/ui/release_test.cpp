@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 struct ReleaseTest : ::testing::Test {
   app::EditorState state;
   planbuch::Sheets book;
-  fs::path dir = fs::temp_directory_path() / ("issue-release-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("issue-release");
   void SetUp() override {
     auto f = fixtures::house_of(2, 0);
     f.model.meta = ausgabe::Meta{};

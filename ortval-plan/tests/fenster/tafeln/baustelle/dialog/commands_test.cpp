@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
@@ -30,7 +31,7 @@ void put(const fs::path& path, const std::string& bytes) {
 struct Handover : ::testing::Test {
   app::EditorState state;
   SiteDialogState dialog;
-  fs::path dir = fs::temp_directory_path() / ("site-handover-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("site-handover");
   fs::path issue = dir / "Ausgabe";
   void SetUp() override {
     auto f = fixtures::house_of(1);

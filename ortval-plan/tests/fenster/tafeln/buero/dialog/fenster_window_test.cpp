@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -83,8 +84,7 @@ TEST(OfficeTemplate, ReadLeavesTargetsSavingChecksFirst) {
   take_office_template(d, std::string(8193, ' '));
   EXPECT_EQ(d.status, "Vorlage größer als 8 KiB.");
 
-  const fs::path dir = fs::temp_directory_path() / ("ortval-buero-fenster-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-buero-fenster");
   const std::string path = (dir / "Studio.ortval-profil.json").string();
   d.meta.author = " ";
   save_office_template(d, path);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -86,9 +87,7 @@ TEST_F(Project, MetaChangesAreRecordedAndCappedAtAHundred) {
 }
 
 TEST(OfficeTemplateFile, WrittenAndReadBack) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-vorlage-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-vorlage");
   ausgabe::Meta meta;
   Office office;
   apply_region_preset(meta, office, 1);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -124,9 +125,7 @@ TEST(ConsequencesWindow, ShowsTheTabItIsSetTo) {
 // a folder that cannot take the package leaves an error and the rows as they were.
 TEST(ConsequencesWindow, ReportFolder) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("ortval-folgen-bericht-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const fs::path root = ortval::test_files::make_temp_folder("ortval-folgen-bericht");
   app::EditorState s;
   app::install_project(s,
                        {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -56,9 +57,7 @@ TEST(TerrainPreview, ProjectionFitDragAndPick) {
 }
 
 TEST(TerrainDialogFiles, ReadIntoTheWorkingSite) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("gelaende-dialog-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("gelaende-dialog");
   auto file = [&](const std::string& name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;
     return (dir / name).string();
@@ -160,10 +159,7 @@ TEST(TerrainDialogFrames, ExamplesViewsAndEarthworks) {
 
 TEST(TerrainDialogFrames, ExportsThroughTheSaveDialog) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::path(::testing::TempDir()) / ("ortval-gelaende-export-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-gelaende-export");
   Frames frame;
   app::EditorState editor;
   TerrainDialogState s = new_terrain_dialog_state({});

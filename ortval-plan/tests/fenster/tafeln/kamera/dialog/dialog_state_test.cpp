@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 
 namespace {
@@ -98,11 +99,8 @@ namespace fs = std::filesystem;
 
 // A folder below the temporary folder, removed with the fixture.
 struct Scratch {
-  fs::path dir = fs::temp_directory_path() / ("ortval-kamera-" + std::to_string(::getpid()));
-  Scratch() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-kamera");
+  Scratch() {}
   ~Scratch() { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir / name, std::ios::binary) << bytes;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
@@ -292,9 +293,7 @@ TEST(AccountPanelWindow, ButtonAndModelRowsRunTheirActions) {
 class EmptyStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("ortval-konto-fenster-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    root = ortval::test_files::make_temp_folder("ortval-konto-fenster");
     for (const char* name : {"XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
       const char* v = std::getenv(name);
       saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/rows.hpp"
@@ -326,9 +327,7 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
   EXPECT_TRUE(d.changed);
 
   // The sample list is written into a new folder and reads back as the eight example pairs.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-paare-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-paare");
   write_registration_report_or_template(d, true, dir.string());
   EXPECT_EQ(d.status,
             "Punktliste mit Beispieldaten gespeichert · " + (dir / "Punktvorlage").string() +
@@ -603,9 +602,8 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_FALSE(check->saved) << "a new station replaces none";
   frame();
   // A project with a file keeps the station: the originals go into its depot, the link into the model.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-dialog-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-dialog");
+  const std::filesystem::path dir = dir_folder / "ortval-dialog";
   std::filesystem::create_directories(dir);
   editor.session.last_project_path = (dir / "Haus.oplan").string();
   frame();
@@ -701,8 +699,7 @@ TEST_F(ScanDialogWindow, NewReferenceScanAsksBeforeEmptyingTheSecond) {
   const std::string hash_b = d.workspace.b->hash;
   d.changed = false;
 
-  const auto dir = std::filesystem::temp_directory_path() / ("laserscan-neu-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("laserscan-neu");
   const auto file = dir / "Neu.xyz";
   std::ofstream(file) << xyz(0.3);
   auto choose_new_a = [&] {

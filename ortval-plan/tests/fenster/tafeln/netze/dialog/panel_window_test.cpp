@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
@@ -88,8 +89,7 @@ TEST(NetworkDialogState, ChangeStepBackSaveAndAdopt) {
   // Saving: the request, then the editor's folder and writer.
   frame.click(p, s, "Schema und Listen sichern");
   ASSERT_TRUE(p.save_requested);
-  const auto folder = std::filesystem::temp_directory_path() / ("netz-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const auto folder = ortval::test_files::make_temp_folder("netz");
   auto files = network_draft_files(p, s.document.items, s.document.model);
   ASSERT_TRUE(files);
   std::vector<studio::paket::PackageFile> package;

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
@@ -24,9 +25,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 struct TempFolder {
-  fs::path path =
-      fs::temp_directory_path() / ("ortval-cadview-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path = ortval::test_files::make_temp_folder(
+      std::string("ortval-cadview-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TempFolder() { fs::create_directories(path); }
   ~TempFolder() { fs::remove_all(path); }
 };

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
@@ -69,8 +70,7 @@ app::EditorState house_state() {
 }
 
 TEST(ReferenceWindow, LoadCompareAdoptUndo) {
-  fs::path dir = fs::temp_directory_path() / ("ortval-refwin-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-refwin");
   gebaeude::Items room = fixtures::four_walls(1);
   room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
   std::ofstream(dir / "Bestand.ifc", std::ios::binary)
@@ -242,7 +242,7 @@ TEST(ReferenceWindow, ResidualLinesOfThePlacement) {
 // A slot's placement survives reloading the same file, by path (with a notice when its content changed) or
 // by content from another folder; another file starts from the default placement.
 TEST(ReferenceWindow, PlacementAcrossReloads) {
-  fs::path dir = fs::temp_directory_path() / ("ortval-refpos-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-refpos");
   fs::create_directories(dir / "Kopie");
   auto write_room = [&](const fs::path& path, double door_at) {
     gebaeude::Items room = fixtures::four_walls(1);
@@ -323,8 +323,7 @@ TEST(ReferenceWindow, LoadEndingWithoutResult) {
 }
 
 TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
-  fs::path dir = fs::temp_directory_path() / ("ortval-refbcf-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-refbcf");
   Frames frame;
   app::EditorState s = house_state();
   ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);

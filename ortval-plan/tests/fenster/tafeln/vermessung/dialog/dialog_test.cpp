@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
@@ -118,9 +119,7 @@ TEST(SurveyDialog, PointListFitAndReview) {
 }
 
 TEST(SurveyDialog, PointListFile) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-bezug-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-bezug");
   auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();

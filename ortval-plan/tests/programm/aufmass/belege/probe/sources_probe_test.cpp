@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
+
 namespace {
 namespace fs = std::filesystem;
 using namespace ortval::aufmass::belege;
@@ -20,9 +22,7 @@ std::string read_text(const fs::path& p) {
 }
 
 TEST(SourcesProbe, TwoRunsLeaveTheirRecords) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-quellen-" + std::to_string(::getpid()));
-  fs::remove_all(base);
-  fs::create_directories(base);
+  const fs::path base = ortval::test_files::make_temp_folder("ortval-quellen");
   auto first = run_sources_test(base);
   ASSERT_TRUE(first) << first.error().text;
   auto second = run_sources_test(base);
@@ -49,8 +49,8 @@ TEST(SourcesProbe, TwoRunsLeaveTheirRecords) {
 }
 
 TEST(SourcesProbe, MissingBaseIsReported) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-quellen-fehlt-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const ortval::test_files::TempFolder base_folder("ortval-quellen-fehlt");
+  const fs::path base = base_folder / "ortval-quellen-fehlt";
   auto run = run_sources_test(base);
   ASSERT_FALSE(run);
   EXPECT_EQ(run.error().text.rfind("Lokales Mediendepot · ", 0), 0u) << run.error().text;

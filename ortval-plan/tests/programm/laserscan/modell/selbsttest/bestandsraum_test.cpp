@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 
 namespace {
@@ -16,11 +17,8 @@ using namespace ortval::laserscan::modell;
 namespace fs = std::filesystem;
 
 struct TempDir {
-  fs::path dir = fs::temp_directory_path() / ("ortval-bestandsraum-" + std::to_string(::getpid()));
-  TempDir() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-bestandsraum");
+  TempDir() {}
   ~TempDir() {
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
@@ -22,10 +23,8 @@ namespace json = grundlage::json;
 struct TempDir {
   fs::path dir;
   TempDir() {
-    dir = fs::temp_directory_path() / ("ortval-bildbefund-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder(
+        std::string("ortval-bildbefund-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   ~TempDir() {
     std::error_code ec;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/laserscan/station/selbsttest/selbsttest.hpp"
 
 namespace {
@@ -22,8 +23,8 @@ std::string read(const fs::path& p) {
 }
 
 TEST(ScanFindingSelfTest, TwoRunsThreeFindings) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-auf11-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const ortval::test_files::TempFolder base_folder("ortval-auf11");
+  const fs::path base = base_folder / "ortval-auf11";
   auto first = run_scan_finding_test(base);
   ASSERT_TRUE(first) << first.error().text;
   EXPECT_EQ(first->filename(), "0.9.9");
@@ -43,8 +44,8 @@ TEST(ScanFindingSelfTest, TwoRunsThreeFindings) {
 }
 
 TEST(ScanSelfTest, TwoRunsWithReportsAndSummary) {
-  const fs::path base = fs::temp_directory_path() / ("ortval-auf09-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const ortval::test_files::TempFolder base_folder("ortval-auf09");
+  const fs::path base = base_folder / "ortval-auf09";
   auto first = run_scan_test(base);
   ASSERT_TRUE(first) << first.error().text;
   EXPECT_EQ(first->filename(), "0.9.9");

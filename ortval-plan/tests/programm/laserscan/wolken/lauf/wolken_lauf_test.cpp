@@ -12,6 +12,7 @@
 
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -22,9 +23,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct TempFolder {
-  fs::path path = fs::temp_directory_path() / ("ortval-wolkenlauf-" + std::to_string(::getpid()));
-  TempFolder() { fs::remove_all(path); }
-  ~TempFolder() { fs::remove_all(path); }
+  // A run folder not made yet, in a private folder of its own.
+  fs::path path = ortval::test_files::make_temp_folder("ortval-wolkenlauf") / "lauf";
+  ~TempFolder() { fs::remove_all(path.parent_path()); }
 };
 
 // The first rows of the synthetic scan, with the bounds the tile check expects of them.

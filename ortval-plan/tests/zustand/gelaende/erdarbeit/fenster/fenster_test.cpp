@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -29,8 +30,7 @@ std::string message(const grundlage::Result<void>& r) {
 }
 
 struct TempDir {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("erdarbeit-fenster-" + std::to_string(::getpid()));
+  std::filesystem::path path = ortval::test_files::make_temp_folder("erdarbeit-fenster");
   TempDir() { std::filesystem::create_directories(path); }
   ~TempDir() { std::filesystem::remove_all(path); }
   std::string file(const std::string& name, const std::string& text) const {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
@@ -139,9 +140,7 @@ TEST(ScanComparison, AdoptedRoomFitsItsScanUntilAWallMoves) {
 TEST(ScanComparison, DepotOriginalIsCheckedBeforeComparing) {
   Adopted a = adopted_room();
   const auto& scanned = raumprobe::scanned_room();
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("ortval-scanvergleich-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = ortval::test_files::make_temp_folder("ortval-scanvergleich");
   const std::string plan = (dir / "Bestand.oplan").string();
   {
     aufnahme::DepotBatch batch(plan);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -18,8 +19,7 @@ using namespace ortval;
 using namespace ortval::profilbau;
 
 struct TempDir {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("ortval-linkexport-" + std::to_string(::getpid()));
+  std::filesystem::path path = ortval::test_files::make_temp_folder("ortval-linkexport");
   TempDir() { std::filesystem::create_directories(path); }
   ~TempDir() { std::filesystem::remove_all(path); }
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -117,8 +118,7 @@ TEST(PlanBookIssuePage, ShowsTheHeldIssueAndChecksIssuedFolders) {
 
   // The issued folder as written, then with one file changed.
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("planbuch-ausgabe-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("planbuch-ausgabe");
   for (const planbuch::PackageFile& f : package->files)
     std::ofstream(dir / f.name, std::ios::binary) << f.bytes;
   const planbuch::Entry& entry = package->sheets.log.back();

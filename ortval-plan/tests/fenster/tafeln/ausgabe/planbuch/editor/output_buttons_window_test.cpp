@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -28,8 +29,7 @@ struct Panel : ::testing::Test {
   std::vector<std::string> asked;
   ImVec2 pdf_min, pdf_max;
   float drawn_height = 0;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("planbuch-panel-" + std::to_string(::getpid()));
+  std::filesystem::path dir = ortval::test_files::make_temp_folder("planbuch-panel");
 
   void SetUp() override {
     house.model.meta = ausgabe::Meta{};

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -98,10 +99,7 @@ TEST(EarthworksWindowFrames, WedgeCheckedAndAdopted) {
 
 TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::path(::testing::TempDir()) / ("ortval-erdarbeit-ausgabe-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-erdarbeit-ausgabe");
   Frames frame;
   app::EditorState s = sample_state();
   EarthworksWindow w = open_earthworks_window(s.document);

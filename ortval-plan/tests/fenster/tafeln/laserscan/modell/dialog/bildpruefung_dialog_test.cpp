@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/dialog/bildpruefung.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/dialog/vergleich_zeile.hpp"
@@ -157,8 +158,7 @@ TEST(ComparisonControls, ShowButtonAndReportExport) {
   EXPECT_EQ(action, (AsBuiltAction{2, 7}));
 
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("ortval-scanvergleich-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-scanvergleich");
   auto receipt = std::make_shared<Receipt>();
   receipt->sum = std::string(64, 'a');
   ComparisonPage page;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -50,10 +51,8 @@ AsBuiltWindow with_channel(Slot& slot) {
 class AsBuiltWindowJobs : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-fenster-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder(
+        std::string("ortval-fenster-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     app::install_project(state, {}, projekt::default_book(), "Bestand");
     state.session.last_project_path = (dir / "Bestand.oplan").string();
   }

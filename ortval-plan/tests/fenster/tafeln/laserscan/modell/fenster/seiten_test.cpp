@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
@@ -58,10 +59,8 @@ struct Frames {
 class AsBuiltPages : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-seiten-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder(
+        std::string("ortval-seiten-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     app::install_project(state, {}, projekt::default_book(), "Bestand");
     const auto& scanned = raumprobe::scanned_room();
     auto bundle =

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -93,9 +94,8 @@ TEST(AsBuiltTourStations, NextWideWindow) {
 
 // The contour probe needs the derivation it consumes; without one nothing is saved.
 TEST(AsBuiltTourStations, ContourProbeWithoutDerivation) {
-  const std::filesystem::path base =
-      std::filesystem::temp_directory_path() / ("ortval-rundgang-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(base);
+  const ortval::test_files::TempFolder base_folder("ortval-rundgang");
+  const std::filesystem::path base = base_folder / "ortval-rundgang";
   app::EditorState s;
   projekt::Book book = projekt::default_book();
   book.meta.uid = "0b6c2f4e-8a1d-4c3b-9e5f-7d2a1c0b9e8f";

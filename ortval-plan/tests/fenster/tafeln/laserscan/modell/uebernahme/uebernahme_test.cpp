@@ -12,6 +12,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/laserscan/links.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
@@ -40,10 +41,8 @@ std::string slurp(const fs::path& p) {
 class AsBuiltAdoption : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ortval-uebernahme-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = ortval::test_files::make_temp_folder(
+        std::string("ortval-uebernahme-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     project = (dir / "Bestand.oplan").string();
     fresh(state);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
@@ -89,9 +90,7 @@ class CloudProbe : public fenster::App {
 };
 
 TEST(CloudWindowGpu, ImportedDrawnPickedAndSaved) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-wolke-gpu-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-wolke-gpu");
   std::ostringstream xyz;
   for (int i = 0; i <= 40; ++i)
     for (int j = 0; j <= 30; ++j)

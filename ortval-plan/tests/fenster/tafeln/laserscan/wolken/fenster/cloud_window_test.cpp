@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/fenster.hpp"
 
@@ -32,9 +33,7 @@ TEST(CloudWindow, OpenerRefusalsAndThousands) {
 }
 
 TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-wolke-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-wolke");
   // A sparse floor of 21 × 21 points 0.2 m apart.
   std::ostringstream xyz;
   for (int i = 0; i <= 20; ++i)

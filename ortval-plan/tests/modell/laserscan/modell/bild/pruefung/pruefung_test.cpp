@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
@@ -22,7 +23,7 @@ using namespace ortval::laserscan::modell;
 namespace fs = std::filesystem;
 
 struct TempDir {
-  fs::path dir = fs::temp_directory_path() / ("ortval-bildpruefung-" + std::to_string(::getpid()));
+  fs::path dir = ortval::test_files::make_temp_folder("ortval-bildpruefung");
   TempDir() { fs::create_directories(dir); }
   ~TempDir() {
     std::error_code ec;

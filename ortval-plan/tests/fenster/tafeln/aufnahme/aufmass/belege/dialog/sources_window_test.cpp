@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -232,9 +233,8 @@ TEST(SourcesWindow, FramesReportAndStatusLine) {
   EXPECT_FALSE(frame(700));
   discard_sources_form(*w);
 
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-quellen-bericht-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const ortval::test_files::TempFolder dir_folder("ortval-quellen-bericht");
+  const std::filesystem::path dir = dir_folder / "ortval-quellen-bericht";
   std::filesystem::create_directories(dir);
   write_sources_report(*w, editor, dir.string());
   EXPECT_FALSE(w->status_is_error) << w->status;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -70,9 +71,7 @@ TEST(ControlRequests, ConfirmUndoAndReport) {
   EXPECT_TRUE(editor.document.model.inspections.empty());
 
   // The detail state has no measures, yet its report is written.
-  const fs::path dir = fs::temp_directory_path() / ("ortval-control-report-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = ortval::test_files::make_temp_folder("ortval-control-report");
   auto report_view = build_project_control_view(editor, std::nullopt);
   auto report = prepare_control_request(*report_view, ObservationRole::detail, "", "", "", dir.string());
   ASSERT_TRUE(report);

@@ -1,0 +1,57 @@
+#include "Plattform/dateisystem/dateisystem.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Grundlage/tests/support/named_pipe.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plattform::LastLink;
+using Reason = plattform::ReadFailure::Reason;
+
+// Every outside file goes through this reader: what it takes and what it refuses, a named pipe at once.
+TEST(ReadRegularFile, TakesRegularFilesWithinTheLimitAndRefusesEverythingElse) {
+  const ortval::test_files::TempFolder dir("ortval-lesen");
+  ortval::test_files::write_new_file(dir / "elf", "0123456789a");
+  fs::create_symlink(dir / "elf", dir / "verweis");
+  ASSERT_EQ(::mkfifo((dir / "rohr").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    std::uint64_t limit;
+    LastLink link;
+    std::optional<Reason> refused;  // none: the bytes are read
+    const char* text;
+  } rows[] = {
+      {"elf", 11, LastLink::refused, std::nullopt, "0123456789a"},
+      {"elf", 10, LastLink::refused, Reason::too_large, "Die Datei ist größer als 10 Byte."},
+      {"verweis", 11, LastLink::followed, std::nullopt, "0123456789a"},
+      {"verweis", 11, LastLink::refused, Reason::system, "(Too many levels of symbolic links)"},
+      {"rohr", 11, LastLink::refused, Reason::not_regular, "Keine reguläre Datei."},
+      {"rohr", 11, LastLink::followed, Reason::not_regular, "Keine reguläre Datei."},
+      {"", 11, LastLink::refused, Reason::not_regular, "Das ist ein Ordner, keine Datei. (Is a directory)"},
+      {"fehlt", 11, LastLink::refused, Reason::system, "(No such file or directory)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = (dir / row.name).string();
+    auto got = ortval::test_files::without_waiting(
+        dir / "rohr", [&] { return plattform::read_regular_file(path, row.limit, row.link); });
+    ASSERT_TRUE(got) << "waited on the pipe";
+    if (!row.refused) {
+      ASSERT_TRUE(*got) << got->error().text;
+      EXPECT_EQ(**got, row.text);
+      continue;
+    }
+    ASSERT_FALSE(*got);
+    EXPECT_EQ(got->error().reason, *row.refused);
+    EXPECT_TRUE(got->error().text.ends_with(row.text)) << got->error().text;
+  }
+}
+
+}  // namespace
