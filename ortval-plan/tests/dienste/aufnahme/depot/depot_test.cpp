@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "Grundlage/hashing/sha256.hpp"
-#include "Plattform/dateisystem/reste.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "Plattform/dateisystem/reste.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 #include "ortval-plan/tests/fenster/tafeln/aufnahme/dialog/support/sample_manifest.hpp"
 
