@@ -120,9 +120,8 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
        [](app::EditorState& s, const Folder& f) {
          return open(s, Kind::project_file, f.at("gesperrt.oplan"));
        },
-       [](const Folder&) {
-         return std::string(store_prefix)
-             .append("Keine Berechtigung für diese Datei. (unable to open database file)");
+       [](const Folder& f) {
+         return f.at("gesperrt.oplan") + " · Keine Berechtigung für diese Datei. (Permission denied)";
        },
        true},
       {"unreadable JSON project",
