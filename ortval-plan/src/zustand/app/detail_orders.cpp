@@ -124,11 +124,55 @@ WindowTemplate window_template(const Items& working, const projekt::Book& model,
   return {"Standard · 360 mm", detail::template_spec_for_thickness(360), 0, 0};
 }
 
+namespace {
+
+// A whole-millimetre figure.
+std::string millimetres(double v) {
+  return std::to_string(std::lround(v));
+}
+
+const Item* member(const detail::Basis& b) {
+  const auto it =
+      std::find_if(b.members.begin(), b.members.end(), [&](const Item& i) { return i.id == b.id; });
+  return it == b.members.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::optional<std::string> describe_window_change(const projekt::Book& model, const DetailJob& job,
+                                                  const Items& old_items) {
+  (void)model;
+  const detail::Basis& now = job.basis;
+  const auto before = gebaeude::wall_figures(old_items, now.id);
+  if (!before || before->id == before->wall)
+    return "Neues Fenster, Breite " + millimetres(now.width) + " mm, Höhe " + millimetres(now.height) +
+           " mm, Brüstung " + millimetres(now.sill) + " mm";
+  std::vector<std::string> changes;
+  if (before->wall != now.wall)
+    changes.push_back(two_digits("von W-", before->wall) + two_digits(" an W-", now.wall));
+  const auto changed = [&](const char* what, float old_value, float new_value) {
+    if (std::lround(old_value) != std::lround(new_value))
+      changes.push_back(std::string(what) + " " + millimetres(old_value) + " → " + millimetres(new_value) +
+                        " mm");
+  };
+  changed("Breite", before->width, now.width);
+  changed("Höhe", before->height, now.height);
+  changed("Brüstung", before->sill, now.sill);
+  if (before->wall == now.wall)
+    if (const Item* o = member(*before), *n = member(now); o && n) {
+      const double moved =
+          std::hypot((n->a.x + n->b.x - o->a.x - o->b.x) / 2, (n->a.y + n->b.y - o->a.y - o->b.y) / 2);
+      if (std::lround(moved * 1000) != 0)
+        changes.push_back("um " + millimetres(moved * 1000) + " mm verschoben");
+    }
+  if (changes.empty()) return std::nullopt;
+  std::string text = "Geändert: ";
+  for (std::size_t i = 0; i < changes.size(); ++i) text += (i ? ", " : "") + changes[i];
+  return text;
+}
+
 std::string compose_window_order(const projekt::Book& model, const DetailJob& job, const WindowTemplate& t,
                                  const Items& old_items, const std::string& base) {
-  // The detail module gives no change description of a window yet, so the old list adds nothing; the
-  // sill and lintel heights stand in for it.
-  (void)old_items;
   const detail::Basis& b = job.basis;
   static const Items none;
   const std::size_t storey = list_holding(model, none, b.id).first;
@@ -136,7 +180,9 @@ std::string compose_window_order(const projekt::Book& model, const DetailJob& jo
   text += two_digits(" · F-", b.id);
   text += two_digits(" an W-", b.wall);
   text += ". ";
-  text += "Brüstung " + number(b.sill) + " mm, Sturz " + number(b.sill + b.height) + " mm";
+  // What changed, else the heights the window stands at.
+  text += describe_window_change(model, job, old_items)
+              .value_or("Brüstung " + number(b.sill) + " mm, Sturz " + number(b.sill + b.height) + " mm");
   text +=
       ". D01 Fensterbank, D02 Laibung und D03 Sturz gemeinsam ausarbeiten. Nur Fensterparameter ändern. Wand "
       "und Bodenaufbau beibehalten. ";

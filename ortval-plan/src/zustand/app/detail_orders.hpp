@@ -32,6 +32,13 @@ struct WindowTemplate {
 WindowTemplate window_template(const Items& working, const projekt::Book& model, std::uint8_t mode,
                                std::uint32_t window);
 
+// What changed at the window against its storey's list before the change: "Neues Fenster, Breite 1260 mm,
+// Höhe 1350 mm, Brüstung 900 mm" for one that was not there, else "Geändert: " and its changes (another
+// host wall, width, height, sill, a move along the wall) in whole millimetres; none when nothing of these
+// changed.
+std::optional<std::string> describe_window_change(const projekt::Book& model, const DetailJob& job,
+                                                  const Items& old_items);
+
 // The order text of a window job, cut to 1700 characters. `old_items` is the list the window stood in
 // before the change.
 std::string compose_window_order(const projekt::Book& model, const DetailJob& job,

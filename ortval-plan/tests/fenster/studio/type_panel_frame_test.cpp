@@ -4,9 +4,19 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <string_view>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Bibliothek/src/library.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/bibliothek/library_panel.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
@@ -167,6 +177,67 @@ TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
       EXPECT_FALSE((*s.project_view.type_draft)->message) << *(*s.project_view.type_draft)->message;
     }
   }
+}
+
+// "Bibliothek öffnen …" of a wall type's build-up asks the editor's chooser for a library file; a file that
+// is no library leaves its message in the section, a library file becomes the panel's loaded library.
+TEST(TypePanelFrame, OpenLibraryReadsTheChosenLibraryFile) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
+  typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
+  f.step(2);
+  typen::entwurf::TypeDraft& d = **s.project_view.type_draft;
+  d.definition.assembly = detail::assembly_from_spec(detail::template_spec_for_thickness(365));
+  f.step(2);
+  ImGuiWindow* form = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).find("##typform") != std::string_view::npos) form = w;
+  ASSERT_TRUE(form);
+  const ImGuiID section = ImHashStr("gemeinsamer-wandaufbau", 0, form->ID);
+  // The library the section reads, looked up under the section's own identity.
+  const auto loaded = [&] {
+    std::optional<std::vector<bibliothek::Entry>> out;
+    f.headless.bare([&] {
+      ImGui::Begin("Probe");
+      ImGui::PushOverrideID(section);
+      out = detail::recall_loaded_library();
+      ImGui::PopID();
+      ImGui::End();
+    });
+    return out;
+  };
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ortval-typbibliothek-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto bad = folder / "kaputt.json", good = folder / "bibliothek.json";
+  std::ofstream(bad) << "{\"schema\":";
+  std::ofstream(good) << bibliothek::builtin_library_text();
+
+  app::FileChooser& chooser = s.session.file_chooser;
+  for (const auto& [file, loads] : {std::pair{bad, false}, std::pair{good, true}}) {
+    SCOPED_TRACE(file.filename().string());
+    ImGui::ActivateItem(ImHashStr("Bibliothek öffnen …", 0, section));
+    f.step(2);
+    ASSERT_TRUE(chooser.open);
+    ASSERT_EQ(chooser.filters.size(), 1u);
+    EXPECT_EQ(chooser.filters[0].label, "ORTVAL.library");
+    EXPECT_EQ(chooser.filters[0].endings, std::vector<std::string>{"json"});
+    chooser.open = false;  // the user picks the file
+    chooser.picked = file.string();
+    f.step(2);
+    EXPECT_EQ(d.library_error.empty(), loads) << d.library_error;
+    EXPECT_EQ(loaded().has_value(), loads);
+  }
+  // A cancelled chooser changes nothing.
+  ImGui::ActivateItem(ImHashStr("Bibliothek öffnen …", 0, section));
+  f.step(2);
+  chooser.open = false;
+  f.step(2);
+  EXPECT_TRUE(d.library_error.empty());
+  EXPECT_TRUE(loaded());
+  std::filesystem::remove_all(folder);
 }
 
 // The "Zuordnung" group above the component list works on the draft's rows: "Zurücksetzen" takes marks and

@@ -55,6 +55,31 @@ TEST(OpeningFit, RulesInTheirOrder) {
   EXPECT_EQ(fits(wall_context(0), {1, 0.1, 0.9, 0.1}), "ok");
 }
 
+// A wall ending against the host at a T-junction keeps the opening clear of its width along the host: 240 mm
+// at a right angle, wider when it meets the host at a slant; a wall lying along the host is no junction.
+TEST(OpeningFit, KeepsClearOfAJoiningWall) {
+  WallContext c = wall_context();
+  c.neighbours.clear();
+  c.joining = {g::Item{{2.5, 3}, {2.5, 0.18}, 0.24, 2.75, 0, 7, 0, g::Kind::wall, false},
+               g::Item{{3.8, 0}, {4.8, -1}, 0.24, 2.75, 0, 8, 0, g::Kind::wall, false},
+               g::Item{{5.5, 0}, {7, 0}, 0.24, 2.75, 0, 9, 0, g::Kind::wall, false}};
+  const double slant = 0.12 * std::sqrt(2.0);  // half of wall 8's width along the host
+  struct Case {
+    Size size;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {{1, 1.38, 0.9, 1.3}, "ok"},  // ends where wall 7 begins
+      {{2.3, 1, 0.9, 1.3},
+       "Trifft den Anschluss von Wand #7 an Wand #1 auf 240 mm. Lage oder Breite ändern."},
+      {{2.62, 3.8 - slant - 2.62, 0.9, 1.3}, "ok"},
+      {{3.7, 0.2, 0.9, 1.3},
+       "Trifft den Anschluss von Wand #8 an Wand #1 auf 200 mm. Lage oder Breite ändern."},
+      {{4.9, 1, 0.9, 1.3}, "ok"},  // wall 9 continues the host
+  };
+  for (const Case& k : cases) EXPECT_EQ(fits(c, k.size), k.outcome) << k.size.left;
+}
+
 TEST(OpeningFit, MeasuresAndNumberTexts) {
   EXPECT_TRUE(measures_unchanged({1, 1.2, 0.9, 1.3}, {1 + 0.5e-9, 1.2, 0.9 - 0.5e-9, 1.3 + 0.5e-9}));
   EXPECT_FALSE(measures_unchanged({1, 1.2, 0.9, 1.3}, {1, 1.2, 0.9, 1.3 + 2e-9}));

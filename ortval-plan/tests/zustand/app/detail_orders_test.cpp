@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
@@ -55,7 +59,8 @@ TEST(AutoDetailing, WallOrdersByStoreyAndOneJobPerItem) {
   h.commit(active);
   ASSERT_TRUE(jobs.contains(10));
   const std::string first = jobs.at(10).text;
-  EXPECT_NE(first.find("EG · F-10 an W-09. Brüstung 900 mm, Sturz 2300 mm. D01 Fensterbank"),
+  EXPECT_NE(first.find("EG · F-10 an W-09. Neues Fenster, Breite 1200 mm, Höhe 1400 mm, Brüstung 900 mm. "
+                       "D01 Fensterbank"),
             std::string::npos)
       << first;
   EXPECT_NE(first.find("Vergleich Standard · 360 mm mit 360 mm Wand, Einrückung "), std::string::npos)
@@ -126,6 +131,49 @@ TEST(AutoDetailing, WindowTemplateAndLongOrders) {
   const auto windows = list_windows(h.s.document.items, h.s.document.model);
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0], (WindowEntry{0, 1.2000000000000002, 10, 1, 0.9}));
+}
+
+// The order says what changed at the window against its storey's old list; a window whose measures and
+// place stayed gives no description, and the order names its heights.
+TEST(AutoDetailing, WindowOrdersSayWhatChanged) {
+  House h;
+  const Items old_items = [&] {
+    Items items = h.s.document.items;
+    items.push_back(fixtures::window(10, {3, 0}, {4.2, 0}, 1));
+    return items;
+  }();
+  struct Case {
+    const char* name;
+    std::function<void(Item&)> change;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"unchanged", [](Item&) {}, std::nullopt},
+      {"wider", [](Item& w) { w.b.x += 0.3; }, "Geändert: Breite 1200 → 1500 mm, um 150 mm verschoben"},
+      {"moved", [](Item& w) { w.a.x += 0.5, w.b.x += 0.5; }, "Geändert: um 500 mm verschoben"},
+      {"sill and height",
+       [](Item& w) { w.sill += 0.15, w.height -= 0.15; },
+       "Geändert: Höhe 1400 → 1250 mm, Brüstung 900 → 1050 mm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Items items = old_items;
+    c.change(items.back());
+    const DetailJob job{*gebaeude::wall_figures(items, 10), {}, 0};
+    EXPECT_EQ(describe_window_change(h.s.document.model, job, old_items), c.text);
+    const std::string order = compose_window_order(
+        h.s.document.model, job, window_template(items, h.s.document.model, 0, 0), old_items, window_order);
+    EXPECT_NE(
+        order.find("F-10 an W-01. " +
+                   c.text.value_or("Brüstung " + std::to_string(std::lround(job.basis.sill)) + " mm, Sturz " +
+                                   std::to_string(std::lround(job.basis.sill + job.basis.height)) + " mm") +
+                   ". D01"),
+        std::string::npos)
+        << order;
+  }
+  const DetailJob fresh{*gebaeude::wall_figures(old_items, 10), {}, 0};
+  EXPECT_EQ(describe_window_change(h.s.document.model, fresh, h.s.document.items),
+            "Neues Fenster, Breite 1200 mm, Höhe 1400 mm, Brüstung 900 mm");
 }
 
 TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {

@@ -17,9 +17,12 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -31,10 +34,11 @@ namespace {
 namespace pieces = dialog_pieces;
 using anschlussserie::SeriesRequest;
 
-void show_heading(WindowDetailsWindow& w) {
+// The model orders wait in the editor's detail queue, not in the series.
+void show_heading(WindowDetailsWindow& w, std::size_t queued) {
   pieces::heading("Fensterdetails", 21);
   pieces::secondary_label(std::to_string(w.series.marked.size()) + " markiert   ·   " +
-                          std::to_string(w.series.queue.size()) + " in der Warteliste");
+                          std::to_string(queued) + " in der Warteliste");
   if (ImGui::Selectable("Prüfung", w.series.review_open, 0, ImGui::CalcTextSize("Prüfung")))
     w.series.review_open = true;
   ImGui::SameLine(0, 18);
@@ -42,21 +46,65 @@ void show_heading(WindowDetailsWindow& w) {
     w.series.review_open = false;
 }
 
-void show_workshop_bar(const app::Document& s, WindowDetailsWindow& w,
-                       const std::vector<std::uint32_t>& windows) {
+// Each window of the project with its storey, storey by storey and by id within a storey.
+std::vector<app::WindowEntry> project_windows(const app::Document& s) {
+  std::vector<app::WindowEntry> out = app::list_windows(s.items, s.model);
+  std::stable_sort(out.begin(), out.end(), [](const app::WindowEntry& a, const app::WindowEntry& b) {
+    return a.storey != b.storey ? a.storey < b.storey : a.id < b.id;
+  });
+  return out;
+}
+
+std::size_t active_storey(const app::Document& s) {
+  return s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
+}
+
+// The bar works on the workshop's marks and the editor's detail queue: its pause button is the queue's.
+void show_workshop_bar(app::EditorState& s, WindowDetailsWindow& w,
+                       const std::vector<app::WindowEntry>& windows, const kontrolle::WorkshopJobs& jobs) {
   werkstatt::WorkshopState bar;
-  const std::size_t storey = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
-  for (std::uint32_t id : windows) {
-    const bool prepared = w.series.prepared.contains(id);
-    bar.windows.push_back({id, storey, prepared, prepared, false});
+  for (const app::WindowEntry& e : windows) {
+    const auto job = jobs.jobs.find(e.id);
+    const bool open = job != jobs.jobs.end();
+    const bool finished = open && job->second.proposal.error.empty();
+    const bool conflict =
+        open && kontrolle::classify_job(jobs, s.document.items, s.document.model, e.id, job->second) == 7;
+    bar.windows.push_back({e.id, e.storey, open, finished, conflict});
   }
   bar.marked = w.series.marked;
-  bar.active_storey = storey;
+  bar.active_storey = active_storey(s.document);
+  app::DetailOrderState& q = s.project_view.detail_orders;
+  if (const HeldWindows* held = find_held_windows(s); held && held->detail_run.running)
+    bar.running = werkstatt::RunningOrder{held->detail_run.running->id, held->detail_run.running->started};
+  bar.queue_has_work = !q.queue.empty();
+  bar.paused = q.paused;
   werkstatt::show_window_workshop_bar(bar);
+  if (bar.paused != q.paused) {
+    q.paused = bar.paused;
+    // A queue started again goes on with its head, not with a row picked while it was paused.
+    if (!q.paused) q.selected.reset();
+  }
   if (bar.marked != w.series.marked) {
     w.series.marked = std::move(bar.marked);
     w.state.message.clear();
   }
+}
+
+// Under a row: the running order with its time and "Abbrechen" (true when pressed); the check before the
+// queue's next start; an order's error and its state while it waits, runs or is up for review.
+bool show_row_labels(const app::EditorState& s, const WindowDetailsWindow& w,
+                     const kontrolle::WorkshopRow& row) {
+  const HeldWindows* held = find_held_windows(s);
+  if (held && held->detail_run.running && held->detail_run.running->id == row.window)
+    return werkstatt::show_row_order_sent(std::chrono::steady_clock::now() -
+                                          held->detail_run.running->started);
+  const app::DetailOrderState& q = s.project_view.detail_orders;
+  if (!q.paused && !q.queue.empty() && q.queue.front() == row.window && !(held && held->detail_run.running))
+    werkstatt::show_row_check_label(werkstatt::RowCheck::geometry);
+  if (w.series.prepared.contains(row.window)) return false;  // its row already says "Zur Prüfung"
+  if (row.job && !row.job->proposal.error.empty()) werkstatt::show_row_text(row.job->proposal.error, false);
+  if (row.job || row.busy) werkstatt::show_row_text(std::string(row.label), true);
+  return false;
 }
 
 anschlussserie::WindowSeriesRow series_row(const app::Document& s, WindowDetailsWindow& w,
@@ -68,7 +116,7 @@ anschlussserie::WindowSeriesRow series_row(const app::Document& s, WindowDetails
   row.window = id;
   row.width = std::hypot(item.b.x - item.a.x, item.b.y - item.a.y);
   row.sill = item.sill;
-  if (auto f = gebaeude::wall_figures(s.items, id)) row.wall = f->wall;
+  if (auto f = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id)) row.wall = f->wall;
   row.proposal = w.series.prepared.contains(id);
   row.comparison = row.proposal;
   row.state = row.proposal ? "Zur Prüfung" : "";
@@ -97,11 +145,9 @@ void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
 
 }  // namespace
 
-std::vector<std::uint32_t> detail_series_windows(const app::Items& items) {
+std::vector<std::uint32_t> detail_series_windows(const app::Document& s) {
   std::vector<std::uint32_t> out;
-  for (const app::Item& it : items)
-    if (it.kind == gebaeude::Kind::window) out.push_back(it.id);
-  std::sort(out.begin(), out.end());
+  for (const app::WindowEntry& e : project_windows(s)) out.push_back(e.id);
   return out;
 }
 
@@ -138,10 +184,8 @@ bool adopt_marked_drafts(app::EditorState& s, WindowDetailsWindow& w) {
 
 namespace {
 
-bool holds_window(const app::Items& items, std::uint32_t id) {
-  return std::any_of(items.begin(), items.end(), [&](const app::Item& i) {
-    return i.id == id && i.kind == gebaeude::Kind::window;
-  });
+bool holds_window(const std::vector<std::uint32_t>& windows, std::uint32_t id) {
+  return std::find(windows.begin(), windows.end(), id) != windows.end();
 }
 
 // An order of the window waits for the local model, runs, or has left an answer not yet reviewed.
@@ -164,7 +208,8 @@ void open_window_workshop(app::EditorState& s) {
   WindowDetailsWindow& w = workshop(held);
   w.shown = true;
   w.close = false;
-  std::erase_if(w.series.marked, [&](std::uint32_t id) { return !holds_window(s.document.items, id); });
+  const std::vector<std::uint32_t> windows = detail_series_windows(s.document);
+  std::erase_if(w.series.marked, [&](std::uint32_t id) { return !holds_window(windows, id); });
   if (std::any_of(w.series.marked.begin(), w.series.marked.end(), [&](std::uint32_t id) {
         return w.series.prepared.contains(id) || detail_order_open(s.project_view, held, id);
       }))
@@ -280,14 +325,17 @@ kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
 
 bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   if (!w.shown) return true;
-  std::vector<std::uint32_t> windows = detail_series_windows(s.document.items);
+  const std::vector<app::WindowEntry> entries_by_storey = project_windows(s.document);
+  std::vector<std::uint32_t> windows = detail_series_windows(s.document);
   w.state.marked = w.series.marked;
   // The order field edits the text the model orders are sent with.
   w.state.order_text = w.series.order_text;
-  bool prepare = false, adopt = false, precheck = false;
+  bool prepare = false, adopt = false, precheck = false, send = false;
+  std::optional<std::uint32_t> cancel;
+  const kontrolle::WorkshopJobs jobs = workshop_jobs(s);
   fensterdetails::WindowDetailBodies bodies;
-  bodies.header = [&] { show_heading(w); };
-  bodies.filter_row = [&] { show_workshop_bar(s.document, w, windows); };
+  bodies.header = [&] { show_heading(w, s.project_view.detail_orders.queue.size()); };
+  bodies.filter_row = [&] { show_workshop_bar(s, w, entries_by_storey, jobs); };
   bodies.comparison_row = [&] {
     if (anschlussserie::show_series_template_choice(
             w.series.template_window, s.document.items, s.document.model))
@@ -297,19 +345,24 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   bodies.list = [&] {
     if (w.series.review_open)
       anschlussserie::show_series_comparison(w.series, w.review, windows, s.document.items, s.document.model);
-    const std::string storey = gebaeude::storey_label(
-        s.document.model,
-        s.document.model.house ? std::size_t(s.document.model.house->active) : std::size_t(0));
-    std::unordered_map<std::uint32_t, const app::Item*> by_id;
-    for (const app::Item& item : s.document.items)
-      if (item.kind == gebaeude::Kind::window) by_id.emplace(item.id, &item);
-    // In the frame's order: by id, or by queue while the queue is shown, with only the series' windows.
+    // Each window with its own storey's item and label.
+    std::unordered_map<std::uint32_t, std::pair<const app::Item*, std::string>> by_id;
+    for (std::size_t n = 0; n < gebaeude::storey_count(s.document.model); ++n) {
+      const app::Items* items = gebaeude::model_storey_items(s.document.model, s.document.items, n);
+      if (!items) break;
+      const std::string storey = gebaeude::storey_label(s.document.model, n);
+      for (const app::Item& item : *items)
+        if (item.kind == gebaeude::Kind::window) by_id.emplace(item.id, std::pair(&item, storey));
+    }
+    // In the frame's order: by storey and id, or by queue while the queue is shown, with only the series'
+    // windows.
     const auto entries = kontrolle::workshop_list_entries(
-        windows, w.series.marked, w.state.queue_view, workshop_jobs(s), s.document.items, s.document.model);
+        windows, w.series.marked, w.state.queue_view, jobs, s.document.items, s.document.model);
     fensterdetails::show_workshop_window_list(
         entries, windows.empty(), w.series.marked, w.state.message, [&](const kontrolle::WorkshopRow& row) {
-          anschlussserie::show_window_series_row(series_row(s.document, w, *by_id.at(row.window), storey),
-                                                 w.review);
+          const auto& [item, storey] = by_id.at(row.window);
+          anschlussserie::show_window_series_row(series_row(s.document, w, *item, storey), w.review);
+          if (show_row_labels(s, w, row)) cancel = row.window;
           if (w.review.compared == row.window)
             anschlussserie::show_draft_review(
                 w.series, w.review, row.window, s.document.items, s.document.model);
@@ -352,6 +405,8 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
       ImGui::BeginDisabled(!w.state.direct_input);
       prepare = ImGui::Button("Direkt vorbereiten");
       ImGui::EndDisabled();
+      ImGui::SameLine();
+      send = ImGui::Button("An lokale KI senden");
     }
   };
 
@@ -368,6 +423,13 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   if (precheck) precheck_window_series(s.document, w);
   if (prepare) prepare_direct_series(s, w);
   if (adopt) adopt_marked_drafts(s, w);
+  if (send) show_window_detail_input(s, true);
+  if (HeldWindows& held = held_windows(s);
+      cancel && held.detail && held.detail_run.running && held.detail_run.running->id == *cancel)
+    detail_ui::cancel_detail_order(*held.detail, held.detail_run, s);
+  // The running order's seconds count on while the window is shown.
+  if (const HeldWindows* held = find_held_windows(s); held && held->detail_run.running)
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(500));
   carry_out(s, w);
   return open && !w.close;
 }

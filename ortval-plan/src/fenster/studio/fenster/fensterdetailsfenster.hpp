@@ -1,6 +1,7 @@
 #pragma once
-// "Fensterdetails": the windows of the active storey listed for a junction series, marked, compared with a
-// template, drafted by direct input, reviewed one by one and the marked drafts adopted together.
+// "Fensterdetails": every window of the project listed for a junction series, marked, compared with a
+// template, drafted by direct input or handed to the local model's queue, reviewed one by one and the
+// marked drafts adopted together.
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,8 @@ struct WindowDetailsWindow {
   bool shown = true;
 };
 
-// The windows of the active storey in id order.
-std::vector<std::uint32_t> detail_series_windows(const app::Items& items);
+// Every window of the project, storey by storey and by id within a storey.
+std::vector<std::uint32_t> detail_series_windows(const app::Document& state);
 
 // "Direkt vorbereiten": drafts every marked window from the direct input; the review opens on success,
 // else the message stays in the window.
@@ -41,8 +42,8 @@ void precheck_window_series(const app::Document& state, WindowDetailsWindow& win
 // against the plan first; a refusal leaves the plan as it was and becomes the window's message.
 bool adopt_marked_drafts(app::EditorState& state, WindowDetailsWindow& window);
 
-// The workshop: "Fensterdetails" shown (made when missing), keeping only the marked windows that the active
-// storey still holds; the series view comes up when a marked window already has a proposal or an order.
+// The workshop: "Fensterdetails" shown (made when missing), keeping only the marked windows that the project
+// still holds; the series view comes up when a marked window already has a proposal or an order.
 void open_window_workshop(app::EditorState& state);
 // Starts the marked windows' details with the workshop's order text: by hand from the direct input, or
 // (`by_model`) as one detail order per window for the local model, queued behind the running ones. The

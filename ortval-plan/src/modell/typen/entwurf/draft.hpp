@@ -65,6 +65,8 @@ struct TypeDraft {
   projekt::Book start_model;
   // The open wall-build-up order this draft reviews: the wall's detail draft, owned by the type draft.
   std::optional<detail::DetailDraft> order;
+  // Why the last chosen library file was not read; cleared by a library read.
+  std::string library_error;
 };
 
 // The rows of every storey in storey order, marked for an existing type of that number and kind by its

@@ -11,11 +11,14 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <span>
+#include <string_view>
 #include <thread>
+#include <tuple>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -2744,7 +2747,7 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   auto* held = studio_fenster::find_held_windows(s);
   ASSERT_TRUE(held && held->window_details);
   studio_fenster::WindowDetailsWindow& d = *held->window_details;
-  EXPECT_EQ(studio_fenster::detail_series_windows(s.document.items), std::vector<std::uint32_t>{7});
+  EXPECT_EQ(studio_fenster::detail_series_windows(s.document), std::vector<std::uint32_t>{7});
   EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order)
       << "a new series starts with the sill order";
 
@@ -2797,6 +2800,74 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   ImGui::ActivateItem(w->GetID("Schließen"));
   e.step(2);
   EXPECT_FALSE(held->window_details);
+}
+
+// The workshop lists the windows of every storey, "Aktives Geschoss" marks the shown storey's, and the marked
+// windows go to the local model one after the other: the queue pauses and starts from the bar, and the
+// running row's "Abbrechen" stops its order.
+TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
+  fixtures::StandIn standin("fensterdetails-ki");
+  ::setenv("STANDIN_MODELS", R"({"data":[{"id":"qwen"}]})", 1);
+  standin.delay_answers(8000);  // the first order stays running while the bar is worked
+  Editor e;
+  app::EditorState& s = *e.state;
+  for (const auto& [storey, id, wall] : {std::tuple{1, 107u, 101u}, std::tuple{0, 7u, 1u}}) {
+    ASSERT_TRUE(app::set_active_storey(s, std::size_t(storey)));
+    app::Items with_window = s.document.items;
+    with_window.push_back(fixtures::window(id, {2, 0}, {3.26, 0}, wall));
+    ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.document.model), false));
+  }
+  EXPECT_EQ(studio_fenster::detail_series_windows(s.document), (std::vector<std::uint32_t>{7, 107}));
+  handle_editor_shortcut(s, EditorCommand{Command::window_details});
+  e.step(2);
+  ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
+  ASSERT_TRUE(w && w->Active);
+  studio_fenster::WindowDetailsWindow& d = *studio_fenster::held_windows(s).window_details;
+  const auto press = [&](const char* label) {
+    ImGui::ActivateItem(w->GetID(label));
+    e.step(2);
+  };
+  press("Alle Fenster");
+  EXPECT_EQ(d.series.marked, (std::set<std::uint32_t>{7, 107}));
+  press("Aktives Geschoss");
+  EXPECT_EQ(d.series.marked, (std::set<std::uint32_t>{7}));
+  ASSERT_TRUE(app::set_active_storey(s, 1));
+  e.step();
+  press("Aktives Geschoss");
+  EXPECT_EQ(d.series.marked, (std::set<std::uint32_t>{107}));
+
+  press("Alle Fenster");
+  // The footer lies below the fold of a 900-point screen: the window is scrolled down to it, as by hand.
+  ImGui::SetScrollY(w, w->ScrollMax.y);
+  e.step();
+  press("An lokale KI senden");
+  EXPECT_EQ(d.state.message, "");
+  ImGui::SetScrollY(w, 0);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  const app::DetailOrderState& q = s.project_view.detail_orders;
+  for (int i = 0; i < 600 && !held.detail_run.running; ++i) {
+    e.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(held.detail_run.running) << e.notice();
+  const std::uint32_t running = held.detail_run.running->id;
+  EXPECT_EQ(q.queue, std::deque<std::uint32_t>{running == 7 ? 107u : 7u});
+
+  press("Pausieren");
+  EXPECT_TRUE(q.paused);
+  // The running row's "Abbrechen" lives in the list's own scroll area, under the row's window id.
+  ImGuiWindow* list = nullptr;
+  for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(c->Name).find("fensterdetails-liste") != std::string_view::npos) list = c;
+  ASSERT_TRUE(list);
+  const int row = int(running);
+  ImGui::ActivateItem(ImHashStr("Abbrechen", 0, ImHashData(&row, sizeof row, list->ID)));
+  e.step(2);
+  EXPECT_FALSE(held.detail_run.running) << "the order stopped";
+  EXPECT_TRUE(q.paused) << "the paused queue starts nothing by itself";
+  press("Warteliste starten");
+  EXPECT_FALSE(q.paused);
+  ::unsetenv("STANDIN_MODELS");
 }
 
 TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {

@@ -37,6 +37,26 @@ bool same_size(const Size& a, const Size& b) {
   return a.left == b.left && a.width == b.width && a.sill == b.sill && a.height == b.height;
 }
 
+// The walls with an end on the host's axis strip, strictly between its ends, that run away from it.
+gebaeude::Items joining_walls(const gebaeude::Items& items, const Item& host) {
+  gebaeude::Items out;
+  const double hx = host.b.x - host.a.x, hy = host.b.y - host.a.y, length = std::hypot(hx, hy);
+  if (!(length > 1e-9)) return out;
+  const double ux = hx / length, uy = hy / length;
+  for (const Item& w : items) {
+    if (w.kind != gebaeude::Kind::wall || w.id == host.id) continue;
+    for (const gebaeude::Pt p : {w.a, w.b}) {
+      const double along = (p.x - host.a.x) * ux + (p.y - host.a.y) * uy;
+      const double across = std::abs((p.x - host.a.x) * -uy + (p.y - host.a.y) * ux);
+      if (along > 1e-6 && along < length - 1e-6 && across <= host.thick / 2 + 1e-6) {
+        out.push_back(w);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 grundlage::Result<void> check_no_pending_change(const app::EditorState& e) {
@@ -73,6 +93,7 @@ grundlage::Result<WallContext> build_opening_context(const app::EditorState& edi
   w.normal = c.normal;
   w.reverse = c.reversed;
   w.neighbours = c.other_openings;
+  w.joining = joining_walls(editor.document.items, c.wall);
   w.gap = c.joint;
   w.recess = c.centre;
   w.frame = c.half_depth;
@@ -102,8 +123,8 @@ bool wall_context_equal(const WallContext& a, const WallContext& b) {
          a.label == b.label && a.z == b.z && a.stable == b.stable && same_size(a.prior, b.prior) &&
          a.length == b.length && a.axis.x == b.axis.x && a.axis.y == b.axis.y && a.normal.x == b.normal.x &&
          a.normal.y == b.normal.y && a.reverse == b.reverse && items_equal(a.neighbours, b.neighbours) &&
-         a.gap == b.gap && a.recess == b.recess && a.frame == b.frame && a.uid == b.uid &&
-         a.revision == b.revision && a.epoch == b.epoch;
+         items_equal(a.joining, b.joining) && a.gap == b.gap && a.recess == b.recess && a.frame == b.frame &&
+         a.uid == b.uid && a.revision == b.revision && a.epoch == b.epoch;
 }
 
 bool layer_rows_equal(const std::vector<LayerRow>& a, const std::vector<LayerRow>& b) {

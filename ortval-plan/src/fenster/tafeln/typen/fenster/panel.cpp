@@ -14,6 +14,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/bibliothek/library_panel.hpp"
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
@@ -149,10 +150,21 @@ bool name_field(std::string& name, float width) {
   return true;
 }
 
+constexpr const char* library_chooser_tag = "typen-bibliothek";
+
 // The build-up section of a wall type through the shared library panel; the type's thickness follows its
-// layers while it has a build-up.
-void build_up_section(TypeDraft& d, const projekt::Book& model) {
+// layers while it has a build-up. The chosen library file is read inside the section, so that the loaded
+// library stays with the window the section draws in.
+void build_up_section(TypeDraft& d, const projekt::Book& model, app::FileChooser* chooser) {
   detail::ComponentTypeDialog dialog;
+  dialog.library_error = d.library_error;
+  // Under the section's own identity, where the panel looks the loaded library up.
+  if (chooser)
+    if (const auto path = studio::take_picked_file(*chooser, library_chooser_tag)) {
+      ImGui::PushID("gemeinsamer-wandaufbau");
+      detail::load_library_file(dialog, *path);
+      ImGui::PopID();
+    }
   dialog.build_up = d.definition.assembly;
   dialog.total_mm = d.definition.mm[0];
   for (const DraftRow& r : d.rows)
@@ -165,7 +177,12 @@ void build_up_section(TypeDraft& d, const projekt::Book& model) {
                              std::hypot(r.item.b.x - r.item.a.x, r.item.b.y - r.item.a.y) * 1000});
   dialog.specs = model.walls;
   dialog.focused = d.focus;
-  detail::library_panel(dialog);
+  if (detail::library_panel(dialog) && chooser)
+    studio::ask_for_file(*chooser,
+                         library_chooser_tag,
+                         "Bibliothek öffnen",
+                         {app::ChooserFilter{detail::library_filter_name, {detail::library_filter_ending}}});
+  d.library_error = dialog.library_error;
   d.definition.assembly = dialog.build_up;
   if (d.definition.assembly) d.definition.mm[0] = detail::assembly_thickness(*d.definition.assembly);
 }
@@ -269,12 +286,12 @@ void open_type_panel(app::EditorState& s, Kind kind, std::optional<std::uint32_t
       entwurf::start_type_draft(s.document.items, s.document.model, kind, type, focus));
 }
 
-void show_type_form(TypeDraft& d, const projekt::Book& model) {
+void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* chooser) {
   const bool exists = type_exists(d, model);
   sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", studio::vec4(studio::text_navy));
   ImGui::Dummy(ImVec2(0, 3));
   ImGui::BeginDisabled(d.dissolve);
-  show_type_dimensions(d, model);
+  show_type_dimensions(d, model, chooser);
   ImGui::EndDisabled();
   if (exists) {
     spaced_separator();
@@ -297,7 +314,7 @@ void take_type_template(TypeDraft& d, const serie::Profile& t) {
   d.definition.mm = {t.width, t.height, t.sill};
 }
 
-void show_type_dimensions(TypeDraft& d, const projekt::Book& model) {
+void show_type_dimensions(TypeDraft& d, const projekt::Book& model, app::FileChooser* chooser) {
   const Kind kind = d.definition.kind;
   sized_text(12, "Typname", grey);
   name_field(d.name, ImGui::GetContentRegionAvail().x - 12);
@@ -314,7 +331,7 @@ void show_type_dimensions(TypeDraft& d, const projekt::Book& model) {
   }
   ImGui::Dummy(ImVec2(0, 8));
   if (kind == Kind::wall) {
-    build_up_section(d, model);
+    build_up_section(d, model, chooser);
     ImGui::Dummy(ImVec2(0, 6));
   }
   sized_text(13, "Typmaße in mm", accent);
@@ -420,7 +437,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
     const float column = width >= 955 ? 312 : 275;
     const ImVec2 top = ImGui::GetCursorScreenPos();
     ImGui::BeginChild("##typform", ImVec2(column - 9, body));
-    show_type_form(d, model);
+    show_type_form(d, model, &s.session.file_chooser);
     ImGui::EndChild();
     ImGui::GetWindowDrawList()->AddLine(
         ImVec2(top.x + column, top.y), ImVec2(top.x + column, top.y + body), separator_colour, 1);
@@ -433,7 +450,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
     ImGui::EndChild();
   } else if (d.tab == 0) {
     ImGui::BeginChild("##typform", ImVec2(0, body));
-    show_type_form(d, model);
+    show_type_form(d, model, &s.session.file_chooser);
     ImGui::EndChild();
   } else {
     ImGui::BeginChild("##typliste", ImVec2(0, body));

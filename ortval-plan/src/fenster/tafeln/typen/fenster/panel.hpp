@@ -10,6 +10,10 @@
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
+namespace ortval::app {
+struct FileChooser;
+}
+
 namespace ortval::typen::fenster {
 
 // Written by the header's kind buttons and read by the window after the frame.
@@ -36,8 +40,11 @@ std::vector<const serie::Profile*> type_templates(const entwurf::TypeDraft& draf
 // A template chosen: its width, height and sill become the type's dimensions.
 void take_type_template(entwurf::TypeDraft& draft, const serie::Profile& chosen);
 
-void show_type_form(entwurf::TypeDraft& draft, const projekt::Book& model);
-void show_type_dimensions(entwurf::TypeDraft& draft, const projekt::Book& model);
+// With a chooser, a wall type's "Bibliothek öffnen …" asks it for a library file and reads the chosen one.
+void show_type_form(entwurf::TypeDraft& draft, const projekt::Book& model,
+                    app::FileChooser* chooser = nullptr);
+void show_type_dimensions(entwurf::TypeDraft& draft, const projekt::Book& model,
+                          app::FileChooser* chooser = nullptr);
 // Rows first … last - 1 of the component list.
 void show_type_rows(std::size_t first, std::size_t last, entwurf::TypeDraft& draft,
                     const projekt::Book& model);

@@ -137,6 +137,24 @@ TEST(OpeningEdit, AnchorsHoldsAndUnfittingValues) {
   EXPECT_TRUE(e.close_requested);
 }
 
+// An interior wall meeting the host between window and door: moving the window onto the junction is refused
+// as an unfitting edit, and nothing is adopted.
+TEST(OpeningEdit, RefusesAWindowAcrossAJunction) {
+  Editor ed;
+  ed.s.document.items.push_back(fixtures::wall(7, {3, 0}, {3, 4}));
+  ed.s.document.saved_items = ed.s.document.items;
+  OpeningEdit e = ed.open();
+  ASSERT_EQ(e.context.joining.size(), 1u);
+  EXPECT_EQ(e.context.joining.front().id, 7u);
+  start_measure_entry(e, MeasureKind::position, true);  // the centre, anchor center
+  e.entry_text = "2600";
+  EXPECT_NE(message(apply_measure_entry(e)).find("Trifft den Anschluss von Wand #7 an Wand #1"),
+            std::string::npos);
+  const gebaeude::Items before = ed.s.document.items;
+  EXPECT_NE(message(check_opening_edit(e, ed.s)).find("Trifft den Anschluss von Wand #7"), std::string::npos);
+  EXPECT_EQ(ed.s.document.items, before);
+}
+
 TEST(OpeningEdit, StaleWhenThePlanChanges) {
   Editor ed;
   OpeningEdit e = ed.open();

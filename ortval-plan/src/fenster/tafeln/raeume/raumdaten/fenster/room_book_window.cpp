@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_list.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -29,11 +31,106 @@ bool text_field(const char* label, std::string& text, std::size_t limit) {
   return changed;
 }
 
+// The part of the polygon inside the box (the box clips the polygon edge by edge).
+std::vector<gebaeude::Pt> clipped_to_box(std::vector<gebaeude::Pt> poly, const bezug::Box& b) {
+  const auto clip = [&](auto inside, auto cut) {
+    std::vector<gebaeude::Pt> out;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const gebaeude::Pt p = poly[i], q = poly[(i + 1) % poly.size()];
+      if (inside(p)) out.push_back(p);
+      if (inside(p) != inside(q)) out.push_back(cut(p, q));
+    }
+    poly = std::move(out);
+  };
+  const auto at_x = [](double x) {
+    return [x](gebaeude::Pt p, gebaeude::Pt q) {
+      return gebaeude::Pt{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)};
+    };
+  };
+  const auto at_y = [](double y) {
+    return [y](gebaeude::Pt p, gebaeude::Pt q) {
+      return gebaeude::Pt{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y};
+    };
+  };
+  clip([&](gebaeude::Pt p) { return p.x >= b.min_x; }, at_x(b.min_x));
+  clip([&](gebaeude::Pt p) { return p.x <= b.max_x; }, at_x(b.max_x));
+  clip([&](gebaeude::Pt p) { return p.y >= b.min_y; }, at_y(b.min_y));
+  clip([&](gebaeude::Pt p) { return p.y <= b.max_y; }, at_y(b.max_y));
+  return poly;
+}
+
+void centred_text(ImDrawList* dl, ImVec2 at, float size, ImU32 colour, const std::string& text) {
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+  dl->AddText(font, size, ImVec2(at.x - extent.x / 2, at.y - extent.y / 2), colour, text.c_str());
+}
+
 std::string record_title(const Record& r) {
   return r.info.name.empty() ? r.info.number : r.info.number + " · " + r.info.name;
 }
 
 }  // namespace
+
+void show_room_preview(const app::EditorState& s, const RoomEntry& entry, float width, float height) {
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(width, height));
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const ImVec2 bottom(top.x + width, top.y + height);
+  dl->AddRectFilled(top, bottom, studio::col32(studio::pale_grey_blue), 6);
+  const gebaeude::Items* items =
+      gebaeude::model_storey_items(s.document.model, s.document.items, entry.storey);
+  if (!items) return;
+  bool any = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (const gebaeude::Item& it : *items) {
+    if (it.kind != gebaeude::Kind::wall && it.kind != gebaeude::Kind::door &&
+        it.kind != gebaeude::Kind::window)
+      continue;
+    for (const gebaeude::Pt p : {it.a, it.b}) {
+      if (!any) x0 = x1 = p.x, y0 = y1 = p.y;
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      any = true;
+    }
+  }
+  const ImVec2 middle(top.x + 0.64f * width, top.y + height / 2);
+  if (any) {
+    const double k = std::min(0.55 * width / std::max(x1 - x0, 0.1), (height - 17) / std::max(y1 - y0, 0.1));
+    const float ox = float(top.x + 0.3 * width - (x0 + x1) / 2 * k),
+                oy = float(top.y + height / 2.0 - (y0 + y1) / 2 * k);
+    dl->PushClipRect(top, bottom, true);
+    flaeche::paint_plan_image(
+        dl, *items, &s.document.model, ox, oy, float(k), std::nullopt, {}, std::nullopt);
+    const auto screen = [&](const std::vector<gebaeude::Pt>& ring) {
+      std::vector<flaeche::ScreenPt> out;
+      for (const gebaeude::Pt& p : ring) out.push_back({float(ox + p.x * k), float(oy + p.y * k)});
+      return out;
+    };
+    // The even-odd fill leaves out the room's part of the stair opening.
+    std::vector<std::vector<flaeche::ScreenPt>> rings{screen(entry.room.outline)};
+    if (s.document.model.house)
+      if (const auto opening = storey_stair_opening(*s.document.model.house, entry.storey))
+        if (auto cut = clipped_to_box(entry.room.outline, *opening); cut.size() >= 3)
+          rings.push_back(screen(cut));
+    flaeche::paint_filled_rings(
+        dl, rings, app::Rect{top.x, top.y, bottom.x, bottom.y}, studio::col32(studio::teal, 46));
+    std::vector<ImVec2> line;
+    for (const flaeche::ScreenPt& p : rings.front()) line.push_back(ImVec2(p.x, p.y));
+    if (line.size() >= 2)
+      dl->AddPolyline(line.data(), int(line.size()), studio::col32(studio::teal), ImDrawFlags_Closed, 1.7f);
+    dl->PopClipRect();
+  }
+  centred_text(dl,
+               ImVec2(middle.x, middle.y - 24),
+               12,
+               studio::col32(studio::muted),
+               gebaeude::storey_label(s.document.model, entry.storey));
+  centred_text(dl, middle, 18, studio::col32(studio::dark_ink), format_area(entry.room.area));
+  centred_text(dl,
+               ImVec2(middle.x, middle.y + 22),
+               12,
+               studio::col32(studio::muted),
+               entry.room.inner ? "Innenkante, netto" : "Achsfläche");
+}
 
 std::string room_data_scope_key(const std::optional<RoomSelection>& selection) {
   if (!selection) return "raumdaten/keine";
@@ -83,6 +180,19 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
       if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("Die Daten im Raumbuch behalten, ohne einen Raum zu belegen.");
     }
+  }
+  // The preview of the shown room's storey: the selected room, or the room a record is given to.
+  const RoomEntry* shown = nullptr;
+  if (d.selection->kind == SelectionKind::entry && d.selection->index < d.entries.size())
+    shown = &d.entries[d.selection->index];
+  else if (d.selection->kind == SelectionKind::record && d.chosen_room && *d.chosen_room < d.entries.size())
+    shown = &d.entries[*d.chosen_room];
+  if (shown) {
+    const float reserve = d.selection->kind == SelectionKind::record ? 316.0f : 225.0f;
+    show_room_preview(s,
+                      *shown,
+                      std::max(width - 16, 60.0f),
+                      std::clamp(ImGui::GetContentRegionAvail().y - reserve, 78.0f, 196.0f));
   }
   text_field("Raumnummer", d.edited.number, 16);
   text_field("Name", d.edited.name, 48);

@@ -19,6 +19,9 @@ bool commit_room_data(app::EditorState& state, bool archive);
 std::string room_data_scope_key(const std::optional<RoomSelection>& selection);
 void show_room_data_scope(app::EditorState& state, RoomDataState& data, float width);
 void show_room_data_body(app::EditorState& state, RoomDataState& data, float width);
+// The entry's storey in a box of that size: its plan fitted to the left part, the room filled and outlined
+// in the accent colour (less the stair opening), and beside it the storey, the area and its kind.
+void show_room_preview(const app::EditorState& state, const RoomEntry& entry, float width, float height);
 
 // Draws the window while it is open, its list in `list`.
 void show_room_book_window(app::EditorState& state, RoomListView& list);

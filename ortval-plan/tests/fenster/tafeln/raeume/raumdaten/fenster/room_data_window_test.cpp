@@ -4,11 +4,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <set>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 using namespace ortval;
@@ -41,6 +44,39 @@ TEST(RoomDataColumn, ControlsAreKeyedBySelection) {
     EXPECT_EQ(depth_after, depth_before);
     EXPECT_EQ(last, expected) << "the body's last field sits inside the selection's scope";
   }
+}
+
+// A selected room shows its storey above the fields: the plan fitted into the left part of the box, the room
+// filled and outlined in the accent colour around 0.3 of the width, all inside the box.
+TEST(RoomDataColumn, TheSelectedRoomShowsItsStoreyPreview) {
+  auto house = fixtures::house_of(1);
+  app::EditorState state;
+  state.document.model = std::move(house.model);
+  state.document.items = std::move(house.working);
+  RoomDataState d;
+  open_room_data(d, state.document.items, state.document.model, RoomSelection{SelectionKind::entry, 0});
+  ASSERT_FALSE(d.entries.empty());
+  plattform::testing::HeadlessWindow gui({900, 700}, "Raumdaten", {400, 600});
+  ImVec2 top{};
+  gui.frames(2, [&] {
+    top = ImGui::GetCursorScreenPos();
+    show_room_data_scope(state, d, 380);
+  });
+  const ImDrawList& list = *gui.named("Raumdaten")->DrawList;
+  const auto outline = plattform::testing::HeadlessWindow::vertices(list, studio::col32(studio::teal));
+  const auto fill = plattform::testing::HeadlessWindow::vertices(list, studio::col32(studio::teal, 46));
+  ASSERT_FALSE(outline.empty());
+  ASSERT_FALSE(fill.empty());
+  const float width = 380 - 16, height = 196;  // the tallest preview fits into this column
+  float lo = 1e9f, hi = -1e9f;
+  for (const ImVec2& p : fill) {
+    EXPECT_GE(p.x, top.x - 0.5f);
+    EXPECT_LE(p.x, top.x + width + 0.5f);
+    EXPECT_GE(p.y, top.y - 0.5f);
+    EXPECT_LE(p.y, top.y + height + 0.5f);
+    lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+  }
+  EXPECT_NEAR((lo + hi) / 2, top.x + 0.3f * width, 6);
 }
 
 }  // namespace
