@@ -69,6 +69,7 @@ void count_open_poll(ProjectOpening& s, std::chrono::steady_clock::time_point no
   if (!s.timing.rotated_ms && s.frame_target && painted >= *s.frame_target) {
     s.timing.rotated_ms = ms_since(s.started, now);
     s.timing.yaw_rotated = s.camera.yaw;
+    s.rotated_poll = s.polls;
   }
 }
 
@@ -81,6 +82,11 @@ modellkern::speicher::OpenOutcome settle_open(ProjectOpening& s,
   if (!s.identity || !(*s.identity == (*outcome)->revision))
     return grundlage::fail(std::string(open_changed_text));
   return std::move(*outcome);
+}
+
+bool keeps_open_screen(const ProjectOpening& s, bool view_check_running) {
+  return view_check_running && s.scene && s.handle && s.stats &&
+         (!s.rotated_poll || s.polls <= *s.rotated_poll);
 }
 
 void turn_for_view_check(ProjectOpening& s) {
@@ -182,14 +188,20 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
     take_open_progress(screen, *progress, gpu::load_shared_gpu_state(gui));
   }
   count_open_poll(screen, now);
-  std::optional<OpenOutcome> outcome;
-  const auto got = channels.result.poll(outcome);
-  if (got == grundlage::OneShot<OpenOutcome>::Poll::waiting) {
+  if (!screen.answer) {
+    std::optional<OpenOutcome> outcome;
+    const auto got = channels.result.poll(outcome);
+    if (got != grundlage::OneShot<OpenOutcome>::Poll::waiting) {
+      const bool received = got == grundlage::OneShot<OpenOutcome>::Poll::received && outcome;
+      screen.answer = ProjectOpening::Answer{received ? std::move(outcome) : std::nullopt, now};
+    }
+  }
+  if (!screen.answer || keeps_open_screen(screen, view_check_running)) {
     show_open_screen(screen, view_check_running);
     return std::nullopt;
   }
-  const bool received = got == grundlage::OneShot<OpenOutcome>::Poll::received && outcome;
-  return settle_open(screen, received ? std::move(outcome) : std::nullopt, now);
+  ProjectOpening::Answer answer = std::move(*std::exchange(screen.answer, std::nullopt));
+  return settle_open(screen, std::move(answer.outcome), answer.at);
 }
 
 void show_open_screen(ProjectOpening& s, bool view_check_running) {

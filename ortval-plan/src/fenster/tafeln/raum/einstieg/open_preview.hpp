@@ -40,6 +40,13 @@ struct ProjectOpening {
   PreviewCamera camera;
   std::uint64_t polls{};  // also the generation of the preview's paint callbacks
   std::optional<std::uint64_t> frame_target;
+  std::optional<std::uint64_t> rotated_poll;  // the poll that noted the turned picture
+  // The loader's final answer (none: its channel closed) and when it came, kept while the open screen stays.
+  struct Answer {
+    std::optional<modellkern::speicher::OpenOutcome> outcome;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::optional<Answer> answer;
   std::string project;  // the file name shown in the title row
   bool cancel{};        // "Öffnen abbrechen" was clicked
 };
@@ -60,6 +67,11 @@ void count_open_poll(ProjectOpening& screen, std::chrono::steady_clock::time_poi
 modellkern::speicher::OpenOutcome settle_open(ProjectOpening& screen,
                                               std::optional<modellkern::speicher::OpenOutcome> outcome,
                                               std::chrono::steady_clock::time_point now);
+
+// While the saved-view check runs, an opening with a preview keeps its open screen, even after the loader
+// answered, until the turned picture was noted at an earlier poll: the check captures the preview in the
+// frame it sees the turn, so that frame must still show it.
+bool keeps_open_screen(const ProjectOpening& screen, bool view_check_running);
 
 // While the saved-view check runs: one turn of 0.19 rad once the first picture is drawn, then 0.0015 rad
 // per frame once the turned picture is.
@@ -84,8 +96,8 @@ void show_open_preview(ProjectOpening& screen, bool view_check_running, float x,
                        float height);
 // One frame of an opening: takes the loader's early view onto the open screen (starting from the saved view
 // that `saved_view` finds for its project state) and keeps it in `progress`, counts the poll, and gives the
-// settled outcome once the job answered or closed its channel; until then draws the open screen and gives
-// none.
+// settled outcome once the job answered or closed its channel and the open screen is not kept; until then
+// draws the open screen and gives none.
 using SavedViewLookup = std::function<std::optional<View>(const identitaet::Revision&)>;
 std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
     ProjectOpening& screen, modellkern::speicher::OpenChannels& channels,

@@ -138,6 +138,43 @@ TEST(OpenPreview, OnlyTheReportedProjectStateIsHandedOn) {
   EXPECT_DOUBLE_EQ(*s.timing.checked_ms, 70);
 }
 
+// A plan that answers before its preview has turned: while the saved-view check runs, the open screen (and
+// with it the preview the check captures) stays until the poll after the one that noted the turn; the
+// project then comes with the time its answer arrived. Without the check the answer is taken at once.
+TEST(OpenPreview, CheckKeepsTheOpenScreenUntilThePreviewHasTurned) {
+  for (const bool check : {true, false}) {
+    SCOPED_TRACE(check ? "check" : "no check");
+    plattform::testing::HeadlessWindow gui({1280, 800});
+    raum::gpu::store_shared_gpu_state(ImGui::GetCurrentContext(), gpu);
+    ProjectOpening s;
+    s.started = std::chrono::steady_clock::now();
+    speicher::OpenChannels channels;
+    channels.preview.sender().send(progress_of_a_house());
+    speicher::LoadedProject project;
+    project.revision = {3, "d3"};
+    channels.result.sender().send(speicher::OpenOutcome(std::move(project)));
+    std::optional<speicher::OpenPreview> progress;
+    std::optional<speicher::OpenOutcome> opened;
+    int polls = 0;
+    while (!opened && polls < 8) {
+      ++polls;
+      gui.bare(
+          [&] { opened = poll_project_open(s, channels, progress, ImGui::GetCurrentContext(), check, {}); });
+      if (s.stats) s.stats->last_painted_generation = s.polls;  // each frame's picture is painted
+    }
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(*opened);
+    EXPECT_EQ((*opened)->revision.number, 3u);
+    if (!check) {
+      EXPECT_EQ(polls, 1);
+      continue;
+    }
+    ASSERT_TRUE(s.timing.first_ms && s.timing.rotated_ms && s.rotated_poll);
+    EXPECT_EQ(s.polls, *s.rotated_poll + 1);
+    EXPECT_LE(*s.timing.checked_ms, *s.timing.first_ms);  // when the answer came, not when it was taken
+  }
+}
+
 // The open screen draws its strip in every stage of an opening: before the loader reported, with the state
 // but no preview (the check placeholder) and with the preview.
 TEST(OpenPreview, OpenScreenFramesBeforeAndAfterTheLoadersReport) {
