@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -117,13 +118,9 @@ bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const 
   const std::string closed =
       it == network.points.end() ? "Punkt wählen" : std::to_string(it->first) + "  ·  " + it->second.name;
   bool changed = false;
-  ImGui::PushID(slot);
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 2, 1.0f));
-  if (ImGui::BeginCombo("##coord", closed.c_str())) {
+  dialog_frames::show_route_endpoint_row(static_cast<std::size_t>(slot), closed, [&] {
     changed = route_point_list(chosen, network, strand_of, left_out);
-    ImGui::EndCombo();
-  }
-  ImGui::PopID();
+  });
   return changed;
 }
 
@@ -449,12 +446,6 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   bool moved = false;
   ImGui::PushID("coord");
   for (int slot = 0; slot < 2; ++slot) {
-    ImGui::PushID(slot);
-    ImGui::BeginChild("label", ImVec2(38, 22), false, ImGuiWindowFlags_NoScrollbar);
-    ImGui::TextUnformatted(slot == 0 ? "Start" : "Ziel");
-    ImGui::EndChild();
-    ImGui::PopID();
-    ImGui::SameLine();
     if (slot == 0) {
       if (point_combo(0, spec.start, network, nullptr, 0)) {
         spec.end = first_strand_partner(network, spec.start);

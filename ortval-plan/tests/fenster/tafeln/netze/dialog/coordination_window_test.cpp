@@ -164,7 +164,7 @@ TEST(CoordinationWindow, EndPointListsKeepToTheStrand) {
   frames.frame();
   const ImGuiID coord = ImHashStr("coord", 0, ImGui::FindWindowByName("Trassen")->ID);
   const auto pick = [&](int slot, const std::string& entry) {
-    press = ImHashStr("##coord", 0, ImHashData(&slot, sizeof slot, coord));
+    press = ImHashStr(("##coord" + std::to_string(slot)).c_str(), 0, ImHashData(&slot, sizeof slot, coord));
     frames.frame();
     frames.frame();  // the list is open
     press = ImHashStr(entry.c_str(), 0, ImHashStr("##Combo_00", 0, 0));
