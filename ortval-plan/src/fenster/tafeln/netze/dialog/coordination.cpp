@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -490,15 +491,10 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   sized_text(clash_summary_text(findings), 12, weak_rgb);
   if (!findings.empty()) {
     state.finding = std::min(state.finding, findings.size() - 1);
-    for (std::size_t i = 0; i < std::min(findings.size(), max_finding_buttons); ++i) {
-      if (i % 8 != 0) ImGui::SameLine();
-      ImGui::PushID(static_cast<int>(i));
-      ImGui::PushStyleColor(ImGuiCol_Text, im_colour(finding_rgb(findings[i])));
-      if (ImGui::Selectable(std::to_string(i + 1).c_str(), i == state.finding, 0, ImVec2(24, 0)))
-        state.finding = i;
-      ImGui::PopStyleColor();
-      ImGui::PopID();
-    }
+    std::vector<dialog_frames::ClashChip> chips;
+    for (const Clash& c : findings)
+      chips.push_back({c.conflict, c.label + "   ·   " + std::string(clash_kind_text(c))});
+    dialog_frames::conflict_chips(chips, state.finding);
     if (findings.size() > max_finding_buttons) {
       int index = static_cast<int>(state.finding);
       ImGui::SetNextItemWidth(120);
