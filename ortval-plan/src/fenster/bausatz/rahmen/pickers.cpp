@@ -434,7 +434,9 @@ bool show_structure_tree_row(std::size_t depth, std::string_view name, std::stri
   ImGui::PushStyleColor(ImGuiCol_Text,
                         selected ? studio::col32(studio::teal) : studio::col32(studio::text_navy));
   const std::string label(name);
+  ImGui::SetWindowFontScale(14.0f / ImGui::GetFont()->FontSize);
   const bool clicked = ImGui::Selectable(label.c_str(), selected);
+  ImGui::SetWindowFontScale(1.0f);
   ImGui::PopStyleColor();
   if (!hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(hover.size()), hover.data());
   if (indent > 0) ImGui::Unindent(indent);

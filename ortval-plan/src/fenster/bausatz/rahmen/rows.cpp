@@ -42,13 +42,18 @@ void consequence_value_row(std::string_view label, const std::optional<std::stri
 void conflict_chips(const std::vector<ClashChip>& clashes, std::size_t& current) {
   const std::size_t n = std::min(clashes.size(), kMaxClashChips);
   for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0) ImGui::SameLine();
     const ClashChip& c = clashes[i];
     const Ink colour = c.collision ? kRed : studio::rgb_as<Ink>(studio::pending_brown);
+    const std::string label = std::to_string(i + 1);
+    const ImVec2 size = ImGui::CalcTextSize(label.c_str());
+    if (i > 0) {
+      ImGui::SameLine();
+      // Forty chips do not fit a side column: they run on in the next row.
+      if (ImGui::GetContentRegionAvail().x < size.x) ImGui::NewLine();
+    }
     ImGui::PushID(static_cast<int>(i));
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(colour.r, colour.g, colour.b, 255));
-    const std::string label = std::to_string(i + 1);
-    if (ImGui::Selectable(label.c_str(), i == current, 0, ImGui::CalcTextSize(label.c_str()))) current = i;
+    if (ImGui::Selectable(label.c_str(), i == current, 0, size)) current = i;
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered() && !c.description.empty()) ImGui::SetTooltip("%s", c.description.c_str());
     ImGui::PopID();

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -313,16 +314,16 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
   show_site_locality_note(locality);
   ImGui::Dummy(ImVec2(0, 6));
   if (ImGui::BeginChild("bau.spalten", ImVec2(0, dialog_frames::handover_list_height(width)))) {
-    if (ImGui::BeginTable("bau.tabelle", 2, ImGuiTableFlags_SizingStretchProp)) {
-      ImGui::TableSetupColumn("links", ImGuiTableColumnFlags_WidthStretch, 1.0f);
-      ImGui::TableSetupColumn("rechts", ImGuiTableColumnFlags_WidthStretch, 1.15f);
-      ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      show_site_feedback_list(state, working, model);
-      ImGui::TableNextColumn();
-      show_site_handover_dialog(state, working, model);
-      ImGui::EndTable();
-    }
+    const ImVec2 area = ImGui::GetContentRegionAvail();
+    // Each tab and issue keeps its own scroll position in the detail column.
+    const std::uint64_t shown =
+        (state.package ? state.package->index.number : 0) * 4 + std::uint64_t(state.tab);
+    dialog_frames::show_handover_columns((area.x - 28) / 2.15f,
+                                         area.x,
+                                         area.y,
+                                         shown,
+                                         [&] { show_site_feedback_list(state, working, model); },
+                                         [&] { show_site_handover_dialog(state, working, model); });
   }
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 6));

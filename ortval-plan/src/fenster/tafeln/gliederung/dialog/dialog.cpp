@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/bindung.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -18,8 +19,6 @@
 
 namespace ortval::gliederung {
 namespace {
-
-const ImVec4 accent = studio::vec4(studio::teal);
 
 constexpr const char* changed_meanwhile =
     "Der Planstand hat sich geändert. Die Gliederung bitte erneut öffnen.";
@@ -171,14 +170,8 @@ void structure_tree_rows(StructureDialog& d) {
     const Node& node = d.structure.nodes.at(id);
     const bool chosen = d.selected == id;
     ImGui::PushID(id.c_str());
-    ImGui::Indent((static_cast<float>(node.kind) + 1) * 11.0f);
-    ImGui::SetWindowFontScale(14.0f / ImGui::GetFont()->FontSize);
-    if (chosen) ImGui::PushStyleColor(ImGuiCol_Text, accent);
-    const bool clicked = ImGui::Selectable(node.title.c_str(), chosen);
-    if (chosen) ImGui::PopStyleColor();
-    ImGui::SetWindowFontScale(1.0f);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", path.c_str());
-    ImGui::Unindent((static_cast<float>(node.kind) + 1) * 11.0f);
+    const bool clicked = dialog_frames::show_structure_tree_row(
+        static_cast<std::size_t>(node.kind) + 1, node.title, path, chosen);
     ImGui::PopID();
     if (clicked) select_structure_node(d, id);
   }

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
@@ -159,9 +160,9 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
 }
 
 void unit_choice_list(Unit& unit) {
-  constexpr Unit offered[] = {Unit::metre, Unit::millimetre, Unit::centimetre, Unit::foot};
-  for (Unit u : offered)
-    if (ImGui::Selectable(unit_text(u), u == unit)) unit = u;
+  auto code = static_cast<std::uint8_t>(unit);
+  dialog_frames::point_cloud_unit_choice(code);
+  unit = static_cast<Unit>(code);
 }
 
 void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {

@@ -11,6 +11,8 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -117,13 +119,9 @@ bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const 
   const std::string closed =
       it == network.points.end() ? "Punkt wählen" : std::to_string(it->first) + "  ·  " + it->second.name;
   bool changed = false;
-  ImGui::PushID(slot);
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 2, 1.0f));
-  if (ImGui::BeginCombo("##coord", closed.c_str())) {
+  dialog_frames::show_route_endpoint_row(static_cast<std::size_t>(slot), closed, [&] {
     changed = route_point_list(chosen, network, strand_of, left_out);
-    ImGui::EndCombo();
-  }
-  ImGui::PopID();
+  });
   return changed;
 }
 
@@ -449,12 +447,6 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   bool moved = false;
   ImGui::PushID("coord");
   for (int slot = 0; slot < 2; ++slot) {
-    ImGui::PushID(slot);
-    ImGui::BeginChild("label", ImVec2(38, 22), false, ImGuiWindowFlags_NoScrollbar);
-    ImGui::TextUnformatted(slot == 0 ? "Start" : "Ziel");
-    ImGui::EndChild();
-    ImGui::PopID();
-    ImGui::SameLine();
     if (slot == 0) {
       if (point_combo(0, spec.start, network, nullptr, 0)) {
         spec.end = first_strand_partner(network, spec.start);
@@ -499,15 +491,10 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   sized_text(clash_summary_text(findings), 12, weak_rgb);
   if (!findings.empty()) {
     state.finding = std::min(state.finding, findings.size() - 1);
-    for (std::size_t i = 0; i < std::min(findings.size(), max_finding_buttons); ++i) {
-      if (i % 8 != 0) ImGui::SameLine();
-      ImGui::PushID(static_cast<int>(i));
-      ImGui::PushStyleColor(ImGuiCol_Text, im_colour(finding_rgb(findings[i])));
-      if (ImGui::Selectable(std::to_string(i + 1).c_str(), i == state.finding, 0, ImVec2(24, 0)))
-        state.finding = i;
-      ImGui::PopStyleColor();
-      ImGui::PopID();
-    }
+    std::vector<dialog_frames::ClashChip> chips;
+    for (const Clash& c : findings)
+      chips.push_back({c.conflict, c.label + "   ·   " + std::string(clash_kind_text(c))});
+    dialog_frames::conflict_chips(chips, state.finding);
     if (findings.size() > max_finding_buttons) {
       int index = static_cast<int>(state.finding);
       ImGui::SetNextItemWidth(120);

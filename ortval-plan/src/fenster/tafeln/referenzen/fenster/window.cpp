@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/vergleich.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
 #include "ortval-plan/src/fenster/tafeln/referenzen/fenster/ansicht.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -743,8 +744,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   ImGui::BeginDisabled(w.references.issues.empty());
   if (ImGui::Button("BCF sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_bcf;
   ImGui::EndDisabled();
-  if (!w.selected_key.empty() && aufnahme::isolate_toggle_row(w.isolate, w.selected_key))
-    w.isolate = !w.isolate;
+  if (!w.selected_key.empty()) aufnahme::show_isolate_row(w.selected_key, w.isolate);
   text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
   if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
   text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 
 namespace ortval::technik {
 
@@ -186,15 +187,13 @@ void show_group_and_value_rows(ServicesViewState& view, ServicesWorkState& work)
   const bool air = view.air;
   const gebaeude::Item* item = selected_service_item(view, work);
   const Node* node = item ? service_node(work.nodes, item->id, air) : nullptr;
-  sized(air ? "Luftsystem" : "Stromkreis", 12, grey);
-  ImGui::SameLine(120);
-  ImGui::SetNextItemWidth(113);
-  const std::string closed =
-      item && !node ? "Offen" : group_label(air, node ? node->group : view.current_group);
-  if (ImGui::BeginCombo(air ? "##technik_group_air" : "##technik_group_light", closed.c_str())) {
-    show_group_choices(view, work);
-    ImGui::EndCombo();
-  }
+  // A selected point outside every group reads "Offen"; without a selection the current group shows.
+  dialog_frames::RoutePoint point;
+  if (node) point.group = node->group;
+  dialog_frames::show_route_group_pick(
+      air ? "Luftsystem" : "Stromkreis", point, view.current_group, air, item != nullptr, [&] {
+        show_group_choices(view, work);
+      });
   // Drawn after the popup, which may have assigned or released the point.
   show_services_group_table(view, work);
 }

@@ -186,6 +186,21 @@ TEST_F(SitePanel, ColumnsTakeTheListHeightAndTheHostRowFollows) {
       columns = w;
   ASSERT_TRUE(columns);
   EXPECT_NEAR(columns->Size.y, std::clamp(0.36f * width, 290.0f, 412.0f), 0.5f);
+  // The feedback list on the left and the handover details on the right, side by side at that height.
+  const auto column = [&](std::string_view name) -> const ImGuiWindow* {
+    for (const ImGuiWindow* w : GImGui->Windows)
+      if (w->Active && w->ParentWindow == columns &&
+          std::string_view(w->Name).find(name) != std::string_view::npos)
+        return w;
+    return nullptr;
+  };
+  const ImGuiWindow* list = column("uebergabe-liste");
+  const ImGuiWindow* details = column("uebergabe-details");
+  ASSERT_TRUE(list && details);
+  EXPECT_NEAR(list->Size.y, columns->Size.y, 0.5f);
+  EXPECT_LT(list->Pos.x + list->Size.x, details->Pos.x);
+  EXPECT_LE(details->Pos.x + details->Size.x, columns->Pos.x + columns->Size.x);
+  EXPECT_NEAR(details->Size.y, columns->Size.y, 0.5f);
 }
 
 TEST(SiteJobWindow, CancelIsTrueForTheFrameOfTheClick) {

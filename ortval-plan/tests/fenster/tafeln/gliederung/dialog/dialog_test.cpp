@@ -204,6 +204,21 @@ TEST(StructureDialog, RowsActOnTheirClick) {
   }
 }
 
+// A click on a row of the tree selects its area, one on "Projekt" the project again.
+TEST(StructureDialog, TreeRowsSelectTheirArea) {
+  app::EditorState s = installed();
+  StructureDialog d = with_tree(s);
+  const auto nodes = sorted_structure_nodes(d.structure);
+  ASSERT_EQ(nodes.size(), 4u);
+  const std::string hof = nodes.front().second;
+  ASSERT_EQ(d.structure.nodes.at(hof).title, "Hof");
+  fixtures::ClickFrames frames([&] { structure_tree_rows(d); });
+  frames.click("Hof", {hof.c_str()});
+  EXPECT_EQ(d.selected, hof);
+  frames.click("Projekt");
+  EXPECT_FALSE(d.selected);
+}
+
 TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
   plattform::testing::HeadlessWindow gui({900, 700}, "Projektstruktur", {800, 600}, 0);
   app::EditorState s = installed();

@@ -675,6 +675,20 @@ ImGuiWindow* window_named(std::string_view part) {
   return nullptr;
 }
 
+// The unit box beside "A öffnen …" offers the units, and the one chosen applies to the next file of A.
+TEST_F(ScanDialogWindow, UnitChoiceForTheNextFile) {
+  frame();
+  ImGuiWindow* page = window_named("Laserscans/seite");
+  ASSERT_NE(page, nullptr);
+  headless.activate(plattform::testing::HeadlessWindow::id_under(page->ID, "Einheit", {"A"}));
+  frame();
+  frame();
+  ASSERT_TRUE(press("##Combo_00", "mm"));
+  frame();
+  EXPECT_EQ(d.unit_a, Unit::millimetre);
+  EXPECT_EQ(d.unit_b, Unit::metre);
+}
+
 // The comparison in the slot takes the place of the pages until its "Zurück" releases it.
 TEST_F(ScanDialogWindow, ComparisonShownInPlaceOfThePagesUntilBack) {
   editor.document.model.stock = {std::make_shared<const laserscan::modell::Receipt>()};

@@ -140,6 +140,25 @@ TEST(CoordinationWindow, SidePanelRequests) {
   EXPECT_EQ(request.index, 0u);
 }
 
+// The findings of the direct route are numbered chips; a click on one makes it the current finding.
+TEST(CoordinationWindow, FindingChipsPickTheCurrentFinding) {
+  Duct d;
+  d.f.working.push_back(fixtures::wall(10, {6.5, 0}, {6.5, 6}));
+  CoordinationRequest request;
+  Frames frames;
+  frames.body = [&] { show_coordination_view(d.route, request, d.n, d.f.working, d.f.model); };
+  frames.frame();
+  ASSERT_EQ(d.route.finding, 0u);
+  const ImGuiWindow* view = ImGui::FindWindowByName("Trassen");
+  const int second = 1;
+  frames.headless.bare(
+      [&] { ImGui::ActivateItem(ImHashStr("2", 0, ImHashData(&second, sizeof second, view->ID))); });
+  frames.frame();
+  frames.frame();
+  EXPECT_EQ(d.route.finding, 1u);
+  EXPECT_EQ(request.kind, Kind::none);
+}
+
 // "Ziel" offers only the start point's strand; a new start takes the first other point of its strand, or
 // none when its strand has no other point.
 TEST(CoordinationWindow, EndPointListsKeepToTheStrand) {
@@ -164,7 +183,7 @@ TEST(CoordinationWindow, EndPointListsKeepToTheStrand) {
   frames.frame();
   const ImGuiID coord = ImHashStr("coord", 0, ImGui::FindWindowByName("Trassen")->ID);
   const auto pick = [&](int slot, const std::string& entry) {
-    press = ImHashStr("##coord", 0, ImHashData(&slot, sizeof slot, coord));
+    press = ImHashStr(("##coord" + std::to_string(slot)).c_str(), 0, ImHashData(&slot, sizeof slot, coord));
     frames.frame();
     frames.frame();  // the list is open
     press = ImHashStr(entry.c_str(), 0, ImHashStr("##Combo_00", 0, 0));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -375,6 +376,15 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   EXPECT_TRUE(w.isolate);
   EXPECT_TRUE(w.plan_view);
   EXPECT_NEAR(w.pitch, std::numbers::pi / 2, 1e-9);
+  // The topics page names the shown object and lets the user end the isolation there.
+  frame(w, s);
+  const ImGuiWindow* page = frame.headless.holding("05245464");
+  ASSERT_NE(page, nullptr);
+  const ImGuiID isolate = plattform::testing::HeadlessWindow::id_under(page->ID, "Isolieren");
+  frame.headless.activate(isolate);
+  frame(w, s);
+  EXPECT_FALSE(w.isolate);
+  EXPECT_EQ(w.selected_key, "0000000000000000000037");
 
   fs::path target = dir / "Pruefpunkte.bcfzip";
   save_bcf_topics(w, target.string());

@@ -210,7 +210,7 @@ TEST(ServicesPanel, PartsActInHeadlessFrames) {
 
   // The drop-down offers the next free group; choosing it moves the selected point there.
   const auto rows = [&] { show_group_and_value_rows(v, w); };
-  press(rows, in_window("##technik_group_light"));
+  press(rows, in_window("##technik_group_E"));
   activate = ImHashStr("+  E-01 anlegen", 0, ImHashStr("##Combo_00", 0, 0));
   frame(rows);
   frame(rows);

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/view_buttons.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/ansicht_menue.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/canvas.hpp"
@@ -265,7 +266,8 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (ImGui::CollapsingHeader(pick(
           {"Sprachen und Druck", "Lingue e stampa", "Languages and print", "Langues et impression"}, ui))) {
     LanguageSettings settings = language_settings_of(ws.sheets, meta);
-    show_language_settings(settings);
+    dialog_frames::plan_language_hint_block(static_cast<std::uint8_t>(std::min<std::uint64_t>(meta.lang, 3)),
+                                            [&] { show_language_settings(settings); });
   }
   if (!ws.sheets.log.empty() &&
       ImGui::CollapsingHeader(pick({"Ausgabeprotokoll", "Registro uscite", "Issue log", "Historique"}, ui))) {

@@ -5,6 +5,7 @@
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 
 namespace ortval::bildserie {
 namespace raumlage = duzurazoruz::raumlage;
@@ -12,7 +13,6 @@ namespace raumlage = duzurazoruz::raumlage;
 namespace {
 
 constexpr studio::Rgb kSlate = studio::muted;
-constexpr std::uint64_t kSpacings[] = {8, 4, 2};
 
 std::string image_name(const raumlage::Solution* path, std::uint64_t position) {
   const std::uint32_t n = path && position < path->poses.size() ? path->poses[position].frame.number : 0;
@@ -93,9 +93,9 @@ void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool
   ImGui::SameLine();
   ImGui::SetNextItemWidth(63);
   if (ImGui::BeginCombo("##bildraster", (std::to_string(state.spacing) + " px").c_str())) {
-    for (const std::uint64_t s : kSpacings)
-      if (ImGui::Selectable(("Raster " + std::to_string(s) + " px").c_str(), s == state.spacing))
-        state.spacing = s;
+    auto step = static_cast<std::uint32_t>(state.spacing);
+    dialog_frames::depth_grid_choice(step);
+    state.spacing = step;
     ImGui::EndCombo();
   }
   const DepthChoice choice{state.reference, state.spacing};

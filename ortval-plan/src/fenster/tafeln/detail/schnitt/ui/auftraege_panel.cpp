@@ -8,6 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -114,9 +115,9 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   }
   ImGui::TextUnformatted("Auftragsbereich");
   ImGui::SameLine();
-  if (ImGui::RadioButton("Auswahl", view.orders_for_selection)) view.orders_for_selection = true;
-  ImGui::SameLine();
-  if (ImGui::RadioButton("Im Schnitt", !view.orders_for_selection)) view.orders_for_selection = false;
+  std::uint8_t scope = view.orders_for_selection ? 1 : 0;
+  dialog_frames::detail_scope_choice(scope);
+  view.orders_for_selection = scope == 1;
   ImGui::SameLine();
   if (ImGui::Button("Diktat", {57, 32})) {
     state.project_view.assistant_fields.to_section_detail = true;

@@ -3,11 +3,13 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/schnitt/tafel/properties.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/auftraege_panel.hpp"
@@ -47,14 +49,10 @@ void header(app::EditorState& state, SectionViewState& view, const kontrolle::Se
                            (state.document.model.section ? "Eigene Linie" : "Mittelschnitt");
   ImGui::TextColored(grey_blue, "%s", tail.c_str());
   ImGui::SameLine();
-  if (ImGui::Button("Einpassen")) view.zoom = 1, view.pan_x = view.pan_y = 0;
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Einpassen   Pos1");
-  ImGui::SameLine();
-  if (ImGui::Button("+")) view.zoom = std::min(view.zoom * 1.25f, max_zoom);
-  ImGui::SameLine();
-  ImGui::TextColored(grey_blue, "%.0f %%", 100.0 * view.zoom);
-  ImGui::SameLine();
-  if (ImGui::Button("-")) view.zoom = std::max(view.zoom / 1.25f, min_zoom);
+  std::array<float, 2> pan{view.pan_x, view.pan_y};
+  dialog_frames::section_zoom_controls(view.zoom, pan);
+  view.pan_x = pan[0];
+  view.pan_y = pan[1];
 }
 
 void open_junction(app::ProjectView& state, std::uint32_t id, schnittbild::DetailKind kind) {
@@ -71,7 +69,7 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
   std::snprintf(code, sizeof code, "%s-%02u   /   Anschlüsse", basis.id == basis.wall ? "W" : "F", basis.id);
   ImGui::TextUnformatted(code);
   ImGui::SameLine();
-  ImGui::TextColored(grey_blue, "Punkt am Fenster ziehen   ·   Nummer öffnet Detail");
+  dialog_frames::window_detail_hint();
   const auto kinds = strip_junctions(state.document, basis);
   if (kinds.empty()) return;
   const float n = float(kinds.size());

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -787,18 +788,11 @@ void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLa
     const WorkDisplay before_display = w.form.display;
     const bool before_lines = w.form.lines;
     const bool choosable = !w.checked_site && w.form.existing && !w.order_open;
-    ImGui::BeginDisabled(!choosable);
-    for (WorkDisplay d : {WorkDisplay::stock, WorkDisplay::design, WorkDisplay::earth}) {
-      if (ImGui::RadioButton(display_name(d), w.form.display == d) && choosable) w.form.display = d;
-      ImGui::SameLine();
-    }
-    ImGui::EndDisabled();
-    if (!layout.narrow) {
-      ImGui::Dummy(ImVec2(8, 0));
-      ImGui::SameLine();
-      ImGui::Checkbox("Höhenlinien", &w.form.lines);
-      ImGui::SameLine();
-    }
+    int mode = static_cast<int>(w.form.display);
+    bool mode_changed = false;
+    aufnahme::show_terrain_mode_row(choosable, mode, mode_changed, layout.narrow, w.form.lines);
+    w.form.display = static_cast<WorkDisplay>(mode);
+    ImGui::SameLine();
     if (w.form.display != before_display || w.form.lines != before_lines) {
       refresh_earthworks(w);
       w.check_shown = false;

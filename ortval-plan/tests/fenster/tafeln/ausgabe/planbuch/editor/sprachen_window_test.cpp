@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/editor.hpp"
@@ -52,15 +53,24 @@ TEST(LanguageSettings, SectionDrawsInTheSideColumnAndChangesNothingByItself) {
   ws.sheets.pages = {planbuch::Sheet{"A-01", "Übersicht", "A", 0, {}}};
   ws.sheets.terms = 2;
   const planbuch::Sheets before = ws.sheets;
+  house.model.meta.lang = 5;  // past French: the French hint
   plattform::testing::HeadlessWindow gui({800, 900}, "Planbuch", {300, 880}, 0);
+  std::string shown;
   for (int frame = 0; frame < 2; ++frame) {
     gui.frame([&] {
+      ImGui::LogToBuffer();
       // Open the section, as a click on its header does.
       ImGui::SetNextItemOpen(true);
       show_plan_book_editor(ws, house.model.meta, house.model, house.working);
+      shown = GImGui->LogBuffer.c_str();
+      ImGui::LogFinish();
     });
   }
   EXPECT_EQ(ws.sheets, before);
+  // Below the settings, the hint in the plan's language.
+  const auto hint = shown.find("Titres bilingues. Textes libres conservés. Mesurer la barre à 100 %.");
+  ASSERT_NE(hint, std::string::npos) << shown;
+  EXPECT_LT(shown.find("Zweitsprache"), hint);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // headless frame with its overlay rebuilt only when the layer changes.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/karte/tafel.hpp"
@@ -200,6 +201,23 @@ TEST(DepthMapView, NewMapsDefaultsAndTexts) {
   c.counter = 2;
   c.zoom = 2.54f;
   EXPECT_EQ(depth_canvas_caption(c, path), "Gegenbild 7   2,5×");
+}
+
+// The raster box of the map's controls offers 8, 4 and 2 px, and a choice sets the grid step.
+TEST(DepthMapView, RasterBoxChoosesTheGridStep) {
+  plattform::testing::HeadlessWindow gui({900, 700}, "Karte", {}, 0);
+  LoadedSeries series;
+  DepthViewState s;
+  s.spacing = 8;
+  DepthPageRequests requests;
+  const auto controls = [&] { show_depth_controls(series, s, false, nullptr, requests); };
+  gui.frame(controls);
+  gui.press(gui.id("##bildraster"), controls);
+  gui.frame(controls);
+  const ImGuiWindow* list = gui.named("##Combo_00");
+  ASSERT_NE(list, nullptr);
+  gui.press(plattform::testing::HeadlessWindow::id_under(list->ID, "Raster 2 px"), controls);
+  EXPECT_EQ(s.spacing, 2u);
 }
 
 TEST(DepthMapView, DrawnWithItsOverlayRebuiltOnlyForANewLayer) {

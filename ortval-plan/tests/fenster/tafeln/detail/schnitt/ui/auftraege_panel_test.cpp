@@ -40,6 +40,14 @@ TEST(DetailOrderPanel, TextsByState) {
   auto text = detail_order_panel_text(state, view, components);
   EXPECT_EQ(text.open, 2u);
   EXPECT_EQ(text.start, "2 × ausarbeiten");
+  // The scope row: "Auswahl" orders the selected components' junctions, "Im Schnitt" all cut ones.
+  const auto press = [&](const char* label) {
+    gui.press(gui.id(label), [&] { show_detail_order_panel(state, view, components, run); });
+  };
+  press("Auswahl");
+  EXPECT_TRUE(view.orders_for_selection);
+  press("Im Schnitt");
+  EXPECT_FALSE(view.orders_for_selection);
 
   view.orders_for_selection = true;  // nothing selected
   text = detail_order_panel_text(state, view, components);

@@ -104,6 +104,25 @@ TEST(SectionViewPane, WheelAndMarkerClick) {
   EXPECT_EQ(p.state.project_view.detail_focus.junction, std::uint8_t(schnittbild::DetailKind::base));
 }
 
+// The header's zoom buttons step the zoom the wheel also changes, and "Einpassen" fits the picture again.
+TEST(SectionViewPane, HeaderZoomButtons) {
+  Pane p;
+  p.view.pan_x = 30;
+  p.view.pan_y = -8;
+  const auto press = [&](const char* button) {
+    p.headless.press(p.headless.id(button), [&] { show_section_view(p.state, p.view, p.cut()); });
+  };
+  press("##toolplus");
+  EXPECT_FLOAT_EQ(p.view.zoom, 1.25f);
+  press("##toolminus");
+  press("##toolminus");
+  EXPECT_FLOAT_EQ(p.view.zoom, 0.8f);
+  press("##toolfit");
+  EXPECT_FLOAT_EQ(p.view.zoom, 1);
+  EXPECT_EQ(p.view.pan_x, 0);
+  EXPECT_EQ(p.view.pan_y, 0);
+}
+
 TEST(SectionViewPane, DetailStrip) {
   Pane p;
   const float full = p.view.canvas_height;

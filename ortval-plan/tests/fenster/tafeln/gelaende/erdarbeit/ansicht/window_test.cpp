@@ -97,6 +97,25 @@ TEST(EarthworksWindowFrames, WedgeCheckedAndAdopted) {
   EXPECT_TRUE(n.result) << n.result_error;
 }
 
+// Once there is an existing terrain, the map row switches between its three views and the contour lines.
+TEST(EarthworksWindowFrames, MapRowChoosesTheViewAndTheContours) {
+  Frames frame;
+  app::EditorState s = sample_state();
+  EarthworksWindow w = open_earthworks_window(s.document);
+  frame(w, s);
+  frame.click(w, s, "Keil laden");
+  ASSERT_TRUE(w.form.existing) << w.error_text;
+  for (const auto& [label, display] : {std::pair{"Erdarbeiten", WorkDisplay::earth},
+                                       std::pair{"Bestand", WorkDisplay::stock},
+                                       std::pair{"Planung", WorkDisplay::design}}) {
+    frame.click(w, s, label);
+    EXPECT_EQ(w.form.display, display) << label;
+  }
+  const bool lines = w.form.lines;
+  frame.click(w, s, "Höhenlinien");
+  EXPECT_NE(w.form.lines, lines);
+}
+
 TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
   namespace fs = std::filesystem;
   const fs::path dir = ortval::test_files::make_temp_folder("ortval-erdarbeit-ausgabe");

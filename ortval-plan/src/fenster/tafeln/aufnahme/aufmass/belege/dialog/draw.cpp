@@ -11,6 +11,7 @@
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/layouts.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/sketch.hpp"
@@ -289,20 +290,12 @@ bool primary(std::string_view label, float width) {
 void draw_sources_header(SourcesWindow& w, const app::EditorState& editor, bool narrow) {
   text(narrow ? "Quellen" : "Quellen am Bauteil", 19, dark);
   if (!narrow) ImGui::Dummy({0, 6});
-  std::string current = "Bauteil";
-  for (const SourcesPart& p : w.parts)
-    if (p.id == w.part_id) current = p.label;
-  ImGui::BeginDisabled(w.parts.size() < 2 || w.form.has_value());
-  ImGui::SetNextItemWidth(134);
-  std::optional<std::uint32_t> chosen;
-  if (ImGui::BeginCombo("##Aufmaßobjekt", current.c_str())) {
-    for (const SourcesPart& p : w.parts)
-      if (ImGui::Selectable(p.label.c_str(), p.id == w.part_id)) chosen = p.id;
-    ImGui::EndCombo();
-  }
-  ImGui::EndDisabled();
-  if (chosen && *chosen != w.part_id) {
-    if (auto fresh = open_sources_window(editor, *chosen))
+  std::vector<dialog_frames::SurveyObject> objects;
+  for (const SourcesPart& p : w.parts) objects.push_back({p.id, p.label});
+  std::uint32_t chosen = w.part_id;
+  dialog_frames::show_survey_object_pick(w.parts.size() >= 2 && !w.form, chosen, objects);
+  if (chosen != w.part_id) {
+    if (auto fresh = open_sources_window(editor, chosen))
       w = std::move(*fresh);
     else
       set_sources_error(w, fresh.error().text);

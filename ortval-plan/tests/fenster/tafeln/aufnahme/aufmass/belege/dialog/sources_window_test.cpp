@@ -174,6 +174,40 @@ TEST(SourcesWindow, OpenedFromTheEditor) {
   EXPECT_EQ(busy.project_view.status_notice->text, "Die laufende Bearbeitung zuerst abschließen.");
 }
 
+// The part box of the header lists the parts of the window; choosing one opens the window on it.
+TEST(SourcesWindow, PartBoxOpensTheChosenPart) {
+  app::EditorState editor = sample_editor();
+  auto w = open_sources_window(editor, 122);
+  ASSERT_TRUE(w);
+  const auto other =
+      std::find_if(w->parts.begin(), w->parts.end(), [](const SourcesPart& p) { return p.id != 122; });
+  ASSERT_NE(other, w->parts.end());
+  const std::uint32_t target = other->id;
+  const std::string label = other->label;
+  plattform::testing::HeadlessWindow gui({1300, 900});
+  SourcesWindowHost host;
+  const auto frame = [&] {
+    gui.bare([&] {
+      ImGui::SetNextWindowSize({1200, 860});
+      ImGui::Begin("Quellen am Bauteil");
+      draw_sources_window(*w, editor, host);
+      ImGui::End();
+    });
+  };
+  frame();
+  const ImGuiWindow* window = gui.named("Quellen am Bauteil");
+  ASSERT_NE(window, nullptr);
+  gui.activate(plattform::testing::HeadlessWindow::id_under(window->ID, "##Aufmaßobjekt"));
+  frame();
+  frame();
+  const ImGuiWindow* list = gui.named("##Combo_00");
+  ASSERT_NE(list, nullptr);
+  const int key = static_cast<int>(target);
+  gui.activate(ImHashStr(label.c_str(), 0, ImHashData(&key, sizeof key, list->ID)));
+  frame();
+  EXPECT_EQ(w->part_id, target);
+}
+
 TEST(SourcesWindow, FramesReportAndStatusLine) {
   app::EditorState editor = sample_editor();
   auto w = open_sources_window(editor, 122);
