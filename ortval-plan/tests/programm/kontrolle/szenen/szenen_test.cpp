@@ -330,8 +330,8 @@ TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
   EXPECT_EQ(notice_debug_text(s.project_view), "Some(\"Der lokale Agent ist beschäftigt.\")");
 }
 
-// Action 7 hands the sill series to the window workshop: the windows of the active storey stay marked and
-// each gets its draft from the direct input with the scenario's reveal and lintel values.
+// Action 7 hands the sill series to the window workshop: its windows stay marked, on whichever storey they
+// stand, and each gets its draft from the direct input with the scenario's reveal and lintel values.
 TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
@@ -341,9 +341,12 @@ TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
   EXPECT_TRUE(w.shown);
   EXPECT_EQ(w.state.message, "");
   EXPECT_TRUE(w.series.marked.contains(21));
+  std::vector<app::Item> project_items = s.document.items;
+  for (const gebaeude::Floor& f : s.document.model.house->levels)
+    project_items.insert(project_items.end(), f.plan->items.begin(), f.plan->items.end());
   for (std::uint32_t id : w.series.marked) {
     SCOPED_TRACE(id);
-    EXPECT_TRUE(std::any_of(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
+    EXPECT_TRUE(std::any_of(project_items.begin(), project_items.end(), [&](const app::Item& i) {
       return i.id == id && i.kind == gebaeude::Kind::window;
     }));
     ASSERT_TRUE(w.series.prepared.contains(id));
