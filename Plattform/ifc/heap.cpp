@@ -108,7 +108,9 @@ void release(void* p) noexcept {
 
 void* allocate_aligned(std::size_t n, std::align_val_t align) {
   const auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a ? (n + a - 1) / a * a : a)) return p;
+  // aligned_alloc wants a size that is a whole multiple of the alignment, and not 0.
+  const std::size_t rounded = (n + a - 1) / a * a;
+  if (void* p = std::aligned_alloc(a, rounded != 0 ? rounded : a)) return p;
   throw std::bad_alloc();
 }
 
