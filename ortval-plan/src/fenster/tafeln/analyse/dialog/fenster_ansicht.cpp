@@ -278,13 +278,6 @@ bool button(const char* label, bool enabled = true, const char* hover = nullptr)
   return pressed && enabled;
 }
 
-bool sized_button(const char* label, float width, bool enabled = true) {
-  if (!enabled) ImGui::BeginDisabled();
-  const bool pressed = ImGui::Button(label, {width, 0});
-  if (!enabled) ImGui::EndDisabled();
-  return pressed && enabled;
-}
-
 // Right-aligned buttons of one row, placed from the right edge leftwards.
 float right_edge_start(std::initializer_list<const char*> labels) {
   const ImGuiStyle& style = ImGui::GetStyle();
