@@ -10,7 +10,10 @@
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -219,6 +222,52 @@ TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
     }
   ASSERT_GT(total, 1000u);
   EXPECT_GT(changed * 3, total);
+}
+
+// "Trimmen und verbinden" from its command, on the pair the tool picks in the sample house: "Übernehmen"
+// adopts the join as one undo step and closes the window; reopened, "Verwerfen" closes it with the plan
+// unchanged, and so does "Schließen" in its heading.
+TEST(Window, TrimAndJoinWindowAdoptsAndClosesByItsButtons) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  using ortval::studio::Command;
+  std::size_t stage = 0, steps_before = 0;
+  int wait = 0;
+  std::vector<std::string> seen;  // what each press left
+  const auto tool_open = [](ortval::app::EditorState& s) {
+    const ortval::studio::ProjectWindows* w = ortval::studio::find_project_windows(s);
+    return w && ortval::verbinden::wall_join_tool(w->wall_join) != nullptr;
+  };
+  const auto outcome = [&](ortval::app::EditorState& s) {
+    return std::string(tool_open(s) ? "offen" : "zu") + " · " +
+           std::to_string(s.document.history.undo.size() - steps_before) + " Schritte";
+  };
+  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+    if (frame < 3) return;
+    if (++wait > 900 || stage == 9) return plattform::fenster::request_close();
+    ImGuiWindow* win = ImGui::FindWindowByName("Trimmen und verbinden##fenster");
+    const bool shown = win && win->Active && tool_open(s);
+    const auto press = [&](const char* label) { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); };
+    // Each press waits some frames for the join preview of the opened pair, then for its effect.
+    const char* labels[] = {"Übernehmen", "Verwerfen", "Schließen"};
+    const std::size_t k = stage / 3;
+    switch (stage % 3) {
+      case 0:
+        if (k == 0) steps_before = s.document.history.undo.size();
+        ortval::studio::handle_editor_shortcut(s, {Command::join, 0, 0, 0});
+        ++stage, wait = 0;
+        break;
+      case 1:
+        if (shown && wait > 20) press(labels[k]), ++stage, wait = 0;
+        break;
+      case 2:
+        if (wait > 10) seen.push_back(outcome(s)), ++stage;
+        break;
+    }
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_EQ(seen, (std::vector<std::string>{"zu · 1 Schritte", "zu · 1 Schritte", "zu · 1 Schritte"}))
+      << "stage " << stage;
 }
 
 }  // namespace

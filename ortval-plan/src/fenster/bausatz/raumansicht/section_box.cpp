@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
@@ -85,12 +86,6 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Den gewählten Einbau mit Rand zeigen");
-}
-
-void show_section_box_tabs(std::uint8_t& page) {
-  if (ImGui::RadioButton("Grenzen", page == 0)) page = 0;
-  ImGui::SameLine();
-  if (ImGui::RadioButton("Sichtbarkeit", page == 1)) page = 1;
 }
 
 // Hides the selected component or shows it see-through.
@@ -240,7 +235,14 @@ void show_section_box_body(SceneWindow& p, const app::EditorState& s, const Mode
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {5, 5});
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                       {ImGui::GetStyle().FramePadding.x, std::max(0.0f, (26 - ImGui::GetFontSize()) / 2)});
-  show_section_box_tabs(p.section.tab);
+  int page = p.section.tab;
+  // "Alles zurück": no limits, no component taken out of the way, edges and shading on again.
+  dialog_pieces::view_panel_tabs(page, [&p] {
+    p.section.active = false;
+    p.treatment.reset();
+    p.section.edges = p.section.shading = true;
+  });
+  p.section.tab = static_cast<std::uint8_t>(page);
   if (p.section.tab == 1) {
     show_visibility_tab(p, s, selected);
   } else {

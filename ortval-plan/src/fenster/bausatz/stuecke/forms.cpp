@@ -77,8 +77,10 @@ bool plain_choice_button(std::string_view label, float width) {
 
 void framed_group(const std::function<void()>& body) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->ChannelsSplit(2);
-  dl->ChannelsSetCurrent(1);
+  // A splitter of its own: the body may hold framed groups too, and a draw list's own splitter cannot nest.
+  ImDrawListSplitter splitter;
+  splitter.Split(dl, 2);
+  splitter.SetCurrentChannel(dl, 1);
   const ImVec2 pad(8, 6);
   const ImVec2 start = ImGui::GetCursorScreenPos();
   ImGui::SetCursorScreenPos(ImVec2(start.x + pad.x, start.y + pad.y));
@@ -86,10 +88,10 @@ void framed_group(const std::function<void()>& body) {
   if (body) body();
   ImGui::EndGroup();
   const ImVec2 end(ImGui::GetItemRectMax().x + pad.x, ImGui::GetItemRectMax().y + pad.y);
-  dl->ChannelsSetCurrent(0);
+  splitter.SetCurrentChannel(dl, 0);
   dl->AddRectFilled(start, end, colour(studio::pale_grey_blue), 6);
   dl->AddRect(start, end, colour(studio::border_grey), 6);
-  dl->ChannelsMerge();
+  splitter.Merge(dl);
   ImGui::SetCursorScreenPos(ImVec2(start.x, end.y));
   ImGui::Dummy(ImVec2(end.x - start.x, ImGui::GetStyle().ItemSpacing.y));
 }

@@ -100,8 +100,9 @@ std::string series_apply_label(std::uint64_t openings, bool template_flag);
 template <typename Draft>
 void series_apply_cancel_row(std::optional<Draft> draft, std::optional<Draft>& accepted,
                              std::uint64_t openings, bool template_flag, bool valid, bool& cancel) {
-  if (highlighted_apply_button(series_apply_label(openings, template_flag), draft.has_value() && valid))
-    accepted = std::move(draft);
+  // One identity under both labels, so that a press that began on one ends on the other.
+  const std::string label = std::string(series_apply_label(openings, template_flag)) + "###series_apply";
+  if (highlighted_apply_button(label, draft.has_value() && valid)) accepted = std::move(draft);
   same_line();
   raise(cancel, plain_choice_button("Abbrechen"));
 }

@@ -277,6 +277,8 @@ void view_panel_tabs(int& page, const std::function<void()>& reset) {
     if (ImGui::Button(labels[i])) page = i;
     ImGui::PopStyleColor(2);
   }
+  // On the tab row's end: the panel is short, and a row of its own would push its last lines out of view.
+  same_line();
   framed_group([&] { view_panel_reset_button(reset); });
 }
 

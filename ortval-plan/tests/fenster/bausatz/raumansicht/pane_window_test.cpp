@@ -421,16 +421,17 @@ TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
 }
 
 // "Schnittbox" as the user meets it: a click on the pane's button opens the window, its page "Sichtbarkeit"
-// hides the selected wall, the teal line names it and "Wieder zeigen" brings it back.
+// hides the selected wall, the teal line names it and "Wieder zeigen" brings it back; "Alles zurück" then
+// drops the limits, the hidden wall and the display toggles together.
 TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::size_t stage = 0;
   int waited = 0;
   std::uint32_t wall = 0;
   std::optional<raum::fenster::PartTreatment> hidden;
-  bool shown_again = false;
+  bool shown_again = false, reset = false;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    raum::fenster::SceneWindow* current = current_pane(s, frame, stage == 6);
+    raum::fenster::SceneWindow* current = current_pane(s, frame, stage == 9);
     if (!current) return;
     if (++waited > 300) return plattform::fenster::request_close();
     raum::fenster::SceneWindow& pane = *current;
@@ -455,6 +456,15 @@ TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
         {[&] { return pane.treatment.has_value(); }, [&] { hidden = pane.treatment; }},
         {[&] { return body != nullptr; }, [&] { press("Wieder zeigen"); }},
         {[&] { return !pane.treatment; }, [&] { shown_again = true; }},
+        {[&] { return body != nullptr; },
+         [&] {
+           press("Ausblenden");
+           pane.section.active = true;
+           pane.section.edges = false;
+         }},
+        {[&] { return pane.treatment.has_value(); }, [&] { press("Alles zurück"); }},
+        {[&] { return !pane.treatment; },
+         [&] { reset = !pane.section.active && pane.section.edges && pane.section.shading; }},
     };
     if (stage < std::size(steps) && steps[stage].first()) {
       steps[stage].second();
@@ -467,6 +477,7 @@ TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
   EXPECT_EQ(hidden->label, "Wand #" + std::to_string(wall));
   EXPECT_EQ(hidden->kind, 0);
   EXPECT_TRUE(shown_again);
+  EXPECT_TRUE(reset) << "stage " << stage;
 }
 
 // A wall seen through is drawn as a tinted glaze over what lies behind it, where hiding it shows only what

@@ -166,9 +166,14 @@ TEST(SectionBox, BodyPagesAsTheUserMeetsThem) {
   plattform::testing::HeadlessWindow w{ImVec2(400, 500), "Schnittbox"};
   const auto body = [&] { show_section_box_body(p, s, model); };
   const ImU32 teal = IM_COL32(0, 120, 140, 255);
-  const auto teal_drawn = [&] {
-    return plattform::testing::HeadlessWindow::count(*w.named("Schnittbox")->DrawList, teal) > 0;
+  const auto teal_count = [&] {
+    return plattform::testing::HeadlessWindow::count(*w.named("Schnittbox")->DrawList, teal);
   };
+  // The chosen tab's label is teal too; the hidden part's line is teal beyond it.
+  s.project_view.selection.item.reset();
+  w.frame(body);
+  const int tab_teal = teal_count();
+  const auto teal_drawn = [&] { return teal_count() > tab_teal; };
 
   for (const std::optional<std::uint32_t> selected :
        {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{130}}) {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/tafeln/analyse/dialog/plan.hpp"
 #include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
@@ -274,13 +275,6 @@ bool button(const char* label, bool enabled = true, const char* hover = nullptr)
   if (hover && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   if (!enabled) ImGui::EndDisabled();
   // Keyboard activation reaches disabled items in this imgui version: the condition decides.
-  return pressed && enabled;
-}
-
-bool sized_button(const char* label, float width, bool enabled = true) {
-  if (!enabled) ImGui::BeginDisabled();
-  const bool pressed = ImGui::Button(label, {width, 0});
-  if (!enabled) ImGui::EndDisabled();
   return pressed && enabled;
 }
 
@@ -558,16 +552,21 @@ void show_storey_choice_list(std::size_t storey_count, std::size_t& storey, std:
 
 void show_analysis_actions(AnalysisWindow& w, bool& adopt, bool& discard) {
   const bool unconfirmed = analysis_draft_unconfirmed(w);
-  const char* leave = unconfirmed ? "Verwerfen" : "Schließen";
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  const float start = ImGui::GetWindowContentRegionMax().x - (119 + 125 + 134 + 2 * spacing);
+  // The row stands at the bar's right edge; its width is the one measured on the frame before, kept with
+  // the window.
+  ImGuiStorage& kept = *ImGui::GetStateStorage();
+  const ImGuiID width_key = ImGui::GetID("##aktionen-breite");
+  const float start = ImGui::GetWindowContentRegionMax().x - kept.GetFloat(width_key, 380);
   ImGui::SameLine(std::max(start, ImGui::GetCursorPosX()));
-  if (sized_button(leave, 119)) discard = true;
-  ImGui::SameLine();
-  if (sized_button("Berechnen", 125))
-    if (auto problem = calculate_analysis(w)) w.error = *problem;
-  ImGui::SameLine();
-  if (sized_button("Übernehmen", 134, unconfirmed)) adopt = true;
+  const float left = ImGui::GetCursorScreenPos().x;
+  ImGui::BeginGroup();
+  bool apply = false, leave = false;
+  dialog_pieces::analysis_apply_row(
+      unconfirmed, w.project.has_value(), [&w] { return calculate_analysis(w); }, w.error, apply, leave);
+  ImGui::EndGroup();
+  kept.SetFloat(width_key, ImGui::GetItemRectMax().x - left);
+  if (apply) adopt = true;
+  if (leave) discard = true;
 }
 
 }  // namespace ortval::analyse

@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/voice_panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -349,8 +350,9 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
   }
   if (state.proposal) {
     ImGui::SameLine();
-    if (dialog_pieces::highlighted_apply_button(voice_action_label(state.proposal->command, italian), true))
-      request = VoiceRequest::act;
+    bool act = false;
+    dialog_pieces::voice_action_button(voice_action_label(state.proposal->command, italian), act);
+    if (act) request = VoiceRequest::act;
   }
   if (request == VoiceRequest::close) state.close_requested = true;
   return request;

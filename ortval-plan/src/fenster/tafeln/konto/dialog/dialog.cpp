@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/konto/dialog/windows.hpp"
 #include "ortval-plan/src/modell/konto/oauth/oauth.hpp"
 
@@ -331,7 +332,9 @@ void show_account_window(AccountState& state) {
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("KI und Konto###einstellungen-konto", nullptr, flags))
-    if (show_account_settings_window(screen.x, screen.y, state)) open = false;
+    if (dialog_pieces::account_window_body(
+            [&] { return show_account_settings_window(screen.x, screen.y, state); }))
+      open = false;
   ImGui::End();
   if (!open) state.window_open = false;
 }

@@ -20,6 +20,8 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/vergleich.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
@@ -410,12 +412,10 @@ namespace {
 void show_status_line(ReferenceDialogState& w, float width) {
   ImGui::BeginChild("##referenz-status", ImVec2(std::max(50.f, width - 315), 38));
   if (w.reference_job) {
-    ImGui::TextColored(grey, "Lokale Prüfung …");
-    ImGui::SameLine();
-    if (ImGui::Button("Abbrechen")) {
+    dialog_pieces::local_check_progress_row([&w] {
       w.reference_job->cancel->cancel();
       w.reference_job.reset();
-    }
+    });
   } else {
     std::string line = reference_status_line(w);
     ImVec4 colour = w.discard_pending || !w.texts.notice.empty() ? red
@@ -988,19 +988,16 @@ void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, 
 
   show_status_line(w, width);
   ImGui::SameLine(std::max(0.f, width - 315));
-  if (w.discard_pending) {
-    if (ImGui::Button("Verwerfen")) w.close_requested = true;
-    ImGui::SameLine();
-    if (ImGui::Button("Weiter prüfen")) w.discard_pending = false;
-  } else {
-    bool enabled = (reference_placement_changed(w) || w.pending_adoption) && !w.reference_job &&
-                   blank(w.title_input) && blank(w.description_input) && blank(w.comment_input);
-    ImGui::BeginDisabled(!enabled);
-    if (ImGui::Button(w.pending_adoption ? "Gruppe bestätigen" : "Übernehmen")) w.apply_requested = true;
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    if (ImGui::Button(reference_placement_changed(w) ? "Verwerfen" : "Fertig")) w.close_requested = true;
-  }
+  // A group waiting for confirmation is a change of its own: it may be confirmed before any placement moved.
+  dialog_pieces::ReferenceComparison row{
+      .draft_changed = reference_placement_changed(w) || w.pending_adoption.has_value(),
+      .import_pending = w.reference_job.has_value(),
+      .fields = {w.title_input, w.description_input, w.comment_input},
+      .group_pending = w.pending_adoption.has_value(),
+      .confirm_discard = w.discard_pending,
+  };
+  dialog_pieces::reference_apply_row(row, w.apply_requested, w.close_requested);
+  w.discard_pending = row.confirm_discard;
   ImGui::PopStyleVar();
 }
 

@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/serie/zielform/form.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -107,11 +108,6 @@ std::vector<std::string> series_summary_lines(const SeriesChange& change) {
                 format_signed_decimal(change.volume_delta_m3, 4) + " m³"};
   if (!change.model) return {"Maße ändern oder Vorlage speichern."};
   return {"Vorlage im Projekt speichern"};
-}
-
-std::string series_commit_label(const SeriesChange& change, bool save_template) {
-  if (change.changed == 0 && save_template) return "Vorlage speichern";
-  return std::to_string(change.changed) + " übernehmen";
 }
 
 std::string series_row_hover(const SeriesRow& row) {
@@ -269,21 +265,16 @@ void series_summary(const SeriesChange& change) {
   }
 }
 
-void series_commit_buttons(SeriesChange& change, bool save_template, bool stale, PendingSeries& slot,
-                           bool& close) {
-  const std::string label = series_commit_label(change, save_template) + "###serienuebernahme";
-  if (dialog_pieces::highlighted_apply_button(label, change.model.has_value() && !stale, 170) && change.model)
-    slot = std::move(change);
-  ImGui::SameLine();
-  if (dialog_pieces::plain_choice_button("Abbrechen", 110)) close = true;
-}
-
 void series_footer(SeriesChange& change, bool save_template, bool stale, PendingSeries& slot, bool& close) {
   ImGui::BeginChild("seriensumme", ImVec2(std::max(ImGui::GetContentRegionAvail().x - 310, 200.0f), 42));
   series_summary(change);
   ImGui::EndChild();
   ImGui::SameLine();
-  series_commit_buttons(change, save_template, stale, slot, close);
+  // The footer is the change's last use in the frame: the row takes it over and hands it on on a click.
+  const std::uint64_t openings = change.changed;
+  const bool valid = change.model.has_value() && !stale;
+  dialog_pieces::series_apply_cancel_row(
+      std::optional<SeriesChange>(std::move(change)), slot, openings, save_template, valid, close);
 }
 
 bool show_series_window(float width, SeriesState& state, bool& close, const app::EditorState& editor,

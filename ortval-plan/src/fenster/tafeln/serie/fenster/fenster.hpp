@@ -35,8 +35,6 @@ std::string series_count_line(const SeriesChange& change);
 std::string series_conflict_prefix(const SeriesChange& change);
 // The summary's lines, first matching case.
 std::vector<std::string> series_summary_lines(const SeriesChange& change);
-// "{} übernehmen", or "Vorlage speichern" for a template-only change.
-std::string series_commit_label(const SeriesChange& change, bool save_template);
 // "{label}   ·   {Bestand} → {Ziel} mm\n{conflict or click hint}".
 std::string series_row_hover(const SeriesRow& row);
 // A click on a row: flips its effective selection and focuses it.
@@ -60,8 +58,6 @@ bool paint_series_rows(const std::vector<SeriesRow>& rows, std::size_t first, st
 bool series_row_list(const std::vector<SeriesRow>& rows, SeriesState& state, const projekt::Book& model,
                      const SeriesColumns& columns, float height);
 void series_summary(const SeriesChange& change);
-void series_commit_buttons(SeriesChange& change, bool save_template, bool stale, PendingSeries& slot,
-                           bool& close);
 void series_footer(SeriesChange& change, bool save_template, bool stale, PendingSeries& slot, bool& close);
 
 // The window's content for one frame: recomputes the change and draws every area. `close` is set by

@@ -11,6 +11,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
@@ -452,7 +453,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
                                       : "Bauteile oder Haltepunkte im Plan anklicken",
              slate);
   ImGui::SameLine();
-  if (ImGui::Button("Schließen")) close = true;
+  dialog_pieces::trim_join_close_button(close);
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
   const float body = std::max(120.0f, ImGui::GetContentRegionAvail().y - 70);
@@ -503,12 +504,13 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   ImGui::PopTextWrapPos();
   ImGui::EndGroup();
   ImGui::SameLine(std::max(0.0f, footer_width - 220));
-  const bool can_adopt = footer.checked && tool.notice.empty() && tool.command == computed;
-  ImGui::BeginDisabled(!can_adopt);
-  if (ImGui::Button("Übernehmen", ImVec2(110, 32)) && can_adopt) adopt = true;
-  ImGui::EndDisabled();
-  ImGui::SameLine();
-  if (ImGui::Button("Verwerfen", ImVec2(100, 32))) close = true;
+  // The preview counts as this frame's only when the join checked out for the settings it was computed from.
+  dialog_pieces::trim_join_apply_discard_row(false,
+                                             tool.notice,
+                                             tool.pending_order.has_value(),
+                                             footer.checked && tool.command == computed,
+                                             adopt,
+                                             close);
   ImGui::PopStyleVar();
 }
 

@@ -33,10 +33,11 @@ struct Frames {
   void operator()(analyse::AnalysisWindow& w) {
     headless.frame([&] { last = analyse::show_analysis_window(w, 1160, 600, dialog); });
   }
-  AnalysisRequest click(analyse::AnalysisWindow& w, const char* label) {
+  AnalysisRequest click(analyse::AnalysisWindow& w, const char* label, const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Analyse##fenster");
     EXPECT_NE(win, nullptr);
-    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
+    const ImGuiID seed = scope ? ImHashStr(scope, 0, win->ID) : win->ID;
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, seed)); });
     (*this)(w);
     const AnalysisRequest first = last;
     (*this)(w);
@@ -71,7 +72,8 @@ TEST(AnalysisWindowBody, TabsRunAndRequests) {
   // The comparison tab compares with the run just recorded.
   EXPECT_FALSE(w.comparison.comparison.baseline.empty());
   EXPECT_EQ(frame.click(w, "Übernehmen"), AnalysisRequest::adopt);
-  EXPECT_EQ(frame.click(w, "Verwerfen"), AnalysisRequest::discard);
+  // "Verwerfen" and "Schließen" are one button under either label.
+  EXPECT_EQ(frame.click(w, "###close", "close_or_discard"), AnalysisRequest::discard);
   EXPECT_EQ(frame.click(w, "×##schliessen"), AnalysisRequest::close);
   // A tab click, also on the tab shown, clears both lines.
   w.error = "Fehler";

@@ -323,6 +323,53 @@ TEST(ReferenceWindow, LoadEndingWithoutResult) {
   EXPECT_FALSE(w.references.sources[1]);
 }
 
+// The footer as the user meets it: a running load offers "Abbrechen", which ends it; with both sides loaded
+// "Übernehmen" asks for the apply and "Verwerfen" for the close, and a typed title holds "Übernehmen" back.
+TEST(ReferenceWindow, FooterButtonsCancelApplyAndDiscard) {
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
+  frame.until_loaded(w, s);
+  const auto draw = [&] { show_reference_window(w, s.document.model, s.document.items, 1180, 760); };
+
+  std::atomic<bool> release{false};
+  ReferenceJob job{grundlage::new_cancel_flag(), {}, std::string("Bestand.ifc"), 1, {}};
+  auto started = ifc::start_ifc_worker([&release] {
+    while (!release) std::this_thread::yield();
+    throw std::runtime_error("kein Ergebnis");
+  });
+  ASSERT_TRUE(started);
+  job.life = *started;
+  const grundlage::CancelFlag cancel = job.cancel;
+  w.reference_job = job;
+  frame.headless.frame(draw);
+  const ImGuiWindow* status = frame.headless.holding("##referenz-status");
+  ASSERT_NE(status, nullptr);
+  frame.headless.activate(ImHashStr("Abbrechen", 0, status->ID));
+  frame.headless.frames(2, draw);
+  EXPECT_FALSE(w.reference_job);
+  EXPECT_TRUE(cancel->cancelled.load());
+  release = true;
+
+  // A source B not yet stored: the placement differs from the stored one.
+  w.references.sources[1] = Source{};
+  frame.headless.frame(draw);
+  ASSERT_TRUE(reference_placement_changed(w));
+  const ImGuiID apply = frame.headless.id("Übernehmen"),
+                discard = frame.headless.id("###discard", {"reference_discard"});
+  w.title_input = "Frage";
+  frame.headless.activate(apply);
+  frame.headless.frames(2, draw);
+  EXPECT_FALSE(w.apply_requested) << "a typed title waits to be taken over";
+  w.title_input = " ";
+  frame.headless.activate(apply);
+  frame.headless.frames(2, draw);
+  EXPECT_TRUE(w.apply_requested);
+  frame.headless.activate(discard);
+  frame.headless.frames(2, draw);
+  EXPECT_TRUE(w.close_requested);
+}
+
 TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   fs::path dir = ortval::test_files::make_temp_folder("ortval-refbcf");
   Frames frame;

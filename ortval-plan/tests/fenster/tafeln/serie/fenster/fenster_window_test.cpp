@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/serie/zielform/form.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -85,7 +86,7 @@ TEST_F(SeriesWindow, OpensOnlyOnADoorOrWindowWithoutAnOpenProposal) {
 TEST_F(SeriesWindow, FromModeAndClickToOneUndoableCommit) {
   SeriesState s = *series_command(editor, 3);
   frame(s);
-  frame(s, in_window("###serienuebernahme"));
+  frame(s, in_window("###series_apply"));
   EXPECT_FALSE(slot) << "nothing to commit while no size differs";
 
   frame(s, in_window("Keine"));
@@ -99,7 +100,7 @@ TEST_F(SeriesWindow, FromModeAndClickToOneUndoableCommit) {
 
   s.width_mm = 1200;
   frame(s);
-  frame(s, in_window("###serienuebernahme"));
+  frame(s, in_window("###series_apply"));
   ASSERT_TRUE(slot);
   EXPECT_EQ(slot->changed, 2u);
   EXPECT_EQ(series_summary_lines(*slot)[0], "2 geändert    ·    Öffnungsfläche +0,560 m²");
@@ -148,7 +149,7 @@ TEST_F(SeriesWindow, TargetFormEditsTheSeriesFromTheProjectTemplates) {
   EXPECT_EQ(s.anchor, SeriesAnchor::center) << "the fixed point's entries are a choice row";
   frame(s, fixed_point(2, "B"));
   EXPECT_EQ(s.anchor, SeriesAnchor::b);
-  frame(s, in_window("###serienuebernahme"));
+  frame(s, in_window("###series_apply"));
   ASSERT_TRUE(slot);
   EXPECT_EQ(slot->changed, 2u) << "both windows of the same size take the template's width";
 }
@@ -158,10 +159,10 @@ TEST_F(SeriesWindow, TemplateOnlySaveGoesThroughTheSameCommit) {
   s.template_name = "Fenster 1";
   s.save_template = true;
   SeriesChange c = compute_series_change(s, editor.document.model, editor.document.items, false);
-  EXPECT_EQ(series_commit_label(c, true), "Vorlage speichern");
+  EXPECT_EQ(dialog_pieces::series_apply_label(c.changed, true), "Vorlage speichern");
   EXPECT_EQ(series_summary_lines(c), std::vector<std::string>{"Vorlage im Projekt speichern"});
   frame(s);
-  frame(s, in_window("###serienuebernahme"));
+  frame(s, in_window("###series_apply"));
   ASSERT_TRUE(slot);
   auto report = commit_pending_series(editor, slot);
   ASSERT_TRUE(report && *report);
@@ -184,7 +185,7 @@ TEST(SeriesTexts, SummaryCountsAndHover) {
   EXPECT_EQ(series_count_line(c), "2 von 3 gewählt    ·    Breite × Höhe / Unterkante in mm");
   c = {};
   EXPECT_EQ(series_summary_lines(c), std::vector<std::string>{"Maße ändern oder Vorlage speichern."});
-  EXPECT_EQ(series_commit_label(c, false), "0 übernehmen");
+  EXPECT_EQ(dialog_pieces::series_apply_label(c.changed, false), "0 übernehmen");
 
   SeriesRow r;
   r.existing = fixtures::window(3, {0, 0}, {1, 0}, 1);

@@ -15,6 +15,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/tafeln/journal/versatz/fenster/row.hpp"
 #include "ortval-plan/src/fenster/tafeln/journal/versatzstart/start.hpp"
@@ -458,10 +459,13 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
           adopt_move_preview(w, state, view))
         close = true;
     } else if (!w.check) {
-      ImGui::BeginDisabled(w.listening || w.pending.has_value());
-      if (studio::semi_choice_button(172, "Versatz prüfen", true).clicked)
-        if (auto started = start_move_check(w, state); !started) w.message = started.error().text;
-      ImGui::EndDisabled();
+      dialog_pieces::opening_offset_check_button(
+          !w.listening && !w.pending.has_value(),
+          [&]() -> std::optional<std::string> {
+            if (auto started = start_move_check(w, state); !started) return started.error().text;
+            return std::nullopt;
+          },
+          w.message);
     }
     if (close) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();

@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/position_panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -108,13 +109,12 @@ void show_cost_view(CostView& v, const projekt::Book& model, float width) {
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.0f);
   const bool changed = !(v.working == model.costs);
-  if (ImGui::Button("Entwurf als CSV")) v.export_request = true;
-  ImGui::SameLine();
-  ImGui::BeginDisabled(!changed);
-  if (ImGui::Button("Übernehmen")) v.adopt_request = true;
-  ImGui::EndDisabled();
-  ImGui::SameLine();
-  if (ImGui::Button(changed ? "Verwerfen" : "Schließen")) v.close_request = true;
+  // The view keeps the plan it was opened on from its first frame, so the snapshot is always there.
+  bool csv = false, adopt = false, close = false;
+  dialog_pieces::cost_actions_row(true, changed, csv, adopt, close);
+  v.export_request |= csv;
+  v.adopt_request |= adopt;
+  v.close_request |= close;
   ImGui::PopItemWidth();
 }
 

@@ -265,6 +265,44 @@ TEST(OpeningMoveWindow, CheckResultsThatAreNotAdopted) {
 
 // Headless frames: editing view with the order panel and the prompt, the busy view, the preview view;
 // "Abbrechen" closes.
+// "Versatz prüfen" as the user meets it: held back while an order is pending, then a press starts the check
+// whose preview follows; a plan changed behind the window's back turns the press into its message.
+TEST(OpeningMoveWindow, CheckButtonStartsTheCheck) {
+  plattform::testing::HeadlessWindow gui({1200, 800});
+  app::EditorState s = sample_house();
+  JournalPanelState view;
+  auto w = opened(s, "Fenster 125 um 125 mm zum Wandende");
+  const auto frame = [&](ImGuiID press = 0) {
+    gui.bare([&] {
+      if (press) ImGui::ActivateItem(press);
+      show_opening_move_window(*w, s, view);
+    });
+  };
+  w->pending = OrderResult{"x", {}};
+  frame();
+  ImGuiWindow* modal = ImGui::FindWindowByName(move_window_title);
+  ASSERT_NE(modal, nullptr);
+  const ImGuiID check = modal->GetID("Versatz prüfen");
+  frame(check);
+  frame();
+  EXPECT_FALSE(w->check) << "a pending order holds the check back";
+
+  w->pending.reset();
+  frame(check);
+  frame();
+  ASSERT_TRUE(w->check || w->preview) << w->message;
+  wait_for_check(*w, s);
+  EXPECT_TRUE(w->preview) << w->message;
+
+  w = opened(s, "Fenster 125 um 125 mm zum Wandende");
+  s.document.items.pop_back();
+  frame();
+  frame(check);
+  frame();
+  EXPECT_FALSE(w->check);
+  EXPECT_EQ(w->message, plan_changed_text);
+}
+
 TEST(OpeningMoveWindow, FramesOfEachView) {
   plattform::testing::HeadlessWindow gui({1200, 800});
   app::EditorState s = sample_house();
