@@ -16,13 +16,6 @@ void show_source_tabs(std::size_t& source) {
   choice_label<std::size_t>("Quelle B", 1, source);
 }
 
-void show_source_switch(std::size_t& source, std::optional<std::string>& extra_key) {
-  bool changed = choice_label<std::size_t>("Quelle A", 0, source);
-  ImGui::SameLine();
-  changed = choice_label<std::size_t>("Quelle B", 1, source) || changed;
-  if (changed) extra_key.reset();
-}
-
 void show_placement_buttons(referenzen::Alignment& placement, std::string& placement_text) {
   if (ImGui::Button("P1 + P2 ausrichten")) {
     auto placed = referenzen::align_reference_by_two_points(placement);

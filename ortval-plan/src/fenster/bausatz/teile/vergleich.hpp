@@ -8,11 +8,19 @@
 #include <string>
 
 #include "ortval-plan/src/daten/referenzen/references.hpp"
+#include "ortval-plan/src/fenster/bausatz/teile/auswahl.hpp"
 
 namespace ortval::analyse {
 
-// "Quelle A" (0) and "Quelle B" (1); an actual change drops the host's extra element key.
-void show_source_switch(std::size_t& source, std::optional<std::string>& extra_key);
+// "Quelle A" (0) and "Quelle B" (1); an actual change drops the host's extra element key, whatever form
+// the host keeps it in (a key text, a pending mark on an element).
+template <class Key>
+void show_source_switch(std::size_t& source, std::optional<Key>& extra_key) {
+  bool changed = choice_label<std::size_t>("Quelle A", 0, source);
+  ImGui::SameLine();
+  changed = choice_label<std::size_t>("Quelle B", 1, source) || changed;
+  if (changed) extra_key.reset();
+}
 // The same two labels, setting the source only.
 void show_source_tabs(std::size_t& source);
 // "P1 + P2 ausrichten" places the reference from P1 and P2; its refusal becomes the placement text, a

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/file_commands.hpp"
+#include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_order.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/paket.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/reference_commands.hpp"
 #include "ortval-plan/src/fenster/tafeln/baustelle/dialog/dialog.hpp"
@@ -288,7 +289,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
         {},
         [&](const std::string& text) { return start_plan_output_order(s, w, text); },
         [] {},
-        [] { ImGui::TextUnformatted("Vorschlag im Ausgabefeld prüfen."); });
+        [&] { ausgabe_ui::discard_output_button(w.order); });
     if (w.assistant.message) ImGui::TextWrapped("%s", w.assistant.message->c_str());
     ImGui::Separator();
     show_output_workspace_tabs(w, s.project_view, deviations.size(), shown);

@@ -929,6 +929,13 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   EXPECT_TRUE(w.assistant.proposal_open);
   EXPECT_FALSE(s.session.jobs.plan_output_running);
   EXPECT_EQ(standin.requests().size(), 2u);
+  // The order panel's "Vorschlag verwerfen" drops the waiting proposal and brings the order field back.
+  e.step();
+  area = ImGui::FindWindowByName("##ausgabe");
+  ImGui::ActivateItem(area->GetID("Vorschlag verwerfen"));
+  e.step(2);
+  EXPECT_FALSE(w.order.suggestion || w.order.draft);
+  EXPECT_FALSE(w.assistant.proposal_open);
   ::unsetenv("ORTVAL_LLAMA_SERVER");  // the other tests of this program run without a model server
   ::unsetenv("ORTVAL_GGUF");
 }

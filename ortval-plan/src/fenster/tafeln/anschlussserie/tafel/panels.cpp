@@ -156,9 +156,7 @@ std::vector<ComparisonRow> comparison_rows(const SeriesTemplate& t, const Detail
   return rows;
 }
 
-namespace {
-
-std::optional<std::size_t> draw_rows(const SeriesTemplate& t, const DetailDraft& d) {
+std::optional<std::size_t> junction_comparison_rows(const SeriesTemplate& t, const DetailDraft& d) {
   std::optional<std::size_t> chosen;
   const char* header[] = {"Merkmal", t.name.c_str(), "Bestand", "Entwurf", "Herkunft"};
   for (const char* h : header) {
@@ -186,19 +184,13 @@ std::optional<std::size_t> draw_rows(const SeriesTemplate& t, const DetailDraft&
   return chosen;
 }
 
-}  // namespace
-
-void junction_comparison_rows(const SeriesTemplate& t, const DetailDraft& d) {
-  draw_rows(t, d);
-}
-
 std::optional<std::size_t> show_junction_comparison(const SeriesTemplate& t, const DetailDraft& d) {
   std::optional<std::size_t> chosen;
   const float column = (ImGui::GetContentRegionAvail().x - 36) / 5;
   const std::string id = "anschlussvergleich" + std::to_string(d.basis.id);
   if (ImGui::BeginTable(id.c_str(), 5, ImGuiTableFlags_SizingFixedFit)) {
     for (int c = 0; c < 5; ++c) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, column);
-    chosen = draw_rows(t, d);
+    chosen = junction_comparison_rows(t, d);
     ImGui::EndTable();
   }
   if (shares_wall_or_slab_change(d))

@@ -73,7 +73,8 @@ struct ComparisonRow {
 // Kern, Dämmstoff, then measures 0 to 16; rows other than window measures are left out when all three
 // values read the same.
 std::vector<ComparisonRow> comparison_rows(const SeriesTemplate& t, const DetailDraft& draft);
-void junction_comparison_rows(const SeriesTemplate& t, const DetailDraft& draft);
+// The grid's header and rows; a click on a template value gives its parameter.
+std::optional<std::size_t> junction_comparison_rows(const SeriesTemplate& t, const DetailDraft& draft);
 // The grid "anschlussvergleich" of one window; a click on a template value returns its parameter.
 std::optional<std::size_t> show_junction_comparison(const SeriesTemplate& t, const DetailDraft& draft);
 

@@ -146,7 +146,7 @@ void shortcut_help_section(bool italian, const char* grid_id, std::string_view t
     ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed, keys);
     ImGui::TableSetupColumn(
         "description", ImGuiTableColumnFlags_WidthFixed, std::min(descriptions, cell_max));
-    shortcut_rows(entries, italian);
+    show_key_rows(entries, italian);
     ImGui::EndTable();
   }
   ImGui::PopStyleVar();

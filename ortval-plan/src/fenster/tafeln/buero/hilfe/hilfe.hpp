@@ -25,7 +25,8 @@ std::string key_text(std::string_view keys, bool italian);
 // One row per entry into the current two-column grid: the key text in semibold 12.5 points on a key box at
 // least 119 × 21 points (wider where a key text needs it), then the description at 13.5 points.
 void shortcut_rows(std::span<const Shortcut> entries, bool italian);
-inline void show_key_rows(const KeyTable& rows, bool italian) {
+// The rows of a key table; every help grid fills its rows through it.
+inline void show_key_rows(std::span<const Shortcut> rows, bool italian) {
   shortcut_rows(rows, italian);
 }
 // A semibold 15-point heading in the accent colour, 5 points of space, then the grid of keys and

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <thread>
 
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
@@ -124,10 +123,10 @@ std::vector<PanelRow> account_panel_rows(const AccountState& state) {
       rows.emplace_back(RowKind::button, "Kontospeicher erneut prüfen", PanelAction::reload);
   } else {
     rows.emplace_back(RowKind::account_choice, std::string(account_state_label(*account)));
-    std::ranges::copy(account_button_rows(*account), std::back_inserter(rows));
+    rows.emplace_back(RowKind::account_buttons);
     if (account->plan_use) {
       rows.emplace_back(RowKind::heading, "Modell aus deinem Konto");
-      std::ranges::copy(model_row_rows(state), std::back_inserter(rows));
+      rows.emplace_back(RowKind::model_row);
       if (auto choice = selected_account_model(state)) {
         rows.emplace_back(RowKind::model_line, choice->model.slug + "   ·   Test ohne Projektdaten");
         rows.emplace_back(RowKind::text,
@@ -287,6 +286,13 @@ bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked
       break;
     case RowKind::usage_notice:
       account_usage_notice();
+      break;
+    // Both run their own click; the panel's rows stay free of a second copy of their buttons.
+    case RowKind::account_buttons:
+      show_account_buttons(state);
+      break;
+    case RowKind::model_row:
+      show_model_row(state);
       break;
   }
   return true;

@@ -34,6 +34,8 @@ enum class RowKind {
   active,        // the text that ChatGPT is active, 13 pt in the accent colour
   notice,
   usage_notice,
+  account_buttons,  // the chosen account's button row, drawn by `show_account_buttons`
+  model_row,        // the model box and its fetch button, drawn by `show_model_row`
 };
 
 struct PanelRow {
@@ -44,7 +46,8 @@ struct PanelRow {
   friend bool operator==(const PanelRow&, const PanelRow&) = default;
 };
 
-// The panel from top to bottom for this state.
+// The panel from top to bottom for this state; the button row and the model row stand in it as one row
+// each, their buttons are `account_button_rows` and `model_row_rows`.
 std::vector<PanelRow> account_panel_rows(const AccountState& state);
 // The chosen account's buttons: "Erneut autorisieren" (signed in) or "Anmelden", "Anderes Konto", "Abmelden"
 // only while signed in, "Neu laden".

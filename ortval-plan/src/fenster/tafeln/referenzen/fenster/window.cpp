@@ -259,9 +259,7 @@ void show_scope_page(ReferenceDialogState& w) {
 }
 
 void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const gebaeude::Items& items) {
-  std::size_t before = w.side;
-  analyse::show_source_tabs(w.side);
-  if (w.side != before) w.pending_adoption.reset();
+  analyse::show_source_switch(w.side, w.pending_adoption);
   const ReferenceModel* model = w.models[w.side] ? &*w.models[w.side] : nullptr;
   if (!w.references.sources[w.side] || !model) {
     ImGui::TextColored(grey, "Eine externe IFC-Quelle unter Verorten laden.");

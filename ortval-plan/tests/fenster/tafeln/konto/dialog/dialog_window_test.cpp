@@ -34,11 +34,17 @@ AccountState tested_state() {
   return s;
 }
 
-// The rows as short texts: buttons in brackets with their action, other rows by kind and text.
-std::vector<std::string> shown(const AccountState& s) {
-  std::vector<std::string> out;
-  for (const PanelRow& r : account_panel_rows(s)) {
+// The rows as short texts: buttons in brackets with their action, other rows by kind and text; the button
+// row and the model row with the buttons they draw.
+void add_shown(const AccountState& s, const std::vector<PanelRow>& rows, std::vector<std::string>& out) {
+  for (const PanelRow& r : rows) {
     switch (r.kind) {
+      case RowKind::account_buttons:
+        add_shown(s, account_button_rows(s.accounts[s.selected_account]), out);
+        break;
+      case RowKind::model_row:
+        add_shown(s, model_row_rows(s), out);
+        break;
       case RowKind::button:
       case RowKind::accent_button:
         out.push_back(std::string(r.same_line ? "+" : "") + (r.kind == RowKind::accent_button ? "[[" : "[") +
@@ -63,6 +69,11 @@ std::vector<std::string> shown(const AccountState& s) {
         out.push_back(r.text);
     }
   }
+}
+
+std::vector<std::string> shown(const AccountState& s) {
+  std::vector<std::string> out;
+  add_shown(s, account_panel_rows(s), out);
   return out;
 }
 
@@ -237,6 +248,25 @@ TEST(AccountPanelWindow, EngineChoiceFollowsThePassedTest) {
   // Opening the test data draws the built-in order's two texts.
   f.click("Panel", "Testdaten und Anweisung ansehen", body);
   ASSERT_TRUE(build_test_request());
+}
+
+// The panel itself draws the button row and the model row: their clicks make the same state changes there.
+TEST(AccountPanelWindow, PanelDrawsTheButtonAndModelRows) {
+  for (const char* label : {"Abmelden", "Liste aktualisieren"}) {
+    Frames f;
+    AccountState s = tested_state();
+    s.order_running = true;
+    const auto body = [&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 700));
+      ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      show_account_panel(s);
+      ImGui::End();
+    };
+    f(body);
+    f.click("Panel", label, body);
+    EXPECT_TRUE(s.models.empty() && !s.passed_test) << label << ": the panel was reset";
+  }
 }
 
 // The button row and the model row drawn on their own: each button gives its action back, and with an

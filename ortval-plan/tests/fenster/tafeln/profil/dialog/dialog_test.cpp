@@ -1,8 +1,7 @@
 // The profile dialog: its width thresholds, status line, leaving the draft with or without the question,
 // the model check of the per-frame step, and in headless frames the review, close and apply of a drawn
-// rectangle through the journal; the stored drawings as rows of the body pages.
+// rectangle through the journal.
 #include "ortval-plan/src/fenster/tafeln/profil/dialog/dialog.hpp"
-#include "ortval-plan/src/fenster/tafeln/profil/dialog/zeilen.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -337,44 +336,6 @@ TEST(ProfileDialogWindow, ShapingAppliedInTheDraft) {
   EXPECT_EQ(e.draft.outside->edges[0], (geometriekern::Edge{Line{{2.25, 0}}})) << e.status_text;
   EXPECT_FALSE(e.edge_edit.open);
   EXPECT_EQ(e.undo_steps.size(), steps + 1);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(StoredProfileRows, KindFilterAndClick) {
-  std::map<std::string, profil::Drawing> sketches;
-  sketches["K-1"].title = "Platte";
-  sketches["K-1"].shape.outside = rectangle(2, 1);
-  sketches["K-2"].title = "Leitweg";
-  sketches["K-2"].shape.outside = {{0, 0}, {Line{{3, 0}}}};
-  sketches["K-3"].title = "Sockel";
-  sketches["K-3"].shape.outside = rectangle(1, 1);
-  sketches["K-3"].floor = "storey-anderswo";  // storeys are not filtered
-  EXPECT_FALSE(profil::dialog::drawing_is_closed(sketches["K-2"]));
-
-  plattform::testing::HeadlessWindow gui({800, 600}, "Körper", {400, 300});
-  std::optional<std::string> current = "K-1";
-  auto frame = [&](profil::dialog::DrawingKind kind, const char* click) {
-    return gui.frame([&] {
-      if (click) {
-        ImGuiWindow* w = ImGui::GetCurrentWindow();
-        ImGui::ActivateItem(ImHashStr(click, 0, w->GetID(click == std::string("Leitweg") ? "K-2" : "K-3")));
-      }
-      return profil::dialog::stored_profile_rows(sketches, kind, current);
-    });
-  };
-  frame(profil::dialog::DrawingKind::Closed, "Sockel");
-  EXPECT_TRUE(frame(profil::dialog::DrawingKind::Closed, nullptr));
-  EXPECT_EQ(current, "K-3");
-  frame(profil::dialog::DrawingKind::Closed, "Leitweg");
-  EXPECT_FALSE(frame(profil::dialog::DrawingKind::Closed, nullptr))
-      << "an open path is no closed profile's row";
-  EXPECT_EQ(current, "K-3");
-  frame(profil::dialog::DrawingKind::Open, "Leitweg");
-  frame(profil::dialog::DrawingKind::Open, nullptr);
-  EXPECT_EQ(current, "K-2");
 }
 
 }  // namespace

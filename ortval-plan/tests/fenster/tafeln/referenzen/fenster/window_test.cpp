@@ -15,7 +15,9 @@
 #include <fstream>
 #include <numbers>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -141,7 +143,25 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   w.references.properties = s.document.model.references.properties;
   w.texts.notice.clear();
 
+  // The wall page's source switch: the chosen source keeps the mark, the other one drops it.
+  w.step = 3;
+  frame(w, s);
+  for (const auto& [label, kept] : {std::pair{"Quelle B", true}, std::pair{"Quelle A", false}}) {
+    w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
+    frame.headless.frame([&] {
+      for (ImGuiWindow* page : ImGui::GetCurrentContext()->Windows)
+        if (page->WasActive && std::string_view(page->Name).ends_with("/05245463"))
+          ImGui::ActivateItem(ImHashStr(label, 0, page->ID));
+      finish_reference_load(w);
+      show_reference_window(w, s.document.model, s.document.items, 1180, 760);
+    });
+    frame(w, s);
+    EXPECT_EQ(w.pending_adoption.has_value(), kept) << label;
+  }
+  EXPECT_EQ(w.side, 0u);
+
   // Leaving the mark's step drops it.
+  w.side = 1;
   w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
   w.step = 1;
   frame(w, s);

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/werkstueck/ansicht.hpp"
+#include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/zeilen.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/plan/plan.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/teile.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -68,17 +69,18 @@ void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s
     if (const auto it = e.drawings.find(*current); it != e.drawings.end()) shown = it->second.title;
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 90, 120.0f));
   if (ImGui::BeginCombo(guide ? "Leitweg" : "Querschnitt", shown.c_str())) {
-    for (const auto& [key, drawing] : e.drawings) {
-      ImGui::PushID(key.c_str());
-      if (ImGui::Selectable(drawing.title.c_str(), current && *current == key)) {
-        if (guide)
-          body.guide = key;
-        else
-          body.sketch = key;
-        clear_lines(e);
-        e.show_before = false;
-      }
-      ImGui::PopID();
+    // A section is a closed profile, a guide an open path: each list offers only its own kind.
+    std::optional<std::string> picked = current ? std::optional<std::string>(*current) : std::nullopt;
+    if (profil::dialog::stored_profile_rows(
+            e.drawings,
+            guide ? profil::dialog::DrawingKind::Open : profil::dialog::DrawingKind::Closed,
+            picked)) {
+      if (guide)
+        body.guide = *picked;
+      else
+        body.sketch = *picked;
+      clear_lines(e);
+      e.show_before = false;
     }
     ImGui::EndCombo();
   }

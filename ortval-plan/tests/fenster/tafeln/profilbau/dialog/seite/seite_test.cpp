@@ -1,7 +1,8 @@
 // The window "Körper aus Profil" in headless frames: an example from the empty start, reviewed and adopted
 // from the button row; a pending switch with its two buttons; a direct order taken into the inputs; the
-// narrow and wide layouts.
+// narrow and wide layouts; the stored drawings as the page's section and guide rows.
 #include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/seite.hpp"
+#include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/zeilen.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -112,6 +113,70 @@ TEST(BodyWindowFrames, ADirectOrderIsCheckedThenTakenIntoTheInputs) {
   EXPECT_EQ(e.inputs.texts[hoehe], "320");
   EXPECT_EQ(body_status_line(e).text, "Die Maße sind im Entwurf. Von Hand anpassen oder prüfen.");
   EXPECT_TRUE(s.document.model.solids.empty());
+}
+
+TEST(StoredProfileRows, KindFilterAndClick) {
+  using geometriekern::Line;
+  std::map<std::string, profil::Drawing> sketches;
+  sketches["K-1"].title = "Platte";
+  sketches["K-1"].shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 1}}, Line{{0, 1}}, Line{{0, 0}}}};
+  sketches["K-2"].title = "Leitweg";
+  sketches["K-2"].shape.outside = {{0, 0}, {Line{{3, 0}}}};
+  sketches["K-3"].title = "Sockel";
+  sketches["K-3"].shape.outside = {{0, 0}, {Line{{1, 0}}, Line{{1, 1}}, Line{{0, 1}}, Line{{0, 0}}}};
+  sketches["K-3"].floor = "storey-anderswo";  // storeys are not filtered
+  EXPECT_FALSE(profil::dialog::drawing_is_closed(sketches["K-2"]));
+
+  plattform::testing::HeadlessWindow gui({800, 600}, "Körper", {400, 300});
+  std::optional<std::string> current = "K-1";
+  auto frame = [&](profil::dialog::DrawingKind kind, const char* click) {
+    return gui.frame([&] {
+      if (click) {
+        ImGuiWindow* w = ImGui::GetCurrentWindow();
+        ImGui::ActivateItem(ImHashStr(click, 0, w->GetID(click == std::string("Leitweg") ? "K-2" : "K-3")));
+      }
+      return profil::dialog::stored_profile_rows(sketches, kind, current);
+    });
+  };
+  frame(profil::dialog::DrawingKind::Closed, "Sockel");
+  EXPECT_TRUE(frame(profil::dialog::DrawingKind::Closed, nullptr));
+  EXPECT_EQ(current, "K-3");
+  frame(profil::dialog::DrawingKind::Closed, "Leitweg");
+  EXPECT_FALSE(frame(profil::dialog::DrawingKind::Closed, nullptr))
+      << "an open path is no closed profile's row";
+  EXPECT_EQ(current, "K-3");
+  frame(profil::dialog::DrawingKind::Open, "Leitweg");
+  frame(profil::dialog::DrawingKind::Open, nullptr);
+  EXPECT_EQ(current, "K-2");
+}
+
+// The page's "Querschnitt" list offers the stored closed profiles only: an open path there is no entry,
+// a closed profile picked there becomes the body's section.
+TEST(BodyWindowFrames, SectionListOffersClosedProfilesOnly) {
+  app::EditorState s = house_editor();
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  apply_body_example(e, s.document, 0);
+  using geometriekern::Line;
+  e.drawings["K-1"].title = "Platte";
+  e.drawings["K-1"].shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 1}}, Line{{0, 1}}, Line{{0, 0}}}};
+  e.drawings["K-2"].title = "Weg";
+  e.drawings["K-2"].shape.outside = {{0, 0}, {Line{{3, 0}}}};
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
+  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(f.press("Querschnitt", "seite"));
+  const auto pick = [&](const char* key, const char* title) {
+    f.gui.bare([&] {
+      if (ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00"))
+        ImGui::ActivateItem(ImHashStr(title, 0, ImHashStr(key, 0, list->ID)));
+      poll_body_dialog(e, s);
+      return show_profile_body_window(e, s, true, nullptr);
+    });
+    f.frame();
+  };
+  pick("K-2", "Weg");
+  EXPECT_NE(e.inputs.body.sketch, "K-2") << "an open path is no section";
+  pick("K-1", "Platte");
+  EXPECT_EQ(e.inputs.body.sketch, "K-1");
 }
 
 TEST(BodyWindowLayout, NarrowBelow916AndTheSideColumnClamped) {

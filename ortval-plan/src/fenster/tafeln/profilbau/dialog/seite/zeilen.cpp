@@ -1,4 +1,4 @@
-#include "ortval-plan/src/fenster/tafeln/profil/dialog/zeilen.hpp"
+#include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/zeilen.hpp"
 
 #include <imgui.h>
 
