@@ -32,6 +32,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/studio/befehlssuche.hpp"
@@ -96,11 +97,13 @@ struct Editor {
     app::install_project(*state, h.working, std::move(h.model), "Hof");
     step(2);
   }
-  // The reference window reads the own project on a detached worker: it must be done before the process ends.
+  // The reference window reads the own project on a detached worker, and a switch into 3D builds the scene
+  // on others: they must be done before the process ends.
   ~Editor() {
     if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
       while (w->references->reference_job && !w->references->reference_job->slot.ready())
         std::this_thread::yield();
+    EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30)));
     release_shell_state(*state);
   }
   void step(int n = 1) {
