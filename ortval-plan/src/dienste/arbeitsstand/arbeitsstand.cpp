@@ -31,6 +31,13 @@ void release_work_state_lock(plattform::FileLock& lock) {
   if (!path.empty()) (void)plattform::remove_file(path);  // a lock file already gone is no fault
 }
 
+void remove_abandoned_work_state(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  // Only a lock no running instance holds; holding it now, it goes like a lease's own.
+  if (auto lock = plattform::FileLock::try_exclusive(lock_path_of(path))) release_work_state_lock(*lock);
+}
+
 struct WorkStateLease::State {
   plattform::FileLock lock;
   std::string folder, work_state_path;

@@ -26,6 +26,9 @@ grundlage::Result<WorkStateLease> take_work_state_lease(const std::string& folde
 // lease releases its lock this way.
 void release_work_state_lock(plattform::FileLock& lock);
 std::optional<std::string> find_restorable_work_state(const WorkStateLease& lease);
+// Deletes an abandoned work-state file and its lock file, which a restore or the scan above may have left
+// behind; a lock that a running instance holds stays.
+void remove_abandoned_work_state(const std::string& path);
 
 // A new lease replaces the old one, whose file becomes restorable; the restorable state is looked up again.
 grundlage::Result<void> renew_work_state_lease(std::optional<WorkStateLease>& lease,

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -94,6 +95,10 @@ bool right_panel_visible(const app::EditorState& s, float width, std::uint8_t se
 
 void choose_workspace(app::EditorState& s, std::string_view id) {
   const auto run = [&](Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); };
+  // "KI und Konto" belongs to no workspace: choosing one leaves it.
+  s.session.account_window_open = false;
+  if (konto::AccountState* account = window_hooks().account ? window_hooks().account(s) : nullptr)
+    account->window_open = false;
   if (id == "projekt") return open_entry_window(s, false);
   if (id == "aufmass" && open_hooked_window(s, "series")) return;
   if (id == "koordination" && open_hooked_window(s, "references")) return;

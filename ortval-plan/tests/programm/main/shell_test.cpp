@@ -1,19 +1,31 @@
 // The editor shell as a user meets it, in the program's window with an empty home folder: the views and the
 // storey strip are found by their labels and clicked through the X server, Escape and the backdrop close
-// what they promise to close, and the plan stays under the pointer while the side panel comes and goes.
+// what they promise to close, the plan stays under the pointer while the side panel comes and goes, and
+// "KI und Konto" ends its reading of the accounts even when no keyring answers.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 // Last: it brings Xlib's macros.
@@ -185,6 +197,162 @@ TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
   EXPECT_TRUE(tool_kept);
   EXPECT_TRUE(link_closed_by_escape);
   EXPECT_TRUE(link_closed_by_click);
+}
+
+const std::string account_window = "KI und Konto###einstellungen-konto";
+
+const ortval::konto::AccountState* account_of(EditorState& s) {
+  return ortval::studio_fenster::held_windows(s).account.get();
+}
+
+bool reading(EditorState& s) {
+  const auto* a = account_of(s);
+  return a && a->task && a->task->loading;
+}
+
+// Like `click_control`, for controls off its two sweeps: the pointer visits `place(window, n)` for n = 0, 1,
+// … until the control with that label is under it, and clicks there; no place means it was never found.
+using Place = std::function<std::optional<ImVec2>(const ImGuiWindow&, int)>;
+Step sweep_click(std::string window, std::string label, Place place) {
+  struct Sweep {
+    int at = -1, wait = 0;
+    ImVec2 pos{};
+  };
+  auto sweep = std::make_shared<Sweep>();
+  return [=](EditorState&) {
+    ImGuiWindow* w = shown_window(window);
+    if (!w) return false;
+    if (sweep->at >= 0) {
+      const ImVec2 m = ImGui::GetIO().MousePos;
+      if ((std::abs(m.x - sweep->pos.x) > 0.5f || std::abs(m.y - sweep->pos.y) > 0.5f) && ++sweep->wait < 4)
+        return false;
+      if (ImGui::GetCurrentContext()->HoveredId == w->GetID(label.c_str())) {
+        click(int(sweep->pos.x), int(sweep->pos.y));
+        return true;
+      }
+    }
+    sweep->wait = 0;
+    const auto next = place(*w, ++sweep->at);
+    if (!next) return false;
+    sweep->pos = *next;
+    plattform::testing::Sender().motion(int(next->x), int(next->y));
+    return false;
+  };
+}
+
+// Along rows from the window's bottom upwards.
+std::optional<ImVec2> rows_from_bottom(const ImGuiWindow& w, int n) {
+  const int columns = std::max(1, int((w.Size.x - 12) / 20));
+  const ImVec2 p(w.Pos.x + 6 + 20.0f * float(n % columns),
+                 w.Pos.y + w.Size.y - 6 - 8.0f * float(n / columns));
+  return p.y < w.Pos.y ? std::nullopt : std::optional(p);
+}
+
+// Down columns from the window's left edge.
+std::optional<ImVec2> columns_from_left(const ImGuiWindow& w, int n) {
+  const int rows = std::max(1, int((w.Size.y - 12) / 8));
+  const ImVec2 p(w.Pos.x + 12 + 20.0f * float(n / rows), w.Pos.y + 6 + 8.0f * float(n % rows));
+  return p.x > w.Pos.x + w.Size.x ? std::nullopt : std::optional(p);
+}
+
+// A session bus that takes the connection and never answers, as a hung keyring does. It is announced only
+// once the window runs (`announce`), for the reading alone.
+struct SilentBus {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  fs::path path;
+  explicit SilentBus(fs::path at) : path(std::move(at)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(fd, 8), 0);
+  }
+  void announce() const { setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path.string()).c_str(), 1); }
+  ~SilentBus() {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::close(fd);
+  }
+};
+
+// An account store whose profile needs the keyring's key to be read.
+void protected_store(const fs::path& data) {
+  const fs::path folder = data / "ORTVAL/Plan/ChatGPT";
+  fs::create_directories(folder);
+  std::ofstream(folder / "profile.bin", std::ios::binary) << std::string(64, 'x');
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+}
+
+// Without a session bus the reading ends with the accounts; the order bar's button closes the window again.
+// With a keyring that never answers, "Abbrechen" ends the reading and closes the window at once, a reading
+// left alone ends with the store's message within its limit, and choosing a workspace closes the window.
+TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
+  Home home;
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  const auto order_bar_button = click_control("##auftragsleiste", "Einstellungen · KI und Konto");
+  bool loaded = false, closed_by_button = false;
+  Script quiet;
+  quiet.steps =
+      new_sheet() + std::vector<Step>{
+                        order_bar_button,
+                        until([&](EditorState&) { return shown_window(account_window) != nullptr; }),
+                        until([&](EditorState& s) { return !reading(s); }),
+                        frames(2),
+                        act([&](EditorState& s) {
+                          loaded = account_of(s)->accounts_loaded && !account_of(s)->notice &&
+                                   shown_window(account_window);
+                        }),
+                        click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
+                        until([&](EditorState&) { return closed_by_button = window_gone(account_window); }),
+                    };
+  ASSERT_TRUE(quiet.run({"ortval-plan"}));
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(closed_by_button);
+
+  SilentBus bus(home.dir / "bus");
+  protected_store(home.dir / "daten1");
+  using clock = std::chrono::steady_clock;
+  clock::time_point started{}, ended{};
+  bool closed_by_cancel = false, still_shown = false, closed_by_workspace = false;
+  std::string notice;
+  const auto open_reading = std::vector<Step>{
+      click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
+      until([&](EditorState& s) { return shown_window(account_window) && reading(s); }),
+      act([&](EditorState&) { started = clock::now(); }),
+  };
+  Script silent;
+  silent.steps =
+      new_sheet() + std::vector<Step>{act([&](EditorState&) { bus.announce(); })} + open_reading +
+      std::vector<Step>{
+          sweep_click(account_window, "Abbrechen", rows_from_bottom),
+          until(
+              [&](EditorState& s) { return closed_by_cancel = window_gone(account_window) && !reading(s); }),
+          // The first reading still hangs on the store's lock and the bus: the next one reads another store.
+          act([&](EditorState&) { protected_store(home.dir / "daten2"); }),
+      } +
+      open_reading +
+      std::vector<Step>{
+          [&](EditorState& s) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(50));  // the frame budget outlasts the limit
+            if (reading(s)) return false;
+            ended = clock::now();
+            return true;
+          },
+          frames(2),
+          act([&](EditorState& s) {
+            if (account_of(s)->notice) notice = account_of(s)->notice->text;
+            still_shown = shown_window(account_window) != nullptr;
+          }),
+          sweep_click("##kopfzeile", "##arbeitsbereich", columns_from_left),
+          click_control("", "Architektur"),
+          until([&](EditorState&) { return closed_by_workspace = window_gone(account_window); }),
+      };
+  ASSERT_TRUE(silent.run({"ortval-plan"}));
+  EXPECT_TRUE(closed_by_cancel);
+  EXPECT_EQ(notice, ortval::konto::store_unavailable_text);
+  EXPECT_TRUE(still_shown) << "the message is shown in the window";
+  EXPECT_LT(ended - started, ortval::konto::account_read_limit + std::chrono::seconds(3));
+  EXPECT_TRUE(closed_by_workspace);
 }
 
 // The wall tool opens the side panel and Escape closes it again; the model point under the pointer stays

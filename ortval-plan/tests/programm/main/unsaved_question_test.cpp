@@ -22,6 +22,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 // Last: it brings Xlib's macros.
 #include "ortval-plan/tests/support/window_script.hpp"
 
@@ -254,6 +255,73 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnsavedQuestion, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+// Work kept on closing is offered when its file is opened again straight from the command line; restored
+// and then discarded, it leaves neither its work state nor its lock file behind.
+TEST(KeptWork, IsOfferedWhenItsFileIsOpenedDirectlyAndLeavesNoLockOnceDiscarded) {
+  Home home;
+  const std::string saved = home.plan("Gespeichert.oplan");
+  auto house = ortval::wohnhaus::build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  ASSERT_TRUE(
+      ortval::modellkern::speicher::save_without_loaded_store(saved, house->working, house->model, {}));
+  std::size_t opened = 0;
+  Script keep;
+  keep.steps = {
+      until(
+          [&](EditorState& s) { return s.document.current_file && (opened = s.document.items.size()) > 0; }),
+      frames(3),
+      key(XK_w),
+      click_at(0.3, 0.3),
+      frames(2),
+      click_at(0.45, 0.3),
+      frames(2),
+      key(XK_Escape),
+      until([&](EditorState& s) { return s.document.items.size() > opened; }),
+      frames(2),
+      act([](EditorState&) { Sender().close_request(); }),
+      click_question_button("Arbeitsstand lokal behalten und fortfahren"),
+      [](EditorState&) { return false; },  // the answer ends the window
+  };
+  keep.run({"ortval-plan", saved});
+  ASSERT_EQ(work_states_in(home.work_state_folder()).size(), 1u);
+
+  bool offered = false, page_open = false, restored = false;
+  std::string notice;
+  Script again;
+  again.steps = {
+      until([&](EditorState& s) { return s.document.current_file && s.project_view.status_notice; }),
+      act([&](EditorState& s) {
+        offered = s.session.latest_local_save.has_value();
+        page_open = s.session.start_dialog.open;
+        notice = s.project_view.status_notice->text;
+        s.session.start_dialog.open = false;
+      }),
+      // As the page's "Arbeitsstand wiederherstellen" does.
+      act([](EditorState& s) {
+        if (s.session.latest_local_save)
+          ortval::studio::request_project_open(
+              s, {ortval::app::OpenSource::Kind::work_state_file, *s.session.latest_local_save});
+      }),
+      until([&](EditorState& s) { return restored = s.document.restored_work_state; }),
+      frames(2),
+      ctrl('N'),
+      until([](EditorState& s) { return s.session.unsaved_changes_dialog && s.session.pending_open; }),
+      click_question_button("Verwerfen"),
+      until([](EditorState& s) { return s.document.project_title == "Unbenannt"; }),
+  };
+  ASSERT_TRUE(again.run({"ortval-plan", saved}));
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(page_open) << "the project page offers the kept work";
+  EXPECT_NE(notice.find("Arbeitsstand"), std::string::npos) << notice;
+  EXPECT_TRUE(restored);
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(home.work_state_folder(), ec))
+    if (e.path().extension() == ".stand" || e.path().extension() == ".lock")
+      left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+}
 
 }  // namespace
 

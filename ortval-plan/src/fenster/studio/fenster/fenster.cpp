@@ -1092,12 +1092,23 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     }
     if (v.close_requested) w.voice.reset();
   }
+  // A second request while the window is up, from its button in the order bar or the header, closes it.
   if (s.session.account_window_open) {
     s.session.account_window_open = false;
     if (!w.account) w.account = std::make_unique<konto::AccountState>();
-    konto::open_account_window(*w.account);
+    if (w.account_shown && w.account->window_open)
+      w.account->window_open = false;
+    else
+      konto::open_account_window(*w.account);
   }
-  if (w.account) konto::show_account_window(*w.account);
+  w.account_shown = false;
+  if (!w.account) return;
+  konto::poll_account_tasks(
+      *w.account, w.account_read, std::chrono::steady_clock::now(), konto::account_read_limit, [](auto wait) {
+        plattform::fenster::request_repaint_after(wait);
+      });
+  w.account_shown = w.account->window_open;
+  konto::show_account_window(*w.account);
 }
 
 // "Öffnungsserie": drawn on the snapshot it was opened with; a commit is applied after the frame as one step.

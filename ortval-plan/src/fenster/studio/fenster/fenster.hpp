@@ -27,6 +27,7 @@
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/gelaende/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/journal/versatz/fenster/window.hpp"
+#include "ortval-plan/src/fenster/tafeln/konto/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/netze/dialog/panel.hpp"
@@ -88,6 +89,8 @@ struct HeldWindows {
   std::optional<journal::JournalPanelState> journal;          // "Änderungsverlauf"
   std::optional<buero::OfficeDialogState> office;             // "Bürovorlagen"
   std::unique_ptr<konto::AccountState> account;               // "KI und Konto", kept with its accounts read
+  konto::AccountReadWatch account_read;                       // how long its reading of the accounts runs
+  bool account_shown = false;                                 // "KI und Konto" was drawn in the last frame
   std::optional<buero::VoiceCommandState> voice;              // "Sprachbefehle"
   std::optional<versatz::OffsetRequest> offset;               // the copy row, "Parallelversatz"
   std::unique_ptr<baustelle_dialog::SiteDialogState> site;    // "Baustelle", kept while the shell has it open

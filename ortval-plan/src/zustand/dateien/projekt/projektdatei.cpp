@@ -51,11 +51,19 @@ void remove_restored_from(app::EditorState& s) {
   if (!s.document.restored_from || !s.session.work_state_store) return;
   fs::path p(*s.document.restored_from);
   if (p.parent_path() == fs::path(s.session.work_state_store->folder()) && p.extension() == ".stand" &&
-      p != fs::path(s.session.work_state_store->work_state_path())) {
-    std::error_code ec;
-    fs::remove(p, ec);
-  }
+      p != fs::path(s.session.work_state_store->work_state_path()))
+    remove_abandoned_work_state(p.string());
   s.document.restored_from.reset();
+}
+
+// Whether the restorable work state is kept work of the project now open: an open that bypasses the
+// project page (a file given on the command line, "Öffnen …") must still offer it.
+bool kept_work_of_open_project(const app::EditorState& s) {
+  if (!s.session.latest_local_save) return false;
+  auto bytes = read_file_limited(*s.session.latest_local_save, work_state_limit);
+  if (!bytes) return false;
+  auto kept = parse_work_state(*bytes);
+  return kept && !kept->model.meta.uid.empty() && kept->model.meta.uid == s.document.model.meta.uid;
 }
 
 // The document copy's check: what was written reads back as the editor's drawing and model.
@@ -294,6 +302,13 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
         kind = 1;
       }
       s.document.restored_work_state = false;
+      if (kind == 0 && kept_work_of_open_project(s)) {
+        notice = *notice +
+                 ". Ein lokal behaltener Arbeitsstand dieses Projekts liegt vor: "
+                 "„Arbeitsstand wiederherstellen“ auf der Projektseite.";
+        s.session.start_dialog = {};
+        s.session.start_dialog.open = true;
+      }
       if (notice) app::show_status_notice(s, *notice, kind);
       return {};
     }

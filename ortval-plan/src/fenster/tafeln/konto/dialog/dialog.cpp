@@ -321,6 +321,21 @@ void show_account_panel(AccountState& state) {
   draw_panel_rows(state, account_panel_rows(state));
 }
 
+void poll_account_tasks(AccountState& state, AccountReadWatch& watch,
+                        std::chrono::steady_clock::time_point now, std::chrono::steady_clock::duration limit,
+                        const std::function<void(std::chrono::milliseconds)>& repaint_after) {
+  take_account_task_result(state, repaint_after);
+  if (!state.task || !state.task->loading) {
+    watch = {};
+    return;
+  }
+  if (watch.task != state.task->alive.get()) watch = {state.task->alive.get(), now};
+  if (now - watch.since < limit) return;
+  cancel_account_loading(state);
+  state.notice = Notice{std::string(store_unavailable_text), true};
+  watch = {};
+}
+
 void open_account_window(AccountState& state) {
   state.window_open = true;
   if (!state.accounts_loaded && !state.task && !state.order_running) start_account_loading(state);

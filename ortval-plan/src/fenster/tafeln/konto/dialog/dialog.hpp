@@ -2,6 +2,8 @@
 // The account settings window and its panel "Planungsassistent": engine choice, account and model rows,
 // the test order and the usage notice. The panel reads the AccountState and starts its tasks; the rows it
 // draws come from `account_panel_rows`, so what the user sees and what a click does have one source.
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,5 +88,21 @@ void open_account_window(AccountState& state);
 // The window "einstellungen-konto" while it is open: the panel, then a running task's progress with its
 // cancel button; closing the window clears the open mark.
 void show_account_window(AccountState& state);
+
+// How long the reading of the local accounts may run: a keyring that never answers must not leave the
+// window spinning. The worker cannot be stopped; its late result goes to a slot nobody reads.
+inline constexpr std::chrono::seconds account_read_limit{10};
+
+// Which reading runs since when, kept by the window's owner between frames.
+struct AccountReadWatch {
+  const void* task = nullptr;
+  std::chrono::steady_clock::time_point since{};
+};
+
+// Once per frame while the account state exists, its window shown or not: takes a finished task's result,
+// and ends a reading that ran past `limit` with the store's own message.
+void poll_account_tasks(AccountState& state, AccountReadWatch& watch,
+                        std::chrono::steady_clock::time_point now, std::chrono::steady_clock::duration limit,
+                        const std::function<void(std::chrono::milliseconds)>& repaint_after);
 
 }  // namespace ortval::konto

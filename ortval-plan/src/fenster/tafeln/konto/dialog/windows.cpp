@@ -16,17 +16,27 @@ namespace {
 namespace pieces = dialog_pieces;
 
 // Below the settings while an account task runs: the busy indicator, the task's text and, when it can be
-// stopped, "Abbrechen".
-void account_task_cancel_row(AccountState& state) {
-  if (!state.task) return;
+// stopped, "Abbrechen". The reading of the local accounts came with opening the window, so its "Abbrechen"
+// ends it at once and closes the window (true); other tasks report once their worker has stopped.
+bool account_task_cancel_row(AccountState& state) {
+  if (!state.task) return false;
   pieces::spinner(6);
   ImGui::SameLine();
   pieces::coloured_text(state.task->progress, 12, pieces::kSecondary);
-  if (!state.task->cancellable) return;
+  if (!state.task->cancellable) return false;
   const bool asked = state.task->cancel && state.task->cancel->cancelled.load();
+  bool close = false;
   ImGui::BeginDisabled(asked);
-  if (pieces::plain_choice_button("Abbrechen") && !asked && state.task->cancel) state.task->cancel->cancel();
+  if (pieces::plain_choice_button("Abbrechen") && !asked) {
+    if (state.task->loading) {
+      cancel_account_loading(state);
+      close = true;
+    } else if (state.task->cancel) {
+      state.task->cancel->cancel();
+    }
+  }
   ImGui::EndDisabled();
+  return close;
 }
 
 }  // namespace
@@ -75,7 +85,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   ImGui::Dummy(ImVec2(account_settings_width(screen_width), 0));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 7));
   pieces::secondary_label("Einstellungen");
-  const bool close = dialog_frames::show_window_title_row("KI und Konto");
+  bool close = dialog_frames::show_window_title_row("KI und Konto");
   if (ImGui::BeginChild("konto-einstellungen", ImVec2(0, account_settings_scroll_height(screen_height)))) {
     treppen_ui::enabled_panel_scope(account_settings_enabled(state), [&] { show_account_panel(state); });
   }
@@ -83,7 +93,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   switch (account_settings_footer(state)) {
     case SettingsFooter::cancel_row:
       dialog_pieces::spaced_separator(3);
-      account_task_cancel_row(state);
+      close = account_task_cancel_row(state) || close;
       break;
     case SettingsFooter::planning_order:
       pieces::secondary_label("Zuerst den laufenden Planungsauftrag abschließen oder abbrechen.");

@@ -44,7 +44,7 @@ std::string transmission_account_line(const AccountState& state, const Transmiss
 // "<kind>   ·   12345 Byte Nutzdaten".
 std::string transmission_summary(const Transmission& t);
 
-// True when the header's close button was clicked.
+// True when the header's close button was clicked, or "Abbrechen" ended the reading the window opened with.
 bool show_account_settings_window(float screen_width, float screen_height, AccountState& state);
 // True when the header's close button or "Zurück zum Bearbeiten" was clicked; "Einmal an ChatGPT senden"
 // sets `send`.
