@@ -146,6 +146,10 @@ TEST(IfcReader, NonConvexFaceTriangulatedWithinItself) {
 // The same requests and releases in a scope give the same addresses after the heap was emptied, whatever
 // the ordinary heap did in between.
 TEST(IfcReader, HeapGivesTheSameAddressesForTheSameRequests) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Under AddressSanitizer the sanitizer's allocator answers these requests, not the region.
+  GTEST_SKIP() << "AddressSanitizer serves operator new itself";
+#endif
   ASSERT_TRUE(DeterministicHeap::available());
   auto run = [] {
     std::vector<std::uintptr_t> addresses;
