@@ -89,25 +89,31 @@ std::expected<OpenFile, std::string> create_exclusive(const std::string& path, u
 
 namespace {
 
-// The descriptor of a regular file, or why there is none.
-std::expected<OpenFile, ReadFailure> open_regular(const std::string& path, LastLink link) {
+ReadFailure system_failure(int error) {
+  return {ReadFailure::Reason::system, failure(error).error(), error};
+}
+
+}  // namespace
+
+std::expected<OpenFile, ReadFailure> open_regular_file(const std::string& path, LastLink link) {
   // Opened without blocking and checked on the descriptor: a named pipe or a device would otherwise hold
   // the reader forever, and a check before the open could be raced by a swapped entry.
   const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == LastLink::refused ? O_NOFOLLOW : 0);
   int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
+  if (fd < 0) return std::unexpected(system_failure(errno));
   OpenFile file(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0)
-    return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
+  if (::fstat(fd, &st) != 0) return std::unexpected(system_failure(errno));
   if (S_ISDIR(st.st_mode))
     return std::unexpected(ReadFailure{ReadFailure::Reason::not_regular, failure(EISDIR).error()});
   if (!S_ISREG(st.st_mode))
     return std::unexpected(ReadFailure{ReadFailure::Reason::not_regular, "Keine reguläre Datei."});
   if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
+    return std::unexpected(system_failure(errno));
   return file;
 }
+
+namespace {
 
 std::string larger_than(std::uint64_t limit) {
   if (limit >= 1048576 && limit % 1048576 == 0)
@@ -118,18 +124,17 @@ std::string larger_than(std::uint64_t limit) {
 }  // namespace
 
 std::expected<OpenFile, std::string> open_for_reading(const std::string& path, LastLink link) {
-  auto file = open_regular(path, link);
+  auto file = open_regular_file(path, link);
   if (!file) return std::unexpected(std::move(file.error().text));
   return std::move(*file);
 }
 
 std::expected<std::string, ReadFailure> read_regular_file(const std::string& path, std::uint64_t limit,
                                                           LastLink link) {
-  auto file = open_regular(path, link);
+  auto file = open_regular_file(path, link);
   if (!file) return std::unexpected(std::move(file.error()));
   struct stat st {};
-  if (::fstat(file->fd(), &st) != 0)
-    return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
+  if (::fstat(file->fd(), &st) != 0) return std::unexpected(system_failure(errno));
   if (std::uint64_t(st.st_size) > limit)
     return std::unexpected(ReadFailure{ReadFailure::Reason::too_large, larger_than(limit)});
   // Room for the size the file had when opened and one byte more; grown only for a file growing meanwhile.
@@ -140,7 +145,7 @@ std::expected<std::string, ReadFailure> read_regular_file(const std::string& pat
     const ssize_t n = ::read(file->fd(), out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(ReadFailure{ReadFailure::Reason::system, failure(errno).error()});
+      return std::unexpected(system_failure(errno));
     }
     if (n == 0) break;
     got += std::size_t(n);
@@ -228,11 +233,14 @@ std::optional<std::string> user_documents_folder() {
   const std::string dirs =
       (config && config[0] == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
   std::optional<std::string> found;
-  if (std::FILE* f = std::fopen(dirs.c_str(), "re")) {
-    char line[4096];
+  // A dotfile manager may well link the file in; anything but a small regular file is passed over.
+  if (auto text = read_regular_file(dirs, 65536, LastLink::followed)) {
     constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
-    while (std::fgets(line, sizeof line, f)) {
-      std::string_view l(line);
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+      const auto end = rest.find('\n');
+      std::string_view l = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
       while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
       if (!l.starts_with(key)) continue;
       l.remove_prefix(key.size());
@@ -241,7 +249,6 @@ std::optional<std::string> user_documents_folder() {
       // The last assignment wins, as when the shell reads the file.
       if (auto v = user_dir_value(l.substr(0, close), home)) found = std::move(v);
     }
-    std::fclose(f);
   }
   if (found) return found;
   if (const char* env = std::getenv("XDG_DOCUMENTS_DIR"); env && env[0] == '/') return std::string(env);

@@ -55,12 +55,7 @@ enum class LastLink { refused, followed };
 // A new file for writing with `mode` less the umask; fails when any entry of that name exists (links
 // included).
 std::expected<OpenFile, std::string> create_exclusive(const std::string& path, unsigned mode = 0666);
-// Reading only, a link at the last component refused unless `link` says otherwise; anything but a regular
-// file (a folder, a named pipe, a device) is refused without waiting for a writer.
-std::expected<OpenFile, std::string> open_for_reading(const std::string& path,
-                                                      LastLink link = LastLink::refused);
-
-// Why read_regular_file gave no bytes, with the user text of it.
+// Why open_regular_file or read_regular_file failed, with the user text of it.
 struct ReadFailure {
   enum class Reason {
     system,       // the open or a read failed; text is the system error's
@@ -69,7 +64,16 @@ struct ReadFailure {
     grew,         // within the limit when opened, past it while read
   } reason{};
   std::string text;
+  int error{};  // the errno of a system failure, else 0
 };
+
+// Reading only, a link at the last component refused unless `link` says otherwise; anything but a regular
+// file (a folder, a named pipe, a device) is refused without waiting for a writer.
+std::expected<OpenFile, ReadFailure> open_regular_file(const std::string& path,
+                                                       LastLink link = LastLink::refused);
+// The same with the failure's text only.
+std::expected<OpenFile, std::string> open_for_reading(const std::string& path,
+                                                      LastLink link = LastLink::refused);
 
 // The whole content of a regular file of at most `limit` bytes: the one reader of files from outside.
 // Opened like open_for_reading (a named pipe or a device is refused at once, judged on the descriptor) and

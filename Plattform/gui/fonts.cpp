@@ -2,7 +2,9 @@
 
 #include <imgui.h>
 
-#include <system_error>
+#include <cstring>
+
+#include "Plattform/dateisystem/dateisystem.hpp"
 
 namespace plattform::gui {
 namespace {
@@ -31,19 +33,31 @@ const ImWchar glyph_ranges[] = {0x0020,
                                 0x25FF,
                                 0};
 
+// The font's bytes in memory the atlas takes over (it frees them with IM_FREE); none when the file is not a
+// regular one. Read by our reader rather than the atlas's own, so a pipe in its place cannot hold the start.
+void* font_bytes(const std::filesystem::path& file, int& size) {
+  // An installed font is often a link into another package's folder.
+  auto bytes = read_regular_file(file.string(), 64 * 1048576, LastLink::followed);
+  if (!bytes || bytes->empty()) return nullptr;
+  void* data = IM_ALLOC(bytes->size());
+  std::memcpy(data, bytes->data(), bytes->size());
+  size = static_cast<int>(bytes->size());
+  return data;
+}
+
 grundlage::Result<ImFont*> add_font(const std::filesystem::path& file, float size) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return grundlage::fail("Schrift fehlt: " + file.string());
+  int bytes = 0;
+  void* data = font_bytes(file, bytes);
+  if (!data) return grundlage::fail("Schrift fehlt: " + file.string());
   ImGuiIO& io = ImGui::GetIO();
   ImFontConfig config;
   config.OversampleH = 2;
-  ImFont* font = io.Fonts->AddFontFromFileTTF(file.c_str(), size, &config, glyph_ranges);
+  ImFont* font = io.Fonts->AddFontFromMemoryTTF(data, bytes, size, &config, glyph_ranges);
   if (!font) return grundlage::fail("Schrift nicht lesbar: " + file.string());
-  std::filesystem::path fallback = dejavu_font_file();
-  if (std::filesystem::is_regular_file(fallback, ec)) {
+  if (void* fallback = font_bytes(dejavu_font_file(), bytes)) {
     ImFontConfig merge;
     merge.MergeMode = true;
-    io.Fonts->AddFontFromFileTTF(fallback.c_str(), size, &merge, glyph_ranges);
+    io.Fonts->AddFontFromMemoryTTF(fallback, bytes, size, &merge, glyph_ranges);
   }
   return font;
 }

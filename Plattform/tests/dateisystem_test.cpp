@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Grundlage/tests/support/named_pipe.hpp"
@@ -52,6 +54,45 @@ TEST(ReadRegularFile, TakesRegularFilesWithinTheLimitAndRefusesEverythingElse) {
     EXPECT_EQ(got->error().reason, *row.refused);
     EXPECT_TRUE(got->error().text.ends_with(row.text)) << got->error().text;
   }
+}
+
+// The documents folder comes from the user's user-dirs.dirs, which is no more trusted than any other file:
+// a named pipe there must not hold the program at start.
+TEST(UserDocumentsFolder, ReadsUserDirsWithoutWaitingOnAPipe) {
+  const ortval::test_files::TempFolder home("ortval-heim");
+  fs::create_directory(home / "config");
+  const std::string dirs = (home / "config" / "user-dirs.dirs").string();
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"HOME", {}}, {"XDG_CONFIG_HOME", {}}, {"XDG_DOCUMENTS_DIR", {}}};
+  for (auto& s : saved)
+    if (const char* v = std::getenv(s.name)) s.value = v;
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  ::unsetenv("XDG_DOCUMENTS_DIR");
+  const struct {
+    const char* content;  // none: a named pipe
+    std::string folder;
+  } rows[] = {
+      {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n  XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+       home.path().string() + "/Dokumente"},
+      {"XDG_DOCUMENTS_DIR=\"/srv/Akten\"\nXDG_DOCUMENTS_DIR=\"Dokumente\"", "/srv/Akten"},
+      {nullptr, home.path().string()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.folder);
+    fs::remove(dirs);
+    if (row.content)
+      ortval::test_files::write_new_file(dirs, row.content);
+    else
+      ASSERT_EQ(::mkfifo(dirs.c_str(), 0600), 0);
+    const auto got =
+        ortval::test_files::without_waiting(dirs, [] { return plattform::user_documents_folder(); });
+    ASSERT_TRUE(got) << "waited on the pipe";
+    EXPECT_EQ(*got, row.folder);
+  }
+  for (const auto& s : saved) s.value ? ::setenv(s.name, s.value->c_str(), 1) : ::unsetenv(s.name);
 }
 
 }  // namespace

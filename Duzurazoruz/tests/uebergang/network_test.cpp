@@ -14,6 +14,7 @@
 #include "Duzurazoruz/src/uebergang/beispiel/beispiel.hpp"
 #include "Duzurazoruz/src/uebergang/network.hpp"
 #include "Grundlage/tests/support/command_output.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace {
 using namespace duzurazoruz::uebergang;
@@ -102,11 +103,10 @@ struct Solved {
 // The oracle's placements per network, in one run of the interpreter; nothing when numpy is missing.
 std::optional<std::vector<std::vector<OraclePlacement>>> oracle(const std::vector<Solved>& networks) {
   if (::access("/usr/bin/python3", X_OK) != 0) return std::nullopt;
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("uebergang-oracle-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const ortval::test_files::TempFolder folder("uebergang-oracle");
+  const std::filesystem::path& dir = folder.path();
   {
-    std::ofstream(dir / "oracle.py") << kOracle;
+    ortval::test_files::write_new_file(dir / "oracle.py", kOracle);
     std::ofstream in(dir / "networks.txt");
     in.precision(17);
     for (const Solved& s : networks) {
@@ -121,7 +121,6 @@ std::optional<std::vector<std::vector<OraclePlacement>>> oracle(const std::vecto
   }
   const std::string out = grundlage::testing::command_output(
       "/usr/bin/python3 " + (dir / "oracle.py").string() + " " + (dir / "networks.txt").string() + " 2>&1");
-  std::filesystem::remove_all(dir);
   if (out.rfind("SKIP", 0) == 0) return std::nullopt;
   std::istringstream lines(out);
   std::vector<std::vector<OraclePlacement>> result;

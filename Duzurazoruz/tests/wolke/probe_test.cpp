@@ -10,6 +10,7 @@
 
 #include "Duzurazoruz/src/wolke/probe/probe.hpp"
 #include "Duzurazoruz/tests/wolke/cloud_support.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace {
 using namespace duzurazoruz::wolke;
@@ -70,9 +71,8 @@ TEST(ProbeFiles, ReadBackAndRefusals) {
   ASSERT_TRUE(write_probe_xyz(text, {{1.5, -0.65, 0}}));
   EXPECT_EQ(text.str(), "1.500000000 -0.650000000 0.000000000\n");
 
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-probe-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const ortval::test_files::TempFolder folder("ortval-probe");
+  const std::filesystem::path& dir = folder.path();
   const std::string ply = (dir / "Raum.ply").string();
   EXPECT_TRUE(write_probe_cloud_file(ply, 1, points));
   EXPECT_EQ(std::filesystem::file_size(ply), probe_cloud_bytes(1, points)->size());
@@ -90,7 +90,6 @@ TEST(ProbeFiles, ReadBackAndRefusals) {
                 .error()
                 .text.rfind("Punktdatei · ", 0),
             0u);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

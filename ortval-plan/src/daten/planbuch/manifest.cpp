@@ -1,14 +1,10 @@
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <functional>
 
 #include "Grundlage/hashing/sha256.hpp"
-#include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 
 namespace ortval::planbuch {
 namespace {
@@ -44,31 +40,12 @@ grundlage::Result<std::array<std::string, 4>> check_with(const Fetch& fetch, con
 // A plain file below the folder, opened without following a link, read up to `limit` bytes.
 grundlage::Result<std::string> read_issue_file(const std::filesystem::path& folder, const std::string& name,
                                                std::size_t limit) {
-  std::string path = (folder / name).string();
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ELOOP) return fail(name + " hat einen unerwarteten Typ oder Umfang.");
-    return fail(name + " fehlt oder ist nicht lesbar.");
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail(name + " fehlt oder ist nicht lesbar.");
-  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > limit)
+  auto bytes = plattform::read_regular_file((folder / name).string(), limit);
+  if (bytes) return std::move(*bytes);
+  const plattform::ReadFailure& why = bytes.error();
+  if (why.reason != plattform::ReadFailure::Reason::system || why.error == ELOOP)
     return fail(name + " hat einen unerwarteten Typ oder Umfang.");
-  std::string out(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t got = 0;
-  while (got < out.size()) {
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(grundlage::system_error_text(errno, "Die Datei konnte nicht gelesen werden."));
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  out.resize(got);
-  return out;
+  return fail(name + " fehlt oder ist nicht lesbar.");
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
-#include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/dateisystem/ordner.hpp"
 
 namespace ortval::dateien {
@@ -25,22 +22,16 @@ grundlage::Result<std::string> read_local_file_limited(const std::string& path, 
   if (!info) return grundlage::fail(info.error());
   if (info->directory || info->link || !info->regular || info->size > limit)
     return grundlage::fail("Datei zu groß oder kein reguläres Dokument.");
-  auto file = plattform::open_for_reading(path);
-  if (!file) return grundlage::fail(file.error());
-  std::string out(static_cast<std::size_t>(limit) + 1, '\0');
-  std::size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t r = ::read(file->fd(), out.data() + got, out.size() - got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return grundlage::fail(grundlage::system_error_text(errno));
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
+  auto bytes = plattform::read_regular_file(path, limit);
+  if (!bytes) {
+    using Reason = plattform::ReadFailure::Reason;
+    const auto why = bytes.error().reason;
+    // Within the limit and regular at the look above: larger or another entry now means it changed.
+    if (why == Reason::too_large || why == Reason::grew || why == Reason::not_regular)
+      return grundlage::fail("Datei während des Lesens geändert.");
+    return grundlage::fail(bytes.error().text);
   }
-  if (got > limit) return grundlage::fail("Datei während des Lesens geändert.");
-  out.resize(got);
-  return out;
+  return std::move(*bytes);
 }
 
 grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string& path) {
@@ -48,16 +39,13 @@ grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string
   if (!info) return grundlage::fail(describe_io_error(info.error()));
   if (info->directory || info->link || !info->regular)
     return grundlage::fail("Nur lokale, reguläre Belegdateien öffnen.");
-  auto file = plattform::open_for_reading(path);
+  auto file = plattform::open_regular_file(path);
   if (!file) {
-    // O_NOFOLLOW refuses a link swapped in after the check.
-    if (file.error() == grundlage::system_error_text(ELOOP)) return grundlage::fail("Kein regulärer Beleg.");
-    return grundlage::fail(describe_io_error(file.error()));
+    // O_NOFOLLOW refuses a link swapped in after the check, the descriptor anything but a regular file.
+    if (file.error().reason == plattform::ReadFailure::Reason::not_regular || file.error().error == ELOOP)
+      return grundlage::fail("Kein regulärer Beleg.");
+    return grundlage::fail(describe_io_error(file.error().text));
   }
-  struct stat st {};
-  if (::fstat(file->fd(), &st) != 0)
-    return grundlage::fail(describe_io_error(grundlage::system_error_text(errno)));
-  if (!S_ISREG(st.st_mode)) return grundlage::fail("Kein regulärer Beleg.");
   return std::move(*file);
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/prozess/prozess.hpp"
 #include "ortval-plan/src/modell/mikro/aufnahme.hpp"
 
@@ -186,10 +187,8 @@ grundlage::Result<std::string> dictate_text(bool italian) {
 
 int run_dictation_selftest() {
   const fs::path folder = fs::path(ORTVAL_BASE_DIR) / "Test";
-  std::ifstream in(folder / "Teststimme.wav", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  auto text = run_dictation_transcriber(bytes.str(), false);
+  auto voice = plattform::read_regular_file((folder / "Teststimme.wav").string(), 16 * 1048576);
+  auto text = voice ? run_dictation_transcriber(std::move(*voice), false) : fail(voice.error().text);
   std::error_code ec;
   fs::create_directories(folder, ec);
   std::ofstream(folder / "Diktat.txt", std::ios::binary) << (text ? *text : text.error().text);

@@ -2,6 +2,7 @@
 // hang or write nothing, originals read with their fingerprints, and video sections compared with what the
 // ffmpeg command line gives for the same section.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/tests/support/command_output.hpp"
+#include "Grundlage/tests/support/named_pipe.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/daten/bildserie/video/ausschnitt.hpp"
 #include "ortval-plan/src/daten/bildserie/video/foto.hpp"
@@ -245,6 +247,12 @@ TEST(MediaSources, NamesFingerprintsAndStoredOriginals) {
                 .error()
                 .text,
             "Nur lokale, reguläre Belegdateien öffnen.");
+  ASSERT_EQ(::mkfifo((folder + "/rohr.mov").c_str(), 0600), 0);
+  const auto piped = ortval::test_files::without_waiting(folder + "/rohr.mov", [&] {
+    return read_video_original(media_source_from_path(folder + "/rohr.mov").value(), flag, kVideoLimit);
+  });
+  ASSERT_TRUE(piped) << "waited on the pipe";
+  EXPECT_EQ(piped->error().text, "Kein regulärer Beleg.");
   const auto stopped = grundlage::new_cancel_flag();
   stopped->cancel();
   EXPECT_EQ(read_media_original(media_source_from_path(folder + "/a.mov").value(), stopped, kVideoLimit)

@@ -2,6 +2,7 @@
 // folder check against a log entry with its messages in order.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/named_pipe.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
@@ -188,6 +190,12 @@ TEST(IssueManifest, FolderOnDisk) {
   fs::create_directory(dir / "Manifest.json");
   EXPECT_EQ(check_issue_folder(dir, entry).error().text,
             "Manifest.json hat einen unerwarteten Typ oder Umfang.");
+  fs::remove(dir / "Manifest.json");
+  ASSERT_EQ(::mkfifo((dir / "Manifest.json").c_str(), 0600), 0);
+  const auto piped = ortval::test_files::without_waiting(
+      dir / "Manifest.json", [&] { return check_issue_folder(dir, entry).error().text; });
+  ASSERT_TRUE(piped) << "waited on the pipe";
+  EXPECT_EQ(*piped, "Manifest.json hat einen unerwarteten Typ oder Umfang.");
   fs::remove_all(dir);
 }
 

@@ -202,16 +202,17 @@ grundlage::Result<std::string> original_path_for_digest(const std::string& depot
 }
 
 grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))
+  if (auto info = plattform::file_info(path); info && (info->link || info->directory))
     return grundlage::fail("Nur lokale, reguläre Belegdateien öffnen.");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return grundlage::fail(depot_error(errno));
-  plattform::OpenFile file(fd);
-  if (::fstat(fd, &st) != 0) return grundlage::fail(depot_error(errno));
-  if (!S_ISREG(st.st_mode)) return grundlage::fail("Kein regulärer Beleg.");
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return file;
+  // Judged on the descriptor: a pipe, a device or a link swapped in after the look above is refused too.
+  auto file = plattform::open_regular_file(path);
+  if (!file) {
+    const plattform::ReadFailure& why = file.error();
+    if (why.reason == plattform::ReadFailure::Reason::not_regular || why.error == ELOOP)
+      return grundlage::fail("Kein regulärer Beleg.");
+    return grundlage::fail(depot_error(why.error));
+  }
+  return std::move(*file);
 }
 
 grundlage::Result<ReadOriginal> read_media_original(const MediaSource& s, const grundlage::CancelFlag& cancel,

@@ -1,9 +1,5 @@
 #include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,6 +7,7 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/ifc/ifc.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/referenzen/fingerabdruck/fingerprint.hpp"
@@ -464,32 +461,23 @@ grundlage::Result<ReferenceModel> load_reference_file(const std::string& path,
   std::string lower;
   for (char c : path) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
   if (!lower.ends_with(".ifc")) return refuse();
-  // Non-blocking, so a pipe under an IFC name cannot hold the job; only regular files are read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) ::close(fd);
+  // A pipe under an IFC name cannot hold the job; only regular files are read, a picked link followed.
+  using Reason = plattform::ReadFailure::Reason;
+  auto bytes = plattform::read_regular_file(path, reference_read_bound - 1, plattform::LastLink::followed);
+  if (!bytes) {
+    switch (bytes.error().reason) {
+      case Reason::too_large:
+      case Reason::grew:
+        return fail("Die Inventur unterstützt IFC-Dateien bis 64 MiB.");
+      case Reason::not_regular:
+        break;
+      case Reason::system:
+        if (bytes.error().error == EIO) return fail("Datei konnte nicht vollständig gelesen werden.");
+        break;
+    }
     return fail("Quelle nicht erreichbar. Eigenes Modell bleibt verfügbar.");
   }
-  std::string bytes;
-  bytes.resize(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), reference_read_bound));
-  std::size_t got = 0;
-  bool failed = false;
-  while (got < reference_read_bound) {
-    if (got == bytes.size()) bytes.resize(std::min(reference_read_bound, bytes.size() + 65536));
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failed = true;
-      break;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (failed) return fail("Datei konnte nicht vollständig gelesen werden.");
-  bytes.resize(got);
-  return read_reference_ifc(bytes, cancel);
+  return read_reference_ifc(*bytes, cancel);
 }
 
 void run_reference_load_job(ReferenceLoadJob job) {

@@ -12,6 +12,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Plattform/bild/png.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/navigation_view.hpp"
 #include "ortval-plan/src/modell/raum/preview.hpp"
@@ -75,15 +76,9 @@ json::Value summarize_times(std::vector<double>& ms) {
 grundlage::Result<void> run_reference_image_check(const std::filesystem::path& folder, std::string_view size,
                                                   const gebaeude::Items& items, const projekt::Book& model,
                                                   std::uint64_t total) {
-  std::string text;
-  {
-    std::ifstream in(folder / "referenz.json", std::ios::binary);
-    if (!in) return grundlage::fail(std::generic_category().message(errno));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-  }
-  auto parsed = json::read<json::Value>(text);
+  auto text = plattform::read_regular_file((folder / "referenz.json").string(), 16 * 1048576);
+  if (!text) return grundlage::fail(text.error().text);
+  auto parsed = json::read<json::Value>(*text);
   if (!parsed) return std::unexpected(parsed.error());
   const json::Array* list = parsed->get<json::Array>();
   if (!list) return grundlage::fail("referenz.json ist keine JSON-Liste.");

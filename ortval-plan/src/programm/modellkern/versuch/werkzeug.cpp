@@ -6,6 +6,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/codec.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 
@@ -32,21 +33,16 @@ std::string io_error_text(const std::error_code& error) {
 }
 
 grundlage::Result<std::string> read_source_file(const std::string& path) {
-  std::error_code ec;
-  const auto status = fs::status(path, ec);
-  if (ec) return grundlage::fail(io_error_text(ec));
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) return grundlage::fail(io_error_text(ec));
-  if (size > source_limit) return grundlage::fail("Die Quelldatei ist größer als 256 MiB.");
-  (void)status;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in || !in.read(bytes.data(), std::streamsize(size)) || in.gcount() != std::streamsize(size)) {
-    const std::error_code why =
-        errno ? std::error_code(errno, std::generic_category()) : std::make_error_code(std::errc::io_error);
-    return grundlage::fail(fs::path(path).string() + " · " + io_error_text(why));
+  using Reason = plattform::ReadFailure::Reason;
+  // The source named on the command line may be a link; a named pipe is refused without waiting.
+  auto bytes = plattform::read_regular_file(path, source_limit, plattform::LastLink::followed);
+  if (!bytes) {
+    const auto why = bytes.error().reason;
+    if (why == Reason::too_large || why == Reason::grew)
+      return grundlage::fail("Die Quelldatei ist größer als 256 MiB.");
+    return grundlage::fail(path + " · " + bytes.error().text);
   }
-  return bytes;
+  return std::move(*bytes);
 }
 
 std::string sha256_hex(std::string_view bytes) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "Grundlage/tests/support/named_pipe.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -415,8 +416,12 @@ TEST(ReferenceLoading, PathsFilesAndJob) {
   EXPECT_EQ(referenzen::load_reference_file((dir / "fehlt.ifc").string(), flag).error().text, unreachable);
   fs::create_directories(dir / "ordner.ifc");
   EXPECT_EQ(referenzen::load_reference_file((dir / "ordner.ifc").string(), flag).error().text, unreachable);
-  ::mkfifo((dir / "rohr.ifc").c_str(), 0600);
-  EXPECT_EQ(referenzen::load_reference_file((dir / "rohr.ifc").string(), flag).error().text, unreachable);
+  ASSERT_EQ(::mkfifo((dir / "rohr.ifc").c_str(), 0600), 0);
+  const auto piped = ortval::test_files::without_waiting(dir / "rohr.ifc", [&] {
+    return referenzen::load_reference_file((dir / "rohr.ifc").string(), flag).error().text;
+  });
+  ASSERT_TRUE(piped) << "waited on the pipe";
+  EXPECT_EQ(*piped, unreachable);
   // Above 64 MiB the bound stops the read and the file check refuses.
   fs::path big = dir / "gross.ifc";
   {

@@ -13,6 +13,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
@@ -256,22 +257,20 @@ TEST(SiteStartPage, WritesTheIndexSafelyIntoTheScript) {
 std::optional<std::string> start_page_head_line(const std::string& page) {
   if (!std::filesystem::exists("/usr/bin/node")) return std::nullopt;
   const std::size_t from = page.find("<script>") + 8, to = page.find("</script>", from);
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("ortval-start-" + std::to_string(::getpid()) + ".js");
-  std::ofstream(file) << R"(const made = {};
+  const ortval::test_files::TempFolder folder("ortval-start");
+  const std::filesystem::path file = folder / "start.js";
+  ortval::test_files::write_new_file(file, R"(const made = {};
 const element = () => ({ textContent: "", value: "", hidden: false, disabled: false, className: "", files: [],
   appendChild() {}, addEventListener() {} });
 globalThis.document = { getElementById: (id) => (made[id] ??= element()), createElement: element,
   body: element() };
-)" << page.substr(from, to - from)
-                      << "\nprocess.stdout.write(made.meta.textContent);\n";
+)" + page.substr(from, to - from) + "\nprocess.stdout.write(made.meta.textContent);\n");
   std::string out;
   if (FILE* run = ::popen(("/usr/bin/node " + file.string() + " 2>&1").c_str(), "r")) {
     char buffer[512];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;) out.append(buffer, n);
     ::pclose(run);
   }
-  std::filesystem::remove(file);
   return out;
 }
 

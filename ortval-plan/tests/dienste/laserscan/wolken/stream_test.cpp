@@ -7,6 +7,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/stream.hpp"
 
 namespace {
@@ -64,8 +65,7 @@ TEST(TileSelection, InstancesCarryColourOrHeightTint) {
 class TileStreaming : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(::testing::TempDir()) / ("ortval-tile-stream-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    dir = base / "Wolke";
     std::ostringstream s;
     for (int i = 0; i < 150'000; ++i)
       s << (i % 400) * 0.025 << ' ' << (i / 400) * 0.025 << ' ' << (i % 7) * 0.4 << '\n';
@@ -83,7 +83,6 @@ class TileStreaming : public ::testing::Test {
       changed.notify_all();
     };
   }
-  void TearDown() override { fs::remove_all(dir); }
   // Frames at rest until the loaded tiles match the wanted set, each after the loader's next page.
   void settle(TileStream& s, const CloudProjection& pr, const StreamView& v) {
     for (int frame = 0; frame < 400 && s.loaded.size() < s.wanted.size() && !s.error; ++frame) {
@@ -95,6 +94,7 @@ class TileStreaming : public ::testing::Test {
     }
   }
 
+  const ortval::test_files::TempFolder base{"ortval-tile-stream"};
   fs::path dir;
   std::shared_ptr<TileView> cloud;
   CloudUi ui;

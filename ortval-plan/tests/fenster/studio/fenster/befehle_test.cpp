@@ -1203,10 +1203,8 @@ TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
   app::EditorState& s = *e.state;
   s.document.model.meta.uid = "ORTVAL-TEST-HOF";
   s.document.current_file.reset();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-freigabe-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const ortval::test_files::TempFolder folder("ortval-freigabe");
+  const std::filesystem::path& dir = folder.path();
   studio_fenster::open_plan_book_dialog(s);
   e.step(2);
   auto& ws = *studio_fenster::held_windows(s).plan_book;
@@ -2590,10 +2588,8 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
 TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
   Editor e;
   app::EditorState& s = *e.state;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ortval-sichern-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const ortval::test_files::TempFolder folder("ortval-sichern");
+  const std::filesystem::path& dir = folder.path();
   s.document.current_file.reset();
   auto& held = studio_fenster::held_windows(s);
   const auto click = [&](const char* window, const char* button) {

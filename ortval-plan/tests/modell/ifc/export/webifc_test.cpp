@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
@@ -40,9 +41,10 @@ std::string upper_case(std::string text) {
 }
 
 WebIfcRead read_with_webifc(const std::string& text, const std::string& name) {
-  const std::string dir = ::testing::TempDir() + std::to_string(::getpid()) + "-";
+  const ortval::test_files::TempFolder folder("ortval-webifc");
+  const std::string dir = folder.path().string() + "/";
   const std::string in = dir + name + ".ifc", out = dir + name + ".json", back = dir + name + "-webifc.ifc";
-  std::ofstream(in, std::ios::binary) << text;
+  ortval::test_files::write_new_file(in, text);
   const std::string command =
       "node " + std::string(ORTVAL_SOURCE_DIR) +
       "/ortval-plan/tests/modell/ifc/export/support/webifc_oracle.js " ORTVAL_WEB_IFC_DIR " " + in + " " +

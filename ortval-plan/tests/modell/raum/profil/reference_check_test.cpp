@@ -68,7 +68,7 @@ TEST(ReferenceImageCheck, SmallParkKeepsItsPictures) {
     const char* referenz;  // null: no file
     std::string error;
   };
-  for (const Refusal& r : {Refusal{nullptr, "No such file or directory"},
+  for (const Refusal& r : {Refusal{nullptr, "Die Datei wurde nicht gefunden. (No such file or directory)"},
                            Refusal{"[{\"modell\": \"gross\", \"crc32\": []}]", "Referenz fehlt"},
                            Refusal{"{\"modell\": \"klein\"}", "referenz.json ist keine JSON-Liste."}}) {
     fs::remove(tmp.path / "referenz.json");

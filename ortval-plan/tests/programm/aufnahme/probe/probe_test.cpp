@@ -25,12 +25,10 @@ namespace fs = std::filesystem;
 using namespace ortval;
 using namespace ortval::aufnahme;
 
-// A fresh folder with one capture of a single picture from the independent writer; its path, empty on
+// One capture of a single picture from the independent writer in the empty folder; its path, empty on
 // failure.
 std::string write_probe_capture(const fs::path& dir) {
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
+  ortval::test_files::write_new_file(dir / "IMG_1.jpg", "\xFF\xD8\xFF Küche Nordwand");
   const std::string file = (dir / "Probe.oaufnahme").string();
   const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file + "' '" +
                           probe_capture_password() + "' '" + (dir / "IMG_1.jpg").string() + "'";
@@ -41,7 +39,8 @@ TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
   EXPECT_EQ(reference_capture_path("/basis", "Raum.oaufnahme"),
             fs::path("/basis/Test/AUF-02/Referenz/Raum.oaufnahme"));
 
-  const fs::path dir = fs::temp_directory_path() / ("ortval-aufnahmeprobe-" + std::to_string(::getpid()));
+  const ortval::test_files::TempFolder folder("ortval-aufnahmeprobe");
+  const fs::path dir = folder.path();
   const std::string file = write_probe_capture(dir);
   ASSERT_FALSE(file.empty());
 
@@ -70,7 +69,8 @@ TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
 // Saved under another name, the plan takes its originals along; when one is missing, the copy fails and
 // leaves neither a plan nor a depot behind, and the editor stays on its file.
 TEST(CaptureProbe, SaveAsCarriesTheOriginals) {
-  const fs::path dir = fs::temp_directory_path() / ("ortval-aufnahmekopie-" + std::to_string(::getpid()));
+  const ortval::test_files::TempFolder folder("ortval-aufnahmekopie");
+  const fs::path dir = folder.path();
   const std::string file = write_probe_capture(dir);
   ASSERT_FALSE(file.empty());
   app::EditorState editor;

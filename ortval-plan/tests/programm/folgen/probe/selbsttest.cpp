@@ -1,19 +1,17 @@
 // Runs the consequences self-test twice into a fresh test folder: both pass, the second in the next run
 // folder, "Letzter-Test.txt" names it, and every step left its report. Without the folder nothing starts.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/folgen/probe/probe.hpp"
 
 int main() {
   namespace fs = std::filesystem;
-  const fs::path root =
-      fs::temp_directory_path() / ("folgen-selbsttest-" + std::to_string(::getpid())) / "KER-06";
-  fs::remove_all(root.parent_path());
+  const ortval::test_files::TempFolder base("folgen-selbsttest");
+  const fs::path root = base / "KER-06";
   if (auto r = ortval::folgen::run_consequences_test(root); r || fs::exists(root)) {
     std::cerr << "Ohne Testordner darf kein Lauf beginnen.\n";
     return 1;
@@ -58,6 +56,5 @@ int main() {
     std::cerr << "Ergebnis mit offener Änderung:\n" << result << '\n';
     return 1;
   }
-  fs::remove_all(root.parent_path());
   return 0;
 }

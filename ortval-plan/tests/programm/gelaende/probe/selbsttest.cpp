@@ -5,18 +5,16 @@
 #include <iostream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/gelaende/probe/probe.hpp"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   (void)argc;
   (void)argv;
-  const fs::path root =
-      fs::temp_directory_path() / ("gelaende-selbsttest-" + std::to_string(::getpid())) / "BIM-08";
-  fs::remove_all(root);
+  const ortval::test_files::TempFolder base("gelaende-selbsttest");
+  const fs::path root = base / "BIM-08";
   // Without the test root nothing is written.
   if (auto r = ortval::gelaende::run_earthworks_test(root); r || fs::exists(root)) {
     std::cerr << "Ohne Testordner darf kein Lauf beginnen.\n";
@@ -60,6 +58,5 @@ int main(int argc, char** argv) {
       std::cerr << "Datei fehlt: " << file << '\n';
       return 1;
     }
-  fs::remove_all(root.parent_path());
   return 0;
 }

@@ -3,12 +3,14 @@
 // a missing park reported in its row, and the report files read back.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/named_pipe.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/kernprobe.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/speicherprobe.hpp"
@@ -58,6 +60,12 @@ TEST(TrialToolkit, RoundingCellsAndTheReader) {
   fs::resize_file(big, 3);
   EXPECT_EQ(read_source_file(big.string())->size(), 3u);
   EXPECT_FALSE(read_source_file((f.path / "fehlt.json").string()));
+  const fs::path pipe = f.path / "rohr.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto piped =
+      ortval::test_files::without_waiting(pipe, [&] { return read_source_file(pipe.string()); });
+  ASSERT_TRUE(piped) << "waited on the pipe";
+  EXPECT_FALSE(*piped);
   EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 

@@ -1,13 +1,13 @@
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Plattform/bild/png.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/bildserie/video/foto.hpp"
 
 namespace ortval::laserscan::modell {
@@ -135,20 +135,25 @@ RgbImage resample_bilinear(const RgbImage& im, std::uint32_t width, std::uint32_
 }
 
 grundlage::Result<LoadedPhoto> load_photo_file(const std::string& path, const grundlage::CancelFlag& flag) {
-  // Only a regular file: a named pipe would block the worker on the read.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return grundlage::fail("Bild nicht lesbar.");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return grundlage::fail("Bild nicht lesbar.");
-  std::vector<std::uint8_t> bytes;
-  char buffer[1 << 16];
-  while (bytes.size() < photo_read_limit) {
-    const std::size_t want = std::min<std::uint64_t>(sizeof buffer, photo_read_limit - bytes.size());
-    in.read(buffer, static_cast<std::streamsize>(want));
-    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    if (in.eof()) break;
-    if (!in) return grundlage::fail("Aufnahme konnte nicht gelesen werden.");
+  using Reason = plattform::ReadFailure::Reason;
+  // The photo the user picked may be a link; a named pipe or a device is refused without waiting.
+  auto read = plattform::read_regular_file(path, photo_read_limit, plattform::LastLink::followed);
+  if (!read) {
+    switch (read.error().reason) {
+      case Reason::too_large:
+      case Reason::grew:
+        return grundlage::fail("Leere Bilddatei oder mehr als 64 MiB.");
+      case Reason::not_regular:
+        return grundlage::fail("Bild nicht lesbar.");
+      case Reason::system:
+        break;
+    }
+    // A file that opened and then failed to read is a fault of the medium, not of the name.
+    if (read.error().error == EIO) return grundlage::fail("Aufnahme konnte nicht gelesen werden.");
+    return grundlage::fail("Bild nicht lesbar.");
   }
+  std::vector<std::uint8_t> bytes(read->begin(), read->end());
+  std::string().swap(*read);
   if (flag && flag->cancelled.load()) return grundlage::fail("Gestoppt.");
   return prepare_review_photo(std::move(bytes), flag);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Plattform/bild/png.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -69,9 +70,10 @@ struct Font {
 };
 
 bool open_font(Font& f, const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  f.bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (f.bytes.empty()) return false;
+  // An installed font is often a link into another package's folder.
+  auto bytes = plattform::read_regular_file(file.string(), 32 * 1048576, plattform::LastLink::followed);
+  if (!bytes || bytes->empty()) return false;
+  f.bytes.assign(bytes->begin(), bytes->end());
   return stbtt_InitFont(&f.info, f.bytes.data(), stbtt_GetFontOffsetForIndex(f.bytes.data(), 0)) != 0;
 }
 

@@ -13,6 +13,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -41,12 +42,11 @@ grundlage::Result<void> write_file(const fs::path& path, const std::string& byte
   return {};
 }
 
+// The run's own files: an original, the saved plan and the station list.
 grundlage::Result<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(grundlage::system_error_text(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail(grundlage::system_error_text(errno));
-  return bytes;
+  auto bytes = plattform::read_regular_file(path.string(), std::uint64_t{1} << 30);
+  if (!bytes) return fail(bytes.error().text);
+  return std::move(*bytes);
 }
 
 std::string shortest(double v) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/named_pipe.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
@@ -128,7 +129,10 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   const ortval::test_files::TempFolder pipe_folder("ortval-bild");
   const auto pipe = pipe_folder / "bild.fifo";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(error_of(load_photo_file(pipe.string(), nullptr)), "Bild nicht lesbar.");
+  const auto piped = ortval::test_files::without_waiting(
+      pipe, [&] { return error_of(load_photo_file(pipe.string(), nullptr)); });
+  ASSERT_TRUE(piped) << "waited on the pipe";
+  EXPECT_EQ(*piped, "Bild nicht lesbar.");
   std::filesystem::remove(pipe);
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
@@ -50,8 +51,8 @@ plattform::bild::Image shot_of(const char* name, const std::function<void()>& bo
       });
   EXPECT_TRUE(ok) << ok.error().text;
   if (!shot) return {};
-  const auto path = std::filesystem::temp_directory_path() /
-                    (std::string(name) + "-" + std::to_string(::getpid()) + ".png");
+  const ortval::test_files::TempFolder folder("ortval-buero");
+  const auto path = folder / (std::string(name) + ".png");
   EXPECT_TRUE(plattform::bild::write_png(path, *shot));
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
