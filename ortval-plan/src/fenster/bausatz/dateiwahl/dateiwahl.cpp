@@ -106,28 +106,31 @@ void open_file_chooser(app::FileChooser& c, app::FileChooser::Purpose purpose, s
   refresh_chooser(c);
 }
 
-void ask_for_file(app::FileChooser& c, std::string tag, std::string title,
-                  std::vector<app::ChooserFilter> filters, std::string folder) {
-  open_file_chooser(c,
-                    app::FileChooser::Purpose::pick_file,
-                    std::move(title),
-                    std::move(filters),
-                    "",
-                    std::move(folder),
-                    "");
-  c.tag = std::move(tag);
-}
+namespace {
 
-void ask_for_files(app::FileChooser& c, std::string tag, std::string title,
-                   std::vector<app::ChooserFilter> filters, std::string folder) {
+// A chooser for a command's file or folder; `word` names the mode, the command knows its answer by `tag`.
+void ask_in_mode(app::FileChooser& c, std::string_view word, std::string tag, std::string title,
+                 std::vector<app::ChooserFilter> filters, std::string folder, std::string name) {
   open_file_chooser(c,
                     Purpose::pick_file,
                     std::move(title),
                     std::move(filters),
-                    std::string(several_word),
+                    std::string(word),
                     std::move(folder),
-                    "");
+                    std::move(name));
   c.tag = std::move(tag);
+}
+
+}  // namespace
+
+void ask_for_file(app::FileChooser& c, std::string tag, std::string title,
+                  std::vector<app::ChooserFilter> filters, std::string folder) {
+  ask_in_mode(c, "", std::move(tag), std::move(title), std::move(filters), std::move(folder), "");
+}
+
+void ask_for_files(app::FileChooser& c, std::string tag, std::string title,
+                   std::vector<app::ChooserFilter> filters, std::string folder) {
+  ask_in_mode(c, several_word, std::move(tag), std::move(title), std::move(filters), std::move(folder), "");
 }
 
 std::vector<std::string> marked_names(const app::FileChooser& c) {
@@ -162,32 +165,18 @@ void toggle_marked_name(app::FileChooser& c, const std::string& name) {
 
 void ask_for_save_file(app::FileChooser& c, std::string tag, std::string title,
                        std::vector<app::ChooserFilter> filters, std::string folder, std::string name) {
-  open_file_chooser(c,
-                    Purpose::pick_file,
-                    std::move(title),
-                    std::move(filters),
-                    std::string(save_word),
-                    std::move(folder),
-                    std::move(name));
-  c.tag = std::move(tag);
+  ask_in_mode(
+      c, save_word, std::move(tag), std::move(title), std::move(filters), std::move(folder), std::move(name));
 }
 
 void ask_for_new_file(app::FileChooser& c, std::string tag, std::string title,
                       std::vector<app::ChooserFilter> filters, std::string folder, std::string name) {
-  open_file_chooser(c,
-                    Purpose::pick_file,
-                    std::move(title),
-                    std::move(filters),
-                    std::string(new_word),
-                    std::move(folder),
-                    std::move(name));
-  c.tag = std::move(tag);
+  ask_in_mode(
+      c, new_word, std::move(tag), std::move(title), std::move(filters), std::move(folder), std::move(name));
 }
 
 void ask_for_folder(app::FileChooser& c, std::string tag, std::string title, std::string folder) {
-  open_file_chooser(
-      c, Purpose::pick_file, std::move(title), {}, std::string(folder_word), std::move(folder), "");
-  c.tag = std::move(tag);
+  ask_in_mode(c, folder_word, std::move(tag), std::move(title), {}, std::move(folder), "");
 }
 
 ChooserMode chooser_mode(const app::FileChooser& c) {
