@@ -16,7 +16,6 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/auswahl.hpp"
@@ -170,7 +169,7 @@ void draw_side_pieces(app::EditorState& s) {
   ImGui::SetNextWindowPos(ImVec2(1000, 40));
   ImGui::SetNextWindowSize(ImVec2(380, 840));
   ImGui::Begin("Seitenstücke", nullptr, ImGuiWindowFlags_NoSavedSettings);
-  studio::ProjectWindows& w = studio::project_windows(s);
+  studio::ProjectWindows& w = studio::project_windows();
   const inspektor::InspectorWindows windows{w.opening_edit, w.transform_window, w.structure_dialog};
   flaeche::show_drawing_tool_palette(s, windows);
   flaeche::show_plan_status_bar(s);
@@ -203,8 +202,7 @@ void run_editor_frames(benchmark::State& bench, bool pieces) {
   }
   // The pieces' own share of the frame, apart from the load on the machine.
   if (pieces) bench.counters["pieces_ms"] = frames ? pieces_time.count() / double(frames) : 0;
-  studio::release_shell_state(*frame);
-  studio::release_shell_state(*side);
+  studio::start_shell_over();  // the next run starts on fresh windows
 }
 
 void BM_EditorFrameAlone(benchmark::State& state) {

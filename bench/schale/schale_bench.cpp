@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/studio/befehlssuche.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
@@ -26,6 +27,8 @@ using namespace ortval;
 
 void BM_EditorFrame_20000Items(benchmark::State& bench) {
   plattform::gui::HeadlessGui gui(1440, 900);
+  studio_fenster::Shell shell;  // ended before the context it draws on
+  studio_fenster::ShellBinding bound{shell};
   studio_fenster::install();
   auto s = studio::new_editor_state(gui.context());
   s->document.items = ortval_bench::large_storey();
@@ -34,11 +37,12 @@ void BM_EditorFrame_20000Items(benchmark::State& bench) {
     studio::run_editor_frame(*s);
     gui.end_frame();
   }
-  studio::release_shell_state(*s);
 }
 
 void BM_ShellWork_20000Items(benchmark::State& bench) {
   plattform::gui::HeadlessGui gui(1440, 900);
+  studio_fenster::Shell shell;  // ended before the context it draws on
+  studio_fenster::ShellBinding bound{shell};
   studio_fenster::install();
   auto s = studio::new_editor_state(gui.context());
   s->document.items = ortval_bench::large_storey();
@@ -49,7 +53,6 @@ void BM_ShellWork_20000Items(benchmark::State& bench) {
     benchmark::DoNotOptimize(studio::active_workspace(*s));
     benchmark::DoNotOptimize(studio::navigation_width(0, 1440, studio::full_width_mode(*s)));
   }
-  studio::release_shell_state(*s);
 }
 
 const char* const typed[] = {"m", "ma", "maß", "maßb", "maßbi", "maßbin", "maßbind"};

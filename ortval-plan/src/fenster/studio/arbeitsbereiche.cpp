@@ -7,7 +7,6 @@
 
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -42,15 +41,16 @@ std::span<const Workspace> workspaces() {
 }
 
 std::string_view active_workspace(const app::EditorState& s) {
-  const ShellState* sh = find_shell_state(s);
-  if (sh && sh->command_search.open && !sh->command_search.search) return "projekt";
+  const ShellState& sh = shell_state();
+  const ProjectWindows& w = project_windows();
+  if (sh.command_search.open && !sh.command_search.search) return "projekt";
   if (window_hooks().workspace)
     if (const auto id = window_hooks().workspace(s); id == "aufmass" || id == "standort") return id;
-  if (sh && sh->phase_dialog.open) return "umbau";
-  if (const ProjectWindows* w = find_project_windows(s); w && w->cost_view && *w->cost_view) return "mengen";
+  if (w.phase_dialog.open) return "umbau";
+  if (w.cost_view && *w.cost_view) return "mengen";
   if (window_hooks().workspace && window_hooks().workspace(s) == "koordination") return "koordination";
   if (window_hooks().workspace && window_hooks().workspace(s) == "analyse") return "analyse";
-  if (sh && sh->site_dialog.open) return "baustelle";
+  if (w.site_dialog.open) return "baustelle";
   if (s.view.views.services_view) return "ausbau";
   if (s.view.views.plan_output_view) return "ausgabe";
   return "entwurf";
@@ -99,7 +99,7 @@ void choose_workspace(app::EditorState& s, std::string_view id) {
   s.session.account_window_open = false;
   if (konto::AccountState* account = window_hooks().account ? window_hooks().account(s) : nullptr)
     account->window_open = false;
-  if (id == "projekt") return open_entry_window(s, false);
+  if (id == "projekt") return open_entry_window(false);
   if (id == "aufmass" && open_hooked_window(s, "series")) return;
   if (id == "koordination" && open_hooked_window(s, "references")) return;
   if (id == "analyse" && open_hooked_window(s, "analysis")) return;

@@ -6,7 +6,6 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/dialog.hpp"
@@ -68,15 +67,15 @@ void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t store
   s.view.fit_pending = false;
 }
 
-void open_site_dialog(app::EditorState& s) {
-  SiteDialog& d = shell_state(s).site_dialog;
+void open_site_dialog() {
+  SiteDialog& d = project_windows().site_dialog;
   if (d.open) return;
   d = {};
   d.open = true;
 }
 
 void open_phases(app::EditorState& s) {
-  PhaseDialog& d = shell_state(s).phase_dialog;
+  PhaseDialog& d = project_windows().phase_dialog;
   d = {};
   d.storey = active_storey(s);
   d.open = true;
@@ -118,8 +117,8 @@ bool floor_plan_order_open(const app::ProjectView& s) {
   return s.open_proposal || s.assistant_order;
 }
 
-void open_entry_window(app::EditorState& s, bool search) {
-  CommandSearch& c = shell_state(s).command_search;
+void open_entry_window(bool search) {
+  CommandSearch& c = shell_state().command_search;
   c = {};
   c.open = true;
   c.search = search;
@@ -143,9 +142,9 @@ void open_opening_series_for_selection(app::EditorState& s, const char* refusal)
 void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
   switch (c.tag) {
     case Command::start_window:
-      return open_entry_window(s, false);
+      return open_entry_window(false);
     case Command::command_search:
-      return open_entry_window(s, true);
+      return open_entry_window(true);
     case Command::blank:
       return request_project_open(s, {Kind::blank, {}});
     case Command::recent_file:
@@ -210,7 +209,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return notice(s, s.view.ortho_enabled ? "Orthogonal eingeschaltet." : "Orthogonal ausgeschaltet.");
     case Command::join:
       to_plan_select(s);
-      return verbinden::open_wall_join_tool(s, project_windows(s).wall_join);
+      return verbinden::open_wall_join_tool(s, project_windows().wall_join);
     case Command::room_book:
       return raeume::open_room_book(s);
     case Command::types:
@@ -218,12 +217,12 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::bindings:
       return open_bindings(s);
     case Command::site:
-      return open_site_dialog(s);
+      return open_site_dialog();
     case Command::account:
       s.session.account_window_open = true;
       return;
     case Command::quantities:
-      return raeume::kosten::open_cost_view(s, project_windows(s).cost_view);
+      return raeume::kosten::open_cost_view(s, project_windows().cost_view);
     case Command::consequences:
       if (!open_hooked_window(s, "consequences")) missing(s, c.tag);
       return;
@@ -264,9 +263,9 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       if (s.project_view.selection.empty() && s.project_view.plan_interaction.selected.empty() &&
           !s.document.items.empty() && open_hooked_window(s, "transform_pick"))
         return;
-      return umformen::start_transform_order(s, project_windows(s).transform_window, "");
+      return umformen::start_transform_order(s, project_windows().transform_window, "");
     case Command::opening_grips:
-      return greifen::start_opening_order(s, project_windows(s).opening_edit, std::string());
+      return greifen::start_opening_order(s, project_windows().opening_edit, std::string());
     case Command::phases:
       return open_phases(s);
     case Command::parallel_offset:

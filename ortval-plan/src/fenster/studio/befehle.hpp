@@ -15,7 +15,7 @@ using einstieg::EditorCommand;
 void handle_editor_shortcut(app::EditorState& state, const EditorCommand& command);
 
 // The entry window in its start view (`search` false) or its command search, reset and focused.
-void open_entry_window(app::EditorState& state, bool search);
+void open_entry_window(bool search);
 
 // The refusal of a command whose window this program does not contain yet.
 std::string missing_window_text(std::string_view title);

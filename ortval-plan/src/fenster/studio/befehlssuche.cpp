@@ -106,15 +106,15 @@ std::vector<ComponentHit> search_components(const app::EditorState& s, std::stri
 void choose_catalogue_row(app::EditorState& s, std::size_t row) {
   const auto cat = einstieg::command_catalogue();
   if (row >= cat.size()) return;
-  CommandSearch& c = shell_state(s).command_search;
+  CommandSearch& c = shell_state().command_search;
   c.chosen = row;
   c.open = false;
   handle_editor_shortcut(s, cat[row].command);
 }
 
 void show_entry_window(app::EditorState& s) {
-  if (!find_shell_state(s) || !shell_state(s).command_search.open) return;
-  CommandSearch& c = shell_state(s).command_search;
+  if (!shell_state().command_search.open) return;
+  CommandSearch& c = shell_state().command_search;
   c.chosen.reset();
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   // The start view's banner and cards want more room than the plain search.
@@ -152,7 +152,7 @@ void show_entry_window(app::EditorState& s) {
         jump = components.front().jump;
       if (rows.empty() && components.empty()) ImGui::TextDisabled("Kein Befehl gefunden.");
     } else {
-      const einstieg::StartViewOutcome out = einstieg::show_start_view(shell_state(s).start_view, s);
+      const einstieg::StartViewOutcome out = einstieg::show_start_view(shell_state().start_view, s);
       if (out.closed) open = false;
       if (out.choice) jump = out.choice->command;
     }
@@ -171,7 +171,7 @@ void show_entry_window(app::EditorState& s) {
       open = false;
   }
   ImGui::End();
-  CommandSearch& after = shell_state(s).command_search;  // the start view may have switched to the search
+  CommandSearch& after = shell_state().command_search;  // the start view may have switched to the search
   if (!open) after.open = false;
   if (chosen) {
     choose_catalogue_row(s, *chosen);
@@ -182,8 +182,8 @@ void show_entry_window(app::EditorState& s) {
 }
 
 void show_keyboard_help(app::EditorState& s) {
-  const ShellState* shell = find_shell_state(s);
-  if (!shell || !shell->keyboard_help_open) return;
+  const ShellState& shell = shell_state();
+  if (!shell.keyboard_help_open) return;
   // The language the user last chose in the help stays for later openings; until then the project's output
   // language holds. -1: nothing chosen yet.
   ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -193,8 +193,8 @@ void show_keyboard_help(app::EditorState& s) {
   bool open = true;
   const buero::KeyHelpRequests asked = buero::show_help_overlay(open, before, &italian);
   if (italian != before) storage->SetInt(keyboard_help_language_key, int(italian));
-  if (!open) shell_state(s).keyboard_help_open = false;
-  if (asked.search) open_entry_window(s, true);
+  if (!open) shell_state().keyboard_help_open = false;
+  if (asked.search) open_entry_window(true);
 }
 
 }  // namespace ortval::studio

@@ -90,11 +90,11 @@ void request_project_open(app::EditorState& s, app::OpenSource request) {
 grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::OpenSource& request,
                                                bool keep) {
   // A newer open replaces one still reading.
-  cancel_background_open(s);
+  cancel_background_open();
   if (request.kind == Kind::project_file && is_large_plan_file(request.path)) {
     auto started = start_background_open(s, request, keep);
     if (!started) return std::unexpected(started.error());
-    shell_state(s).background_open = std::move(*started);
+    shell_state().background_open = std::move(*started);
     return {};
   }
   auto r = dateien::open_project_file(s, request, keep);

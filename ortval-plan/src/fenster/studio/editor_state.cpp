@@ -4,7 +4,6 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/dateien/leiste/marke.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
@@ -21,7 +20,7 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
     apply_look(gui);
   }
   auto s = std::make_unique<app::EditorState>();
-  release_shell_state(*s);  // left by an earlier state at the same address
+  start_shell_over();
   // The brand images are part of the program: one that does not load is a fault of the build, shown once.
   if (gui)
     if (auto fault = dateien::leiste::load_brand_images(gui)) app::show_status_notice(*s, fault->text, 1);
@@ -35,7 +34,7 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
   s->document.baseline_model = gebaeude::clone_model(s->document.model);
   // The 3D view state is there from the start, so that tools reaching for it before the pane's first show
   // share the pane's camera and jobs instead of starting their own.
-  shell_windows(*s).scene_window = raum::fenster::new_view_3d_state();
+  shell_state().scene_window = raum::fenster::new_view_3d_state();
   return s;
 }
 

@@ -25,7 +25,6 @@
 #include "ortval-plan/src/fenster/studio/feld/eingabe.hpp"
 #include "ortval-plan/src/fenster/studio/feld/feld.hpp"
 #include "ortval-plan/src/fenster/studio/feld/raumtafel.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
@@ -75,8 +74,8 @@ constexpr float assistant_bar_height = 66;
 constexpr float view_bar_height = 46;
 constexpr float model_tools_height = 58;
 
-inspektor::InspectorWindows inspector_windows(app::EditorState& s) {
-  ProjectWindows& w = project_windows(s);
+inspektor::InspectorWindows inspector_windows() {
+  ProjectWindows& w = project_windows();
   return {w.opening_edit, w.transform_window, w.structure_dialog};
 }
 
@@ -85,8 +84,8 @@ void take_background_results(app::EditorState& s) {
   // their results here once their workers exist; the assistant's replies already do.
   if (window_hooks().take_results) window_hooks().take_results(s);
   // An open tool window that dictates takes the finished dictation before the assistant's order field does.
-  if (auto& w = project_windows(s).transform_window; w && *w) umformen::take_transform_dictation(**w, s);
-  if (auto& e = project_windows(s).opening_edit; e && *e) greifen::take_opening_dictation(**e, s);
+  if (auto& w = project_windows().transform_window; w && *w) umformen::take_transform_dictation(**w, s);
+  if (auto& e = project_windows().opening_edit; e && *e) greifen::take_opening_dictation(**e, s);
   app::receive_assistant_reply(s);
   take_group_move_result(s);
 }
@@ -139,7 +138,7 @@ void carry_out_bar_choice(app::EditorState& s, const dateien::leiste::BarChoice&
         app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
       return;
     case FileEntry::keyboard_help:
-      shell_state(s).keyboard_help_open = true;
+      shell_state().keyboard_help_open = true;
       return;
     default:
       return;  // the navigation entry acts inside the menu; copies were asked for above
@@ -179,12 +178,12 @@ void draw_header(app::EditorState& s) {
     if (ImGui::SmallButton("Projektstruktur …")) open_project_structure(s);
     ImGui::SameLine();
     if (ImGui::SmallButton("Umformen"))
-      umformen::start_transform_order(s, project_windows(s).transform_window, "");
+      umformen::start_transform_order(s, project_windows().transform_window, "");
     if (s.project_view.selection.copy && (s.project_view.selection.copy->kind == gebaeude::Kind::door ||
                                           s.project_view.selection.copy->kind == gebaeude::Kind::window)) {
       ImGui::SameLine();
       if (ImGui::SmallButton("Am Bauteil ändern"))
-        greifen::start_opening_order(s, project_windows(s).opening_edit, s.project_view.selection.copy->id);
+        greifen::start_opening_order(s, project_windows().opening_edit, s.project_view.selection.copy->id);
     }
     ImGui::SameLine();
     if (ImGui::SmallButton("Bauteiltypen"))
@@ -194,7 +193,7 @@ void draw_header(app::EditorState& s) {
           typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
     if (ImGui::SmallButton("Mengen und Kosten"))
-      raeume::kosten::open_cost_view(s, project_windows(s).cost_view);
+      raeume::kosten::open_cost_view(s, project_windows().cost_view);
     ImGui::SameLine();
     if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
@@ -247,7 +246,7 @@ void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action
       finish_proposal_review(s, true);
       break;
     case flaeche::PaletteAction::open_join_tool:
-      verbinden::open_wall_join_tool(s, project_windows(s).wall_join);
+      verbinden::open_wall_join_tool(s, project_windows().wall_join);
       break;
     case flaeche::PaletteAction::none:
       break;
@@ -290,7 +289,7 @@ void show_plan_side_panel(app::EditorState& s) {
       ImGui::Separator();
     }
     if (flaeche::selection_panel_shown(s)) {
-      flaeche::show_plan_selection_panel(s, project_windows(s).transform_window);
+      flaeche::show_plan_selection_panel(s, project_windows().transform_window);
     } else {
       const auto palette = [&] {
         if (!s.project_view.open_proposal && !s.view.three_d_mode) row = bedienung::show_command_row(s);
@@ -298,7 +297,7 @@ void show_plan_side_panel(app::EditorState& s) {
             gebaeude::wall_figures(s.document.items, *s.project_view.selection.item) &&
             construction_details_button())
           handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
-        action = flaeche::show_drawing_tool_palette(s, inspector_windows(s));
+        action = flaeche::show_drawing_tool_palette(s, inspector_windows());
       };
       if (detail_orders_panel)
         detail_orders_panel(s, true, palette);
@@ -326,7 +325,7 @@ void show_plan_side_panel(app::EditorState& s) {
 
 // The trim-and-join window over the editor while the tool is open; its flags are acted on after it.
 void draw_wall_join_window(app::EditorState& s) {
-  verbinden::WallJoinState* tool = verbinden::wall_join_tool(project_windows(s).wall_join);
+  verbinden::WallJoinState* tool = verbinden::wall_join_tool(project_windows().wall_join);
   if (!tool) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float w = std::clamp(size.x - 110, 700.0f, 1150.0f), h = std::clamp(size.y - 100, 380.0f, 690.0f);
@@ -340,9 +339,9 @@ void draw_wall_join_window(app::EditorState& s) {
     verbinden::show_wall_join_window(s, *tool, items, close, adopt);
   ImGui::End();
   if (adopt)
-    verbinden::apply_wall_join(s, project_windows(s).wall_join);
+    verbinden::apply_wall_join(s, project_windows().wall_join);
   else if (close)
-    verbinden::close_wall_join_tool(project_windows(s).wall_join);
+    verbinden::close_wall_join_tool(project_windows().wall_join);
 }
 
 // The hint line along the bottom edge, across the whole window.
@@ -384,9 +383,9 @@ void draw_storey_panel(app::EditorState& s) {
     const auto body = [&] {
       asked = ebenen::stempel::show_storey_side_panel(
           s,
-          [&] { action = flaeche::show_drawing_tool_palette(s, inspector_windows(s)); },
+          [&] { action = flaeche::show_drawing_tool_palette(s, inspector_windows()); },
           [&](const app::Rect& r) {
-            flaeche::show_plan_3d_panel(s, shell_windows(s).scene_window, side_view, r, false);
+            flaeche::show_plan_3d_panel(s, shell_state().scene_window, side_view, r, false);
           });
     };
     if (detail_orders_panel)
@@ -403,7 +402,7 @@ void draw_storey_panel(app::EditorState& s) {
 }
 
 void draw_bindings_window(app::EditorState& s) {
-  auto& slot = project_windows(s).bindings_window;
+  auto& slot = project_windows().bindings_window;
   if (!slot || !*slot) return;
   bindungen::BindingsWindow& w = **slot;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -418,7 +417,7 @@ void draw_bindings_window(app::EditorState& s) {
 }
 
 void draw_structure_window(app::EditorState& s) {
-  auto& slot = project_windows(s).structure_dialog;
+  auto& slot = project_windows().structure_dialog;
   if (!slot || !*slot) return;
   gliederung::StructureDialog& d = **slot;
   bool open = true;
@@ -484,11 +483,11 @@ bool route_shell_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput) return false;
   if (!s.project_view.open_proposal && !io.KeyCtrl && pressed(key_f1)) {
-    shell_state(s).keyboard_help_open = true;
+    shell_state().keyboard_help_open = true;
     return true;
   }
   if (io.KeyCtrl && !io.KeyShift && pressed('K')) {
-    open_entry_window(s, true);
+    open_entry_window(true);
     return true;
   }
   return false;
@@ -530,7 +529,7 @@ void route_editor_keys(app::EditorState& s) {
   const bool plan_only = !s.project_view.detail_focus.open && !s.view.views.section_view &&
                          !s.view.views.stair_design_view && !s.view.three_d_mode;
   if (plan_only) {
-    if (pressed('Z')) return verbinden::open_wall_join_tool(s, project_windows(s).wall_join);
+    if (pressed('Z')) return verbinden::open_wall_join_tool(s, project_windows().wall_join);
     if (pressed('J')) return run(s, Command::window_details);
     if (pressed('B'))
       return open_opening_series_for_selection(s, "Bitte zuerst ein Fenster oder eine Tür wählen.");
@@ -618,7 +617,7 @@ void draw_rail(app::EditorState& s, float width) {
   ImGui::End();
   ImGui::PopStyleColor();
   if (chosen) choose_workspace(s, *chosen);
-  if (help) shell_state(s).keyboard_help_open = true;
+  if (help) shell_state().keyboard_help_open = true;
 }
 
 // The drawing tools, undo and redo and the shell's buttons in one row above the floor plan; editing waits
@@ -704,7 +703,7 @@ float draw_view_bars(app::EditorState& s, float left) {
     ImGui::SetNextWindowSize(ImVec2(width, model_tools_height));
     if (ImGui::Begin("##geschossleiste", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
       ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 5);
-      remove = flaeche::show_storey_strip(s, shell_windows(s).scene_window);
+      remove = flaeche::show_storey_strip(s, shell_state().scene_window);
     }
     ImGui::End();
     top += model_tools_height;
@@ -734,7 +733,7 @@ void draw_plan(app::EditorState& s, float left, float top, float strip) {
     const bool stair =
         s.view.views.stair_design_view &&
         (hook ? hook(s, pos.x, pos.y, area.x, area.y)
-              : treppen_ui::show_stair_workspace(s, shell_windows(s).scene_window, pos, area, [&s] {
+              : treppen_ui::show_stair_workspace(s, shell_state().scene_window, pos, area, [&s] {
                   if (!open_hooked_window(s, "turn"))
                     app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
                 }));
@@ -742,8 +741,8 @@ void draw_plan(app::EditorState& s, float left, float top, float strip) {
       s.view.views.stair_design_view = false;
       if (!s.view.three_d_mode) show_drawing_tool_bar(s);
       flaeche::Plan3dPanel view;
-      view.room_areas_shown = shell_state(s).room_areas_shown;
-      flaeche::show_floor_plan_canvas(s, shell_windows(s).scene_window, view, shell_state(s).plan_networks);
+      view.room_areas_shown = shell_state().room_areas_shown;
+      flaeche::show_floor_plan_canvas(s, shell_state().scene_window, view, project_windows().plan_networks);
       if (view.focus_requested) focus_3d_on_selection(s);
       if (view.right_panel_visible) s.project_view.detail_focus.hold = true;
     }
@@ -811,7 +810,7 @@ void submit_plan_order(app::EditorState& s) {
   const konto::AccountState* account = shared_account(s);
   if (!account || !account->chatgpt_chosen)
     return kontrolle::submit_selection_order(
-        s, project_windows(s).opening_edit, project_windows(s).transform_window);
+        s, project_windows().opening_edit, project_windows().transform_window);
   std::optional<std::vector<std::uint32_t>> group;
   if (s.project_view.group_move.group_held) {
     group.emplace(s.project_view.plan_interaction.selected.begin(),
@@ -848,7 +847,7 @@ void run_account_step(app::EditorState& s) {
     else
       s.project_view.status_notice.reset();
   } else if (close) {
-    take_prepared_account_order(s);
+    take_prepared_account_order();
   }
 }
 
@@ -867,8 +866,8 @@ void show_assistant_bar(app::EditorState& s, float left) {
 }  // namespace
 
 bool side_panel_wanted(const app::EditorState& s) {
-  const ShellState* shell = find_shell_state(s);
-  return right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell ? shell->right_panel_setting : 2);
+  const ShellState& shell = shell_state();
+  return right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting);
 }
 
 void install_detail_strip_reader(DetailStripReader reader) {
@@ -883,14 +882,14 @@ std::string backup_warning_text(const app::Session& s) {
 }
 
 void open_bindings(app::EditorState& s) {
-  kontrolle::open_dimension_bindings(s, project_windows(s).bindings_window);
+  kontrolle::open_dimension_bindings(s, project_windows().bindings_window);
 }
 
 void open_project_structure(app::EditorState& s) {
-  if (auto& open = project_windows(s).structure_dialog; open && *open) return;
+  if (auto& open = project_windows().structure_dialog; open && *open) return;
   auto d = gliederung::open_structure_dialog(s);
   if (!d) return app::show_status_notice(s, d.error().text, 0);
-  project_windows(s).structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
+  project_windows().structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
 }
 
 constexpr const char* cost_folder_tag = "kosten";
@@ -923,11 +922,10 @@ void run_editor_frame(app::EditorState& s) {
   end_frame_phase("Kopfzeile");
   // The file chooser, the unsaved-work question and trim and join take the keys while they are open; an
   // open proposal answers only Escape, which discards it.
-  const ShellState* shell = find_shell_state(s);
+  const ShellState& shell = shell_state();
   const bool modal = s.session.file_chooser.open || s.session.unsaved_changes_dialog ||
-                     verbinden::wall_join_tool(project_windows(s).wall_join) ||
-                     (shell && shell->command_search.open) || account_window_has_keys(s) ||
-                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+                     verbinden::wall_join_tool(project_windows().wall_join) || (shell.command_search.open) ||
+                     account_window_has_keys(s) || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   if (!modal && route_shell_keys(s)) {
   } else if (!modal && s.project_view.open_proposal) {
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput)
@@ -956,19 +954,19 @@ void run_editor_frame(app::EditorState& s) {
   if (model_view) end_frame_phase("Geschosse");
   // A closed room book leaves no list behind: the next opening starts with an empty search.
   if (s.project_view.dialogs.room_data)
-    raeume::show_room_book_window(s, shell_state(s).room_list);
-  else if (const ShellState* held = find_shell_state(s); held && held->room_list.list)
-    shell_state(s).room_list = {};
+    raeume::show_room_book_window(s, project_windows().room_list);
+  else if (project_windows().room_list.list)
+    project_windows().room_list = {};
   draw_bindings_window(s);
   draw_structure_window(s);
-  umformen::show_transform_window(s, project_windows(s).transform_window);
-  greifen::show_opening_window_frame(s, project_windows(s).opening_edit, shared_account(s));
+  umformen::show_transform_window(s, project_windows().transform_window);
+  greifen::show_opening_window_frame(s, project_windows().opening_edit, shared_account(s));
   draw_wall_join_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
   typen::fenster::show_type_window(s);
   // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
-  auto& cost_view = project_windows(s).cost_view;
+  auto& cost_view = project_windows().cost_view;
   if (auto folder = take_picked_file(s.session.file_chooser, cost_folder_tag);
       folder && cost_view && *cost_view) {
     (*cost_view)->export_request = true;

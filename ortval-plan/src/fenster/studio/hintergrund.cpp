@@ -11,7 +11,6 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
@@ -46,17 +45,17 @@ raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const She
 // the plan, its CAD view is written to the work state now, so that the next opening can enter through it; the
 // editor then shows the view it saved (a camera outside the saved bounds is saved as the default view).
 void start_cad_view_watch(app::EditorState& s, bool save_now) {
-  ShellState& sh = shell_state(s);
+  ShellState& sh = shell_state();
   raum::einstieg::CadViewWatch& watch = sh.cad_view_watch;
   watch.error.reset();
   watch.observed_since.reset();
   watch.saved.reset();
   if (save_now && s.document.current_file && !sh.work_state_folder.empty()) {
-    raum::einstieg::save_cad_view(watch, s, shell_windows(s).scene_window, cad_view_place(s, sh));
+    raum::einstieg::save_cad_view(watch, s, shell_state().scene_window, cad_view_place(s, sh));
     if (watch.saved && watch.job)
-      raum::einstieg::restore_saved_view(s, shell_windows(s).scene_window, watch.saved);
+      raum::einstieg::restore_saved_view(s, shell_state().scene_window, watch.saved);
   }
-  if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s, shell_windows(s).scene_window);
+  if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s, shell_state().scene_window);
 }
 
 }  // namespace
@@ -80,8 +79,8 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   open.screen.started = open.started;
   open.screen.project = std::filesystem::path(open.path).filename().string();
   std::optional<modellkern::speicher::ViewCachePaths> cache;
-  if (const ShellState* sh = find_shell_state(s); sh && !sh->work_state_folder.empty())
-    if (auto p = raum::work_state_paths(sh->work_state_folder, open.path))
+  if (const ShellState& sh = shell_state(); !sh.work_state_folder.empty())
+    if (auto p = raum::work_state_paths(sh.work_state_folder, open.path))
       cache = modellkern::speicher::ViewCachePaths{p->view.string(), p->direction.string()};
   auto job =
       modellkern::speicher::make_open_request(open.path, open.cancel, true, std::move(cache), open.channels);
@@ -99,13 +98,12 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   return open;
 }
 
-bool background_open_running(const app::EditorState& s) {
-  const ShellState* sh = find_shell_state(s);
-  return sh && sh->background_open;
+bool background_open_running(const app::EditorState&) {
+  return shell_state().background_open.has_value();
 }
 
-void cancel_background_open(app::EditorState& s) {
-  ShellState& sh = shell_state(s);
+void cancel_background_open() {
+  ShellState& sh = shell_state();
   if (!sh.background_open) return;
   sh.background_open->cancel->cancel();
   sh.background_open.reset();
@@ -125,14 +123,14 @@ void return_to_project_page(app::Session& s) {
 
 void cancel_project_open(app::EditorState& s) {
   if (!background_open_running(s)) return;
-  cancel_background_open(s);
+  cancel_background_open();
   app::show_status_notice(s, "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.", 0);
   return_to_project_page(s.session);
 }
 
 void poll_background_open(app::EditorState& s) {
   if (!background_open_running(s)) return;
-  ShellState* sh = &shell_state(s);
+  ShellState* sh = &shell_state();
   BackgroundOpen& open = *sh->background_open;
   const std::string folder = sh->work_state_folder;
   const std::string path = open.path;
@@ -162,27 +160,27 @@ void poll_background_open(app::EditorState& s) {
   if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
     return failed(r.error().text);
   s.session.opened_from_start_window = false;
-  raum::einstieg::restore_saved_view(s, shell_windows(s).scene_window, done.screen.saved_view);
+  raum::einstieg::restore_saved_view(s, shell_state().scene_window, done.screen.saved_view);
   start_cad_view_watch(s, !done.screen.saved_view);
   if (window_hooks().project_left) window_hooks().project_left(s);
 }
 
 void keep_view_state(app::EditorState& s, std::chrono::steady_clock::time_point now) {
   if (!s.document.current_file) return;
-  ShellState& sh = shell_state(s);
+  ShellState& sh = shell_state();
   if (sh.work_state_folder.empty()) return;
   (void)raum::einstieg::watch_cad_view(sh.cad_view_watch,
                                        s,
-                                       shell_windows(s).scene_window,
+                                       shell_state().scene_window,
                                        cad_view_place(s, sh),
                                        now);  // it asks for its own repaints
 }
 
 void refresh_quick_start_template(app::EditorState& s) {
   if (!s.document.current_file) return;
-  ShellState& sh = shell_state(s);
+  ShellState& sh = shell_state();
   if (sh.work_state_folder.empty()) return;
-  raum::einstieg::save_cad_view(sh.cad_view_watch, s, shell_windows(s).scene_window, cad_view_place(s, sh));
+  raum::einstieg::save_cad_view(sh.cad_view_watch, s, shell_state().scene_window, cad_view_place(s, sh));
 }
 
 }  // namespace ortval::studio

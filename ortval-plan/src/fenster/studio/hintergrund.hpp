@@ -44,7 +44,7 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
 void poll_background_open(app::EditorState& state);
 // An open still reading; a new open or the end of the program cancels it.
 bool background_open_running(const app::EditorState& state);
-void cancel_background_open(app::EditorState& state);
+void cancel_background_open();
 // The planner's cancel of the open: the current project stays, and the project page the open started
 // from opens again.
 void cancel_project_open(app::EditorState& state);

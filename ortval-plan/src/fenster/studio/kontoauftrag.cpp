@@ -176,19 +176,17 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
     order.selected_ids.assign(ids.begin(), ids.end());
     order.fixed_selection = std::move(fixed_selection);
   }
-  shell_state(s).prepared_account_order = std::make_shared<AccountOrder>(std::move(order));
+  project_windows().prepared_account_order = std::make_shared<AccountOrder>(std::move(order));
   return {};
 }
 
-const AccountOrder* prepared_account_order(const app::EditorState& s) {
-  const ShellState* shell = find_shell_state(s);
-  return shell ? shell->prepared_account_order.get() : nullptr;
+const AccountOrder* prepared_account_order(const app::EditorState&) {
+  return project_windows().prepared_account_order.get();
 }
 
-std::optional<AccountOrder> take_prepared_account_order(app::EditorState& s) {
-  const ShellState* shell = find_shell_state(s);
-  if (!shell || !shell->prepared_account_order) return std::nullopt;
-  std::shared_ptr<AccountOrder> order = std::move(shell_state(s).prepared_account_order);
+std::optional<AccountOrder> take_prepared_account_order() {
+  if (!project_windows().prepared_account_order) return std::nullopt;
+  std::shared_ptr<AccountOrder> order = std::move(project_windows().prepared_account_order);
   return std::move(*order);
 }
 
@@ -210,14 +208,12 @@ void install_account_order_sender(AccountOrderSender sender) {
   installed_sender() = std::move(sender);
 }
 
-bool account_order_sent(const app::EditorState& s) {
-  const ShellState* shell = find_shell_state(s);
-  return shell && shell->sent_account_order;
+bool account_order_sent(const app::EditorState&) {
+  return project_windows().sent_account_order != nullptr;
 }
 
-void drop_account_orders(app::EditorState& s, konto::AccountState* account) {
-  if (!find_shell_state(s)) return;
-  ShellState& shell = shell_state(s);
+void drop_account_orders(konto::AccountState* account) {
+  ProjectWindows& shell = project_windows();
   shell.prepared_account_order.reset();
   if (const std::shared_ptr<SentAccountOrder> sent = std::exchange(shell.sent_account_order, nullptr)) {
     if (sent->cancel)
@@ -229,7 +225,7 @@ void drop_account_orders(app::EditorState& s, konto::AccountState* account) {
 grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::AccountState& account,
                                                     std::function<void()> wake) {
   const bool valid = prepared_account_order(s) && release_still_valid(*prepared_account_order(s), s, account);
-  std::optional<AccountOrder> order = take_prepared_account_order(s);
+  std::optional<AccountOrder> order = take_prepared_account_order();
   if (!order) return fail("Keine Freigabe offen.");
   if (!valid) return fail(release_changed_text);
   const konto::AccountChoice choice = *konto::check_account_order_ready(account);
@@ -249,7 +245,7 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::
   job.wake = std::move(wake);
   job.slot = sent->slot;
   sent->order = std::move(*order);
-  shell_state(s).sent_account_order = sent;
+  project_windows().sent_account_order = sent;
   account.order_running = true;
   const AccountOrderSender& sender = installed_sender();
   if (sender)
@@ -261,10 +257,10 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::
 
 void take_account_order_result(app::EditorState& s, konto::AccountState& account) {
   if (!account_order_sent(s)) return;
-  std::shared_ptr<SentAccountOrder> sent = shell_state(s).sent_account_order;
+  std::shared_ptr<SentAccountOrder> sent = project_windows().sent_account_order;
   std::optional<konto::AccountOrderResult> result = sent->slot.take();
   if (!result) return;
-  shell_state(s).sent_account_order.reset();
+  project_windows().sent_account_order.reset();
   account.order_running = false;
   if (const auto* failure = std::get_if<grundlage::Message>(&*result)) return warn(s, failure->text);
   if (const auto* offset = std::get_if<gruppenauftrag::GroupOffset>(&*result))
@@ -282,9 +278,8 @@ void take_account_order_result(app::EditorState& s, konto::AccountState& account
     warn(s, taken.error().text);
 }
 
-const AccountOutputOrder* account_output_order(const app::EditorState& s) {
-  const ShellState* shell = find_shell_state(s);
-  return shell ? shell->account_output_order.get() : nullptr;
+const AccountOutputOrder* account_output_order(const app::EditorState&) {
+  return project_windows().account_output_order.get();
 }
 
 AccountAnswer account_answer(const AccountOrder& order, AccountAnswerKind kind) {
@@ -331,7 +326,7 @@ grundlage::Result<void> take_over_account_answer(const AccountAnswer& a, app::Ed
   if (account_output_order(s) || s.session.jobs.plan_output_running)
     return fail("Ausgabe noch offen. / Anteprima già aperta.");
   open_output_panel(s);  // never refused here: no proposal and no floor-plan order are open
-  shell_state(s).account_output_order =
+  project_windows().account_output_order =
       std::make_shared<AccountOutputOrder>(AccountOutputOrder{settings.record,
                                                               settings.record,
                                                               a.order_text,

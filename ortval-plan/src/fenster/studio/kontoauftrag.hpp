@@ -67,7 +67,7 @@ grundlage::Result<void> prepare_account_order(app::EditorState& state, const kon
 // The order waiting for the account service, none while none waits.
 const AccountOrder* prepared_account_order(const app::EditorState& state);
 // Hands the waiting order on to the service: the slot is empty afterwards.
-std::optional<AccountOrder> take_prepared_account_order(app::EditorState& state);
+std::optional<AccountOrder> take_prepared_account_order();
 
 // What the one-time release shows of the waiting order before it is sent.
 konto::Transmission account_order_transmission(const AccountOrder& order, const konto::AccountState& account);
@@ -97,7 +97,7 @@ void take_account_order_result(app::EditorState& state, konto::AccountState& acc
 bool account_order_sent(const app::EditorState& state);
 // The project was left: the waiting order is dropped and a sent one told to stop, so neither answers into
 // the next project and the account is free again at once. `account` may be none.
-void drop_account_orders(app::EditorState& state, konto::AccountState* account);
+void drop_account_orders(konto::AccountState* account);
 
 // The account's answer with the snapshot of its order.
 struct SelectElementAnswer {

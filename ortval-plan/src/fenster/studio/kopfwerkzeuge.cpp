@@ -74,7 +74,7 @@ void undo_redo_buttons(app::EditorState& s, bool enabled) {
 }
 
 void show_tool_bar_end(app::EditorState& s, bool enabled) {
-  ShellState& shell = shell_state(s);
+  ShellState& shell = shell_state();
   netze::PlanViewStrip strip;
   strip.profile_tool_available = enabled;
   strip.room_areas_shown = shell.room_areas_shown;
@@ -90,7 +90,7 @@ void install_detail_order_header(DetailOrderHeader header) {
 void side_panel_header_controls(app::EditorState& s, float width, bool full_row) {
   const bool held_open = s.project_view.open_proposal || s.project_view.detail_focus.hold;
   const bool busy_mode = full_width_mode(s);
-  ShellState& shell = shell_state(s);
+  ShellState& shell = shell_state();
   if (!held_open && !busy_mode) {
     const bool shown = right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting);
     if (ImGui::Selectable(width < 640 ? "Daten" : "Eigenschaften", shown, 0, ImVec2(0, 0)))

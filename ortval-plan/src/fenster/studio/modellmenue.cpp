@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
@@ -55,11 +54,11 @@ bool room_awaits_review(const projekt::Book& m) {
 
 void run(app::EditorState& s, const Entry& e) {
   if (e.help) {
-    shell_state(s).keyboard_help_open = true;
+    shell_state().keyboard_help_open = true;
   } else if (e.search) {
-    open_entry_window(s, true);
+    open_entry_window(true);
   } else if (e.join_only) {
-    verbinden::open_wall_join_tool(s, project_windows(s).wall_join);
+    verbinden::open_wall_join_tool(s, project_windows().wall_join);
   } else if (e.stair_bodies) {
     if (!open_hooked_window(s, "turn")) app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
   } else {

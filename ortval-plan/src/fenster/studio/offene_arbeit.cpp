@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/gliederung/dialog/dialog.hpp"
@@ -46,10 +45,7 @@ bool opening_measures_moved(const greifen::Size& now, const greifen::Size& store
 }
 
 bool has_open_drafts(const app::EditorState& s) {
-  const ShellState* w = find_shell_state(s);
-  static const ProjectWindows none;
-  const ProjectWindows* found = find_project_windows(s);
-  const ProjectWindows& windows = found ? *found : none;
+  const ProjectWindows& windows = project_windows();
   // The services preview keeps no copy of the network it came from, so an open one always counts.
   if (s.project_view.services_preview_open) return true;
   if (s.session.canvas_edit_running || s.project_view.storeys_edit_open ||
@@ -62,13 +58,13 @@ bool has_open_drafts(const app::EditorState& s) {
   if (const auto* t = boxed(s.project_view.type_draft); t && t->summary && t->summary->changes_model)
     return true;
   if (const auto* b = boxed(windows.bindings_window); b && b->pending.editing) return true;
-  if (w && w->site_dialog.open && w->site_dialog.pending_entry) return true;
+  if (windows.site_dialog.open && windows.site_dialog.pending_entry) return true;
   if (window_hooks().holds_work && window_hooks().holds_work(s)) return true;
   if (const auto* d = boxed(windows.structure_dialog); d && !(d->structure == d->baseline)) return true;
   if (const auto* t = boxed(windows.transform_window); t && umformen::transform_window_has_changes(*t))
     return true;
   if (const auto* o = boxed(windows.opening_edit); o && opening_work(*o)) return true;
-  if (w && w->phase_dialog.changed) return true;
+  if (windows.phase_dialog.changed) return true;
   if (s.session.jobs.plan_output_running || s.session.jobs.assistant_reply) return true;
   if (s.project_view.open_proposal || s.project_view.assistant_order) return true;
   if (s.project_view.dialogs.storey_removal) return true;  // a deletion waiting for its confirmation

@@ -1,8 +1,5 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 
-#include <mutex>
-#include <unordered_map>
-
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
@@ -13,38 +10,66 @@ namespace ortval::studio {
 
 namespace {
 
-// Keyed by the editor state's address: the editor state's record is shared by most of the tree, and the
-// shell's part of it changes with the shell alone.
-std::mutex registry_mutex;
-std::unordered_map<const app::EditorState*, std::unique_ptr<ShellState>>& registry() {
-  static std::unordered_map<const app::EditorState*, std::unique_ptr<ShellState>> r;
-  return r;
+ShellParts bound;
+ShellRecordHooks record;
+
+// Only where the record's module is not linked at all (tests of this floor alone).
+struct OwnParts {
+  std::unique_ptr<ShellState> window = std::make_unique<ShellState>();
+  std::unique_ptr<ProjectWindows> project = std::make_unique<ProjectWindows>();
+};
+OwnParts& own_parts() {
+  static OwnParts p;
+  return p;
+}
+
+ShellParts& parts() {
+  if (!bound.window && record.bind_default) record.bind_default();
+  if (!bound.window) bound = {own_parts().window.get(), own_parts().project.get()};
+  return bound;
 }
 
 }  // namespace
 
-ShellState& shell_state(app::EditorState& s) {
-  std::lock_guard lock(registry_mutex);
-  auto& slot = registry()[&s];
-  if (!slot) slot = std::make_unique<ShellState>();
-  return *slot;
+void bind_shell_parts(ShellParts p) {
+  bound = p;
 }
 
-const ShellState* find_shell_state(const app::EditorState& s) {
-  std::lock_guard lock(registry_mutex);
-  const auto it = registry().find(&s);
-  return it == registry().end() ? nullptr : it->second.get();
+void install_shell_record(const ShellRecordHooks& hooks) {
+  record = hooks;
 }
 
-void release_shell_state(const app::EditorState& s) {
-  std::unique_ptr<ShellState> gone;  // ended outside the lock: a scan job's worker may be joined
-  {
-    std::lock_guard lock(registry_mutex);
-    const auto it = registry().find(&s);
-    if (it == registry().end()) return;
-    gone = std::move(it->second);
-    registry().erase(it);
-  }
+void start_shell_over() {
+  if (record.start_over) return record.start_over();
+  OwnParts& own = own_parts();
+  own.window = std::make_unique<ShellState>();
+  own.project = std::make_unique<ProjectWindows>();
+  bound = {own.window.get(), own.project.get()};
+}
+
+void start_project_windows_over() {
+  if (record.start_project_over) return record.start_project_over();
+  if (bound.window != own_parts().window.get()) return;
+  own_parts().project = std::make_unique<ProjectWindows>();
+  bound.project = own_parts().project.get();
+}
+
+namespace {
+// Every project opened, created or closed starts the shell's project windows over.
+const bool project_hook_installed = (app::install_project_view_hook(start_project_windows_over), true);
+}  // namespace
+
+ShellState& shell_state() {
+  return *parts().window;
+}
+
+ProjectWindows& project_windows() {
+  return *parts().project;
+}
+
+raum::fenster::SceneWindow* find_scene_window() {
+  const ShellState& sh = shell_state();
+  return sh.scene_window ? sh.scene_window->get() : nullptr;
 }
 
 namespace {
@@ -76,7 +101,7 @@ bool check_run_closing() {
 bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point now) {
   // Once closing, the answer to the question has settled the work state: discarded stays discarded.
   if (!s.session.work_state_store || s.session.closing || check_run_closing()) return false;
-  ShellState& sh = shell_state(s);
+  ShellState& sh = shell_state();
   if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} &&
       now - sh.last_work_state_tick < work_state_interval) {
     // An idle window draws no frame by itself: while there is work to keep, the next backup asks for one.
@@ -99,15 +124,14 @@ bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point 
 
 void set_work_state_folder(app::EditorState& s, const std::filesystem::path& folder) {
   app::claim_work_state_folder(s, folder);
-  shell_state(s).work_state_folder = folder;
+  shell_state().work_state_folder = folder;
 }
 
-raum::OpenTimings open_timings(const app::EditorState& s) {
-  const ShellState* sh = find_shell_state(s);
-  if (!sh) return {};
+raum::OpenTimings open_timings() {
+  const ShellState& sh = shell_state();
   raum::OpenTimings t;
-  if (sh->background_open) t.running = sh->background_open->screen.timing;
-  t.finished = sh->open_timing;
+  if (sh.background_open) t.running = sh.background_open->screen.timing;
+  t.finished = sh.open_timing;
   return t;
 }
 

@@ -20,6 +20,27 @@
 namespace ortval::konto {
 struct AccountState;
 }
+namespace ortval::raum::fenster {
+struct SceneWindow;
+}
+namespace ortval::umformen {
+struct TransformWindowState;
+}
+namespace ortval::greifen {
+struct OpeningEdit;
+}
+namespace ortval::verbinden {
+struct WallJoinState;
+}
+namespace ortval::raeume::kosten {
+struct CostView;
+}
+namespace ortval::bindungen {
+struct BindingsWindow;
+}
+namespace ortval::gliederung {
+struct StructureDialog;
+}
 
 namespace ortval::studio {
 
@@ -57,39 +78,72 @@ struct SiteDialog {
   std::uint32_t count{};
 };
 
+// What lives as long as the window: the entry window, the keyboard help, the background opening, the
+// work-state tick, the saved CAD view's watch, the side panel's setting and the 3D view pane.
 struct ShellState {
   CommandSearch command_search;
   einstieg::StartViewState start_view;  // the start view's highlighted result
   bool keyboard_help_open = false;
-  PhaseDialog phase_dialog;
-  SiteDialog site_dialog;
   std::chrono::steady_clock::time_point last_work_state_tick{};
-  std::shared_ptr<void> held_windows;             // the records of the hooked windows, owned by their module
   std::optional<BackgroundOpen> background_open;  // a large plan being read on its worker
-  raeume::RoomListView room_list;  // the "Raumbuch" window's list; fresh each time the window opens
   // The open plan's CAD view, written to the work state once the 3D view stands still.
   raum::einstieg::CadViewWatch cad_view_watch;
-  std::filesystem::path work_state_folder;               // where the CAD views are kept; empty: nowhere
-  bool start_view_check = false;                         // a start-view check turns the open screen's preview
-  std::optional<raum::Timing> open_timing;               // the last background opening's timing record
-  std::optional<std::string> open_error;                 // why the last background opening failed
-  std::shared_ptr<AccountOrder> prepared_account_order;  // waiting for the account service
-  std::shared_ptr<SentAccountOrder> sent_account_order;  // with the account service, until its answer
-  std::shared_ptr<AccountOutputOrder> account_output_order;  // the account's output settings, opened
-  flaeche::PlanNetworkDisplay plan_networks;                 // the services networks the floor plan shows
+  std::filesystem::path work_state_folder;  // where the CAD views are kept; empty: nowhere
+  bool start_view_check = false;            // a start-view check turns the open screen's preview
+  std::optional<raum::Timing> open_timing;  // the last background opening's timing record
+  std::optional<std::string> open_error;    // why the last background opening failed
   // The side panel: 0 hidden, 1 shown, 2 automatic; "Eigenschaften" sets it explicitly.
   std::uint8_t right_panel_setting = 2;
   bool room_areas_shown = true;  // "Raumflächen" of the tool bar
   // Whether this frame's header row holds the detail orders' button; the side panel then draws none.
   bool orders_button_in_header = false;
+  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // made with the editor
 };
 
-// The shell state of this editor state, made on first use. A copy of an editor state starts without
-// one; `new_editor_state` starts with a fresh one, and the owner releases it before the state ends.
-ShellState& shell_state(app::EditorState& state);
-// None while the state has none yet.
-const ShellState* find_shell_state(const app::EditorState& state);
-void release_shell_state(const app::EditorState& state);
+// The shell's own windows of one project; each holds its window while it is open. Started over whenever a
+// project is opened, created or closed.
+struct ProjectWindows {
+  std::optional<std::shared_ptr<umformen::TransformWindowState>> transform_window;  // "Umformen"
+  std::optional<std::shared_ptr<greifen::OpeningEdit>> opening_edit;                // "Am Bauteil ändern"
+  std::optional<std::shared_ptr<verbinden::WallJoinState>> wall_join;               // trim and join
+  std::optional<std::shared_ptr<raeume::kosten::CostView>> cost_view;               // "Mengen und Kosten"
+  std::optional<std::shared_ptr<bindungen::BindingsWindow>> bindings_window;        // "Maßbindungen"
+  std::optional<std::shared_ptr<gliederung::StructureDialog>> structure_dialog;     // "Projektstruktur"
+  PhaseDialog phase_dialog;
+  SiteDialog site_dialog;
+  raeume::RoomListView room_list;  // the "Raumbuch" window's list; fresh each time the window opens
+  std::shared_ptr<AccountOrder> prepared_account_order;      // waiting for the account service
+  std::shared_ptr<SentAccountOrder> sent_account_order;      // with the account service, until its answer
+  std::shared_ptr<AccountOutputOrder> account_output_order;  // the account's output settings, opened
+  flaeche::PlanNetworkDisplay plan_networks;                 // the services networks the floor plan shows
+};
+
+// The parts of the shell's record that this floor draws. The record itself (`studio_fenster::Shell`) is
+// owned by the program beside its editor state and binds its parts here for as long as it is in use; while
+// none is bound, a default record of the process serves (tests and self-tests without a window).
+struct ShellParts {
+  ShellState* window = nullptr;
+  ProjectWindows* project = nullptr;
+};
+void bind_shell_parts(ShellParts parts);
+// Installed by the record's own module: binds the process's default record when none is bound, starts the
+// bound record over, and starts its project part over.
+struct ShellRecordHooks {
+  void (*bind_default)() = nullptr;
+  void (*start_over)() = nullptr;
+  void (*start_project_over)() = nullptr;
+};
+void install_shell_record(const ShellRecordHooks& hooks);
+// A new editor starts on a fresh record: every window part and project part made anew.
+void start_shell_over();
+// A project opened, created or closed: the project part made anew (the project view's start calls it).
+void start_project_windows_over();
+
+ShellState& shell_state();
+// A project opened, created or closed replaces this record: keep no reference to it across such a call.
+ProjectWindows& project_windows();
+// The editor's 3D view pane; none while it has none.
+raum::fenster::SceneWindow* find_scene_window();
 
 // The windows of a module above the shell. `open` is given the window's name ("earthworks",
 // "consequences", "scan") and returns false for a name it does not know; `workspace` names the workspace
@@ -151,6 +205,6 @@ void refresh_quick_start_template(app::EditorState& state);
 void set_work_state_folder(app::EditorState& state, const std::filesystem::path& folder);
 
 // The timing record of the opening running in the background, and of the last one that finished.
-raum::OpenTimings open_timings(const app::EditorState& state);
+raum::OpenTimings open_timings();
 
 }  // namespace ortval::studio

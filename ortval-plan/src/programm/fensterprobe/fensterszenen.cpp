@@ -16,7 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/capture_dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/window.hpp"
@@ -56,8 +56,8 @@ std::string field_photo_name(int k) {
 }  // namespace
 
 void close_other_station_windows(app::EditorState& s, std::size_t station) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
-  studio::ProjectWindows& project = studio::project_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio::ProjectWindows& project = studio::project_windows();
   const auto within = [&](std::initializer_list<std::pair<std::size_t, std::size_t>> ranges) {
     return std::any_of(ranges.begin(), ranges.end(), [&](const auto& r) {
       return station >= r.first && station <= r.second;
@@ -67,9 +67,9 @@ void close_other_station_windows(app::EditorState& s, std::size_t station) {
   if (!within({{1, 1}})) {
     // The session flag only asks the frame to open the window; the window's own state keeps it shown.
     s.session.account_window_open = false;
-    if (held.account) {
-      konto::cancel_account_loading(*held.account);
-      held.account->window_open = false;
+    if (auto& account = studio_fenster::session_windows().account) {
+      konto::cancel_account_loading(*account);
+      account->window_open = false;
     }
   }
   if (!within({{7, 7}})) s.view.views.section_view = false;
@@ -111,7 +111,7 @@ void close_other_station_windows(app::EditorState& s, std::size_t station) {
 }
 
 grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, std::size_t station) {
-  stapel::StoreyStackDialog& dialog = studio_fenster::held_windows(s).storey_stack;
+  stapel::StoreyStackDialog& dialog = studio_fenster::held_windows().storey_stack;
   if (station == 13) {
     stapel::close_storey_stack_dialog(dialog);
     TRY(install_house_scene(s));
@@ -151,7 +151,7 @@ grundlage::Result<void> write_test_field_series(const fs::path& folder) {
 
 grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, std::size_t station,
                                                     const fs::path& series_folder) {
-  std::optional<kamera::CalibrationDialog>& slot = studio_fenster::held_windows(s).survey.calibration;
+  std::optional<kamera::CalibrationDialog>& slot = studio_fenster::held_windows().survey.calibration;
   const kamera::RepaintAfter no_repaint = [](int) {};
   if (station == 20 && slot && slot->computed) {
     // The profile of the series adopted as the window's button does; the window then opens on the project.
@@ -202,7 +202,7 @@ grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, std::si
 }
 
 void prepare_survey_tour_station(app::EditorState& s, std::size_t station) {
-  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
+  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
   survey.calibration.reset();
   survey.reference.reset();
   studio_fenster::open_survey_system_dialog(s, survey);
@@ -218,11 +218,11 @@ void prepare_survey_tour_station(app::EditorState& s, std::size_t station) {
 
 grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size_t station,
                                                   const fs::path& base) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   if (station == 24) {
     held.scan.reset();
-    studio_fenster::open_scan_dialog(s);
+    studio_fenster::open_scan_dialog();
     return {};
   }
   if (station == 32 || station == 33) {
@@ -235,7 +235,7 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
     // The photo series of the stations before would cover the cloud; its next station starts it afresh.
     held.series.reset();
     held.scan.reset();
-    studio_fenster::open_scan_dialog(s);
+    studio_fenster::open_scan_dialog();
     laserscan::ScanDialogState& d = *held.scan;
     laserscan::install_scan_job_result(
         d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*room), true}});
@@ -287,7 +287,7 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
 }
 
 grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::size_t station) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   switch (station) {
     case 63: {
       // The as-built window of the stations before would show behind the history; its next station

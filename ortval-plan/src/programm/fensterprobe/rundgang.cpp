@@ -18,7 +18,6 @@
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/tour.hpp"
@@ -170,7 +169,7 @@ grundlage::Result<void> select(app::EditorState& s, std::uint32_t id) {
 // resets the window keeps the texture upload the editor gave it, else its pages would show no images.
 grundlage::Result<void> prepare_series_station(app::EditorState& s, std::size_t station) {
   studio_fenster::open_series_window(s);
-  std::unique_ptr<bildserie::SeriesWindow>& series = studio_fenster::held_windows(s).series;
+  std::unique_ptr<bildserie::SeriesWindow>& series = studio_fenster::held_windows().series;
   bildserie::TextureUpload upload = series->image_textures.upload;
   auto ran = bildserie::run_series_tour_station(*series, s, int(station));
   if (!series->image_textures.upload) series->image_textures.upload = std::move(upload);
@@ -180,7 +179,7 @@ grundlage::Result<void> prepare_series_station(app::EditorState& s, std::size_t 
 // The transition stations: 42 closes the series window and opens the transitions window on the example,
 // 43 takes two marks out of its third area.
 grundlage::Result<void> prepare_transition_station(app::EditorState& s, std::size_t station) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   if (station == 42) {
     held.series.reset();
     held.transitions.reset();
@@ -253,8 +252,8 @@ TourWindow native_tour_window() {
     return std::array<float, 2>{ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y};
   };
   w.request_inner_size = [](int width, int height) { win::request_inner_size(width, height); };
-  w.view_3d_current = [](const app::EditorState& s) {
-    const raum::fenster::SceneWindow* pane = studio::find_scene_window(s);
+  w.view_3d_current = [](const app::EditorState&) {
+    const raum::fenster::SceneWindow* pane = studio::find_scene_window();
     return pane && raum::fenster::is_3d_view_current(*pane);
   };
   return w;
@@ -305,7 +304,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       if (auto ok = select(s, 125); !ok) return ok;
       auto dialog = gliederung::open_structure_dialog(s);
       if (!dialog) return std::unexpected(dialog.error());
-      studio::project_windows(s).structure_dialog =
+      studio::project_windows().structure_dialog =
           std::make_shared<gliederung::StructureDialog>(std::move(*dialog));
       return {};
     }
@@ -316,7 +315,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 10:
     case 11:
     case 12: {
-      studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
+      studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
       return aufnahme::run_capture_tour_station(s,
                                                 survey.capture,
                                                 survey.workspace,
@@ -384,7 +383,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 45:
     case 46:
     case 47: {
-      studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
+      studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
       return aufmass::belege::run_sources_tour_station(
           s, survey.sources, survey.sources_last_part, int(station));
     }
@@ -406,7 +405,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 65: {
       // The image check starts on a fresh window: the house loaded again and the room derived anew.
       if (auto room = prepare_asbuilt_room_tour_station(s, ORTVAL_BASE_DIR); !room) return room;
-      laserscan::modell::AsBuiltWindow& w = *studio_fenster::held_windows(s).asbuilt;
+      laserscan::modell::AsBuiltWindow& w = *studio_fenster::held_windows().asbuilt;
       w.tool = laserscan::modell::first_gap_cursor(w.derivation->recipe, *w.derivation->bundle);
       return laserscan::modell::run_asbuilt_tour_station(w, s, 65);
     }
@@ -420,7 +419,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 67:
     case 68: {
       // The as-built room comes from the sample cloud at stations 56 and 65 only.
-      laserscan::modell::AsBuiltWindow* asbuilt = studio_fenster::held_windows(s).asbuilt.get();
+      laserscan::modell::AsBuiltWindow* asbuilt = studio_fenster::held_windows().asbuilt.get();
       if (!asbuilt) return fail("Raum fehlt.");
       if (station == 60) TRY(label_studio_window(*asbuilt));
       return laserscan::modell::run_asbuilt_tour_station(*asbuilt, s, int(station));

@@ -17,7 +17,7 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
@@ -48,12 +48,12 @@ constexpr double facade_height = 3.6;
 
 // A new scene also closes the windows the stations before it left open on the old one.
 void tour_view_preset(app::EditorState& s) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.link.reset();
   held.transform_pick.reset();
-  studio::project_windows(s).opening_edit.reset();
+  studio::project_windows().opening_edit.reset();
   s.project_view.dialogs.opening_open = false;
-  studio::project_windows(s).transform_window.reset();
+  studio::project_windows().transform_window.reset();
   s.project_view.dialogs.transform_open = false;
   s.view.three_d_mode = false;
   s.view.view3d.camera.yaw = -0.65f;
@@ -129,7 +129,7 @@ grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s,
   modell::DerivationInput input{
       std::move(*finding), {}, scan->a->source, laserscan::build_scan_state_record(*scan)};
   const modell::RepaintAfter no_repaint = [](int) {};
-  std::unique_ptr<modell::AsBuiltWindow>& w = studio_fenster::held_windows(s).asbuilt;
+  std::unique_ptr<modell::AsBuiltWindow>& w = studio_fenster::held_windows().asbuilt;
   w = modell::start_derivation_job(std::move(input), no_repaint);
   // The capture must show the derived room, not the running job.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -167,7 +167,7 @@ grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, std:
 }
 
 grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, std::size_t station) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   grundlage::Result<void> changed;
   switch (station) {
     case 48:
@@ -200,14 +200,14 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, st
 grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s, std::size_t station) {
   if (station < 52 || station > 55) return grundlage::fail("Unbekannte Ansicht.");
   return aufmass::kontrollstand::control_window_tour_station(
-      s, studio_fenster::held_windows(s).survey.control, char('4' + (station - 52)));
+      s, studio_fenster::held_windows().survey.control, char('4' + (station - 52)));
 }
 
 grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, std::size_t station) {
   static constexpr std::string_view order = "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent";
   if (station < 77 || station > 82) return grundlage::fail("Unbekannte Ansicht.");
   if (auto ok = install_house_scene(s); !ok) return ok;
-  std::optional<gelaende::EarthworksWindow>& slot = studio_fenster::held_windows(s).earthworks;
+  std::optional<gelaende::EarthworksWindow>& slot = studio_fenster::held_windows().earthworks;
   slot = gelaende::open_earthworks_window(s.document);
   gelaende::EarthworksWindow& w = *slot;
   if (auto ok = gelaende::load_wedge_sample(w); !ok) return ok;
@@ -272,7 +272,7 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
   TRY(install_house_scene(s, true));
   if (station == 105) {
     studio::select_plan_element(s, std::nullopt);
-    studio_fenster::open_transform_pick(s);
+    studio_fenster::open_transform_pick();
     return {};
   }
   constexpr std::uint32_t wall = 122;
@@ -318,7 +318,7 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
   }
   umformen::refresh_transform_preview(*w, s.document);
   if (check) TRY(umformen::check_change(*w, s));
-  studio::project_windows(s).transform_window = std::move(w);
+  studio::project_windows().transform_window = std::move(w);
   s.project_view.dialogs.transform_open = true;
   return {};
 }
@@ -373,7 +373,7 @@ grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, std::siz
         break;
     }
   }
-  studio_fenster::held_windows(s).link = std::make_unique<profilbau::LinkEditorState>(std::move(e));
+  studio_fenster::held_windows().link = std::make_unique<profilbau::LinkEditorState>(std::move(e));
   return {};
 }
 
@@ -442,7 +442,7 @@ grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, std::size
         break;
     }
   }
-  studio::project_windows(s).opening_edit = std::make_shared<greifen::OpeningEdit>(std::move(e));
+  studio::project_windows().opening_edit = std::make_shared<greifen::OpeningEdit>(std::move(e));
   s.project_view.dialogs.opening_open = true;
   return {};
 }

@@ -99,8 +99,8 @@ void start_saved_view_check(app::EditorState& state, int mode) {
 }
 
 // The section workspace the editor shows, made when missing.
-schnitt_ui::SectionViewState* section_view_for_run(app::EditorState& state) {
-  auto& held = studio_fenster::held_windows(state);
+schnitt_ui::SectionViewState* section_view_for_run(app::EditorState&) {
+  auto& held = studio_fenster::held_windows();
   if (!held.section) held.section = std::make_unique<studio_fenster::SectionWorkspace>();
   return &held.section->view;
 }
@@ -112,21 +112,21 @@ void focus_section_for_run(app::EditorState& state) {
 }
 
 // The stair window's orders to the local model, made when missing: "--treppe-ki" starts its review there.
-treppen_ui::StairOrders* stair_orders_for_run(app::EditorState& state) {
-  auto& held = studio_fenster::held_windows(state);
+treppen_ui::StairOrders* stair_orders_for_run(app::EditorState&) {
+  auto& held = studio_fenster::held_windows();
   if (!held.stair_orders) held.stair_orders.emplace();
   return &held.stair_orders->orders;
 }
 
 // The detail editor's orders and the local assistant's running detail order, which the editor frame runs
 // whether the editor is shown or not: "--parallel" and "--haus-ki" judge, correct and adopt their proposal.
-detail_ui::DetailWork* detail_work_for_run(app::EditorState& state) {
-  auto& held = studio_fenster::held_windows(state);
+detail_ui::DetailWork* detail_work_for_run(app::EditorState&) {
+  auto& held = studio_fenster::held_windows();
   if (!held.detail) held.detail.emplace();
   return &*held.detail;
 }
-detail_ui::DetailOrderRun* detail_order_run_for_run(app::EditorState& state) {
-  return &studio_fenster::held_windows(state).detail_run;
+detail_ui::DetailOrderRun* detail_order_run_for_run(app::EditorState&) {
+  return &studio_fenster::held_windows().detail_run;
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/section_picker.hpp"
@@ -144,7 +144,7 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       run.sample_items = s.document.items;
       s.project_view.assistant_fields.floor_plan_order = workflow_order;
       submit_selection_order(
-          s, studio::project_windows(s).opening_edit, studio::project_windows(s).transform_window);
+          s, studio::project_windows().opening_edit, studio::project_windows().transform_window);
       break;
     case 3: {
       if (!hooks.finish_proposal_review || !run.sample_items)
@@ -230,8 +230,8 @@ constexpr std::array<std::string_view, 4> rotation_names = {"Gesamt", "Orbit", "
 constexpr std::uint32_t rotation_frame_limit = 3000;
 constexpr double orbit_seconds = 5.0;
 
-std::uint64_t painted_frames(const app::EditorState& s) {
-  const raum::fenster::SceneWindow* pane = studio::find_scene_window(s);
+std::uint64_t painted_frames() {
+  const raum::fenster::SceneWindow* pane = studio::find_scene_window();
   return pane ? pane->stats->painted_frames.load() : 0;
 }
 
@@ -243,7 +243,7 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     run.folder = *folder;
     s.view.three_d_mode = true;
   }
-  const raum::fenster::SceneWindow* pane = studio::find_scene_window(s);
+  const raum::fenster::SceneWindow* pane = studio::find_scene_window();
   if (++run.check_frames > rotation_frame_limit || (pane && pane->failed))
     fail_run(run, "Zeitüberschreitung oder 3D-Fehler");
 
@@ -258,7 +258,7 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     switch (run.check_stage++) {
       case 0:
         run.check_clock = std::chrono::steady_clock::now();
-        run.check_painted_seen = painted_frames(s);
+        run.check_painted_seen = painted_frames();
         run.check_frame_times.emplace();
         camera.yaw += 0.01f;
         break;
@@ -278,7 +278,7 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     if (run.check_stage == 1 && run.check_clock && run.check_frame_times) {
       const double t =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - *run.check_clock).count();
-      if (const std::uint64_t painted = painted_frames(s); painted > run.check_painted_seen) {
+      if (const std::uint64_t painted = painted_frames(); painted > run.check_painted_seen) {
         run.check_frame_times->push_back(t);
         run.check_painted_seen = painted;
       }
@@ -406,7 +406,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       s.view.three_d_mode = true;
       s.view.view3d.storey_spacing_m = 0;
       s.view.view3d.spacing_on = false;
-      if (raum::fenster::SceneWindow* pane = studio::find_scene_window(s))
+      if (raum::fenster::SceneWindow* pane = studio::find_scene_window())
         raum::fenster::reset_3d_scene(*pane);
       return;
     case 4:
@@ -653,7 +653,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_v
   s.view.view3d.storey_spacing_m = 0;
   s.view.view3d.spacing_on = false;
   s.view.view3d.camera.pitch = 0.98f;
-  if (raum::fenster::SceneWindow* pane = studio::find_scene_window(s)) raum::fenster::reset_3d_scene(*pane);
+  if (raum::fenster::SceneWindow* pane = studio::find_scene_window()) raum::fenster::reset_3d_scene(*pane);
 }
 
 void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,

@@ -31,6 +31,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/konto/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
@@ -94,15 +95,13 @@ void open_start_window(app::Session& s) {
 
 class PlanApp : public plattform::fenster::App {
  public:
-  PlanApp(std::unique_ptr<app::EditorState> state, FrameHook hook)
-      : state_(std::move(state)), hook_(std::move(hook)) {
+  PlanApp(std::unique_ptr<studio_fenster::Shell> shell, std::unique_ptr<studio_fenster::ShellBinding> bound,
+          std::unique_ptr<app::EditorState> state, FrameHook hook)
+      : state_(std::move(state)), shell_(std::move(shell)), bound_(std::move(bound)), hook_(std::move(hook)) {
     // Without an accessibility bus the window runs as before.
     (void)plattform::zugang::connect("ORTVAL.plan", [] { plattform::fenster::wake_from_any_thread(); });
   }
-  ~PlanApp() override {
-    plattform::zugang::disconnect();
-    studio::release_shell_state(*state_);
-  }
+  ~PlanApp() override { plattform::zugang::disconnect(); }
   PlanApp(const PlanApp&) = delete;
   PlanApp& operator=(const PlanApp&) = delete;
   void update(ImGuiContext*) override {
@@ -119,7 +118,10 @@ class PlanApp : public plattform::fenster::App {
   bool allow_close() override { return studio::request_window_close(*state_); }
 
  private:
+  // The shell's record ends before the editor state its windows work on.
   std::unique_ptr<app::EditorState> state_;
+  std::unique_ptr<studio_fenster::Shell> shell_;
+  std::unique_ptr<studio_fenster::ShellBinding> bound_;
   FrameHook hook_;
   int frame_ = 0;
 };
@@ -276,12 +278,12 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
   }
   if (has_argument("--konto")) {
     // The local accounts are read from the start, on their own thread, unless they are read or being read.
-    std::unique_ptr<konto::AccountState>& account = studio_fenster::held_windows(s).account;
+    std::unique_ptr<konto::AccountState>& account = studio_fenster::session_windows().account;
     if (!account) account = std::make_unique<konto::AccountState>();
     konto::open_account_window(*account);
     s.session.account_window_open = true;
   }
-  studio::shell_state(s).start_view_check =
+  studio::shell_state().start_view_check =
       raum::messfenster::saved_view_check_active(fensterprobe::process_arguments());
   return {};
 }
@@ -302,11 +304,14 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
   studio_fenster::install();
   // The shell asks the window check run of this process whether it is ending the window.
   studio::install_run_hooks({[] { return kontrolle::process_check_run().check_closing; }});
+  // The composition root: the editor state and, beside it, the shell's record of its windows.
+  auto shell = std::make_unique<studio_fenster::Shell>();
+  auto bound = std::make_unique<studio_fenster::ShellBinding>(*shell);
   auto state = studio::new_editor_state(c.gui);
   if (auto ok = prepare_start(*state); !ok) return std::unexpected(ok.error());
   // The per-frame update runs the point-cloud probe only without a window probe.
   if (o.point_cloud_probe && !o.window_probe) fensterprobe::start_point_cloud_probe(c);
-  return std::make_unique<PlanApp>(std::move(state), hook);
+  return std::make_unique<PlanApp>(std::move(shell), std::move(bound), std::move(state), hook);
 }
 
 grundlage::Result<void> open_main_window(const FrameHook& hook) {

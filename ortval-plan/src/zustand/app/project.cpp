@@ -74,12 +74,21 @@ void show_new_project(EditorState& s) {
 
 }  // namespace
 
+namespace {
+void (*project_view_started_over)() = nullptr;
+}
+
+void install_project_view_hook(void (*started_over)()) {
+  project_view_started_over = started_over;
+}
+
 void start_project_view(EditorState& s) {
   const bool automatic_detailing = s.project_view.detail_orders.enabled;  // "KI parallel" is the user's
   s.project_view = {};
   s.project_view.detail_orders.enabled = automatic_detailing;
   s.project_view.dialogs.detail_panel_stamp = std::chrono::system_clock::now();
   s.project_view.dialogs.reference_cancel = grundlage::new_cancel_flag();
+  if (project_view_started_over) project_view_started_over();
 }
 
 void install_project(EditorState& s, Items items, projekt::Book model, std::string title) {

@@ -76,12 +76,6 @@ struct NotCopied : std::optional<T> {
   NotCopied& operator=(NotCopied&&) noexcept = default;
 };
 
-// What the window layer keeps in the editor state, known here only by this base: the layer's own records of
-// its windows and dialogs, in one slot with the window's lifetime and one with the project view's.
-struct ShellPart {
-  virtual ~ShellPart() = default;
-};
-
 // The `.oplan` file the project was opened from or last saved to, with the revision it holds.
 struct CurrentFile {
   std::string path;
@@ -255,7 +249,6 @@ struct ProjectView {
 
   NotCopied<std::shared_ptr<typen::entwurf::TypeDraft>> type_draft;  // while "Bauteiltypen" is open
   Dialogs dialogs;
-  NotCopied<std::shared_ptr<ShellPart>> shell;  // the window layer's windows of this project
 };
 
 // How the window shows the project: the plan field's tool, snapping and the defaults of new items, its view
@@ -313,7 +306,6 @@ struct Session {
   FileChooser file_chooser;
   StartWindowState start_dialog;
   bool account_window_open = false;
-  NotCopied<std::shared_ptr<ShellPart>> shell;  // the window layer's records that live with the window
 };
 
 struct EditorState {

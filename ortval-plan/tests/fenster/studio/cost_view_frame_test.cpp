@@ -11,8 +11,8 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -45,10 +45,10 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, walls(), gebaeude::clone_model(s.document.model), false));
-  raeume::kosten::open_cost_view(s, project_windows(s).cost_view);
+  raeume::kosten::open_cost_view(s, project_windows().cost_view);
   f.step(2);
-  ASSERT_TRUE(studio::project_windows(s).cost_view && *studio::project_windows(s).cost_view);
-  raeume::kosten::CostView& v = **studio::project_windows(s).cost_view;
+  ASSERT_TRUE(studio::project_windows().cost_view && *studio::project_windows().cost_view);
+  raeume::kosten::CostView& v = **studio::project_windows().cost_view;
   ASSERT_FALSE(v.quantities.empty());
   ASSERT_TRUE(v.row);
   const std::string key = v.quantities[*v.row].key;
@@ -108,7 +108,7 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   EXPECT_TRUE(s.document.model.costs.rates.empty());
   v.close_request = true;
   f.step();
-  EXPECT_FALSE(studio::project_windows(s).cost_view && *studio::project_windows(s).cost_view);
+  EXPECT_FALSE(studio::project_windows().cost_view && *studio::project_windows().cost_view);
   fs::remove_all(dir);
 }
 

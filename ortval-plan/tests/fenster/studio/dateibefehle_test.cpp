@@ -415,7 +415,6 @@ TEST(FileCommands, TheStartStateReopensFromItsJsonCopy) {
   ASSERT_FALSE(s->session.pending_open);
   EXPECT_EQ(s->project_view.status_notice->kind, 0) << s->project_view.status_notice->text;
   EXPECT_EQ(s->document.model.meta.uid, uid);
-  release_shell_state(*s);
 }
 
 TEST(FileCommands, KeepingTheWorkStateStoresItAndGoesOn) {

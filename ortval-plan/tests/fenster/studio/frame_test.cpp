@@ -14,7 +14,6 @@
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/studio/notice.hpp"
@@ -55,17 +54,17 @@ TEST(EditorState, FreshStateHasItsDefaults) {
   EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, 6);
   EXPECT_EQ(ImGui::GetStyle().FramePadding.x, 9);
   // The 3D view state is there from the start, empty, and the frames work on that same one.
-  const raum::fenster::SceneWindow* view = studio::find_scene_window(s);
+  const raum::fenster::SceneWindow* view = studio::find_scene_window();
   ASSERT_TRUE(view);
   EXPECT_FALSE(raum::fenster::is_3d_view_current(*view));
   f.step(2);
-  EXPECT_EQ(studio::find_scene_window(s), view);
+  EXPECT_EQ(studio::find_scene_window(), view);
 }
 
 TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   Frames f;
   app::EditorState& s = *f.state;
-  shell_state(s).right_panel_setting = 1;  // "Eigenschaften" switched on
+  shell_state().right_panel_setting = 1;  // "Eigenschaften" switched on
   f.step();
   EXPECT_FALSE(s.view.fit_pending);
   EXPECT_FALSE(s.view.last_field_rect.rect.empty());
@@ -92,7 +91,7 @@ TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
   for (const auto& [screen, side] : {std::pair{990.0f, 300.0f}, std::pair{1000.0f, 340.0f}}) {
     plattform::testing::HeadlessWindow gui({screen, 900});
     auto state = new_editor_state(gui.context());
-    shell_state(*state).right_panel_setting = 1;
+    shell_state().right_panel_setting = 1;
     for (int i = 0; i < 2; ++i) {
       gui.bare([&] { run_editor_frame(*state); });
     }
@@ -116,8 +115,7 @@ TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
     plattform::testing::HeadlessWindow gui({c.screen_x, c.screen_y});
     auto state = new_editor_state(gui.context());
     open_bindings(*state);
-    ASSERT_TRUE(studio::project_windows(*state).bindings_window &&
-                *studio::project_windows(*state).bindings_window);
+    ASSERT_TRUE(studio::project_windows().bindings_window && *studio::project_windows().bindings_window);
     for (int i = 0; i < 2; ++i) {
       gui.bare([&] { run_editor_frame(*state); });
     }
@@ -125,7 +123,6 @@ TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
     ASSERT_TRUE(w) << c.screen_x;
     EXPECT_EQ(w->Size.x, c.width) << c.screen_x;
     EXPECT_EQ(w->Size.y, c.height) << c.screen_y;
-    release_shell_state(*state);
   }
 }
 
@@ -177,7 +174,6 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
 
   install_account_order_sender({});
   install_window_hooks(before);
-  release_shell_state(*f.state);
 }
 
 TEST(EditorFrame, NoticeExpiresByItsKindAndCanBeReplaced) {
@@ -267,7 +263,7 @@ TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
       for (const ImDrawVert& v : panel->DrawList->VtxBuffer) n += v.col == IM_COL32(174, 54, 34, 255);
     return n;
   };
-  shell_state(s).right_panel_setting = 1;
+  shell_state().right_panel_setting = 1;
   f.step();
   EXPECT_EQ(backup_warning_text(s.session), "");
   EXPECT_EQ(red_vertices(), 0);

@@ -41,7 +41,6 @@ struct Plan {
     account.passed_test = konto::PassedTest{key, "gpt-test"};
     account.chatgpt_chosen = true;
   }
-  ~Plan() { release_shell_state(s); }
 
   AccountAnswer answer(AccountAnswerKind kind, std::string text = "Fenster verschieben") const {
     AccountAnswer a;
@@ -120,7 +119,7 @@ TEST(AccountOrder, DrawingOrderRecordsThePlanAndLimitsItsContextToTheSelectedWal
   // A waiting order keeps the next one out until the service took it.
   EXPECT_EQ(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Noch einmal").error().text,
             "Bitte zuerst den laufenden Auftrag beenden.");
-  ASSERT_TRUE(take_prepared_account_order(p.s));
+  ASSERT_TRUE(take_prepared_account_order());
   EXPECT_EQ(prepared_account_order(p.s), nullptr);
   ASSERT_TRUE(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Noch einmal"));
   EXPECT_FALSE(prepared_account_order(p.s)->context);  // without the flag: all storey items
@@ -220,7 +219,7 @@ TEST(AccountAnswer, AnsweredOrderBecomesTheProposalWhileThePlanStands) {
   p.s.project_view.selection.item = 21;
   ASSERT_TRUE(
       prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
-  const AccountOrder order = *take_prepared_account_order(p.s);
+  const AccountOrder order = *take_prepared_account_order();
   app::Item moved = order.storey_items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
@@ -380,14 +379,14 @@ TEST(AccountService, LeavingTheProjectStopsTheOrders) {
   StandinSender service;
   Plan p;
   type_order(p, "Fenster 125 mm nach rechts");
-  drop_account_orders(p.s, &p.account);
+  drop_account_orders(&p.account);
   EXPECT_EQ(prepared_account_order(p.s), nullptr);
   EXPECT_EQ(send_prepared_account_order(p.s, p.account).error().text, "Keine Freigabe offen.");
 
   type_order(p, "Fenster 125 mm nach rechts");
   ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
   const grundlage::CancelFlag cancel = service.jobs.back().cancel;
-  drop_account_orders(p.s, &p.account);
+  drop_account_orders(&p.account);
   EXPECT_TRUE(cancel->cancelled.load());
   EXPECT_FALSE(account_order_sent(p.s));
   EXPECT_FALSE(p.account.order_running);
@@ -400,9 +399,11 @@ TEST(AccountService, LeavingTheProjectStopsTheOrders) {
   EXPECT_FALSE(p.s.project_view.open_proposal);
   type_order(p, "Fenster 125 mm nach rechts");  // the account is free again
 
-  app::EditorState bare;  // no shell state yet: nothing is made for it
-  drop_account_orders(bare, nullptr);
-  EXPECT_EQ(find_shell_state(bare), nullptr);
+  // Another project opened drops the prepared order with the project's windows.
+  ASSERT_TRUE(prepared_account_order(p.s));
+  app::install_project(p.s, {}, projekt::Book{}, "Leer");
+  EXPECT_FALSE(prepared_account_order(p.s));
+  EXPECT_FALSE(account_order_sent(p.s));
 }
 
 // A dictation would write over the order text the answer is checked against: refused while the answer is
@@ -424,7 +425,7 @@ TEST(AccountService, DictationWaitsUntilTheSentOrderHasEnded) {
          job.slot.put(grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."});
          take_account_order_result(p.s, p.account);
        }},
-      {"project left", [](Plan& p, konto::AccountDrawingJob&) { drop_account_orders(p.s, &p.account); }},
+      {"project left", [](Plan& p, konto::AccountDrawingJob&) { drop_account_orders(&p.account); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

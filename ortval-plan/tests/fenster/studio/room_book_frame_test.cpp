@@ -147,7 +147,7 @@ TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
   d.edited.name = "Küche";
   ASSERT_TRUE(raeume::commit_room_data(s, false)) << s.project_view.dialogs.room_data->status;
   f.step();
-  raeume::RoomListView& list = shell_state(s).room_list;
+  raeume::RoomListView& list = project_windows().room_list;
   ASSERT_TRUE(list.list);
   EXPECT_EQ(list.list->rooms, 4u);
   list.search = "küche";
@@ -158,9 +158,9 @@ TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
   f.step();
   raeume::open_room_book(s);
   f.step();
-  EXPECT_EQ(shell_state(s).room_list.search, "");
-  ASSERT_TRUE(shell_state(s).room_list.list);
-  EXPECT_EQ(shell_state(s).room_list.list->rooms, 4u);
+  EXPECT_EQ(project_windows().room_list.search, "");
+  ASSERT_TRUE(project_windows().room_list.list);
+  EXPECT_EQ(project_windows().room_list.list->rooms, 4u);
 }
 
 }  // namespace

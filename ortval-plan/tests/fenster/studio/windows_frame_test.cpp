@@ -5,8 +5,8 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/direkt/order_bar.hpp"
@@ -43,15 +43,15 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   // "Maßbindungen": the sample shortcut accepted through the frame closes the window after one step.
   const std::size_t links = s.document.model.constraints.size();
   open_bindings(s);
-  ASSERT_TRUE(studio::project_windows(s).bindings_window && *studio::project_windows(s).bindings_window);
+  ASSERT_TRUE(studio::project_windows().bindings_window && *studio::project_windows().bindings_window);
   f.step();
-  bindungen::BindingsWindow& w = **studio::project_windows(s).bindings_window;
+  bindungen::BindingsWindow& w = **studio::project_windows().bindings_window;
   ASSERT_TRUE(bindungen::sample_shortcut_offered(s.document.items));
   bindungen::take_sample_shortcut(w, s.document.model);
   f.step();
   w.accept_requested = true;
   f.step();
-  EXPECT_FALSE(studio::project_windows(s).bindings_window.has_value()) << "closed after its accept";
+  EXPECT_FALSE(studio::project_windows().bindings_window.has_value()) << "closed after its accept";
   const std::size_t with_binding = s.document.model.constraints.size();
   EXPECT_GE(with_binding, links);
   EXPECT_FALSE(s.document.history.undo.empty());
@@ -63,16 +63,16 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   // "Projektstruktur": an area added and applied as one model change; undo takes it back.
   const std::size_t nodes = s.document.model.structure.nodes.size();
   open_project_structure(s);
-  ASSERT_TRUE(studio::project_windows(s).structure_dialog && *studio::project_windows(s).structure_dialog);
+  ASSERT_TRUE(studio::project_windows().structure_dialog && *studio::project_windows().structure_dialog);
   f.step();
-  gliederung::StructureDialog& d = **studio::project_windows(s).structure_dialog;
+  gliederung::StructureDialog& d = **studio::project_windows().structure_dialog;
   d.selected.reset();
   d.new_title = "Nebengebäude";
   gliederung::add_child_node(d);
   ASSERT_TRUE(d.message.empty()) << d.message;
   d.apply_requested = true;
   f.step();
-  EXPECT_FALSE(studio::project_windows(s).structure_dialog.has_value()) << "closed after applying";
+  EXPECT_FALSE(studio::project_windows().structure_dialog.has_value()) << "closed after applying";
   EXPECT_EQ(s.document.model.structure.nodes.size(), nodes + 1);
   journal::undo_redo_command(s, false);
   EXPECT_EQ(s.document.model.structure.nodes.size(), nodes);
@@ -80,9 +80,9 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   // Closing without applying changes nothing.
   open_project_structure(s);
   f.step();
-  (*studio::project_windows(s).structure_dialog)->close_requested = true;
+  (*studio::project_windows().structure_dialog)->close_requested = true;
   f.step();
-  EXPECT_FALSE(studio::project_windows(s).structure_dialog.has_value());
+  EXPECT_FALSE(studio::project_windows().structure_dialog.has_value());
   EXPECT_EQ(s.document.model.structure.nodes.size(), nodes);
 }
 

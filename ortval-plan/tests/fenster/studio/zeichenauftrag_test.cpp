@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -101,7 +101,7 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
   const std::size_t before = s.document.items.size();
   select_plan_elements(s, {1, 2});
   s.project_view.assistant_fields.floor_plan_order = "Kopiere die Auswahl 12 m nach oben";
-  kontrolle::submit_selection_order(s, project_windows(s).opening_edit, project_windows(s).transform_window);
+  kontrolle::submit_selection_order(s, project_windows().opening_edit, project_windows().transform_window);
   ASSERT_TRUE(s.project_view.assistant_order)
       << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));

@@ -21,8 +21,8 @@
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/rundgang/rundgang.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
@@ -177,17 +177,17 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Bauteilquellen");
-    EXPECT_TRUE(studio_fenster::held_windows(*s).survey.sources) << n;
+    EXPECT_TRUE(studio_fenster::held_windows().survey.sources) << n;
   }
   // The take-over station works on the practice measures of the sample house's field book.
   auto take_over = prepare_tour_station(*s, 47);
   ASSERT_TRUE(take_over) << take_over.error().text;
-  EXPECT_TRUE(studio_fenster::held_windows(*s).survey.sources);
+  EXPECT_TRUE(studio_fenster::held_windows().survey.sources);
   for (std::size_t n : {71, 72, 73, 74, 75, 76, 91, 92, 93, 94}) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, n < 90 ? "Profil" : "Punktmaß");
-    EXPECT_EQ(bool(studio_fenster::held_windows(*s).profile), n != 76) << n;
+    EXPECT_EQ(bool(studio_fenster::held_windows().profile), n != 76) << n;
   }
   for (std::size_t n : {106, 107, 108}) {
     s->view.three_d_mode = true;
@@ -200,7 +200,7 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     EXPECT_FALSE(s->view.three_d_mode) << n;
     EXPECT_FLOAT_EQ(s->view.view3d.camera.yaw, -0.65f) << n;
     EXPECT_FLOAT_EQ(s->view.view3d.camera.pitch, 0.46f) << n;
-    EXPECT_TRUE(studio_fenster::held_windows(*s).profile) << n;
+    EXPECT_TRUE(studio_fenster::held_windows().profile) << n;
   }
   // The as-built stations need the room the sample cloud gives at 56.
   for (std::size_t n : {57, 60, 66}) {
@@ -221,7 +221,7 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
 
   // The unchanging mark removal has no window to work on yet.
   auto early = prepare_tour_station(*s, 43);
@@ -268,7 +268,7 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   auto room = prepare_tour_station(*s, 56);
   ASSERT_TRUE(room) << room.error().text;
-  const auto& w = studio_fenster::held_windows(*s).asbuilt;
+  const auto& w = studio_fenster::held_windows().asbuilt;
   ASSERT_TRUE(w && w->derivation && !w->job);
   // The derived gaps are unclear; the studio window's is labelled a window, as the tools would after its
   // check, so that the preview holds a window over 2 m for the contour probe.
@@ -384,7 +384,7 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
   ASSERT_FALSE(camera);
   EXPECT_EQ(camera.error().text, "Den laufenden Entwurf zuerst prüfen.");
   prepare_survey_tour_station(*s, 22);
-  EXPECT_FALSE(studio_fenster::held_windows(*s).survey.reference);
+  EXPECT_FALSE(studio_fenster::held_windows().survey.reference);
   ASSERT_TRUE(s->project_view.status_notice);
   EXPECT_EQ(s->project_view.status_notice->text, "Zuerst den Planungsauftrag abschließen.");
   // Without a tour the camera stations have no folder for their series.
@@ -408,36 +408,30 @@ TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
   } cases[] = {
       {1,
        "KI und Konto",
-       [](app::EditorState& e) {
-         const auto& account = studio_fenster::held_windows(e).account;
+       [](app::EditorState&) {
+         const auto& account = studio_fenster::session_windows().account;
          return account && account->window_open;
        }},
       {7, "Schnitt", [](app::EditorState& e) { return e.view.views.section_view; }},
       {8,
        "Projektstruktur",
-       [](app::EditorState& e) { return studio::project_windows(e).structure_dialog.has_value(); }},
-      {9,
-       "Aufmaß",
-       [](app::EditorState& e) { return bool(studio_fenster::held_windows(e).survey.workspace); }},
-      {28, "Bildfolge", [](app::EditorState& e) { return bool(studio_fenster::held_windows(e).series); }},
-      {42,
-       "Übergänge",
-       [](app::EditorState& e) { return bool(studio_fenster::held_windows(e).transitions); }},
-      {71,
-       "Profile zeichnen",
-       [](app::EditorState& e) { return studio_fenster::held_windows(e).profile_open; }},
+       [](app::EditorState&) { return studio::project_windows().structure_dialog.has_value(); }},
+      {9, "Aufmaß", [](app::EditorState&) { return bool(studio_fenster::held_windows().survey.workspace); }},
+      {28, "Bildfolge", [](app::EditorState&) { return bool(studio_fenster::held_windows().series); }},
+      {42, "Übergänge", [](app::EditorState&) { return bool(studio_fenster::held_windows().transitions); }},
+      {71, "Profile zeichnen", [](app::EditorState&) { return studio_fenster::held_windows().profile_open; }},
       {77,
        "Erdarbeiten",
-       [](app::EditorState& e) { return studio_fenster::held_windows(e).earthworks.has_value(); }},
+       [](app::EditorState&) { return studio_fenster::held_windows().earthworks.has_value(); }},
       {98,
        "Umformen",
-       [](app::EditorState& e) { return studio::project_windows(e).transform_window.has_value(); }},
+       [](app::EditorState&) { return studio::project_windows().transform_window.has_value(); }},
       {109,
        "Körper verschneiden",
-       [](app::EditorState& e) { return bool(studio_fenster::held_windows(e).link); }},
+       [](app::EditorState&) { return bool(studio_fenster::held_windows().link); }},
       {118,
        "Am Bauteil ändern",
-       [](app::EditorState& e) { return studio::project_windows(e).opening_edit.has_value(); }},
+       [](app::EditorState&) { return studio::project_windows().opening_edit.has_value(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
@@ -463,7 +457,7 @@ TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
     EXPECT_EQ(tour_stations()[n].group, "Geschossprüfung");
     draw_frames(gui, *s);
   }
-  const stapel::StoreyStackDialog& d = studio_fenster::held_windows(*s).storey_stack;
+  const stapel::StoreyStackDialog& d = studio_fenster::held_windows().storey_stack;
   ASSERT_TRUE(d.order);
   EXPECT_EQ(d.order->name, "Tiefkeller");
   EXPECT_DOUBLE_EQ(d.order->clear, 2.45);
@@ -496,7 +490,7 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval"}));
   ASSERT_TRUE(install_house_scene(*s));
-  const std::optional<kamera::CalibrationDialog>& d = studio_fenster::held_windows(*s).survey.calibration;
+  const std::optional<kamera::CalibrationDialog>& d = studio_fenster::held_windows().survey.calibration;
   auto field = prepare_tour_station(*s, 17);
   ASSERT_TRUE(field) << field.error().text;
   const fs::path series = current_tour()->folder / "Messfeld";
@@ -547,7 +541,7 @@ TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s));
-  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(*s).survey;
+  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
   survey.calibration.emplace();
   ASSERT_TRUE(prepare_tour_station(*s, 21));
   EXPECT_FALSE(survey.calibration);
@@ -578,8 +572,8 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s));
-  const std::unique_ptr<laserscan::ScanDialogState>& d = studio_fenster::held_windows(*s).scan;
-  std::optional<vermessung::SurveyDialogState>& reference = studio_fenster::held_windows(*s).survey.reference;
+  const std::unique_ptr<laserscan::ScanDialogState>& d = studio_fenster::held_windows().scan;
+  std::optional<vermessung::SurveyDialogState>& reference = studio_fenster::held_windows().survey.reference;
   reference.emplace();
   ASSERT_TRUE(prepare_tour_station(*s, 24));
   ASSERT_TRUE(d);
@@ -616,7 +610,7 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
     // The room opens with its measuring planes found, not with the plane mode waiting for a search.
     EXPECT_EQ(d->cloud->planes.finding && !d->cloud->planes.finding->planes.empty(), n == 33) << n;
     EXPECT_FALSE(d->cloud->planes.job) << n;
-    EXPECT_FALSE(studio_fenster::held_windows(*s).series) << "the series does not cover the cloud";
+    EXPECT_FALSE(studio_fenster::held_windows().series) << "the series does not cover the cloud";
     // The cloud is the measuring room's file, not the bytes built for it.
     const auto* file = std::get_if<laserscan::LocalScanFile>(&d->workspace.a->source.descriptor.where);
     ASSERT_NE(file, nullptr) << n;
@@ -635,7 +629,7 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   auto steps = prepare_tour_station(*s, 63);
   ASSERT_TRUE(steps) << steps.error().text;
   EXPECT_EQ(s->document.history.undo.size(), 3u);
@@ -675,7 +669,7 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   auto early = prepare_tour_station(*s, 49);
   ASSERT_FALSE(early);
   EXPECT_EQ(early.error().text, "Wand oder Fenster fehlt.");
@@ -705,7 +699,7 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(prepare_tour_station(*s, 48));
-  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(*s).survey;
+  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
   for (std::size_t n = 52; n <= 54; ++n) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -741,7 +735,7 @@ TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  std::optional<gelaende::EarthworksWindow>& w = studio_fenster::held_windows(*s).earthworks;
+  std::optional<gelaende::EarthworksWindow>& w = studio_fenster::held_windows().earthworks;
   for (std::size_t n = 77; n <= 82; ++n) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -840,16 +834,16 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   for (const auto& c : cases) {
     auto prepared = prepare_tour_station(*s, c.station);
     ASSERT_TRUE(prepared) << c.station << ": " << prepared.error().text;
-    ASSERT_TRUE(studio::project_windows(*s).transform_window && *studio::project_windows(*s).transform_window)
+    ASSERT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window)
         << c.station;
-    const umformen::TransformWindowState& w = **studio::project_windows(*s).transform_window;
+    const umformen::TransformWindowState& w = **studio::project_windows().transform_window;
     EXPECT_EQ(w.form.operation, c.operation) << c.station;
     EXPECT_EQ(bool(w.proposal), c.checked) << c.station;
     EXPECT_TRUE(w.selection.selected.contains(122u)) << c.station;
     EXPECT_EQ(tour_stations()[c.station].group, "Umformen");
   }
   ASSERT_TRUE(prepare_tour_station(*s, 105));
-  EXPECT_TRUE(studio_fenster::held_windows(*s).transform_pick);
+  EXPECT_TRUE(studio_fenster::held_windows().transform_pick);
 }
 
 // The shaft, grip and breakthrough stations on the house with its bodies: the link window holds the shaft
@@ -859,7 +853,7 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   for (std::size_t n = 109; n <= 117; ++n) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -885,8 +879,8 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   for (std::size_t n = 118; n <= 127; ++n) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
-    ASSERT_TRUE(studio::project_windows(*s).opening_edit && *studio::project_windows(*s).opening_edit) << n;
-    const greifen::OpeningEdit& e = **studio::project_windows(*s).opening_edit;
+    ASSERT_TRUE(studio::project_windows().opening_edit && *studio::project_windows().opening_edit) << n;
+    const greifen::OpeningEdit& e = **studio::project_windows().opening_edit;
     EXPECT_EQ(e.context.original.id, n == 125 ? 126u : 125u) << n;
     EXPECT_TRUE(s->project_view.selection.item == e.context.original.id) << n;
     EXPECT_EQ(bool(e.proposal), n == 122) << n;
@@ -907,8 +901,8 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   auto through = prepare_tour_station(*s, 129);
   ASSERT_TRUE(through) << through.error().text;
   EXPECT_TRUE(s->view.three_d_mode && s->view.view3d.single_storey);
-  EXPECT_FALSE(studio::project_windows(*s).opening_edit &&
-               *studio::project_windows(*s).opening_edit);  // the new scene closed the grip stations' dialog
+  EXPECT_FALSE(studio::project_windows().opening_edit &&
+               *studio::project_windows().opening_edit);  // the new scene closed the grip stations' dialog
   EXPECT_FALSE(held.link);
   EXPECT_EQ(s->document.history.undo.size(), 1u);
   ASSERT_EQ(s->document.model.cuts.size(), 1u);

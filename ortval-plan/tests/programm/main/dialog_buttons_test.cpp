@@ -64,7 +64,7 @@ TEST(DialogButtons, TheJournalTakesBackTheNewestStepByItsButton) {
         redo_after = s.document.history.redo.size();
         return redo_after > 0;
       }),
-      act([](EditorState& s) { ortval::studio_fenster::held_windows(s).journal->from_redo = true; }),
+      act([](EditorState&) { ortval::studio_fenster::held_windows().journal->from_redo = true; }),
       frames(2),
       press_control("Änderungsverlauf##fenster", "Schritt wiederholen"),
       until([&](EditorState& s) { return s.document.history.redo.empty(); }),
@@ -88,9 +88,9 @@ TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
     ortval::studio::select_plan_element(s, wall->id);
     ortval::studio::handle_editor_shortcut(s, {ortval::einstieg::Command::parallel_offset, 0, 0, 0});
   };
-  const auto offset_open = [](EditorState& s) {
-    const auto* w = ortval::studio_fenster::find_held_windows(s);
-    return w && w->offset;
+  const auto offset_open = [](EditorState&) {
+    const auto& w = ortval::studio_fenster::held_windows();
+    return bool(w.offset);
   };
   Script run;
   run.steps = {
@@ -99,7 +99,7 @@ TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
       until(offset_open),
       act([&](EditorState& s) {
         // The side on which the copies overlap nothing.
-        auto& r = *ortval::studio_fenster::held_windows(s).offset;
+        auto& r = *ortval::studio_fenster::held_windows().offset;
         if (!ortval::versatz::offset_copies(r, s)) r.right = !r.right;
         ASSERT_TRUE(ortval::versatz::offset_copies(r, s));
         before = s.document.items.size();
@@ -182,7 +182,7 @@ TEST(DialogButtons, TheOfficeTemplatesAndTheOutputOrderShowTheirButtons) {
       frames(2),
       control_drawn("Bürovorlagen##fenster", "Änderungen prüfen"),
       act([](EditorState& s) {
-        ortval::studio_fenster::held_windows(s).office.reset();
+        ortval::studio_fenster::held_windows().office.reset();
         s.view.views.plan_output_view = true;
       }),
       frames(2),
@@ -203,8 +203,7 @@ TEST(DialogButtons, TheOutputTabsChooseThePageAndDateiOpensTheFileMenu) {
       act([](EditorState& s) { s.view.views.plan_output_view = true; }),
       frames(2),
       press_control("##ausgabe", ControlPath{{""}, {2}, "##toolMengen"}),
-      until(
-          [&](EditorState& s) { return (page = ortval::studio_fenster::held_windows(s).output->view) == 2; }),
+      until([&](EditorState&) { return (page = ortval::studio_fenster::held_windows().output->view) == 2; }),
       press_control("##kopfzeile", "Datei"),
       until([&](EditorState&) { return menu = shown_window("") != nullptr; }),
       key(XK_Escape),
@@ -229,15 +228,15 @@ TEST(DialogButtons, TheTransitionsWindowShowsItsResidualSectionsAndCoordinateFie
         ASSERT_TRUE(opened->network);
         for (const auto& link : opened->network->links)
           if (!link.deviations.empty()) pair = {int(link.from), int(link.to)};
-        ortval::studio_fenster::held_windows(s).transitions =
+        ortval::studio_fenster::held_windows().transitions =
             std::make_shared<ortval::uebergaenge::TransitionDialog>(std::move(*opened));
       }),
       frames(2),
       later([&] {
         return press_control(window, ControlPath{{"", ""}, {pair.first, pair.second}, "Restfehler je Marke"});
       }),
-      act([&](EditorState& s) {
-        auto& d = *ortval::studio_fenster::held_windows(s).transitions;
+      act([&](EditorState&) {
+        auto& d = *ortval::studio_fenster::held_windows().transitions;
         // An area of hand-measured points, whose marks are typed as coordinates.
         for (d.selected = 0; d.selected < d.draft.bindings.size(); ++d.selected)
           if (!ortval::uebergaenge::selected_area_source(d)) break;
@@ -255,8 +254,8 @@ TEST(DialogButtons, TheTransitionsWindowShowsItsResidualSectionsAndCoordinateFie
 // unticking takes it away and keeps the height.
 TEST(DialogButtons, TheLandingStairTicksItsRailingAndShowsItsHeight) {
   const std::string window = "L- und U-Treppe##fenster";
-  const auto guard = [](EditorState& s) -> ortval::baukoerper::Guard& {
-    return ortval::studio_fenster::held_windows(s).bodies->turn->edited.guard;
+  const auto guard = [](EditorState&) -> ortval::baukoerper::Guard& {
+    return ortval::studio_fenster::held_windows().bodies->turn->edited.guard;
   };
   bool first = false, ticked = false, unticked = true;
   double height = 0, kept = 0;
@@ -265,7 +264,7 @@ TEST(DialogButtons, TheLandingStairTicksItsRailingAndShowsItsHeight) {
       frames(3),
       act([&](EditorState& s) {
         ortval::studio_fenster::open_turn_window(s);
-        const auto& w = ortval::studio_fenster::held_windows(s);
+        const auto& w = ortval::studio_fenster::held_windows();
         ASSERT_TRUE(w.bodies && w.bodies->turn) << s.project_view.status_notice->text;
         guard(s).height = 1.1;
         first = guard(s).enabled;
@@ -300,7 +299,7 @@ TEST(DialogButtons, TheProfileBodyWindowDrawsItsTitleSwitchesAndFitRow) {
   const std::string window = ortval::profilbau::kBodyWindowTitle;
   float yaw = 0;
   bool editor_opened = false;
-  const auto body = [](EditorState& s) { return ortval::studio_fenster::held_windows(s).profile_body.get(); };
+  const auto body = [](EditorState&) { return ortval::studio_fenster::held_windows().profile_body.get(); };
   Script run;
   run.steps = {
       frames(3),
@@ -314,7 +313,7 @@ TEST(DialogButtons, TheProfileBodyWindowDrawsItsTitleSwitchesAndFitRow) {
       until([&](EditorState& s) { return (yaw = body(s)->view.camera.yaw) != 1.5f; }),
       press_control(window, "Profil zeichnen"),
       until([&](EditorState& s) {
-        return editor_opened = !body(s) && ortval::studio_fenster::held_windows(s).profile_open;
+        return editor_opened = !body(s) && ortval::studio_fenster::held_windows().profile_open;
       }),
   };
   run.close_without_asking = true;
@@ -327,8 +326,8 @@ TEST(DialogButtons, TheProfileBodyWindowDrawsItsTitleSwitchesAndFitRow) {
 // to the next edge of the selected ring, and the caption row's "Maße am Punkt" opens the measure row.
 TEST(DialogButtons, TheProfileSketchWindowShowsItsHeaderStoreyAndEdgeRows) {
   const std::string window = "Profile zeichnen###profildialog";
-  const auto editor = [](EditorState & s) -> auto& {
-    return *ortval::studio_fenster::held_windows(s).profile;
+  const auto editor = [](EditorState&) -> auto& {
+    return *ortval::studio_fenster::held_windows().profile;
   };
   std::optional<ortval::profil::skizze::EdgeSelection> stepped;
   bool measure_row = false;
@@ -336,7 +335,7 @@ TEST(DialogButtons, TheProfileSketchWindowShowsItsHeaderStoreyAndEdgeRows) {
   run.steps = {
       frames(3),
       act([](EditorState& s) { ortval::studio_fenster::open_profile_sketch_order(s); }),
-      until([&](EditorState& s) { return ortval::studio_fenster::held_windows(s).profile.has_value(); }),
+      until([&](EditorState&) { return ortval::studio_fenster::held_windows().profile.has_value(); }),
       act([&](EditorState& s) {
         ortval::profil::bearbeitung::load_example_into_draft(editor(s));
         editor(s).draft.selection = ortval::profil::skizze::EdgeSelection{0, 0};
@@ -372,7 +371,7 @@ TEST(DialogButtons, TheProfileBodyAndLinkWindowsListTheirBodiesAndLinks) {
       press_control(body, "##Profilkörper · Bestand"),
       press_control("##Combo_00", "Neuer Körper", false),
       key(XK_Escape),
-      act([](EditorState& s) { ortval::studio_fenster::held_windows(s).profile_body.reset(); }),
+      act([](EditorState&) { ortval::studio_fenster::held_windows().profile_body.reset(); }),
       frames(2),
       act([](EditorState& s) { ortval::studio_fenster::start_body_link_order(s); }),
       until([&](EditorState&) { return shown_window(link) != nullptr; }),
@@ -395,16 +394,16 @@ TEST(DialogButtons, TheNarrowProfileBodyWindowShowsItsPageInThePanel) {
       act([](EditorState&) { glfwSetWindowSize(glfwGetCurrentContext(), 940, 820); }),
       until([](EditorState&) { return ImGui::GetIO().DisplaySize.x < 976; }),
       act([](EditorState& s) { ortval::studio_fenster::start_profile_body_order(s); }),
-      until([&](EditorState& s) {
-        auto* body = ortval::studio_fenster::held_windows(s).profile_body.get();
+      until([&](EditorState&) {
+        auto* body = ortval::studio_fenster::held_windows().profile_body.get();
         return body && body->narrow && shown_window(window);
       }),
-      act([](EditorState& s) { ortval::studio_fenster::held_windows(s).profile_body->page_shown = true; }),
+      act([](EditorState&) { ortval::studio_fenster::held_windows().profile_body->page_shown = true; }),
       frames(2),
       // The project has no closed profile yet: the page starts with the examples.
       press_control(panel, "Terrasse"),
-      until([](EditorState& s) {
-        return !ortval::studio_fenster::held_windows(s).profile_body->drawings.empty();
+      until([](EditorState&) {
+        return !ortval::studio_fenster::held_windows().profile_body->drawings.empty();
       }),
       press_control(panel, "##koerpername", false),
   };
@@ -418,7 +417,7 @@ TEST(DialogButtons, TheStoreyArrangementAsksTheClearHeightOfANewStorey) {
   run.steps = {
       frames(3),
       act([](EditorState& s) {
-        auto& d = ortval::studio_fenster::held_windows(s).storey_stack;
+        auto& d = ortval::studio_fenster::held_windows().storey_stack;
         ortval::stapel::open_storey_stack_dialog(s, d);
         ASSERT_TRUE(d.order);
         d.order->kind = ortval::stapel::StoreyOrderKind::insert;

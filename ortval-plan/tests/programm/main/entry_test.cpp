@@ -268,7 +268,7 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   EXPECT_TRUE(s->session.work_state_store);
   EXPECT_EQ(s->session.last_project_path, "/tmp/Haus.oplan");
   EXPECT_EQ(s->view.navigation_mode, "Symbole");
-  EXPECT_EQ(ortval::studio::shell_state(*s).work_state_folder, dir / "Arbeit")
+  EXPECT_EQ(ortval::studio::shell_state().work_state_folder, dir / "Arbeit")
       << "where the CAD views are kept";
   std::ofstream(dir / "Datei") << "x";
   auto t = ortval::studio::new_editor_state(nullptr);
@@ -340,13 +340,13 @@ TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
     auto s = ortval::studio::new_editor_state(nullptr);
     ASSERT_TRUE(ortval::main::prepare_start(*s));
     EXPECT_TRUE(s->session.account_window_open);
-    const auto& account = ortval::studio_fenster::held_windows(*s).account;
+    const auto& account = ortval::studio_fenster::session_windows().account;
     ASSERT_TRUE(account);
     ASSERT_TRUE(account->task);
     EXPECT_EQ(account->task->progress, "Lokale Konten werden gelesen …");
 
     auto t = ortval::studio::new_editor_state(nullptr);
-    auto& loaded = ortval::studio_fenster::held_windows(*t).account;
+    auto& loaded = ortval::studio_fenster::session_windows().account;
     loaded = std::make_unique<ortval::konto::AccountState>();
     loaded->accounts_loaded = true;
     ASSERT_TRUE(ortval::main::prepare_start(*t));

@@ -132,15 +132,15 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
     pdf_title = s.session.file_chooser.title;
     pdf_folder = s.session.file_chooser.folder;
     pdf_name = s.session.file_chooser.name;
-    if (auto& book = ortval::studio_fenster::held_windows(s).plan_book) book->status.clear();
+    if (auto& book = ortval::studio_fenster::held_windows().plan_book) book->status.clear();
     return true;
   });
   script.steps.push_back(frames(2));
   script.steps.push_back(key(XK_Return));
   script.steps.push_back([&](EditorState& s) {
-    const auto* w = ortval::studio_fenster::find_held_windows(s);
-    if (s.session.file_chooser.open || !w || !w->plan_book || w->plan_book->status.empty()) return false;
-    pdf_status = w->plan_book->status;
+    const auto& w = ortval::studio_fenster::held_windows();
+    if (s.session.file_chooser.open || !w.plan_book || w.plan_book->status.empty()) return false;
+    pdf_status = w.plan_book->status;
     return true;
   });
   ASSERT_TRUE(script.run({"ortval-plan"}));

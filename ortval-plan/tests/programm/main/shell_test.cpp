@@ -203,8 +203,8 @@ TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
 
 const std::string account_window = "KI und Konto###einstellungen-konto";
 
-const ortval::konto::AccountState* account_of(EditorState& s) {
-  return ortval::studio_fenster::held_windows(s).account.get();
+const ortval::konto::AccountState* account_of(EditorState&) {
+  return ortval::studio_fenster::session_windows().account.get();
 }
 
 bool reading(EditorState& s) {

@@ -12,7 +12,7 @@
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
@@ -244,9 +244,9 @@ TEST(Window, TrimAndJoinWindowAdoptsAndClosesByItsButtons) {
   std::size_t stage = 0, steps_before = 0;
   int wait = 0;
   std::vector<std::string> seen;  // what each press left
-  const auto tool_open = [](ortval::app::EditorState& s) {
-    const ortval::studio::ProjectWindows* w = ortval::studio::find_project_windows(s);
-    return w && ortval::verbinden::wall_join_tool(w->wall_join) != nullptr;
+  const auto tool_open = [](ortval::app::EditorState&) {
+    const ortval::studio::ProjectWindows& w = ortval::studio::project_windows();
+    return ortval::verbinden::wall_join_tool(w.wall_join) != nullptr;
   };
   const auto outcome = [&](ortval::app::EditorState& s) {
     return std::string(tool_open(s) ? "offen" : "zu") + " · " +

@@ -233,10 +233,10 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   aufmass::belege::SourcesWindowHost host;
   host.choose_report_folder =
       ask_report_folder(s, kSourcesReportTag, "Eigenschaften und Einzelbelege als CSV und JSON");
-  if (const auto& detail = held_windows(s).detail) host.detail_proposals = &detail->orders;
+  if (const auto& detail = held_windows().detail) host.detail_proposals = &detail->orders;
   // The change with its evidence takes its size from the screen. A part an adopted scan state recorded gets
   // the scan row above it; its check opens in "Bestand aus Laserscan", usable while that window is free.
-  std::unique_ptr<laserscan::modell::AsBuiltWindow>& asbuilt = held_windows(s).asbuilt;
+  std::unique_ptr<laserscan::modell::AsBuiltWindow>& asbuilt = held_windows().asbuilt;
   const std::uint32_t element = w.sources->part_id;
   const bool scan_row = find_recorded_element(s.document, element).has_value();
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -307,7 +307,7 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
                                             w.parked_output,
                                             aufnahme::Control{*result.request},
                                             job_host(),
-                                            release_context(s, held_windows(s)));
+                                            release_context(s, held_windows()));
       if (!reply) {
         ks::finish_control_action(*w.control, s, reply.error().text, true, check);
       } else if (*reply) {
@@ -421,7 +421,7 @@ void open_capture_window(app::EditorState& s, SurveyWindows& w) {
 }
 
 void request_release_output(app::EditorState& s, aufnahme::OutputOrder order) {
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   SurveyWindows& w = held.survey;
   const aufnahme::ReleaseContext context = release_context(s, held);
   const aufnahme::OutputOrder asked = order;
@@ -445,7 +445,7 @@ void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
   show_sources(s, w);
   show_camera_check_window(s, w);
   show_survey_reference(s, w);
-  show_capture_and_release(s, held_windows(s));
+  show_capture_and_release(s, held_windows());
 }
 
 }  // namespace ortval::studio_fenster

@@ -31,8 +31,8 @@ bool conflicting(const app::Document& s, const detail_ui::DetailOrder& order) {
   return !figures || !detail_ui::order_basis_current(order, *figures);
 }
 
-detail_ui::DetailWork& held_detail_work(app::EditorState& s) {
-  HeldWindows& w = held_windows(s);
+detail_ui::DetailWork& held_detail_work() {
+  HeldWindows& w = held_windows();
   if (!w.detail) w.detail.emplace();
   return *w.detail;
 }
@@ -100,7 +100,7 @@ void show_editor_queue_controls(app::EditorState& s) {
   const std::deque<std::uint32_t> queued_before = s.project_view.detail_orders.queue;
   if (detail_ui::detail_queue_controls(s.project_view.detail_orders) != detail_ui::QueueClick::clear) return;
   // "Liste leeren" takes the prepared orders of the queue with it; drafts under review stay.
-  HeldWindows& w = held_windows(s);
+  HeldWindows& w = held_windows();
   if (!w.detail) return;
   std::erase_if(w.detail->orders, [&](const auto& entry) {
     return entry.second.status == detail::OrderStatus::waiting &&
@@ -112,8 +112,8 @@ void show_editor_queue_controls(app::EditorState& s) {
 
 detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& s) {
   // Without held detail work there is nothing to show but an empty queue; the windows are not made for it.
-  const HeldWindows* held = find_held_windows(s);
-  if (held && held->detail) return detail_order_queue(s, *held->detail, held->detail_run);
+  const HeldWindows& held = held_windows();
+  if (held.detail) return detail_order_queue(s, *held.detail, held.detail_run);
   detail_auftrag::DetailOrderQueue q;
   q.queue = s.project_view.detail_orders.queue;
   q.paused = s.project_view.detail_orders.paused;
@@ -143,27 +143,27 @@ void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
                                             body,
                                             [&s] { show_editor_queue_controls(s); });
   if (!requests) return;
-  HeldWindows& w = held_windows(s);
-  handle_detail_panel_requests(s, held_detail_work(s), w.detail_run, q, *requests);
+  HeldWindows& w = held_windows();
+  handle_detail_panel_requests(s, held_detail_work(), w.detail_run, q, *requests);
 }
 
 detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
   detail::auftraege::Snapshot out;
   out.project = s.document.model.meta.uid;
   out.paused = s.project_view.detail_focus.correction_pending;
-  const HeldWindows* held = find_held_windows(s);
-  const detail_ui::DetailWork* work = held && held->detail ? &*held->detail : nullptr;
+  const HeldWindows& held = held_windows();
+  const detail_ui::DetailWork* work = held.detail ? &*held.detail : nullptr;
   std::set<std::uint32_t> taken;
   const auto add = [&](std::uint32_t id, detail_ui::DetailOrder order, detail::OrderStatus status) {
     if (!taken.insert(id).second) return;
     order.status = status;
     out.jobs.push_back(std::move(order));
   };
-  const bool running_elsewhere = held && held->detail_run.running;
+  const bool running_elsewhere = held.detail_run.running.has_value();
   // The workshop's drafts prepared by hand come back as detail orders under review.
-  if (held && held->window_details)
-    for (const auto& [id, draft] : held->window_details->series.prepared) {
-      if (running_elsewhere && held->detail_run.running->id == id) continue;
+  if (held.window_details)
+    for (const auto& [id, draft] : held.window_details->series.prepared) {
+      if (running_elsewhere && held.detail_run.running->id == id) continue;
       detail_ui::DetailOrder order = detail_ui::make_detail_order(s.document.model, draft.basis);
       order.spec = draft.current;
       order.suggested = draft.suggested;
@@ -178,10 +178,10 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
   if (work)
     for (const auto& [id, order] : work->orders)
       if (order.status != detail::OrderStatus::waiting &&
-          !(running_elsewhere && held->detail_run.running->id == id))
+          !(running_elsewhere && held.detail_run.running->id == id))
         add(id, order, order.status);
-  if (held && held->detail_run.running)
-    add(held->detail_run.running->id, held->detail_run.running->order, detail::OrderStatus::running);
+  if (held.detail_run.running)
+    add(held.detail_run.running->id, held.detail_run.running->order, detail::OrderStatus::running);
   for (std::uint32_t id : s.project_view.detail_orders.queue) {
     if (taken.contains(id)) continue;
     if (work)
@@ -206,7 +206,7 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
 
 void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot tasks) {
   if (tasks.project != s.document.model.meta.uid || tasks.jobs.empty()) return;
-  detail_ui::DetailWork& work = held_detail_work(s);
+  detail_ui::DetailWork& work = held_detail_work();
   work.orders.clear();
   s.project_view.detail_orders.queue.clear();
   for (detail_ui::DetailOrder& order : tasks.jobs) {
@@ -238,8 +238,8 @@ void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot task
 }
 
 void store_detail_proposal(app::EditorState& s, const detail::Basis& figures, const detail::Spec& values) {
-  detail_ui::DetailWork& work = held_detail_work(s);
-  detail_ui::store_detail_proposal(work, held_windows(s).detail_run, s, figures, values);
+  detail_ui::DetailWork& work = held_detail_work();
+  detail_ui::store_detail_proposal(work, held_windows().detail_run, s, figures, values);
 }
 
 }  // namespace ortval::studio_fenster

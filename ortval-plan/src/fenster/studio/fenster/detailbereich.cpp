@@ -292,7 +292,7 @@ bool open_detail_review(app::EditorState& s, detail_ui::DetailWork& work) {
 
 grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s,
                                                     typen::entwurf::TypeApplication applied) {
-  HeldWindows& w = held_windows(s);
+  HeldWindows& w = held_windows();
   if (!w.detail) w.detail.emplace();
   // The wall is read before the save, which closes the type draft that names it.
   std::optional<std::uint32_t> wall;

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 
 #include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/zustand/app/plan_copy.hpp"
 
 #include "ortval-plan/src/fenster/bausatz/zeilen/auswahl.hpp"
@@ -40,7 +41,6 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
@@ -97,20 +97,20 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "earthworks") return start_earthworks_order(s), true;
   if (window == "terrain") return open_terrain_variants(s), true;
   if (window == "consequences") return open_consequences(s), true;
-  if (window == "scan") return open_scan_dialog(s), true;
+  if (window == "scan") return open_scan_dialog(), true;
   if (window == "series") return open_series_window(s), true;
   if (window == "references") return open_reference_overlay(s), true;
   if (window == "bodies") return open_building_body_dialog_plain(s), true;
   if (window == "turn") return open_turn_window(s), true;
   if (window == "plan_book") return open_plan_book_dialog(s), true;
-  if (window == "transform_pick") return open_transform_pick(s), true;
+  if (window == "transform_pick") return open_transform_pick(), true;
   if (window == "detail_review") {
-    HeldWindows& w = held_windows(s);
+    HeldWindows& w = held_windows();
     if (!w.detail) w.detail.emplace();
     return open_detail_review(s, *w.detail), true;
   }
   if (window == "analysis") {
-    auto& w = held_windows(s);
+    auto& w = held_windows();
     if (!w.analysis) w.analysis = analyse::open_analysis_window(s.document.items, s.document.model);
     return true;
   }
@@ -120,26 +120,26 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "opening_series") return open_opening_series(s), true;
   if (window == "profile_sketch") return open_profile_sketch_order(s), true;
   if (window == "opening_shift") {
-    auto& w = held_windows(s);
+    auto& w = held_windows();
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
     return true;
   }
   if (window == "body_link") return start_body_link_order(s), true;
   if (window == "profile_body") return start_profile_body_order(s), true;
   if (window == "transitions")
-    return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
-  if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
-  if (window == "survey") return open_measurement_dialog(s, held_windows(s).survey), true;
-  if (window == "calibration") return open_calibration_window(s, held_windows(s).survey), true;
-  if (window == "survey_reference") return open_survey_system_dialog(s, held_windows(s).survey), true;
-  if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
-  if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
+    return uebergaenge::open_transitions_window(s, held_windows().transitions), true;
+  if (window == "capture") return open_capture_window(s, held_windows().survey), true;
+  if (window == "survey") return open_measurement_dialog(s, held_windows().survey), true;
+  if (window == "calibration") return open_calibration_window(s, held_windows().survey), true;
+  if (window == "survey_reference") return open_survey_system_dialog(s, held_windows().survey), true;
+  if (window == "property_sources") return open_sources_window_for_selection(s, held_windows().survey), true;
+  if (window == "measure_control") return open_measurement_control_window(s, held_windows().survey), true;
   if (window == "window_details") return open_window_workshop(s), true;
   if (window == "section_svg")
     return querschnitt::save_building_section(s, choose_section_sheet_file(s)), true;
   if (window == "detail_series_svg") return save_detail_series_svg(s, choose_detail_series_file(s)), true;
   if (window == "section") {
-    auto& w = held_windows(s);
+    auto& w = held_windows();
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
     schnitt_ui::open_section_view(s, w.section->view);
     return true;
@@ -149,13 +149,13 @@ bool open_named(app::EditorState& s, std::string_view window) {
   return false;
 }
 
-std::string_view workspace_of(const app::EditorState& s) {
-  const HeldWindows* w = find_held_windows(s);
-  if (w && (w->series || w->scan)) return "aufmass";
-  if (w && (w->earthworks || w->terrain)) return "standort";
-  if (w && w->references) return "koordination";
-  if (w && w->analysis) return "analyse";
-  if (w && w->bodies) return "architektur";
+std::string_view workspace_of(const app::EditorState&) {
+  const HeldWindows& w = held_windows();
+  if ((w.series || w.scan)) return "aufmass";
+  if ((w.earthworks || w.terrain)) return "standort";
+  if (w.references) return "koordination";
+  if (w.analysis) return "analyse";
+  if (w.bodies) return "architektur";
   return {};
 }
 
@@ -176,41 +176,30 @@ bool editing_in_progress(const app::EditorState& s) {
 void open_change_history(app::EditorState& s) {
   if (editing_in_progress(s))
     return app::show_status_notice(s, "Bitte zuerst die aktuelle Bearbeitung abschließen.", 0);
-  held_windows(s).journal.emplace();
+  held_windows().journal.emplace();
 }
 
-HeldWindows& held_windows(app::EditorState& s) {
-  auto& slot = studio::shell_state(s).held_windows;
-  if (!slot) slot = std::make_shared<HeldWindows>();
-  return *static_cast<HeldWindows*>(slot.get());
-}
-
-OutputWorkspace& output_workspace(app::EditorState& s) {
-  HeldWindows& w = held_windows(s);
+OutputWorkspace& output_workspace() {
+  HeldWindows& w = held_windows();
   if (!w.output) w.output = std::make_unique<OutputWorkspace>();
   return *w.output;
 }
 
-const HeldWindows* find_held_windows(const app::EditorState& s) {
-  const studio::ShellState* shell = studio::find_shell_state(s);
-  return shell && shell->held_windows ? static_cast<const HeldWindows*>(shell->held_windows.get()) : nullptr;
-}
-
 void start_earthworks_order(app::EditorState& s, std::string_view order) {
-  gelaende::open_earthworks_command(held_windows(s).earthworks, s, order);
+  gelaende::open_earthworks_command(held_windows().earthworks, s, order);
 }
 
 void open_consequences(app::EditorState& s) {
-  folgen::open_consequences_dialog(held_windows(s).consequences, s);
+  folgen::open_consequences_dialog(held_windows().consequences, s);
 }
 
-void open_scan_dialog(app::EditorState& s) {
-  auto& w = held_windows(s);
+void open_scan_dialog() {
+  auto& w = held_windows();
   if (!w.scan) w.scan = std::make_unique<laserscan::ScanDialogState>();
 }
 
 void open_series_window(app::EditorState& s) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (w.series) return;
   w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s));
   // The pages show the working images and the depth overlay as textures of the window's GPU context.
@@ -221,7 +210,7 @@ void open_series_window(app::EditorState& s) {
 }
 
 void open_reference_window(app::EditorState& s) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (w.references) return;
   w.references = std::make_unique<referenzen::ReferenceDialogState>(
       referenzen::open_reference_window(s.document.model, s.document.items));
@@ -229,7 +218,7 @@ void open_reference_window(app::EditorState& s) {
 }
 
 void open_spoken_commands(app::EditorState& s) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (w.voice) return;
   if (s.project_view.assistant_order || s.project_view.open_proposal || s.session.jobs.detail_order_running ||
       s.session.jobs.stair_job_running || s.session.jobs.plan_output_running)
@@ -240,7 +229,7 @@ void open_spoken_commands(app::EditorState& s) {
 }
 
 void open_office_templates(app::EditorState& s) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (w.office && w.office->open) return;
   w.office = buero::open_office_dialog(s, s.document.model.meta.lang.value == 1);
 }
@@ -256,7 +245,7 @@ void open_network_dialog(app::EditorState& s) {
   // about to bring, would be left out of them.
   if (s.project_view.open_proposal || s.project_view.assistant_order)
     return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   // A draft already open keeps its points: opening again must not drop work that was not adopted.
   if (w.networks) return;
   w.networks = netze::open_network_draft_panel(s.document.model.network);
@@ -264,12 +253,12 @@ void open_network_dialog(app::EditorState& s) {
 }
 
 void open_building_body_dialog_plain(app::EditorState& s) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (!w.bodies) w.bodies = baukoerper::new_building_body_state(s.document.items, s.document);
 }
 
 void open_turn_window(app::EditorState& s) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (w.bodies && w.bodies->turn) return;
   baukoerper::open_building_body_dialog(w.bodies, s, false);  // a refusal is its own status notice
 }
@@ -279,13 +268,13 @@ void open_opening_series(app::EditorState& s) {
     return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   auto series = serie::series_command(s, *s.project_view.selection.item);
   if (!series) return app::show_status_notice(s, series.error().text, 1);
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   w.opening_series = std::move(*series);
   w.pending_opening_series.reset();
 }
 
 void open_profile_sketch_order(app::EditorState& s, const std::string& order_text) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (w.profile && w.profile_open) return;
   auto editor = profil::bearbeitung::open_profile_dialog(s, order_text);
   if (!editor) return;
@@ -340,13 +329,13 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
   if (!open) close = true;
 }
 
-void open_transform_pick(app::EditorState& s) {
-  auto& w = held_windows(s);
+void open_transform_pick() {
+  auto& w = held_windows();
   if (!w.transform_pick) w.transform_pick.emplace();
 }
 
 void confirm_transform_pick(app::EditorState& s) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (!w.transform_pick) return;
   HeldWindows::TransformPick& pick = *w.transform_pick;
   if (pick.chosen.empty()) {
@@ -361,7 +350,7 @@ void confirm_transform_pick(app::EditorState& s) {
   }
   const std::string order = pick.order_text;
   w.transform_pick.reset();
-  umformen::start_transform_order(s, studio::project_windows(s).transform_window, order);
+  umformen::start_transform_order(s, studio::project_windows().transform_window, order);
 }
 
 std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& w, app::EditorState& s) {
@@ -405,12 +394,12 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     return std::nullopt;
   }
   if (const auto* output = std::get_if<buero::Output>(&proposal.command)) {
-    HeldWindows& w = held_windows(s);
+    HeldWindows& w = held_windows();
     if (w.output && ausgabe_ui::plan_output_proposal_open(w.output->order))
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
     studio::open_output_panel(s);
     if (!s.view.views.plan_output_view) return std::nullopt;  // refused with its own notice
-    ausgabe_ui::OutputOrder& o = output_workspace(s).order;
+    ausgabe_ui::OutputOrder& o = output_workspace().order;
     o.draft = output->meta;
     o.suggestion = output->meta;
     o.order_text = std::string(order);
@@ -419,7 +408,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   }
   // A detail group opens "Fensterdetails" with its windows marked; the order is set and started there.
   const auto& group = std::get<buero::DetailGroup>(proposal.command);
-  HeldWindows& w = held_windows(s);
+  HeldWindows& w = held_windows();
   studio::switch_editor_tool(s, app::EditorTool::Select);
   if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
   w.window_details->shown = true;
@@ -431,7 +420,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
 
 void start_body_link_order(app::EditorState& s, std::string_view order_text) {
   if (editing_in_progress(s)) return app::show_status_notice(s, "Die aktuelle Änderung zuerst beenden.", 1);
-  HeldWindows& w = held_windows(s);
+  HeldWindows& w = held_windows();
   if (!w.link) {
     std::optional<std::string> newest;
     if (!s.document.model.cuts.empty()) newest = s.document.model.cuts.rbegin()->first;
@@ -465,7 +454,7 @@ void start_profile_body_order(app::EditorState& s, std::string_view order_text) 
     opened->page_shown = true;
     if (auto ok = profilbau::read_typed_body_order(*opened); !ok) opened->error = ok.error().text;
   }
-  held_windows(s).profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(*opened));
+  held_windows().profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(*opened));
 }
 
 void begin_offset_command(app::EditorState& s) {
@@ -488,7 +477,7 @@ void begin_offset_command(app::EditorState& s) {
   r.right = true;
   r.clear = false;
   r.as_lines = it->kind == gebaeude::Kind::line;
-  held_windows(s).offset = r;
+  held_windows().offset = r;
 }
 
 void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t count) {
@@ -503,8 +492,8 @@ void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t co
 }
 
 namespace {
-baustelle_dialog::SiteDialogState& site_state(app::EditorState& s) {
-  auto& w = held_windows(s);
+baustelle_dialog::SiteDialogState& site_state() {
+  auto& w = held_windows();
   if (!w.site) w.site = std::make_unique<baustelle_dialog::SiteDialogState>();
   return *w.site;
 }
@@ -517,8 +506,8 @@ constexpr const char* plan_book_check_tag = "planbuch-paketpruefung";
 
 namespace {
 // Each handover command starts with empty message lines; its failure or its success then fills one.
-baustelle_dialog::SiteDialogState& fresh_site_lines(app::EditorState& s) {
-  auto& d = site_state(s);
+baustelle_dialog::SiteDialogState& fresh_site_lines(app::EditorState&) {
+  auto& d = site_state();
   d.error.clear();
   d.status.clear();
   return d;
@@ -584,7 +573,7 @@ void save_network_draft(
 }
 
 void open_plan_book_dialog(app::EditorState& s) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (w.plan_book) return;
   w.plan_book = std::make_unique<planbuch_editor::PlanBookWorkspace>();
   w.plan_book->sheets = s.document.model.sheets.pages.empty() ? blatt::new_plan_book(s.document.model)
@@ -594,7 +583,7 @@ void open_plan_book_dialog(app::EditorState& s) {
 }
 
 void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::WorkspaceRequests& requests) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (!w.plan_book) return;
   planbuch_editor::PlanBookWorkspace& ws = *w.plan_book;
   // A prepared issue waits on its page until "Freigeben und Ordner wählen …" names the folder.
@@ -684,34 +673,33 @@ bool reference_window_unsaved(const referenzen::ReferenceDialogState& w) {
          !w.description_input.empty() || !w.comment_input.empty();
 }
 
-bool holds_work(const app::EditorState& s) {
-  const HeldWindows* w = find_held_windows(s);
-  if (!w) return false;
-  if (w->earthworks && earthworks_holds_work(*w->earthworks)) return true;
-  if (w->terrain && terrain_study_changed(*w->terrain)) return true;
-  if (w->scan && (w->scan->changed || w->scan->job || w->scan->pending)) return true;
-  if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work ||
-                    w->series->prepared || bildserie::image_selection_changed(*w->series)))
+bool holds_work(const app::EditorState&) {
+  const HeldWindows& w = held_windows();
+  if (w.earthworks && earthworks_holds_work(*w.earthworks)) return true;
+  if (w.terrain && terrain_study_changed(*w.terrain)) return true;
+  if (w.scan && (w.scan->changed || w.scan->job || w.scan->pending)) return true;
+  if (w.series && (w.series->draft_changed || w.series->pending_job || w.series->work || w.series->prepared ||
+                   bildserie::image_selection_changed(*w.series)))
     return true;
-  if (w->bodies && (baukoerper::building_body_draft_pending(*w->bodies) ||
-                    (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
+  if (w.bodies && (baukoerper::building_body_draft_pending(*w.bodies) ||
+                   (w.bodies->turn && baukoerper::turn_pending(*w.bodies->turn))))
     return true;
-  if (w->detail && !w->detail->orders.empty()) return true;
-  if (w->stair_orders && w->stair_orders->orders.job) return true;
-  if (w->analysis && analyse::analysis_draft_unconfirmed(*w->analysis)) return true;
-  if (w->networks && netze::network_draft_changed(*w->networks)) return true;
-  if (w->voice && w->voice->proposal) return true;
-  if (w->profile && w->profile_open && profil::dialog::draft_has_changes(*w->profile)) return true;
-  if (w->site && w->site->incoming) return true;  // a read reply not yet recorded
-  if (w->services && technik::services_work_changed(w->services->work)) return true;
-  if (w->office && buero::office_settings_changed(*w->office)) return true;
-  if (w->plan_book && (!(w->plan_book->sheets == w->plan_book->original) || w->plan_book->held)) return true;
-  if (w->output && ausgabe_ui::plan_output_proposal_open(w->output->order)) return true;
-  if (w->window_details && !w->window_details->series.prepared.empty()) return true;
-  if (w->link && !profilbau::link_editor_untouched(*w->link)) return true;
-  if (w->profile_body && !profilbau::page_is_clean(*w->profile_body)) return true;
-  if (survey_windows_hold_work(w->survey)) return true;
-  return w->references && reference_window_unsaved(*w->references);
+  if (w.detail && !w.detail->orders.empty()) return true;
+  if (w.stair_orders && w.stair_orders->orders.job) return true;
+  if (w.analysis && analyse::analysis_draft_unconfirmed(*w.analysis)) return true;
+  if (w.networks && netze::network_draft_changed(*w.networks)) return true;
+  if (w.voice && w.voice->proposal) return true;
+  if (w.profile && w.profile_open && profil::dialog::draft_has_changes(*w.profile)) return true;
+  if (w.site && w.site->incoming) return true;  // a read reply not yet recorded
+  if (w.services && technik::services_work_changed(w.services->work)) return true;
+  if (w.office && buero::office_settings_changed(*w.office)) return true;
+  if (w.plan_book && (!(w.plan_book->sheets == w.plan_book->original) || w.plan_book->held)) return true;
+  if (w.output && ausgabe_ui::plan_output_proposal_open(w.output->order)) return true;
+  if (w.window_details && !w.window_details->series.prepared.empty()) return true;
+  if (w.link && !profilbau::link_editor_untouched(*w.link)) return true;
+  if (w.profile_body && !profilbau::page_is_clean(*w.profile_body)) return true;
+  if (survey_windows_hold_work(w.survey)) return true;
+  return w.references && reference_window_unsaved(*w.references);
 }
 
 namespace {
@@ -734,7 +722,7 @@ void ask_for_target_folder(app::EditorState& s, const char* tag, std::string tit
 // export running again with its answer.
 void show_body_link(app::EditorState& s, HeldWindows& w) {
   if (!w.link) return;
-  if (profilbau::poll_link_dialog(*w.link, s, w.account.get()))
+  if (profilbau::poll_link_dialog(*w.link, s, session_windows().account.get()))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
   if (const auto path = studio::take_picked_file(s.session.file_chooser, link_export_tag))
     profilbau::export_current_link(*w.link, s, [&](auto, auto, auto) { return path; });
@@ -754,7 +742,7 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
                               std::string(proposed));
     return std::nullopt;
   };
-  if (profilbau::show_body_link_frame(*w.link, s, save, w.account.get())) return;
+  if (profilbau::show_body_link_frame(*w.link, s, save, session_windows().account.get())) return;
   const bool bodies = w.link->open_bodies_window;
   w.link.reset();
   if (bodies) start_profile_body_order(s);
@@ -850,7 +838,7 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w) {
   };
   host.folder_chosen = [&s] { return studio::chooser_answered(s.session.file_chooser, asbuilt_report_tag); };
   host.repaint = [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); };
-  host.account = w.account.get();
+  host.account = session_windows().account.get();
   // The recording job reads the scans the point-cloud window holds open, verified when they were opened.
   if (w.scan) host.originals = laserscan::open_scan_originals(*w.scan);
   ImGui::SetNextWindowSize(ImVec2(1100, 720), ImGuiCond_FirstUseEver);
@@ -1060,8 +1048,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         w.offset = r;
     }
   }
-  if (studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open) {
-    baustelle_dialog::SiteDialogState& d = site_state(s);
+  if (studio::project_windows().site_dialog.open) {
+    baustelle_dialog::SiteDialogState& d = site_state();
     if (auto folder = studio::take_picked_file(s.session.file_chooser, site_issue_tag))
       prepare_site_handover_from(s, *folder);
     if (auto folder = studio::take_picked_file(s.session.file_chooser, site_package_tag))
@@ -1106,7 +1094,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       if (d.assign_earlier_requested && d.incoming) record_waiting_site_reply(s);
     }
     ImGui::End();
-    if (!open) studio::shell_state(s).site_dialog.open = false;
+    if (!open) studio::project_windows().site_dialog.open = false;
   }
   if (w.voice) {
     buero::VoiceCommandState& v = *w.voice;
@@ -1140,22 +1128,23 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     if (v.close_requested) w.voice.reset();
   }
   // A second request while the window is up, from its button in the order bar or the header, closes it.
+  SessionWindows& a = session_windows();
   if (s.session.account_window_open) {
     s.session.account_window_open = false;
-    if (!w.account) w.account = std::make_unique<konto::AccountState>();
-    if (w.account_shown && w.account->window_open)
-      w.account->window_open = false;
+    if (!a.account) a.account = std::make_unique<konto::AccountState>();
+    if (a.account_shown && a.account->window_open)
+      a.account->window_open = false;
     else
-      konto::open_account_window(*w.account);
+      konto::open_account_window(*a.account);
   }
-  w.account_shown = false;
-  if (!w.account) return;
+  a.account_shown = false;
+  if (!a.account) return;
   konto::poll_account_tasks(
-      *w.account, w.account_read, std::chrono::steady_clock::now(), konto::account_read_limit, [](auto wait) {
+      *a.account, a.account_read, std::chrono::steady_clock::now(), konto::account_read_limit, [](auto wait) {
         plattform::fenster::request_repaint_after(wait);
       });
-  w.account_shown = w.account->window_open;
-  konto::show_account_window(*w.account);
+  a.account_shown = a.account->window_open;
+  konto::show_account_window(*a.account);
 }
 
 // "Öffnungsserie": drawn on the snapshot it was opened with; a commit is applied after the frame as one step.
@@ -1182,15 +1171,15 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 
 // A listening opening-move window takes its dictation before the assistant panel can.
 void take_window_results(app::EditorState& s) {
+  // The windows of a project left in the last frame are no longer drawn by anyone.
+  end_left_project_windows();
   take_detail_series_file(s);
   take_section_sheet_file(s);
   // Changes waiting in the services workspace hold the editor's guards whether the workspace is shown or
   // not; they go with the held windows when another project opens.
-  const HeldWindows* held = find_held_windows(s);
-  s.project_view.services_preview_open =
-      held && held->services && technik::services_work_changed(held->services->work);
-  if (!held && !s.project_view.detail_focus.open && s.project_view.detail_orders.queue.empty()) return;
-  HeldWindows& w = held_windows(s);
+  const HeldWindows& held = held_windows();
+  s.project_view.services_preview_open = held.services && technik::services_work_changed(held.services->work);
+  HeldWindows& w = held_windows();
   // The first phase's order: the stair order's answer, the detail editor's check, the detail order's answer
   // and the detail queue (which runs whether the editor is shown or not).
   if (w.stair_orders && w.stair_orders->orders.job) treppen_ui::poll_stair_order(s, w.stair_orders->orders);
@@ -1207,11 +1196,11 @@ void take_window_results(app::EditorState& s) {
 // The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)
 // and the section view "Schnitt am Lauf" opens.
 bool show_stair_area(app::EditorState& s, float x, float y, float width, float height) {
-  HeldWindows& w = held_windows(s);
+  HeldWindows& w = held_windows();
   if (!w.stair_orders) w.stair_orders.emplace();
   if (!w.section) w.section = std::make_unique<SectionWorkspace>();
   return treppen_ui::show_stair_workspace(s,
-                                          studio::shell_windows(s).scene_window,
+                                          studio::shell_state().scene_window,
                                           w.stair_orders->orders,
                                           w.section->view,
                                           ImVec2(x, y),
@@ -1304,14 +1293,7 @@ void take_reference_files(app::Session& s, referenzen::ReferenceDialogState& r) 
 }  // namespace
 
 void show_held_windows(app::EditorState& s) {
-  const studio::ShellState* shell = studio::find_shell_state(s);
-  const bool site_open = shell && shell->site_dialog.open;
-  const bool phases_open = shell && shell->phase_dialog.open;
-  if (!find_held_windows(s) && !s.project_view.detail_focus.open && !s.view.views.stair_design_view &&
-      !s.session.account_window_open && !site_open && !phases_open &&
-      s.project_view.detail_orders.queue.empty() && !s.project_view.dialogs.storey_arrangement_open)
-    return;
-  HeldWindows& w = held_windows(s);
+  HeldWindows& w = held_windows();
   if (std::exchange(s.project_view.dialogs.storey_arrangement_open, false))
     stapel::open_storey_stack_dialog(s, w.storey_stack);
   if (w.storey_stack.order) {
@@ -1539,47 +1521,46 @@ void show_held_windows(app::EditorState& s) {
 
 bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
   if (s.view.views.services_view) {
-    HeldWindows& w = held_windows(s);
+    HeldWindows& w = held_windows();
     if (!w.services) w.services = std::make_unique<ServicesWorkspace>();
     show_services_workspace(s, *w.services, left, top, bottom);
     return true;
   }
   // A junction opened from the section shows its detail; closing it returns to the section.
   if (s.project_view.detail_focus.open) {
-    HeldWindows& w = held_windows(s);
+    HeldWindows& w = held_windows();
     if (!w.detail) w.detail.emplace();
     if (show_detail_workspace(s, *w.detail, w.detail_run, w.detail_workspace, left, top, bottom)) return true;
   }
   if (s.view.views.section_view) {
-    HeldWindows& w = held_windows(s);
+    HeldWindows& w = held_windows();
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
     show_section_workspace(s, *w.section, left, top, bottom);
     return true;
   }
   if (!s.view.views.plan_output_view) return false;
-  show_output_workspace(s, output_workspace(s), left, top, bottom);
+  show_output_workspace(s, output_workspace(), left, top, bottom);
   return true;
 }
 
 namespace {
-konto::AccountState* shared_account(app::EditorState& s) {
-  const HeldWindows* w = find_held_windows(s);
-  return w && w->account ? held_windows(s).account.get() : nullptr;
+konto::AccountState* shared_account(app::EditorState&) {
+  return session_windows().account.get();
 }
 
 // A reading of the local accounts and the account's plan orders belong to the project they were made in.
 void leave_project(app::EditorState& s) {
   konto::AccountState* account = shared_account(s);
   if (account) konto::cancel_account_loading(*account);
-  studio::drop_account_orders(s, account);
+  studio::drop_account_orders(account);
 }
 }  // namespace
 
 namespace {
 ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::EditorState& s) {
-  const HeldWindows* w = find_held_windows(s);
-  if (!w || !w->detail) return {};  // an order runs only once the detail work is held
-  return detail_strip_readings(s.document, *w->detail, w->detail_run);
+  const HeldWindows& w = held_windows();
+  if (!w.detail) return {};  // an order runs only once the detail work is held
+  return detail_strip_readings(s.document, *w.detail, w.detail_run);
 }
 
 // The plan's side panel: in the building model the palette scrolls per storey, so each storey keeps its
@@ -1591,8 +1572,8 @@ void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::fu
                                                  ? std::optional<std::size_t>(s.document.model.house->active)
                                                  : std::nullopt)
           : std::string();
-  const studio::ShellState* shell = studio::find_shell_state(s);
-  show_detail_orders_or_body(s, scroll_id, body, !(shell && shell->orders_button_in_header));
+  const studio::ShellState& shell = studio::shell_state();
+  show_detail_orders_or_body(s, scroll_id, body, !(shell.orders_button_in_header));
 }
 }  // namespace
 
@@ -1601,7 +1582,7 @@ void install() {
   studio::install_detail_strip_reader(held_detail_strip_readings);
   // The inspector's element is the selection: the sources window opens for it.
   inspektor::install_inspector_starters({[](app::EditorState& s, std::uint32_t) {
-                                           open_sources_window_for_selection(s, held_windows(s).survey);
+                                           open_sources_window_for_selection(s, held_windows().survey);
                                          },
                                          open_consequences});
   studio::install_detail_orders_panel(show_plan_detail_orders);
@@ -1614,15 +1595,14 @@ void install() {
   // After a storey change the reviews of vanished elements go; once none is left and nothing is queued or
   // running, a "Fensterdetails" kept hidden for them is not brought back either.
   ebenen::install_open_details_pruner([](app::EditorState& s) {
-    if (!find_held_windows(s)) return;
-    HeldWindows& w = held_windows(s);
+    HeldWindows& w = held_windows();
     if (w.detail && !detail_ui::prune_open_details(*w.detail, s.document.model, s.document.items)) return;
     const bool idle = !w.detail_run.running && s.project_view.detail_orders.queue.empty();
     if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
   });
   // A restored view starts on a fresh pane: the scene of the view before is dropped.
   app::install_scene_build_starter([](app::EditorState& s) {
-    auto& pane = studio::shell_windows(s).scene_window;
+    auto& pane = studio::shell_state().scene_window;
     pane.reset();
     raum::fenster::start_background_scene_build(s, pane);
   });

@@ -50,6 +50,7 @@
 
 namespace ortval::studio_fenster {
 
+// The tool windows of one project; started over with the project.
 struct HeldWindows {
   std::optional<gelaende::EarthworksWindow> earthworks;
   std::optional<gelaende::TerrainDialogState> terrain;  // "Gelände und Varianten"
@@ -88,9 +89,6 @@ struct HeldWindows {
   std::optional<netze::NetworkDialogState> networks;          // "Leitungsnetze"
   std::optional<journal::JournalPanelState> journal;          // "Änderungsverlauf"
   std::optional<buero::OfficeDialogState> office;             // "Bürovorlagen"
-  std::unique_ptr<konto::AccountState> account;               // "KI und Konto", kept with its accounts read
-  konto::AccountReadWatch account_read;                       // how long its reading of the accounts runs
-  bool account_shown = false;                                 // "KI und Konto" was drawn in the last frame
   std::optional<buero::VoiceCommandState> voice;              // "Sprachbefehle"
   bool voice_italian = false;                                 // its texts: the project's language at opening
   std::optional<versatz::OffsetRequest> offset;               // the copy row, "Parallelversatz"
@@ -110,11 +108,19 @@ struct HeldWindows {
   stapel::StoreyStackDialog storey_stack;  // "Geschosse anordnen", open while it has an order
 };
 
-// This editor state's windows, made on first use; none while none was made.
-HeldWindows& held_windows(app::EditorState& state);
-const HeldWindows* find_held_windows(const app::EditorState& state);
+// The windows that live as long as the editor's window: "KI und Konto" with the accounts it has read.
+struct SessionWindows {
+  std::unique_ptr<konto::AccountState> account;  // "KI und Konto", kept with its accounts read
+  konto::AccountReadWatch account_read;          // how long its reading of the accounts runs
+  bool account_shown = false;                    // "KI und Konto" was drawn in the last frame
+};
+
+// The bound shell record's windows (see shell.hpp). A project opened, created or closed replaces the
+// project's windows: keep no reference to them across such a call.
+HeldWindows& held_windows();
+SessionWindows& session_windows();
 // The output workspace's state, made on first use.
-OutputWorkspace& output_workspace(app::EditorState& state);
+OutputWorkspace& output_workspace();
 
 // A drawing proposal, a drag, a multiple selection, or an inspected item whose copy differs from the plan.
 bool editing_in_progress(const app::EditorState& state);
@@ -123,7 +129,7 @@ void open_change_history(app::EditorState& state);
 // The openers; each leaves an open window as it is.
 void start_earthworks_order(app::EditorState& state, std::string_view order = {});
 void open_consequences(app::EditorState& state);
-void open_scan_dialog(app::EditorState& state);
+void open_scan_dialog();
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);
 // The tools menu's "Sprachbefehle": the selection it was opened on and the project language; refused with
@@ -154,7 +160,7 @@ app::Items transform_picker_candidates(const app::Items& items, std::string_view
 void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& items, bool& close,
                            bool& confirm);
 // The transform pick window, unless it is open already.
-void open_transform_pick(app::EditorState& state);
+void open_transform_pick();
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window
 // starts with the pick's order text and the pick is dropped. Nothing chosen: a notice, the pick stays.
 void confirm_transform_pick(app::EditorState& state);

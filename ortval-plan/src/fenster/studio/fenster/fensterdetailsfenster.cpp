@@ -76,8 +76,8 @@ void show_workshop_bar(app::EditorState& s, WindowDetailsWindow& w,
   bar.marked = w.series.marked;
   bar.active_storey = active_storey(s.document);
   app::DetailOrderState& q = s.project_view.detail_orders;
-  if (const HeldWindows* held = find_held_windows(s); held && held->detail_run.running)
-    bar.running = werkstatt::RunningOrder{held->detail_run.running->id, held->detail_run.running->started};
+  if (const HeldWindows& held = held_windows(); held.detail_run.running)
+    bar.running = werkstatt::RunningOrder{held.detail_run.running->id, held.detail_run.running->started};
   bar.queue_has_work = !q.queue.empty();
   bar.paused = q.paused;
   werkstatt::show_window_workshop_bar(bar);
@@ -96,12 +96,12 @@ void show_workshop_bar(app::EditorState& s, WindowDetailsWindow& w,
 // queue's next start; an order's error and its state while it waits, runs or is up for review.
 bool show_row_labels(const app::EditorState& s, const WindowDetailsWindow& w,
                      const kontrolle::WorkshopRow& row) {
-  const HeldWindows* held = find_held_windows(s);
-  if (held && held->detail_run.running && held->detail_run.running->id == row.window)
+  const HeldWindows& held = held_windows();
+  if (held.detail_run.running && held.detail_run.running->id == row.window)
     return werkstatt::show_row_order_sent(std::chrono::steady_clock::now() -
-                                          held->detail_run.running->started);
+                                          held.detail_run.running->started);
   const app::DetailOrderState& q = s.project_view.detail_orders;
-  if (!q.paused && !q.queue.empty() && q.queue.front() == row.window && !(held && held->detail_run.running))
+  if (!q.paused && !q.queue.empty() && q.queue.front() == row.window && !(held.detail_run.running))
     werkstatt::show_row_check_label(werkstatt::RowCheck::geometry);
   if (w.series.prepared.contains(row.window)) return false;  // its row already says "Zur Prüfung"
   if (row.job && !row.job->proposal.error.empty()) werkstatt::show_row_text(row.job->proposal.error, false);
@@ -206,7 +206,7 @@ WindowDetailsWindow& workshop(HeldWindows& held) {
 }  // namespace
 
 void open_window_workshop(app::EditorState& s) {
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   WindowDetailsWindow& w = workshop(held);
   w.shown = true;
   w.close = false;
@@ -219,7 +219,7 @@ void open_window_workshop(app::EditorState& s) {
 }
 
 std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by_model) {
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   WindowDetailsWindow& w = workshop(held);
   auto refuse = [&](const std::string& text) {
     w.state.message = text;
@@ -263,15 +263,16 @@ std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by
 
 grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorState& s,
                                                              std::uint32_t window) {
-  if (const HeldWindows* held = find_held_windows(s)) {
-    if (held->window_details)
-      if (const auto prepared = held->window_details->series.prepared.find(window);
-          prepared != held->window_details->series.prepared.end())
+  {
+    const HeldWindows& held = held_windows();
+    if (held.window_details)
+      if (const auto prepared = held.window_details->series.prepared.find(window);
+          prepared != held.window_details->series.prepared.end())
         return prepared->second;
     // An answered, failed or hand-stored order is up for review; its error text then blocks the adoption.
-    if (held->detail && held->detail->running != window)
-      if (const auto order = held->detail->orders.find(window);
-          order != held->detail->orders.end() && order->second.status != detail::OrderStatus::waiting &&
+    if (held.detail && held.detail->running != window)
+      if (const auto order = held.detail->orders.find(window);
+          order != held.detail->orders.end() && order->second.status != detail::OrderStatus::waiting &&
           order->second.status != detail::OrderStatus::running)
         return detail_ui::order_draft(order->second, s.document.model);
   }
@@ -279,7 +280,7 @@ grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorSt
 }
 
 grundlage::Result<void> adopt_marked_details(app::EditorState& s) {
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   WindowDetailsWindow& w = workshop(held);
   // The group adoption reads prepared drafts; the detail orders' proposals join them on a copy, in the
   // order of the marked ids, the first window not ready stopping the whole group.
@@ -304,9 +305,8 @@ kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
   kontrolle::WorkshopJobs out;
   out.waiting = s.project_view.detail_orders.queue;
   out.paused = s.project_view.detail_orders.paused;
-  const HeldWindows* held = find_held_windows(s);
-  if (!held) return out;
-  if (held->detail_run.running) out.running = held->detail_run.running->id;
+  const HeldWindows& held = held_windows();
+  if (held.detail_run.running) out.running = held.detail_run.running->id;
   // The prepared draft comes first, as the adoption reads it first.
   const auto add = [&](std::uint32_t id, detail::DetailDraft draft) {
     if (out.running == id) return;
@@ -316,10 +316,10 @@ kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
     job.proposal = std::move(draft);
     out.jobs.emplace(id, std::move(job));
   };
-  if (held->window_details)
-    for (const auto& [id, draft] : held->window_details->series.prepared) add(id, draft);
-  if (held->detail)
-    for (const auto& [id, order] : held->detail->orders)
+  if (held.window_details)
+    for (const auto& [id, draft] : held.window_details->series.prepared) add(id, draft);
+  if (held.detail)
+    for (const auto& [id, order] : held.detail->orders)
       if (order.status != detail::OrderStatus::waiting && order.source.basis.id != order.source.basis.wall)
         add(id, detail_ui::order_draft(order, s.document.model));
   return out;
@@ -434,11 +434,11 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   if (prepare) prepare_direct_series(s, w);
   if (adopt) adopt_marked_drafts(s, w);
   if (send) show_window_detail_input(s, true);
-  if (HeldWindows& held = held_windows(s);
+  if (HeldWindows& held = held_windows();
       cancel && held.detail && held.detail_run.running && held.detail_run.running->id == *cancel)
     detail_ui::cancel_detail_order(*held.detail, held.detail_run, s);
   // The running order's seconds count on while the window is shown.
-  if (const HeldWindows* held = find_held_windows(s); held && held->detail_run.running)
+  if (const HeldWindows& held = held_windows(); held.detail_run.running)
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(500));
   carry_out(s, w);
   return open && !w.close;

@@ -33,7 +33,7 @@ aufnahme::BuildingPresence building_presence(const app::Document& s) {
 }  // namespace
 
 void open_terrain_variants(app::EditorState& s) {
-  auto& w = held_windows(s);
+  auto& w = held_windows();
   if (!w.terrain) w.terrain = gelaende::new_terrain_dialog_state(s.document.items, s.document.model);
 }
 
@@ -80,7 +80,7 @@ bool terrain_study_changed(const gelaende::TerrainDialogState& d) {
 constexpr const char* terrain_export_tag = "gelaende-ausgabe";
 
 void show_terrain_window(app::EditorState& s) {
-  HeldWindows& w = held_windows(s);
+  HeldWindows& w = held_windows();
   if (!w.terrain) return;
   gelaende::TerrainDialogState& d = *w.terrain;
   // "CSV exportieren" and "OBJ exportieren" ask the chooser for a new file; the export runs again with it.
@@ -129,7 +129,7 @@ void show_terrain_window(app::EditorState& s) {
   }
   ImGui::End();
   if (requests.earthworks) start_earthworks_order(s);
-  if (requests.survey) open_survey_system_dialog(s, held_windows(s).survey);
+  if (requests.survey) open_survey_system_dialog(s, held_windows().survey);
   if (adopt) {
     if (auto refused = adopt_terrain_variants(d, s)) {
       d.error = *refused;

@@ -70,7 +70,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
         detail_auftrag::section_properties_scroll_id,
         [&] {
           const std::optional<std::uint32_t> junction = schnitt_ui::show_section_properties(
-              s, w.view, cut, current_detail_order_queue(s), held_windows(s).detail_run);
+              s, w.view, cut, current_detail_order_queue(s), held_windows().detail_run);
           if (junction) studio::focus_plan_element(s, *junction);
         },
         false);

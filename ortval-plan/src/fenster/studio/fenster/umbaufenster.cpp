@@ -88,7 +88,7 @@ std::optional<std::string> freeze_existing_state(app::EditorState& s) {
 }
 
 void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>& window) {
-  studio::ShellState& shell = studio::shell_state(s);
+  studio::ProjectWindows& shell = studio::project_windows();
   if (!shell.phase_dialog.open) {
     window.reset();
     return;

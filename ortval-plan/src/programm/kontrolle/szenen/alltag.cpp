@@ -10,7 +10,6 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
@@ -49,7 +48,7 @@ fs::path run_family(const fs::path& base) {
 
 void start_workshop_orders(app::EditorState& s, CheckRunBlock& run) {
   studio_fenster::open_window_workshop(s);
-  anschlussserie::JunctionSeries& series = studio_fenster::held_windows(s).window_details->series;
+  anschlussserie::JunctionSeries& series = studio_fenster::held_windows().window_details->series;
   series.marked = {everyday_hand_window};
   series.input.projection = everyday_hand_overhang_mm;
   if (auto refused = studio_fenster::show_window_detail_input(s, false))
@@ -62,7 +61,7 @@ void start_workshop_orders(app::EditorState& s, CheckRunBlock& run) {
 }
 
 void wait_for_running_job(app::EditorState& s, CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   if (s.session.local_model && held.detail_run.running) {
     const std::uint32_t running = held.detail_run.running->id;
     if (auto saved = dateien::write_work_state(s); !saved)
@@ -158,7 +157,7 @@ void check_restored_jobs(app::EditorState& s, const CheckRunBlock& run) {
              (gebaeude::models_equal(loaded->model, s.document.model) ? "gleich" : "verschieden") + ").");
   report += everyday_third_line;
   write_run_file(run, restart_flag, report_name, report);
-  studio::open_entry_window(s, true);
+  studio::open_entry_window(true);
 }
 
 void after_restart_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
@@ -168,15 +167,15 @@ void after_restart_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
     case 1:
       return check_restored_jobs(s, run);
     case 2:
-      studio::shell_state(s).command_search.open = false;
+      studio::shell_state().command_search.open = false;
       s.view.views.detail_orders_view = false;
-      if (auto joined = verbinden::apply_junction_json(
-              s, studio::project_windows(s).wall_join, everyday_junction_order);
+      if (auto joined =
+              verbinden::apply_junction_json(s, studio::project_windows().wall_join, everyday_junction_order);
           !joined)
         fail(run, restart_flag, "der Wandanschluss wurde abgelehnt: " + joined.error().text);
       return;
     case 3:
-      verbinden::close_wall_join_tool(studio::project_windows(s).wall_join);
+      verbinden::close_wall_join_tool(studio::project_windows().wall_join);
       studio::request_project_open(s, app::OpenSource{Kind::blank, {}});
       if (!s.session.unsaved_changes_dialog || !s.session.pending_open)
         fail(run,

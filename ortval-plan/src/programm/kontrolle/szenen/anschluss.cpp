@@ -50,7 +50,7 @@ const detail_ui::DetailOrder* filed_job(const studio_fenster::HeldWindows* held,
 
 void start_order(app::EditorState& s, CheckRunBlock& run) {
   studio_fenster::open_window_workshop(s);
-  studio_fenster::WindowDetailsWindow& workshop = *studio_fenster::held_windows(s).window_details;
+  studio_fenster::WindowDetailsWindow& workshop = *studio_fenster::held_windows().window_details;
   workshop.series.marked = {junction_run_window};
   workshop.series.order_text = junction_run_order;
   if (auto refused = studio_fenster::show_window_detail_input(s, true))
@@ -65,7 +65,7 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
   const projekt::Book before = gebaeude::clone_model(s.document.model);
   std::string report = junction_job_summary(junction_run_window, job);
 
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   const std::optional<detail::Basis> figures = gebaeude::wall_figures(
       detail::component_items(s.document.model, s.document.items, junction_run_window), junction_run_window);
   if (!figures) fail(run, "Fenster 21 fehlt in seiner Wand.");
@@ -144,11 +144,10 @@ void run_junction_assistant(app::EditorState& s, CheckRunBlock& run, const fs::p
     start_order(s, run);
   } else {
     ++run.check_frames;
-    if (const detail_ui::DetailOrder* job =
-            filed_job(studio_fenster::find_held_windows(s), junction_run_window))
+    if (const detail_ui::DetailOrder* job = filed_job((&studio_fenster::held_windows()), junction_run_window))
       return judge_proposal(s, run, *job);
-    const studio_fenster::HeldWindows* held = studio_fenster::find_held_windows(s);
-    const bool idle = !(held && held->detail_run.running) && s.project_view.detail_orders.queue.empty();
+    const studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+    const bool idle = !(held.detail_run.running) && s.project_view.detail_orders.queue.empty();
     if (run.check_frames > junction_run_frame_limit || idle)
       fail_with_report(run, "Auftrag nicht abgeschlossen. " + notice_debug_text(s.project_view));
   }

@@ -22,7 +22,6 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/vorschlag/opening.hpp"
@@ -107,7 +106,7 @@ void after_floor_plan(app::EditorState& s, const CheckRunBlock& run) {
 // Action 1: the bindings window with the example's fixed 1.6 m binding between walls 7 and 8 pending.
 void after_room_book(app::EditorState& s) {
   s.project_view.dialogs.room_data.reset();
-  auto& window = studio::project_windows(s).bindings_window;
+  auto& window = studio::project_windows().bindings_window;
   open_dimension_bindings(s, window);
   if (!window || !*window || !has_binding_example(s.document.items)) return;
   bindungen::PendingBinding p;
@@ -133,12 +132,12 @@ void after_types(app::EditorState& s, const CheckRunBlock& run) {
   if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok)
     app::show_status_notice(s, ok.error().text, 1);
 
-  studio::PhaseDialog& phases = studio::shell_state(s).phase_dialog;
+  studio::PhaseDialog& phases = studio::project_windows().phase_dialog;
   phases = {};
   phases.storey = s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
   phases.open = true;
   phases.choice = 1;
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.renovation.emplace();
   held.renovation->state.storey_filter = phases.storey;
   held.renovation->state.selected = identitaet::lookup_identity_key(s.document.model.identities, "item/3");
@@ -149,8 +148,8 @@ void after_types(app::EditorState& s, const CheckRunBlock& run) {
 
 // Action 4: the example house with its building bodies saved, the bodies window open.
 void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
-  studio::shell_state(s).phase_dialog = {};
-  studio_fenster::held_windows(s).renovation.reset();
+  studio::project_windows().phase_dialog = {};
+  studio_fenster::held_windows().renovation.reset();
   reset(s, run);
   if (auto ok = store_derived_bodies(s.document); !ok)
     fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
@@ -160,7 +159,7 @@ void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
 
 // Action 5: the reference overlay on the built-in pair of IFC rooms.
 void after_roofs(app::EditorState& s) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.bodies.reset();
   studio_fenster::open_reference_overlay(s);
   if (held.references) referenzen::load_reference_example(*held.references);
@@ -168,7 +167,7 @@ void after_roofs(app::EditorState& s) {
 
 // Action 6: the landing-stair window in its U form on the example house.
 void after_references(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.references.reset();
   if (auto ok = app::load_example_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
   studio_fenster::open_turn_window(s);
@@ -190,7 +189,7 @@ const app::Items& storey_list_of(const app::Document& s, std::uint32_t id) {
 // Action 8: the networks window with its example network; the example house's output package with that
 // network and its project file published as "Netzentwurf".
 void after_junctions(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   // The workshop is a window of its own here; left shown it would cover every later stage.
   if (held.window_details) held.window_details->shown = false;
   reset(s, run);
@@ -209,7 +208,7 @@ void after_junctions(app::EditorState& s, const CheckRunBlock& run) {
 
 // Action 9: the example plan book as PDF in its four languages and the house with it as JSON.
 void after_network(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::held_windows(s).networks.reset();
+  studio_fenster::held_windows().networks.reset();
   open_example_plan_book(s);
   for (std::size_t lang = 0; lang < 4; ++lang) {
     const std::string code(ausgabe::language_code(lang));  // DE, IT, EN, FR
@@ -226,16 +225,16 @@ void after_network(app::EditorState& s, const CheckRunBlock& run) {
 
 // Action 10: quantities and costs of the example house, one element priced.
 void after_plan_book(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::held_windows(s).plan_book.reset();
+  studio_fenster::held_windows().plan_book.reset();
   reset(s, run);
-  auto& view = studio::project_windows(s).cost_view;
+  auto& view = studio::project_windows().cost_view;
   raeume::kosten::open_cost_view(s, view);
   if (view && *view) add_synthetic_prices((*view)->quantities, (*view)->working);
 }
 
 // Actions 11 and 12: the empty project "Hofwiese" with the courtyard terrains, in the terrain study.
 void open_courtyard_terrain(app::EditorState& s, bool free_form) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.terrain.reset();
   if (site_is_empty(s.document.model.site))
     s.document.model.site = gelaende::build_courtyard_terrain_examples();
@@ -245,7 +244,7 @@ void open_courtyard_terrain(app::EditorState& s, bool free_form) {
 
 // Action 13: the exercise project of nine walls with the duct route between its west and east walls.
 void after_free_form(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::held_windows(s).terrain.reset();
+  studio_fenster::held_windows().terrain.reset();
   app::Items walls;
   const std::array<std::array<double, 4>, 9> axes = {{{0, 0, 12, 0},
                                                       {12, 0, 12, 8},
@@ -265,7 +264,7 @@ void after_free_form(app::EditorState& s, const CheckRunBlock& run) {
 
 // Action 14: the office templates of the example house with the South Tyrol preset in Italian.
 void after_routes(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.networks.reset();
   reset(s, run);
   studio::open_hooked_window(s, "office_templates");
@@ -282,14 +281,14 @@ void load_analysis_house(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 void show_analysis_view(app::EditorState& s, analyse::AnalysisTab tab) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   if (!held.analysis) held.analysis = analyse::open_analysis_window(s.document.items, s.document.model);
   held.analysis->tab = tab;
 }
 
 // Action 19: the spoken command on the selected window 21, read as the window would read it.
 void after_flow(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.analysis.reset();
   reset(s, run);
   studio::open_hooked_window(s, "voice");
@@ -300,7 +299,7 @@ void after_flow(app::EditorState& s, const CheckRunBlock& run) {
 
 // Action 20: window 21 made 0.2 m longer at its start, its consequences in the analysis.
 void after_speech(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::held_windows(s).voice.reset();
+  studio_fenster::held_windows().voice.reset();
   load_analysis_house(s, run);
   app::Items items = s.document.items;
   auto window = std::find_if(items.begin(), items.end(), [](const app::Item& i) { return i.id == 21; });
@@ -356,7 +355,7 @@ void start_sill_series(app::EditorState& s) {
   order.input.overlap = 35;
   order.input.recess = 145;
   order.reveal_and_lintel = true;
-  studio_fenster::held_windows(s).window_details->series = std::move(order);
+  studio_fenster::held_windows().window_details->series = std::move(order);
   studio_fenster::open_window_workshop(s);
   (void)studio_fenster::show_window_detail_input(s, false);
 }
@@ -370,7 +369,7 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
     case 1:
       return after_room_book(s);
     case 2:
-      studio::project_windows(s).bindings_window.reset();
+      studio::project_windows().bindings_window.reset();
       s.project_view.dialogs.bindings_open = false;
       reset(s, run);
       studio::open_type_editor(s);
@@ -384,7 +383,7 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
     case 6:
       return after_references(s, run);
     case 7: {
-      studio_fenster::held_windows(s).bodies.reset();
+      studio_fenster::held_windows().bodies.reset();
       reset(s, run);
       change_junction_values(s);
       s.document.baseline_model = gebaeude::clone_model(s.document.model);
@@ -397,7 +396,7 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
     case 10:
       return after_plan_book(s, run);
     case 11:
-      studio::project_windows(s).cost_view.reset();
+      studio::project_windows().cost_view.reset();
       new_project_from_items(s, {}, "Hofwiese");
       return open_courtyard_terrain(s, false);
     case 12:
@@ -407,7 +406,7 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
     case 14:
       return after_routes(s, run);
     case 15:
-      studio_fenster::held_windows(s).office.reset();
+      studio_fenster::held_windows().office.reset();
       load_analysis_house(s, run);
       return show_analysis_view(s, analyse::AnalysisTab::zones);
     case 16:
@@ -421,12 +420,12 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
     case 20:
       return after_speech(s, run);
     case 21:
-      studio_fenster::held_windows(s).analysis.reset();
+      studio_fenster::held_windows().analysis.reset();
       reset(s, run);
-      studio::shell_state(s).keyboard_help_open = true;
+      studio::shell_state().keyboard_help_open = true;
       return;
     case 22:
-      studio::shell_state(s).keyboard_help_open = false;
+      studio::shell_state().keyboard_help_open = false;
       return run_site_handover_exercise(s);
     default:
       return close_run(run);
@@ -500,7 +499,7 @@ bool site_is_empty(const gelaende::Site& site) {
 
 grundlage::Result<void> route_duct_exercise(app::EditorState& s) {
   studio_fenster::open_network_dialog(s);
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   if (!held.networks) return grundlage::fail("Leitungsnetze nicht geöffnet.");
   netze::NetworkDialogState& panel = *held.networks;
   netze::Network& n = panel.editor.network;
@@ -536,15 +535,15 @@ grundlage::Result<baustelle::SitePackage> issue_and_package(app::Document& s) {
 
 void run_site_handover_exercise(app::EditorState& s) {
   open_example_plan_book(s);
-  studio_fenster::held_windows(s).plan_book.reset();  // the example plan book stays in the model
+  studio_fenster::held_windows().plan_book.reset();  // the example plan book stays in the model
   hand_over_twice(s);
 }
 
 void hand_over_twice(app::EditorState& s) {
   // The site window as its own command finds it: a closed one opens empty, an open one keeps its lines.
   const auto site_window = [&s]() -> baustelle_dialog::SiteDialogState& {
-    studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
-    bool& open = studio::shell_state(s).site_dialog.open;
+    studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+    bool& open = studio::project_windows().site_dialog.open;
     if (!open || !held.site) held.site = std::make_unique<baustelle_dialog::SiteDialogState>();
     open = true;
     return *held.site;

@@ -18,8 +18,8 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/ansicht/view.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -80,7 +80,7 @@ std::vector<std::uint32_t> selected_ids(const app::EditorState& s) {
 bool waits(app::EditorState& s, const CheckRunBlock& run) {
   if (run.check_stage == 1) return s.project_view.assistant_order.has_value();
   if (run.check_stage >= 5 && run.check_stage <= 7)
-    return !ifc::poll_ifc_preview_load(studio_fenster::output_workspace(s).reference.view);
+    return !ifc::poll_ifc_preview_load(studio_fenster::output_workspace().reference.view);
   return false;
 }
 
@@ -101,7 +101,7 @@ void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
   if (m.assistant) {
     s.project_view.assistant_fields.floor_plan_order = design_order;
     submit_selection_order(
-        s, studio::project_windows(s).opening_edit, studio::project_windows(s).transform_window);
+        s, studio::project_windows().opening_edit, studio::project_windows().transform_window);
   } else {
     studio::start_offset_input(s.project_view, true);
     app::OffsetInput& in = s.project_view.plan_interaction.offset;
@@ -174,26 +174,25 @@ void show_identities(app::EditorState& s) {
   if (studio::floor_plan_order_open(s.project_view))
     return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
   studio::open_output_panel(s);
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(s);
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace();
   w.view = 5;
   w.identifier_window_open = true;
 }
 
 // The fixture checked, named as the reference, and its load into the 3D reference view started.
-void load_fixture(app::EditorState& s, const CheckRunBlock& run, const Mode& m, const fs::path& base,
-                  const char* name) {
+void load_fixture(const CheckRunBlock& run, const Mode& m, const fs::path& base, const char* name) {
   const fs::path path = base / "Test" / "IFC-02" / name;
   auto bytes = dateien::read_file_limited(path.string(), ifc::max_inventory_bytes);
   if (!bytes) fail(run, m, std::string(name) + " nicht gelesen: " + bytes.error().text);
   auto inventory = ifc::check_ifc_file(*bytes);
   if (!inventory) fail(run, m, std::string(name) + " nicht geprüft: " + inventory.error().text);
-  ausgabe_ui::IfcReference& reference = studio_fenster::output_workspace(s).reference;
+  ausgabe_ui::IfcReference& reference = studio_fenster::output_workspace().reference;
   ausgabe_ui::show_reference_in_3d(reference, name, std::move(*inventory), std::move(*bytes));
   if (!reference.view.load) fail(run, m, std::string(name) + ": " + reference.view.error);
 }
 
-void append_import_line(app::EditorState& s, const CheckRunBlock& run, const Mode& m, const char* picture) {
-  const ifc::ReferenceViewState& view = studio_fenster::output_workspace(s).reference.view;
+void append_import_line(const CheckRunBlock& run, const Mode& m, const char* picture) {
+  const ifc::ReferenceViewState& view = studio_fenster::output_workspace().reference.view;
   const std::string line = design_import_line(picture, view.model ? &*view.model : nullptr);
   write_run_file(run, m.flag, report_name, read_run_file(run, m.flag, report_name) + line);
 }
@@ -211,15 +210,15 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, const Mode& m, const
     case 3:
       return show_identities(s);
     case 4:
-      studio_fenster::output_workspace(s).identifier_window_open = false;
+      studio_fenster::output_workspace().identifier_window_open = false;
       write_run_file(run, m.flag, report_name, std::string(report_head));
-      return load_fixture(s, run, m, base, fixtures[0]);
+      return load_fixture(run, m, base, fixtures[0]);
     case 5:
     case 6:
-      append_import_line(s, run, m, picture_names[pictured].data());
-      return load_fixture(s, run, m, base, fixtures[pictured - 4]);
+      append_import_line(run, m, picture_names[pictured].data());
+      return load_fixture(run, m, base, fixtures[pictured - 4]);
     default:
-      append_import_line(s, run, m, picture_names[pictured].data());
+      append_import_line(run, m, picture_names[pictured].data());
       return close_run(run);
   }
 }

@@ -51,30 +51,30 @@ bool filed(const detail_ui::DetailOrder& job) {
 }
 
 // The detail orders' map, with the running order's record left out: it is filed once its answer arrives.
-std::map<std::uint32_t, detail_ui::DetailOrder> filed_jobs(const app::EditorState& s) {
+std::map<std::uint32_t, detail_ui::DetailOrder> filed_jobs() {
   std::map<std::uint32_t, detail_ui::DetailOrder> out;
-  const studio_fenster::HeldWindows* held = studio_fenster::find_held_windows(s);
-  if (!held || !held->detail) return out;
-  for (const auto& [id, job] : held->detail->orders)
-    if (held->detail->running != id && filed(job)) out.emplace(id, job);
+  const studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  if (!held.detail) return out;
+  for (const auto& [id, job] : held.detail->orders)
+    if (held.detail->running != id && filed(job)) out.emplace(id, job);
   return out;
 }
 
 studio_fenster::WindowDetailsWindow& workshop(app::EditorState& s) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   if (!held.window_details) studio_fenster::open_window_workshop(s);
   return *held.window_details;
 }
 
-ausgabe_ui::IfcReference& reference(app::EditorState& s) {
-  return studio_fenster::output_workspace(s).reference;
+ausgabe_ui::IfcReference& reference() {
+  return studio_fenster::output_workspace().reference;
 }
 
 // The model works through the marked windows one after the other, with a pause between two orders; a
 // queue that a failed order paused starts nothing more by itself.
 bool assistant_busy(const app::EditorState& s) {
-  const studio_fenster::HeldWindows* held = studio_fenster::find_held_windows(s);
-  if (held && held->detail_run.running) return true;
+  const studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  if (held.detail_run.running) return true;
   return !s.project_view.detail_orders.queue.empty() && !s.project_view.detail_orders.paused;
 }
 
@@ -85,13 +85,13 @@ void open_series(app::EditorState& s) {
   if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   series->width_mm = series_width_mm;
   series->sill_mm = series_sill_mm;
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.opening_series = std::move(*series);
   held.pending_opening_series.reset();
 }
 
 void begin_offset(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.opening_series.reset();
   held.pending_opening_series.reset();
   studio::select_plan_element(s, std::nullopt);
@@ -110,7 +110,7 @@ void export_ifc(app::EditorState& s, const CheckRunBlock& run) {
     studio::return_to_default_tool(s);
     s.view.views.detail_orders_view = false;
     s.view.views.plan_output_view = true;  // the output workspace on its IFC page shows the reference
-    studio_fenster::output_workspace(s).view = 5;
+    studio_fenster::output_workspace().view = 5;
   }
   auto exported =
       ausgabe_export::export_checked_ifc4(s.document.items, s.document.model, s.document.model.meta);
@@ -118,7 +118,7 @@ void export_ifc(app::EditorState& s, const CheckRunBlock& run) {
   write_run_file(run, flag, "Werkstatt.ifc", exported->text);
   auto bytes = dateien::read_file_limited((*run.folder / "Werkstatt.ifc").string(), ifc::max_inventory_bytes);
   if (!bytes) fail(run, "Werkstatt.ifc nicht gelesen: " + bytes.error().text);
-  ausgabe_ui::IfcReference& ref = reference(s);
+  ausgabe_ui::IfcReference& ref = reference();
   ausgabe_ui::show_reference_in_3d(ref, "Werkstatt.ifc", std::move(exported->inventory), std::move(*bytes));
   if (!ref.view.load) fail(run, "3D-Ladevorgang konnte nicht gestartet werden.");
 }
@@ -137,8 +137,8 @@ void send_orders(app::EditorState& s) {
 }
 
 void judge(app::EditorState& s, const CheckRunBlock& run) {
-  const std::map<std::uint32_t, detail_ui::DetailOrder> jobs = filed_jobs(s);
-  const std::optional<ifc::IfcModel>& loaded = reference(s).view.model;
+  const std::map<std::uint32_t, detail_ui::DetailOrder> jobs = filed_jobs();
+  const std::optional<ifc::IfcModel>& loaded = reference().view.model;
   std::string report = workshop_import_line(loaded) + workshop_job_lines(jobs);
 
   studio_fenster::WindowDetailsWindow& w = workshop(s);
@@ -148,7 +148,7 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
 
   // The hand decision on window 21: its overhang set to 65 mm and stored as the user's proposal.
   if (const auto job = jobs.find(workshop_run_window); job != jobs.end()) {
-    studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+    studio_fenster::HeldWindows& held = studio_fenster::held_windows();
     const auto figures = gebaeude::wall_figures(
         detail::component_items(s.document.model, s.document.items, workshop_run_window),
         workshop_run_window);
@@ -179,7 +179,7 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
-  flaeche::PlanNetworkDisplay& networks = studio::shell_state(s).plan_networks;
+  flaeche::PlanNetworkDisplay& networks = studio::project_windows().plan_networks;
   switch (pictured) {
     case 0:
       write_run_file(
@@ -192,7 +192,7 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t picture
     case 1:
       return begin_offset(s, run);
     case 2:
-      studio_fenster::held_windows(s).offset.reset();
+      studio_fenster::held_windows().offset.reset();
       studio::return_to_default_tool(s);
       networks.electric = true;
       return;
@@ -216,7 +216,7 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t picture
 bool waiting(app::EditorState& s, CheckRunBlock& run) {
   bool wait = false;
   if (run.check_stage == 5) {
-    ausgabe_ui::IfcReference& ref = reference(s);
+    ausgabe_ui::IfcReference& ref = reference();
     wait = !ifc::poll_ifc_preview_load(ref.view);
   } else if (run.check_stage == 7 && assistant_busy(s)) {
     wait = true;

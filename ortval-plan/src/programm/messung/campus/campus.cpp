@@ -17,8 +17,8 @@
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
@@ -219,9 +219,8 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
     state->project_view.assistant_fields.floor_plan_order =
         i % 2 == 0 ? "Verschiebe dieses Fenster um 12,5 cm nach rechts."
                    : "Sposta questa finestra di 125 mm a destra.";
-    submit_selection_order(*state,
-                           studio::project_windows(*state).opening_edit,
-                           studio::project_windows(*state).transform_window);
+    submit_selection_order(
+        *state, studio::project_windows().opening_edit, studio::project_windows().transform_window);
     if (state->project_view.assistant_order || !state->project_view.open_proposal ||
         !(state->project_view.open_proposal->items == expected_moved)) {
       direct.error = "Fehler im Maßbefehl " + notice_debug_form(*state);

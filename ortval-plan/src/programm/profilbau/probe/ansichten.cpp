@@ -147,7 +147,7 @@ std::optional<std::string> open_on_sample_house(app::EditorState& s, const char*
   auto house = wohnhaus::build_sample_house();
   if (!house) return house.error().text;
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
   w.profile.reset();
   w.profile_open = false;
   studio_fenster::open_profile_sketch_order(s);
@@ -158,8 +158,8 @@ std::optional<std::string> open_on_sample_house(app::EditorState& s, const char*
   return std::nullopt;
 }
 
-void put_back(app::EditorState& s, bearbeitung::ProfileEditor editor) {
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows(s);
+void put_back(bearbeitung::ProfileEditor editor) {
+  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
   w.profile = std::move(editor);
   w.profile_open = true;
 }
@@ -172,7 +172,7 @@ std::optional<std::string> prepare_profile_station(app::EditorState& s, int stat
   bearbeitung::load_example_into_draft(*editor);
   if (auto failed = act(*editor, s, station)) return failed;
   if (station == 76) return std::nullopt;  // applied: the dialog stays closed
-  put_back(s, std::move(*editor));
+  put_back(std::move(*editor));
   return std::nullopt;
 }
 
@@ -180,7 +180,7 @@ std::optional<std::string> prepare_point_measure_station(app::EditorState& s, in
   std::optional<bearbeitung::ProfileEditor> editor;
   if (auto failed = open_on_sample_house(s, "Profilmodus fehlt.", editor)) return failed;
   if (auto failed = act_point_measure(*editor, s, station)) return failed;
-  put_back(s, std::move(*editor));
+  put_back(std::move(*editor));
   return std::nullopt;
 }
 
@@ -200,7 +200,7 @@ std::optional<std::string> prepare_rounding_station(app::EditorState& s, int sta
                                  : read_edge_order(s, key, 5, "Kante teilen bei 3,84 m");
   if (!editor) return editor.error().text;
   editor->side_panel_shown = true;
-  put_back(s, std::move(*editor));
+  put_back(std::move(*editor));
   return std::nullopt;
 }
 

@@ -60,7 +60,7 @@ fang::SnapResult search(const skizze::ProfileDraft& draft, const fang::SnapIndex
 grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& s,
                                                                      const std::string& key) {
   return profilbau::start_body_order_from_profile(s, key, [&s](profilbau::ProfileBodyEditor page) {
-    studio_fenster::held_windows(s).profile_body =
+    studio_fenster::held_windows().profile_body =
         std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
   });
 }
@@ -209,7 +209,7 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
 
   auto proposed = start_body_order_from_profile(s, key);
   if (!proposed) return std::unexpected(proposed.error());
-  studio_fenster::held_windows(s).profile_body.reset();
+  studio_fenster::held_windows().profile_body.reset();
   TRY(require(proposed->base == manual->z, "Unterkante nicht aus Profil übernommen."));
 
   auto height = bearbeitung::open_profile_editor(s, key);

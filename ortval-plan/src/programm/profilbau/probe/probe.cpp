@@ -357,7 +357,7 @@ std::optional<std::string> show_profile_change_consequences(
   if (auto ok = profil::bearbeitung::prepare_profile_change(*editor, s, false); !ok) return ok.error().text;
   if (!editor->pending_change || editor->pending_change->consequences != change.consequences)
     return "Änderungsfolgen abweichend.";
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
   w.profile = std::move(*editor);
   w.profile_open = true;
   return std::nullopt;
@@ -368,7 +368,7 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
   if (!house) return house.error().text;
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-ansicht";
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
   if (station < 89) {
     studio_fenster::start_profile_body_order(s);
     if (!w.profile_body) return "Körperwerkzeug fehlt.";

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"
@@ -35,8 +35,8 @@ const gebaeude::Item* working_item(const app::EditorState& s, std::uint32_t id) 
   return nullptr;
 }
 
-fenster::SceneWindow* pane_of(app::EditorState& s) {
-  return studio::find_scene_window(s);
+fenster::SceneWindow* pane_of() {
+  return studio::find_scene_window();
 }
 
 bool on_gpu_path(const fenster::SceneWindow& p) {
@@ -89,7 +89,7 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   cam.yaw = 0.0f;
   cam.pitch = 0.12f;
   cam.focus_target = std::array<double, 3>{(found.a.x + found.b.x) / 2, found.a.y, double(1.625f)};
-  auto& pane = studio::shell_windows(s).scene_window;
+  auto& pane = studio::shell_state().scene_window;
   if (!pane || !*pane) pane = fenster::new_view_3d_state();
   (*pane)->focus_size = 4.7f;
   (*pane)->focus_blend = 1.0f;
@@ -159,7 +159,7 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
                            std::to_string(image.height) + "]");
   const std::string file = label + ".png";
   if (auto ok = plattform::bild::write_png(folder / file, image); !ok) return std::unexpected(ok.error());
-  const fenster::SceneWindow* pane = studio::find_scene_window(s);
+  const fenster::SceneWindow* pane = studio::find_scene_window();
   const std::array<float, 4> rect = pane_rect(s);
   const float ppp = pixels_per_point();
   const auto measure =
@@ -237,7 +237,7 @@ grundlage::Result<void> run_gpu_change_check(app::EditorState& s, ImGuiContext* 
 grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState& s, GpuRunFolders& folders) {
   using K = ChangePhase::Kind;
   if (run.phase.kind == K::finished) return {};
-  fenster::SceneWindow* pane = pane_of(s);
+  fenster::SceneWindow* pane = pane_of();
   if ((pane && pane->failed) || Clock::now() - run.run_started > std::chrono::seconds(280))
     return grundlage::fail("Zeitlimit oder Darstellungsfehler.");
   switch (run.phase.kind) {

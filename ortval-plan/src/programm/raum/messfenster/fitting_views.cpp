@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/section_box.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -16,8 +16,8 @@ namespace ortval::raum::messfenster {
 
 namespace {
 
-fenster::SceneWindow& pane_of(app::EditorState& s) {
-  auto& pane = studio::shell_windows(s).scene_window;
+fenster::SceneWindow& pane_of() {
+  auto& pane = studio::shell_state().scene_window;
   if (!pane || !*pane) pane = fenster::new_view_3d_state();
   return **pane;
 }
@@ -74,7 +74,7 @@ grundlage::Result<void> open_sample_house_view(app::EditorState& s) {
   s.project_view.inspected = {};
   app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.focus_target = std::array<double, 3>{12.0, 4.2, double(1.04f)};
-  fenster::SceneWindow& pane = pane_of(s);
+  fenster::SceneWindow& pane = pane_of();
   pane.focus_size = 4.7f;
   pane.focus_blend = 1.0f;
   s.project_view.status_notice.reset();
@@ -82,7 +82,7 @@ grundlage::Result<void> open_sample_house_view(app::EditorState& s) {
 }
 
 void apply_fitting_view(app::EditorState& s, const ViewTarget& t, std::uint32_t w) {
-  fenster::SceneWindow& pane = pane_of(s);
+  fenster::SceneWindow& pane = pane_of();
   reset_interaction(pane);
   select_shown(s, t.vorher);
   s.view.view3d.camera.yaw = t.yaw;
@@ -112,7 +112,7 @@ grundlage::Result<void> show_tour_fitting_view(app::EditorState& s, int station)
   const std::size_t index = station == 95 ? 1 : station == 96 ? 4 : station == 97 ? 3 : 0;
   const ViewTarget target = fitting_view_targets(0)[index];
   apply_fitting_view(s, target, 0);
-  fenster::SceneWindow& pane = pane_of(s);
+  fenster::SceneWindow& pane = pane_of();
   reset_interaction(pane);
   select_shown(s, target.soll);
   pane.section.panel_open = station != 97;

@@ -18,7 +18,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
@@ -170,7 +170,7 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s,
   if (window == s.document.items.rend()) return grundlage::fail("Kein Fenster.");
   s.view.view3d.camera.focus_target =
       std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
-  auto& pane = studio::shell_windows(s).scene_window;
+  auto& pane = studio::shell_state().scene_window;
   if (!pane || !*pane) pane = fenster::new_view_3d_state();
   (*pane)->focus_size = 4.7f;
   (*pane)->focus_blend = 1.0f;
@@ -250,7 +250,7 @@ grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState
 
 grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, GpuRunFolders& folders) {
   if (run.finished) return {};
-  fenster::SceneWindow* pane = studio::find_scene_window(s);
+  fenster::SceneWindow* pane = studio::find_scene_window();
   const auto now = Clock::now();
   if ((pane && pane->failed) || now - run.run_start > std::chrono::seconds(400) ||
       now - run.step_start > std::chrono::seconds(90))

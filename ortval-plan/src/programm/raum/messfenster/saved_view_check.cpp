@@ -18,7 +18,6 @@
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/hit_run.hpp"
@@ -140,7 +139,7 @@ grundlage::Result<std::uint64_t> size_of(const std::filesystem::path& p) {
 
 // The complete view of the opened plan on the GPU path, and the pane that shows it.
 const fenster::SceneWindow* complete_gpu_view(const app::EditorState& s) {
-  const fenster::SceneWindow* pane = studio::find_scene_window(s);
+  const fenster::SceneWindow* pane = studio::find_scene_window();
   if (!pane || !fenster::is_3d_view_current(*pane) || pane->cpu_mode || pane->failed || !pane->built ||
       !pane->built->handle || s.session.pending_open)
     return nullptr;
@@ -211,7 +210,7 @@ std::shared_ptr<SavedViewCheck> load_saved_view_check(ImGuiContext* gui) {
 
 void open_project_workspace(app::EditorState& s) {
   studio::choose_workspace(s, "projekt");
-  studio::shell_state(s).command_search.focus_request = false;  // shown without taking the keyboard
+  studio::shell_state().command_search.focus_request = false;  // shown without taking the keyboard
 }
 
 void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::filesystem::path& base,
@@ -287,13 +286,13 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
       return fail("Unerwartete Modelländerung vor dem Test.");
     c.open_start = f.now;
     studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::project_file, c.plan.string()});
-    if (!studio::open_timings(s).running)
+    if (!studio::open_timings().running)
       return fail("Die Anwendung hat die Projektdatei nicht asynchron geöffnet.");
     return {};
   }
 
   const double o = ms_between(*c.open_start, f.now);
-  const std::optional<Timing> t = current_open_timing(studio::open_timings(s));
+  const std::optional<Timing> t = current_open_timing(studio::open_timings());
   if (!t) return fail("Öffnen fehlgeschlagen · " + notice_text(s));
   if (studio::background_open_running(s)) {
     if (t->rotated_ms && !c.preview_captured) {
@@ -312,8 +311,7 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
       return fail("Gespeicherte Ansicht wurde nicht geladen · erwartet " + number_text(c.saved_direction) +
                   ", erhalten " + number_text(*t->yaw_start));
   }
-  if (const studio::ShellState* sh = studio::find_shell_state(s); sh && sh->open_error)
-    return fail(*sh->open_error);
+  if (const studio::ShellState& sh = studio::shell_state(); sh.open_error) return fail(*sh.open_error);
   // The opened plan is shown in 3D, so that its complete view on the GPU path can come; installing a project
   // returns the field to the plan.
   s.view.three_d_mode = true;

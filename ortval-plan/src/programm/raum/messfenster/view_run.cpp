@@ -12,8 +12,8 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/phase_timer.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
@@ -72,14 +72,14 @@ std::uint64_t grown(std::uint64_t now, std::uint64_t before) {
   return now > before ? now - before : 0;
 }
 
-fenster::SceneWindow& pane_of(app::EditorState& s) {
-  auto& pane = studio::shell_windows(s).scene_window;
+fenster::SceneWindow& pane_of() {
+  auto& pane = studio::shell_state().scene_window;
   if (!pane || !*pane) pane = fenster::new_view_3d_state();
   return **pane;
 }
 
-const fenster::SceneWindow* existing_pane(const app::EditorState& s) {
-  return studio::find_scene_window(s);
+const fenster::SceneWindow* existing_pane() {
+  return studio::find_scene_window();
 }
 
 bool gpu_path_active(const fenster::SceneWindow& p) {
@@ -274,7 +274,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
   s.view.three_d_mode = true;
   s.view.view3d.camera.zoom_set = false;
   s.project_view.status_notice.reset();
-  fenster::SceneWindow& pane = pane_of(s);
+  fenster::SceneWindow& pane = pane_of();
   fenster::set_cpu_mode(pane, is_cpu_pass(r));
 
   struct Camera {
@@ -372,7 +372,7 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
   }
 
   if (shot == "Bewegung" && is_target_pass(r)) {
-    const fenster::SceneWindow* pane = existing_pane(s);
+    const fenster::SceneWindow* pane = existing_pane();
     const auto m = pane ? fenster::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], q)
                         : std::nullopt;
     if (!m) return grundlage::fail("Zielaufnahme fehlt.");
@@ -407,7 +407,7 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
 }
 
 grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s) {
-  fenster::SceneWindow& pane = pane_of(s);
+  fenster::SceneWindow& pane = pane_of();
   const ViewRunPlan plan = view_run_plan(r.mode);
   const auto now = Clock::now();
   if (pane.failed) return grundlage::fail("3D-Aufbau fehlgeschlagen");

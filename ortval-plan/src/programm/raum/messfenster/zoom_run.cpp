@@ -7,7 +7,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/hit_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -95,7 +95,7 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
   cam.zoom = 1.0f;
   cam.pan_x = cam.pan_y = 0;
   cam.focus_target = std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
-  auto& pane = studio::shell_windows(s).scene_window;
+  auto& pane = studio::shell_state().scene_window;
   if (!pane || !*pane) pane = fenster::new_view_3d_state();
   (*pane)->focus_size = 4.7f;
   (*pane)->focus_blend = 1.0f;
@@ -140,7 +140,7 @@ grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& s, ImGuiCont
 grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorState& s,
                                                GpuRunFolders& folders) {
   if (run.finished) return {};
-  fenster::SceneWindow* pane = studio::find_scene_window(s);
+  fenster::SceneWindow* pane = studio::find_scene_window();
   if ((pane && pane->failed) || Clock::now() - run.run_started > std::chrono::seconds(360))
     return grundlage::fail("Zeitlimit oder Darstellungsfehler.");
   if (!window_has_run_size()) return {};

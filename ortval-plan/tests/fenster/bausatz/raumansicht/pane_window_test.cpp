@@ -18,7 +18,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/section_box.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
@@ -85,7 +85,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
       return;
     }
     if (frame > 600) return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    raum::fenster::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
     raum::fenster::SceneWindow& pane = *found;
     if (!raum::fenster::is_3d_view_current(pane)) return;
@@ -180,7 +180,7 @@ std::optional<Shot> current_picture(std::vector<std::string> args, bool& gpu_pat
       return;
     }
     if (frame > 900) return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    raum::fenster::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
     raum::fenster::SceneWindow& pane = *found;
     if (frame < 3 || !raum::fenster::is_3d_view_current(pane) || shot) return;
@@ -228,7 +228,7 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
       return;
     }
     if (frame > 1500) return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    raum::fenster::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
     raum::fenster::SceneWindow& pane = *found;
     if (turning_from < 0) {
@@ -318,7 +318,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
     }
     if (frame > 1500 || (!expected.empty() && selected.size() == expected.size()))
       return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    raum::fenster::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
     raum::fenster::SceneWindow& pane = *found;
     const app::Rect r = s.view.last_field_rect.rect;
@@ -380,7 +380,7 @@ raum::fenster::SceneWindow* current_pane(app::EditorState& s, int frame, bool do
     plattform::fenster::request_close();
     return nullptr;
   }
-  raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+  raum::fenster::SceneWindow* found = studio::find_scene_window();
   if (!found) return nullptr;
   raum::fenster::SceneWindow& pane = *found;
   return raum::fenster::is_3d_view_current(pane) ? &pane : nullptr;
@@ -550,7 +550,7 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
       return;
     }
     if (frame > 1200) return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    raum::fenster::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
     raum::fenster::SceneWindow& pane = *found;
     if (phase == 0) {
@@ -627,7 +627,7 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
     if (frame > 600) return plattform::fenster::request_close();
     if (phase == 0 && frame == 2) {
       app::restore_project_view(s, app::SavedProjectView{});
-      const raum::fenster::SceneWindow* pane = studio::find_scene_window(s);
+      const raum::fenster::SceneWindow* pane = studio::find_scene_window();
       started = pane && pane->full_build && !s.view.three_d_mode;
       if (!started) return plattform::fenster::request_close();
       revision = pane->revision;
@@ -640,7 +640,7 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
       phase = 2;
       return;
     }
-    raum::fenster::SceneWindow* found = studio::find_scene_window(s);
+    raum::fenster::SceneWindow* found = studio::find_scene_window();
     if (phase != 2 || !found) return;
     raum::fenster::SceneWindow& pane = *found;
     if (!raum::fenster::is_3d_view_current(pane)) return;

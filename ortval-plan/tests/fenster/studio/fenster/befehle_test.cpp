@@ -1,6 +1,7 @@
 // The editor's commands as a user meets them, headless: each from its key and from "Befehl suchen", the
 // "Modell" menu, the workspaces, the component search and the refusals of windows this program lacks.
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,6 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
@@ -88,6 +88,8 @@ using einstieg::command_catalogue;
 // An editor on a house of two storeys of four 10 m walls (1 … 4 below, 101 … 104 above).
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  studio_fenster::Shell shell;  // the editor's windows, ended before the window's context
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
     studio_fenster::install();
@@ -101,11 +103,10 @@ struct Editor {
   // The reference window reads the own project on a detached worker, and a switch into 3D builds the scene
   // on others: they must be done before the process ends.
   ~Editor() {
-    if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
-      while (w->references->reference_job && !w->references->reference_job->slot.ready())
+    if (auto& w = studio_fenster::held_windows(); w.references)
+      while (w.references->reference_job && !w.references->reference_job->slot.ready())
         std::this_thread::yield();
     EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30)));
-    release_shell_state(*state);
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -177,20 +178,20 @@ const Case cases[] = {
     {"Bauteiltypen", 0, [](auto& s) { return s.project_view.type_draft && *s.project_view.type_draft; }},
     {"Maßbindungen",
      0,
-     [](auto& s) {
-       return studio::project_windows(s).bindings_window && *studio::project_windows(s).bindings_window;
+     [](auto&) {
+       return studio::project_windows().bindings_window && *studio::project_windows().bindings_window;
      }},
     {"Projektstruktur",
      0,
-     [](auto& s) {
-       return studio::project_windows(s).structure_dialog && *studio::project_windows(s).structure_dialog;
+     [](auto&) {
+       return studio::project_windows().structure_dialog && *studio::project_windows().structure_dialog;
      }},
     {"Mengen und Kosten",
      0,
-     [](auto& s) { return studio::project_windows(s).cost_view && *studio::project_windows(s).cost_view; }},
+     [](auto&) { return studio::project_windows().cost_view && *studio::project_windows().cost_view; }},
     {"Verbinden",
      'Z',
-     [](auto& s) { return verbinden::wall_join_tool(studio::project_windows(s).wall_join) != nullptr; }},
+     [](auto&) { return verbinden::wall_join_tool(studio::project_windows().wall_join) != nullptr; }},
     {"Treppe",
      'G',
      [](auto& s) { return s.view.views.stair_design_view || s.project_view.stair_design.has_value(); }},
@@ -202,16 +203,18 @@ const Case cases[] = {
     {"Gebäudemodell", 0, [](auto& s) { return s.view.three_d_mode; }},
     {"Umbauphasen",
      0,
-     [](auto& s) { return shell_state(s).phase_dialog.open && shell_state(s).phase_dialog.choice == 255; }},
-    {"Baustelle", 0, [](auto& s) { return shell_state(s).site_dialog.open; }},
+     [](auto&) {
+       return project_windows().phase_dialog.open && project_windows().phase_dialog.choice == 255;
+     }},
+    {"Baustelle", 0, [](auto&) { return project_windows().site_dialog.open; }},
     {"Startfenster",
      0,
-     [](auto& s) { return shell_state(s).command_search.open && !shell_state(s).command_search.search; }},
+     [](auto&) { return shell_state().command_search.open && !shell_state().command_search.search; }},
     {"Profile zeichnen",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->profile && w->profile_open;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return w.profile && w.profile_open;
      }},
     // The house has no openings: the window's own opener refuses.
     {"Öffnungen versetzen",
@@ -221,76 +224,76 @@ const Case cases[] = {
      }},
     {"Gelände und Varianten",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->terrain;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.terrain);
      }},
     {"Abtrag und Auftrag",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->earthworks;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.earthworks);
      }},
     {"IFC überlagern",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->references;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.references);
      }},
     {"Änderungsfolgen",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->consequences;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.consequences);
      }},
     {"Gebäudeanalyse",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->analysis;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.analysis);
      }},
     {"Leitungsnetze",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->networks;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.networks);
      }},
     {"Änderungsverlauf",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->journal;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.journal);
      }},
     {"Bürovorlagen",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->office;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.office);
      }},
     {"Sprachbefehle",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->voice;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.voice);
      }},
     // The account window opens in the frame after the command.
     {"KI und Konto",
      0,
      [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return s.session.account_window_open || (w && w->account && w->account->window_open);
+       const auto& account = studio_fenster::session_windows().account;
+       return s.session.account_window_open || (account && account->window_open);
      }},
     {"Planbuch",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->plan_book;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return bool(w.plan_book);
      }},
     {"Platten und Dächer",
      0,
-     [](auto& s) {
-       const auto* w = studio_fenster::find_held_windows(s);
-       return w && w->bodies && !w->bodies->turn;
+     [](auto&) {
+       const auto& w = studio_fenster::held_windows();
+       return w.bodies && !w.bodies->turn;
      }},
     {"Orthogonal umschalten",
      0,
@@ -306,7 +309,7 @@ TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
     {
       Editor e;
       e.search(c.title);
-      EXPECT_FALSE(shell_state(*e.state).command_search.open && std::string(c.title) != "Startfenster");
+      EXPECT_FALSE(shell_state().command_search.open && std::string(c.title) != "Startfenster");
       EXPECT_TRUE(c.check(*e.state)) << e.notice();
     }
     if (c.key) {
@@ -330,17 +333,14 @@ TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
     make_busy(*e.state);
     e.search("Leitungsnetze");
     EXPECT_EQ(e.notice(), "Zuerst die Planvorschau abschließen.");
-    EXPECT_FALSE(studio_fenster::find_held_windows(*e.state) &&
-                 studio_fenster::find_held_windows(*e.state)->networks);
+    EXPECT_FALSE(studio_fenster::held_windows().networks);
   }
   Editor e;
   ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
-  ASSERT_TRUE(studio_fenster::find_held_windows(*e.state) &&
-              studio_fenster::find_held_windows(*e.state)->networks);
-  studio_fenster::held_windows(*e.state).networks->editor.network.counter =
-      77;  // stands for drawn, unadopted points
+  ASSERT_TRUE(studio_fenster::held_windows().networks);
+  studio_fenster::held_windows().networks->editor.network.counter = 77;  // stands for drawn, unadopted points
   ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
-  EXPECT_EQ(studio_fenster::find_held_windows(*e.state)->networks->editor.network.counter, 77u);
+  EXPECT_EQ(studio_fenster::held_windows().networks->editor.network.counter, 77u);
 }
 
 // The opening dialog's outside release reads the account the account window signed in with.
@@ -350,15 +350,15 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   EXPECT_EQ(window_hooks().account(*e.state), nullptr);
   e.search("KI und Konto");
   e.step(2);
-  const auto* w = studio_fenster::find_held_windows(*e.state);
-  ASSERT_TRUE(w && w->account);
-  EXPECT_EQ(window_hooks().account(*e.state), w->account.get());
+  const auto& held = studio_fenster::session_windows().account;
+  ASSERT_TRUE(held);
+  EXPECT_EQ(window_hooks().account(*e.state), held.get());
   // The frame draws the settings window with the panel "Planungsassistent" inside.
   const ImGuiWindow* settings = ImGui::FindWindowByName("KI und Konto###einstellungen-konto");
   EXPECT_TRUE(settings && settings->Active);
 
   // Leaving the project stops a reading of the local accounts; other tasks are not the project's.
-  konto::AccountState& account = *studio_fenster::held_windows(*e.state).account;
+  konto::AccountState& account = *studio_fenster::session_windows().account;
   konto::start_account_loading(account);
   ASSERT_TRUE(account.task && account.task->loading);
   request_project_open(*e.state, app::OpenSource{app::OpenSource::Kind::blank, {}});
@@ -384,11 +384,11 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 TEST(EditorCommands, SourcesCommandOpensItsWindowOrIsRefused) {
   Editor e;
   e.search("Quellen am Bauteil");
-  const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(*e.state);
-  ASSERT_TRUE(w && w->survey.sources) << e.notice();
+  const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+  ASSERT_TRUE(w.survey.sources) << e.notice();
   e.step(2);
   EXPECT_TRUE(ImGui::FindWindowByName("Quellen am Bauteil##fenster"));
-  studio_fenster::held_windows(*e.state).survey.sources.reset();
+  studio_fenster::held_windows().survey.sources.reset();
 
   Editor bare;
   app::install_project(*bare.state, {}, projekt::default_book(), "Leer");
@@ -396,7 +396,7 @@ TEST(EditorCommands, SourcesCommandOpensItsWindowOrIsRefused) {
   bare.search("Quellen am Bauteil");
   EXPECT_EQ(bare.notice(), "Zuerst eine Wand, eine Öffnung oder eine Strecke wählen.");
   EXPECT_TRUE(bare.state->document.items.empty());
-  EXPECT_FALSE(studio_fenster::held_windows(*bare.state).survey.sources);
+  EXPECT_FALSE(studio_fenster::held_windows().survey.sources);
 }
 
 // "Geschosse anordnen …" of the storey menu opens the storey stack window with the frame after it.
@@ -405,10 +405,10 @@ TEST(EditorCommands, StoreyArrangementOpensTheStackWindow) {
   e.state->project_view.dialogs.storey_arrangement_open = true;
   e.step(2);
   EXPECT_FALSE(e.state->project_view.dialogs.storey_arrangement_open);
-  ASSERT_TRUE(studio_fenster::held_windows(*e.state).storey_stack.order) << e.notice();
-  stapel::close_storey_stack_dialog(studio_fenster::held_windows(*e.state).storey_stack);
+  ASSERT_TRUE(studio_fenster::held_windows().storey_stack.order) << e.notice();
+  stapel::close_storey_stack_dialog(studio_fenster::held_windows().storey_stack);
   e.step();
-  EXPECT_FALSE(studio_fenster::held_windows(*e.state).storey_stack.order);
+  EXPECT_FALSE(studio_fenster::held_windows().storey_stack.order);
 }
 
 // "Ausgabe …" of the body window asks the editor's chooser and writes the chosen file once it answered; a
@@ -420,7 +420,7 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   const std::filesystem::path dir = dir_folder / "ortval-koerperausgabe";
   std::filesystem::create_directories(dir);
   e.search("Körper aus Profil");
-  profilbau::ProfileBodyEditor& body = *studio_fenster::held_windows(s).profile_body;
+  profilbau::ProfileBodyEditor& body = *studio_fenster::held_windows().profile_body;
   profilbau::apply_body_example(body, s.document, 1);
   e.step(3);
   ASSERT_TRUE(body.workpiece && !body.workpiece->error);
@@ -452,17 +452,17 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
 TEST(EditorCommands, ProfileBodyCommandOpensItsWindowAndCloseLeavesNothing) {
   Editor e;
   e.search("Körper aus Profil");
-  const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(*e.state);
-  ASSERT_TRUE(w && w->profile_body);
-  EXPECT_EQ(w->profile_body->inputs.body.name, "Profilkörper");
+  const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+  ASSERT_TRUE(w.profile_body);
+  EXPECT_EQ(w.profile_body->inputs.body.name, "Profilkörper");
   e.step(2);
   EXPECT_TRUE(ImGui::FindWindowByName(profilbau::kBodyWindowTitle));
-  studio_fenster::held_windows(*e.state).profile_body->leave = profilbau::BodyLeave{};
+  studio_fenster::held_windows().profile_body->leave = profilbau::BodyLeave{};
   e.step(2);
-  EXPECT_FALSE(studio_fenster::find_held_windows(*e.state)->profile_body);
+  EXPECT_FALSE(studio_fenster::held_windows().profile_body);
 
   e.search("Übergänge im Aufmaß");
-  EXPECT_TRUE(studio_fenster::find_held_windows(*e.state)->transitions);
+  EXPECT_TRUE(studio_fenster::held_windows().transitions);
 }
 
 TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
@@ -529,23 +529,22 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
     e.state->project_view.open_proposal = app::PlanProposal{};
     e.search(title);
     EXPECT_EQ(e.notice(), refusal);
-    const auto* w = studio_fenster::find_held_windows(*e.state);
-    EXPECT_FALSE(w && (w->voice || w->references));
+    const auto& w = studio_fenster::held_windows();
+    EXPECT_FALSE((w.voice || w.references));
   }
   {
     Editor e;
     e.state->document.model.meta.lang = 1;
     e.search("Bürovorlagen");
-    const auto* w = studio_fenster::find_held_windows(*e.state);
-    ASSERT_TRUE(w && w->office);
-    EXPECT_TRUE(w->office->italian);
+    const auto& w = studio_fenster::held_windows();
+    ASSERT_TRUE(w.office);
+    EXPECT_TRUE(w.office->italian);
   }
   Editor e;
   e.state->document.model.meta.lang = 1;
   select_plan_element(*e.state, 1);
   e.search("Sprachbefehle");
-  ASSERT_TRUE(studio_fenster::find_held_windows(*e.state));
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows(*e.state);
+  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
   ASSERT_TRUE(w.voice);
   EXPECT_TRUE(w.voice->had_selection);
   EXPECT_EQ(w.voice->selected_id, 1u);
@@ -644,11 +643,11 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   // The keyboard help opens from the menu also while a proposal is reviewed; F1 then does not.
   s.project_view.open_proposal = app::PlanProposal{};
   EXPECT_TRUE(run_model_menu_entry(s, "Tastaturhilfe    F1"));
-  EXPECT_TRUE(shell_state(s).keyboard_help_open);
+  EXPECT_TRUE(shell_state().keyboard_help_open);
   EXPECT_EQ(model_menu_label(s), "Modell •");
   s.project_view.open_proposal.reset();
   EXPECT_TRUE(run_model_menu_entry(s, "Befehl suchen   Strg+K"));
-  EXPECT_TRUE(shell_state(s).command_search.open && shell_state(s).command_search.search);
+  EXPECT_TRUE(shell_state().command_search.open && shell_state().command_search.search);
 
   // A room whose assignment awaits review marks the room book entry.
   raeume::Record r;
@@ -659,16 +658,16 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
 
   // The landing stair opens on the bodies' working copy; an open body draft refuses it.
   EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
-  const auto* held = studio_fenster::find_held_windows(s);
-  ASSERT_TRUE(held && held->bodies && held->bodies->turn);
+  const auto& held = studio_fenster::held_windows();
+  ASSERT_TRUE(held.bodies && held.bodies->turn);
   EXPECT_TRUE(studio_fenster::holds_work(s));  // a new stair is a draft until stored
-  studio_fenster::held_windows(s).bodies.reset();
+  studio_fenster::held_windows().bodies.reset();
   EXPECT_TRUE(run_model_menu_entry(s, "Platten und Dächer"));
   baukoerper::add_body(
-      *studio_fenster::held_windows(s).bodies, baukoerper::BodyKind::slab, s.document.items, s);
+      *studio_fenster::held_windows().bodies, baukoerper::BodyKind::slab, s.document.items, s);
   EXPECT_TRUE(studio_fenster::holds_work(s));
   EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
-  EXPECT_FALSE(studio_fenster::find_held_windows(s)->bodies->turn);
+  EXPECT_FALSE(studio_fenster::held_windows().bodies->turn);
   EXPECT_EQ(s.project_view.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
 }
 
@@ -786,9 +785,9 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   EXPECT_TRUE(s.project_view.detail_focus.open);
   EXPECT_EQ(s.project_view.detail_focus.id, 1u);
   EXPECT_TRUE(window_drawn());
-  const auto* held = studio_fenster::find_held_windows(s);
-  ASSERT_TRUE(held && held->detail);
-  EXPECT_EQ(held->detail->junction, s.project_view.detail_focus.junction);
+  const auto& held = studio_fenster::held_windows();
+  ASSERT_TRUE(held.detail);
+  EXPECT_EQ(held.detail->junction, s.project_view.detail_focus.junction);
   EXPECT_FALSE(has_open_drafts(s));  // opened, nothing edited
 
   switch_editor_tool(s, app::EditorTool::Select);  // back to the plan closes the focus, the window follows
@@ -828,7 +827,7 @@ TEST(StairOrderPanel, IsShownWithTheStairWorkspaceWhileTheDesignExists) {
   e.step();
   EXPECT_FALSE(s.view.views.stair_design_view);
   EXPECT_FALSE(strip_drawn());
-  EXPECT_FALSE(studio_fenster::find_held_windows(s)->stair_orders->orders.panel_open);
+  EXPECT_FALSE(studio_fenster::held_windows().stair_orders->orders.panel_open);
   ASSERT_TRUE(s.project_view.stair_design);
   e.key('G');
   e.step();
@@ -839,14 +838,14 @@ TEST(StairOrderPanel, IsShownWithTheStairWorkspaceWhileTheDesignExists) {
   s.project_view.stair_design.reset();
   e.step(2);
   EXPECT_FALSE(strip_drawn());
-  ASSERT_TRUE(studio_fenster::find_held_windows(s)->stair_orders);
-  EXPECT_FALSE(studio_fenster::find_held_windows(s)->stair_orders->orders.panel_open);
+  ASSERT_TRUE(studio_fenster::held_windows().stair_orders);
+  EXPECT_FALSE(studio_fenster::held_windows().stair_orders->orders.panel_open);
 }
 
 TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::shell_state(s).right_panel_setting = 1;
+  studio::shell_state().right_panel_setting = 1;
   const auto drawn = [](const char* name) {
     const ImGuiWindow* w = ImGui::FindWindowByName(name);
     return w && w->Active;
@@ -858,7 +857,7 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   EXPECT_TRUE(drawn("##ausgabe_seite"));
   EXPECT_FALSE(drawn("##seitenleiste"));
   EXPECT_FALSE(drawn("##grundriss"));
-  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
   // A page button selects its page and clears the row filter.
   w.checks.row_filter = "Küche";
   const int mengen = 2;  // each tab stands in a scope of its index
@@ -890,7 +889,7 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   app::EditorState& s = *e.state;
   e.key('P');
   e.step();
-  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
   EXPECT_EQ(w.assistant.text, dialog_pieces::kOutputOrderExample);
   // Output data that fails its check stops the order before the text is looked at.
   EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, w.assistant.text).value_or("started"),
@@ -979,7 +978,7 @@ TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
     s.document.model.meta = messung::new_project_meta("Hof");
     e.key('P');
     e.step();
-    studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+    studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
     ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Italienisch"), std::nullopt);
     edit(s, w);
     const auto draft_before = w.order.draft;
@@ -1028,7 +1027,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   };
   e.key('P');
   e.step();
-  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
   const auto choose_location = [&] {
     w.output_package_dialog_open = true;
     e.step(2);
@@ -1119,7 +1118,7 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   take_chosen_file(s, dir.string());
   s.session.file_chooser.open = false;
   e.step(2);
-  const auto& view = *studio_fenster::held_windows(s).consequences;
+  const auto& view = *studio_fenster::held_windows().consequences;
   EXPECT_FALSE(view.error_mark) << view.message;
   EXPECT_TRUE(std::filesystem::is_directory(dir / "Aenderungsfolgen")) << view.message;
   std::filesystem::remove_all(dir);
@@ -1156,7 +1155,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   take_chosen_file(s, path);
   s.session.file_chooser.open = false;
   e.step(2);
-  EXPECT_EQ(studio_fenster::held_windows(s).office->status, "Bürovorlage gespeichert · " + path);
+  EXPECT_EQ(studio_fenster::held_windows().office->status, "Bürovorlage gespeichert · " + path);
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
   std::filesystem::remove_all(dir);
 }
@@ -1168,7 +1167,7 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   e.step(2);
   const ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
   ASSERT_TRUE(win && win->Active);
-  auto& ws = *studio_fenster::held_windows(s).plan_book;
+  auto& ws = *studio_fenster::held_windows().plan_book;
   const std::size_t sheets = ws.sheets.pages.size();
   ASSERT_GT(sheets, 0u);
   EXPECT_FALSE(has_open_drafts(s));
@@ -1177,31 +1176,31 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   EXPECT_TRUE(has_open_drafts(s));
   // Closing with changed sheets asks first and keeps them.
   studio_fenster::handle_plan_book_requests(s, {.close = true});
-  ASSERT_TRUE(studio_fenster::held_windows(s).plan_book);
+  ASSERT_TRUE(studio_fenster::held_windows().plan_book);
   EXPECT_TRUE(ws.close_question);
   // Adopting takes them into the project as one undoable step and closes the window.
   const std::size_t steps = s.document.history.undo.size();
   studio_fenster::handle_plan_book_requests(s, {.apply = true});
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
-  EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_FALSE(studio_fenster::held_windows().plan_book);
   EXPECT_FALSE(has_open_drafts(s));
   // Adopting without an edit closes it too, without a step.
   studio_fenster::open_plan_book_dialog(s);
   studio_fenster::handle_plan_book_requests(s, {.apply = true});
-  EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_FALSE(studio_fenster::held_windows().plan_book);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
 
   // "Verwerfen" drops a changed working copy without touching the project.
   studio_fenster::open_plan_book_dialog(s);
-  ASSERT_TRUE(planbuch_editor::add_sheet(*studio_fenster::held_windows(s).plan_book, s.document.model.meta));
+  ASSERT_TRUE(planbuch_editor::add_sheet(*studio_fenster::held_windows().plan_book, s.document.model.meta));
   studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
-  EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_FALSE(studio_fenster::held_windows().plan_book);
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
 
   // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
   studio_fenster::open_plan_book_dialog(s);
-  auto& again = *studio_fenster::held_windows(s).plan_book;
+  auto& again = *studio_fenster::held_windows().plan_book;
   ASSERT_TRUE(planbuch_editor::add_sheet(again, s.document.model.meta));
   ASSERT_TRUE(planbuch_editor::add_sheet(again, s.document.model.meta));
   journal::undo_redo_command(s, false);  // takes the sheet adopted above out of the project
@@ -1212,7 +1211,7 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   EXPECT_EQ(again.status, "Das Planbuch hat sich zwischenzeitlich geändert.");
   EXPECT_TRUE(s.document.model.sheets == undone);
   EXPECT_EQ(s.document.history.undo.size(), before);
-  EXPECT_TRUE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_TRUE(studio_fenster::held_windows().plan_book);
 }
 
 // "Freigeben und Ordner wählen …" asks the chooser for the folder, also while the project has no file, and
@@ -1226,7 +1225,7 @@ TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
   const std::filesystem::path& dir = folder.path();
   studio_fenster::open_plan_book_dialog(s);
   e.step(2);
-  auto& ws = *studio_fenster::held_windows(s).plan_book;
+  auto& ws = *studio_fenster::held_windows().plan_book;
   const auto click = [&](const char* button) {
     ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
     ASSERT_TRUE(win && win->Active);
@@ -1274,28 +1273,28 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   e.step();
   const ImGuiWindow* win = ImGui::FindWindowByName("Umformen · Auswahl");
   ASSERT_TRUE(win && win->Active);
-  EXPECT_FALSE(studio::project_windows(s).transform_window && *studio::project_windows(s).transform_window);
+  EXPECT_FALSE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
   // "Weiter" with nothing chosen keeps the window and says why.
   studio_fenster::confirm_transform_pick(s);
-  ASSERT_TRUE(studio_fenster::held_windows(s).transform_pick);
-  EXPECT_EQ(studio_fenster::held_windows(s).transform_pick->message, "Mindestens ein Bauteil wählen.");
+  ASSERT_TRUE(studio_fenster::held_windows().transform_pick);
+  EXPECT_EQ(studio_fenster::held_windows().transform_pick->message, "Mindestens ein Bauteil wählen.");
   // Two walls chosen: they become the selection and the transform window takes the order text.
-  auto& pick = *studio_fenster::held_windows(s).transform_pick;
+  auto& pick = *studio_fenster::held_windows().transform_pick;
   pick.chosen = {1, 2};
   pick.order_text = "um 90 Grad drehen";
   studio_fenster::confirm_transform_pick(s);
-  EXPECT_FALSE(studio_fenster::held_windows(s).transform_pick);
+  EXPECT_FALSE(studio_fenster::held_windows().transform_pick);
   EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
-  ASSERT_TRUE(studio::project_windows(s).transform_window && *studio::project_windows(s).transform_window)
+  ASSERT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window)
       << e.notice();
-  EXPECT_EQ((*studio::project_windows(s).transform_window)->order_text, "um 90 Grad drehen");
+  EXPECT_EQ((*studio::project_windows().transform_window)->order_text, "um 90 Grad drehen");
 }
 
 TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   Editor e;
   app::EditorState& s = *e.state;
   ASSERT_TRUE(open_hooked_window(s, "analysis"));
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   // The plan moved on after the window opened: the draft is refused and nothing changes.
   s.document.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
   const std::size_t steps = s.document.history.undo.size();
@@ -1340,7 +1339,7 @@ TEST(ToolWindows, NetworkDraftAdoptsOntoItsOwnPlanAndCloses) {
   app::EditorState& s = *e.state;
   ASSERT_TRUE(open_hooked_window(s, "networks"));
   e.step();
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   netze::load_dialog_example_network(held.networks->editor, s.document.model);
   const netze::Network draft = held.networks->editor.network;
   const std::size_t steps = s.document.history.undo.size();
@@ -1377,7 +1376,7 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   app::EditorState& s = *e.state;
   ASSERT_TRUE(open_hooked_window(s, "references"));
   e.step();
-  auto& r = *studio_fenster::held_windows(s).references;
+  auto& r = *studio_fenster::held_windows().references;
   r.references.tolerance_mm = 3;
   s.document.model.references.tolerance_mm = 2;  // changed elsewhere meanwhile
   const std::size_t steps = s.document.history.undo.size();
@@ -1397,15 +1396,15 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
 
   // Opened afresh, the window's copy goes into the project as one step and the window closes.
   while (r.reference_job && !r.reference_job->slot.ready()) std::this_thread::yield();
-  studio_fenster::held_windows(s).references.reset();
+  studio_fenster::held_windows().references.reset();
   ASSERT_TRUE(open_hooked_window(s, "references"));
   e.step();
-  auto& fresh = *studio_fenster::held_windows(s).references;
+  auto& fresh = *studio_fenster::held_windows().references;
   while (fresh.reference_job && !fresh.reference_job->slot.ready()) std::this_thread::yield();
   fresh.references.tolerance_mm = 3;
   fresh.apply_requested = true;
   e.step();
-  EXPECT_FALSE(studio_fenster::held_windows(s).references);
+  EXPECT_FALSE(studio_fenster::held_windows().references);
   EXPECT_EQ(s.document.model.references.tolerance_mm, 3);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_EQ(e.notice(), "Referenzlagen im Projekt übernommen.");
@@ -1423,7 +1422,7 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
   Editor e;
   app::EditorState& s = *e.state;
   ASSERT_TRUE(open_hooked_window(s, "references"));
-  auto& r = *studio_fenster::held_windows(s).references;
+  auto& r = *studio_fenster::held_windows().references;
   const auto loaded = [&] {
     for (int i = 0; i < 2000 && r.reference_job; ++i) {
       e.step();
@@ -1443,7 +1442,7 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
   const std::size_t items = s.document.items.size(), steps = s.document.history.undo.size();
   r.apply_requested = true;
   e.step();
-  EXPECT_FALSE(studio_fenster::held_windows(s).references) << e.notice();
+  EXPECT_FALSE(studio_fenster::held_windows().references) << e.notice();
   EXPECT_EQ(e.notice(), "IFC-Wand mit ihren Öffnungen übernommen. Strg+Z nimmt die Gruppe zurück.");
   ASSERT_EQ(s.document.items.size(), items + 2);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
@@ -1500,12 +1499,12 @@ TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
     };
     ASSERT_TRUE(open_hooked_window(s, c.hook));
     e.step(2);
-    c.change(studio_fenster::held_windows(s), false);
+    c.change(studio_fenster::held_windows(), false);
     ASSERT_NO_FATAL_FAILURE(close());
-    ASSERT_TRUE(c.open(studio_fenster::held_windows(s))) << "a changed copy stays";
-    c.change(studio_fenster::held_windows(s), true);
+    ASSERT_TRUE(c.open(studio_fenster::held_windows())) << "a changed copy stays";
+    c.change(studio_fenster::held_windows(), true);
     ASSERT_NO_FATAL_FAILURE(close());
-    EXPECT_FALSE(c.open(studio_fenster::held_windows(s))) << "an unchanged one closes";
+    EXPECT_FALSE(c.open(studio_fenster::held_windows())) << "an unchanged one closes";
   }
 }
 
@@ -1539,7 +1538,7 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
     Editor e;
     app::EditorState& s = *e.state;
     ASSERT_TRUE(open_hooked_window(s, "references"));
-    auto& held = studio_fenster::held_windows(s);
+    auto& held = studio_fenster::held_windows();
     // The stand-in load never ends by itself: it must be gone before the editor waits for its loads.
     struct DropLoad {
       studio_fenster::HeldWindows& held;
@@ -1595,7 +1594,7 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
          ASSERT_TRUE(send_prepared_account_order(s, account));
          ASSERT_TRUE(account_order_sent(s));
        },
-       [&](auto& s) { drop_account_orders(s, &account); }},
+       [&](auto&) { drop_account_orders(&account); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1603,17 +1602,17 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
     app::EditorState& s = *e.state;
     e.search("Abtrag und Auftrag");
     e.step();
-    const auto* held = studio_fenster::find_held_windows(s);
-    ASSERT_TRUE(held && held->earthworks);
-    EXPECT_FALSE(held->earthworks->stale);
+    const auto& held = studio_fenster::held_windows();
+    ASSERT_TRUE(held.earthworks);
+    EXPECT_FALSE(held.earthworks->stale);
     ASSERT_NO_FATAL_FAILURE(c.start(s));
     e.step();
-    ASSERT_TRUE(held->earthworks);
-    EXPECT_TRUE(held->earthworks->stale) << "a running order";
+    ASSERT_TRUE(held.earthworks);
+    EXPECT_TRUE(held.earthworks->stale) << "a running order";
     c.end(s);
     e.step();
-    ASSERT_TRUE(held->earthworks);
-    EXPECT_FALSE(held->earthworks->stale) << "the order ended";
+    ASSERT_TRUE(held.earthworks);
+    EXPECT_FALSE(held.earthworks->stale) << "the order ended";
   }
   install_account_order_sender({});
 }
@@ -1623,10 +1622,9 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
 // unedited window closes.
 TEST(EarthworksWindow, IsAModalThatStepsBackOnEscapeAndBackdrop) {
   Editor e;
-  app::EditorState& s = *e.state;
   e.search("Abtrag und Auftrag");
   e.step(2);
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.earthworks);
   const ImGuiWindow* win = ImGui::FindWindowByName("Standort · Mengen");
   ASSERT_TRUE(win && win->Active);
@@ -1682,16 +1680,16 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
        {}},
       {"Planausgabe Italienisch A2 1:50",
        [](auto& s) {
-         const auto* w = studio_fenster::find_held_windows(s);
-         return s.view.views.plan_output_view && w->output && w->output->order.suggestion &&
-                w->output->order.suggestion->scale == 50u &&
-                w->output->order.draft == w->output->order.suggestion;
+         const auto& w = studio_fenster::held_windows();
+         return s.view.views.plan_output_view && w.output && w.output->order.suggestion &&
+                w.output->order.suggestion->scale == 50u &&
+                w.output->order.draft == w.output->order.suggestion;
        },
        {}},
       {"Details für alle Fenster",
-       [](auto& s) {
-         const auto* w = studio_fenster::find_held_windows(s);
-         return w && w->window_details && w->window_details->series.marked == std::set<std::uint32_t>{21};
+       [](auto&) {
+         const auto& w = studio_fenster::held_windows();
+         return w.window_details && w.window_details->series.marked == std::set<std::uint32_t>{21};
        },
        {}},
   };
@@ -1703,7 +1701,7 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
     s.document.model.meta.uid = "O-1-2";
     select_plan_element(s, 21u);
     e.search("Sprachbefehle");
-    auto& held = studio_fenster::held_windows(s);
+    auto& held = studio_fenster::held_windows();
     ASSERT_TRUE(held.voice);
     buero::set_voice_order(*held.voice, c.order);
     buero::check_voice_order(*held.voice, s, false);
@@ -1725,10 +1723,10 @@ TEST(VoiceWindow, OutputCommandWaitsForARunningOutputOrder) {
   app::EditorState& s = *e.state;
   s.document.model.meta.uid = "O-1-2";
   e.search("Sprachbefehle");
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.voice);
   // The worker's channel stands open: the order runs until its end is dropped.
-  auto& run = studio_fenster::output_workspace(s).output_run;
+  auto& run = studio_fenster::output_workspace().output_run;
   run.result.emplace();
   auto worker_end = run.result->sender();
   e.step();
@@ -1758,7 +1756,7 @@ TEST(KeyboardHelp, OpensInTheRememberedLanguageElseInTheProjects) {
     if (!win) return false;
     ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
     e.step(2);
-    return !shell_state(s).keyboard_help_open;
+    return !shell_state().keyboard_help_open;
   };
   EXPECT_TRUE(press("Chiudi · Esc")) << "Italian, as the project";
   EXPECT_FALSE(press("DE"));
@@ -1766,17 +1764,17 @@ TEST(KeyboardHelp, OpensInTheRememberedLanguageElseInTheProjects) {
   ASSERT_TRUE(win);
   ImGui::ActivateItem(ImHashStr("Schließen · Esc", 0, win->ID));
   e.step(2);
-  EXPECT_FALSE(shell_state(s).keyboard_help_open) << "German once chosen";
+  EXPECT_FALSE(shell_state().keyboard_help_open) << "German once chosen";
   EXPECT_TRUE(press("Schließen · Esc")) << "the choice holds over the project's language";
 
   e.search("Sprachbefehle");
   e.step(2);
-  EXPECT_TRUE(studio_fenster::find_held_windows(s)->voice_italian);
+  EXPECT_TRUE(studio_fenster::held_windows().voice_italian);
   win = ImGui::FindWindowByName("Sprachsteuerung##fenster");
   ASSERT_TRUE(win && win->Active);
   ImGui::ActivateItem(ImHashStr("Chiudi", 0, win->ID));
   e.step(2);
-  EXPECT_FALSE(studio_fenster::find_held_windows(s)->voice) << "its Italian \"Chiudi\" closes it";
+  EXPECT_FALSE(studio_fenster::held_windows().voice) << "its Italian \"Chiudi\" closes it";
 }
 
 TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
@@ -1785,18 +1783,18 @@ TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
   e.step();
   const ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
   ASSERT_TRUE(win && win->Active);
-  EXPECT_TRUE(shell_state(*e.state).keyboard_help_open);
+  EXPECT_TRUE(shell_state().keyboard_help_open);
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
-  EXPECT_FALSE(shell_state(*e.state).keyboard_help_open);
+  EXPECT_FALSE(shell_state().keyboard_help_open);
 
   // The rail's "Tastaturhilfe" below its areas opens the same window; an area entry switches the workspace.
   ImGuiWindow* rail = ImGui::FindWindowByName("##navigation");
   ASSERT_TRUE(rail && rail->Active);
   ImGui::ActivateItem(ImHashStr("hilfe", 0, rail->GetID("ORTVAL-Bereich")));
   e.step(2);
-  EXPECT_TRUE(shell_state(*e.state).keyboard_help_open);
-  shell_state(*e.state).keyboard_help_open = false;
+  EXPECT_TRUE(shell_state().keyboard_help_open);
+  shell_state().keyboard_help_open = false;
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
     if (std::string_view(w->Name).starts_with("##navigation/##arbeitsbereiche"))
       ImGui::ActivateItem(ImHashStr("mengen", 0, w->GetID("ORTVAL-Bereich")));
@@ -1809,7 +1807,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   app::EditorState& s = *e.state;
   e.search("Technik");
   e.step(2);
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.services);
   const ImGuiWindow* view = ImGui::FindWindowByName("##technik");
   ASSERT_TRUE(view && view->Active);
@@ -1876,10 +1874,9 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
 // electrical list where it was.
 TEST(ServicesWorkspace, SidePanelScrollsApartPerNetwork) {
   Editor e;
-  app::EditorState& s = *e.state;
   e.search("Technik");
   e.step(2);
-  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
+  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
   const ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
   ASSERT_TRUE(side && side->Active);
   const auto list_area = [&] {
@@ -1905,7 +1902,7 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   app::EditorState& s = *e.state;
   e.search("Technik");
   e.step(2);
-  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
+  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
   EXPECT_FALSE(s.project_view.services_preview_open);
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
@@ -1934,7 +1931,7 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   app::EditorState& s = *e.state;
   e.search("Technik");
   e.step(2);
-  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
+  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
   EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
@@ -1983,22 +1980,22 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
     s.document.items[0].thick = thick;
     select_plan_element(s, s.document.items[0].id);
     e.key('O');
-    const auto* w = studio_fenster::find_held_windows(s);
-    ASSERT_TRUE(w && w->offset) << e.notice();
-    EXPECT_EQ(w->offset->thickness, mm);
-    EXPECT_EQ(w->offset->distance, 1200u);
-    EXPECT_FALSE(w->offset->as_lines);
+    const auto& w = studio_fenster::held_windows();
+    ASSERT_TRUE(w.offset) << e.notice();
+    EXPECT_EQ(w.offset->thickness, mm);
+    EXPECT_EQ(w.offset->distance, 1200u);
+    EXPECT_FALSE(w.offset->as_lines);
   }
   Editor e;
   app::EditorState& s = *e.state;
   e.search("Parallelversatz");
   EXPECT_EQ(e.notice(), "Für den Versatz eine Wand oder Linie auswählen.");
-  EXPECT_FALSE(studio_fenster::held_windows(s).offset);
+  EXPECT_FALSE(studio_fenster::held_windows().offset);
 
   select_plan_element(s, s.document.items[0].id);
   e.step(2);
   e.key('O');
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.offset);
   held.offset->count = 4;
   e.step(2);
@@ -2030,7 +2027,7 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   studio_fenster::take_site_reply(s, "/nicht/vorhanden/antwort.json");
   studio_fenster::prepare_site_handover_from(s, "/nicht/vorhanden");
   studio_fenster::write_site_package(s, std::filesystem::temp_directory_path().string());
-  const auto& d = *studio_fenster::held_windows(s).site;
+  const auto& d = *studio_fenster::held_windows().site;
   EXPECT_FALSE(d.error.empty());
   EXPECT_FALSE(d.package || d.incoming);
   EXPECT_EQ(s.document.history.undo.size(), steps);
@@ -2084,7 +2081,7 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
     s.session.file_chooser.open = false;
     e.step(2);
   };
-  const auto& d = *studio_fenster::held_windows(s).site;
+  const auto& d = *studio_fenster::held_windows().site;
   ASSERT_NO_FATAL_FAILURE(choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", "Ausgabe"));
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
   EXPECT_FALSE(d.package);
@@ -2139,7 +2136,7 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   }
   const ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
   EXPECT_FALSE(plan && plan->Active);
-  ASSERT_TRUE(studio_fenster::held_windows(s).section);
+  ASSERT_TRUE(studio_fenster::held_windows().section);
 
   // The header row's tool group undoes and redoes from the section view.
   app::Items more = s.document.items;
@@ -2156,7 +2153,7 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   EXPECT_EQ(s.document.items.size(), drawn);
 
   // "Größer" in the side panel's "Schnittführung" row hands the central area to the line editor.
-  auto& view = studio_fenster::held_windows(s).section->view;
+  auto& view = studio_fenster::held_windows().section->view;
   ImGuiWindow* properties = nullptr;
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
     if (w->Active && std::string_view(w->Name).starts_with("##schnitt-seite/Schnitteigenschaften"))
@@ -2221,11 +2218,11 @@ TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   s.project_view.selection.copy->thick = 0.5;  // edited in the inspector, not yet committed
   e.search("Änderungsverlauf");
   EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
-  const auto* held = studio_fenster::find_held_windows(s);
-  EXPECT_FALSE(held && held->journal);
+  const auto& held = studio_fenster::held_windows();
+  EXPECT_FALSE(held.journal);
   s.project_view.selection.copy->thick = s.document.items.front().thick;
   ASSERT_TRUE(open_hooked_window(s, "history"));
-  auto& w = studio_fenster::held_windows(s);
+  auto& w = studio_fenster::held_windows();
   ASSERT_TRUE(w.journal);
   w.journal->show_fields = true;
   ASSERT_TRUE(open_hooked_window(s, "history"));
@@ -2259,7 +2256,7 @@ TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
   e.step();  // the key is up again before the next press
   select_plan_element(s, 50);
   e.key('B');
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.opening_series) << e.notice();
   e.step();
   const ImGuiWindow* win = ImGui::FindWindowByName(
@@ -2284,11 +2281,11 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   open.cancel = grundlage::new_cancel_flag();
   open.request = {app::OpenSource::Kind::project_file, open.path};
   open.screen.project = "Gross.oplan";
-  shell_state(s).background_open = std::move(open);  // a worker that has not answered yet
+  shell_state().background_open = std::move(open);  // a worker that has not answered yet
   e.step();
   ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
   ASSERT_TRUE(screen && screen->Active);
-  const grundlage::CancelFlag flag = shell_state(s).background_open->cancel;
+  const grundlage::CancelFlag flag = shell_state().background_open->cancel;
   ImGui::ActivateItem(screen->GetID("Öffnen abbrechen"));
   e.step(2);
   EXPECT_TRUE(flag->cancelled.load());
@@ -2305,7 +2302,7 @@ void open_in_background(Editor& e, const std::string& plan, const std::function<
   app::EditorState& s = *e.state;
   auto started = start_background_open(s, {app::OpenSource::Kind::project_file, plan}, false);
   ASSERT_TRUE(started);
-  shell_state(s).background_open = std::move(*started);
+  shell_state().background_open = std::move(*started);
   for (int i = 0; i < 3000 && background_open_running(s); ++i) {
     e.step();
     if (!background_open_running(s)) break;
@@ -2325,7 +2322,7 @@ TEST(BackgroundOpenRow, CancelOrFailureKeepsTheProjectAndReturnsToTheProjectPage
     open.path = "/Projekte/Gross.oplan";
     open.cancel = grundlage::new_cancel_flag();
     open.request = {app::OpenSource::Kind::project_file, open.path};
-    shell_state(s).background_open = std::move(open);
+    shell_state().background_open = std::move(open);
     s.session.opened_from_start_window = from_page;
     s.session.start_dialog = {};
     s.session.start_dialog.search = "Gross";
@@ -2360,14 +2357,14 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
   h.model.meta.uid = "ORTVAL-TEST-HINTERGRUND";
   const std::string plan = (dir / "Gross.oplan").string();
   ASSERT_TRUE(modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
-  shell_state(s).work_state_folder = dir / "Arbeit";
+  shell_state().work_state_folder = dir / "Arbeit";
   ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan, [] {
     ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
     EXPECT_TRUE(screen && screen->Active);
   }));
   ASSERT_TRUE(s.document.current_file) << e.notice();
   EXPECT_EQ(s.document.current_file->path, plan);
-  const ShellState& sh = shell_state(s);
+  const ShellState& sh = shell_state();
   ASSERT_TRUE(sh.open_timing);
   EXPECT_EQ(sh.open_timing->revision, s.document.current_file->revision.number);
   EXPECT_TRUE(sh.open_timing->disk) << "no saved CAD view in the work state yet";
@@ -2391,7 +2388,7 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
   const std::string plan = (dir / "Gross.oplan").string();
   auto saved = modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt);
   ASSERT_TRUE(saved);
-  shell_state(s).work_state_folder = dir / "Arbeit";
+  shell_state().work_state_folder = dir / "Arbeit";
   const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
   ASSERT_TRUE(paths);
   fs::create_directories(paths->direction.parent_path());
@@ -2410,7 +2407,7 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
     ASSERT_NO_FATAL_FAILURE(open_plan());
     ASSERT_TRUE(s.document.current_file) << e.notice();
     ASSERT_TRUE(s.document.model.house);
-    EXPECT_FALSE(shell_state(s).open_error);
+    EXPECT_FALSE(shell_state().open_error);
     if (c.restored) {
       EXPECT_EQ(s.document.model.house->active, 1u);
       EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 1.25f);
@@ -2428,10 +2425,10 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
   // The plan is gone: the opening fails and says why.
   fs::remove(plan);
   ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan));
-  ASSERT_TRUE(shell_state(s).open_error);
-  EXPECT_EQ(e.notice(), *shell_state(s).open_error);
-  EXPECT_TRUE(open_timings(s).finished);
-  EXPECT_FALSE(open_timings(s).running);
+  ASSERT_TRUE(shell_state().open_error);
+  EXPECT_EQ(e.notice(), *shell_state().open_error);
+  EXPECT_TRUE(open_timings().finished);
+  EXPECT_FALSE(open_timings().running);
 
   fs::remove_all(dir);
 }
@@ -2451,14 +2448,14 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   ASSERT_TRUE(
       modellkern::speicher::save_without_loaded_store(plan, park->working, park->model, std::nullopt));
   ASSERT_TRUE(is_large_plan_file(plan)) << fs::file_size(plan);
-  shell_state(s).work_state_folder = dir / "Arbeit";
+  shell_state().work_state_folder = dir / "Arbeit";
   auto open_plan = [&] {
     open_in_background(e, plan);
     ASSERT_TRUE(s.document.current_file) << e.notice();
   };
 
   ASSERT_NO_FATAL_FAILURE(open_plan());
-  const ShellState& sh = shell_state(s);
+  const ShellState& sh = shell_state();
   ASSERT_TRUE(sh.open_timing);
   EXPECT_TRUE(sh.open_timing->disk);
   ASSERT_TRUE(sh.cad_view_watch.job) << "the CAD view is being saved";
@@ -2513,7 +2510,7 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   app::EditorState& s = *e.state;
   const gelaende::Site before = s.document.model.site;
   e.search("Gelände und Varianten");
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.terrain) << e.notice();
   e.step();
   const ImGuiWindow* win = ImGui::FindWindowByName("Gelände und Varianten##fenster");
@@ -2577,7 +2574,7 @@ TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
   Editor e;
   app::EditorState& s = *e.state;
   e.search("Gelände und Varianten");
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.terrain) << e.notice();
   held.terrain->site = gelaende::build_courtyard_terrain_examples();
   ASSERT_FALSE(held.terrain->site.variants.empty());
@@ -2605,9 +2602,8 @@ TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
 // header's close button ends the study.
 TEST(TerrainStudy, SiteHeaderOpensTheSurveyReferenceAndCloses) {
   Editor e;
-  app::EditorState& s = *e.state;
   e.search("Gelände und Varianten");
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.terrain) << e.notice();
   e.step();
   ImGuiWindow* win = ImGui::FindWindowByName("Gelände und Varianten##fenster");
@@ -2634,7 +2630,7 @@ TEST(TerrainStudy, BodyOptionRefitsTheBodiesWhenAVariantIsAdopted) {
   s.document.model.volumes.bodies = {garage};
   s.document.model.site = gelaende::build_courtyard_terrain_examples();
   e.search("Gelände und Varianten");
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.terrain) << e.notice();
   for (gelaende::Node& p : held.terrain->site.land->points) p.z += 0.5;
   held.terrain->site.variants = {{"Anbau", {11, 0}, 6, 6, 2, 3.0, 0}};
@@ -2686,20 +2682,18 @@ ImGuiWindow* choose_file_menu_entry(Editor& e, const char* entry) {
 
 TEST(TopBar, ItsButtonsAndTheFileMenuRunTheEditorsCommands) {
   Editor e;
-  app::EditorState& s = *e.state;
   ImGuiWindow* bar = ImGui::FindWindowByName("##kopfzeile");
   ASSERT_NE(bar, nullptr);
   ImGui::ActivateItem(bar->GetID("##befehlsfeld"));  // the search field of a 1440-point header
   e.step(2);
-  ASSERT_TRUE(find_shell_state(s));
-  EXPECT_TRUE(find_shell_state(s)->command_search.open);
-  EXPECT_TRUE(find_shell_state(s)->command_search.search);
-  shell_state(s).command_search.open = false;
+  EXPECT_TRUE(shell_state().command_search.open);
+  EXPECT_TRUE(shell_state().command_search.search);
+  shell_state().command_search.open = false;
   e.step();
 
   ImGuiWindow* menu = choose_file_menu_entry(e, "Tastaturhilfe     F1");
   ASSERT_TRUE(menu);
-  EXPECT_TRUE(shell_state(s).keyboard_help_open);
+  EXPECT_TRUE(shell_state().keyboard_help_open);
   EXPECT_FALSE(menu->Active);
 }
 
@@ -2736,16 +2730,16 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Umbau##fenster");
   ASSERT_TRUE(w && w->Active);
-  const auto* held = studio_fenster::find_held_windows(s);
-  ASSERT_TRUE(held && held->renovation);
+  const auto& held = studio_fenster::held_windows();
+  ASSERT_TRUE(held.renovation);
   // Without a recorded existing state the header keeps Rückbau and Neubau locked.
   ImGui::ActivateItem(w->GetID("Neubau"));
   e.step(2);
-  EXPECT_EQ(umbau::shown_phase(held->renovation->state.phase), 0);
+  EXPECT_EQ(umbau::shown_phase(held.renovation->state.phase), 0);
   ImGui::ActivateItem(w->GetID("Bestand festhalten"));
   e.step(2);
   ASSERT_EQ(s.document.model.phases.size(), 2u);
-  EXPECT_EQ(held->renovation->state.status, "Bestand gesichert. Mit Strg+Z im Grundriss rückgängig machen.");
+  EXPECT_EQ(held.renovation->state.status, "Bestand gesichert. Mit Strg+Z im Grundriss rückgängig machen.");
 
   EXPECT_TRUE(studio_fenster::renovation_comparison(s).rows.size() > 0);
 
@@ -2761,7 +2755,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
 
   // The plan beside the positions: a click on the demolished wall in the Rückbau view selects it for the
   // course below, and a click far from every element clears the selection again.
-  auto& held_state = studio_fenster::held_windows(s).renovation->state;
+  auto& held_state = studio_fenster::held_windows().renovation->state;
   ImGui::ActivateItem(w->GetID("Rückbau"));
   e.step(2);
   ASSERT_EQ(held_state.phase, 1);
@@ -2815,7 +2809,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
   EXPECT_EQ(s.session.file_chooser.title, "Zielordner für die Umbaupläne");
   answer_chooser(e, dir.string(), "Ordner wählen");
-  EXPECT_EQ(held->renovation->state.status, "Gesichert in " + (dir / "Umbau").string());
+  EXPECT_EQ(held.renovation->state.status, "Gesichert in " + (dir / "Umbau").string());
   for (const char* name : {"Phasen.csv", "Hinweise.txt", "00-Bestand.svg", "01-Neubau.svg"})
     EXPECT_TRUE(std::filesystem::exists(dir / "Umbau" / name)) << name;
 
@@ -2825,8 +2819,8 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   EXPECT_TRUE(s.document.model.phases.empty());
   ImGui::ActivateItem(w->GetID("##toolclose"));
   e.step(2);
-  EXPECT_FALSE(shell_state(s).phase_dialog.open);
-  EXPECT_FALSE(held->renovation);
+  EXPECT_FALSE(project_windows().phase_dialog.open);
+  EXPECT_FALSE(held.renovation);
   std::filesystem::remove_all(dir);
 }
 
@@ -2861,7 +2855,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
   const ortval::test_files::TempFolder folder("ortval-sichern");
   const std::filesystem::path& dir = folder.path();
   s.document.current_file.reset();
-  auto& held = studio_fenster::held_windows(s);
+  auto& held = studio_fenster::held_windows();
   const auto click = [&](const char* window, const char* button) {
     ImGuiWindow* w = ImGui::FindWindowByName(window);
     ASSERT_TRUE(w && w->Active) << window;
@@ -3005,9 +2999,9 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
   ASSERT_TRUE(w && w->Active);
-  auto* held = studio_fenster::find_held_windows(s);
-  ASSERT_TRUE(held && held->window_details);
-  studio_fenster::WindowDetailsWindow& d = *held->window_details;
+  auto& held = studio_fenster::held_windows();
+  ASSERT_TRUE(held.window_details);
+  studio_fenster::WindowDetailsWindow& d = *held.window_details;
   EXPECT_EQ(studio_fenster::detail_series_windows(s.document), std::vector<std::uint32_t>{7});
   EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order)
       << "a new series starts with the sill order";
@@ -3058,7 +3052,7 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
 
   ImGui::ActivateItem(w->GetID("Schließen"));
   e.step(2);
-  EXPECT_FALSE(held->window_details);
+  EXPECT_FALSE(held.window_details);
 }
 
 // The workshop lists the windows of every storey, "Aktives Geschoss" marks the shown storey's, and the marked
@@ -3081,7 +3075,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
   ASSERT_TRUE(w && w->Active);
-  studio_fenster::WindowDetailsWindow& d = *studio_fenster::held_windows(s).window_details;
+  studio_fenster::WindowDetailsWindow& d = *studio_fenster::held_windows().window_details;
   const auto press = [&](const char* label) {
     ImGui::ActivateItem(w->GetID(label));
     e.step(2);
@@ -3098,7 +3092,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
   press("Alle Fenster");
   press("An lokale KI senden");
   EXPECT_EQ(d.state.message, "");
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   const app::DetailOrderState& q = s.project_view.detail_orders;
   for (int i = 0; i < 600 && !held.detail_run.running; ++i) {
     e.step();
@@ -3145,7 +3139,7 @@ struct DetailsOnScreen {
     e.key('J');
     e.step(2);
     w = ImGui::FindWindowByName("Fensterdetails##fenster");
-    if (auto* held = studio_fenster::find_held_windows(s)) d = held->window_details.get();
+    d = studio_fenster::held_windows().window_details.get();
   }
   void fits(const char* what) const {
     SCOPED_TRACE(what);
@@ -3215,7 +3209,7 @@ TEST(WindowDetails, FitsTheScreenWithItsFooterInViewAndTheLongListScrolling) {
   o.fits("review tab with its message");
   // "Schließen" ends the window with its press; the rectangle stays from the frame that took it.
   o.press("Schließen");
-  EXPECT_FALSE(studio_fenster::held_windows(*o.e.state).window_details);
+  EXPECT_FALSE(studio_fenster::held_windows().window_details);
   o.inside("Schließen", o.last_pressed());
 }
 
@@ -3243,13 +3237,13 @@ TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   s.project_view.selection.copy->a.x += 1;  // an inspected wall edited but not applied
   handle_editor_shortcut(s, EditorCommand{Command::body_link});
   EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.");
-  EXPECT_FALSE(studio_fenster::find_held_windows(s) && studio_fenster::find_held_windows(s)->link);
+  EXPECT_FALSE(studio_fenster::held_windows().link);
 
   select_plan_element(s, 1);
   e.search("Körper verschneiden");
   e.step(2);
-  const auto* held = studio_fenster::find_held_windows(s);
-  ASSERT_TRUE(held && held->link) << e.notice();
+  const auto& held = studio_fenster::held_windows();
+  ASSERT_TRUE(held.link) << e.notice();
   const ImGuiWindow* w = ImGui::FindWindowByName(profilbau::kLinkWindowTitle);
   EXPECT_TRUE(w && w->Active);
   EXPECT_FALSE(studio_fenster::holds_work(s)) << "an untouched link window holds no work";
@@ -3262,7 +3256,7 @@ TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
   app::EditorState& s = *e.state;
   const std::string order = "Schacht abziehen, X 240 mm, Y -80 mm, Z 0 mm";
   studio_fenster::start_body_link_order(s, order);
-  studio_fenster::HeldWindows* held = &studio_fenster::held_windows(s);
+  studio_fenster::HeldWindows* held = &studio_fenster::held_windows();
   ASSERT_TRUE(held->link) << e.notice();
   EXPECT_EQ(held->link->task, order);
   EXPECT_EQ(held->link->hint, "Ziele und Werkzeug auswählen und dann den Auftrag prüfen.");
@@ -3293,8 +3287,8 @@ TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
   app::EditorState& s = *e.state;
   e.search("Aufmaß");
   e.step(2);
-  const auto* held = studio_fenster::find_held_windows(s);
-  ASSERT_TRUE(held && held->survey.workspace) << e.notice();
+  const auto& held = studio_fenster::held_windows();
+  ASSERT_TRUE(held.survey.workspace) << e.notice();
   const ImGuiWindow* w = ImGui::FindWindowByName("Aufmaß##fenster");
   EXPECT_TRUE(w && w->Active);
   EXPECT_FALSE(studio_fenster::holds_work(s)) << "an unchanged working copy";
@@ -3303,7 +3297,7 @@ TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
   handle_editor_shortcut(s, EditorCommand{Command::measure_control});
   e.step(2);
   const ImGuiWindow* control = ImGui::FindWindowByName("Bestandskontrolle##fenster");
-  ASSERT_TRUE(held->survey.control) << e.notice();
+  ASSERT_TRUE(held.survey.control) << e.notice();
   EXPECT_TRUE(control && control->Active);
 }
 
@@ -3328,7 +3322,7 @@ TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
       app::EditorState& s = *e.state;
       ASSERT_TRUE(open_hooked_window(s, c.window));
       e.step(1);
-      Held& held = studio_fenster::held_windows(s);
+      Held& held = studio_fenster::held_windows();
       ASSERT_TRUE(c.is_open(held) && !held.survey.workspace) << c.window;
       if (proposal) s.project_view.open_proposal = app::PlanProposal{};
       s.project_view.status_notice.reset();
@@ -3361,7 +3355,7 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
   {
     Editor e;
     ASSERT_TRUE(open_hooked_window(*e.state, "calibration"));
-    studio_fenster::held_windows(*e.state).survey.calibration->changed = true;
+    studio_fenster::held_windows().survey.calibration->changed = true;
     EXPECT_TRUE(studio_fenster::holds_work(*e.state));
   }
   for (const Case& c : cases) {
@@ -3369,13 +3363,13 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
     app::EditorState& s = *e.state;
     ASSERT_TRUE(open_hooked_window(s, c.window));
     e.step(2);
-    EXPECT_TRUE(c.is_open(studio_fenster::held_windows(s))) << c.window << ": " << e.notice();
+    EXPECT_TRUE(c.is_open(studio_fenster::held_windows())) << c.window << ": " << e.notice();
     EXPECT_FALSE(studio_fenster::holds_work(s)) << c.window << " untouched";
 
     Editor refused;
     refused.state->project_view.open_proposal = app::PlanProposal{};
     ASSERT_TRUE(open_hooked_window(*refused.state, c.window));
-    EXPECT_FALSE(c.is_open(studio_fenster::held_windows(*refused.state))) << c.window;
+    EXPECT_FALSE(c.is_open(studio_fenster::held_windows())) << c.window;
     EXPECT_EQ(refused.notice(), c.refusal);
   }
 }
@@ -3385,7 +3379,7 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
 TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = studio_fenster::held_windows(s).survey;
+  studio_fenster::SurveyWindows& w = studio_fenster::held_windows().survey;
   studio_fenster::open_field_book_for_capture(s, w);
   ASSERT_TRUE(w.workspace);
   EXPECT_TRUE(w.workspace->open && !w.workspace->existing);
@@ -3407,7 +3401,7 @@ TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
 TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = studio_fenster::held_windows(s).survey;
+  studio_fenster::SurveyWindows& w = studio_fenster::held_windows().survey;
   s.project_view.open_proposal = app::PlanProposal{};
   studio_fenster::open_measurement_dialog(s, w);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
@@ -3444,13 +3438,13 @@ struct Opened {
   friend bool operator==(const Opened&, const Opened&) = default;
 };
 Opened opened(const app::EditorState& s) {
-  const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(s);
-  const studio::ProjectWindows* project = studio::find_project_windows(s);
+  const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+  const studio::ProjectWindows* project = (&studio::project_windows());
   return {s.view.views.section_view,
           s.view.views.plan_output_view,
           project && project->structure_dialog && *project->structure_dialog,
-          w && w->offset.has_value(),
-          w && w->opening_series.has_value(),
+          w.offset.has_value(),
+          w.opening_series.has_value(),
           s.view.tool};
 }
 
@@ -3626,13 +3620,13 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   EXPECT_EQ(s.document.items, before);
   EXPECT_EQ(s.document.history.redo.size(), 1u);
 
-  EXPECT_TRUE(shell_state(s).room_areas_shown);
+  EXPECT_TRUE(shell_state().room_areas_shown);
   ImGui::ActivateItem(id("##toolRaumflächen"));
   e.step(2);
-  EXPECT_FALSE(shell_state(s).room_areas_shown);
+  EXPECT_FALSE(shell_state().room_areas_shown);
   ImGui::ActivateItem(id("##toolRaumflächen"));
   e.step(2);
-  EXPECT_TRUE(shell_state(s).room_areas_shown);
+  EXPECT_TRUE(shell_state().room_areas_shown);
 
   s.project_view.open_proposal.emplace();
   s.project_view.open_proposal->items = s.document.items;
@@ -3646,7 +3640,7 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   e.step(2);
   ImGui::ActivateItem(id("Profile"));
   e.step(2);
-  EXPECT_TRUE(studio_fenster::held_windows(s).profile_open);
+  EXPECT_TRUE(studio_fenster::held_windows().profile_open);
 }
 
 // Beside the view switcher the floor plan zooms by a step each way and fits again.
@@ -3700,7 +3694,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   e.step(2);
   ImGui::ActivateItem(header->GetID("Eigenschaften"));
   e.step(2);
-  EXPECT_EQ(shell_state(s).right_panel_setting, 1);
+  EXPECT_EQ(shell_state().right_panel_setting, 1);
   return_to_default_tool(s);
   e.step(2);
   EXPECT_TRUE(drawn("##seitenleiste")) << "switched on, also with nothing to show";
@@ -3710,7 +3704,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   ImGui::ActivateItem(header->GetID("Eigenschaften"));
   e.step(2);
   ASSERT_FALSE(drawn("##seitenleiste"));
-  ASSERT_TRUE(shell_state(s).orders_button_in_header);
+  ASSERT_TRUE(shell_state().orders_button_in_header);
   ImGui::ActivateItem(ImHashStr("##toolaiDetailaufträge", 0, ImHashStr("ki-detailauftraege", 0, header->ID)));
   e.step(2);
   EXPECT_TRUE(s.view.views.detail_orders_view);

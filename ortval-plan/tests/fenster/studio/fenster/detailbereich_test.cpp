@@ -4,6 +4,7 @@
 // requests, the side panels that show it, and a stored detail proposal.
 #include "ortval-plan/src/fenster/studio/fenster/detailbereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -45,6 +46,8 @@ namespace {
 
 struct Editor {
   plattform::testing::HeadlessWindow gui;
+  Shell shell;  // the editor's windows, ended before the window's context
+  ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
   explicit Editor(float width = 1440) : gui(ImVec2(int(width), 900)) {
     install();
@@ -52,7 +55,6 @@ struct Editor {
     app::install_project(*state, h.working, std::move(h.model), "Hof");
     step(2);
   }
-  ~Editor() { studio::release_shell_state(*state); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       gui.bare([&] { studio::run_editor_frame(*state); });
@@ -124,8 +126,8 @@ TEST(DetailWorkspace, CentralPanelTakesTypedDimensions) {
   e.open_detail(1);
   const ImGuiWindow* panel = drawn("##detail-zeichnung");
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(held_windows(*e.state).detail);
-  detail_ui::DetailWork& work = *held_windows(*e.state).detail;
+  ASSERT_TRUE(held_windows().detail);
+  detail_ui::DetailWork& work = *held_windows().detail;
   const detail_ui::PaneRect& pane = work.pane.last_pane;
   EXPECT_GE(pane.x0, panel->Pos.x);
   EXPECT_LE(pane.x1, panel->Pos.x + panel->Size.x) << "the drawing stays inside the central panel";
@@ -166,7 +168,7 @@ TEST(DetailWorkspace, RemovingTheTopStoreyDropsTheReviewsOfItsElements) {
   } cases[] = {{{2, 102}, true}, {{102}, false}};
   for (const auto& c : cases) {
     Editor e;
-    HeldWindows& w = held_windows(*e.state);
+    HeldWindows& w = held_windows();
     w.detail.emplace();
     for (std::uint32_t id : c.reviews) w.detail->orders[id].source.basis.id = id;
     w.detail->attempts[102] = 1;
@@ -212,7 +214,7 @@ TEST(DetailWorkspace, DictationFillsTheOrderTextOrReportsItsFailure) {
 TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
   Editor e;
   app::EditorState& s = *e.state;
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   if (!held.detail) held.detail.emplace();
   detail_ui::DetailWork& work = *held.detail;
   const detail::Basis wall = *gebaeude::wall_figures(s.document.items, 1);
@@ -333,8 +335,8 @@ TEST(DetailWorkspace, KindTileShowsTheJunctionFromAFreshView) {
     EXPECT_EQ(f.scroll, 0);
     EXPECT_FALSE(f.pending_text);
     EXPECT_FALSE(f.correction_pending);
-    ASSERT_TRUE(held_windows(*e.state).detail);
-    EXPECT_EQ(held_windows(*e.state).detail->junction, c.junction) << "the drawing pane follows";
+    ASSERT_TRUE(held_windows().detail);
+    EXPECT_EQ(held_windows().detail->junction, c.junction) << "the drawing pane follows";
   }
   EXPECT_FALSE(press(e, content_of("##detail-kopf").c_str(), "##schnittart", 4))
       << "a wall of the lowest storey offers no slab edge";
@@ -347,7 +349,7 @@ TEST(DetailWorkspace, AssistantStripOfTheBuildingModel) {
   Editor e;
   app::EditorState& s = *e.state;
   EXPECT_FALSE(drawn("##detail-ki-leiste")) << "the floor plan has no strip";
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   if (!held.detail) held.detail.emplace();
   detail_ui::DetailWork& work = *held.detail;
   work.orders[2] =
@@ -425,7 +427,7 @@ TEST(DetailWorkspace, DrawingLevelFollowsTheStoreyAndTheDraftsFloor) {
 struct OrdersFixture {
   Editor e;
   app::EditorState& s = *e.state;
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   detail_ui::DetailWork& work = held.detail ? *held.detail : held.detail.emplace();
   detail_ui::DetailOrderRun& run = held.detail_run;
   std::optional<detail_ui::DetailOutcomeChannel::Sender> sender;  // the worker's end, kept open
@@ -534,7 +536,7 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
 TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::shell_state(s).right_panel_setting = 1;
+  studio::shell_state().right_panel_setting = 1;
   e.step(2);
   EXPECT_FALSE(child_of("##seitenleiste", "detailauftraege-liste"));
   s.view.views.detail_orders_view = true;
@@ -732,7 +734,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   app::EditorState& s = *fresh.state;
   s.document.model.meta.uid = f.s.document.model.meta.uid;
   restore_detail_orders(s, read->tasks);
-  const detail_ui::DetailWork& work = *held_windows(s).detail;
+  const detail_ui::DetailWork& work = *held_windows().detail;
   EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
   EXPECT_TRUE(s.project_view.detail_orders.paused);
   EXPECT_EQ(s.project_view.detail_orders.selected, 101u) << "the paused queue keeps its pick";
@@ -784,8 +786,8 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
     EXPECT_EQ(s.document.items.front().thick, 0.42);
     EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
     EXPECT_TRUE(s.project_view.detail_orders.paused) << "restored work waits for the user";
-    ASSERT_TRUE(held_windows(s).detail);
-    const detail_ui::DetailWork& work = *held_windows(s).detail;
+    ASSERT_TRUE(held_windows().detail);
+    const detail_ui::DetailWork& work = *held_windows().detail;
     using detail::OrderStatus;
     const std::pair<std::uint32_t, OrderStatus> expected[] = {{2, OrderStatus::ready},
                                                               {3, OrderStatus::edited},

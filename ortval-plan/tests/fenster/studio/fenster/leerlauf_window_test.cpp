@@ -24,6 +24,7 @@
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
@@ -39,9 +40,6 @@ using plattform::testing::IdleWatch;
 // each followed by `after_frame`.
 class EditorWindow : public plattform::fenster::App {
  public:
-  ~EditorWindow() override {
-    if (state_) studio::release_shell_state(*state_);
-  }
   void update(ImGuiContext* gui) override {
     if (!state_) {
       studio::apply_theme(gui);
@@ -58,6 +56,8 @@ class EditorWindow : public plattform::fenster::App {
   virtual void after_frame(app::EditorState& state, int frame) = 0;
 
  private:
+  studio_fenster::Shell shell_;  // the editor's windows, ended with the window
+  studio_fenster::ShellBinding bound_{shell_};
   std::unique_ptr<app::EditorState> state_;
   int frame_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -92,11 +93,9 @@ class EditorApp : public plattform::fenster::App {
   enum class Stage { start, find_menu, menu_clicked, find_entry, entry_clicked, done, failed };
   explicit EditorApp(Outcome& out) : out_(out) {}
   Stage stage = Stage::start;
+  studio_fenster::Shell shell;  // the editor's windows, ended with the window
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state;
-
-  ~EditorApp() override {
-    if (state) studio::release_shell_state(*state);
-  }
 
   void update(ImGuiContext* gui) override {
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));

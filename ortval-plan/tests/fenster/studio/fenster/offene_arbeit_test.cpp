@@ -1,5 +1,6 @@
 // The unapplied-work check before the project is replaced or saved, and the local work-state tick.
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -16,7 +17,6 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  studio_fenster::Shell shell;  // the editor's windows, ended before the window's context
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
     studio_fenster::install();
@@ -42,10 +44,9 @@ struct Editor {
   }
   // The reference window reads the own project on a detached worker: it must be done before the process ends.
   ~Editor() {
-    if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
-      while (w->references->reference_job && !w->references->reference_job->slot.ready())
+    if (auto& w = studio_fenster::held_windows(); w.references)
+      while (w.references->reference_job && !w.references->reference_job->slot.ready())
         std::this_thread::yield();
-    release_shell_state(*state);
   }
 };
 
@@ -72,34 +73,34 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
       {"binding being edited",
        [](auto& s) {
          open_bindings(s);
-         (*studio::project_windows(s).bindings_window)->pending.editing = true;
+         (*studio::project_windows().bindings_window)->pending.editing = true;
        }},
       {"site entry",
-       [](auto& s) {
-         shell_state(s).site_dialog.open = true;
-         shell_state(s).site_dialog.pending_entry = "R-7";
+       [](auto&) {
+         project_windows().site_dialog.open = true;
+         project_windows().site_dialog.pending_entry = "R-7";
        }},
-      {"phases", [](auto& s) { shell_state(s).phase_dialog.changed = true; }},
+      {"phases", [](auto&) { project_windows().phase_dialog.changed = true; }},
       {"cut and fill order",
        [](auto& s) {
          studio_fenster::start_earthworks_order(s);
-         studio_fenster::held_windows(s).earthworks->order_text = "Planum auf 128 m";
+         studio_fenster::held_windows().earthworks->order_text = "Planum auf 128 m";
        }},
       {"scan dialog",
-       [](auto& s) {
-         studio_fenster::open_scan_dialog(s);
-         studio_fenster::held_windows(s).scan->changed = true;
+       [](auto&) {
+         studio_fenster::open_scan_dialog();
+         studio_fenster::held_windows().scan->changed = true;
        }},
       {"photo series draft",
        [](auto& s) {
          studio_fenster::open_series_window(s);
-         studio_fenster::held_windows(s).series->draft_changed = true;
+         studio_fenster::held_windows().series->draft_changed = true;
        }},
-      {"detail order", [](auto& s) { studio_fenster::held_windows(s).detail.emplace().orders[1] = {}; }},
+      {"detail order", [](auto&) { studio_fenster::held_windows().detail.emplace().orders[1] = {}; }},
       {"office settings",
        [](auto& s) {
          ASSERT_TRUE(open_hooked_window(s, "office_templates"));
-         studio_fenster::held_windows(s).office->meta.project = "Hof Süd";
+         studio_fenster::held_windows().office->meta.project = "Hof Süd";
        }},
       {"proposal", [](auto& s) { s.project_view.open_proposal = app::PlanProposal{}; }},
       {"output run", [](auto& s) { s.session.jobs.plan_output_running = true; }},
@@ -128,7 +129,7 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
     EXPECT_TRUE(open_hooked_window(s, window)) << window;
   EXPECT_FALSE(has_open_drafts(s));
   // An order text of blanks alone is no work.
-  studio_fenster::held_windows(s).earthworks->order_text = " \t ";
+  studio_fenster::held_windows().earthworks->order_text = " \t ";
   EXPECT_FALSE(has_open_drafts(s));
 }
 
@@ -152,13 +153,13 @@ TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
   Editor e;
   app::EditorState& s = *e.state;
   studio_fenster::start_earthworks_order(s);
-  studio_fenster::held_windows(s).earthworks->order_text = "Planum auf 128 m";
+  studio_fenster::held_windows().earthworks->order_text = "Planum auf 128 m";
   const app::Items before = s.document.items;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
   EXPECT_TRUE(s.session.unsaved_changes_dialog);
   ASSERT_TRUE(s.session.pending_open);
   EXPECT_EQ(s.document.items, before);
-  EXPECT_EQ(studio_fenster::held_windows(s).earthworks->order_text, "Planum auf 128 m");
+  EXPECT_EQ(studio_fenster::held_windows().earthworks->order_text, "Planum auf 128 m");
   // The window's close asks the same question.
   s.session.pending_open.reset();
   s.session.unsaved_changes_dialog = false;
@@ -170,7 +171,7 @@ TEST(UnappliedWork, SavingWithOpenWorkSavesOnlyTheModel) {
   Editor e;
   Folder f;
   app::EditorState& s = *e.state;
-  shell_state(s).phase_dialog.changed = true;
+  project_windows().phase_dialog.changed = true;
   ASSERT_TRUE(save_project_to_path(s, (f.dir / "Hof.oplan").string(), "oplan"))
       << s.project_view.status_notice->text;
   EXPECT_TRUE(

@@ -1,6 +1,7 @@
 // "Laserscans" and "Bestand aus Laserscan" driven by the editor: the scan dialog's end after an adoption,
 // the as-built window's requests, and which adopted scan state the check opens on.
 #include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,14 @@ namespace modell = laserscan::modell;
 
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  Shell shell;  // the editor's windows, ended with the test
+  ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   Editor() {
     install();
     auto h = fixtures::house_of(1);
     app::install_project(*state, h.working, std::move(h.model), "Hof");
   }
-  ~Editor() { studio::release_shell_state(*state); }
 };
 
 std::shared_ptr<const modell::Receipt> receipt(std::vector<std::pair<std::uint32_t, std::string>> recorded) {
@@ -102,7 +104,7 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
     SCOPED_TRACE(int(c.kind));
     Editor e;
     app::EditorState& s = *e.state;
-    HeldWindows& held = held_windows(s);
+    HeldWindows& held = held_windows();
     const std::uint32_t id = s.document.items.front().id;
     s.project_view.selection.item.reset();
     EXPECT_EQ(carry_out_asbuilt_action(s, held, {c.kind, id}), c.ends);
@@ -116,7 +118,7 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
 TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
   Editor e;
   app::EditorState& s = *e.state;
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   const std::uint32_t id = s.document.items.front().id;
   aufmass::belege::show_sources_for_selection(
       s, held.survey.sources, held.survey.sources_last_part, true, id);
@@ -149,7 +151,7 @@ TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
 TEST(ScanWindows, AdoptionEndsTheScanDialogAndOpensTheFieldBook) {
   Editor e;
   app::EditorState& s = *e.state;
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   held.scan = std::make_unique<laserscan::ScanDialogState>();
   const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
   held.scan->job.emplace(laserscan::RunningScanJob{{}, flag, "Scan"});

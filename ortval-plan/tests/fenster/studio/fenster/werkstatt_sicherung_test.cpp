@@ -15,6 +15,7 @@
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
@@ -39,8 +40,9 @@ struct Folder {
 
 // An editor state whose shell windows go with it.
 struct Editor {
+  studio_fenster::Shell shell;
+  studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
-  ~Editor() { studio::release_shell_state(s); }
   std::string_view label(std::uint32_t window) const {
     return kontrolle::job_state_label(workshop_jobs(s), s.document.items, s.document.model, window);
   }
@@ -51,7 +53,7 @@ struct Editor {
 void start_workshop(Editor& e, std::optional<detail_ui::DetailOutcomeChannel::Sender>& worker) {
   app::EditorState& s = e.s;
   open_window_workshop(s);
-  anschlussserie::JunctionSeries& series = held_windows(s).window_details->series;
+  anschlussserie::JunctionSeries& series = held_windows().window_details->series;
   series.marked = {11};
   series.input.projection = 65.0f;
   ASSERT_EQ(show_window_detail_input(s, false), std::nullopt);
@@ -59,7 +61,7 @@ void start_workshop(Editor& e, std::optional<detail_ui::DetailOutcomeChannel::Se
   ASSERT_EQ(show_window_detail_input(s, true), std::nullopt);
   ASSERT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
 
-  HeldWindows& held = held_windows(s);
+  HeldWindows& held = held_windows();
   if (!held.detail) held.detail.emplace();
   const detail::Basis figures =
       *gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, 10), 10);
@@ -116,7 +118,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   EXPECT_FALSE(after.s.session.local_model);
 
   // The editor frame's queue step leaves the restored queue alone until the user starts it.
-  HeldWindows& held = held_windows(after.s);
+  HeldWindows& held = held_windows();
   ASSERT_TRUE(held.detail);
   detail_ui::run_detail_order_queue(*held.detail, held.detail_run, after.s);
   EXPECT_FALSE(held.detail_run.running);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
@@ -25,22 +26,22 @@ namespace {
 
 // Windows 10, 11 (wall 1) and 12 (wall 2) of the junction series house, the workshop open on them.
 struct Workshop {
+  Shell shell;
+  ShellBinding bound{shell};
   app::EditorState s;
   Workshop() {
     auto f = fixtures::series_windows_house();
     app::install_project(s, std::move(f.working), std::move(f.model), "Werkstatt");
     open_window_workshop(s);
   }
-  // The shell's windows are kept by the state's address, which the next test's state may take.
-  ~Workshop() { studio::release_shell_state(s); }
-  WindowDetailsWindow& window() { return *held_windows(s).window_details; }
+  WindowDetailsWindow& window() { return *held_windows().window_details; }
   void mark(std::set<std::uint32_t> ids, std::string text = "Fensterbank mit 60 mm Überstand.") {
     window().series.marked = std::move(ids);
     window().series.order_text = std::move(text);
   }
   // A hand-stored detail proposal of the window with that overhang, as the detail editor stores one.
   void store(std::uint32_t id, float projection) {
-    HeldWindows& held = held_windows(s);
+    HeldWindows& held = held_windows();
     if (!held.detail) held.detail.emplace();
     const detail::Basis figures = *gebaeude::wall_figures(s.document.items, id);
     detail::Spec values = detail::lookup_detail_record(s.document.model, figures);
@@ -168,7 +169,7 @@ TEST(WindowWorkshop, MarkedProposalsAreAdoptedTogetherOrNotAtAll) {
   EXPECT_EQ(w.s.document.model.windows.at(11).projection, 75);
   EXPECT_EQ(w.s.document.history.undo.size(), steps + 1);
   EXPECT_TRUE(w.window().series.prepared.empty());
-  EXPECT_FALSE(held_windows(w.s).detail->orders.contains(11));
+  EXPECT_FALSE(held_windows().detail->orders.contains(11));
   EXPECT_FALSE(w.window().shown);
   ASSERT_TRUE(w.s.project_view.status_notice);
   EXPECT_EQ(w.s.project_view.status_notice->text,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/programm/kontrolle/beispiel/plan_book.hpp"
 #include "ortval-plan/src/programm/kontrolle/szenen/architektur.hpp"
@@ -65,6 +66,8 @@ TEST(ArchitectureScenario, SyntheticPricesGoToTheFirstPricedElementOnly) {
 }
 
 TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
   app::Items walls;
   std::uint32_t id = 0;
@@ -73,7 +76,7 @@ TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
     walls.push_back({{ax, ay}, {bx, by}, 0.16, 3.0, 0, ++id, 0, gebaeude::Kind::wall});
   new_project_from_items(s, walls, "Zuluft · Trassenprüfung");
   ASSERT_TRUE(route_duct_exercise(s));
-  const netze::NetworkDialogState& panel = *studio_fenster::held_windows(s).networks;
+  const netze::NetworkDialogState& panel = *studio_fenster::held_windows().networks;
   ASSERT_EQ(panel.editor.network.points.size(), 2u);
   const netze::Node& outlet = panel.editor.network.points.rbegin()->second;
   EXPECT_EQ(outlet.role, netze::PointRole::terminal);
@@ -83,15 +86,16 @@ TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
   EXPECT_EQ(panel.route.spec.end, outlet.id);
   EXPECT_FALSE(panel.route.variants.empty());
   EXPECT_TRUE(panel.editor.network.links.empty());  // computed variants are not yet part of the draft
-  studio::release_shell_state(s);
 }
 
 TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierReply) {
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
   run_site_handover_exercise(s);
-  ASSERT_TRUE(studio::shell_state(s).site_dialog.open);
-  const baustelle_dialog::SiteDialogState& d = *studio_fenster::held_windows(s).site;
+  ASSERT_TRUE(studio::project_windows().site_dialog.open);
+  const baustelle_dialog::SiteDialogState& d = *studio_fenster::held_windows().site;
   EXPECT_EQ(d.error, "");
   ASSERT_TRUE(d.package);
   ASSERT_TRUE(d.incoming);
@@ -105,10 +109,11 @@ TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierRepl
             "Übung · Tür 13 ist um 10 cm verschoben. Die Rückmeldung gilt für die frühere Zeichnung.");
   EXPECT_EQ(s.document.model.meta.door_mm, 950);
   EXPECT_EQ(s.document.model.references.issues.back().title, "Tür am Hof · Anschlag klären");
-  studio::release_shell_state(s);
 }
 
 TEST(ArchitectureScenario, WithoutDoor13TheHandoverStopsAfterTheFirstIssue) {
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
   open_example_plan_book(s);
   s.document.items.erase(
@@ -116,13 +121,12 @@ TEST(ArchitectureScenario, WithoutDoor13TheHandoverStopsAfterTheFirstIssue) {
           s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 13; }),
       s.document.items.end());
   hand_over_twice(s);
-  const baustelle_dialog::SiteDialogState& d = *studio_fenster::held_windows(s).site;
+  const baustelle_dialog::SiteDialogState& d = *studio_fenster::held_windows().site;
   EXPECT_EQ(d.error, "Mustertür fehlt.");
   EXPECT_FALSE(d.package);
   EXPECT_FALSE(d.incoming);
   EXPECT_EQ(s.document.model.field.deliveries.size(), 1u);
   EXPECT_EQ(s.document.model.sheets.log.size(), 1u);  // no second issue
-  studio::release_shell_state(s);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The profile body check run end to end in a scratch test folder: its files, its record and the next free
 // measuring folder of a second run.
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
 #include <gtest/gtest.h>
 
@@ -99,18 +100,20 @@ using namespace ortval;
 
 TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
   for (const int station : {82, 83, 86, 88, 89, 90}) {
+    studio_fenster::Shell shell;  // this test's own record of windows
+    studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profilbau::show_profile_body_window_view(s, station);
-    const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(s);
+    const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
     if (station == 82) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.");
-      EXPECT_FALSE(w && w->profile_body);
+      EXPECT_FALSE(w.profile_body);
       continue;
     }
     ASSERT_FALSE(failure) << station << ": " << *failure;
     if (station < 89) {
-      ASSERT_TRUE(w && w->profile_body) << station;
-      const profilbau::ProfileBodyEditor& e = *w->profile_body;
+      ASSERT_TRUE(w.profile_body) << station;
+      const profilbau::ProfileBodyEditor& e = *w.profile_body;
       EXPECT_EQ(e.view.mode == 2, station == 86);
       if (station == 88) {
         ASSERT_TRUE(e.change);
@@ -121,30 +124,32 @@ TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
     }
     EXPECT_EQ(s.document.model.solids.size(), 3u) << station;
     if (station == 89) {
-      ASSERT_TRUE(w && w->profile && w->profile->pending_change);
-      EXPECT_EQ(w->profile->pending_change->consequences.size(), 1u);
-      const std::string& key = w->profile->pending_change->key;
-      EXPECT_NE(s.document.model.sketches.at(key).shape, w->profile->pending_change->after->shape);
+      ASSERT_TRUE(w.profile && w.profile->pending_change);
+      EXPECT_EQ(w.profile->pending_change->consequences.size(), 1u);
+      const std::string& key = w.profile->pending_change->key;
+      EXPECT_NE(s.document.model.sketches.at(key).shape, w.profile->pending_change->after->shape);
     } else {
       EXPECT_TRUE(s.view.three_d_mode);
-      EXPECT_FALSE(w && w->profile_body);
+      EXPECT_FALSE(w.profile_body);
     }
   }
 }
 
 TEST(ProfileWindowViews, EachStationLeavesItsState) {
   for (const int station : {70, 71, 72, 73, 74, 75, 76, 77}) {
+    studio_fenster::Shell shell;  // this test's own record of windows
+    studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_profile_station(s, station);
-    const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(s);
+    const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
     if (station == 70 || station == 77) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
-      EXPECT_FALSE(w && w->profile);
+      EXPECT_FALSE(w.profile);
       continue;
     }
     ASSERT_FALSE(failure) << station << ": " << *failure;
     if (station == 76) {
-      EXPECT_FALSE(w && w->profile) << "applied and closed";
+      EXPECT_FALSE(w.profile) << "applied and closed";
       const auto niche = profil::skizze::example_niche_profile().outside;
       const geometriekern::Point start{0.68 * niche.start.x + 1.35, 0.68 * niche.start.y + 1.52};
       bool found = false;
@@ -156,8 +161,8 @@ TEST(ProfileWindowViews, EachStationLeavesItsState) {
                 "Altbaunische im Grundriss. Profile öffnet die Kanten und Maße.");
       continue;
     }
-    ASSERT_TRUE(w && w->profile && w->profile_open) << station;
-    const profil::bearbeitung::ProfileEditor& e = *w->profile;
+    ASSERT_TRUE(w.profile && w.profile_open) << station;
+    const profil::bearbeitung::ProfileEditor& e = *w.profile;
     EXPECT_EQ(e.pending_change.has_value(), station == 73) << station;
     EXPECT_EQ(e.proposal.has_value(), station == 75) << station;
     EXPECT_EQ(e.side_panel_shown, station == 72 || station == 73 || station == 75) << station;
@@ -238,6 +243,8 @@ TEST(ProfileShaping, ThreeWaysRoundAlikeAndEachStageUndoes) {
 }
 
 TEST(ProfilePractice, TheExtensionDrawnByHandIsTheTypedCommand) {
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
   auto hand = profil::bearbeitung::open_profile_editor(s, std::nullopt);
   ASSERT_TRUE(hand);
@@ -279,16 +286,18 @@ TEST(ProfilePractice, TheExtensionDrawnByHandIsTheTypedCommand) {
 
 TEST(PointMeasureViews, EachStationLeavesItsState) {
   for (const int station : {90, 91, 92, 93, 94, 95}) {
+    studio_fenster::Shell shell;  // this test's own record of windows
+    studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_point_measure_station(s, station);
-    const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(s);
+    const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
     if (station == 90 || station == 95) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
       continue;
     }
     ASSERT_FALSE(failure) << station << ": " << *failure;
-    ASSERT_TRUE(w && w->profile && w->profile_open) << station;
-    const profil::bearbeitung::ProfileEditor& e = *w->profile;
+    ASSERT_TRUE(w.profile && w.profile_open) << station;
+    const profil::bearbeitung::ProfileEditor& e = *w.profile;
     EXPECT_EQ(e.measure_row.has_value(), station == 91 || station == 92) << station;
     EXPECT_EQ(e.proposal.has_value(), station == 93) << station;
     EXPECT_EQ(e.pending_change.has_value(), station == 94) << station;
@@ -307,20 +316,19 @@ TEST(PointMeasureViews, EachStationLeavesItsState) {
 
 TEST(RoundingViews, EachStationLeavesItsShapingState) {
   for (const int station : {105, 106, 107, 108, 109}) {
+    studio_fenster::Shell shell;  // this test's own record of windows
+    studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
-    // The shell's windows are found by the state's address, which the next iteration's state reuses.
-    const std::unique_ptr<app::EditorState, void (*)(app::EditorState*)> release(
-        &s, [](app::EditorState* gone) { studio::release_shell_state(*gone); });
     const auto failure = profil::probe::prepare_rounding_station(s, station);
-    const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(s);
+    const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
     if (station == 105 || station == 109) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
-      EXPECT_FALSE(w && w->profile) << station;
+      EXPECT_FALSE(w.profile) << station;
       continue;
     }
     ASSERT_FALSE(failure) << station << ": " << *failure;
-    ASSERT_TRUE(w && w->profile && w->profile_open) << station;
-    const profil::bearbeitung::ProfileEditor& e = *w->profile;
+    ASSERT_TRUE(w.profile && w.profile_open) << station;
+    const profil::bearbeitung::ProfileEditor& e = *w.profile;
     EXPECT_TRUE(e.side_panel_shown) << station;
     EXPECT_EQ(s.document.model.solids.size(), 1u) << "the terrace body follows the profile";
     EXPECT_EQ(e.pending_change.has_value(), station == 106) << station;
@@ -359,6 +367,8 @@ TEST(ProfilePractice, SnapCasesFindTheirPointsAndAMissingOneIsTold) {
 }
 
 TEST(ProfilePractice, ABodyOrderOnTheProfileTakesItsReferenceHeight) {
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_FALSE(profil::probe::prepare_profile_station(s, 76));  // the niche applied into the plan
   std::string key;
@@ -369,9 +379,9 @@ TEST(ProfilePractice, ABodyOrderOnTheProfileTakesItsReferenceHeight) {
   auto form = profil::probe::start_body_order_from_profile(s, key);
   ASSERT_TRUE(form) << form.error().text;
   EXPECT_EQ(form->base, 0.45);
-  const auto* w = studio_fenster::find_held_windows(s);
-  ASSERT_TRUE(w && w->profile_body);
-  EXPECT_EQ(w->profile_body->inputs.body.sketch, key);
+  const auto& w = studio_fenster::held_windows();
+  ASSERT_TRUE(w.profile_body);
+  EXPECT_EQ(w.profile_body->inputs.body.sketch, key);
   EXPECT_EQ(profil::probe::start_body_order_from_profile(s, "K-fehlt").error().text,
             "Bitte das Geschoss des Profils öffnen.");
 }

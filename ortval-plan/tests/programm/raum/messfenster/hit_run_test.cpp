@@ -12,7 +12,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/change_run.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/hit_run.hpp"
@@ -72,7 +72,7 @@ TEST(FittingViews, TheTwoTargetLists) {
 struct SampleHouseView : ::testing::Test {
   app::EditorState s;
   void SetUp() override { ASSERT_TRUE(open_sample_house_view(s)); }
-  raum::fenster::SceneWindow& pane() { return **studio::shell_windows(s).scene_window; }
+  raum::fenster::SceneWindow& pane() { return **studio::shell_state().scene_window; }
 };
 
 TEST_F(SampleHouseView, OpenedViewAndStartRecord) {

@@ -173,6 +173,7 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
+    studio::start_shell_over();  // each run on fresh windows
     app::EditorState s;
     SavedViewCheckState c;
     const auto now = Clock::now();
@@ -183,8 +184,8 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
     std::optional<raum::Timing> t = good;
     std::optional<std::string> error;
     k.change(c, t, error);
-    studio::shell_state(s).open_timing = t;
-    studio::shell_state(s).open_error = error;
+    studio::shell_state().open_timing = t;
+    studio::shell_state().open_error = error;
     auto ok = advance_saved_view_check(c, s, {now, 1920, 1200, 1, std::nullopt});
     if (k.failure.empty()) {
       EXPECT_TRUE(ok) << ok.error().text;
@@ -197,7 +198,6 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
       EXPECT_EQ(ok.error().text, k.failure);
       EXPECT_FALSE(s.view.three_d_mode);
     }
-    studio::release_shell_state(s);
   }
 }
 
@@ -206,6 +206,7 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
 TEST(SavedViewCheckStep, WindowCapturesAndTheRequestedOpening) {
   using Clock = std::chrono::steady_clock;
   TempFolder folder;
+  studio::start_shell_over();  // each run on fresh windows
   app::EditorState s;
   SavedViewCheckState c;
   const auto now = Clock::now();
@@ -244,11 +245,10 @@ TEST(SavedViewCheckStep, WindowCapturesAndTheRequestedOpening) {
   EXPECT_TRUE(c.open_start);
 
   // The project workspace between the runs: the start view, empty and without the keyboard.
-  studio::shell_state(s).command_search.text = "Büropark";
+  studio::shell_state().command_search.text = "Büropark";
   open_project_workspace(s);
-  const studio::CommandSearch& shown = studio::shell_state(s).command_search;
+  const studio::CommandSearch& shown = studio::shell_state().command_search;
   EXPECT_TRUE(shown.open && !shown.search && !shown.focus_request && shown.text.empty());
-  studio::release_shell_state(s);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/view_run.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -46,8 +46,8 @@ std::string key(const json::Object& o, const std::string& k) {
   return o.contains(k) ? json::write(o.at(k)) : std::string("–");
 }
 
-raum::fenster::SceneWindow& pane(app::EditorState& s) {
-  auto& slot = studio::shell_windows(s).scene_window;
+raum::fenster::SceneWindow& pane(app::EditorState&) {
+  auto& slot = studio::shell_state().scene_window;
   if (!slot || !*slot) slot = std::make_shared<raum::fenster::SceneWindow>();
   return **slot;
 }
@@ -300,6 +300,7 @@ TEST_F(ViewRunStep, FailuresOfOneStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ImGui::GetIO().DisplaySize = ImVec2(1920, 1200);
+    studio::start_shell_over();  // each case on a fresh 3D pane
     app::EditorState s;
     ViewRunState r;
     r.mode = c.mode;

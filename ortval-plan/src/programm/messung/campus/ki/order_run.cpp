@@ -15,9 +15,9 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -126,8 +126,8 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
 
   const auto t0 = Clock::now();
   submit_selection_order(s,
-                         studio::project_windows(s).opening_edit,
-                         studio::project_windows(s).transform_window,
+                         studio::project_windows().opening_edit,
+                         studio::project_windows().transform_window,
                          OrderEntryOptions{c.surroundings});
   if (!s.project_view.assistant_order)
     return grundlage::fail("Auftrag nicht gestartet. " + notice_debug_form(s));

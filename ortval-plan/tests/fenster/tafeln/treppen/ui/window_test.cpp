@@ -95,9 +95,9 @@ TEST(StairWindow, PanelActionsReachTheirEffects) {
        }},
       {"L- / U-Treppe",
        [](EditorState&) {},
-       [](EditorState& s) {
-         const auto* held = ortval::studio_fenster::find_held_windows(s);
-         return held && held->bodies && held->bodies->turn;
+       [](EditorState&) {
+         const auto& held = ortval::studio_fenster::held_windows();
+         return held.bodies && held.bodies->turn;
        }},
   };
   constexpr int steps = 12;
@@ -111,7 +111,7 @@ TEST(StairWindow, PanelActionsReachTheirEffects) {
       if (step == 0) {
         s.view.three_d_mode = false;
         s.view.views.section_view = false;
-        ortval::studio_fenster::held_windows(s).bodies.reset();
+        ortval::studio_fenster::held_windows().bodies.reset();
         ASSERT_TRUE(ortval::treppen_ui::load_example_stair(s));
         s.view.views.stair_design_view = true;
         c.prepare(s);

@@ -13,8 +13,8 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -28,7 +28,7 @@ struct Editor {
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   app::EditorState& s = *state;
   // The tool's slot, the shell's as the frame draws it.
-  std::optional<std::shared_ptr<WallJoinState>>& join() { return studio::project_windows(s).wall_join; }
+  std::optional<std::shared_ptr<WallJoinState>>& join() { return studio::project_windows().wall_join; }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       headless.bare([&] { studio::run_editor_frame(s); });

@@ -1,6 +1,6 @@
 // The shell's windows by lifetime: each tool window and dialog of a project ends when another project is
 // opened, while the 3D view made with the editor stays with the window.
-#include "ortval-plan/src/fenster/studio/fensterteile.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +44,16 @@ TEST(ShellWindows, AProjectOpenedEndsTheWindowsOfTheOneBeforeAndKeepsThe3dView) 
     SCOPED_TRACE(c.window);
     std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
     app::EditorState& s = *state;
-    const raum::fenster::SceneWindow* pane = find_scene_window(s);
+    const raum::fenster::SceneWindow* pane = find_scene_window();
     ASSERT_TRUE(pane);
     studio::select_plan_element(s, 18);
     handle_editor_shortcut(s, {c.command, 0, 0, 0});
-    ASSERT_TRUE(find_project_windows(s) && c.is_open(*find_project_windows(s)))
+    ASSERT_TRUE(c.is_open(project_windows()))
         << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
 
     ASSERT_TRUE(dateien::open_project_file(s, {app::OpenSource::Kind::blank, {}}, false));
-    EXPECT_FALSE(find_project_windows(s) && c.is_open(*find_project_windows(s)));
-    EXPECT_EQ(find_scene_window(s), pane);
-    release_shell_state(s);
+    EXPECT_FALSE(c.is_open(project_windows()));
+    EXPECT_EQ(find_scene_window(), pane);
   }
 }
 

@@ -1,0 +1,78 @@
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
+
+#include <utility>
+
+namespace ortval::studio_fenster {
+
+namespace {
+
+Shell* bound = nullptr;
+
+void bind(Shell* shell) {
+  bound = shell;
+  studio::bind_shell_parts(shell ? studio::ShellParts{&shell->window->shell, &shell->project->shell}
+                                 : studio::ShellParts{});
+}
+
+// For tests and self-tests that draw without a window of the program; ended with the process.
+Shell& default_shell() {
+  static Shell shell;
+  return shell;
+}
+
+void bind_default() {
+  if (!bound) bind(&default_shell());
+}
+
+void start_over() {
+  Shell& shell = bound_shell();
+  shell.left.reset();
+  shell.project = std::make_unique<Shell::ProjectPart>();
+  shell.window = std::make_unique<Shell::WindowPart>();
+  bind(&shell);
+}
+
+// The floor below asks for the default record when nothing is bound.
+const bool record_installed =
+    (studio::install_shell_record({bind_default, start_over, start_project_part_over}), true);
+
+}  // namespace
+
+Shell::Shell() = default;
+Shell::~Shell() = default;
+
+ShellBinding::ShellBinding(Shell& shell) : earlier_(bound) {
+  (void)record_installed;
+  bind(&shell);
+}
+
+ShellBinding::~ShellBinding() {
+  bind(earlier_);
+}
+
+Shell& bound_shell() {
+  bind_default();
+  return *bound;
+}
+
+HeldWindows& held_windows() {
+  return bound_shell().project->held;
+}
+
+SessionWindows& session_windows() {
+  return bound_shell().window->held;
+}
+
+void start_project_part_over() {
+  Shell& shell = bound_shell();
+  // In place: a reference to the project's windows taken before stays a reference to the current
+  // project's windows; what the old ones held ends with the next frame.
+  shell.left = std::make_unique<Shell::ProjectPart>(std::move(*shell.project));
+  *shell.project = Shell::ProjectPart{};
+}
+
+void end_left_project_windows() {
+  bound_shell().left.reset();
+}
+
+}  // namespace ortval::studio_fenster
