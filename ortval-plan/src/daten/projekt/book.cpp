@@ -19,6 +19,10 @@ Book default_book() {
   return Book{};
 }
 
+std::size_t active_storey(const Book& book) {
+  return book.house ? std::size_t(book.house->active) : 0;
+}
+
 bool read_project_book(grundlage::json::Reader& r, Book& out) {
   return grundlage::json::read_record(r, out);
 }

@@ -247,7 +247,7 @@ std::string export_profile_drawing(const profil::Drawing& sketch, bool svg) {
 }
 
 PlanSketches storey_plan_sketches(const projekt::Book& model) {
-  const std::uint64_t active = model.house ? std::uint64_t(model.house->active) : 0;
+  const std::uint64_t active = projekt::active_storey(model);
   const std::string token = identitaet::identity_token_u64(model.identities, "storey", active);
   PlanSketches out;
   for (const auto& [key, sketch] : model.sketches)

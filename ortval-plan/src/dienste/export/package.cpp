@@ -149,7 +149,7 @@ grundlage::Result<OutputFile> output_file_content(int kind, const gebaeude::Item
     case 0: {
       auto pdf = planblatt::write_active_sheet_pdf(working, model, meta);
       if (!pdf) return std::unexpected(pdf.error());
-      const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+      const std::size_t active = projekt::active_storey(model);
       return OutputFile{base + gebaeude::storey_label(model, active) + ".pdf", std::move(*pdf)};
     }
     case 1:

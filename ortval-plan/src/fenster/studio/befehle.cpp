@@ -45,15 +45,12 @@ void missing(app::EditorState& s, Command c) {
   notice(s, missing_window_text(title_of(c)));
 }
 
-std::size_t active_storey(const app::EditorState& s) {
-  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
-}
-
 void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t storey) {
   if (s.project_view.open_proposal || s.project_view.plan_interaction.selected.size() > 1 ||
       s.project_view.assistant_order)
     return notice(s, "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
-  if (storey != active_storey(s) && !app::set_active_storey(s, std::size_t(storey))) return;
+  if (storey != projekt::active_storey(s.document.model) && !app::set_active_storey(s, std::size_t(storey)))
+    return;
   const auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
     return std::int64_t(i.id) == std::int64_t(id);
   });
@@ -77,7 +74,7 @@ void open_site_dialog() {
 void open_phases(app::EditorState& s) {
   PhaseDialog& d = project_windows().phase_dialog;
   d = {};
-  d.storey = active_storey(s);
+  d.storey = projekt::active_storey(s.document.model);
   d.open = true;
 }
 

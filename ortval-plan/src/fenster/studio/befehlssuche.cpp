@@ -58,7 +58,7 @@ std::vector<ComponentHit> search_components(const app::EditorState& s, std::stri
   std::vector<ComponentHit> hits;
   if (words.empty()) return hits;
   const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 1;
-  const std::size_t active = s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(s.document.model);
   // A word holds no blank, so it matches one part of the label: the kind, the id or the storey. Per storey
   // and kind only the words neither of the others holds are looked for in the id's digits.
   static const std::array<std::string, 8> lower_kinds = [] {

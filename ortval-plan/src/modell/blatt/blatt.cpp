@@ -73,7 +73,7 @@ std::string format_dimension_value(double mm) {
 }
 
 planbuch::Sheets new_plan_book(const projekt::Book& model) {
-  const std::uint64_t storey = model.house ? std::uint64_t(model.house->active) : 0;
+  const std::uint64_t storey = projekt::active_storey(model);
   planbuch::View view{planbuch::Source::plan_of(storey),
                       identitaet::identity_token_u64(model.identities, "storey", storey),
                       18,
@@ -103,7 +103,7 @@ planbuch::Sheets build_sample_plan_book(const projekt::Book& model) {
                                        {}});
   first.name = "Erdgeschoss und Laibung";
   first.format = 1;
-  const std::uint64_t active = model.house ? std::uint64_t(model.house->active) : 0;
+  const std::uint64_t active = projekt::active_storey(model);
   book.pages.push_back(planbuch::Sheet{"A-02",
                                        "Obergeschoss",
                                        model.meta.revision,

@@ -149,7 +149,7 @@ grundlage::Result<CorrectionProposal> correct_opening(const Items& working, cons
   if (value_mm < 1 || value_mm > 5000)
     return grundlage::fail("Für die Korrektur ein Ziel von 1 bis 5000 mm wählen.");
   if (auto ok = validate(model, working); !ok) return std::unexpected(ok.error());
-  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(model);
   const Items* list = nullptr;
   if (model.house)
     list = gebaeude::storey_items_of(*model.house, working, hint.storey);

@@ -92,8 +92,7 @@ grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& work
 
 grundlage::Result<std::string> write_active_sheet_pdf(const gebaeude::Items& working,
                                                       const projekt::Book& model, const ausgabe::Meta& meta) {
-  auto page =
-      compose_floor_plan_sheet(working, model, meta, model.house ? std::size_t(model.house->active) : 0);
+  auto page = compose_floor_plan_sheet(working, model, meta, projekt::active_storey(model));
   if (!page) return std::unexpected(page.error());
   std::vector<papier::SheetPage> pages;
   pages.push_back(std::move(*page));

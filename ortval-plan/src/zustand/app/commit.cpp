@@ -153,7 +153,7 @@ void after_model_change(EditorState& s) {
   }
   // Derived records follow their items to the storey that now holds them.
   std::map<std::uint32_t, std::size_t> holder;
-  std::size_t active = s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+  std::size_t active = projekt::active_storey(s.document.model);
   for (const Item& it : s.document.items) holder.emplace(it.id, active);
   if (s.document.model.house)
     for (std::size_t n = 0; n < s.document.model.house->levels.size(); ++n)

@@ -35,10 +35,6 @@ namespace {
 
 using gebaeude::Kind;
 
-std::size_t active_of(const projekt::Book& m) {
-  return m.house ? std::size_t(m.house->active) : 0;
-}
-
 // The storey whose list holds the id, with that list; the working list when none does.
 std::pair<std::size_t, const Items*> list_holding(const projekt::Book& model, const Items& working,
                                                   std::uint32_t id) {
@@ -48,7 +44,7 @@ std::pair<std::size_t, const Items*> list_holding(const projekt::Book& model, co
     if (std::any_of(items->begin(), items->end(), [&](const Item& i) { return i.id == id; }))
       return {n, items};
   }
-  return {active_of(model), &working};
+  return {projekt::active_storey(model), &working};
 }
 
 bool same_fields(const Item& a, const Item& b) {
@@ -213,7 +209,8 @@ std::vector<WindowEntry> list_windows(const Items& working, const projekt::Book&
 
 void compose_detail_order(EditorState& s, const Items& items, const projekt::Book& model) {
   DetailOrderState& d = s.project_view.detail_orders;
-  const std::size_t old_active = active_of(s.document.model), new_active = active_of(model);
+  const std::size_t old_active = projekt::active_storey(s.document.model),
+                    new_active = projekt::active_storey(model);
   if (old_active == new_active) note_detail_changes(d, s.document.items, items);
   const std::size_t common =
       std::min(gebaeude::storey_count(s.document.model), gebaeude::storey_count(model));

@@ -113,7 +113,7 @@ void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n) {
 }
 
 bool set_active_storey(EditorState& s, std::size_t n) {
-  std::size_t c = s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+  std::size_t c = projekt::active_storey(s.document.model);
   bool editing = s.project_view.storeys_edit_open || s.project_view.pending_storey_inputs ||
                  s.project_view.placement || s.project_view.step_start ||
                  (s.session.canvas_edit_running && !s.project_view.assistant_order);
@@ -200,8 +200,8 @@ void restore_project_view(EditorState& s, const std::optional<SavedProjectView>&
 
 bool same_drawing(const projekt::Book& a, const Items& items_a, const projekt::Book& b,
                   const Items& items_b) {
-  std::size_t sa = a.house ? std::size_t(a.house->active) : 0;
-  std::size_t sb = b.house ? std::size_t(b.house->active) : 0;
+  std::size_t sa = projekt::active_storey(a);
+  std::size_t sb = projekt::active_storey(b);
   if (sa == sb) return gebaeude::same_items(items_a, items_b) && gebaeude::models_equal(a, b);
   if (!a.house || !b.house) return false;
   projekt::Book copy = gebaeude::clone_model(a);

@@ -55,7 +55,7 @@ std::optional<Items> wall_group(const Items& items, std::uint32_t id, bool wante
 }
 
 bool context_still_valid(const ContextSnapshot& c, const Document& s) {
-  std::size_t storey = s.model.house ? std::size_t(s.model.house->active) : 0;
+  std::size_t storey = projekt::active_storey(s.model);
   if (c.project_uid != s.model.meta.uid || c.storey != storey) return false;
   if (c.selection_kind == 1 && !c.cut_out.empty()) {
     // The wall the selected object stands for: a door or window stands for its host.

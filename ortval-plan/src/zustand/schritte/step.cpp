@@ -71,10 +71,6 @@ bool frames_equal(const std::optional<House>& a, const std::optional<House>& b) 
   return true;
 }
 
-std::uint64_t active_storey(const projekt::Book& model) {
-  return model.house ? std::uint64_t(model.house->active) : 0;
-}
-
 JournalStep record_step(const Items& before_items, const projekt::Book& before, const Items& after_items,
                         const projekt::Book& after, const std::string& title, ModelStamp& stamp) {
   JournalStep step;
@@ -100,7 +96,7 @@ JournalStep record_step(const Items& before_items, const projekt::Book& before, 
   step.states[1] = stamp.issued;
   ++stamp.changes;
   stamp.state = stamp.issued;
-  step.active = {active_storey(before), active_storey(after)};
+  step.active = {projekt::active_storey(before), projekt::active_storey(after)};
   step.storey_counts = {gebaeude::storey_count(before), gebaeude::storey_count(after)};
   return step;
 }

@@ -91,6 +91,4 @@ void clear_redo(JournalHistory& history);
 // Components the step changes: per storey the larger of its two entry counts.
 std::uint64_t changed_item_count(const JournalStep& step);
 
-std::uint64_t active_storey(const projekt::Book& model);
-
 }  // namespace ortval::journal

@@ -13,7 +13,8 @@ using grundlage::fail;
 constexpr const char* changed_plan = "Die Auswahl oder das Projekt hat sich geändert. Umformen neu starten.";
 
 std::string storey_token(const app::EditorState& editor) {
-  return identitaet::identity_token_u64(editor.document.model.identities, "storey", active_storey(editor));
+  return identitaet::identity_token_u64(
+      editor.document.model.identities, "storey", projekt::active_storey(editor.document.model));
 }
 
 std::string item_token(const app::Document& editor, std::uint32_t id) {
@@ -21,10 +22,6 @@ std::string item_token(const app::Document& editor, std::uint32_t id) {
 }
 
 }  // namespace
-
-std::size_t active_storey(const app::EditorState& editor) {
-  return editor.document.model.house ? static_cast<std::size_t>(editor.document.model.house->active) : 0;
-}
 
 grundlage::Result<void> check_no_running_edit(const app::EditorState& e) {
   bool busy = e.project_view.open_proposal || e.project_view.assistant_order || e.session.dictation_channel ||

@@ -23,9 +23,6 @@ std::vector<std::uint32_t> current_selection_ids(const app::EditorState& editor)
 std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::Document& editor,
                                                         const std::set<std::uint32_t>& ids);
 
-// The active storey's position (0 without a house).
-std::size_t active_storey(const app::EditorState& editor);
-
 grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& editor);
 grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& snapshot,
                                                     const app::EditorState& editor);

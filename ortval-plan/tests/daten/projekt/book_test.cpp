@@ -111,6 +111,15 @@ TEST(Book, CopiesShareTheSharedSections) {
   EXPECT_EQ(c.media[0].get(), b.media[0].get());
 }
 
+TEST(Book, ActiveStoreyIsTheHousesActiveIndexAndZeroWithoutHouse) {
+  Book b;
+  EXPECT_EQ(active_storey(b), 0u);
+  b.house.emplace();
+  b.house->levels.resize(3);
+  b.house->active = 2;
+  EXPECT_EQ(active_storey(b), 2u);
+}
+
 }  // namespace
 
 // Every section away from its default: one element in each list and map, one changed value in each record.

@@ -45,7 +45,7 @@ std::optional<ElementHit> search_element(const projekt::Book& model, const gebae
   const std::string prefix = q.substr(0, digits);
 
   const std::size_t storeys = model.house ? model.house->levels.size() : 1;
-  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(model);
   for (std::size_t k = 0; k < storeys; ++k) {
     const gebaeude::Items* items = &working;
     if (model.house && k != active) {

@@ -35,7 +35,7 @@ std::string_view item_kind_word(std::string_view kind) {
 }
 
 std::string active_storey_token(const projekt::Book& model) {
-  std::uint64_t active = model.house ? static_cast<std::uint64_t>(model.house->active) : 0;
+  std::uint64_t active = projekt::active_storey(model);
   return identity_token_u64(model.identities, "storey", active);
 }
 

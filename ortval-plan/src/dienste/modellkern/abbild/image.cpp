@@ -48,10 +48,6 @@ bool is_opening(Kind k) {
   return k == Kind::door || k == Kind::window;
 }
 
-std::size_t active_storey(const projekt::Book& model) {
-  return model.house ? std::size_t(model.house->active) : std::size_t(0);
-}
-
 double along(const Frame& f, gebaeude::Pt p) {
   return (p.x - f.origin.x) * f.tangent.x + (p.y - f.origin.y) * f.tangent.y;
 }
@@ -697,7 +693,7 @@ class RowDecoder {
                     " stimmen nicht mit der Wand überein.");
     }
     Items working;
-    std::size_t active = active_storey(model_);
+    std::size_t active = projekt::active_storey(model_);
     for (std::size_t s = 0; s < n_; ++s) {
       Items list;
       list.reserve(levels_[s].size());
@@ -948,7 +944,7 @@ Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(const 
   if (auto r = check_changed_items(items, model); !r) return std::unexpected(r.error());
 
   auto walls = walls_by_id(items);
-  std::uint32_t active = std::uint32_t(active_storey(model));
+  std::uint32_t active = std::uint32_t(projekt::active_storey(model));
   bool grown = false;  // the stored rows were verified within the limit; only growth can pass it
   for (const Item& it : items) {
     if (!changed.contains(it.id) && !(is_opening(it.kind) && changed.contains(it.host))) continue;

@@ -239,7 +239,7 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
 
   Items working = d.working;
   projekt::Book model = gebaeude::clone_model(d.model);
-  std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  std::size_t active = projekt::active_storey(model);
   std::map<std::size_t, Items> touched;
   for (const Update& u : updates) {
     if (u.place.first == active) {

@@ -145,7 +145,7 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
 
   const projekt::Book& own = *in.own_model;
   const auto& house = own.house;
-  std::size_t active = house ? static_cast<std::size_t>(house->active) : 0;
+  std::size_t active = projekt::active_storey(own);
   double level = house ? bezug::storey_elevation(*house, active) : 0.0;
   if (std::fabs(box->base - level) > 0.001 || !storey.placement ||
       std::fabs(storey.placement->origin[2] + alignment.origin[2] - level) > 0.001)

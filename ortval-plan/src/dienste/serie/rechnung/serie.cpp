@@ -136,7 +136,7 @@ SeriesChange compute_series_change(const SeriesState& state, const projekt::Book
   }
   Items items = active;
   projekt::Book work = gebaeude::clone_model(model);
-  const std::size_t active_index = work.house ? static_cast<std::size_t>(work.house->active) : 0;
+  const std::size_t active_index = projekt::active_storey(work);
   const std::size_t storeys = gebaeude::storey_count(work);
   const Kind kind = state.reference.kind;
 

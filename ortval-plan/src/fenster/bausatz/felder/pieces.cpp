@@ -52,7 +52,7 @@ std::vector<std::optional<std::string>> storey_label_in(const std::vector<const 
 }
 
 std::string bindings_header_line(const projekt::Book& model) {
-  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(model);
   return gebaeude::storey_label(model, active) + "   ·   " + std::to_string(model.constraints.size()) +
          " Bindungen im Projekt";
 }

@@ -14,10 +14,6 @@
 namespace ortval::treppen_ui {
 namespace {
 
-std::size_t active_storey(const projekt::Book& m) {
-  return m.house ? std::size_t(m.house->active) : 0;
-}
-
 std::optional<std::size_t> storey_of_token(const std::optional<std::string>& token, const projekt::Book& m) {
   return identitaet::storey_index_for_token(token, m.identities, m.house ? m.house->levels.size() : 1);
 }
@@ -47,14 +43,14 @@ ImU32 kind_colour(baukoerper::BodyKind kind) {
 
 bool body_on_active_storey(const baukoerper::Body& b, const projekt::Book& m) {
   if (!m.house) return true;
-  const std::size_t a = active_storey(m);
+  const std::size_t a = projekt::active_storey(m);
   if (auto n = storey_of_token(b.level, m); n && *n == a) return true;
   if (b.kind == baukoerper::BodyKind::basement && a == 0) return true;
   return !b.level && std::abs(b.z - bezug::storey_elevation(*m.house, a)) < 0.1;
 }
 
 bool turn_on_active_storey(const baukoerper::Turn& t, const projekt::Book& m) {
-  const std::size_t a = active_storey(m);
+  const std::size_t a = projekt::active_storey(m);
   return storey_of_body(t.base, m) == a || storey_of_body(t.host, m) == a;
 }
 

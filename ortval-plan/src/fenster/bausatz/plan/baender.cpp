@@ -188,7 +188,7 @@ void paint_wall_layer_bands(ImDrawList* p, const projekt::Book& model, const Ite
 std::vector<std::string> storey_sketch_titles(const projekt::Book& model) {
   std::vector<std::string> titles;
   if (model.sketches.empty()) return titles;
-  const std::uint64_t storey = model.house ? std::uint64_t(model.house->active) : 0;
+  const std::uint64_t storey = projekt::active_storey(model);
   const std::string token = identitaet::identity_token_u64(model.identities, "storey", storey);
   for (const auto& [key, sketch] : model.sketches)
     if (sketch.floor == token) titles.push_back(sketch.title);
@@ -198,7 +198,7 @@ std::vector<std::string> storey_sketch_titles(const projekt::Book& model) {
 void paint_storey_sketches(ImDrawList* p, const projekt::Book& model, float origin_x, float origin_y,
                            float zoom) {
   if (!(zoom > 0) || model.sketches.empty()) return;
-  const std::uint64_t storey = model.house ? std::uint64_t(model.house->active) : 0;
+  const std::uint64_t storey = projekt::active_storey(model);
   const std::string token = identitaet::identity_token_u64(model.identities, "storey", storey);
   const ImVec2 lo = p->GetClipRectMin(), hi = p->GetClipRectMax();
   const profil::skizze::RingView view{origin_x, origin_y, zoom, lo.x, lo.y, hi.x, hi.y};

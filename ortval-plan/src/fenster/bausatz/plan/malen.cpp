@@ -1404,7 +1404,7 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
       stair = stair_at_point(s.document.model, f.pointer->x, f.pointer->y);
     if (s.view.show_wall_layers)
       paint_wall_layer_bands(p, s.document.model, painted, f.origin_x, f.origin_y, f.zoom);
-    const std::size_t storey = house ? std::size_t(house->active) : 0;
+    const std::size_t storey = projekt::active_storey(s.document.model);
     Items sides;
     if (f.room_areas_shown)
       raeume::paint_room_stamps(p,

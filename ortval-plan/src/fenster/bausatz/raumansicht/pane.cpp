@@ -204,8 +204,7 @@ void cancel_3d_pick(SceneWindow& p) {
 }
 
 std::optional<PaneHit> find_item_by_id(const app::EditorState& s, std::uint32_t id) {
-  const std::size_t active =
-      s.document.model.house ? std::size_t(s.document.model.house->active) : std::size_t(0);
+  const std::size_t active = projekt::active_storey(s.document.model);
   for (const gebaeude::Item& it : app::shown_items(s))
     if (it.id == id) return PaneHit{true, active, id};
   if (!s.document.model.house || level_only(s)) return std::nullopt;
@@ -234,8 +233,7 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
     if (p.provisional && (p.section.active || p.treatment || !p.section.edges || !p.section.shading))
       return std::string(preparing_text);
     if (auto hit = pick_at_pane_point(p, s, rect, x, y)) return *hit;
-    return PaneHit{
-        false, s.document.model.house ? std::size_t(s.document.model.house->active) : std::size_t(0), 0};
+    return PaneHit{false, projekt::active_storey(s.document.model), 0};
   }
   if (!is_3d_view_current(p)) return {};
   const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
@@ -360,7 +358,7 @@ PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const s
     p.pending_pick.reset();
     if (!result->found) return std::string(unreadable_text);
     LastPick last{"",
-                  s.document.model.house ? std::size_t(s.document.model.house->active) : std::size_t(0),
+                  projekt::active_storey(s.document.model),
                   result->id,
                   result->drawn,
                   started,

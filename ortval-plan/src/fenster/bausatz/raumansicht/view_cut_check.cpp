@@ -17,7 +17,7 @@ bool same_colour(Rgb a, Rgb b) {
 
 // The result faces the links give, all of them or those on the active storey.
 std::size_t link_result_faces(const projekt::Book& model, ViewCutScope scope) {
-  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(model);
   const auto pieces = profilbau::collect_link_result_pieces(model.cuts, model, 1, false, 0);
   if (scope == ViewCutScope::house) return pieces.size();
   return static_cast<std::size_t>(std::count_if(

@@ -175,7 +175,7 @@ void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, co
   const ImVec2 cmin = p->GetClipRectMin(), cmax = p->GetClipRectMax();
   const StampBox clip{cmin.x, cmin.y, cmax.x, cmax.y};
   std::vector<StampBox> obstacles = stamp_obstacles(items, ox, oy, s, clip);
-  const std::size_t storey = model.house ? std::size_t(model.house->active) : 0;
+  const std::size_t storey = projekt::active_storey(model);
   const std::vector<RoomEntry> entries = storey_room_entries(rooms, model, storey);
   const float e = std::max(0.15f * s - 8, 0.0f);
   ImFont* font = ImGui::GetFont();

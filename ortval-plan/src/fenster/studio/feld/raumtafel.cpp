@@ -255,7 +255,7 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
     studio::select_plan_element(s, std::nullopt);
     return true;
   }
-  const std::size_t active = s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(s.document.model);
   if (hit->storey != active) {
     app::PlanOrbitView before = s.view.view3d.camera;
     // The pick replaces the selection anyway, so it must not hold up the storey change; a refusal keeps it.

@@ -182,7 +182,7 @@ std::optional<int> asked_output_file_kind(const std::string& name, const projekt
                                                                {7, "Layers.csv"}};
   for (const auto& [kind, file] : fixed)
     if (part == file) return kind;
-  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(model);
   if (part == gebaeude::storey_label(model, active) + ".pdf") return 0;
   return std::nullopt;
 }

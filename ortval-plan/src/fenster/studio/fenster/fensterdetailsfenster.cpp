@@ -57,10 +57,6 @@ std::vector<app::WindowEntry> project_windows(const app::Document& s) {
   return out;
 }
 
-std::size_t active_storey(const app::Document& s) {
-  return s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
-}
-
 // The bar works on the workshop's marks and the editor's detail queue: its pause button is the queue's.
 void show_workshop_bar(app::EditorState& s, WindowDetailsWindow& w,
                        const std::vector<app::WindowEntry>& windows, const kontrolle::WorkshopJobs& jobs) {
@@ -74,7 +70,7 @@ void show_workshop_bar(app::EditorState& s, WindowDetailsWindow& w,
     bar.windows.push_back({e.id, e.storey, open, finished, conflict});
   }
   bar.marked = w.series.marked;
-  bar.active_storey = active_storey(s.document);
+  bar.active_storey = projekt::active_storey(s.document.model);
   app::DetailOrderState& q = s.project_view.detail_orders;
   if (const HeldWindows& held = held_windows(); held.detail_run.running)
     bar.running = werkstatt::RunningOrder{held.detail_run.running->id, held.detail_run.running->started};

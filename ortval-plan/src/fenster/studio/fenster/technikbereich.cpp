@@ -32,10 +32,6 @@ namespace {
 
 constexpr const char* services_list_tag = "technikliste";
 
-std::size_t active_storey(const app::EditorState& s) {
-  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
-}
-
 void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
   w.work.items = w.work.adopted_items;
   w.work.nodes = w.work.adopted_nodes;
@@ -47,7 +43,7 @@ void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
 // Two storeys may hold equal lists, and two projects equal storeys; the work belongs to the one it was
 // taken from.
 bool services_preview_matches(const ServicesWorkspace& w, const app::EditorState& s) {
-  return w.project_uid == s.document.model.meta.uid && w.storey == active_storey(s) &&
+  return w.project_uid == s.document.model.meta.uid && w.storey == projekt::active_storey(s.document.model) &&
          gebaeude::same_items(w.work.adopted_items, s.document.items) &&
          w.work.adopted_nodes == s.document.model.tech.nodes;
 }
@@ -56,7 +52,7 @@ std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w,
   if (!technik::services_work_changed(w.work) || services_preview_matches(w, s)) return std::nullopt;
   PreviewNotice n;
   n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.document.model, w.storey, 0, false);
-  n.elsewhere = w.storey != active_storey(s);
+  n.elsewhere = w.storey != projekt::active_storey(s.document.model);
   n.text = n.elsewhere
                ? "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten."
                : "Der Plan hat sich seit der Vorschau geändert. Stelle den früheren Planstand wieder her "
@@ -66,7 +62,7 @@ std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w,
 
 void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
   if (technik::services_work_changed(w.work)) return;
-  w.storey = active_storey(s);
+  w.storey = projekt::active_storey(s.document.model);
   if (services_preview_matches(w, s)) return;
   w.project_uid = s.document.model.meta.uid;
   w.work.adopted_items = w.work.items = s.document.items;
@@ -143,11 +139,12 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   technik::NetworkToolBarRequests bar;
   if (ImGui::Begin("##technik", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     const technik::NetworkToolBarFlags flags{
-        .active_storey = s.document.model.house ? std::size_t(s.document.model.house->active) : 0,
+        .active_storey = projekt::active_storey(s.document.model),
         .preview_open = technik::services_work_changed(w.work),
         .wide = ImGui::GetContentRegionAvail().x > 1150,
         .can_undo = !s.document.history.undo.empty(),
-        .can_redo = !s.document.history.redo.empty()};
+        .can_redo = !s.document.history.redo.empty(),
+    };
     technik::show_network_tool_bar(w.view, w.work, s.document.model, flags, bar);
     if (auto refused = technik::show_services_view(w.view, w.work, s.document.model))
       app::show_status_notice(s, *refused, 1);

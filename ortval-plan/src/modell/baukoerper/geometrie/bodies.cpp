@@ -27,10 +27,6 @@ std::string storey_token(const projekt::Book& model, std::size_t n) {
   return identitaet::identity_token_u64(model.identities, "storey", n);
 }
 
-std::size_t active_storey(const projekt::Book& model) {
-  return model.house ? static_cast<std::size_t>(model.house->active) : 0;
-}
-
 // Roof slab and finish, the storey's clear height and 0.32; 3.52 without a house.
 double eaves_over(const projekt::Book& model, std::size_t n) {
   if (!model.house || n >= model.house->levels.size()) return 3.52;
@@ -78,7 +74,7 @@ Body new_body(BodyKind kind, std::vector<Pt> ring, const projekt::Book& model) {
   b.label = std::string(body_kind_name(kind));
   b.kind = kind;
   b.ring = std::move(ring);
-  const std::size_t active = active_storey(model);
+  const std::size_t active = projekt::active_storey(model);
   if (kind != BodyKind::basement) b.level = storey_token(model, active);
   b.z = kind == BodyKind::slab ? 0.0 : kind == BodyKind::basement ? -2.95 : eaves_over(model, active);
   b.depth = 0.24;

@@ -124,10 +124,6 @@ grundlage::Result<Tokens> join_spoken_commas(Tokens tokens) {
 const gebaeude::Items* storey_list(const CommandPlan& plan, std::size_t n) {
   return gebaeude::model_storey_items(plan.model, plan.working, n);
 }
-std::size_t active_storey(const CommandPlan& plan) {
-  return plan.model.house ? plan.model.house->active.value : 0;
-}
-
 const gebaeude::Item* find_id(const gebaeude::Items& items, std::uint32_t id) {
   for (const gebaeude::Item& it : items)
     if (it.id == id) return &it;
@@ -192,7 +188,7 @@ grundlage::Result<OfficeCommand> parse_detail(const CommandPlan& plan, const Tok
   DetailGroup group;
   if (words.all) {
     if (!kept.empty()) return refuse(command_unclear_text);
-    const std::size_t active = active_storey(plan);
+    const std::size_t active = projekt::active_storey(plan.model);
     for (std::size_t n = 0; n < gebaeude::storey_count(plan.model); ++n) {
       if (words.storey && n != active) continue;
       if (const gebaeude::Items* list = storey_list(plan, n))
@@ -341,7 +337,7 @@ grundlage::Result<std::uint32_t> find_item_of_kind(const CommandPlan& plan, Kind
 }
 
 const gebaeude::Items& objects_of_storey_holding(const CommandPlan& plan, std::uint32_t number) {
-  const std::size_t active = active_storey(plan);
+  const std::size_t active = projekt::active_storey(plan.model);
   for (std::size_t n = 0; n < gebaeude::storey_count(plan.model); ++n) {
     if (n == active) continue;
     if (const gebaeude::Items* list = storey_list(plan, n); list && find_id(*list, number)) return *list;

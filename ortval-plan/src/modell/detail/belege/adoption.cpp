@@ -255,7 +255,7 @@ grundlage::Result<void> record_detail_adoption(const Items& items, const projekt
   if (given)
     for (std::size_t n = 0; n < storey_count(model); ++n) storeys.push_back(n);
   else
-    storeys.push_back(model.house ? std::size_t(model.house->active) : 0);
+    storeys.push_back(projekt::active_storey(model));
 
   std::vector<PropertyChange> changes;
   for (std::size_t n : storeys) {

@@ -70,7 +70,7 @@ std::map<std::string, std::string> reference_labels(const Items& working, const 
     auto it = std::find_if(working.begin(), working.end(), [&](const Item& i) { return i.id == id; });
     if (it != working.end())
       out.insert_or_assign(identitaet::item_element_ref(model.identities, id),
-                           item_label(*it, model.house ? std::size_t(model.house->active) : 0));
+                           item_label(*it, projekt::active_storey(model)));
   }
   const auto& assigned = model.structure.assignments;
   const bool any_element = std::any_of(

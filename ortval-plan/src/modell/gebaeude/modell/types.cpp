@@ -97,7 +97,7 @@ TypeEdit begin_type_edit(const Items& working, const projekt::Book& model, Kind 
     e.definition.kind = kind;
     e.definition.name = typen::default_type_name(book, kind);
     const TypeCandidate* from = nullptr;
-    std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+    std::size_t active = projekt::active_storey(model);
     for (const TypeCandidate& c : e.candidates)
       if (e.reference && c.id == *e.reference) from = &c;
     for (const TypeCandidate& c : e.candidates)

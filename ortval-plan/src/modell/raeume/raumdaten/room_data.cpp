@@ -117,7 +117,7 @@ void open_room_data(RoomDataState& s, const gebaeude::Items& items, const projek
     const auto& records = model.rooms.records;
     for (std::size_t i = 0; i < records.size() && !first; ++i)
       if (records[i].state == RecordState::review) first = RoomSelection{SelectionKind::record, i};
-    const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+    const std::size_t active = projekt::active_storey(model);
     for (std::size_t i = 0; i < s.entries.size() && !first; ++i)
       if (s.entries[i].storey == active) first = RoomSelection{SelectionKind::entry, i};
     if (!first && !s.entries.empty()) first = RoomSelection{SelectionKind::entry, 0};
@@ -129,8 +129,7 @@ grundlage::Result<projekt::Book> apply_room_data(const RoomDataState& s, const g
                                                  const projekt::Book& model, bool archive) {
   using grundlage::fail;
   const bool same_base = s.base && gebaeude::same_items(s.base->items, items) &&
-                         (s.base->model.house ? std::size_t(s.base->model.house->active) : 0) ==
-                             (model.house ? std::size_t(model.house->active) : 0) &&
+                         projekt::active_storey(s.base->model) == projekt::active_storey(model) &&
                          gebaeude::models_equal(s.base->model, model);
   if (!same_base) return fail("Das Projekt wurde inzwischen geändert. Raumbuch neu öffnen.");
   projekt::Book copy = gebaeude::clone_model(model);

@@ -106,7 +106,7 @@ TypeDraft start_type_draft(const Items& working, const projekt::Book& model, Kin
   d.number = type ? *type : new_type_number(book);
   d.definition.kind = kind;
   d.name = d.definition.name = default_type_name(book, kind);
-  const std::uint64_t active = model.house ? std::uint64_t(model.house->active) : 0;
+  const std::uint64_t active = projekt::active_storey(model);
   const DraftRow* reference = nullptr;
   if (focus)
     for (const DraftRow& r : d.rows)

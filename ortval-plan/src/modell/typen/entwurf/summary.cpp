@@ -132,7 +132,7 @@ std::size_t opening_type_entry(const std::vector<TypeWindowEntry>& entries, std:
   if (type)
     for (std::size_t k = 0; k < entries.size(); ++k)
       if (entries[k].type == type) return k;
-  const std::uint64_t active = model.house ? std::uint64_t(model.house->active) : 0;
+  const std::uint64_t active = projekt::active_storey(model);
   std::optional<std::size_t> first_storey;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (entries[k].type) continue;

@@ -134,7 +134,7 @@ void after_types(app::EditorState& s, const CheckRunBlock& run) {
 
   studio::PhaseDialog& phases = studio::project_windows().phase_dialog;
   phases = {};
-  phases.storey = s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+  phases.storey = projekt::active_storey(s.document.model);
   phases.open = true;
   phases.choice = 1;
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();

@@ -123,8 +123,7 @@ grundlage::Result<json::Object> measure_snap_on_office_park(bool large) {
   std::uint64_t objects = items.size();
   if (park->model.house)
     for (const auto& level : park->model.house->levels) objects += level.plan ? level.plan->items.size() : 0;
-  const std::string token =
-      bearbeitung::storey_token(park->model, bearbeitung::active_storey_index(park->model));
+  const std::string token = bearbeitung::storey_token(park->model, projekt::active_storey(park->model));
   const auto built = std::chrono::steady_clock::now();
   const fang::SnapIndex index = fang::build_snap_index(items, park->model.sketches, token, std::nullopt);
   const double build_ms =

@@ -152,7 +152,7 @@ grundlage::Result<profil::bearbeitung::ProfileChange> replace_terrace_profile_wi
 
 grundlage::Result<BodyProjectCounts> project_body_summary(const projekt::Book& model) {
   const std::size_t all = raum::mesh_profile_bodies(model, 0).size();
-  const std::size_t active = profil::bearbeitung::active_storey_index(model);
+  const std::size_t active = projekt::active_storey(model);
   const std::size_t own = raum::mesh_profile_bodies(model, 0, active).size();
   const std::size_t above = raum::mesh_profile_bodies(model, 0, active + 1).size();
   if (all <= 40 || own != all || above != 0) return fail("Geschossdarstellung nicht getrennt.");

@@ -46,10 +46,6 @@ const gebaeude::Item* working_item(const app::EditorState& s, std::uint32_t id) 
   return nullptr;
 }
 
-std::size_t active_storey(const app::EditorState& s) {
-  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
-}
-
 // The window image of a target or of the floor plan: asked for in one frame, taken in a later one. None
 // while waiting.
 grundlage::Result<std::optional<json::Value>> window_image(HitRunState& run, const app::EditorState& s,
@@ -144,8 +140,9 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   r["adapter"] = std::move(adapter);
   r["version"] = std::string(run_version);
   r["objekte"] = count_drawing_items(s);
-  r["geschoss"] = std::uint64_t(active_storey(s));
-  r["hoehe"] = finite_number(bezug::storey_elevation(*s.document.model.house, active_storey(s)));
+  r["geschoss"] = std::uint64_t(projekt::active_storey(s.document.model));
+  r["hoehe"] = finite_number(
+      bezug::storey_elevation(*s.document.model.house, projekt::active_storey(s.document.model)));
   r["bauteile"] = std::move(parts);
   const auto& t = cam.focus_target;
   r["ziel"] = t ? json::Value(json::Array{
@@ -273,7 +270,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
     json::Object g;
     g["bild"] = std::move(**image);
     g["auswahl"] = json::to_value(*door);
-    g["geschoss"] = std::uint64_t(active_storey(s));
+    g["geschoss"] = std::uint64_t(projekt::active_storey(s.document.model));
     run.start_record["grundriss"] = std::move(g);
     return write_hit_measurement(run, s, folders);
   }
@@ -370,8 +367,9 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
   run.records.push_back(record);
 
   const std::uint32_t cpu_id = run.cpu_hit ? run.cpu_hit->id : 0;
-  const bool hit = pick.id == target.soll && selected == target.soll && pick.storey == active_storey(s) &&
-                   pick.token == token && cpu_id == target.soll;
+  const bool hit = pick.id == target.soll && selected == target.soll &&
+                   pick.storey == projekt::active_storey(s.document.model) && pick.token == token &&
+                   cpu_id == target.soll;
   if (!hit) {
     const std::filesystem::path file = folders.gpu_test_folder() / "Abweichung.json";
     if (auto ok = dateien::write_file_atomically(file.string(), json::write_pretty(record) + "\n"); !ok)

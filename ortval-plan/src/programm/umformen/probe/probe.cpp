@@ -112,7 +112,7 @@ grundlage::Result<void> write_test_bytes_file(const std::filesystem::path& folde
 
 grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const projekt::Book& model,
                                                      const ausgabe::Meta& meta) {
-  const std::size_t storey = model.house ? static_cast<std::size_t>(model.house->active) : 0;
+  const std::size_t storey = projekt::active_storey(model);
   auto sheet = planblatt::compose_floor_plan_sheet(items, model, meta, storey);
   if (!sheet) return std::unexpected(sheet.error());
   std::vector<papier::SheetPage> pages;

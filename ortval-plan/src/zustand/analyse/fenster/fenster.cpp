@@ -23,7 +23,7 @@ AnalysisWindow open_analysis_window(const gebaeude::Items& items, const projekt:
   w.model = analyse_building_envelope(items, project);
   w.draft = project.analysis;
   if (analysis_results_current(w.draft, w.model)) w.results = run_analyses(w.model, w.draft, items, project);
-  w.storey = project.house ? std::size_t(project.house->active) : 0;
+  w.storey = projekt::active_storey(project);
   w.zone = first_zone_of_storey(w.model, w.storey);
   w.window_open = true;
   return w;

@@ -59,7 +59,7 @@ grundlage::Result<OpeningContext> collect_opening_context(const app::Document& s
   } else {
     c.half_depth = std::min(0.5 * wall->thick, 0.055);
   }
-  c.active_storey = state.model.house ? std::uint64_t(state.model.house->active) : 0;
+  c.active_storey = projekt::active_storey(state.model);
   c.storey_label = gebaeude::storey_label(state.model, c.active_storey);
   c.elevation = state.model.house ? bezug::storey_elevation(*state.model.house, c.active_storey) : 0.0;
   c.token = identitaet::identity_token_u32(state.model.identities, "item", opening->id);

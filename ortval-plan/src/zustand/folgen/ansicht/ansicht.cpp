@@ -127,8 +127,7 @@ void open_consequences_dialog(std::optional<ConsequencesView>& open, app::Editor
   if (wall) {
     scope = {ScopeKind::Wall, schichten::lookup_identity_i32(state.document.model, *wall)};
   } else {
-    const std::uint64_t active =
-        state.document.model.house ? std::uint64_t(state.document.model.house->active) : 0;
+    const std::uint64_t active = projekt::active_storey(state.document.model);
     scope = {ScopeKind::Level,
              identitaet::identity_token_u64(state.document.model.identities, "storey", active)};
   }

@@ -102,8 +102,8 @@ grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState
   out.current_result = std::move(current_result);
   out.proposed_result = std::move(proposed_result);
   out.uid = s.document.model.meta.uid;
-  out.storey =
-      identitaet::identity_token_u64(s.document.model.identities, "storey", active_storey(s.document.model));
+  out.storey = identitaet::identity_token_u64(
+      s.document.model.identities, "storey", projekt::active_storey(s.document.model));
   out.name = name;
   out.forms = forms;
   out.state = s.document.stamp.state;

@@ -27,7 +27,7 @@ grundlage::Result<ProfileEditor> open_profile_dialog(app::EditorState& state, co
     return fail(std::move(text));
   };
   if (!umformen::check_no_running_edit(state)) return refuse("Die laufende Bearbeitung zuerst abschließen.");
-  const std::string token = storey_token(state.document.model, active_storey_index(state.document.model));
+  const std::string token = storey_token(state.document.model, projekt::active_storey(state.document.model));
   std::optional<std::string> key;
   if (order_text.empty())
     for (auto it = state.document.model.sketches.rbegin(); it != state.document.model.sketches.rend(); ++it)
@@ -70,7 +70,7 @@ grundlage::Result<ProfileChange> check_profile_change(const app::EditorState& st
                                                       const std::optional<std::string>& key,
                                                       const std::optional<Drawing>& after) {
   const auto& sketches = state.document.model.sketches;
-  const std::string token = storey_token(state.document.model, active_storey_index(state.document.model));
+  const std::string token = storey_token(state.document.model, projekt::active_storey(state.document.model));
   ProfileChange change;
   if (key) {
     const auto found = sketches.find(*key);
@@ -113,7 +113,7 @@ grundlage::Result<void> prepare_profile_change(ProfileEditor& e, const app::Edit
   if (auto allowed = check_edit_allowed(e); !allowed) return allowed;
   if (e.dictation_running || e.proposal) return fail("Zuerst den offenen Auftrag abschließen.");
   if (!(state.document.stamp == e.model_stamp) || model_revision(state) != e.model_revision ||
-      active_storey_index(state.document.model) != e.storey_index) {
+      projekt::active_storey(state.document.model) != e.storey_index) {
     e.model_changed = true;
     return fail(kModelChanged);
   }
@@ -142,7 +142,7 @@ grundlage::Result<void> apply_profile_change(const ProfileChange& c, app::Editor
       stored == state.document.model.sketches.end() ? std::nullopt : std::optional<Drawing>(stored->second);
   const bool moved =
       !(state.document.stamp == c.model_stamp) || model_revision(state) != c.revision ||
-      storey_token(state.document.model, active_storey_index(state.document.model)) != c.storey ||
+      storey_token(state.document.model, projekt::active_storey(state.document.model)) != c.storey ||
       now != c.before || state.project_view.open_proposal || state.project_view.assistant_order;
   if (moved) return fail("Die Zeichnung hat sich geändert. Den Stand erneut prüfen.");
   projekt::Book copy = gebaeude::clone_model(state.document.model);

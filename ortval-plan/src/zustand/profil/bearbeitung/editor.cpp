@@ -40,10 +40,6 @@ std::pair<std::string, std::string> format_point_in_form(const MeasureFrame& fra
   return {format_mm(p.x), format_mm(p.y)};
 }
 
-std::size_t active_storey_index(const projekt::Book& model) {
-  return model.house ? static_cast<std::size_t>(model.house->active) : 0;
-}
-
 std::string storey_token(const projekt::Book& model, std::size_t n) {
   return identitaet::identity_token_u64(model.identities, "storey", n);
 }
@@ -54,7 +50,7 @@ std::uint64_t model_revision(const app::EditorState& state) {
 
 grundlage::Result<ProfileEditor> open_profile_editor(const app::EditorState& state,
                                                      const std::optional<std::string>& key) {
-  const std::size_t storey = active_storey_index(state.document.model);
+  const std::size_t storey = projekt::active_storey(state.document.model);
   const std::string token = storey_token(state.document.model, storey);
   ProfileEditor e;
   if (key) {

@@ -186,7 +186,6 @@ struct ProfileEditor {
 
 // The storey token of storey n: "storey" with its number, from the identities map.
 std::string storey_token(const projekt::Book& model, std::size_t n);
-std::size_t active_storey_index(const projekt::Book& model);
 // The editor's model revision: it moves with every installed change, undo and redo.
 std::uint64_t model_revision(const app::EditorState& state);
 

@@ -14,12 +14,11 @@ namespace ortval::profilbau {
 namespace {
 
 using grundlage::fail;
-using profil::bearbeitung::active_storey_index;
 using profil::bearbeitung::model_revision;
 using profil::bearbeitung::storey_token;
 
 std::string current_storey(const app::EditorState& s) {
-  return storey_token(s.document.model, active_storey_index(s.document.model));
+  return storey_token(s.document.model, projekt::active_storey(s.document.model));
 }
 
 }  // namespace

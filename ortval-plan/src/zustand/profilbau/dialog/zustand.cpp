@@ -34,7 +34,6 @@ using geometriekern::Form;
 using geometriekern::Revolve;
 using geometriekern::Sweep;
 using grundlage::fail;
-using profil::bearbeitung::active_storey_index;
 using profil::bearbeitung::model_revision;
 using profil::bearbeitung::storey_token;
 
@@ -249,7 +248,7 @@ grundlage::Result<profil::Body> read_body_entry_fields(const BodyInputs& in) {
 grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& s,
                                                       const std::optional<std::string>& key) {
   ProfileBodyEditor e;
-  e.storey = active_storey_index(s.document.model);
+  e.storey = projekt::active_storey(s.document.model);
   e.storey_token = storey_token(s.document.model, e.storey);
   e.drawings = storey_drawings(s.document.model, e.storey_token);
   profil::Body body;
@@ -283,7 +282,7 @@ grundlage::Result<Form> start_body_order_from_profile(const app::EditorState& s,
   if (!page) return std::unexpected(page.error());
   const auto found = s.document.model.sketches.find(key);
   if (found == s.document.model.sketches.end() ||
-      found->second.floor != storey_token(s.document.model, active_storey_index(s.document.model)))
+      found->second.floor != storey_token(s.document.model, projekt::active_storey(s.document.model)))
     return fail("Bitte das Geschoss des Profils öffnen.");
   const geometriekern::Path& outside = found->second.shape.outside;
   if (outside.edges.empty() || !(geometriekern::edge_end(outside.edges.back()) == outside.start))
@@ -300,7 +299,7 @@ grundlage::Result<Form> start_body_order_from_profile(const app::EditorState& s,
 
 bool body_dialog_is_current(const ProfileBodyEditor& e, const app::EditorState& s) {
   return !e.stale && s.document.model.meta.uid == e.project && model_revision(s) == e.opened_revision &&
-         active_storey_index(s.document.model) == e.storey &&
+         projekt::active_storey(s.document.model) == e.storey &&
          storey_token(s.document.model, e.storey) == e.storey_token;
 }
 
@@ -818,7 +817,7 @@ bool body_used_by_link(const std::map<std::string, profil::Link>& links, const s
 }
 
 std::optional<std::string> choose_body_for_order(const app::Document& s, std::string_view order) {
-  const std::string token = storey_token(s.model, active_storey_index(s.model));
+  const std::string token = storey_token(s.model, projekt::active_storey(s.model));
   const auto kind = body_kind_from_order(order);
   for (auto it = s.model.solids.rbegin(); it != s.model.solids.rend(); ++it) {
     const auto sketch = s.model.sketches.find(it->second.sketch);

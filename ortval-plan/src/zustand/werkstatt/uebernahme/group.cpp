@@ -82,7 +82,7 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s, anschlussserie
   gebaeude::Items items = s.document.items;
   projekt::Book model = gebaeude::clone_model(s.document.model);
   const bool has_house = model.house.has_value();
-  const std::size_t active = has_house ? std::size_t(model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(model);
   for (const detail::DetailDraft& d : *proposals) {
     if (model.house) gebaeude::swap_storey_items(*model.house, items, storey_of(model, items, d.basis.id));
     // An earlier proposal of the group already changed this component's detail.

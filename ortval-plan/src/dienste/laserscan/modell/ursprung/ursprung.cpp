@@ -56,8 +56,7 @@ bool same_scan(const Scan& a, const Scan& b) {
 }
 
 std::string active_storey_token(const projekt::Book& project) {
-  return identitaet::identity_token_u64(
-      project.identities, "storey", project.house ? project.house->active.value : 0);
+  return identitaet::identity_token_u64(project.identities, "storey", projekt::active_storey(project));
 }
 
 double active_elevation(const projekt::Book& project) {

@@ -34,10 +34,6 @@ void heading(std::string text, float size, studio::Rgb colour = studio::text_nav
   studio::show_rich_text(t);
 }
 
-std::size_t active_storey(const projekt::Book& model) {
-  return model.house ? std::size_t(model.house->active) : 0;
-}
-
 void summary_tiles(const std::vector<mengen::SummaryLine>& tiles) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float w = (ImGui::GetContentRegionAvail().x - 2 * spacing) / 3;
@@ -89,7 +85,7 @@ float zoom_after(float zoom, int button) {
 
 std::optional<std::string> sheet_fit_message(const gebaeude::Items& working, const projekt::Book& model,
                                              const ausgabe::Meta& meta) {
-  auto sheet = planblatt::compose_floor_plan_sheet(working, model, meta, active_storey(model));
+  auto sheet = planblatt::compose_floor_plan_sheet(working, model, meta, projekt::active_storey(model));
   if (sheet) return std::nullopt;
   return sheet.error().text;
 }

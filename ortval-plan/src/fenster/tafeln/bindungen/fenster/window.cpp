@@ -54,10 +54,6 @@ void remeasure(PendingBinding& p, const Items& items, const projekt::Book& model
   if (auto m = measure_pending_binding(p, items, model)) p.target = std::abs(m->d) * 1000.0;
 }
 
-std::size_t active_storey(const projekt::Book& model) {
-  return model.house ? std::size_t(model.house->active) : 0;
-}
-
 void draw_binding_canvas(BindingsWindow& w, const Items& working, const projekt::Book& model,
                          const BindingPreview* preview, float height) {
   const ImVec2 size(std::max(ImGui::GetContentRegionAvail().x, 1.0f), std::max(height, 1.0f));
@@ -269,7 +265,7 @@ std::vector<const Link*> active_storey_bindings(const Items& working, const proj
   auto groups = group_bindings_by_storey(model, working);
   if (!groups) return {};
   std::optional<std::size_t> storey;
-  if (model.house) storey = active_storey(model);
+  if (model.house) storey = projekt::active_storey(model);
   for (const StoreyLinks& g : *groups)
     if (g.storey == storey) return g.links;
   return {};

@@ -200,7 +200,7 @@ bool show_element_edit_header(app::EditorState& state, bool changed) {
   if (changed && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Änderung zuerst anwenden oder zurücksetzen.");
   ImGui::SameLine();
-  const std::size_t active = state.document.model.house ? std::size_t(state.document.model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(state.document.model);
   ImGui::TextColored(secondary, "%s", gebaeude::storey_label(state.document.model, active).c_str());
   if (back && !changed) studio::reset_plan_interaction(state.project_view);
   return back && !changed;

@@ -74,9 +74,8 @@ grundlage::Result<StructureDialog> open_structure_dialog(const app::EditorState&
     d.picked_ref =
         identitaet::item_element_ref(state.document.model.identities, *state.project_view.selection.item);
   else
-    d.picked_ref = identitaet::storey_ref(
-        state.document.model.identities,
-        state.document.model.house ? static_cast<std::uint64_t>(state.document.model.house->active) : 0);
+    d.picked_ref =
+        identitaet::storey_ref(state.document.model.identities, projekt::active_storey(state.document.model));
   std::optional<std::string> first;
   if (const std::string* area = assigned_area(d.structure, d.picked_ref))
     first = *area;

@@ -308,8 +308,7 @@ bool opening_still_current(const OpeningEdit& e, const app::EditorState& editor)
   const WallContext& c = e.context;
   if (editor.document.stamp.state != c.revision || editor.document.stamp.changes != c.epoch) return false;
   if (editor.document.model.meta.uid != c.uid) return false;
-  const std::uint64_t storey =
-      editor.document.model.house ? std::uint64_t(editor.document.model.house->active) : 0;
+  const std::uint64_t storey = projekt::active_storey(editor.document.model);
   if (storey != c.floor) return false;
   if (editor.project_view.selection.item != c.original.id) return false;
   if (!check_no_pending_change(editor)) return false;

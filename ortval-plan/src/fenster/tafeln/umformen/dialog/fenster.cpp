@@ -606,7 +606,7 @@ std::string transform_subtitle(const TransformWindowState& w, const app::Documen
   const std::string selection =
       one ? item_label(*one) : std::to_string(w.selection.selected.size()) + " Objekte";
   if (width < 750) return selection;
-  const std::size_t active = editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(editor.model);
   return gebaeude::storey_label(editor.model, active) + " · " + selection + " · Stand " +
          std::to_string(editor.stamp.state);
 }

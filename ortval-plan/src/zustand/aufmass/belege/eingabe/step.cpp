@@ -38,10 +38,6 @@ double elevation_of(const projekt::Book& model, std::size_t storey) {
   return model.house ? bezug::storey_elevation(*model.house, storey) : 0.0;
 }
 
-std::size_t active_storey(const projekt::Book& model) {
-  return model.house ? static_cast<std::size_t>(model.house->active) : 0;
-}
-
 // The basis of the part's property as the plan `model`/`working` states it now.
 std::optional<Basis> current_basis(const projekt::Book& model, const Items& working, std::uint32_t number,
                                    Property field) {
@@ -78,7 +74,7 @@ grundlage::Result<std::pair<Items, projekt::Book>> adapt_plan(const app::EditorS
   std::uint32_t highest = 0;
   const std::size_t storeys = gebaeude::storey_count(editor.document.model);
   for (std::size_t n = 0; n < storeys; ++n)
-    if (n != active_storey(editor.document.model))
+    if (n != projekt::active_storey(editor.document.model))
       if (const Items* list = gebaeude::model_storey_items(editor.document.model, editor.document.items, n))
         for (const Item& it : *list) highest = std::max(highest, it.id);
   auto items = umformen::update_dependent_geometry(
@@ -148,7 +144,7 @@ PartContext part_context(const Item& item, const Items& list, const projekt::Boo
 }
 
 PartContext part_context_for_item(const Item& item, const Items& list, const projekt::Book& model) {
-  std::size_t storey = active_storey(model);
+  std::size_t storey = projekt::active_storey(model);
   if (auto place = find_part(model, list, item.id)) storey = place->storey;
   return part_context(item, list, model, elevation_of(model, storey));
 }
@@ -169,7 +165,8 @@ std::optional<PartPlace> find_part(const projekt::Book& model, const Items& work
     if (const Items* list = gebaeude::model_storey_items(model, working, n))
       if (const Item* item = find_in(*list, number)) return PartPlace{item, list, n, elevation_of(model, n)};
   if (const Item* item = find_in(working, number))
-    return PartPlace{item, &working, active_storey(model), elevation_of(model, active_storey(model))};
+    return PartPlace{
+        item, &working, projekt::active_storey(model), elevation_of(model, projekt::active_storey(model))};
   return std::nullopt;
 }
 

@@ -41,7 +41,7 @@ std::optional<std::size_t> active_storey_of(const projekt::Book& m) {
 }
 
 std::string storey_token_of(const projekt::Book& m) {
-  return identitaet::identity_token_u64(m.identities, "storey", active_storey_of(m).value_or(0));
+  return identitaet::identity_token_u64(m.identities, "storey", projekt::active_storey(m));
 }
 
 // Plain decimal notation only: an optional sign, digits with at most one point.

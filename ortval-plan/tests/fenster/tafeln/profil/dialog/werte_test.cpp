@@ -215,8 +215,8 @@ TEST(ValuesPanelActions, PointRowEdgeChoiceAndShaping) {
 
 TEST(ValuesPanelBody, OfferedOnAStoredClosedProfileAndStarted) {
   app::EditorState s = house();
-  const std::string token = profil::bearbeitung::storey_token(
-      s.document.model, profil::bearbeitung::active_storey_index(s.document.model));
+  const std::string token =
+      profil::bearbeitung::storey_token(s.document.model, projekt::active_storey(s.document.model));
   s.document.model.sketches["K-1"] =
       profil::Drawing{"Platte", token, 0.35, Profile{rectangle(2, 1), {}}, std::nullopt};
   s.document.model.sketches["K-2"] =
@@ -265,8 +265,8 @@ struct PanelFrames {
 
 TEST(ValuesPanelWindow, EveryViewDrawsAndItsButtonsAct) {
   app::EditorState s = house();
-  const std::string token = profil::bearbeitung::storey_token(
-      s.document.model, profil::bearbeitung::active_storey_index(s.document.model));
+  const std::string token =
+      profil::bearbeitung::storey_token(s.document.model, projekt::active_storey(s.document.model));
   s.document.model.sketches["K-1"] =
       profil::Drawing{"Platte", token, 0.2, Profile{rectangle(2, 1), {}}, std::nullopt};
   ProfileEditor e = editor_on(s, "K-1");

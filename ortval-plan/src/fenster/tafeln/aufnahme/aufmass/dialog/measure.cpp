@@ -17,10 +17,6 @@
 namespace ortval::aufmass {
 namespace {
 
-std::size_t active_storey(const app::EditorState& editor) {
-  return editor.document.model.house ? static_cast<std::size_t>(editor.document.model.house->active) : 0;
-}
-
 double elevation_of(const app::Document& editor, std::size_t storey) {
   return editor.model.house ? bezug::storey_elevation(*editor.model.house, storey) : 0.0;
 }
@@ -107,7 +103,7 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
   dialog.existing.reset();
   dialog.remeasure = false;
   dialog.form = MeasureForm{};
-  const std::size_t storey = active_storey(editor);
+  const std::size_t storey = projekt::active_storey(editor.document.model);
   const std::string label = gebaeude::storey_label(editor.document.model, storey);
   dialog.form.location = label;
   const bool single =
@@ -180,7 +176,8 @@ Element element_segment(const gebaeude::Item& item, const app::EditorState& edit
   e.id = item.id;
   e.key = item_token(editor.document.model.identities, item.id);
   const auto held = find_held_item(editor.document, item.id);
-  const double elevation = elevation_of(editor.document, held ? held->storey : active_storey(editor));
+  const double elevation =
+      elevation_of(editor.document, held ? held->storey : projekt::active_storey(editor.document.model));
   e.initial_mm = std::hypot(item.a.x - item.b.x, item.a.y - item.b.y) * 1000;
   e.position = element_position(item, elevation);
   return e;

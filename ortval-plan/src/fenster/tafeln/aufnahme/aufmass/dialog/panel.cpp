@@ -215,7 +215,7 @@ std::optional<std::string> item_structure_area(const projekt::Book& model, const
                                                std::uint32_t number) {
   const gliederung::Structure& structure = model.structure;
   if (structure.nodes.empty() && structure.assignments.empty()) return std::nullopt;
-  const std::size_t active = model.house ? static_cast<std::size_t>(model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(model);
   const gebaeude::Item* item = nullptr;
   std::size_t storey = active;
   for (std::size_t n = 0; n < gebaeude::storey_count(model) && !item; ++n)

@@ -141,7 +141,7 @@ grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& 
                                                          const projekt::Book& model,
                                                          const ausgabe::Meta& meta, float x0, float y0,
                                                          float x1, float y1) {
-  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(model);
   auto page = planblatt::compose_floor_plan_sheet(working, model, meta, active);
   if (!page) return std::unexpected(page.error());
   paint_sheet_page(page->items, page->width, page->height, x0, y0, x1, y1);

@@ -26,10 +26,6 @@ bool queued(const app::EditorState& s, std::uint32_t id) {
                    id) != s.project_view.detail_orders.queue.end();
 }
 
-std::uint64_t active_storey(const projekt::Book& model) {
-  return model.house ? std::uint64_t(model.house->active) : 0;
-}
-
 }  // namespace
 
 grundlage::Result<detail::Adopted> resolve_detail_order(const DetailWork& work, const app::Document& s,
@@ -199,7 +195,7 @@ std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorSt
 std::vector<std::string> room_effect_lines(const gebaeude::Items& now, const gebaeude::Items& after,
                                            const projekt::Book& model, std::uint32_t wall) {
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
-  const std::uint64_t storey = active_storey(model);
+  const std::uint64_t storey = projekt::active_storey(model);
   const std::vector<raeume::RoomEntry> before =
       raeume::storey_room_entries(raeume::storey_rooms(now, house, storey), model, storey);
   const std::vector<raeume::DetectedRoom> later = raeume::storey_rooms(after, house, storey);

@@ -73,8 +73,7 @@ std::optional<std::size_t> storey_of_item(const app::EditorState& s, std::uint32
 }
 
 void show_section_picker(app::EditorState& s, bool window_selected, const SectionCardPainter& card) {
-  const std::size_t active =
-      s.document.model.house ? static_cast<std::size_t>(s.document.model.house->active) : 0;
+  const std::size_t active = projekt::active_storey(s.document.model);
   if (s.document.model.house) {
     coloured_text(gebaeude::storey_label(s.document.model, active), 13, kAccent);
     same_line();

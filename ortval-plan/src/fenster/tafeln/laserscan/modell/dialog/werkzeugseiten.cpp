@@ -181,8 +181,8 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   const bestand::Room& room = in.bundle.rooms[t.area];
   const projekt::Book& model = in.state.document.model;
   pieces::scan_model_tool_row("Lage im Projekt", [&] {
-    line(gebaeude::storey_label(model, model.house ? std::size_t(model.house->active.value) : 0) +
-             "    ·    " + format_metres3(elevation) + " m",
+    line(gebaeude::storey_label(model, projekt::active_storey(model)) + "    ·    " +
+             format_metres3(elevation) + " m",
          14,
          pieces::kSecondary);
     if (tr.aligned) {

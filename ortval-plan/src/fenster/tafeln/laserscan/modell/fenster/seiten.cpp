@@ -56,8 +56,7 @@ void progress_page(AsBuiltWindow& w) {
 }
 
 std::string storey_text(const app::EditorState& s) {
-  return gebaeude::storey_label(
-      s.document.model, s.document.model.house ? std::size_t(s.document.model.house->active.value) : 0);
+  return gebaeude::storey_label(s.document.model, projekt::active_storey(s.document.model));
 }
 
 // The right-hand button: "Projekt speichern …" until the project has a file, enabled once confirmed.

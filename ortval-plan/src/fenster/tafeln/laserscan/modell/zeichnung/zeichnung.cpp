@@ -446,10 +446,7 @@ std::optional<std::size_t> draw_position_plan(float width, float height, const R
     }
   }
   f.painter->AddCircle(screen({t.at.x, t.at.y}), 4, white, 0, 1.8f);
-  end_area(a,
-           "Lage im Grundriss",
-           gebaeude::storey_label(state.model,
-                                  state.model.house ? std::size_t(state.model.house->active.value) : 0));
+  end_area(a, "Lage im Grundriss", gebaeude::storey_label(state.model, projekt::active_storey(state.model)));
   return hit;
 }
 

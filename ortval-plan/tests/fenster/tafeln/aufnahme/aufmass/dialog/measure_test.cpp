@@ -50,9 +50,8 @@ void fill_free(MeasureForm& f, const std::string& evidence, ObservationRole role
 TEST(MeasureDialog, NewMeasurementFromTheSelectedWall) {
   app::EditorState editor = sample_editor();
   const gebaeude::Item& wall = first_wall(editor);
-  const std::string storey = gebaeude::storey_label(
-      editor.document.model,
-      editor.document.model.house ? std::size_t(editor.document.model.house->active) : 0);
+  const std::string storey =
+      gebaeude::storey_label(editor.document.model, projekt::active_storey(editor.document.model));
   MeasureDialog d;
   open_new_measurement(d, editor);
   EXPECT_EQ(d.form.location, storey);

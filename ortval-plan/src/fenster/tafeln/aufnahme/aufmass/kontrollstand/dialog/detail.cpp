@@ -53,7 +53,7 @@ std::size_t storey_holding(const app::Document& editor, std::uint32_t number) {
     if (const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n))
       if (std::any_of(items->begin(), items->end(), [&](const gebaeude::Item& i) { return i.id == number; }))
         return n;
-  return editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
+  return projekt::active_storey(editor.model);
 }
 
 void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float pane_height) {

@@ -136,7 +136,7 @@ WallAdoption plan_wall_adoption(const app::EditorState& state, const IfcModel& m
   out.measures = "L " + fixed3(std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y)) + "   ·   B " +
                  fixed3(wall.thick) + "   ·   H " + fixed3(wall.height) + " m";
   const auto& house = state.document.model.house;
-  const std::size_t storey = house ? std::size_t(house->active) : std::size_t{0};
+  const std::size_t storey = projekt::active_storey(state.document.model);
   const double elevation = bezug::active_storey_elevation(house);
   out.storey = gebaeude::storey_label(state.document.model, storey);
 
