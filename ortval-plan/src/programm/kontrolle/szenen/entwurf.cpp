@@ -72,8 +72,8 @@ const std::optional<app::OffsetInput::AssistantOrder>& detail_state_from_proposa
   return s.plan_interaction.offset.assistant;
 }
 
-std::vector<std::uint32_t> selected_ids(const app::EditorState& s) {
-  return {s.project_view.plan_interaction.selected.begin(), s.project_view.plan_interaction.selected.end()};
+std::vector<std::uint32_t> selected_ids(const app::ProjectView& s) {
+  return {s.plan_interaction.selected.begin(), s.plan_interaction.selected.end()};
 }
 
 // The reference pictures wait for the 3D load, stage 1 of the assistant mode for the order.
@@ -84,15 +84,13 @@ bool waits(app::EditorState& s, const CheckRunBlock& run) {
   return false;
 }
 
-void check_order_answered(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  if (detail_state_from_proposal(s.project_view)) return;
-  write_run_file(
-      run,
-      m.flag,
-      assistant_report_name,
-      (s.project_view.status_notice ? s.project_view.status_notice->text : std::string("Keine Antwort")) +
-          "\n");
-  fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s.project_view));
+void check_order_answered(app::ProjectView& s, const CheckRunBlock& run, const Mode& m) {
+  if (detail_state_from_proposal(s)) return;
+  write_run_file(run,
+                 m.flag,
+                 assistant_report_name,
+                 (s.status_notice ? s.status_notice->text : std::string("Keine Antwort")) + "\n");
+  fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s));
 }
 
 void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
@@ -116,11 +114,11 @@ void judge_proposal(const app::EditorState& s, const CheckRunBlock& run, const M
   const auto& values = detail_state_from_proposal(s.project_view);
   if (!values || values->text.empty()) fail(run, m, "der Vorschlag trägt keinen Auftragstext.");
   const bool met = design_target_met(values->copy, values->dx, values->dy);
-  write_run_file(
-      run,
-      m.flag,
-      assistant_report_name,
-      design_assistant_report(values->text, selected_ids(s), values->copy, values->dx, values->dy, met));
+  write_run_file(run,
+                 m.flag,
+                 assistant_report_name,
+                 design_assistant_report(
+                     values->text, selected_ids(s.project_view), values->copy, values->dx, values->dy, met));
   if (!met) end_missed_target(m);
 }
 
@@ -261,7 +259,7 @@ void run_design_check(app::EditorState& s, CheckRunBlock& run, const std::vector
   } else {
     if (waits(s, run)) return plattform::fenster::request_repaint_after(100ms);
     if (run.check_stage == 1 && m.assistant) {
-      check_order_answered(s, run, m);
+      check_order_answered(s.project_view, run, m);
       s.project_view.status_notice.reset();
     }
     if (++run.check_frames >= settle_frames && !run.check_capture_pending) {

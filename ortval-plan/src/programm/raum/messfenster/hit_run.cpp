@@ -40,14 +40,14 @@ RunSlots<HitRun>& hit_slots() {
   return slots;
 }
 
-const gebaeude::Item* working_item(const app::EditorState& s, std::uint32_t id) {
-  for (const gebaeude::Item& it : s.document.items)
+const gebaeude::Item* working_item(const app::Document& s, std::uint32_t id) {
+  for (const gebaeude::Item& it : s.items)
     if (it.id == id) return &it;
   return nullptr;
 }
 
-std::size_t active_storey(const app::EditorState& s) {
-  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+std::size_t active_storey(const app::Document& s) {
+  return s.model.house ? std::size_t(s.model.house->active) : 0;
 }
 
 // The window image of a target or of the floor plan: asked for in one frame, taken in a later one. None
@@ -62,7 +62,8 @@ grundlage::Result<std::optional<json::Value>> window_image(HitRunState& run, con
   auto shot = plattform::fenster::take_screenshot();
   if (!shot) return std::optional<json::Value>{};
   run.image_requested = false;
-  auto record = capture_level_image(*shot, name, pane_rect(s), pixels_per_point(), folders.gpu_test_folder());
+  auto record =
+      capture_level_image(*shot, name, pane_rect(s.view), pixels_per_point(), folders.gpu_test_folder());
   if (!record) return std::unexpected(record.error());
   return std::optional<json::Value>{std::move(*record)};
 }
@@ -73,8 +74,8 @@ std::string selection_text(const app::ProjectView& s) {
 
 }  // namespace
 
-ModelStamp model_stamp(const app::EditorState& s) {
-  return {s.document.items, s.document.history.undo.size()};
+ModelStamp model_stamp(const app::Document& s) {
+  return {s.items, s.history.undo.size()};
 }
 
 void store_hit_run_state(ImGuiContext* gui, std::shared_ptr<HitRun> run) {
@@ -139,20 +140,20 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   const std::vector<std::uint32_t> ids =
       w == 0 ? std::vector<std::uint32_t>{4, 122, 125, 127} : std::vector{w};
   for (std::uint32_t id : ids)
-    if (const gebaeude::Item* it = working_item(s, id)) parts.push_back(json::to_value(*it));
+    if (const gebaeude::Item* it = working_item(s.document, id)) parts.push_back(json::to_value(*it));
   json::Object& r = run.start_record;
   r["adapter"] = std::move(adapter);
   r["version"] = std::string(run_version);
-  r["objekte"] = count_drawing_items(s);
-  r["geschoss"] = std::uint64_t(active_storey(s));
-  r["hoehe"] = finite_number(bezug::storey_elevation(*s.document.model.house, active_storey(s)));
+  r["objekte"] = count_drawing_items(s.document);
+  r["geschoss"] = std::uint64_t(active_storey(s.document));
+  r["hoehe"] = finite_number(bezug::storey_elevation(*s.document.model.house, active_storey(s.document)));
   r["bauteile"] = std::move(parts);
   const auto& t = cam.focus_target;
   r["ziel"] = t ? json::Value(json::Array{
                       finite_number((*t)[0]), finite_number((*t)[1]), finite_number(double(float((*t)[2])))})
                 : json::Value(nullptr);
   run.run_start = run.step_start = Clock::now();
-  run.stamp = model_stamp(s);
+  run.stamp = model_stamp(s.document);
   run.window_id = w;
   return run;
 }
@@ -236,7 +237,7 @@ grundlage::Result<void> run_gpu_hit_check(app::EditorState& s, ImGuiContext* gui
 
 grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState& s, GpuRunFolders& folders) {
   run.start_record["messungen"] = run.records;
-  run.start_record["unveraendert"] = model_stamp(s) == run.stamp;
+  run.start_record["unveraendert"] = model_stamp(s.document) == run.stamp;
   const std::string text = json::write_pretty(json::Value(run.start_record));
   if (auto ok =
           dateien::write_file_atomically((folders.gpu_test_folder() / "Messung.json").string(), text + "\n");
@@ -256,7 +257,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
       now - run.step_start > std::chrono::seconds(90))
     return grundlage::fail("Zeitlimit in Schritt " + std::to_string(run.position) + ", Auswahl " +
                            selection_text(s.project_view) + ".");
-  if (model_stamp(s) != run.stamp) return grundlage::fail("Ansicht hat das Projekt geändert.");
+  if (model_stamp(s.document) != run.stamp) return grundlage::fail("Ansicht hat das Projekt geändert.");
   if (!window_has_run_size()) return {};
   const float p = pixels_per_point();
 
@@ -266,14 +267,14 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
     if (!image) return std::unexpected(image.error());
     if (!*image) return {};
     const gebaeude::Item* door =
-        s.project_view.selection.item ? working_item(s, *s.project_view.selection.item) : nullptr;
+        s.project_view.selection.item ? working_item(s.document, *s.project_view.selection.item) : nullptr;
     if (!door) return grundlage::fail("Auswahl beim Wechsel verloren.");
     if (door->id != 127 || s.view.three_d_mode || door->kind != gebaeude::Kind::door || door->host != 4)
       return grundlage::fail("Grundriss zeigt falsche Tür.");
     json::Object g;
     g["bild"] = std::move(**image);
     g["auswahl"] = json::to_value(*door);
-    g["geschoss"] = std::uint64_t(active_storey(s));
+    g["geschoss"] = std::uint64_t(active_storey(s.document));
     run.start_record["grundriss"] = std::move(g);
     return write_hit_measurement(run, s, folders);
   }
@@ -291,7 +292,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
     run.start_record["uploads"] = run.uploads;
   }
   if (builds != run.uploads) return grundlage::fail("Erneuter Geometrieupload durch Auswahl oder Schnitt.");
-  const std::array<float, 4> rect = pane_rect(s);
+  const std::array<float, 4> rect = pane_rect(s.view);
   const float cx = (rect[0] + rect[2]) / 2, cy = (rect[1] + rect[3]) / 2;
 
   if (!run.pick_requested) {
@@ -370,8 +371,8 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
   run.records.push_back(record);
 
   const std::uint32_t cpu_id = run.cpu_hit ? run.cpu_hit->id : 0;
-  const bool hit = pick.id == target.soll && selected == target.soll && pick.storey == active_storey(s) &&
-                   pick.token == token && cpu_id == target.soll;
+  const bool hit = pick.id == target.soll && selected == target.soll &&
+                   pick.storey == active_storey(s.document) && pick.token == token && cpu_id == target.soll;
   if (!hit) {
     const std::filesystem::path file = folders.gpu_test_folder() / "Abweichung.json";
     if (auto ok = dateien::write_file_atomically(file.string(), json::write_pretty(record) + "\n"); !ok)

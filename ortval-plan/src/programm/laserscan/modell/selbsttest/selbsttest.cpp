@@ -34,11 +34,11 @@ struct Snap {
   gebaeude::Items items;
   projekt::Book model;
 };
-Snap snap(const app::EditorState& s) {
-  return {s.document.items, gebaeude::clone_model(s.document.model)};
+Snap snap(const app::Document& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
 }
-bool same(const app::EditorState& s, const Snap& v) {
-  return gebaeude::same_items(s.document.items, v.items) && gebaeude::models_equal(s.document.model, v.model);
+bool same(const app::Document& s, const Snap& v) {
+  return gebaeude::same_items(s.items, v.items) && gebaeude::models_equal(s.model, v.model);
 }
 
 gebaeude::Item* find_item(gebaeude::Items& items, std::uint32_t id) {
@@ -215,17 +215,17 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   open_sample_house_for_test(state, std::move(*house));
   const std::string path = (*folder / "Bestand.oplan").string();
   if (auto ok = check_save_and_reopen(state, path, 1); !ok) return ok;
-  const Snap before = snap(state);
+  const Snap before = snap(state.document);
 
   auto studio = derive_and_adopt(state, path, *scan, *finding, cancel);
   if (!studio) return std::unexpected(studio.error());
-  const Snap after = snap(state);
+  const Snap after = snap(state.document);
   if (!scan_model_links_item(state.document.model.stock, state.document.model, studio->id))
     return fail("Kennung des Fensters fehlt.");
   journal::undo_redo_command(state, false);
-  if (!same(state, before)) return fail("Rücknahme des Raums unvollständig.");
+  if (!same(state.document, before)) return fail("Rücknahme des Raums unvollständig.");
   journal::undo_redo_command(state, true);
-  if (!same(state, after)) return fail("Wiederholung des Raums unvollständig.");
+  if (!same(state.document, after)) return fail("Wiederholung des Raums unvollständig.");
   if (auto ok = check_save_and_reopen(state, path, 2); !ok) return ok;
 
   auto loaded = modellkern::speicher::load_project_file(path);
@@ -291,7 +291,8 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   if (auto ok = check_save_and_reopen(state, path, 5); !ok) return ok;
   auto back = write_comparison_package(state, receipt, path, cancel, *folder, "Ruecknahme");
   if (!back) return std::unexpected(back.error());
-  if (json::write(json::to_value(*back)) != json::write(json::to_value(*fitted)) || !same(state, after))
+  if (json::write(json::to_value(*back)) != json::write(json::to_value(*fitted)) ||
+      !same(state.document, after))
     return fail("Messvergleich nach Rücknahme verändert.");
 
   // A changed scan file: the lowest bit of the last vertex record's first byte.
