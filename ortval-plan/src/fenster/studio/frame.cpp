@@ -85,8 +85,9 @@ void take_background_results(app::EditorState& s) {
   // their results here once their workers exist; the assistant's replies already do.
   if (window_hooks().take_results) window_hooks().take_results(s);
   // An open tool window that dictates takes the finished dictation before the assistant's order field does.
-  if (auto& w = project_windows(s).transform_window; w && *w) umformen::take_transform_dictation(**w, s);
-  if (auto& e = project_windows(s).opening_edit; e && *e) greifen::take_opening_dictation(**e, s);
+  if (auto& w = project_windows(s).transform_window; w && *w)
+    umformen::take_transform_dictation(**w, s.session);
+  if (auto& e = project_windows(s).opening_edit; e && *e) greifen::take_opening_dictation(**e, s.session);
   app::receive_assistant_reply(s);
   take_group_move_result(s);
 }
@@ -194,7 +195,7 @@ void draw_header(app::EditorState& s) {
           typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
     if (ImGui::SmallButton("Mengen und Kosten"))
-      raeume::kosten::open_cost_view(s, project_windows(s).cost_view);
+      raeume::kosten::open_cost_view(s.document, project_windows(s).cost_view);
     ImGui::SameLine();
     if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);

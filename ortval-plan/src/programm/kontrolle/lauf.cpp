@@ -811,7 +811,7 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   write_run_file(run, flag, "Haus-KI.txt", report);
   if (std::optional<DetailSheetInput> sheet = detail_sheet_input(s, work)) {
     const std::size_t storey =
-        dialog_pieces::storey_of_item(s, sheet->figures.id).value_or(s.document.model.house->active);
+        dialog_pieces::storey_of_item(s.document, sheet->figures.id).value_or(s.document.model.house->active);
     sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.document.model.house, storey) * 1000);
     constexpr std::array<std::uint8_t, 1> slab_edge = {4};
     write_run_file(run,

@@ -22,8 +22,8 @@ using gebaeude::Kind;
 
 constexpr std::uint8_t notice = 0, error = 1;
 
-std::size_t active_storey(const app::EditorState& s) {
-  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+std::size_t active_storey(const app::Document& s) {
+  return s.model.house ? std::size_t(s.model.house->active) : 0;
 }
 
 // A panel or view that belongs to another mode than selecting in the plan is open.
@@ -46,7 +46,7 @@ void open_detail_panel(app::EditorState& s, std::uint32_t id, bool is_wall) {
   f.pending_text.reset();
   f.zoom = 1.0f;
   // A wall opens at its base on the ground storey and at the slab edge above, a window at its sill.
-  f.junction = is_wall ? (active_storey(s) == 0 ? 3 : 4) : 0;
+  f.junction = is_wall ? (active_storey(s.document) == 0 ? 3 : 4) : 0;
   f.preset = detail_ui::junction_view_preset(f.junction);
 }
 

@@ -177,7 +177,7 @@ void show_floor_plan_canvas(app::EditorState& s,
   FieldInput in = field_input(s, field, io, hovered, dragged, deactivated, raw, snapped, hover_hit);
   bool handled = run_selection_steps(s, in);
   if (hovered && ImGui::IsMouseClicked(1) && !s.project_view.open_proposal && !handled)
-    if (!selection_secondary_click(s)) studio::return_to_default_tool(s);
+    if (!selection_secondary_click(s.project_view)) studio::return_to_default_tool(s);
   run_element_drag(s, in, handled);
   if (in.primary_clicked && !handled) primary_click(s, hover_hit);
 

@@ -212,7 +212,7 @@ void open_scan_dialog(app::EditorState& s) {
 void open_series_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.series) return;
-  w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s));
+  w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s.document));
   // The pages show the working images and the depth overlay as textures of the window's GPU context.
   w.series->image_textures.upload =
       [](int width, int height, const std::vector<std::uint8_t>& rgba, const std::string&) {
@@ -242,7 +242,7 @@ void open_spoken_commands(app::EditorState& s) {
 void open_office_templates(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.office && w.office->open) return;
-  w.office = buero::open_office_dialog(s, s.document.model.meta.lang.value == 1);
+  w.office = buero::open_office_dialog(s.document, s.document.model.meta.lang.value == 1);
 }
 
 void open_reference_overlay(app::EditorState& s) {

@@ -229,7 +229,7 @@ void after_plan_book(app::EditorState& s, const CheckRunBlock& run) {
   studio_fenster::held_windows(s).plan_book.reset();
   reset(s, run);
   auto& view = studio::project_windows(s).cost_view;
-  raeume::kosten::open_cost_view(s, view);
+  raeume::kosten::open_cost_view(s.document, view);
   if (view && *view) add_synthetic_prices((*view)->quantities, (*view)->working);
 }
 

@@ -665,7 +665,7 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   studio_fenster::held_windows(s).bodies.reset();
   EXPECT_TRUE(run_model_menu_entry(s, "Platten und Dächer"));
   baukoerper::add_body(
-      *studio_fenster::held_windows(s).bodies, baukoerper::BodyKind::slab, s.document.items, s);
+      *studio_fenster::held_windows(s).bodies, baukoerper::BodyKind::slab, s.document.items, s.document);
   EXPECT_TRUE(studio_fenster::holds_work(s));
   EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
   EXPECT_FALSE(studio_fenster::find_held_windows(s)->bodies->turn);
@@ -3576,7 +3576,7 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
   line.id = 90;
   line.kind = gebaeude::Kind::line;
   s.document.items.push_back(line);  // an unsaved change: the title carries the mark
-  EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof  •");
+  EXPECT_EQ(dateien::leiste::project_title_text(s.document), "Hof  •");
 
   ASSERT_TRUE(choose_file_menu_entry(e, "Speichern unter …     Strg+Umschalt+S"));
   ASSERT_TRUE(s.session.file_chooser.open);
@@ -3593,7 +3593,7 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
       << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   ASSERT_TRUE(s.document.current_file);
   EXPECT_EQ(std::filesystem::path(s.document.current_file->path), dir / "Hof.oplan");
-  EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof");
+  EXPECT_EQ(dateien::leiste::project_title_text(s.document), "Hof");
   std::filesystem::remove_all(dir);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::bildserie {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using grundlage::fail;
 
 void reset_window(SeriesWindow& w, const app::EditorState& state) {
-  w = open_series_window(state);
+  w = open_series_window(state.document);
 }
 
 grundlage::Result<SeriesState> example() {

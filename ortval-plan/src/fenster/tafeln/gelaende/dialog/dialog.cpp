@@ -474,15 +474,15 @@ void take_picked_site_files(TerrainDialogState& state, app::Session& editor) {
 
 }  // namespace
 
-void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
+void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool& earthworks_requested,
                           const planbuch_editor::SaveFileDialog& save_dialog) {
   const bool free = state.free_mode;
-  take_picked_site_files(state, editor.session);
-  if (ImGui::Button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor.session, false);
+  take_picked_site_files(state, editor);
+  if (ImGui::Button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor, false);
   if (free) {
     ImGui::SameLine();
     ImGui::BeginDisabled(!state.site.free);
-    if (ImGui::Button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor.session, true);
+    if (ImGui::Button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor, true);
     ImGui::EndDisabled();
   }
   ImGui::SameLine();
@@ -618,7 +618,7 @@ void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& edi
   aufnahme::TerrainBody body;
   body.width = ImGui::GetContentRegionAvail().x;
   body.header = [&] { dialog_frames::show_site_header(header, requests.survey, requests.close, nullptr); };
-  body.file_actions = [&] { draw_terrain_toolbar(state, editor, requests.earthworks, save_dialog); };
+  body.file_actions = [&] { draw_terrain_toolbar(state, editor.session, requests.earthworks, save_dialog); };
   body.error = state.error;
   body.note = state.notice;
   body.free_form_obj = state.free_mode;

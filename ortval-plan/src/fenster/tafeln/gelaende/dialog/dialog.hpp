@@ -85,7 +85,7 @@ void draw_terrain_preview(TerrainDialogState& state, float height);
 grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& state,
                                                     const planbuch_editor::SaveFileDialog& save_dialog);
 // The tool bar; `earthworks_requested` is set by "Abtrag und Auftrag". The export buttons ask `save_dialog`.
-void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
+void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool& earthworks_requested,
                           const planbuch_editor::SaveFileDialog& save_dialog = {});
 // The side column: the free-form panel in free-form mode, the variant panel in terrain mode.
 void draw_terrain_side_panel(TerrainDialogState& state);

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/tafeln/profil/zeichnung/malen.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::profil::zeichnung {
 namespace {
@@ -227,7 +228,7 @@ void show_profile_canvas(ProfileEditor& e, const app::EditorState& project, floa
   in.keys.shift = io.KeyShift;
   const CanvasFrame frame = run_canvas_frame(e, project, rect, in);
   if (in.pointer_over) set_cursor(frame.cursor);
-  paint_profile_canvas(ImGui::GetWindowDrawList(), e, project, frame, in.pointer_over);
+  paint_profile_canvas(ImGui::GetWindowDrawList(), e, project.document, frame, in.pointer_over);
 }
 
 void show_sketch_measure_line(ProfileEditor& e, float width) {

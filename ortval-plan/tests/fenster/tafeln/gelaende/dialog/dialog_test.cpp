@@ -109,7 +109,7 @@ struct Frames {
   planbuch_editor::SaveFileDialog dialog;
   void operator()(TerrainDialogState& s, app::EditorState& editor) {
     headless.frame([&] {
-      draw_terrain_toolbar(s, editor, earthworks, dialog);
+      draw_terrain_toolbar(s, editor.session, earthworks, dialog);
       ImGui::BeginChild("Vorschau", ImVec2(780, 0));
       draw_terrain_preview(s, 600);
       ImGui::EndChild();

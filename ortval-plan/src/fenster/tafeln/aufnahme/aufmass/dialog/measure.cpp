@@ -17,8 +17,8 @@
 namespace ortval::aufmass {
 namespace {
 
-std::size_t active_storey(const app::EditorState& editor) {
-  return editor.document.model.house ? static_cast<std::size_t>(editor.document.model.house->active) : 0;
+std::size_t active_storey(const app::Document& editor) {
+  return editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
 }
 
 double elevation_of(const app::Document& editor, std::size_t storey) {
@@ -107,7 +107,7 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
   dialog.existing.reset();
   dialog.remeasure = false;
   dialog.form = MeasureForm{};
-  const std::size_t storey = active_storey(editor);
+  const std::size_t storey = active_storey(editor.document);
   const std::string label = gebaeude::storey_label(editor.document.model, storey);
   dialog.form.location = label;
   const bool single =
@@ -180,7 +180,8 @@ Element element_segment(const gebaeude::Item& item, const app::EditorState& edit
   e.id = item.id;
   e.key = item_token(editor.document.model.identities, item.id);
   const auto held = find_held_item(editor.document, item.id);
-  const double elevation = elevation_of(editor.document, held ? held->storey : active_storey(editor));
+  const double elevation =
+      elevation_of(editor.document, held ? held->storey : active_storey(editor.document));
   e.initial_mm = std::hypot(item.a.x - item.b.x, item.a.y - item.b.y) * 1000;
   e.position = element_position(item, elevation);
   return e;
@@ -250,17 +251,17 @@ std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app
   return analyse_observation(o, factors, found);
 }
 
-std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::EditorState& editor) {
+std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::Document& editor) {
   const ItemLookup items = [&editor](std::uint32_t number) -> std::optional<FoundItem> {
-    const auto held = find_held_item(editor.document, number);
+    const auto held = find_held_item(editor, number);
     if (!held) return std::nullopt;
-    return FoundItem{held->item, elevation_of(editor.document, held->storey)};
+    return FoundItem{held->item, elevation_of(editor, held->storey)};
   };
   return build_control_rows(dialog.observations,
                             compute_scale_factors(dialog.observations),
                             items,
-                            build_evidence_decisions(editor.document.model.sources),
-                            editor.document.model.identities);
+                            build_evidence_decisions(editor.model.sources),
+                            editor.model.identities);
 }
 
 std::string format_point(const std::array<double, 3>& p) {

@@ -72,7 +72,7 @@ std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app
                                           std::optional<Element>* current = nullptr);
 
 // One control row per observation of the working copy, against the project's items of every storey.
-std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::EditorState& editor);
+std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::Document& editor);
 
 // The panel: "1,000 / 2,500 / 0,000"; the observations the search finds; a click on a row; "Neu messen …";
 // "Entfernen vormerken".

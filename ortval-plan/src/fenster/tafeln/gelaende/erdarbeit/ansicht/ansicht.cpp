@@ -181,8 +181,8 @@ void show_balance_figures(const Totals& t) {
       "ungeeigneten Boden.");
 }
 
-void start_row(EarthworksWindow& w, app::EditorState& state) {
-  if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(state.session, false);
+void start_row(EarthworksWindow& w, app::Session& state) {
+  if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(state, false);
   ImGui::SameLine();
   if (button("Auftrag eingeben", w.form.existing && !w.form.target)) {
     w.order_open = true;
@@ -193,7 +193,7 @@ void start_row(EarthworksWindow& w, app::EditorState& state) {
 }
 
 void start_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
-  if (narrow) start_row(w, state);
+  if (narrow) start_row(w, state.session);
   heading("Vom Aufmaß zur Bilanz");
   hint_text(
       "Lade die Messpunkte des Bestands oder probiere das Werkzeug mit einem 12 × 8 m großen Grundstück "
@@ -210,7 +210,7 @@ void start_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
 
 void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
   const EarthworksForm before = w.form;
-  if (narrow) start_row(w, state);
+  if (narrow) start_row(w, state.session);
   heading("Bestand");
   show_terrain_summary(*w.form.existing);
   ImGui::Dummy(ImVec2(0, 6));
@@ -745,7 +745,7 @@ void paint_status_text(const std::string& text, const ImVec4& colour) {
 // ---- header and footer ----
 
 // The right-hand part of the first header row: the narrow page switch, or the order and file commands.
-void earthworks_header_controls(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
+void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
   if (layout.narrow) {
     if (ImGui::Selectable("Karte", !w.check_shown, 0, ImVec2(60, 0))) w.check_shown = false;
     ImGui::SameLine();
@@ -766,7 +766,7 @@ void earthworks_header_controls(EarthworksWindow& w, app::EditorState& state, co
     if (!can_order && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst Bestand und Planum wählen.");
     ImGui::SameLine();
-    if (button("Bestand öffnen …", !w.listening)) choose_terrain_file(state.session, false);
+    if (button("Bestand öffnen …", !w.listening)) choose_terrain_file(state, false);
   }
 }
 
@@ -782,7 +782,7 @@ void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLa
     ImGui::TextColored(teal, "Prüfung");
   }
   ImGui::SameLine(std::max(layout.width - 260.0f, 0.0f));
-  earthworks_header_controls(w, state, layout);
+  earthworks_header_controls(w, state.session, layout);
 
   if (!w.proposal) {
     const WorkDisplay before_display = w.form.display;

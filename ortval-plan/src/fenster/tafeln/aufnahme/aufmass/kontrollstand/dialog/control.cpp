@@ -33,18 +33,18 @@ ItemLookup project_item_lookup(const app::Document& editor) {
   };
 }
 
-std::vector<ControlRow> analyse_control(const app::EditorState& editor) {
-  const auto& observations = editor.document.model.survey.observations;
+std::vector<ControlRow> analyse_control(const app::Document& editor) {
+  const auto& observations = editor.model.survey.observations;
   return build_control_rows(observations,
                             compute_scale_factors(observations),
-                            project_item_lookup(editor.document),
-                            build_evidence_decisions(editor.document.model.sources),
-                            editor.document.model.identities);
+                            project_item_lookup(editor),
+                            build_evidence_decisions(editor.model.sources),
+                            editor.model.identities);
 }
 
 std::vector<ControlRow> analyse_control_with_media(const app::EditorState& editor,
                                                    const aufnahme::DepotReport* media_check) {
-  std::vector<ControlRow> rows = analyse_control(editor);
+  std::vector<ControlRow> rows = analyse_control(editor.document);
   const auto& observations = editor.document.model.survey.observations;
   std::vector<aufnahme::Study> projects;
   if (std::any_of(

@@ -19,7 +19,7 @@ namespace ortval::aufmass::kontrollstand {
 ItemLookup project_item_lookup(const app::Document& editor);
 
 // One control row per field-book observation.
-std::vector<ControlRow> analyse_control(const app::EditorState& editor);
+std::vector<ControlRow> analyse_control(const app::Document& editor);
 
 // The rows with the media check: a mobile measure with a photo stays judged only while `media_check` (the
 // stored depot check that is current for the plan and its media, null without one) shows the photo's
