@@ -46,15 +46,15 @@ void missing(app::EditorState& s, Command c) {
   notice(s, missing_window_text(title_of(c)));
 }
 
-std::size_t active_storey(const app::EditorState& s) {
-  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+std::size_t active_storey(const app::Document& s) {
+  return s.model.house ? std::size_t(s.model.house->active) : 0;
 }
 
 void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t storey) {
   if (s.project_view.open_proposal || s.project_view.plan_interaction.selected.size() > 1 ||
       s.project_view.assistant_order)
     return notice(s, "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
-  if (storey != active_storey(s) && !app::set_active_storey(s, std::size_t(storey))) return;
+  if (storey != active_storey(s.document) && !app::set_active_storey(s, std::size_t(storey))) return;
   const auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
     return std::int64_t(i.id) == std::int64_t(id);
   });
@@ -78,7 +78,7 @@ void open_site_dialog(app::EditorState& s) {
 void open_phases(app::EditorState& s) {
   PhaseDialog& d = shell_state(s).phase_dialog;
   d = {};
-  d.storey = active_storey(s);
+  d.storey = active_storey(s.document);
   d.open = true;
 }
 

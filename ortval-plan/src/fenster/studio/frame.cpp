@@ -256,8 +256,8 @@ void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action
 }
 
 // The backup's problem stays in sight until a backup folder works again, not only as a passing notice.
-void show_backup_warning(const app::EditorState& s) {
-  const std::string text = backup_warning_text(s.session);
+void show_backup_warning(const app::Session& s) {
+  const std::string text = backup_warning_text(s);
   if (text.empty()) return;
   ImFont* font = plattform::gui::fonts().notice;
   if (font) ImGui::PushFont(font);
@@ -285,7 +285,7 @@ void show_plan_side_panel(app::EditorState& s) {
   const bool panel = ImGui::Begin("##seitenleiste", nullptr, fixed_panel);
   ImGui::PopStyleVar();
   if (panel) {
-    show_backup_warning(s);
+    show_backup_warning(s.session);
     if (!s.project_view.open_proposal && !s.document.model.house) {
       flaeche::show_building_block(s);
       ImGui::Separator();

@@ -35,8 +35,8 @@ bool account_busy(const app::EditorState& s, const konto::AccountState& a) {
   return a.task || a.order_running || a.release_pending || prepared_account_order(s);
 }
 
-std::size_t active_storey(const app::EditorState& s) {
-  return s.document.model.house ? s.document.model.house->active.value : 0;
+std::size_t active_storey(const app::Document& s) {
+  return s.model.house ? s.model.house->active.value : 0;
 }
 
 // Defaulted item equality compares every field and never finds a NaN equal.
@@ -75,7 +75,7 @@ bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const
   // Ready is not enough: another account or model tested since would receive what the release did not name.
   if (build_account_context(a) != o.account_context) return false;
   if (!plan_unchanged(o, s, shown_order_text(s.project_view))) return false;
-  if (o.storey != active_storey(s) || o.keep_joints != s.view.keep_wall_joints) return false;
+  if (o.storey != active_storey(s.document) || o.keep_joints != s.view.keep_wall_joints) return false;
   if (!o.fixed_selection) return true;
   const std::set<std::uint32_t> ids = selected_objects(s);
   return std::equal(ids.begin(), ids.end(), o.selected_ids.begin(), o.selected_ids.end());
@@ -155,7 +155,7 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
   order.storey_items = s.document.items;
   order.had_selection = s.project_view.selection.item.has_value();
   order.selected_id = s.project_view.selection.item.value_or(0);
-  order.storey = active_storey(s);
+  order.storey = active_storey(s.document);
   order.context_flag = context_flag;
   order.keep_joints = s.view.keep_wall_joints;
   order.model = gebaeude::clone_model(s.document.model);

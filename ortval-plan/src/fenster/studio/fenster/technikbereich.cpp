@@ -32,8 +32,8 @@ namespace {
 
 constexpr const char* services_list_tag = "technikliste";
 
-std::size_t active_storey(const app::EditorState& s) {
-  return s.document.model.house ? std::size_t(s.document.model.house->active) : 0;
+std::size_t active_storey(const app::Document& s) {
+  return s.model.house ? std::size_t(s.model.house->active) : 0;
 }
 
 void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
@@ -47,7 +47,7 @@ void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
 // Two storeys may hold equal lists, and two projects equal storeys; the work belongs to the one it was
 // taken from.
 bool services_preview_matches(const ServicesWorkspace& w, const app::EditorState& s) {
-  return w.project_uid == s.document.model.meta.uid && w.storey == active_storey(s) &&
+  return w.project_uid == s.document.model.meta.uid && w.storey == active_storey(s.document) &&
          gebaeude::same_items(w.work.adopted_items, s.document.items) &&
          w.work.adopted_nodes == s.document.model.tech.nodes;
 }
@@ -56,7 +56,7 @@ std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w,
   if (!technik::services_work_changed(w.work) || services_preview_matches(w, s)) return std::nullopt;
   PreviewNotice n;
   n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.document.model, w.storey, 0, false);
-  n.elsewhere = w.storey != active_storey(s);
+  n.elsewhere = w.storey != active_storey(s.document);
   n.text = n.elsewhere
                ? "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten."
                : "Der Plan hat sich seit der Vorschau geändert. Stelle den früheren Planstand wieder her "
@@ -66,7 +66,7 @@ std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w,
 
 void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
   if (technik::services_work_changed(w.work)) return;
-  w.storey = active_storey(s);
+  w.storey = active_storey(s.document);
   if (services_preview_matches(w, s)) return;
   w.project_uid = s.document.model.meta.uid;
   w.work.adopted_items = w.work.items = s.document.items;

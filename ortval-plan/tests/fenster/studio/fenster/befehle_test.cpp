@@ -601,11 +601,11 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
 TEST(CommandSearch, FindsElementsOfEveryStoreyAndJumpsToThem) {
   Editor e;
   app::EditorState& s = *e.state;
-  const auto hits = search_components(s, "wand 10");
+  const auto hits = search_components(s.document, "wand 10");
   ASSERT_EQ(hits.size(), 4u);  // walls 101 … 104 of the upper storey
   EXPECT_EQ(hits.front().label, "Wand 101 · Geschoss 2");
-  EXPECT_TRUE(search_components(s, "  ").empty());
-  EXPECT_EQ(search_components(s, "wand", 3).size(), 3u);
+  EXPECT_TRUE(search_components(s.document, "  ").empty());
+  EXPECT_EQ(search_components(s.document, "wand", 3).size(), 3u);
   // A search that names no command takes the first element on Enter.
   e.search("Wand 103");
   EXPECT_EQ(s.document.model.house->active, 1u);
@@ -2747,13 +2747,13 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   ASSERT_EQ(s.document.model.phases.size(), 2u);
   EXPECT_EQ(held->renovation->state.status, "Bestand gesichert. Mit Strg+Z im Grundriss rückgängig machen.");
 
-  EXPECT_TRUE(studio_fenster::renovation_comparison(s).rows.size() > 0);
+  EXPECT_TRUE(studio_fenster::renovation_comparison(s.document).rows.size() > 0);
 
   // Wall 1 demolished in the design: one Rückbau row for it.
   app::Items design = s.document.items;
   design.erase(design.begin());
   ASSERT_TRUE(journal::apply_model_change(s, design, gebaeude::clone_model(s.document.model), false));
-  const phasen::PhaseComparison c = studio_fenster::renovation_comparison(s);
+  const phasen::PhaseComparison c = studio_fenster::renovation_comparison(s.document);
   EXPECT_EQ(std::count_if(c.rows.begin(),
                           c.rows.end(),
                           [](const phasen::PhaseRow& r) { return r.phase == 1 && r.item.id == 1; }),
@@ -2771,7 +2771,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
     if (std::string_view(c->Name).starts_with("Umbau##fenster/umbau-links")) plan = c;
   ASSERT_TRUE(plan);
   const ImVec2 lo = plan->InnerRect.Min, hi = plan->InnerRect.Max;
-  const phasen::PhaseComparison now = studio_fenster::renovation_comparison(s);
+  const phasen::PhaseComparison now = studio_fenster::renovation_comparison(s.document);
   const auto segments = phasen::layout_phase_plan(now.rows, 0, 1, {lo.x + 8, lo.y + 8, hi.x - 8, hi.y - 8});
   const auto wall = std::find_if(segments.begin(), segments.end(), [&](const phasen::PlanEntry& p) {
     return now.rows[p.row].phase == 1 && now.rows[p.row].item.id == 1;
