@@ -16,7 +16,7 @@ namespace ortval::app {
 
 // The project view of a project just opened or closed: everything starts over but the user's automatic
 // detailing switch.
-void start_project_view(EditorState& state);
+void start_project_view(ProjectView& state);
 // Installs the items and the model as a fresh document (its own journal, no file, saved as it stands), after
 // cutting off the old project's work and starting the project view over. Refused silently while a proposal
 // is open.

@@ -188,7 +188,7 @@ struct ProfileEditor {
 std::string storey_token(const projekt::Book& model, std::size_t n);
 std::size_t active_storey_index(const projekt::Book& model);
 // The editor's model revision: it moves with every installed change, undo and redo.
-std::uint64_t model_revision(const app::EditorState& state);
+std::uint64_t model_revision(const app::Document& state);
 
 // An editor on the stored drawing `key` of the active storey, or on a new profile without a key.
 grundlage::Result<ProfileEditor> open_profile_editor(const app::EditorState& state,

@@ -199,9 +199,9 @@ bool draft_has_changes(const ProfileEditor& e) {
 }
 
 bool poll_profile_editor(ProfileEditor& e, app::EditorState& state) {
-  if (!e.model_changed &&
-      (!(state.document.stamp == e.model_stamp) || bearbeitung::model_revision(state) != e.model_revision ||
-       bearbeitung::active_storey_index(state.document.model) != e.storey_index))
+  if (!e.model_changed && (!(state.document.stamp == e.model_stamp) ||
+                           bearbeitung::model_revision(state.document) != e.model_revision ||
+                           bearbeitung::active_storey_index(state.document.model) != e.storey_index))
     e.model_changed = true;
   return bearbeitung::poll_profile_order(e, state.session);
 }

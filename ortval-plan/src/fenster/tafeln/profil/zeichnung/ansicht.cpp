@@ -269,7 +269,7 @@ CanvasFrame run_canvas_frame(ProfileEditor& e, const app::EditorState& project, 
       view.snapping_on = e.snap_enabled && !in.alt;
       view.model_snapping = e.show_floor_plan;
       step = praezision::track_precise_pointer(
-          in.keys, e, view, project, in.pointer_x, in.pointer_y, in.primary_clicked);
+          in.keys, e, view, project.document, in.pointer_x, in.pointer_y, in.primary_clicked);
       label = step->label;
       used = step->point;
       out.consumed = step->consumed;

@@ -99,7 +99,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   {
     AdoptionWorkspace by_hand = *w;
     gap_in(by_hand.recipe.rooms).label = GapClass::window;
-    auto pending = apply_scan_model_changes(by_hand, state);
+    auto pending = apply_scan_model_changes(by_hand, state.document);
     if (!pending) return std::unexpected(pending.error());
     manual = pending->items;
   }
@@ -161,7 +161,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   const Decision decision = *(*found)->picture;
 
   // 22-23: the same geometry as by hand, nothing changed yet.
-  auto pending = apply_scan_model_changes(*w, state);
+  auto pending = apply_scan_model_changes(*w, state.document);
   if (!pending) return std::unexpected(pending.error());
   if (!gebaeude::same_items(pending->items, manual) || !same(state.document, start))
     return fail("Manuelle Geometrie weicht ab.");

@@ -153,7 +153,7 @@ grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const 
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
   auto w = derive_for_test(state, scan, finding);
   if (!w) return std::unexpected(w.error());
-  auto pending = apply_scan_model_changes(*w, state);
+  auto pending = apply_scan_model_changes(*w, state.document);
   if (!pending) return std::unexpected(pending.error());
   if (pending->receipt.snapshot.items.size() != 15 || pending->receipt.snapshot.plates.size() != 4 ||
       pending->blocked != 1 || pending->open != 0)
@@ -169,7 +169,7 @@ grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const 
   if (!studio) return fail("Atelierfenster fehlt.");
   if (auto ok = adopt_with_originals(state, path, scan, *w, std::move(*pending)); !ok)
     return std::unexpected(ok.error());
-  if (apply_scan_model_changes(*w, state)) return fail("Veraltete Bearbeitung blieb aktiv.");
+  if (apply_scan_model_changes(*w, state.document)) return fail("Veraltete Bearbeitung blieb aktiv.");
   return *studio;
 }
 
@@ -243,7 +243,7 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
 
   if (auto again = derive_for_test(state, *scan, *finding); !again) {
     return std::unexpected(again.error());
-  } else if (apply_scan_model_changes(*again, state)) {
+  } else if (apply_scan_model_changes(*again, state.document)) {
     return fail("Doppelte Übernahme wurde zugelassen.");
   }
 

@@ -182,7 +182,7 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   bool label_failed = false;
   if (view.drag) {
     auto changed = dragged_window_items(state.document, *view.drag, my, shift);
-    label = drag_label(state, *view.drag, my, shift);
+    label = drag_label(state.document, *view.drag, my, shift);
     label_failed = !changed;
     if (changed) picture = schnittbild::draw_building_section(*changed, state.document.model, cut, selected);
   }

@@ -113,7 +113,7 @@ AdoptionWorkspace derivation_workspace(const Derivation& d) {
 
 Result<PreviewResult> build_asbuilt_preview(const Derivation& d, const app::EditorState& state) {
   if (!d.bundle || !d.witnesses) return fail("Raum fehlt.");
-  auto pending = apply_scan_model_changes(derivation_workspace(d), state);
+  auto pending = apply_scan_model_changes(derivation_workspace(d), state.document);
   if (!pending) return std::unexpected(pending.error());
   auto comparison = compare_scan_with_model(pending->receipt, state, *d.witnesses, false);
   if (!comparison) return std::unexpected(comparison.error());
