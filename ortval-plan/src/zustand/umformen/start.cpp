@@ -12,9 +12,8 @@ using grundlage::fail;
 
 constexpr const char* changed_plan = "Die Auswahl oder das Projekt hat sich geändert. Umformen neu starten.";
 
-std::string storey_token(const app::EditorState& editor) {
-  return identitaet::identity_token_u64(
-      editor.document.model.identities, "storey", active_storey(editor.document));
+std::string storey_token(const app::Document& editor) {
+  return identitaet::identity_token_u64(editor.model.identities, "storey", active_storey(editor));
 }
 
 std::string item_token(const app::Document& editor, std::uint32_t id) {
@@ -77,7 +76,7 @@ grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& edi
     s.tokens.emplace(id, item_token(editor.document, id));
   }
   s.reserved = reserve_item_ids(editor.document, s.ids);
-  s.storey = storey_token(editor);
+  s.storey = storey_token(editor.document);
   s.project = editor.document.model.meta.uid;
   s.stamp = editor.document.stamp;
   s.selection = raw;
@@ -88,7 +87,7 @@ grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s,
                                                     const app::EditorState& editor) {
   if (auto ok = check_no_running_edit(editor); !ok) return ok;
   if (editor.document.model.meta.uid != s.project || !(editor.document.stamp == s.stamp) ||
-      storey_token(editor) != s.storey || current_selection_ids(editor.project_view) != s.selection)
+      storey_token(editor.document) != s.storey || current_selection_ids(editor.project_view) != s.selection)
     return fail(changed_plan);
   for (const auto& [id, token] : s.tokens)
     if (item_token(editor.document, id) != token) return fail(changed_plan);

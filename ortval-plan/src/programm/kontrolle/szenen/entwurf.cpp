@@ -110,15 +110,15 @@ void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
   s.view.fit_pending = true;
 }
 
-void judge_proposal(const app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  const auto& values = detail_state_from_proposal(s.project_view);
+void judge_proposal(const app::ProjectView& s, const CheckRunBlock& run, const Mode& m) {
+  const auto& values = detail_state_from_proposal(s);
   if (!values || values->text.empty()) fail(run, m, "der Vorschlag trägt keinen Auftragstext.");
   const bool met = design_target_met(values->copy, values->dx, values->dy);
-  write_run_file(run,
-                 m.flag,
-                 assistant_report_name,
-                 design_assistant_report(
-                     values->text, selected_ids(s.project_view), values->copy, values->dx, values->dy, met));
+  write_run_file(
+      run,
+      m.flag,
+      assistant_report_name,
+      design_assistant_report(values->text, selected_ids(s), values->copy, values->dx, values->dy, met));
   if (!met) end_missed_target(m);
 }
 
@@ -202,7 +202,7 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, const Mode& m, const
     case 0:
       return start_copy(s, run, m);
     case 1:
-      if (m.assistant) judge_proposal(s, run, m);
+      if (m.assistant) judge_proposal(s.project_view, run, m);
       return copy_and_save(s, run, m);
     case 2:
       return undo_copy(s, run, m);

@@ -52,7 +52,7 @@ std::size_t active_storey(const app::Document& s) {
 
 // The window image of a target or of the floor plan: asked for in one frame, taken in a later one. None
 // while waiting.
-grundlage::Result<std::optional<json::Value>> window_image(HitRunState& run, const app::EditorState& s,
+grundlage::Result<std::optional<json::Value>> window_image(HitRunState& run, const app::EditorView& s,
                                                            std::string_view name, GpuRunFolders& folders) {
   if (!run.image_requested) {
     plattform::fenster::request_screenshot();
@@ -62,8 +62,7 @@ grundlage::Result<std::optional<json::Value>> window_image(HitRunState& run, con
   auto shot = plattform::fenster::take_screenshot();
   if (!shot) return std::optional<json::Value>{};
   run.image_requested = false;
-  auto record =
-      capture_level_image(*shot, name, pane_rect(s.view), pixels_per_point(), folders.gpu_test_folder());
+  auto record = capture_level_image(*shot, name, pane_rect(s), pixels_per_point(), folders.gpu_test_folder());
   if (!record) return std::unexpected(record.error());
   return std::optional<json::Value>{std::move(*record)};
 }
@@ -263,7 +262,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
 
   if (run.floor_plan) {
     if (++run.frames < 4) return {};
-    auto image = window_image(run, s, "Grundriss", folders);
+    auto image = window_image(run, s.view, "Grundriss", folders);
     if (!image) return std::unexpected(image.error());
     if (!*image) return {};
     const gebaeude::Item* door =
@@ -322,7 +321,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
 
   json::Value image = nullptr;
   if (!target.name.empty()) {
-    auto taken = window_image(run, s, target.name, folders);
+    auto taken = window_image(run, s.view, target.name, folders);
     if (!taken) return std::unexpected(taken.error());
     if (!*taken) return {};
     image = std::move(**taken);

@@ -1935,16 +1935,17 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   e.search("Technik");
   e.step(2);
   studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s)) << "the preview stands on its own storey";
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document))
+      << "the preview stands on its own storey";
   const std::string below = gebaeude::storey_name(s.document.model, 0, 0, false);
 
   ASSERT_TRUE(app::set_active_storey(s, 1));  // leaves the workspace; its work stays
   e.search("Technik");
   e.step(2);
-  const auto notice = studio_fenster::services_preview_notice(w, s);
+  const auto notice = studio_fenster::services_preview_notice(w, s.document);
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->heading, "Offene Technikvorschau · " + below);
   EXPECT_EQ(notice->text,
@@ -1959,7 +1960,7 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   e.step(2);
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->active, 0u);
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
   EXPECT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
   ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
 
@@ -1967,11 +1968,11 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, false);
   e.step(2);
-  ASSERT_TRUE(studio_fenster::services_preview_notice(w, s));
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s)->elsewhere);
+  ASSERT_TRUE(studio_fenster::services_preview_notice(w, s.document));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document)->elsewhere);
   ImGui::ActivateItem(side->GetID("Vorschau verwerfen"));
   e.step(2);
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
   EXPECT_FALSE(technik::services_work_changed(w.work));
 }
 

@@ -607,7 +607,7 @@ void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies) {
   ImGui::Checkbox("Baukörper an das neue Gelände anpassen", &state.fit_bodies);
 }
 
-void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor,
+void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
                                 TerrainColumnRequests& requests, float footer_height,
                                 const planbuch_editor::SaveFileDialog& save_dialog) {
   dialog_frames::SiteHeaderState header;
@@ -618,7 +618,7 @@ void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& edi
   aufnahme::TerrainBody body;
   body.width = ImGui::GetContentRegionAvail().x;
   body.header = [&] { dialog_frames::show_site_header(header, requests.survey, requests.close, nullptr); };
-  body.file_actions = [&] { draw_terrain_toolbar(state, editor.session, requests.earthworks, save_dialog); };
+  body.file_actions = [&] { draw_terrain_toolbar(state, editor, requests.earthworks, save_dialog); };
   body.error = state.error;
   body.note = state.notice;
   body.free_form_obj = state.free_mode;

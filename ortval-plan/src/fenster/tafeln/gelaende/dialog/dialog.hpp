@@ -111,7 +111,7 @@ struct TerrainColumnRequests {
 // clears `adopt_variant` and `fit_bodies` —, "Vermessung" and the close button), the tool bar, the message
 // line (error, notice or the mode's introduction), then the preview beside the side column, filling the
 // height but `footer_height` left for the host's footer.
-void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor,
+void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
                                 TerrainColumnRequests& requests, float footer_height,
                                 const planbuch_editor::SaveFileDialog& save_dialog = {});
 

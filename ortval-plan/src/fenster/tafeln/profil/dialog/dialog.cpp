@@ -492,11 +492,11 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
     if (e.side_panel_shown) {
       show_values_column(l.w);
     } else {
-      zeichnung::show_profile_canvas_frame(e, state, l.w, l.height);
+      zeichnung::show_profile_canvas_frame(e, state.document, l.w, l.height);
     }
   } else {
     ImGui::BeginChild("##zeichnung", {l.canvas_width, l.height}, false, ImGuiWindowFlags_NoScrollbar);
-    zeichnung::show_profile_canvas_frame(e, state, l.canvas_width, l.height);
+    zeichnung::show_profile_canvas_frame(e, state.document, l.canvas_width, l.height);
     ImGui::EndChild();
     ImGui::SameLine();
     const ImVec2 p = ImGui::GetCursorScreenPos();

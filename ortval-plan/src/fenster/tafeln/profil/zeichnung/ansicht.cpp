@@ -208,12 +208,11 @@ void drag_handle_to(ProfileEditor& e, Point p) {
 
 }  // namespace
 
-CanvasFrame run_canvas_frame(ProfileEditor& e, const app::EditorState& project, const CanvasRect& rect,
+CanvasFrame run_canvas_frame(ProfileEditor& e, const app::Document& project, const CanvasRect& rect,
                              const CanvasInput& in) {
   CanvasFrame out;
   e.canvas_rect = rect;
-  const gebaeude::Items* items =
-      gebaeude::model_storey_items(project.document.model, project.document.items, e.storey_index);
+  const gebaeude::Items* items = gebaeude::model_storey_items(project.model, project.items, e.storey_index);
   if (e.fit_view_requested)
     fit_profile_view(e,
                      items ? std::span<const gebaeude::Item>(*items) : std::span<const gebaeude::Item>(),
@@ -269,7 +268,7 @@ CanvasFrame run_canvas_frame(ProfileEditor& e, const app::EditorState& project, 
       view.snapping_on = e.snap_enabled && !in.alt;
       view.model_snapping = e.show_floor_plan;
       step = praezision::track_precise_pointer(
-          in.keys, e, view, project.document, in.pointer_x, in.pointer_y, in.primary_clicked);
+          in.keys, e, view, project, in.pointer_x, in.pointer_y, in.primary_clicked);
       label = step->label;
       used = step->point;
       out.consumed = step->consumed;

@@ -16,7 +16,6 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/tafeln/profil/zeichnung/malen.hpp"
-#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::profil::zeichnung {
 namespace {
@@ -179,7 +178,7 @@ bool f_or_r_pressed() {
   return ImGui::IsKeyPressed('F', false) || ImGui::IsKeyPressed('R', false);
 }
 
-void show_profile_canvas(ProfileEditor& e, const app::EditorState& project, float width, float height) {
+void show_profile_canvas(ProfileEditor& e, const app::Document& project, float width, float height) {
   height = std::max(height, 103.f);
   width = std::max(width, 1.f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -228,7 +227,7 @@ void show_profile_canvas(ProfileEditor& e, const app::EditorState& project, floa
   in.keys.shift = io.KeyShift;
   const CanvasFrame frame = run_canvas_frame(e, project, rect, in);
   if (in.pointer_over) set_cursor(frame.cursor);
-  paint_profile_canvas(ImGui::GetWindowDrawList(), e, project.document, frame, in.pointer_over);
+  paint_profile_canvas(ImGui::GetWindowDrawList(), e, project, frame, in.pointer_over);
 }
 
 void show_sketch_measure_line(ProfileEditor& e, float width) {
@@ -270,7 +269,7 @@ void show_sketch_measure_line(ProfileEditor& e, float width) {
   });
 }
 
-void show_profile_canvas_frame(ProfileEditor& e, const app::EditorState& project, float width, float height) {
+void show_profile_canvas_frame(ProfileEditor& e, const app::Document& project, float width, float height) {
   const float top = ImGui::GetCursorPosY();
   ImGui::BeginGroup();
   show_sketch_measure_line(e, width);

@@ -192,8 +192,8 @@ void start_row(EarthworksWindow& w, app::Session& state) {
   }
 }
 
-void start_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
-  if (narrow) start_row(w, state.session);
+void start_face(EarthworksWindow& w, app::Session& state, bool narrow) {
+  if (narrow) start_row(w, state);
   heading("Vom Aufmaß zur Bilanz");
   hint_text(
       "Lade die Messpunkte des Bestands oder probiere das Werkzeug mit einem 12 × 8 m großen Grundstück "
@@ -208,9 +208,9 @@ void start_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
       "nach rechts und Y nach unten.");
 }
 
-void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
+void editing_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   const EarthworksForm before = w.form;
-  if (narrow) start_row(w, state.session);
+  if (narrow) start_row(w, state);
   heading("Bestand");
   show_terrain_summary(*w.form.existing);
   ImGui::Dummy(ImVec2(0, 6));
@@ -220,7 +220,7 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
     if (ImGui::SmallButton("Zum Planum")) drop_target_terrain(w);
   }
   ImGui::SameLine();
-  if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(state.session, true);
+  if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(state, true);
   if (!w.form.target) {
     static constexpr const char* labels[5] = {
         "Bezug X", "Bezug Y", "Höhe am Punkt", "Neigung X", "Neigung Y"};
@@ -364,9 +364,9 @@ void show_earthworks_values(EarthworksWindow& w, app::EditorState& state, float 
   else if (w.order_open)
     order_face(w, state);
   else if (!w.form.existing)
-    start_face(w, state, narrow);
+    start_face(w, state.session, narrow);
   else
-    editing_face(w, state, narrow);
+    editing_face(w, state.session, narrow);
   ImGui::PopItemWidth();
   ImGui::Dummy(ImVec2(0, 12));
 }
@@ -770,7 +770,7 @@ void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const 
   }
 }
 
-void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
+void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
   heading("Abtrag und Auftrag");
   if (!layout.narrow) {
     ImGui::SameLine(0, 5);
@@ -782,7 +782,7 @@ void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLa
     ImGui::TextColored(teal, "Prüfung");
   }
   ImGui::SameLine(std::max(layout.width - 260.0f, 0.0f));
-  earthworks_header_controls(w, state.session, layout);
+  earthworks_header_controls(w, state, layout);
 
   if (!w.proposal) {
     const WorkDisplay before_display = w.form.display;
@@ -902,7 +902,7 @@ void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
   w.stale = !check_earthworks_current(w, state);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const AreaLayout layout = earthworks_area_layout(avail.x, avail.y);
-  show_area_header(w, state, layout);
+  show_area_header(w, state.session, layout);
   ImGui::Dummy(ImVec2(0, 6));
   w.hover_point = {};
   if (layout.narrow) {
