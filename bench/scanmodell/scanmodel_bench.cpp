@@ -58,7 +58,7 @@ void BM_CompareScanWithModel(benchmark::State& state) {
   AdoptionWorkspace w{
       default_scan_recipe(editor.document.model, editor.document.items, *bundle).value(), bundle, {}};
   w.basis = review_basis(editor.document, *bundle);
-  Receipt receipt = apply_scan_model_changes(w, editor).value().receipt;
+  Receipt receipt = apply_scan_model_changes(w, editor.document).value().receipt;
   const auto walls = receipt.snapshot.items;
   receipt.snapshot.items.clear();
   for (int i = 0; i < 100; ++i)

@@ -70,7 +70,7 @@ void BM_CommandAndElementSearch_PerKeystroke(benchmark::State& bench) {
   for (auto _ : bench) {
     const char* text = typed[i++ % std::size(typed)];
     benchmark::DoNotOptimize(einstieg::search_commands(text));
-    benchmark::DoNotOptimize(studio::search_components(*s, text));
+    benchmark::DoNotOptimize(studio::search_components(s->document, text));
   }
 }
 

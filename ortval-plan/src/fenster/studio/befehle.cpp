@@ -219,7 +219,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       s.session.account_window_open = true;
       return;
     case Command::quantities:
-      return raeume::kosten::open_cost_view(s, project_windows().cost_view);
+      return raeume::kosten::open_cost_view(s.document, project_windows().cost_view);
     case Command::consequences:
       if (!open_hooked_window(s, "consequences")) missing(s, c.tag);
       return;

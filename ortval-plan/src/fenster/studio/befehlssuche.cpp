@@ -43,7 +43,7 @@ constexpr const char* kind_names[] = {
 
 }  // namespace
 
-std::vector<ComponentHit> search_components(const app::EditorState& s, std::string_view text,
+std::vector<ComponentHit> search_components(const app::Document& s, std::string_view text,
                                             std::size_t limit) {
   std::vector<std::string> words;
   {
@@ -57,8 +57,8 @@ std::vector<ComponentHit> search_components(const app::EditorState& s, std::stri
   }
   std::vector<ComponentHit> hits;
   if (words.empty()) return hits;
-  const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 1;
-  const std::size_t active = projekt::active_storey(s.document.model);
+  const std::size_t storeys = s.model.house ? s.model.house->levels.size() : 1;
+  const std::size_t active = projekt::active_storey(s.model);
   // A word holds no blank, so it matches one part of the label: the kind, the id or the storey. Per storey
   // and kind only the words neither of the others holds are looked for in the id's digits.
   static const std::array<std::string, 8> lower_kinds = [] {
@@ -71,11 +71,8 @@ std::vector<ComponentHit> search_components(const app::EditorState& s, std::stri
   };
   char digits[24];
   for (std::size_t k = 0; k < storeys && hits.size() < limit; ++k) {
-    const app::Items& items = k == active || !s.document.model.house
-                                  ? s.document.items
-                                  : s.document.model.house->levels[k].plan->items;
-    const std::string storey_part =
-        s.document.model.house ? "· geschoss " + std::to_string(k + 1) : std::string();
+    const app::Items& items = k == active || !s.model.house ? s.items : s.model.house->levels[k].plan->items;
+    const std::string storey_part = s.model.house ? "· geschoss " + std::to_string(k + 1) : std::string();
     std::array<std::vector<const std::string*>, 8> for_digits;
     std::array<bool, 8> possible{};
     for (std::size_t kind = 0; kind < lower_kinds.size(); ++kind) {
@@ -95,7 +92,7 @@ std::vector<ComponentHit> search_components(const app::EditorState& s, std::stri
           }))
         continue;
       std::string shown = std::string(kind_names[kind]) + " " + std::to_string(it.id);
-      if (s.document.model.house) shown += " · Geschoss " + std::to_string(k + 1);
+      if (s.model.house) shown += " · Geschoss " + std::to_string(k + 1);
       hits.push_back({std::move(shown), {Command::component, 0, std::int32_t(it.id), k}});
       if (hits.size() >= limit) break;
     }
@@ -145,7 +142,7 @@ void show_entry_window(app::EditorState& s) {
           "##befehl", "Befehl suchen", buf.data(), buf.size(), ImGuiInputTextFlags_EnterReturnsTrue);
       c.text = buf.data();
       rows = einstieg::search_commands(c.text);
-      components = search_components(s, c.text);
+      components = search_components(s.document, c.text);
       if (enter && !rows.empty())
         chosen = rows.front();
       else if (enter && !components.empty())

@@ -18,7 +18,7 @@ struct ComponentHit {
 };
 // The elements of every storey whose label holds every word of `text`, at most `limit`, storey by storey;
 // none for a blank text.
-std::vector<ComponentHit> search_components(const app::EditorState& state, std::string_view text,
+std::vector<ComponentHit> search_components(const app::Document& state, std::string_view text,
                                             std::size_t limit = 50);
 
 // Takes the row as chosen: the window closes first, then the row's command runs.

@@ -84,8 +84,9 @@ void take_background_results(app::EditorState& s) {
   // their results here once their workers exist; the assistant's replies already do.
   if (window_hooks().take_results) window_hooks().take_results(s);
   // An open tool window that dictates takes the finished dictation before the assistant's order field does.
-  if (auto& w = project_windows().transform_window; w && *w) umformen::take_transform_dictation(**w, s);
-  if (auto& e = project_windows().opening_edit; e && *e) greifen::take_opening_dictation(**e, s);
+  if (auto& w = project_windows().transform_window; w && *w)
+    umformen::take_transform_dictation(**w, s.session);
+  if (auto& e = project_windows().opening_edit; e && *e) greifen::take_opening_dictation(**e, s.session);
   app::receive_assistant_reply(s);
   take_group_move_result(s);
 }
@@ -193,7 +194,7 @@ void draw_header(app::EditorState& s) {
           typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
     if (ImGui::SmallButton("Mengen und Kosten"))
-      raeume::kosten::open_cost_view(s, project_windows().cost_view);
+      raeume::kosten::open_cost_view(s.document, project_windows().cost_view);
     ImGui::SameLine();
     if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
@@ -254,8 +255,8 @@ void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action
 }
 
 // The backup's problem stays in sight until a backup folder works again, not only as a passing notice.
-void show_backup_warning(const app::EditorState& s) {
-  const std::string text = backup_warning_text(s.session);
+void show_backup_warning(const app::Session& s) {
+  const std::string text = backup_warning_text(s);
   if (text.empty()) return;
   ImFont* font = plattform::gui::fonts().notice;
   if (font) ImGui::PushFont(font);
@@ -283,7 +284,7 @@ void show_plan_side_panel(app::EditorState& s) {
   const bool panel = ImGui::Begin("##seitenleiste", nullptr, fixed_panel);
   ImGui::PopStyleVar();
   if (panel) {
-    show_backup_warning(s);
+    show_backup_warning(s.session);
     if (!s.project_view.open_proposal && !s.document.model.house) {
       flaeche::show_building_block(s);
       ImGui::Separator();

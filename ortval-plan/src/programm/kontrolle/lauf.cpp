@@ -571,10 +571,9 @@ treppen_ui::StairOrders* stair_orders(app::EditorState& s, const CheckRunHooks& 
   return hooks.stair_orders ? hooks.stair_orders(s) : nullptr;
 }
 
-treppe::StairDesign& stair_design(app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
-  if (!s.project_view.stair_design)
-    fail_run(run, "Lauf " + std::string(flag) + ": keine Treppenplanung offen.");
-  return *s.project_view.stair_design;
+treppe::StairDesign& stair_design(app::ProjectView& s, const CheckRunBlock& run, std::string_view flag) {
+  if (!s.stair_design) fail_run(run, "Lauf " + std::string(flag) + ": keine Treppenplanung offen.");
+  return *s.stair_design;
 }
 
 gebaeude::House& stair_house(app::Document& s, const CheckRunBlock& run, std::string_view flag) {
@@ -679,14 +678,14 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
     case 2: {
       treppen_ui::start_stair_design(s, 0);
       if (with_assistant) return;
-      treppe::StairDesign& design = stair_design(s, run, flag);
+      treppe::StairDesign& design = stair_design(s.project_view, run, flag);
       auto recomputed = treppe::recompute_stair(design.current, stair_house(s.document, run, flag), 19, 2.1);
       if (!recomputed) fail_run(run, "Lauf --treppe: " + recomputed.error().text);
       design.current = *recomputed;
       return;
     }
     case 3: {
-      treppe::StairDesign& design = stair_design(s, run, flag);
+      treppe::StairDesign& design = stair_design(s.project_view, run, flag);
       const bool variant = design.current.rises == 19 && design.current.covered == 5 &&
                            (!with_assistant || design.proposed) && design.message.empty();
       write_run_file(run,
@@ -812,7 +811,7 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   write_run_file(run, flag, "Haus-KI.txt", report);
   if (std::optional<DetailSheetInput> sheet = detail_sheet_input(s, work)) {
     const std::size_t storey =
-        dialog_pieces::storey_of_item(s, sheet->figures.id).value_or(s.document.model.house->active);
+        dialog_pieces::storey_of_item(s.document, sheet->figures.id).value_or(s.document.model.house->active);
     sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.document.model.house, storey) * 1000);
     constexpr std::array<std::uint8_t, 1> slab_edge = {4};
     write_run_file(run,

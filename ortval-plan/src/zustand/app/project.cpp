@@ -82,19 +82,19 @@ void install_project_view_hook(void (*started_over)()) {
   project_view_started_over = started_over;
 }
 
-void start_project_view(EditorState& s) {
-  const bool automatic_detailing = s.project_view.detail_orders.enabled;  // "KI parallel" is the user's
-  s.project_view = {};
-  s.project_view.detail_orders.enabled = automatic_detailing;
-  s.project_view.dialogs.detail_panel_stamp = std::chrono::system_clock::now();
-  s.project_view.dialogs.reference_cancel = grundlage::new_cancel_flag();
+void start_project_view(ProjectView& s) {
+  const bool automatic_detailing = s.detail_orders.enabled;  // "KI parallel" is the user's
+  s = {};
+  s.detail_orders.enabled = automatic_detailing;
+  s.dialogs.detail_panel_stamp = std::chrono::system_clock::now();
+  s.dialogs.reference_cancel = grundlage::new_cancel_flag();
   if (project_view_started_over) project_view_started_over();
 }
 
 void install_project(EditorState& s, Items items, projekt::Book model, std::string title) {
   if (s.project_view.open_proposal) return;
   drop_project_jobs(s);
-  start_project_view(s);
+  start_project_view(s.project_view);
   // A fresh document: its own journal, no file yet, the installed state as the saved one.
   refresh_install_records(model, items);
   Document next;

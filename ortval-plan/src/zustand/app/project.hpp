@@ -16,7 +16,7 @@ namespace ortval::app {
 
 // The project view of a project just opened or closed: everything starts over but the user's automatic
 // detailing switch.
-void start_project_view(EditorState& state);
+void start_project_view(ProjectView& state);
 // What the window layer keeps of one project starts over with the project view; the shell installs it once.
 void install_project_view_hook(void (*started_over)());
 // Installs the items and the model as a fresh document (its own journal, no file, saved as it stands), after

@@ -12,9 +12,9 @@ using grundlage::fail;
 
 constexpr const char* changed_plan = "Die Auswahl oder das Projekt hat sich geändert. Umformen neu starten.";
 
-std::string storey_token(const app::EditorState& editor) {
+std::string storey_token(const app::Document& editor) {
   return identitaet::identity_token_u64(
-      editor.document.model.identities, "storey", projekt::active_storey(editor.document.model));
+      editor.model.identities, "storey", projekt::active_storey(editor.model));
 }
 
 std::string item_token(const app::Document& editor, std::uint32_t id) {
@@ -38,10 +38,10 @@ grundlage::Result<void> check_no_running_edit(const app::EditorState& e) {
   return {};
 }
 
-std::vector<std::uint32_t> current_selection_ids(const app::EditorState& editor) {
-  const auto& multi = editor.project_view.plan_interaction.selected;
-  if (!multi.empty() && !editor.project_view.open_proposal) return {multi.begin(), multi.end()};
-  if (editor.project_view.selection.item) return {*editor.project_view.selection.item};
+std::vector<std::uint32_t> current_selection_ids(const app::ProjectView& editor) {
+  const auto& multi = editor.plan_interaction.selected;
+  if (!multi.empty() && !editor.open_proposal) return {multi.begin(), multi.end()};
+  if (editor.selection.item) return {*editor.selection.item};
   return {};
 }
 
@@ -54,7 +54,7 @@ std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::Document& edi
 }
 
 grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& editor) {
-  const std::vector<std::uint32_t> raw = current_selection_ids(editor);
+  const std::vector<std::uint32_t> raw = current_selection_ids(editor.project_view);
   if (auto ok = check_no_running_edit(editor); !ok) return std::unexpected(ok.error());
   if (raw.empty()) return fail("Im Plan eine Wand, Linie oder Gruppe wählen.");
   TransformSnapshot s;
@@ -73,7 +73,7 @@ grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& edi
     s.tokens.emplace(id, item_token(editor.document, id));
   }
   s.reserved = reserve_item_ids(editor.document, s.ids);
-  s.storey = storey_token(editor);
+  s.storey = storey_token(editor.document);
   s.project = editor.document.model.meta.uid;
   s.stamp = editor.document.stamp;
   s.selection = raw;
@@ -84,7 +84,7 @@ grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s,
                                                     const app::EditorState& editor) {
   if (auto ok = check_no_running_edit(editor); !ok) return ok;
   if (editor.document.model.meta.uid != s.project || !(editor.document.stamp == s.stamp) ||
-      storey_token(editor) != s.storey || current_selection_ids(editor) != s.selection)
+      storey_token(editor.document) != s.storey || current_selection_ids(editor.project_view) != s.selection)
     return fail(changed_plan);
   for (const auto& [id, token] : s.tokens)
     if (item_token(editor.document, id) != token) return fail(changed_plan);

@@ -17,7 +17,7 @@ namespace ortval::umformen {
 grundlage::Result<void> check_no_running_edit(const app::EditorState& editor);
 
 // The multi-selection unless a proposal is open, else the single selected item, else nothing.
-std::vector<std::uint32_t> current_selection_ids(const app::EditorState& editor);
+std::vector<std::uint32_t> current_selection_ids(const app::ProjectView& editor);
 
 // Consecutive new ids above the largest id in use anywhere in the building, in ascending order of `ids`.
 std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::Document& editor,

@@ -45,7 +45,7 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   app::EditorState& s = *f.state;
   request_project_open(s, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, walls(), gebaeude::clone_model(s.document.model), false));
-  raeume::kosten::open_cost_view(s, project_windows().cost_view);
+  raeume::kosten::open_cost_view(s.document, project_windows().cost_view);
   f.step(2);
   ASSERT_TRUE(studio::project_windows().cost_view && *studio::project_windows().cost_view);
   raeume::kosten::CostView& v = **studio::project_windows().cost_view;

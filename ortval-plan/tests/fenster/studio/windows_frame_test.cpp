@@ -103,7 +103,7 @@ TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   s.project_view.selection.copy = before;
   s.project_view.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
   f.step();
-  EXPECT_EQ(direkt::send_button(s, true).label, "Direkte Vorschau");
+  EXPECT_EQ(direkt::send_button(s.project_view, true).label, "Direkte Vorschau");
   direkt::submit_order(s);
   ASSERT_TRUE(s.project_view.open_proposal);
   f.step();

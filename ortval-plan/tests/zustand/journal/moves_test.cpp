@@ -65,16 +65,16 @@ TEST(MoveRows, NumbersAndOffsets) {
 
 TEST(MoveCheck, RefusalsInOrder) {
   // The table keeps the higher storey's opening; the store image refuses a repeated number.
-  auto twice = make_move_snapshot(house(true));
+  auto twice = make_move_snapshot(house(true).document);
   EXPECT_EQ(twice->openings.at(125).storey, 2u);
   EXPECT_EQ(message(check_opening_moves(*twice, rows({{"57", "10", true}}))), "Doppelte Gebäudekennung 125.");
   app::EditorState nameless = house();
   nameless.document.model.meta.uid.clear();
-  EXPECT_EQ(message(check_opening_moves(*make_move_snapshot(nameless), rows({{"57", "10", true}}))),
+  EXPECT_EQ(message(check_opening_moves(*make_move_snapshot(nameless.document), rows({{"57", "10", true}}))),
             "Die Projektkennung fehlt.");
 
   app::EditorState s = house();
-  auto snap = make_move_snapshot(s);
+  auto snap = make_move_snapshot(s.document);
   std::vector<MoveRow> many(81, MoveRow{"57", "10", false});
   many[0].marked = true;
   struct Case {
@@ -105,7 +105,7 @@ TEST(MoveCheck, SeveralStoreysAsOneUndoableStep) {
   app::EditorState s = house();
   const projekt::Book start = s.document.model;
   const Items start_items = s.document.items;
-  auto snap = make_move_snapshot(s);
+  auto snap = make_move_snapshot(s.document);
   auto preview = check_opening_moves(*snap, rows({{"57", "500", true}, {"58", "-250", true}}));
   ASSERT_TRUE(preview) << preview.error().text;
   const JournalStep& step = (*preview)->step;
@@ -137,7 +137,7 @@ TEST(MoveCheck, SeveralStoreysAsOneUndoableStep) {
 
 TEST(MoveOrder, TextsToRows) {
   app::EditorState s = house();
-  auto snap = make_move_snapshot(s);
+  auto snap = make_move_snapshot(s.document);
   // 57 a window, 58 a door; 125 (storey 2) is a window.
   struct Case {
     const char* text;
@@ -211,7 +211,7 @@ TEST(MoveCheck, SampleOrderOnTheSampleHouse) {
   if (sample->model.meta.uid.empty()) sample->model.meta.uid = ausgabe::Meta{}.uid;
   app::EditorState s;
   app::install_project(s, sample->working, sample->model, "Wohnhaus mit Anbau");
-  auto snap = make_move_snapshot(s);
+  auto snap = make_move_snapshot(s.document);
   auto order = parse_move_order(
       "Versetze Fenster 125 um 125 mm zum Wandende und Fenster 57 um 175 mm zum Wandende.", *snap);
   ASSERT_TRUE(order) << order.error().text;

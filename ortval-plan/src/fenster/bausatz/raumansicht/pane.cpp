@@ -29,17 +29,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::uint32_t selected_id(const app::EditorState& s) {
-  return s.project_view.selection.item.value_or(0);
+std::uint32_t selected_id(const app::ProjectView& s) {
+  return s.selection.item.value_or(0);
 }
-std::uint32_t selection_kind(const app::EditorState& s) {
-  return s.project_view.selection.item ? 1 : 0;
+std::uint32_t selection_kind(const app::ProjectView& s) {
+  return s.selection.item ? 1 : 0;
 }
 
 // The editor's level-only switch: "Zur Auswahl" turns it on, "Nur Geschoss" toggles it, a double click on
 // the pane turns it off.
-bool level_only(const app::EditorState& s) {
-  return s.view.view3d.single_storey;
+bool level_only(const app::EditorView& s) {
+  return s.view3d.single_storey;
 }
 
 // The "CAD-3D" threads still running; the program waits for them before it ends.
@@ -160,20 +160,20 @@ SceneInputs capture_scene_inputs(const app::EditorState& s, bool keep_selection)
   in.items = app::shown_items(s);
   in.selection_independent = !keep_selection;
   if (keep_selection) {
-    in.selection_kind = selection_kind(s);
-    in.selected_id = selected_id(s);
+    in.selection_kind = selection_kind(s.project_view);
+    in.selected_id = selected_id(s.project_view);
   }
   in.spread = storey_spread(s.view);
   in.roof = s.view.view3d.show_roof;
-  in.level_only = level_only(s) && s.document.model.house.has_value();
+  in.level_only = level_only(s.view) && s.document.model.house.has_value();
   return in;
 }
 
 bool scene_inputs_are_current(const SceneInputs& in, const app::EditorState& s) {
   if (!in.selection_independent &&
-      (in.selection_kind != selection_kind(s) || in.selected_id != selected_id(s)))
+      (in.selection_kind != selection_kind(s.project_view) || in.selected_id != selected_id(s.project_view)))
     return false;
-  if (in.level_only != (level_only(s) && s.document.model.house.has_value())) return false;
+  if (in.level_only != (level_only(s.view) && s.document.model.house.has_value())) return false;
   if (in.roof != s.view.view3d.show_roof || in.spread != storey_spread(s.view)) return false;
   return gebaeude::same_items(in.items, app::shown_items(s)) &&
          gebaeude::models_equal(in.model, s.document.model);
@@ -207,7 +207,7 @@ std::optional<PaneHit> find_item_by_id(const app::EditorState& s, std::uint32_t 
   const std::size_t active = projekt::active_storey(s.document.model);
   for (const gebaeude::Item& it : app::shown_items(s))
     if (it.id == id) return PaneHit{true, active, id};
-  if (!s.document.model.house || level_only(s)) return std::nullopt;
+  if (!s.document.model.house || level_only(s.view)) return std::nullopt;
   for (std::size_t n = 0; n < s.document.model.house->levels.size(); ++n) {
     if (n == active) continue;
     const gebaeude::Items* items = gebaeude::storey_items_of(*s.document.model.house, s.document.items, n);
@@ -242,8 +242,8 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
       gpu::request_pick(*p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
   if (!receiver) return std::string(outside_text);
   p.pending_pick = PendingPick{std::move(*receiver),
-                               selection_kind(s),
-                               selected_id(s),
+                               selection_kind(s.project_view),
+                               selected_id(s.project_view),
                                std::chrono::steady_clock::now(),
                                p.requested,
                                p.frame_stamp,
@@ -329,9 +329,9 @@ bool scene_has_detail_levels(const SceneWindow& p) {
 
 bool pick_request_still_valid(const PendingPick& pick, const SceneWindow& p, const app::EditorState& s,
                               const std::array<float, 4>& rect, int frame_count, float pixels_per_point) {
-  const bool same_selection = pick.selection_kind == 1
-                                  ? selection_kind(s) == 1 && selected_id(s) == pick.selected_id
-                                  : selection_kind(s) != 1;
+  const bool same_selection = pick.selection_kind == 1 ? selection_kind(s.project_view) == 1 &&
+                                                             selected_id(s.project_view) == pick.selected_id
+                                                       : selection_kind(s.project_view) != 1;
   const bool full_detail = p.stats && p.stats->full_detail.load() != 0;
   return same_selection && p.frame_stamp == pick.frame_stamp && p.requested.mode != 2 &&
          p.requested == pick.key && pick.rect == rect && pick.full_detail == full_detail &&

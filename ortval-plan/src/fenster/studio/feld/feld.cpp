@@ -54,18 +54,18 @@ void paint_pointer_marks(ImDrawList* draw, const app::EditorState& s, const app:
 
 // The items the next click would add, in the preview style; only those longer than 1e-5 m, and lights
 // and air outlets.
-void paint_preview_items(ImDrawList* draw, const app::EditorState& s, const app::Rect& field,
+void paint_preview_items(ImDrawList* draw, const app::EditorView& s, const app::Rect& field,
                          const app::Items& items) {
-  const ScreenPt origin = model_to_screen(s.view, field, Pt{0, 0});
+  const ScreenPt origin = model_to_screen(s, field, Pt{0, 0});
   for (const app::Item& it : items) {
     bool point_item = it.kind == Kind::light || it.kind == Kind::air;
     if (!point_item && !(distance(it.a, it.b) > 1e-5)) continue;
-    paint_item_preview(draw, it, origin.x, origin.y, s.view.zoom);
+    paint_item_preview(draw, it, origin.x, origin.y, s.zoom);
   }
 }
 
 // One frame of the toolkit's input as the selection steps take it.
-FieldInput field_input(const app::EditorState& s, const app::Rect& field, const ImGuiIO& io, bool hovered,
+FieldInput field_input(const app::EditorView& s, const app::Rect& field, const ImGuiIO& io, bool hovered,
                        bool dragged, bool deactivated, Pt raw, const SnappedPointer& snapped,
                        std::optional<std::uint32_t> hover_hit) {
   FieldInput in;
@@ -86,15 +86,15 @@ FieldInput field_input(const app::EditorState& s, const app::Rect& field, const 
   in.drag_started = in.primary_down && beyond && dist2(io.MousePos) > t2 && dist2(before) <= t2;
   in.drag_stopped = in.primary_released && beyond;
   in.decidedly_dragging = in.primary_down && beyond;
-  if (in.primary_down || in.primary_released) in.press_origin = screen_to_model(s.view, field, {c.x, c.y});
+  if (in.primary_down || in.primary_released) in.press_origin = screen_to_model(s, field, {c.x, c.y});
   in.shift = io.KeyShift;
   in.ctrl = io.KeyCtrl;
   in.alt = io.KeyAlt;
-  in.axis_lock = s.view.ortho_enabled || io.KeyShift;
-  in.snap_enabled = s.view.snap_enabled;
-  in.grid_step = s.view.grid_step;
-  in.keep_wall_joints = s.view.keep_wall_joints;
-  in.zoom = s.view.zoom;
+  in.axis_lock = s.ortho_enabled || io.KeyShift;
+  in.snap_enabled = s.snap_enabled;
+  in.grid_step = s.grid_step;
+  in.keep_wall_joints = s.keep_wall_joints;
+  in.zoom = s.zoom;
   in.hover_hit = hover_hit;
   return in;
 }
@@ -174,10 +174,10 @@ void show_floor_plan_canvas(app::EditorState& s,
     s.view.snap_label = snapped.label;
   }
 
-  FieldInput in = field_input(s, field, io, hovered, dragged, deactivated, raw, snapped, hover_hit);
+  FieldInput in = field_input(s.view, field, io, hovered, dragged, deactivated, raw, snapped, hover_hit);
   bool handled = run_selection_steps(s, in);
   if (hovered && ImGui::IsMouseClicked(1) && !s.project_view.open_proposal && !handled)
-    if (!selection_secondary_click(s)) studio::return_to_default_tool(s);
+    if (!selection_secondary_click(s.project_view)) studio::return_to_default_tool(s);
   run_element_drag(s, in, handled);
   if (in.primary_clicked && !handled) primary_click(s, hover_hit);
 
@@ -245,7 +245,7 @@ void show_floor_plan_canvas(app::EditorState& s,
     PointerFeedback f = pointer_feedback(s);
     s.view.snap_label = f.form_label;
     if (f.preview)
-      if (auto items = preview_drawn_items(s, f.point)) paint_preview_items(draw, s, field, *items);
+      if (auto items = preview_drawn_items(s, f.point)) paint_preview_items(draw, s.view, field, *items);
     if (sensing) {
       paint_pointer_marks(draw, s, field, f.point);
       ScreenPt at = model_to_screen(s.view, field, f.point);

@@ -39,8 +39,8 @@ constexpr const char* output_file_tag = "ausgabedatei";
 constexpr const char* plan_book_pdf_tag = "planbuch-pdf";
 
 // The chooser starts in the project's folder, or in the working folder while the project has no file.
-std::string chooser_start(const app::EditorState& s) {
-  const auto folder = project_folder(s.document);
+std::string chooser_start(const app::Document& s) {
+  const auto folder = project_folder(s);
   return folder ? folder->string() : std::string();
 }
 
@@ -189,7 +189,7 @@ std::optional<int> asked_output_file_kind(const std::string& name, const projekt
 
 planbuch_editor::SaveFileDialog choose_output_file(app::EditorState& s, OutputWorkspace& w) {
   auto ask = studio::chooser_save_dialog(
-      s.session.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s));
+      s.session.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s.document));
   return [&w, ask](std::string_view filter,
                    std::string_view extension,
                    std::string_view name) -> std::optional<std::string> {
@@ -209,7 +209,7 @@ void take_output_file(app::EditorState& s, OutputWorkspace& w) {
 
 planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
   return studio::chooser_save_dialog(
-      s.session.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s));
+      s.session.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s.document));
 }
 
 void take_detail_series_file(app::EditorState& s) {
@@ -219,7 +219,7 @@ void take_detail_series_file(app::EditorState& s) {
 
 planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& s) {
   return studio::chooser_save_dialog(
-      s.session.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s));
+      s.session.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s.document));
 }
 
 void take_section_sheet_file(app::EditorState& s) {
@@ -229,7 +229,7 @@ void take_section_sheet_file(app::EditorState& s) {
 
 planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& s) {
   return studio::chooser_save_dialog(
-      s.session.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s));
+      s.session.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s.document));
 }
 
 bool plan_book_pdf_file_chosen(const app::Session& s) {
@@ -356,8 +356,10 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
       ImGui::EndPopup();
     }
     if (choose)
-      finish_package_dialog(
-          s, w, studio::chooser_folder_dialog(s.session.file_chooser, package_folder_tag, chooser_start(s)));
+      finish_package_dialog(s,
+                            w,
+                            studio::chooser_folder_dialog(
+                                s.session.file_chooser, package_folder_tag, chooser_start(s.document)));
   }
 }
 

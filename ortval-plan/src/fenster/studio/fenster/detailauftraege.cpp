@@ -18,10 +18,9 @@
 namespace ortval::studio_fenster {
 namespace {
 
-bool queued(const app::EditorState& s, std::uint32_t id) {
-  return std::find(s.project_view.detail_orders.queue.begin(),
-                   s.project_view.detail_orders.queue.end(),
-                   id) != s.project_view.detail_orders.queue.end();
+bool queued(const app::ProjectView& s, std::uint32_t id) {
+  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) !=
+         s.detail_orders.queue.end();
 }
 
 bool conflicting(const app::Document& s, const detail_ui::DetailOrder& order) {
@@ -72,7 +71,7 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
       // The panel kept only the queued items with a prepared order; the other prepared orders go.
       s.project_view.detail_orders.queue = shown.queue;
       std::erase_if(work.orders, [&](const auto& entry) {
-        return entry.second.status == detail::OrderStatus::waiting && !queued(s, entry.first);
+        return entry.second.status == detail::OrderStatus::waiting && !queued(s.project_view, entry.first);
       });
     }
     app::switch_auto_detailing(s, shown.collaborate);

@@ -201,7 +201,7 @@ void open_scan_dialog() {
 void open_series_window(app::EditorState& s) {
   auto& w = held_windows();
   if (w.series) return;
-  w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s));
+  w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s.document));
   // The pages show the working images and the depth overlay as textures of the window's GPU context.
   w.series->image_textures.upload =
       [](int width, int height, const std::vector<std::uint8_t>& rgba, const std::string&) {
@@ -231,7 +231,7 @@ void open_spoken_commands(app::EditorState& s) {
 void open_office_templates(app::EditorState& s) {
   auto& w = held_windows();
   if (w.office && w.office->open) return;
-  w.office = buero::open_office_dialog(s, s.document.model.meta.lang.value == 1);
+  w.office = buero::open_office_dialog(s.document, s.document.model.meta.lang.value == 1);
 }
 
 void open_reference_overlay(app::EditorState& s) {
@@ -560,9 +560,9 @@ void record_waiting_site_reply(app::EditorState& s) {
 }
 
 void save_network_draft(
-    netze::NetworkDialogState& panel, app::EditorState& s,
+    netze::NetworkDialogState& panel, app::Document& s,
     const std::function<std::optional<std::string>(std::string_view title)>& choose_folder) {
-  const auto files = netze::network_draft_files(panel, s.document.items, s.document.model);
+  const auto files = netze::network_draft_files(panel, s.items, s.model);
   if (!files) return;  // the check's refusal is in the panel's message line
   const auto folder = choose_folder ? choose_folder("Zielordner für das Netzschema") : std::nullopt;
   if (!folder) return;
@@ -707,15 +707,15 @@ namespace {
 constexpr const char* link_export_tag = "verschneidung-ausgabe";
 
 // Where a chooser opens: beside the project file, in the working folder while the project has none.
-std::string chooser_start_folder(const app::EditorState& s) {
-  const auto folder = project_folder(s.document);
+std::string chooser_start_folder(const app::Document& s) {
+  const auto folder = project_folder(s);
   return folder ? folder->string() : std::string();
 }
 
 // Asks for a folder under `tag` unless another question is on show; the answer comes a frame later.
 void ask_for_target_folder(app::EditorState& s, const char* tag, std::string title) {
   if (!s.session.file_chooser.open)
-    studio::ask_for_folder(s.session.file_chooser, tag, std::move(title), chooser_start_folder(s));
+    studio::ask_for_folder(s.session.file_chooser, tag, std::move(title), chooser_start_folder(s.document));
 }
 
 // "Körper verschneiden": its jobs polled, then the window; "Ausgeben …" writes where the chooser says, the
@@ -738,7 +738,7 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
                               link_export_tag,
                               std::string(title),
                               std::move(offered),
-                              chooser_start_folder(s),
+                              chooser_start_folder(s.document),
                               std::string(proposed));
     return std::nullopt;
   };
@@ -880,13 +880,14 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     if (const auto path = studio::take_picked_file(s.session.file_chooser, analysis_json_tag))
       analyse::save_analysis_model_file(a, path);
     if (ImGui::Begin("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      request = analyse::show_analysis_window(a,
-                                              width,
-                                              height,
-                                              studio::chooser_new_file_dialog(s.session.file_chooser,
-                                                                              analysis_json_tag,
-                                                                              "Analyse als JSON exportieren",
-                                                                              chooser_start_folder(s)));
+      request =
+          analyse::show_analysis_window(a,
+                                        width,
+                                        height,
+                                        studio::chooser_new_file_dialog(s.session.file_chooser,
+                                                                        analysis_json_tag,
+                                                                        "Analyse als JSON exportieren",
+                                                                        chooser_start_folder(s.document)));
     ImGui::End();
     if (!open) request = analyse::AnalysisRequest::close;
     switch (request) {
@@ -944,12 +945,12 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     if (std::exchange(n.save_requested, false)) {
       const auto start = project_folder(s.document);
       save_network_draft(n,
-                         s,
+                         s.document,
                          studio::chooser_folder_dialog(
                              s.session.file_chooser, network_folder_tag, start ? start->string() : ""));
     }
     if (const auto folder = studio::take_picked_file(s.session.file_chooser, network_folder_tag))
-      save_network_draft(n, s, [&](std::string_view) { return folder; });
+      save_network_draft(n, s.document, [&](std::string_view) { return folder; });
     if (n.close_requested) w.networks.reset();
   }
   if (w.journal) {
@@ -1188,8 +1189,8 @@ void take_window_results(app::EditorState& s) {
   take_detail_dictation(s, w.detail_workspace);
   gelaende::take_earthworks_dictation(w.earthworks, s.session);
   if (w.opening_move) journal::take_move_window_dictation(*w.opening_move, s.session);
-  if (w.profile_body) profilbau::take_body_dictation(*w.profile_body, s);
-  if (w.profile && w.profile_open) profil::bearbeitung::take_profile_dictation(*w.profile, s);
+  if (w.profile_body) profilbau::take_body_dictation(*w.profile_body, s.session);
+  if (w.profile && w.profile_open) profil::bearbeitung::take_profile_dictation(*w.profile, s.session);
   if (w.output) take_plan_output_order(s, *w.output);
 }
 
@@ -1257,7 +1258,7 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
   const auto save_as =
       [&](const char* tag, const char* title, const char* filter, const char* ending, const char* name) {
         studio::ask_for_save_file(
-            s.session.file_chooser, tag, title, {{filter, {ending}}}, chooser_start_folder(s), name);
+            s.session.file_chooser, tag, title, {{filter, {ending}}}, chooser_start_folder(s.document), name);
       };
   switch (request) {
     case Request::none:

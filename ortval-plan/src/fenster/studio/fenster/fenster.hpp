@@ -172,7 +172,7 @@ std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& wind
 // "Zielordner für das Netzschema" (the chooser answers in a later frame: the host calls again with the
 // answer), and the schema and lists go into a new folder "Netzentwurf" there.
 void save_network_draft(
-    netze::NetworkDialogState& panel, app::EditorState& state,
+    netze::NetworkDialogState& panel, app::Document& state,
     const std::function<std::optional<std::string>(std::string_view title)>& choose_folder);
 // The voice window's action: Select selects the object, SetMeasure opens the changed object as a drawing
 // proposal for review in the plan, Output opens the output workspace with the settings as a suggestion

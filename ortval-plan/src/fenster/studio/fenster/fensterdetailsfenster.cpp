@@ -49,7 +49,7 @@ void show_heading(WindowDetailsWindow& w, std::size_t queued) {
 }
 
 // Each window of the project with its storey, storey by storey and by id within a storey.
-std::vector<app::WindowEntry> project_windows(const app::Document& s) {
+std::vector<app::WindowEntry> project_window_entries(const app::Document& s) {
   std::vector<app::WindowEntry> out = app::list_windows(s.items, s.model);
   std::stable_sort(out.begin(), out.end(), [](const app::WindowEntry& a, const app::WindowEntry& b) {
     return a.storey != b.storey ? a.storey < b.storey : a.id < b.id;
@@ -145,7 +145,7 @@ void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
 
 std::vector<std::uint32_t> detail_series_windows(const app::Document& s) {
   std::vector<std::uint32_t> out;
-  for (const app::WindowEntry& e : project_windows(s)) out.push_back(e.id);
+  for (const app::WindowEntry& e : project_window_entries(s)) out.push_back(e.id);
   return out;
 }
 
@@ -323,7 +323,7 @@ kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
 
 bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   if (!w.shown) return true;
-  const std::vector<app::WindowEntry> entries_by_storey = project_windows(s.document);
+  const std::vector<app::WindowEntry> entries_by_storey = project_window_entries(s.document);
   std::vector<std::uint32_t> windows = detail_series_windows(s.document);
   w.state.marked = w.series.marked;
   // The order field edits the text the model orders are sent with.

@@ -110,7 +110,7 @@ void show_terrain_window(app::EditorState& s) {
                          ImGui::GetStyle().ItemSpacing.y * 2 + (variant_row ? 16 : 4);
     gelaende::show_terrain_dialog_column(
         d,
-        s,
+        s.session,
         requests,
         footer,
         studio::chooser_new_file_dialog(s.session.file_chooser,

@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* services_list_tag = "technikliste";
 
-void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
+void discard_services_work(ServicesWorkspace& w, const app::Document& s) {
   w.work.items = w.work.adopted_items;
   w.work.nodes = w.work.adopted_nodes;
   sync_services_work(w, s);
@@ -42,17 +42,16 @@ void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
 
 // Two storeys may hold equal lists, and two projects equal storeys; the work belongs to the one it was
 // taken from.
-bool services_preview_matches(const ServicesWorkspace& w, const app::EditorState& s) {
-  return w.project_uid == s.document.model.meta.uid && w.storey == projekt::active_storey(s.document.model) &&
-         gebaeude::same_items(w.work.adopted_items, s.document.items) &&
-         w.work.adopted_nodes == s.document.model.tech.nodes;
+bool services_preview_matches(const ServicesWorkspace& w, const app::Document& s) {
+  return w.project_uid == s.model.meta.uid && w.storey == projekt::active_storey(s.model) &&
+         gebaeude::same_items(w.work.adopted_items, s.items) && w.work.adopted_nodes == s.model.tech.nodes;
 }
 
-std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::EditorState& s) {
+std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::Document& s) {
   if (!technik::services_work_changed(w.work) || services_preview_matches(w, s)) return std::nullopt;
   PreviewNotice n;
-  n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.document.model, w.storey, 0, false);
-  n.elsewhere = w.storey != projekt::active_storey(s.document.model);
+  n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.model, w.storey, 0, false);
+  n.elsewhere = w.storey != projekt::active_storey(s.model);
   n.text = n.elsewhere
                ? "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten."
                : "Der Plan hat sich seit der Vorschau geändert. Stelle den früheren Planstand wieder her "
@@ -60,26 +59,25 @@ std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w,
   return n;
 }
 
-void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
+void sync_services_work(ServicesWorkspace& w, const app::Document& s) {
   if (technik::services_work_changed(w.work)) return;
-  w.storey = projekt::active_storey(s.document.model);
+  w.storey = projekt::active_storey(s.model);
   if (services_preview_matches(w, s)) return;
-  w.project_uid = s.document.model.meta.uid;
-  w.work.adopted_items = w.work.items = s.document.items;
-  w.work.adopted_nodes = w.work.nodes = s.document.model.tech.nodes;
+  w.project_uid = s.model.meta.uid;
+  w.work.adopted_items = w.work.items = s.items;
+  w.work.adopted_nodes = w.work.nodes = s.model.tech.nodes;
   if (w.view.selected_item && !technik::selected_service_item(w.view, w.work)) w.view.selected_item.reset();
 }
 
-grundlage::Result<projekt::Book> apply_services_preview(const ServicesWorkspace& w,
-                                                        const app::EditorState& s) {
+grundlage::Result<projekt::Book> apply_services_preview(const ServicesWorkspace& w, const app::Document& s) {
   if (!services_preview_matches(w, s))
     return grundlage::fail("Der Plan hat sich geändert. Technik bitte neu öffnen.");
   if (auto ok = kern::check_storey_items(w.work.items); !ok) return std::unexpected(ok.error());
-  if (s.document.model.house)
-    if (auto ok = app::check_house_as_numbered(*s.document.model.house, w.work.items); !ok)
+  if (s.model.house)
+    if (auto ok = app::check_house_as_numbered(*s.model.house, w.work.items); !ok)
       return std::unexpected(ok.error());
   if (auto ok = technik::validate_technical_nodes(w.work.nodes); !ok) return std::unexpected(ok.error());
-  projekt::Book model = gebaeude::clone_model(s.document.model);
+  projekt::Book model = gebaeude::clone_model(s.model);
   model.tech.nodes = w.work.nodes;
   // A light or outlet removed in the work must not leave its services point behind.
   std::set<std::uint32_t> ids;
@@ -91,7 +89,7 @@ grundlage::Result<projekt::Book> apply_services_preview(const ServicesWorkspace&
 
 std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& s) {
   if (!technik::services_work_changed(w.work)) return std::nullopt;
-  auto model = apply_services_preview(w, s);
+  auto model = apply_services_preview(w, s.document);
   if (!model) return model.error().text;
   if (auto done =
           app::commit_changed_list(s, w.work.items, std::move(*model), false, app::commit_model_change);
@@ -127,7 +125,7 @@ void take_services_list_file(app::EditorState& s) {
 }
 
 void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float left, float top, float bottom) {
-  sync_services_work(w, s);
+  sync_services_work(w, s.document);
   take_services_list_file(s);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
@@ -154,7 +152,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   if (bar.history != technik::NetworkToolBarRequests::History::none)
     journal::undo_redo_command(s, bar.history == technik::NetworkToolBarRequests::History::redo);
   if (bar.open_networks) open_network_dialog(s);
-  if (bar.discard) discard_services_work(w, s);
+  if (bar.discard) discard_services_work(w, s.document);
   if (bar.adopt)
     if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);
 
@@ -162,7 +160,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   ImGui::SetNextWindowSize(ImVec2(side, height));
   if (ImGui::Begin("##technik-seite", nullptr, fixed)) {
     const float width = ImGui::GetContentRegionAvail().x;
-    if (const auto notice = services_preview_notice(w, s)) {
+    if (const auto notice = services_preview_notice(w, s.document)) {
       studio::show_rich_text(studio::semibold_ink_text(notice->heading, 19));
       ImGui::PushTextWrapPos(0);
       ImGui::TextUnformatted(notice->text.c_str());
@@ -171,7 +169,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
       dialog_frames::preview_notice_actions(notice->elsewhere, back, drop);
       // The storey switch returns to the default tool, which leaves this workspace; the way back stays in it.
       if (back && app::set_active_storey(s, w.storey)) s.view.views.services_view = true;
-      if (drop) discard_services_work(w, s);
+      if (drop) discard_services_work(w, s.document);
       ImGui::Separator();
     }
     const bool changed = technik::services_work_changed(w.work);
@@ -198,7 +196,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
     if (changed) {
       switch (ausgabe_ui::draft_decision_row(width, true)) {
         case 1:
-          discard_services_work(w, s);
+          discard_services_work(w, s.document);
           break;
         case 2:
           if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);

@@ -21,7 +21,7 @@ struct ServicesWorkspace {
 
 // The work still stands on the plan it was taken from: same project, same active storey, the storey's list
 // and the project's services nodes unchanged.
-bool services_preview_matches(const ServicesWorkspace& w, const app::EditorState& state);
+bool services_preview_matches(const ServicesWorkspace& w, const app::Document& state);
 
 // The open preview no longer stands on the plan it was taken from: another storey is active, or the plan
 // changed since. The notice then offers the way back to the preview's storey and the discard.
@@ -30,17 +30,16 @@ struct PreviewNotice {
   std::string text;
   bool elsewhere{};  // the preview lies on another storey
 };
-std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w,
-                                                     const app::EditorState& state);
+std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::Document& state);
 
 // While the work holds no change of its own: the active storey's list and the project's services nodes
 // become both the adopted and the working pair.
-void sync_services_work(ServicesWorkspace& w, const app::EditorState& state);
+void sync_services_work(ServicesWorkspace& w, const app::Document& state);
 
 // The project document with the working services nodes, the working list checked as the storey's and within
 // the house; refused when the plan moved on, or when a node has lost its light or outlet.
 grundlage::Result<projekt::Book> apply_services_preview(const ServicesWorkspace& w,
-                                                        const app::EditorState& state);
+                                                        const app::Document& state);
 
 // "Übernehmen": the working list and nodes into the plan as one undoable step. Refused, with nothing
 // changed, when the plan moved on since the work began (another storey, an edit, an undo).

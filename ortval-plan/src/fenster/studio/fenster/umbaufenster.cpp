@@ -45,10 +45,10 @@ void renovation_header(const app::Document& s, umbau::RenovationState& st, bool 
 
 constexpr const char* renovation_folder_tag = "umbauplaene";
 
-void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st, const phasen::PhaseComparison& c,
+void save_renovation_plans(app::Document& s, umbau::RenovationState& st, const phasen::PhaseComparison& c,
                            const std::string& folder) {
   std::vector<studio::paket::PackageFile> package;
-  for (phasen::OutputFile& f : phasen::write_phase_outputs(c, s.document.model))
+  for (phasen::OutputFile& f : phasen::write_phase_outputs(c, s.model))
     package.push_back({f.name, std::move(f.bytes)});
   auto written = studio::paket::publish_file_package(folder, "Umbau", package);
   st.status = written ? "Gesichert in " + *written : written.error().text;
@@ -56,10 +56,10 @@ void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st, cons
 
 }  // namespace
 
-phasen::PhaseComparison renovation_comparison(const app::EditorState& s) {
-  const auto planned = design_state(s.document);
-  return phasen::compare_phases(
-      s.document.model.phases.empty() ? planned : mengen::frozen_existing_state(s.document.model), planned);
+phasen::PhaseComparison renovation_comparison(const app::Document& s) {
+  const auto planned = design_state(s);
+  return phasen::compare_phases(s.model.phases.empty() ? planned : mengen::frozen_existing_state(s.model),
+                                planned);
 }
 
 std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseComparison& c) {
@@ -99,14 +99,14 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   }
   umbau::RenovationState& st = window->state;
   if (const auto now = std::pair(s.document.stamp, s.document.model.meta.uid); window->made_for != now) {
-    window->comparison = renovation_comparison(s);
+    window->comparison = renovation_comparison(s.document);
     window->positions = renovation_positions(window->comparison);
     window->made_for = now;
   }
   const phasen::PhaseComparison& comparison = window->comparison;
   // The plans go into a new folder under the one chosen, also before the project has a file.
   if (const auto folder = studio::take_picked_file(s.session.file_chooser, renovation_folder_tag))
-    save_renovation_plans(s, window->state, comparison, *folder);
+    save_renovation_plans(s.document, window->state, comparison, *folder);
   const std::vector<umbau::RenovationPosition>& positions = window->positions;
   const bool captured = !s.document.model.phases.empty();
   bool record = false, redefine = false, replace = false, save_all = false, close = false;

@@ -27,7 +27,7 @@ struct RenovationWindow {
 
 // The frozen existing state against the design of every storey; without a frozen state the design is
 // compared with itself.
-phasen::PhaseComparison renovation_comparison(const app::EditorState& state);
+phasen::PhaseComparison renovation_comparison(const app::Document& state);
 std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseComparison& comparison);
 
 // Records the current plan of every storey as the existing state, one undoable step; the failure text

@@ -132,8 +132,8 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
                                                     app::EditorState& editor, const ReleaseContext& context) {
   if (auto ok = check_release_evidence(dialog, editor); !ok) return std::unexpected(ok.error());
   if (const auto* report = std::get_if<MeasureReport>(&order)) {
-    const std::string csv = aufmass::write_control_csv(editor.document.model.survey.observations,
-                                                       aufmass::kontrollstand::analyse_control(editor));
+    const std::string csv = aufmass::write_control_csv(
+        editor.document.model.survey.observations, aufmass::kontrollstand::analyse_control(editor.document));
     auto folder = studio::paket::publish_file_package(report->folder, "Aufmass", {{"Messungen.csv", csv}});
     if (!folder) return std::unexpected(folder.error());
     return "Gesichert in " + *folder;

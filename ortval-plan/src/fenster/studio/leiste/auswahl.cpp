@@ -200,12 +200,12 @@ void show_plan_selection_panel(
     sized_text(12, note, muted);
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
-  if (ImGui::CollapsingHeader("Bauteile der Auswahl")) show_selection_item_list(s, sum);
+  if (ImGui::CollapsingHeader("Bauteile der Auswahl")) show_selection_item_list(s.document, sum);
   ImGui::PopStyleVar();
 }
 
-void show_selection_item_list(const app::EditorState& s, const SelectionSummary& summary) {
-  for (const app::Item& it : s.document.items)
+void show_selection_item_list(const app::Document& s, const SelectionSummary& summary) {
+  for (const app::Item& it : s.items)
     if (summary.ids.contains(it.id))
       ImGui::BulletText(
           "%s  %s", gebaeude::component_label(it).c_str(), std::string(gebaeude::kind_word(it.kind)).c_str());

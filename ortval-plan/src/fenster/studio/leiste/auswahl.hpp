@@ -48,7 +48,7 @@ void show_plan_selection_panel(
     app::EditorState& state,
     std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window);
 // The lines of "Bauteile der Auswahl": each selected element of the active storey with its number and kind.
-void show_selection_item_list(const app::EditorState& state, const SelectionSummary& summary);
+void show_selection_item_list(const app::Document& state, const SelectionSummary& summary);
 bool selection_panel_shown(const app::EditorState& state);
 
 }  // namespace ortval::flaeche

@@ -47,13 +47,13 @@ float choose_storey_arrangement(app::EditorView& s, bool exploded) {
   return exploded ? exploded_spacing : 0.0f;
 }
 
-bool apply_storey_view(app::EditorState& s, std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+bool apply_storey_view(app::EditorView& s, std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
                        float spacing, bool roof) {
-  const bool changed = spacing != s.view.view3d.storey_spacing_m || roof != s.view.view3d.show_roof;
+  const bool changed = spacing != s.view3d.storey_spacing_m || roof != s.view3d.show_roof;
   if (!changed) return false;
-  s.view.view3d.storey_spacing_m = spacing;
-  s.view.view3d.spacing_on = true;
-  s.view.view3d.show_roof = roof;
+  s.view3d.storey_spacing_m = spacing;
+  s.view3d.spacing_on = true;
+  s.view3d.show_roof = roof;
   if (pane && *pane) raum::fenster::reset_3d_scene(**pane);
   return true;
 }
@@ -136,7 +136,7 @@ bool show_storey_strip(app::EditorState& s,
     ImGui::SameLine();
     ImGui::Checkbox("Dach", &roof);
   }
-  apply_storey_view(s, pane, spacing, roof);
+  apply_storey_view(s.view, pane, spacing, roof);
 
   // Undo and redo at the right end.
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - 31 * 2 - 8));

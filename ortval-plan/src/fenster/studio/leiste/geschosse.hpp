@@ -29,7 +29,7 @@ StoreyStripContent storey_strip_content(const app::EditorState& state, float ava
 float choose_storey_arrangement(app::EditorView& state, bool exploded);
 // Writes the spacing and the roof switch back; the scene of the editor's pane is built anew only when either
 // changed. True then.
-bool apply_storey_view(app::EditorState& state,
+bool apply_storey_view(app::EditorView& state,
                        std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane, float spacing,
                        bool roof);
 

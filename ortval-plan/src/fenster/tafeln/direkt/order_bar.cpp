@@ -65,9 +65,8 @@ std::string context_popup_text(const app::EditorState& s, int choice) {
   return default_context_name(s.document);
 }
 
-std::string order_hint(const app::EditorState& s) {
-  return multiple_selection(s.project_view) ? "Auswahl verschieben oder kopieren …"
-                                            : "Was soll ich zeichnen oder ändern?";
+std::string order_hint(const app::ProjectView& s) {
+  return multiple_selection(s) ? "Auswahl verschieben oder kopieren …" : "Was soll ich zeichnen oder ändern?";
 }
 
 std::string order_example(const app::EditorState& s) {
@@ -84,8 +83,8 @@ std::string order_example(const app::EditorState& s) {
   return "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
 }
 
-SendButton send_button(const app::EditorState& s, bool wide) {
-  if (is_direct_command(s.project_view))
+SendButton send_button(const app::ProjectView& s, bool wide) {
+  if (is_direct_command(s))
     return {wide ? "Direkte Vorschau" : "Vorschau",
             "Exakter Maßbefehl ohne Sprachmodell. Vor der Übernahme prüfen."};
   return {wide ? "Vorschlag erstellen" : "Vorschau",
@@ -198,8 +197,11 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
   const std::size_t n = std::min(order.size(), sizeof buffer - 1);
   std::copy_n(order.data(), n, buffer);
   buffer[n] = 0;
-  const bool entered = ImGui::InputTextWithHint(
-      "##auftrag", order_hint(s).c_str(), buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool entered = ImGui::InputTextWithHint("##auftrag",
+                                                order_hint(s.project_view).c_str(),
+                                                buffer,
+                                                sizeof buffer,
+                                                ImGuiInputTextFlags_EnterReturnsTrue);
   if (order != buffer) order = buffer;
   if (wide) {
     ImGui::SameLine();
@@ -207,7 +209,7 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
     hover("Passenden Auftrag einfügen");
   }
   ImGui::SameLine();
-  const SendButton send = send_button(s, wide);
+  const SendButton send = send_button(s.project_view, wide);
   const bool clicked = ImGui::Button(send.label.c_str(), ImVec2(wide ? 156.0f : 110.0f, 37));
   hover(send.hover.c_str());
   if (clicked || entered) (submit ? submit : submit_order)(s);

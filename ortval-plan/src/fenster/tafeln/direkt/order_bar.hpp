@@ -26,7 +26,7 @@ std::string context_line(const app::EditorState& state);
 // else the default context name.
 std::string context_popup_text(const app::EditorState& state, int choice);
 
-std::string order_hint(const app::EditorState& state);
+std::string order_hint(const app::ProjectView& state);
 std::string order_example(const app::EditorState& state);
 
 struct SendButton {
@@ -34,7 +34,7 @@ struct SendButton {
 };
 // Labels by layout, direct command and account mode (orders to the outside account are not sent from
 // this program yet, so the bar is always in local mode).
-SendButton send_button(const app::EditorState& state, bool wide);
+SendButton send_button(const app::ProjectView& state, bool wide);
 
 // "KI zeichnet lokal   ·   12 s" or "Modell startet   ·   0 s" while a local order runs.
 std::string running_status_line(const app::EditorState& state, std::chrono::steady_clock::time_point now);

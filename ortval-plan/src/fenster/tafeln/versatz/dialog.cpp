@@ -52,7 +52,7 @@ void draw_item(ImDrawList* dl, const Fit& fit, const Item& it, ImU32 colour, flo
 }
 
 // The preview; a click in it sets the side.
-bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source,
+bool preview(OffsetRequest& r, const app::Document& state, const Item& source,
              const std::vector<Item>& copies, bool ok) {
   const ImVec2 size(320, 240);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -66,7 +66,7 @@ bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source
       min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
     }
   };
-  for (const Item& it : state.document.items)
+  for (const Item& it : state.items)
     if (it.kind == Kind::wall || it.kind == Kind::line) grow(it);
   for (const Item& c : copies) grow(c);
   const double ex = std::max(max_x - min_x, 0.5), ey = std::max(max_y - min_y, 0.5);
@@ -75,11 +75,11 @@ bool preview(OffsetRequest& r, const app::EditorState& state, const Item& source
                 min_y - ((size.y / scale) - (max_y - min_y)) / 2,
                 scale,
                 origin};
-  for (const Item& it : state.document.items)
+  for (const Item& it : state.items)
     if ((it.kind == Kind::wall || it.kind == Kind::line) && it.id != source.id)
       draw_item(dl, fit, it, grey, 2.0f);
   draw_item(dl, fit, source, ink, 3.0f);
-  for (const Item& it : state.document.items)
+  for (const Item& it : state.items)
     if (it.kind == Kind::door || it.kind == Kind::window) draw_item(dl, fit, it, ink, 2.0f);
   for (const Item& c : copies) draw_item(dl, fit, c, ok ? teal : warning_red, 2.0f);
   if (!copies.empty()) {
@@ -144,7 +144,7 @@ OffsetDialogOutcome offset_dialog(OffsetRequest& r, const app::EditorState& stat
   if (!out.check) ImGui::TextColored(studio::vec4(studio::warning_red), "%s", out.check.error().text.c_str());
   if (src != state.document.items.end() && (src->kind == Kind::wall || src->kind == Kind::line)) {
     const auto copies = make_offset_copies(r, *src);
-    if (preview(r, state, *src, copies, out.check.has_value())) {
+    if (preview(r, state.document, *src, copies, out.check.has_value())) {
       out.changed = true;
       out.check = offset_copies(r, state);
     }

@@ -21,9 +21,8 @@
 namespace ortval::aufnahme {
 namespace {
 
-std::optional<std::string> plan_file(const app::EditorState& editor) {
-  if (editor.document.current_file && !editor.document.current_file->path.empty())
-    return editor.document.current_file->path;
+std::optional<std::string> plan_file(const app::Document& editor) {
+  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
   return std::nullopt;
 }
 
@@ -90,7 +89,7 @@ grundlage::Result<OpenedCapture> open_probe_capture(const std::string& path) {
 grundlage::Result<std::size_t> import_probe_capture(app::EditorState& editor, const std::string& path) {
   auto opened = open_probe_capture(path);
   if (!opened) return std::unexpected(opened.error());
-  const auto plan = plan_file(editor);
+  const auto plan = plan_file(editor.document);
   if (!plan) return grundlage::fail("Dateiziel fehlt.");
   auto transfer = decrypt_capture_originals(std::move(*opened), *plan, grundlage::new_cancel_flag());
   if (!transfer) return std::unexpected(transfer.error());
@@ -113,7 +112,7 @@ grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& b
 }
 
 grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDialogState& dialog) {
-  const auto plan = plan_file(editor);
+  const auto plan = plan_file(editor.document);
   if (!plan) return grundlage::fail("Dateiziel fehlt.");
   Media projects = editor.document.model.media;
   auto report = verify_depot_originals(*plan, projects, grundlage::new_cancel_flag());

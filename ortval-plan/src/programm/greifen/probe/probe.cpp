@@ -63,7 +63,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   const std::string path = (run / "Fenster.oplan").string();
   TRY(save_and_verify_revision(s, path, 1));
   TRY(umformen::write_stage_outputs(s.document, run, "Ausgang", true));
-  const Capture a = capture(s);
+  const Capture a = capture(s.document);
   {
     std::error_code ec;
     std::filesystem::copy_file(
@@ -135,7 +135,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   TRY(save_and_verify_revision(s, path, 2));
   TRY(umformen::write_stage_outputs(s.document, run, "Sturz", true));
 
-  const Capture c = capture(s);
+  const Capture c = capture(s.document);
   journal::undo_redo_command(s, false);
   TRY(require(unchanged_against(s.document, a), "Rücknahme des Fenstermaßes unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
@@ -162,7 +162,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   TRY(save_and_verify_revision(s, path, 5));
   TRY(umformen::write_stage_outputs(s.document, run, "Korrektur", true));
 
-  const Capture d = capture(s);
+  const Capture d = capture(s.document);
   studio::select_plan_element(s, 126);
   auto e4 = open_opening_edit(s, 126);
   if (!e4) return std::unexpected(e4.error());

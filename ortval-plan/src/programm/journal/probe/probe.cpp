@@ -57,8 +57,8 @@ json::Value states_value(const JournalStep& step) {
   return json::Array{step.states[0], step.states[1]};
 }
 
-bool same_state(const app::EditorState& s, const app::Items& items, const projekt::Book& model) {
-  return gebaeude::same_items(s.document.items, items) && gebaeude::models_equal(s.document.model, model);
+bool same_state(const app::Document& s, const app::Items& items, const projekt::Book& model) {
+  return gebaeude::same_items(s.items, items) && gebaeude::models_equal(s.model, model);
 }
 
 grundlage::Result<void> step_once(app::EditorState& s, bool redo) {
@@ -190,7 +190,7 @@ grundlage::Result<json::Value> run_office_park_journal(bool large) {
       const Clock::time_point start = Clock::now();
       TRY(step_once(s, redo));
       (redo ? forward_ms : back_ms).push_back(milliseconds_since(start));
-      TRY(require_condition(same_state(s, k % 2 == 0 ? moved : initial, start_model),
+      TRY(require_condition(same_state(s.document, k % 2 == 0 ? moved : initial, start_model),
                             "Änderung an einer weiteren Stelle."));
     }
   }
@@ -244,7 +244,7 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
   auto refused = expect_refusal(move_test_openings(s, 30));
   if (!refused) return fail("Ungültige Verschiebung angenommen.");
   refusals.push_back(*refused);
-  TRY(require_condition(same_state(s, initial_items, initial_model) && s.document.stamp.state == 0 &&
+  TRY(require_condition(same_state(s.document, initial_items, initial_model) && s.document.stamp.state == 0 &&
                             s.document.history.undo.empty(),
                         "Fehler hinterließ eine Teiländerung."));
   TRY(move_test_openings(s, 0.175));
@@ -300,12 +300,12 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
   }) = kept_window;
 
   undo_redo_command(s, false);
-  TRY(require_condition(same_state(s, initial_items, initial_model) && s.document.stamp.state == 0 &&
+  TRY(require_condition(same_state(s.document, initial_items, initial_model) && s.document.stamp.state == 0 &&
                             s.document.history.undo.empty() && s.document.history.redo.size() == 1,
                         "Rücknahme über Geschosse unvollständig."));
   TRY(save_and_verify_plan(s, plan, 3));
   undo_redo_command(s, true);
-  TRY(require_condition(same_state(s, changed_items, changed_model) && s.document.stamp.state == 1 &&
+  TRY(require_condition(same_state(s.document, changed_items, changed_model) && s.document.stamp.state == 1 &&
                             s.document.history.undo.size() == 1 && s.document.history.redo.empty(),
                         "Wiederholung unvollständig."));
   TRY(save_and_verify_plan(s, plan, 4));

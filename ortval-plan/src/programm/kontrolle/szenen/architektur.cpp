@@ -228,7 +228,7 @@ void after_plan_book(app::EditorState& s, const CheckRunBlock& run) {
   studio_fenster::held_windows().plan_book.reset();
   reset(s, run);
   auto& view = studio::project_windows().cost_view;
-  raeume::kosten::open_cost_view(s, view);
+  raeume::kosten::open_cost_view(s.document, view);
   if (view && *view) add_synthetic_prices((*view)->quantities, (*view)->working);
 }
 
@@ -332,16 +332,16 @@ std::vector<JunctionChange> scenario_junction_changes() {
           {60, [](detail::Spec& v) { v.recess = 135, v.wood = true; }}};
 }
 
-std::vector<std::uint32_t> change_junction_values(app::EditorState& s) {
+std::vector<std::uint32_t> change_junction_values(app::Document& s) {
   std::vector<std::uint32_t> stored;
   for (const JunctionChange& c : scenario_junction_changes()) {
     const std::optional<detail::Basis> figures =
-        gebaeude::wall_figures(storey_list_of(s.document, c.window), c.window);
+        gebaeude::wall_figures(storey_list_of(s, c.window), c.window);
     if (!figures) continue;
-    detail::Spec values = detail::lookup_detail_record(s.document.model, *figures);
+    detail::Spec values = detail::lookup_detail_record(s.model, *figures);
     c.change(values);
     // Values the wall or its opening cannot take are not stored.
-    if (detail::check_detail_against_model(s.document.model, *figures, values)) stored.push_back(c.window);
+    if (detail::check_detail_against_model(s.model, *figures, values)) stored.push_back(c.window);
   }
   return stored;
 }
@@ -373,7 +373,7 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
       s.project_view.dialogs.bindings_open = false;
       reset(s, run);
       studio::open_type_editor(s);
-      return fill_courtyard_window_type(s);
+      return fill_courtyard_window_type(s.project_view);
     case 3:
       return after_types(s, run);
     case 4:
@@ -385,7 +385,7 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
     case 7: {
       studio_fenster::held_windows().bodies.reset();
       reset(s, run);
-      change_junction_values(s);
+      change_junction_values(s.document);
       s.document.baseline_model = gebaeude::clone_model(s.document.model);
       return start_sill_series(s);
     }
@@ -452,9 +452,9 @@ app::Items conversion_items() {
           {{4, 3}, {8, 3}, 0.12, 3.0, 0, 7, 0, Kind::wall}};
 }
 
-void fill_courtyard_window_type(app::EditorState& s) {
-  if (!s.project_view.type_draft || !*s.project_view.type_draft) return;
-  typen::entwurf::TypeDraft& d = **s.project_view.type_draft;
+void fill_courtyard_window_type(app::ProjectView& s) {
+  if (!s.type_draft || !*s.type_draft) return;
+  typen::entwurf::TypeDraft& d = **s.type_draft;
   constexpr double width = 1050;
   d.name = d.definition.name = "Hoffenster";
   d.definition.mm = {width, 1450, 900};

@@ -29,7 +29,7 @@ void new_project_from_items(app::EditorState& state, app::Items items, const std
 app::Items conversion_items();
 // The type panel as the scenario fills it: the new type "Hoffenster" 1050 × 1450 mm at sill 900 mm; every
 // row but item 49's assigned below 3000 mm width, and a local exception below the new width too.
-void fill_courtyard_window_type(app::EditorState& state);
+void fill_courtyard_window_type(app::ProjectView& state);
 // The example house as the scenario starts its stages: reset, in the floor plan with its section line,
 // item 21 selected, counted as saved.
 grundlage::Result<void> reset_scenario_house(app::EditorState& state);
@@ -48,7 +48,7 @@ struct JunctionChange {
 std::vector<JunctionChange> scenario_junction_changes();
 // Each change on the window's stored values, checked against its wall and opening and stored in the model;
 // the windows stored, in that order. A window no storey holds is left out.
-std::vector<std::uint32_t> change_junction_values(app::EditorState& state);
+std::vector<std::uint32_t> change_junction_values(app::Document& state);
 
 // Action 7's sill series: the workshop's sill order with window 21 as template, the scenario's twelve
 // windows marked (those of the active storey stay), joint 15 mm, over-insulation 35 mm, outer recess 145 mm,

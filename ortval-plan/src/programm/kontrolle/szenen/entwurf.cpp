@@ -72,8 +72,8 @@ const std::optional<app::OffsetInput::AssistantOrder>& detail_state_from_proposa
   return s.plan_interaction.offset.assistant;
 }
 
-std::vector<std::uint32_t> selected_ids(const app::EditorState& s) {
-  return {s.project_view.plan_interaction.selected.begin(), s.project_view.plan_interaction.selected.end()};
+std::vector<std::uint32_t> selected_ids(const app::ProjectView& s) {
+  return {s.plan_interaction.selected.begin(), s.plan_interaction.selected.end()};
 }
 
 // The reference pictures wait for the 3D load, stage 1 of the assistant mode for the order.
@@ -84,15 +84,13 @@ bool waits(app::EditorState& s, const CheckRunBlock& run) {
   return false;
 }
 
-void check_order_answered(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  if (detail_state_from_proposal(s.project_view)) return;
-  write_run_file(
-      run,
-      m.flag,
-      assistant_report_name,
-      (s.project_view.status_notice ? s.project_view.status_notice->text : std::string("Keine Antwort")) +
-          "\n");
-  fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s.project_view));
+void check_order_answered(app::ProjectView& s, const CheckRunBlock& run, const Mode& m) {
+  if (detail_state_from_proposal(s)) return;
+  write_run_file(run,
+                 m.flag,
+                 assistant_report_name,
+                 (s.status_notice ? s.status_notice->text : std::string("Keine Antwort")) + "\n");
+  fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s));
 }
 
 void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
@@ -112,8 +110,8 @@ void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
   s.view.fit_pending = true;
 }
 
-void judge_proposal(const app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  const auto& values = detail_state_from_proposal(s.project_view);
+void judge_proposal(const app::ProjectView& s, const CheckRunBlock& run, const Mode& m) {
+  const auto& values = detail_state_from_proposal(s);
   if (!values || values->text.empty()) fail(run, m, "der Vorschlag trägt keinen Auftragstext.");
   const bool met = design_target_met(values->copy, values->dx, values->dy);
   write_run_file(
@@ -203,7 +201,7 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, const Mode& m, const
     case 0:
       return start_copy(s, run, m);
     case 1:
-      if (m.assistant) judge_proposal(s, run, m);
+      if (m.assistant) judge_proposal(s.project_view, run, m);
       return copy_and_save(s, run, m);
     case 2:
       return undo_copy(s, run, m);
@@ -260,7 +258,7 @@ void run_design_check(app::EditorState& s, CheckRunBlock& run, const std::vector
   } else {
     if (waits(s, run)) return plattform::fenster::request_repaint_after(100ms);
     if (run.check_stage == 1 && m.assistant) {
-      check_order_answered(s, run, m);
+      check_order_answered(s.project_view, run, m);
       s.project_view.status_notice.reset();
     }
     if (++run.check_frames >= settle_frames && !run.check_capture_pending) {

@@ -44,8 +44,8 @@ bool same_model(const projekt::Book& a, const projekt::Book& b) {
   return grundlage::json::equal(a, b);
 }
 
-std::string notice_debug_form(const app::EditorState& s) {
-  return s.project_view.status_notice ? "Some(\"" + s.project_view.status_notice->text + "\")" : "None";
+std::string notice_debug_form(const app::ProjectView& s) {
+  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
 }
 
 double area_sum(const std::vector<raeume::DetectedRoom>& rooms) {
@@ -200,7 +200,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
                       : grundlage::Result<void>(std::unexpected(changed.error()));
     if (!ok) app::show_status_notice(*state, ok.error().text, 1);
     if (!ok || state->document.items == items) {
-      move.error = "Verschieben fehlgeschlagen " + notice_debug_form(*state);
+      move.error = "Verschieben fehlgeschlagen " + notice_debug_form(state->project_view);
       return false;
     }
     journal::undo_redo_command(*state, false);
@@ -223,7 +223,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
         *state, studio::project_windows().opening_edit, studio::project_windows().transform_window);
     if (state->project_view.assistant_order || !state->project_view.open_proposal ||
         !(state->project_view.open_proposal->items == expected_moved)) {
-      direct.error = "Fehler im Maßbefehl " + notice_debug_form(*state);
+      direct.error = "Fehler im Maßbefehl " + notice_debug_form(state->project_view);
       state->project_view.assistant_order.reset();
       studio::finish_proposal_review(*state, false);
       return false;

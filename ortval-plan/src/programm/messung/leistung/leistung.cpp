@@ -48,8 +48,8 @@ bool same_model(const projekt::Book& a, const projekt::Book& b) {
   return grundlage::json::equal(a, b);
 }
 
-std::string notice_debug_form(const app::EditorState& s) {
-  return s.project_view.status_notice ? "Some(\"" + s.project_view.status_notice->text + "\")" : "None";
+std::string notice_debug_form(const app::ProjectView& s) {
+  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
                                        : grundlage::Result<void>(std::unexpected(moved.error()));
     if (!ok) {
       app::show_status_notice(*state, ok.error().text, 1);
-      edit.error = "Änderung abgewiesen " + notice_debug_form(*state);
+      edit.error = "Änderung abgewiesen " + notice_debug_form(state->project_view);
       return false;
     }
     journal::undo_redo_command(*state, false);

@@ -70,8 +70,8 @@ grundlage::Result<std::uint64_t> file_size_of(const fs::path& path) {
   return std::uint64_t(size);
 }
 
-std::string notice_text(const app::EditorState& s) {
-  return s.project_view.status_notice ? "Some(\"" + s.project_view.status_notice->text + "\")" : "None";
+std::string notice_text(const app::ProjectView& s) {
+  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   (void)dateien::open_project_file(e, app::OpenSource{app::OpenSource::Kind::project_file, target}, false);
   c["oeffnen_im_editor_ms"] = elapsed_ms(start);
   if (!e.document.current_file || !(e.document.current_file->revision == s1->revision))
-    return fail("Öffnen im Editor fehlgeschlagen. " + notice_text(e));
+    return fail("Öffnen im Editor fehlgeschlagen. " + notice_text(e.project_view));
   auto opened = element_key_fingerprint(e.document.items, e.document.model);
   if (!opened) return std::unexpected(opened.error());
   TRY(check_or_fail(

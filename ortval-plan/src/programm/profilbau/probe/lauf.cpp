@@ -13,8 +13,8 @@ grundlage::Result<void> require(bool condition, const char* sentence) {
   return {};
 }
 
-Snapshot snapshot(const app::EditorState& s) {
-  return {s.document.items, gebaeude::clone_model(s.document.model)};
+Snapshot snapshot(const app::Document& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
 }
 
 bool equals(const gebaeude::Items& items, const projekt::Book& model, const Snapshot& c) {

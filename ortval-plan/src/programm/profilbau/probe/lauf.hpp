@@ -18,7 +18,7 @@ struct Snapshot {
   gebaeude::Items items;
   projekt::Book model;
 };
-Snapshot snapshot(const app::EditorState& state);
+Snapshot snapshot(const app::Document& state);
 bool equals(const gebaeude::Items& items, const projekt::Book& model, const Snapshot& copy);
 
 // "0.9.9-<variant>-NN" (n = 1 … 999, at least two digits), the first name the file system knows nothing of,

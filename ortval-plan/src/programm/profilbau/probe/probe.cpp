@@ -46,8 +46,8 @@ using lauf::require;
 using lauf::Snapshot;
 using lauf::snapshot;
 
-bool equals(const app::EditorState& s, const Snapshot& c) {
-  return lauf::equals(s.document.items, s.document.model, c);
+bool equals(const app::Document& s, const Snapshot& c) {
+  return lauf::equals(s.items, s.model, c);
 }
 
 grundlage::Result<void> save_and_reopen_check(app::EditorState& s, const std::string& path,
@@ -175,7 +175,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
   // A project opened by the user always has an identifier; the saves below need one too.
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-probe";
-  const Snapshot start = snapshot(s);
+  const Snapshot start = snapshot(s.document);
 
   auto page = open_body_dialog(s, std::nullopt);
   if (!page) return std::unexpected(page.error());
@@ -221,18 +221,18 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
 
   auto terrace_change = review(e, s, "Terrassenprüfung fehlt.");
   if (!terrace_change) return std::unexpected(terrace_change.error());
-  TRY(require(equals(s, start), "Vorschau verändert das Modell."));
+  TRY(require(equals(s.document, start), "Vorschau verändert das Modell."));
   const std::string terrace = terrace_change->key;
   TRY(apply_profile_body_change(*terrace_change, s));
   TRY(require(!apply_profile_body_change(*terrace_change, s), "Änderung zweimal übernommen."));
   TRY(save_and_reopen_check(s, path, 1));
-  const Snapshot after_terrace = snapshot(s);
+  const Snapshot after_terrace = snapshot(s.document);
   json::Array outputs;
   auto out = write_body_outputs(*run, s.document.model, terrace, "Terrasse", 0.5);
   if (!out) return std::unexpected(out.error());
   outputs.emplace_back(to_json(*out));
   journal::undo_redo_command(s, false);
-  TRY(require(equals(s, start), "Körper samt Quelle nicht rücknehmbar."));
+  TRY(require(equals(s.document, start), "Körper samt Quelle nicht rücknehmbar."));
   journal::undo_redo_command(s, true);
   TRY(require(gebaeude::models_equal(s.document.model, after_terrace.model), "Wiederholung fehlerhaft."));
 
@@ -279,7 +279,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   TRY(apply_profile_body_change(*cover_change, s));
   TRY(save_and_reopen_check(s, path, 5));
 
-  const Snapshot before_profile = snapshot(s);
+  const Snapshot before_profile = snapshot(s.document);
   auto removal = check_profile_body_change(s, terrace, std::nullopt, {});
   if (!removal) return std::unexpected(removal.error());
   const std::string in_use =
@@ -296,7 +296,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
 
   auto circle = replace_terrace_profile_with_circle(s, shared);
   if (!circle) return std::unexpected(circle.error());
-  TRY(require(circle->consequences.size() == 2 && equals(s, before_profile),
+  TRY(require(circle->consequences.size() == 2 && equals(s.document, before_profile),
               "Folgen am gemeinsamen Profil fehlen."));
   TRY(profil::bearbeitung::apply_profile_change(*circle, s));
   TRY(require(!apply_profile_body_change(*removal, s), "Veraltete Freigabe am neuen Profil."));
@@ -308,7 +308,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
     outputs.emplace_back(to_json(*out));
   }
   TRY(save_and_reopen_check(s, path, 6));
-  const Snapshot corrected_state = snapshot(s);
+  const Snapshot corrected_state = snapshot(s.document);
   journal::undo_redo_command(s, false);
   TRY(require(gebaeude::models_equal(s.document.model, before_profile.model),
               "Abhängige Geometrie nicht wiederhergestellt."));

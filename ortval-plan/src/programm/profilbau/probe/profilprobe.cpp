@@ -128,7 +128,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-probe";
-  const Snapshot start = snapshot(s);
+  const Snapshot start = snapshot(s.document);
 
   auto opened = bearbeitung::open_profile_editor(s, std::nullopt);
   if (!opened) return std::unexpected(opened.error());

@@ -29,8 +29,8 @@ RunSlots<ChangeRun>& change_slots() {
   return slots;
 }
 
-const gebaeude::Item* working_item(const app::EditorState& s, std::uint32_t id) {
-  for (const gebaeude::Item& it : s.document.items)
+const gebaeude::Item* working_item(const app::Document& s, std::uint32_t id) {
+  for (const gebaeude::Item& it : s.items)
     if (it.id == id) return &it;
   return nullptr;
 }
@@ -160,7 +160,7 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
   const std::string file = label + ".png";
   if (auto ok = plattform::bild::write_png(folder / file, image); !ok) return std::unexpected(ok.error());
   const fenster::SceneWindow* pane = studio::find_scene_window();
-  const std::array<float, 4> rect = pane_rect(s);
+  const std::array<float, 4> rect = pane_rect(s.view);
   const float ppp = pixels_per_point();
   const auto measure =
       pane ? fenster::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], ppp)
@@ -183,7 +183,7 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
   }
   const auto hit =
       fenster::pick_at_pane_point(*pane, s, rect, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
-  const gebaeude::Item* window = working_item(s, run.window_id);
+  const gebaeude::Item* window = working_item(s.document, run.window_id);
   if (!window) return grundlage::fail("Geändertes Fenster fehlt.");
   json::Object c;
   c["datei"] = file;
@@ -290,7 +290,7 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
                                                                    : std::string()));
       }
       next.model_ms = ms_between(next.started, Clock::now());
-      const gebaeude::Item* window = working_item(s, run.window_id);
+      const gebaeude::Item* window = working_item(s.document, run.window_id);
       if (!window) return grundlage::fail("Öffnung fehlt.");
       const double expected = run.window_axis_x + (n % 2 == 0 ? 0.125 : 0.0);
       if (std::abs(window->a.x - expected) > 1e-8)

@@ -40,15 +40,15 @@ RunSlots<HitRun>& hit_slots() {
   return slots;
 }
 
-const gebaeude::Item* working_item(const app::EditorState& s, std::uint32_t id) {
-  for (const gebaeude::Item& it : s.document.items)
+const gebaeude::Item* working_item(const app::Document& s, std::uint32_t id) {
+  for (const gebaeude::Item& it : s.items)
     if (it.id == id) return &it;
   return nullptr;
 }
 
 // The window image of a target or of the floor plan: asked for in one frame, taken in a later one. None
 // while waiting.
-grundlage::Result<std::optional<json::Value>> window_image(HitRunState& run, const app::EditorState& s,
+grundlage::Result<std::optional<json::Value>> window_image(HitRunState& run, const app::EditorView& s,
                                                            std::string_view name, GpuRunFolders& folders) {
   if (!run.image_requested) {
     plattform::fenster::request_screenshot();
@@ -69,8 +69,8 @@ std::string selection_text(const app::ProjectView& s) {
 
 }  // namespace
 
-ModelStamp model_stamp(const app::EditorState& s) {
-  return {s.document.items, s.document.history.undo.size()};
+ModelStamp model_stamp(const app::Document& s) {
+  return {s.items, s.history.undo.size()};
 }
 
 void store_hit_run_state(ImGuiContext* gui, std::shared_ptr<HitRun> run) {
@@ -135,11 +135,11 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   const std::vector<std::uint32_t> ids =
       w == 0 ? std::vector<std::uint32_t>{4, 122, 125, 127} : std::vector{w};
   for (std::uint32_t id : ids)
-    if (const gebaeude::Item* it = working_item(s, id)) parts.push_back(json::to_value(*it));
+    if (const gebaeude::Item* it = working_item(s.document, id)) parts.push_back(json::to_value(*it));
   json::Object& r = run.start_record;
   r["adapter"] = std::move(adapter);
   r["version"] = std::string(run_version);
-  r["objekte"] = count_drawing_items(s);
+  r["objekte"] = count_drawing_items(s.document);
   r["geschoss"] = std::uint64_t(projekt::active_storey(s.document.model));
   r["hoehe"] = finite_number(
       bezug::storey_elevation(*s.document.model.house, projekt::active_storey(s.document.model)));
@@ -149,7 +149,7 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
                       finite_number((*t)[0]), finite_number((*t)[1]), finite_number(double(float((*t)[2])))})
                 : json::Value(nullptr);
   run.run_start = run.step_start = Clock::now();
-  run.stamp = model_stamp(s);
+  run.stamp = model_stamp(s.document);
   run.window_id = w;
   return run;
 }
@@ -233,7 +233,7 @@ grundlage::Result<void> run_gpu_hit_check(app::EditorState& s, ImGuiContext* gui
 
 grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState& s, GpuRunFolders& folders) {
   run.start_record["messungen"] = run.records;
-  run.start_record["unveraendert"] = model_stamp(s) == run.stamp;
+  run.start_record["unveraendert"] = model_stamp(s.document) == run.stamp;
   const std::string text = json::write_pretty(json::Value(run.start_record));
   if (auto ok =
           dateien::write_file_atomically((folders.gpu_test_folder() / "Messung.json").string(), text + "\n");
@@ -253,17 +253,17 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
       now - run.step_start > std::chrono::seconds(90))
     return grundlage::fail("Zeitlimit in Schritt " + std::to_string(run.position) + ", Auswahl " +
                            selection_text(s.project_view) + ".");
-  if (model_stamp(s) != run.stamp) return grundlage::fail("Ansicht hat das Projekt geändert.");
+  if (model_stamp(s.document) != run.stamp) return grundlage::fail("Ansicht hat das Projekt geändert.");
   if (!window_has_run_size()) return {};
   const float p = pixels_per_point();
 
   if (run.floor_plan) {
     if (++run.frames < 4) return {};
-    auto image = window_image(run, s, "Grundriss", folders);
+    auto image = window_image(run, s.view, "Grundriss", folders);
     if (!image) return std::unexpected(image.error());
     if (!*image) return {};
     const gebaeude::Item* door =
-        s.project_view.selection.item ? working_item(s, *s.project_view.selection.item) : nullptr;
+        s.project_view.selection.item ? working_item(s.document, *s.project_view.selection.item) : nullptr;
     if (!door) return grundlage::fail("Auswahl beim Wechsel verloren.");
     if (door->id != 127 || s.view.three_d_mode || door->kind != gebaeude::Kind::door || door->host != 4)
       return grundlage::fail("Grundriss zeigt falsche Tür.");
@@ -288,7 +288,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
     run.start_record["uploads"] = run.uploads;
   }
   if (builds != run.uploads) return grundlage::fail("Erneuter Geometrieupload durch Auswahl oder Schnitt.");
-  const std::array<float, 4> rect = pane_rect(s);
+  const std::array<float, 4> rect = pane_rect(s.view);
   const float cx = (rect[0] + rect[2]) / 2, cy = (rect[1] + rect[3]) / 2;
 
   if (!run.pick_requested) {
@@ -318,7 +318,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
 
   json::Value image = nullptr;
   if (!target.name.empty()) {
-    auto taken = window_image(run, s, target.name, folders);
+    auto taken = window_image(run, s.view, target.name, folders);
     if (!taken) return std::unexpected(taken.error());
     if (!*taken) return {};
     image = std::move(**taken);

@@ -36,7 +36,7 @@ struct ModelStamp {
   std::size_t undo_steps{};
   friend bool operator==(const ModelStamp&, const ModelStamp&) = default;
 };
-ModelStamp model_stamp(const app::EditorState& state);
+ModelStamp model_stamp(const app::Document& state);
 
 struct HitRunState {
   std::optional<fenster::PaneHit> cpu_hit;  // the CPU ray's hit at the pane centre, none for nothing

@@ -40,18 +40,17 @@ inline grundlage::json::Value finite_number(double v) {
 }
 
 // The rectangle in points in which the editor drew the plan field, and with it the 3D pane.
-inline std::array<float, 4> pane_rect(const app::EditorState& s) {
-  const app::Rect& r = s.view.last_field_rect.rect;
+inline std::array<float, 4> pane_rect(const app::EditorView& s) {
+  const app::Rect& r = s.last_field_rect.rect;
   return {r.min_x, r.min_y, r.max_x, r.max_y};
 }
 
 // The drawing items over all storeys; the active storey counts with its working list.
-inline std::uint64_t count_drawing_items(const app::EditorState& s) {
-  if (!s.document.model.house) return s.document.items.size();
+inline std::uint64_t count_drawing_items(const app::Document& s) {
+  if (!s.model.house) return s.items.size();
   std::uint64_t n = 0;
-  for (std::size_t k = 0; k < s.document.model.house->levels.size(); ++k)
-    if (const gebaeude::Items* items =
-            gebaeude::storey_items_of(*s.document.model.house, s.document.items, k))
+  for (std::size_t k = 0; k < s.model.house->levels.size(); ++k)
+    if (const gebaeude::Items* items = gebaeude::storey_items_of(*s.model.house, s.items, k))
       n += items->size();
   return n;
 }

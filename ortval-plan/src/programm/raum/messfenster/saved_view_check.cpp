@@ -121,9 +121,8 @@ std::string number_text(double v) {
   return buffer;
 }
 
-std::string notice_text(const app::EditorState& s) {
-  return s.project_view.status_notice ? "\"" + s.project_view.status_notice->text + "\""
-                                      : std::string("keine Meldung");
+std::string notice_text(const app::ProjectView& s) {
+  return s.status_notice ? "\"" + s.status_notice->text + "\"" : std::string("keine Meldung");
 }
 
 bool directions_agree(float a, float b) {
@@ -293,7 +292,7 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
 
   const double o = ms_between(*c.open_start, f.now);
   const std::optional<Timing> t = current_open_timing(studio::open_timings());
-  if (!t) return fail("Öffnen fehlgeschlagen · " + notice_text(s));
+  if (!t) return fail("Öffnen fehlgeschlagen · " + notice_text(s.project_view));
   if (studio::background_open_running(s)) {
     if (t->rotated_ms && !c.preview_captured) {
       request_check_capture(c, "Vorschau");

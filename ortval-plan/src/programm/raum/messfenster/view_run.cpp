@@ -265,7 +265,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
   }
   if (!s.document.model.house) return grundlage::fail("Kein Haus geladen");
 
-  const std::uint64_t count = count_drawing_items(s);
+  const std::uint64_t count = count_drawing_items(s.document);
   const bool on_park = park_run || p >= 4;
   const std::uint64_t expected = uses_komplex(r.mode) ? r.models.komplex_objects : r.models.xxl_objects;
   if (count == 0 || (on_park && count != expected))
@@ -353,7 +353,7 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
   if (saved)
     if (auto ok = plattform::bild::write_png(r.folder / file, image); !ok) return ok;
 
-  const std::array<float, 4> rect = pane_rect(s);
+  const std::array<float, 4> rect = pane_rect(s.view);
   auto px = [&](double v) { return v <= 0 ? std::int64_t(0) : std::int64_t(v); };
   const std::int64_t x0 = px((double(rect[0]) + 4) * q),
                      x1 = std::min<std::int64_t>(px((double(rect[2]) - 4) * q), W);

@@ -147,7 +147,7 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
   if (!pane || !fenster::is_3d_view_current(*pane)) return {};
   if (run.applied_at_frame >= pane->stats->painted_frames.load()) return {};
   if (++run.ready_frames < 2) return {};
-  const std::array<float, 4> rect = pane_rect(s);
+  const std::array<float, 4> rect = pane_rect(s.view);
   const float ppp = pixels_per_point();
   const auto measure = fenster::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], ppp);
   if (!measure) return grundlage::fail("Auswahlpunkt fehlt.");

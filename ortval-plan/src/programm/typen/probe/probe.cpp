@@ -235,7 +235,7 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
     return fail("Der Vorschlag weicht vom Auftrag ab. " +
                 quoted_list(detail::list_detail_consequences(*proposal)));
 
-  const umformen::Capture before = umformen::capture(s);
+  const umformen::Capture before = umformen::capture(s.document);
 
   auto direct_draft = entwurf::type_draft_from_detail(hand, before.items, before.model);
   if (!direct_draft) return std::unexpected(direct_draft.error());
@@ -287,7 +287,7 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   auto entwurf_value = note_value(note);
   if (!entwurf_value) return std::unexpected(entwurf_value.error());
 
-  const umformen::Capture after = umformen::capture(s);
+  const umformen::Capture after = umformen::capture(s.document);
   journal::undo_redo_command(s, false);
   TRY(require(umformen::unchanged_against(s.document, before), "Gemeinsame Rücknahme unvollständig."));
   journal::undo_redo_command(s, true);

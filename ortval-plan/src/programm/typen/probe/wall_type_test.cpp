@@ -188,7 +188,7 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
     TRY(app::commit_model_change(s, gebaeude::Items(s.document.items), std::move(*excepted), false));
     TRY(check_save_and_reopen(s, run / plan_file));
   }
-  const umformen::Capture before = umformen::capture(s);
+  const umformen::Capture before = umformen::capture(s.document);
   TRY(write_ifc(run, "Ausnahmen.ifc", s.document.items, s.document.model));
 
   json::Array comparison;
@@ -221,7 +221,7 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   auto applied = entwurf::apply_type_draft(*draft, before.items, before.model);
   if (!applied) return std::unexpected(applied.error());
   TRY(app::commit_model_change(s, std::move(applied->items), std::move(applied->model), false));
-  const umformen::Capture after = umformen::capture(s);
+  const umformen::Capture after = umformen::capture(s.document);
   journal::undo_redo_command(s, false);
   TRY(require(umformen::unchanged_against(s.document, before), "Rücknahme unvollständig."));
   journal::undo_redo_command(s, true);

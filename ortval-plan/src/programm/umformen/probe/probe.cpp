@@ -81,8 +81,8 @@ bool same_list(const Items& a, const Items& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_item);
 }
 
-Capture capture(const app::EditorState& s) {
-  return {s.document.items, gebaeude::clone_model(s.document.model)};
+Capture capture(const app::Document& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
 }
 bool unchanged_against(const app::Document& s, const Capture& c) {
   return same_list(s.items, c.items) && gebaeude::models_equal(s.model, c.model);
@@ -249,7 +249,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   const std::vector<std::uint32_t> annex{4, 121, 122, 123};
   studio::select_plan_elements(s, annex);
   const std::string path = (run / "Anbau.oplan").string();
-  const Capture a = capture(s);
+  const Capture a = capture(s.document);
   TRY(save_and_verify_revision(s, path, 1));
   TRY(write_stage_outputs(s.document, run, "Ausgang"));
   TRY(copy_bytes(path, run / "Anbau-Ausgang.oplan"));
@@ -323,7 +323,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   }
   TRY(require(tip_error < 1e-8, "Türanschlag nicht gespiegelt."));
   const std::uint32_t door_copy = mirrored.preview.copies.at(127);
-  const Capture b = capture(s);
+  const Capture b = capture(s.document);
   TRY(save_and_verify_revision(s, path, 2));
   TRY(write_stage_outputs(s.document, run, "Gespiegelt"));
   journal::undo_redo_command(s, false);

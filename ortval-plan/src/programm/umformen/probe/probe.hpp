@@ -25,7 +25,7 @@ struct Capture {
   gebaeude::Items items;
   projekt::Book model;
 };
-Capture capture(const app::EditorState& s);
+Capture capture(const app::Document& s);
 bool unchanged_against(const app::Document& s, const Capture& c);
 // Saves the project into `path` and proves that the file reads back as the editor's list and model with
 // the expected revision; "Dateirevision weicht ab." otherwise.

@@ -23,12 +23,12 @@ double distance(Pt a, Pt b) {
 }
 
 // A new item of the tool's kind with the defaults of the field; id 0 takes the next free id.
-app::Item new_item(const app::EditorState& s, Kind kind, Pt a, Pt b) {
+app::Item new_item(const app::EditorView& s, Kind kind, Pt a, Pt b) {
   app::Item it;
   it.a = a;
   it.b = b;
-  it.thick = s.view.default_wall_thickness;
-  it.height = s.view.default_wall_height;
+  it.thick = s.default_wall_thickness;
+  it.height = s.default_wall_height;
   it.kind = kind;
   return it;
 }
@@ -84,17 +84,17 @@ grundlage::Result<app::Items> tool_result_at(const app::EditorState& s, Pt p) {
     if (!s.project_view.step_start) return grundlage::fail("Erste Ecke setzen.");
     Pt c0 = *s.project_view.step_start;
     Pt c1{p.x, c0.y}, c2 = p, c3{c0.x, p.y};
-    return app::Items{new_item(s, Kind::wall, c0, c1),
-                      new_item(s, Kind::wall, c1, c2),
-                      new_item(s, Kind::wall, c2, c3),
-                      new_item(s, Kind::wall, c3, c0)};
+    return app::Items{new_item(s.view, Kind::wall, c0, c1),
+                      new_item(s.view, Kind::wall, c1, c2),
+                      new_item(s.view, Kind::wall, c2, c3),
+                      new_item(s.view, Kind::wall, c3, c0)};
   }
   if (!is_draw_tool(s.view.tool)) return grundlage::fail("Zeichenwerkzeug wählen.");
   Kind kind = Kind(s.view.tool);
-  if (kind == Kind::light || kind == Kind::air) return app::Items{new_item(s, kind, p, p)};
+  if (kind == Kind::light || kind == Kind::air) return app::Items{new_item(s.view, kind, p, p)};
   if (is_opening_tool(s.view.tool)) return placed_opening(s, p);
   if (!s.project_view.step_start) return grundlage::fail("Ersten Punkt setzen.");
-  return app::Items{new_item(s, kind, *s.project_view.step_start, p)};
+  return app::Items{new_item(s.view, kind, *s.project_view.step_start, p)};
 }
 
 void apply_plan_click(app::EditorState& s, double x, double y) {

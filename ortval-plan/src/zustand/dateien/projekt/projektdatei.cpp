@@ -67,10 +67,8 @@ bool kept_work_of_open_project(const app::EditorState& s) {
 }
 
 // The document copy's check: what was written reads back as the editor's drawing and model.
-ReadBackCheck same_project_check(const app::EditorState& s) {
-  return [&s](std::string_view back) {
-    return verify_written_file("json", s.document.model, s.document.items, back);
-  };
+ReadBackCheck same_project_check(const app::Document& s) {
+  return [&s](std::string_view back) { return verify_written_file("json", s.model, s.items, back); };
 }
 
 // The read copy against the model and the active storey's items; a copy the reader refuses keeps its
@@ -249,7 +247,7 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
 
   // Nothing the window held of the left project (a floor-plan order, a proposal, a selection, a dialog)
   // reaches the new one; the request itself is carried out now.
-  app::start_project_view(s);
+  app::start_project_view(s.project_view);
   s.session.pending_open.reset();
 
   std::optional<std::string> notice;
@@ -353,7 +351,7 @@ Result<void> verify_written_file(std::string_view extension, const projekt::Book
 
 Result<void> write_verified_project_copy(const std::string& path, std::string_view bytes,
                                          const app::EditorState& s) {
-  return write_file_verified(path, bytes, same_project_check(s));
+  return write_file_verified(path, bytes, same_project_check(s.document));
 }
 
 Result<std::string> save_project_copy(app::EditorState& s, const std::string& target,

@@ -95,15 +95,14 @@ OpeningTable build_opening_table(const app::Document& s) {
   return build_opening_table(s.model, s.items);
 }
 
-std::shared_ptr<const MoveSnapshot> make_move_snapshot(const app::EditorState& s) {
+std::shared_ptr<const MoveSnapshot> make_move_snapshot(const app::Document& s) {
   auto snap = std::make_shared<MoveSnapshot>();
-  snap->model = gebaeude::clone_model(s.document.model);
-  snap->items = s.document.items;
-  snap->stamp_state = s.document.stamp.state;
-  snap->stamp_changes = s.document.stamp.changes;
-  if (s.document.stamp.issued != std::numeric_limits<std::uint64_t>::max())
-    snap->next_state = s.document.stamp.issued + 1;
-  snap->openings = build_opening_table(s.document);
+  snap->model = gebaeude::clone_model(s.model);
+  snap->items = s.items;
+  snap->stamp_state = s.stamp.state;
+  snap->stamp_changes = s.stamp.changes;
+  if (s.stamp.issued != std::numeric_limits<std::uint64_t>::max()) snap->next_state = s.stamp.issued + 1;
+  snap->openings = build_opening_table(s);
   return snap;
 }
 

@@ -55,7 +55,7 @@ struct MovePreview {
 OpeningTable build_opening_table(const projekt::Book& model, const Items& working);
 OpeningTable build_opening_table(const app::Document& state);
 
-std::shared_ptr<const MoveSnapshot> make_move_snapshot(const app::EditorState& state);
+std::shared_ptr<const MoveSnapshot> make_move_snapshot(const app::Document& state);
 
 // "57", " 57 ", "#57", "+57"; a failure has no text.
 std::optional<std::uint32_t> parse_opening_number(const MoveRow& row);

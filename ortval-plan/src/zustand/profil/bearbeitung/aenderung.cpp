@@ -103,7 +103,7 @@ grundlage::Result<ProfileChange> check_profile_change(const app::EditorState& st
   change.after = after;
   change.model_stamp = state.document.stamp;
   change.storey = token;
-  change.revision = model_revision(state);
+  change.revision = model_revision(state.document);
   return change;
 }
 
@@ -112,7 +112,7 @@ grundlage::Result<void> prepare_profile_change(ProfileEditor& e, const app::Edit
   if (e.edge_edit.open) return fail("Zuerst die Kantenbearbeitung anwenden oder schließen.");
   if (auto allowed = check_edit_allowed(e); !allowed) return allowed;
   if (e.dictation_running || e.proposal) return fail("Zuerst den offenen Auftrag abschließen.");
-  if (!(state.document.stamp == e.model_stamp) || model_revision(state) != e.model_revision ||
+  if (!(state.document.stamp == e.model_stamp) || model_revision(state.document) != e.model_revision ||
       projekt::active_storey(state.document.model) != e.storey_index) {
     e.model_changed = true;
     return fail(kModelChanged);
@@ -141,7 +141,7 @@ grundlage::Result<void> apply_profile_change(const ProfileChange& c, app::Editor
   const std::optional<Drawing> now =
       stored == state.document.model.sketches.end() ? std::nullopt : std::optional<Drawing>(stored->second);
   const bool moved =
-      !(state.document.stamp == c.model_stamp) || model_revision(state) != c.revision ||
+      !(state.document.stamp == c.model_stamp) || model_revision(state.document) != c.revision ||
       storey_token(state.document.model, projekt::active_storey(state.document.model)) != c.storey ||
       now != c.before || state.project_view.open_proposal || state.project_view.assistant_order;
   if (moved) return fail("Die Zeichnung hat sich geändert. Den Stand erneut prüfen.");

@@ -130,11 +130,11 @@ std::optional<app::DictationMessage> take_finished_dictation(app::Session& s) {
   return message;
 }
 
-void take_profile_dictation(ProfileEditor& e, app::EditorState& s) {
+void take_profile_dictation(ProfileEditor& e, app::Session& s) {
   if (!e.dictation_running) return;
   // The channel went elsewhere (the dialog was reopened or the frame dropped it): nothing will arrive.
-  if (!s.session.dictation_channel) return take_dictation_result(e, fail("Diktat unterbrochen."));
-  if (auto message = take_finished_dictation(s.session)) take_dictation_result(e, *message);
+  if (!s.dictation_channel) return take_dictation_result(e, fail("Diktat unterbrochen."));
+  if (auto message = take_finished_dictation(s)) take_dictation_result(e, *message);
 }
 
 grundlage::Result<void> adopt_offer(ProfileEditor& e) {

@@ -49,7 +49,7 @@ bool start_order_dictation(ProfileEditor& editor, app::EditorState& state);
 // is then released. None while it still listens or when none runs.
 std::optional<app::DictationMessage> take_finished_dictation(app::Session& state);
 // The frame's step for the open profile dialog: a dictation it started ends in its order line.
-void take_profile_dictation(ProfileEditor& editor, app::EditorState& state);
+void take_profile_dictation(ProfileEditor& editor, app::Session& state);
 
 // "Als Entwurf": the checked offer replaces the draft's shape as one history step.
 grundlage::Result<void> adopt_offer(ProfileEditor& editor);

@@ -44,8 +44,8 @@ std::string storey_token(const projekt::Book& model, std::size_t n) {
   return identitaet::identity_token_u64(model.identities, "storey", n);
 }
 
-std::uint64_t model_revision(const app::EditorState& state) {
-  return state.document.stamp.changes;
+std::uint64_t model_revision(const app::Document& state) {
+  return state.stamp.changes;
 }
 
 grundlage::Result<ProfileEditor> open_profile_editor(const app::EditorState& state,
@@ -74,7 +74,7 @@ grundlage::Result<ProfileEditor> open_profile_editor(const app::EditorState& sta
     e.draft.floor = token;
   }
   e.model_stamp = state.document.stamp;
-  e.model_revision = model_revision(state);
+  e.model_revision = model_revision(state.document);
   e.storey_index = storey;
   refresh_derived(e);
   return e;

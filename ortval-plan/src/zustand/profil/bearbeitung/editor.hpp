@@ -187,7 +187,7 @@ struct ProfileEditor {
 // The storey token of storey n: "storey" with its number, from the identities map.
 std::string storey_token(const projekt::Book& model, std::size_t n);
 // The editor's model revision: it moves with every installed change, undo and redo.
-std::uint64_t model_revision(const app::EditorState& state);
+std::uint64_t model_revision(const app::Document& state);
 
 // An editor on the stored drawing `key` of the active storey, or on a new profile without a key.
 grundlage::Result<ProfileEditor> open_profile_editor(const app::EditorState& state,

@@ -74,7 +74,7 @@ std::string format_point_mm(Point p) {
 }
 
 PointerStep track_precise_pointer(const PointerKeys& keys, ProfileEditor& e, const PrecisionView& view,
-                                  const app::EditorState& project, float pointer_x, float pointer_y,
+                                  const app::Document& project, float pointer_x, float pointer_y,
                                   bool clicked) {
   const bool readable = keys_readable(keys, e);
   const bool tab = readable && keys.tab, f = readable && keys.f, r = readable && keys.r,
@@ -89,8 +89,7 @@ PointerStep track_precise_pointer(const PointerKeys& keys, ProfileEditor& e, con
   query.snapping_on = view.snapping_on;
   query.shift = keys.shift;
   query.dragging = e.drag_handle.has_value() || e.dragging;
-  const fang::SnapResult result =
-      fang::find_profile_snap(query, e.draft, snap_index_of(e, view, project.document));
+  const fang::SnapResult result = fang::find_profile_snap(query, e.draft, snap_index_of(e, view, project));
   e.last_axis_lock = result.lock;
 
   auto& cycle = e.snap_cycle;

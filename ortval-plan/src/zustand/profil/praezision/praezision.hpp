@@ -39,7 +39,7 @@ struct PointerStep {
 };
 
 PointerStep track_precise_pointer(const PointerKeys& keys, ProfileEditor& editor, const PrecisionView& view,
-                                  const app::EditorState& project, float pointer_x, float pointer_y,
+                                  const app::Document& project, float pointer_x, float pointer_y,
                                   bool clicked);
 
 // "1.234,5 / −20" without the unit: millimetres with up to three decimals.

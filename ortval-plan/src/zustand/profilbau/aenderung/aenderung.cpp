@@ -17,8 +17,8 @@ using grundlage::fail;
 using profil::bearbeitung::model_revision;
 using profil::bearbeitung::storey_token;
 
-std::string current_storey(const app::EditorState& s) {
-  return storey_token(s.document.model, projekt::active_storey(s.document.model));
+std::string current_storey(const app::Document& s) {
+  return storey_token(s.model, projekt::active_storey(s.model));
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
                                                                const std::optional<profil::Body>& after,
                                                                const ExampleDrawings& examples) {
   ProfileBodyChange c;
-  c.storey = current_storey(state);
+  c.storey = current_storey(state.document);
   c.key = key ? *key : baukoerper::new_body_id();
   if (const auto found = state.document.model.solids.find(c.key);
       found != state.document.model.solids.end()) {
@@ -90,7 +90,7 @@ grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::Editor
   c.after = after;
   c.model_stamp = state.document.stamp;
   c.examples = examples;
-  c.revision = model_revision(state);
+  c.revision = model_revision(state.document);
   return c;
 }
 
@@ -99,8 +99,8 @@ grundlage::Result<void> apply_profile_body_change(const ProfileBodyChange& c, ap
   const std::optional<profil::Body> now = stored == state.document.model.solids.end()
                                               ? std::nullopt
                                               : std::optional<profil::Body>(stored->second);
-  bool moved = !(state.document.stamp == c.model_stamp) || model_revision(state) != c.revision ||
-               current_storey(state) != c.storey || now != c.before ||
+  bool moved = !(state.document.stamp == c.model_stamp) || model_revision(state.document) != c.revision ||
+               current_storey(state.document) != c.storey || now != c.before ||
                !umformen::check_no_running_edit(state);
   for (const auto& [k, drawing] : c.sources) {
     const auto it = state.document.model.sketches.find(k);

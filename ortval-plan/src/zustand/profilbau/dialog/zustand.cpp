@@ -272,7 +272,7 @@ grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& s,
   e.baseline = e.inputs;
   e.body_key = key;
   e.project = s.document.model.meta.uid;
-  e.opened_revision = model_revision(s);
+  e.opened_revision = model_revision(s.document);
   return e;
 }
 
@@ -298,7 +298,8 @@ grundlage::Result<Form> start_body_order_from_profile(const app::EditorState& s,
 }
 
 bool body_dialog_is_current(const ProfileBodyEditor& e, const app::EditorState& s) {
-  return !e.stale && s.document.model.meta.uid == e.project && model_revision(s) == e.opened_revision &&
+  return !e.stale && s.document.model.meta.uid == e.project &&
+         model_revision(s.document) == e.opened_revision &&
          projekt::active_storey(s.document.model) == e.storey &&
          storey_token(s.document.model, e.storey) == e.storey_token;
 }
@@ -541,13 +542,13 @@ bool start_body_dictation(ProfileBodyEditor& e, app::EditorState& s) {
   return e.dictating;
 }
 
-void take_body_dictation(ProfileBodyEditor& e, app::EditorState& s) {
+void take_body_dictation(ProfileBodyEditor& e, app::Session& s) {
   if (!e.dictating) return;
   std::optional<app::DictationMessage> message;
-  if (!s.session.dictation_channel)
+  if (!s.dictation_channel)
     message = grundlage::fail("Diktat unterbrochen.");
   else
-    message = profil::bearbeitung::take_finished_dictation(s.session);
+    message = profil::bearbeitung::take_finished_dictation(s);
   if (!message) return;
   e.dictating = false;
   if (!*message) {

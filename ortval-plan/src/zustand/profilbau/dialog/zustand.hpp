@@ -187,7 +187,7 @@ grundlage::Result<void> start_local_body_order(ProfileBodyEditor& editor, const 
 bool start_body_dictation(ProfileBodyEditor& editor, app::EditorState& state);
 // The frame's step before the assistant panel takes a dictation: the one this page started ends in its
 // order text (after one blank, at most 580 characters) or, failed, in the error line.
-void take_body_dictation(ProfileBodyEditor& editor, app::EditorState& state);
+void take_body_dictation(ProfileBodyEditor& editor, app::Session& state);
 // Each frame: the stale mark and the local order's answer. True while the order runs.
 bool poll_body_dialog(ProfileBodyEditor& editor, app::EditorState& state);
 

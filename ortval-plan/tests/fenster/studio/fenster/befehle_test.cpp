@@ -600,11 +600,11 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
 TEST(CommandSearch, FindsElementsOfEveryStoreyAndJumpsToThem) {
   Editor e;
   app::EditorState& s = *e.state;
-  const auto hits = search_components(s, "wand 10");
+  const auto hits = search_components(s.document, "wand 10");
   ASSERT_EQ(hits.size(), 4u);  // walls 101 … 104 of the upper storey
   EXPECT_EQ(hits.front().label, "Wand 101 · Geschoss 2");
-  EXPECT_TRUE(search_components(s, "  ").empty());
-  EXPECT_EQ(search_components(s, "wand", 3).size(), 3u);
+  EXPECT_TRUE(search_components(s.document, "  ").empty());
+  EXPECT_EQ(search_components(s.document, "wand", 3).size(), 3u);
   // A search that names no command takes the first element on Enter.
   e.search("Wand 103");
   EXPECT_EQ(s.document.model.house->active, 1u);
@@ -664,7 +664,7 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   studio_fenster::held_windows().bodies.reset();
   EXPECT_TRUE(run_model_menu_entry(s, "Platten und Dächer"));
   baukoerper::add_body(
-      *studio_fenster::held_windows().bodies, baukoerper::BodyKind::slab, s.document.items, s);
+      *studio_fenster::held_windows().bodies, baukoerper::BodyKind::slab, s.document.items, s.document);
   EXPECT_TRUE(studio_fenster::holds_work(s));
   EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
   EXPECT_FALSE(studio_fenster::held_windows().bodies->turn);
@@ -1932,16 +1932,17 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   e.search("Technik");
   e.step(2);
   studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s)) << "the preview stands on its own storey";
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document))
+      << "the preview stands on its own storey";
   const std::string below = gebaeude::storey_name(s.document.model, 0, 0, false);
 
   ASSERT_TRUE(app::set_active_storey(s, 1));  // leaves the workspace; its work stays
   e.search("Technik");
   e.step(2);
-  const auto notice = studio_fenster::services_preview_notice(w, s);
+  const auto notice = studio_fenster::services_preview_notice(w, s.document);
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->heading, "Offene Technikvorschau · " + below);
   EXPECT_EQ(notice->text,
@@ -1956,7 +1957,7 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   e.step(2);
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->active, 0u);
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
   EXPECT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
   ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
 
@@ -1964,11 +1965,11 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, false);
   e.step(2);
-  ASSERT_TRUE(studio_fenster::services_preview_notice(w, s));
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s)->elsewhere);
+  ASSERT_TRUE(studio_fenster::services_preview_notice(w, s.document));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document)->elsewhere);
   ImGui::ActivateItem(side->GetID("Vorschau verwerfen"));
   e.step(2);
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
   EXPECT_FALSE(technik::services_work_changed(w.work));
 }
 
@@ -2741,13 +2742,13 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   ASSERT_EQ(s.document.model.phases.size(), 2u);
   EXPECT_EQ(held.renovation->state.status, "Bestand gesichert. Mit Strg+Z im Grundriss rückgängig machen.");
 
-  EXPECT_TRUE(studio_fenster::renovation_comparison(s).rows.size() > 0);
+  EXPECT_TRUE(studio_fenster::renovation_comparison(s.document).rows.size() > 0);
 
   // Wall 1 demolished in the design: one Rückbau row for it.
   app::Items design = s.document.items;
   design.erase(design.begin());
   ASSERT_TRUE(journal::apply_model_change(s, design, gebaeude::clone_model(s.document.model), false));
-  const phasen::PhaseComparison c = studio_fenster::renovation_comparison(s);
+  const phasen::PhaseComparison c = studio_fenster::renovation_comparison(s.document);
   EXPECT_EQ(std::count_if(c.rows.begin(),
                           c.rows.end(),
                           [](const phasen::PhaseRow& r) { return r.phase == 1 && r.item.id == 1; }),
@@ -2765,7 +2766,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
     if (std::string_view(c->Name).starts_with("Umbau##fenster/umbau-links")) plan = c;
   ASSERT_TRUE(plan);
   const ImVec2 lo = plan->InnerRect.Min, hi = plan->InnerRect.Max;
-  const phasen::PhaseComparison now = studio_fenster::renovation_comparison(s);
+  const phasen::PhaseComparison now = studio_fenster::renovation_comparison(s.document);
   const auto segments = phasen::layout_phase_plan(now.rows, 0, 1, {lo.x + 8, lo.y + 8, hi.x - 8, hi.y - 8});
   const auto wall = std::find_if(segments.begin(), segments.end(), [&](const phasen::PlanEntry& p) {
     return now.rows[p.row].phase == 1 && now.rows[p.row].item.id == 1;
@@ -3570,7 +3571,7 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
   line.id = 90;
   line.kind = gebaeude::Kind::line;
   s.document.items.push_back(line);  // an unsaved change: the title carries the mark
-  EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof  •");
+  EXPECT_EQ(dateien::leiste::project_title_text(s.document), "Hof  •");
 
   ASSERT_TRUE(choose_file_menu_entry(e, "Speichern unter …     Strg+Umschalt+S"));
   ASSERT_TRUE(s.session.file_chooser.open);
@@ -3587,7 +3588,7 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
       << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   ASSERT_TRUE(s.document.current_file);
   EXPECT_EQ(std::filesystem::path(s.document.current_file->path), dir / "Hof.oplan");
-  EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof");
+  EXPECT_EQ(dateien::leiste::project_title_text(s.document), "Hof");
   std::filesystem::remove_all(dir);
 }
 

@@ -300,7 +300,7 @@ class ReleaseWithCapture : public ::testing::Test {
     dialog.password = "Kellerfenster-Süd 2024";
     start_capture_open(dialog, host);
     finish();
-    start_capture_transfer(dialog, editor, host);
+    start_capture_transfer(dialog, editor.document, host);
     finish();
     ASSERT_EQ(editor.document.model.media.size(), 1u);
     ASSERT_NE(stored_report_if_current(dialog, editor), nullptr);

@@ -69,13 +69,13 @@ TEST(StoreyStrip, ArrangementAgainstTheSingleStoreyView) {
   std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane =
       std::make_shared<raum::fenster::SceneWindow>();
   const std::uint64_t revision = (*pane)->revision;
-  EXPECT_FALSE(apply_storey_view(s, pane, s.view.view3d.storey_spacing_m, s.view.view3d.show_roof));
+  EXPECT_FALSE(apply_storey_view(s.view, pane, s.view.view3d.storey_spacing_m, s.view.view3d.show_roof));
   EXPECT_EQ((*pane)->revision, revision);
-  EXPECT_TRUE(apply_storey_view(s, pane, exploded_spacing, s.view.view3d.show_roof));
+  EXPECT_TRUE(apply_storey_view(s.view, pane, exploded_spacing, s.view.view3d.show_roof));
   EXPECT_GT((*pane)->revision, revision);
   EXPECT_TRUE(storey_strip_content(s, 900).exploded);
   EXPECT_FALSE(storey_strip_content(s, 600).slider);
-  EXPECT_TRUE(apply_storey_view(s, pane, exploded_spacing, !s.view.view3d.show_roof));
+  EXPECT_TRUE(apply_storey_view(s.view, pane, exploded_spacing, !s.view.view3d.show_roof));
 }
 
 TEST(StoreyStrip, DrawsHeadlessWithAndWithoutABuilding) {

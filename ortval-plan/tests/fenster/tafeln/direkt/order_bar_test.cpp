@@ -45,8 +45,8 @@ TEST(OrderBar, ContextLineAndPopupByItemCountAndSelection) {
   EXPECT_EQ(context_popup_text(large, 0), "Umgebung");
   large.project_view.plan_interaction.selected = {1, 2, 3};
   EXPECT_EQ(context_line(large), "Auswahl · 3");
-  EXPECT_EQ(order_hint(large), "Auswahl verschieben oder kopieren …");
-  EXPECT_EQ(order_hint(small), "Was soll ich zeichnen oder ändern?");
+  EXPECT_EQ(order_hint(large.project_view), "Auswahl verschieben oder kopieren …");
+  EXPECT_EQ(order_hint(small.project_view), "Was soll ich zeichnen oder ändern?");
 }
 
 TEST(OrderBar, ExamplesAndTheSendButton) {
@@ -60,15 +60,16 @@ TEST(OrderBar, ExamplesAndTheSendButton) {
   s.project_view.assistant_fields.floor_plan_order = order_example(s);
   EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order,
             "Verschiebe das ausgewählte Objekt 40 cm nach rechts.");
-  EXPECT_EQ(send_button(s, true).label, "Direkte Vorschau");
-  EXPECT_EQ(send_button(s, false).label, "Vorschau");
+  EXPECT_EQ(send_button(s.project_view, true).label, "Direkte Vorschau");
+  EXPECT_EQ(send_button(s.project_view, false).label, "Vorschau");
   s.project_view.assistant_fields.floor_plan_order = "Zeichne einen Flur.";
-  EXPECT_EQ(send_button(s, true).label, "Vorschlag erstellen");
-  EXPECT_EQ(send_button(s, true).hover, "Lokal berechnen. Änderungen erst nach deiner Freigabe.");
+  EXPECT_EQ(send_button(s.project_view, true).label, "Vorschlag erstellen");
+  EXPECT_EQ(send_button(s.project_view, true).hover,
+            "Lokal berechnen. Änderungen erst nach deiner Freigabe.");
   // A multiple selection outside a proposal never claims a direct command.
   s.project_view.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
   s.project_view.plan_interaction.selected = {1, 5};
-  EXPECT_EQ(send_button(s, true).label, "Vorschlag erstellen");
+  EXPECT_EQ(send_button(s.project_view, true).label, "Vorschlag erstellen");
   EXPECT_EQ(order_example(s), "Kopiere die Auswahl 9 m nach oben. Der horizontale Abstand bleibt gleich.");
 }
 
@@ -125,7 +126,7 @@ TEST(OrderBar, SendingGoesToTheEntryHandedIn) {
   auto entry = [](app::EditorState& st) {
     ++entry_calls, st.project_view.assistant_fields.floor_plan_order += " (genommen)";
   };
-  ASSERT_EQ(send_button(s, true).label, "Vorschlag erstellen");
+  ASSERT_EQ(send_button(s.project_view, true).label, "Vorschlag erstellen");
   for (int i = 0; i < 4; ++i) {
     gui.frame([&] {
       if (i == 1) ImGui::ActivateItem(ImGui::GetID("Vorschlag erstellen"));

@@ -229,7 +229,7 @@ TEST(ArchitectureScenario, TheCourtyardTypeAssignsNarrowWindowsButItem49) {
     draft->rows.push_back(row);
   }
   s.project_view.type_draft = draft;
-  fill_courtyard_window_type(s);
+  fill_courtyard_window_type(s.project_view);
   EXPECT_EQ(draft->name, "Hoffenster");
   EXPECT_EQ(draft->definition.name, "Hoffenster");
   EXPECT_EQ(draft->definition.mm, (std::array<double, 3>{1050, 1450, 900}));
@@ -247,7 +247,7 @@ TEST(ArchitectureScenario, JunctionChangesAreStoredForTheirWindows) {
   app::EditorState s;
   ASSERT_TRUE(app::load_example_house(s));
   const app::Items before = s.document.items;
-  const std::vector<std::uint32_t> stored = change_junction_values(s);
+  const std::vector<std::uint32_t> stored = change_junction_values(s.document);
   EXPECT_EQ(stored, (std::vector<std::uint32_t>{21, 20, 60}));
   EXPECT_EQ(s.document.items, before);
   for (const JunctionChange& c : scenario_junction_changes()) {
@@ -356,7 +356,7 @@ TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
   studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
-  change_junction_values(s);
+  change_junction_values(s.document);
   start_sill_series(s);
   const studio_fenster::WindowDetailsWindow& w = *studio_fenster::held_windows().window_details;
   EXPECT_TRUE(w.shown);

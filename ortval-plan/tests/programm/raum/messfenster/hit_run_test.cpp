@@ -97,7 +97,7 @@ TEST_F(SampleHouseView, OpenedViewAndStartRecord) {
   for (const json::Value& p : parts) ids.push_back(*p.get<json::Object>()->at("id").get<std::uint64_t>());
   EXPECT_EQ(ids, (std::vector<std::uint64_t>{4, 122, 125, 127}));
   EXPECT_GT((*run->start_record.at("objekte").get<std::uint64_t>()), s.document.items.size());
-  EXPECT_EQ(run->stamp, model_stamp(s));
+  EXPECT_EQ(run->stamp, model_stamp(s.document));
 }
 
 TEST_F(SampleHouseView, TargetsSetSelectionTreatmentAndBox) {

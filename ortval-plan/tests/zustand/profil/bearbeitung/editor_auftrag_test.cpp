@@ -127,16 +127,16 @@ TEST(ProfileOrderPanel, TheEditorsDictationEndsInTheOrderLineOnlyWhenItListens) 
   state.session.dictation_channel.emplace();
   auto sender = state.session.dictation_channel->sender();
   // Another tool's dictation stays where it is.
-  take_profile_dictation(e, state);
+  take_profile_dictation(e, state.session);
   EXPECT_TRUE(state.session.dictation_channel);
   EXPECT_FALSE(start_order_dictation(e, state)) << "one dictation at a time";
   EXPECT_FALSE(e.dictation_running);
 
   e.dictation_running = true;
-  take_profile_dictation(e, state);
+  take_profile_dictation(e, state.session);
   EXPECT_TRUE(e.dictation_running) << "still listening";
   sender.send(std::string("6000 x 5000 mm"));
-  take_profile_dictation(e, state);
+  take_profile_dictation(e, state.session);
   EXPECT_FALSE(e.dictation_running);
   EXPECT_FALSE(state.session.dictation_channel) << "the channel is released";
   EXPECT_EQ(e.order_text, "Rechteck 6000 x 5000 mm");
@@ -149,7 +149,7 @@ TEST(ProfileOrderPanel, TheEditorsDictationEndsInTheOrderLineOnlyWhenItListens) 
     state.session.dictation_channel.emplace();
     { auto gone = state.session.dictation_channel->sender(); }
     if (dropped) state.session.dictation_channel.reset();
-    take_profile_dictation(e, state);
+    take_profile_dictation(e, state.session);
     EXPECT_FALSE(e.dictation_running);
     EXPECT_EQ(e.status_text, "Diktat unterbrochen.");
     EXPECT_EQ(e.order_text, "Rechteck 6000 x 5000 mm");

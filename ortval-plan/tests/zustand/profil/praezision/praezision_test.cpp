@@ -38,7 +38,7 @@ struct Fixture {
   }
   PointerStep step(double x, double y, PointerKeys keys = {}, bool clicked = false,
                    const PrecisionView& view = kView) {
-    return track_precise_pointer(keys, editor, view, project, px(x), py(y), clicked);
+    return track_precise_pointer(keys, editor, view, project.document, px(x), py(y), clicked);
   }
 };
 

@@ -374,15 +374,15 @@ TEST(BodyDialog, TheDictationItStartedEndsInTheOrderText) {
   s.session.dictation_channel.emplace();
   auto sender = s.session.dictation_channel->sender();
   EXPECT_FALSE(start_body_dictation(e, s)) << "another dictation runs";
-  take_body_dictation(e, s);
+  take_body_dictation(e, s.session);
   EXPECT_TRUE(s.session.dictation_channel) << "not this page's";
 
   e.dictating = true;
   EXPECT_FALSE(page_is_clean(e));
-  take_body_dictation(e, s);
+  take_body_dictation(e, s.session);
   EXPECT_TRUE(e.dictating);
   sender.send(std::string("Höhe 320 mm ") + std::string(700, 'x'));
-  take_body_dictation(e, s);
+  take_body_dictation(e, s.session);
   EXPECT_FALSE(e.dictating);
   EXPECT_FALSE(s.session.dictation_channel);
   EXPECT_EQ(e.order_text.substr(0, 23), "Extrusion Höhe 320 mm ");
@@ -391,7 +391,7 @@ TEST(BodyDialog, TheDictationItStartedEndsInTheOrderText) {
   e.dictating = true;
   s.session.dictation_channel.emplace();
   s.session.dictation_channel->sender().send(grundlage::fail("Kein Mikrofon."));
-  take_body_dictation(e, s);
+  take_body_dictation(e, s.session);
   EXPECT_FALSE(e.dictating);
   EXPECT_EQ(e.error, "Kein Mikrofon.");
   EXPECT_EQ(e.order_text.substr(0, 9), "Extrusion");

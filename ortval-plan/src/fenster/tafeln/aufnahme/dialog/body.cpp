@@ -52,9 +52,8 @@ int password_resize(ImGuiInputTextCallbackData* data) {
   return 0;
 }
 
-std::optional<std::string> plan_path(const app::EditorState& editor) {
-  if (editor.document.current_file && !editor.document.current_file->path.empty())
-    return editor.document.current_file->path;
+std::optional<std::string> plan_path(const app::Document& editor) {
+  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
   return std::nullopt;
 }
 
@@ -184,8 +183,8 @@ void show_tab_content(CaptureDialogState& dialog, const Manifest& manifest, bool
   show_capture_lists(dialog, manifest, height, detail);
 }
 
-const Study* same_state(const app::EditorState& editor, const Manifest& manifest) {
-  for (const auto& project : editor.document.model.media)
+const Study* same_state(const app::Document& editor, const Manifest& manifest) {
+  for (const auto& project : editor.model.media)
     if (project && project->data.id == manifest.id && project->data.revision == manifest.revision)
       return project.get();
   return nullptr;
@@ -205,7 +204,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
     }
   });
   ImGui::Separator();
-  const Study* existing = same_state(editor, manifest);
+  const Study* existing = same_state(editor.document, manifest);
   const bool differs = existing && !(existing->data == manifest);
   muted_text(
       !existing ? "Originale werden lokal im Ordner neben dem Modell unverschlüsselt abgelegt. Danach das "
@@ -219,7 +218,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
   ImGui::SameLine();
   ImGui::BeginDisabled(differs);
   if (ImGui::Button(existing ? "Originale prüfen" : "Belege übernehmen"))
-    start_capture_transfer(dialog, editor, host.jobs);
+    start_capture_transfer(dialog, editor.document, host.jobs);
   ImGui::EndDisabled();
 }
 
@@ -236,7 +235,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     ImGui::TextUnformatted("3    Sicherung öffnen, Orte und Maße prüfen und die Belege übernehmen.");
     gap(12);
     muted_text("Belege werden vor einer Bauteilzuordnung überprüft. Es werden keine Aufnahmen versendet.");
-    if (!plan_path(editor)) {
+    if (!plan_path(editor.document)) {
       gap(12);
       ImGui::TextColored(note_teal, "Vor dem Import das Projekt als OPLAN speichern.");
     }
@@ -270,7 +269,8 @@ void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& edito
     ImGui::SameLine();
     if (ImGui::Button("Sicherung öffnen …")) {
       // A plan without a file is saved first: the originals go into the depot beside the plan file.
-      if (!plan_path(editor) && !(host.save_plan && host.save_plan() && plan_path(editor))) {
+      if (!plan_path(editor.document) &&
+          !(host.save_plan && host.save_plan() && plan_path(editor.document))) {
         set_dialog_message(dialog, "Das Modell zuerst als OPLAN speichern.", true);
       } else if (host.choose_capture_file) {
         if (auto chosen = host.choose_capture_file()) {

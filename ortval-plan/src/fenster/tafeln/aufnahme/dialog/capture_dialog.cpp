@@ -26,10 +26,9 @@ bool same_projects(const Media& a, const Media& b) {
   return true;
 }
 
-bool report_is_current(const EvidenceCheckReport& report, const app::EditorState& editor) {
-  const auto plan = plan_path_of(editor.document);
-  return plan && same_path(report.plan_path, *plan) &&
-         same_projects(report.projects, editor.document.model.media);
+bool report_is_current(const EvidenceCheckReport& report, const app::Document& editor) {
+  const auto plan = plan_path_of(editor);
+  return plan && same_path(report.plan_path, *plan) && same_projects(report.projects, editor.model.media);
 }
 
 void show_browser_of(CaptureDialogState& dialog, std::size_t project) {
@@ -66,7 +65,7 @@ std::optional<std::string> apply_result(CaptureDialogState& dialog, app::EditorS
     return std::nullopt;
   }
   if (auto* checked = std::get_if<EvidenceCheckReport>(&result)) {
-    if (!report_is_current(*checked, editor))
+    if (!report_is_current(*checked, editor.document))
       return std::string("Projekt seit der Prüfung geändert. Erneut prüfen.");
     const bool intact = check_results_all_intact(checked->report);
     std::string summary = check_results_summary(checked->report);
@@ -162,7 +161,7 @@ std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::Edi
 
 const EvidenceCheckReport* stored_report_if_current(const CaptureDialogState& dialog,
                                                     const app::EditorState& editor) {
-  if (!dialog.check_report || !report_is_current(*dialog.check_report, editor)) return nullptr;
+  if (!dialog.check_report || !report_is_current(*dialog.check_report, editor.document)) return nullptr;
   return &*dialog.check_report;
 }
 
@@ -218,10 +217,9 @@ void start_capture_open(CaptureDialogState& dialog, const DialogHost& host) {
       });
 }
 
-void start_capture_transfer(CaptureDialogState& dialog, const app::EditorState& editor,
-                            const DialogHost& host) {
+void start_capture_transfer(CaptureDialogState& dialog, const app::Document& editor, const DialogHost& host) {
   if (dialog.job || !dialog.preview) return;
-  const auto plan = plan_path_of(editor.document);
+  const auto plan = plan_path_of(editor);
   if (!plan) {
     dialog.preview.reset();
     set_dialog_message(dialog, "Kein Zielprojekt gespeichert.", true);

@@ -89,8 +89,7 @@ void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& ed
 // "Vorschau öffnen": the pending file opened with the typed password, which is wiped here.
 void start_capture_open(CaptureDialogState& dialog, const DialogHost& host);
 // "Belege übernehmen" / "Originale prüfen": the preview's originals decrypted into the plan's depot.
-void start_capture_transfer(CaptureDialogState& dialog, const app::EditorState& editor,
-                            const DialogHost& host);
+void start_capture_transfer(CaptureDialogState& dialog, const app::Document& editor, const DialogHost& host);
 
 // The close request (Escape or the window's close box): cancels a running job; without a preview or a
 // pending file it closes the dialog, else it goes back to the browser.

@@ -83,7 +83,7 @@ grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capt
   o.evidence = aufmass::mobile_evidence_label(manifest, measure);
   o.location = aufmass::mobile_location_label(manifest, measure);
   o.frame = "Projekt";
-  o.segment = aufmass::Segment(aufmass::element_segment(held->item, editor));
+  o.segment = aufmass::Segment(aufmass::element_segment(held->item, editor.document));
   o.measured_mm = measure.mm;
   o.sigma_mm = measure.sigma;
   o.mobile = aufmass::Link{manifest.id, manifest.revision, measure.id};

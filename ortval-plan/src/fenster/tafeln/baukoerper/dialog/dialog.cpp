@@ -202,8 +202,8 @@ std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::Do
   return {{0, 0}, {8, 0}, {8, 6}, {0, 6}};
 }
 
-void add_body(BodyDialog& d, BodyKind kind, const gebaeude::Items& items, const app::EditorState& s) {
-  d.working.bodies.push_back(new_body(kind, current_body_outline(items, s.document), s.document.model));
+void add_body(BodyDialog& d, BodyKind kind, const gebaeude::Items& items, const app::Document& s) {
+  d.working.bodies.push_back(new_body(kind, current_body_outline(items, s), s.model));
   select_body(d, d.working.bodies.size() - 1);
 }
 
@@ -417,7 +417,7 @@ void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items
   for (BodyKind kind : {BodyKind::slab, BodyKind::basement, BodyKind::roof}) {
     ImGui::SameLine();
     const std::string label = "+ " + std::string(body_kind_name(kind));
-    if (ImGui::Button(label.c_str())) add_body(d, kind, items, s);
+    if (ImGui::Button(label.c_str())) add_body(d, kind, items, s.document);
   }
   if (d.working.bodies.empty()) {
     ImGui::SameLine();

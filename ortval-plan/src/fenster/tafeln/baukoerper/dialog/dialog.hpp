@@ -53,8 +53,7 @@ std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& 
 std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::Document& editor);
 
 // Heading actions: a new body of the kind on the current outline, the example set.
-void add_body(BodyDialog& dialog, BodyKind kind, const gebaeude::Items& items,
-              const app::EditorState& editor);
+void add_body(BodyDialog& dialog, BodyKind kind, const gebaeude::Items& items, const app::Document& editor);
 void load_example_bodies(BodyDialog& dialog, const projekt::Book& model);
 
 // "OK … · UK …" or "Traufe … · First …" from the reference storey's elevation.

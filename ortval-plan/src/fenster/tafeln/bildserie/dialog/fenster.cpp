@@ -221,9 +221,9 @@ void show_adjustment_page(SeriesWindow& w) {
 
 }  // namespace
 
-SeriesWindow open_series_window(const app::EditorState& state) {
+SeriesWindow open_series_window(const app::Document& state) {
   SeriesWindow w;
-  w.saved_series = state.document.model.images;
+  w.saved_series = state.model.images;
   return w;
 }
 
@@ -571,13 +571,13 @@ SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w
   return job;
 }
 
-void ask_for_series_media(app::EditorState& state) {
+void ask_for_series_media(app::Session& state) {
   std::vector<std::string> endings(video::kSeriesMediaExtensions.begin(),
                                    video::kSeriesMediaExtensions.end());
   std::string folder;
-  if (state.session.last_project_path)
-    folder = std::filesystem::path(*state.session.last_project_path).parent_path().string();
-  studio::ask_for_files(state.session.file_chooser,
+  if (state.last_project_path)
+    folder = std::filesystem::path(*state.last_project_path).parent_path().string();
+  studio::ask_for_files(state.file_chooser,
                         std::string(kSeriesMediaTag),
                         "Fotos oder Video",
                         {{"Fotos und Videos", std::move(endings)}},
@@ -831,7 +831,8 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     ImGui::Dummy(ImVec2(0, 10));
     const bool project_media =
         state.session.last_project_path && !project_series_media(state.document.model.media).empty();
-    if (studio::semi_choice_button(172, "Fotos oder Video …", true).clicked) ask_for_series_media(state);
+    if (studio::semi_choice_button(172, "Fotos oder Video …", true).clicked)
+      ask_for_series_media(state.session);
     ImGui::SameLine();
     ImGui::BeginDisabled(!project_media);
     if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;

@@ -124,7 +124,7 @@ std::vector<video::MediaSource> example_entries();
 grundlage::Result<LoadedSeries> load_window_example(const grundlage::CancelFlag& cancel);
 
 // A fresh window on the project's stored series.
-SeriesWindow open_series_window(const app::EditorState& state);
+SeriesWindow open_series_window(const app::Document& state);
 void set_series_notice(SeriesWindow& window, bool failure, std::string text);
 void set_failure_notice(SeriesWindow& window, std::string text);
 // The user's ticks differ from the images left out when the series was last matched.
@@ -157,7 +157,7 @@ SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w
 // "Fotos oder Video …": the editor's chooser for several files under kSeriesMediaTag, in the project's
 // folder once the project is saved.
 inline constexpr std::string_view kSeriesMediaTag = "bildserie-medien";
-void ask_for_series_media(app::EditorState& state);
+void ask_for_series_media(app::Session& state);
 // The chosen files: evaluated as a new series with the video section's settings, or refused with a
 // failure notice and no job.
 void take_series_media(SeriesWindow& window, const std::vector<std::string>& paths);

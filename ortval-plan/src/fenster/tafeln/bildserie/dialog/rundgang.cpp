@@ -2,13 +2,14 @@
 
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::bildserie {
 namespace {
 
 using grundlage::fail;
 
-void reset_window(SeriesWindow& w, const app::EditorState& state) {
+void reset_window(SeriesWindow& w, const app::Document& state) {
   w = open_series_window(state);
 }
 
@@ -46,7 +47,7 @@ void install_changed(SeriesWindow& w, SeriesState s) {
 grundlage::Result<void> run_series_tour_station(SeriesWindow& w, const app::EditorState& state, int station) {
   switch (station) {
     case 28:
-      reset_window(w, state);
+      reset_window(w, state.document);
       w.mode = SeriesPage::fresh;
       return {};
     case 29: {
@@ -66,7 +67,7 @@ grundlage::Result<void> run_series_tour_station(SeriesWindow& w, const app::Edit
         w.open_series->selection.links.front().removed.positions.insert(2);
       return {};
     case 34: {
-      reset_window(w, state);
+      reset_window(w, state.document);
       auto s = example();
       if (!s) return std::unexpected(s.error());
       if (auto ok = with_camera_path(*s); !ok) return ok;
@@ -90,7 +91,7 @@ grundlage::Result<void> run_series_tour_station(SeriesWindow& w, const app::Edit
       return {};
     }
     case 40: {
-      reset_window(w, state);
+      reset_window(w, state.document);
       auto s = example();
       if (!s) return std::unexpected(s.error());
       if (auto ok = with_camera_path(*s); !ok) return ok;

@@ -10,9 +10,9 @@ OfficeSettings snapshot_office_settings(const app::Document& state) {
   return {state.model.meta, state.model.office};
 }
 
-OfficeDialogState open_office_dialog(const app::EditorState& state, bool italian) {
+OfficeDialogState open_office_dialog(const app::Document& state, bool italian) {
   OfficeDialogState d;
-  auto [meta, office] = snapshot_office_settings(state.document);
+  auto [meta, office] = snapshot_office_settings(state);
   d.base_meta = d.meta = std::move(meta);
   d.base_office = d.office = std::move(office);
   d.open = true;

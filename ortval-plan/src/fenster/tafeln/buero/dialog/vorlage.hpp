@@ -35,7 +35,7 @@ struct OfficeSettings {
 };
 OfficeSettings snapshot_office_settings(const app::Document& state);
 // The window open on the profile page with base and edited copies of the project's settings.
-OfficeDialogState open_office_dialog(const app::EditorState& state, bool italian);
+OfficeDialogState open_office_dialog(const app::Document& state, bool italian);
 // The window is open and its edited settings differ from the ones it opened with.
 bool office_settings_changed(const OfficeDialogState& dialog);
 // From the confirm view, while the project still holds the base values: the edited settings as one journal

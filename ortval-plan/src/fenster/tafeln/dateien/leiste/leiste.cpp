@@ -161,9 +161,9 @@ float project_title_width(float available, bool narrow) {
   return std::clamp(available - (narrow ? 201.f : 424.f), 78.f, 300.f);
 }
 
-std::string project_title_text(const app::EditorState& s) {
-  const bool changed = s.document.restored_work_state || app::has_unsaved_changes(s.document);
-  return s.document.project_title + (changed ? "  •" : "");
+std::string project_title_text(const app::Document& s) {
+  const bool changed = s.restored_work_state || app::has_unsaved_changes(s);
+  return s.project_title + (changed ? "  •" : "");
 }
 
 std::string revision_label(const app::Document& s) {
@@ -296,7 +296,7 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
     ImGui::SameLine();
   }
   if (!narrow) ImGui::SameLine(0, 12);
-  const std::string title = project_title_text(s) + "##projekttitel";
+  const std::string title = project_title_text(s.document) + "##projekttitel";
   if (ImGui::Button(title.c_str(),
                     ImVec2(project_title_width(ImGui::GetContentRegionAvail().x, narrow), 34)) &&
       !order)

@@ -38,7 +38,7 @@ void set_navigation_mode(app::EditorState& state, NavigationMode mode);
 float command_search_width(float screen_width);
 float project_title_width(float available, bool narrow);
 // The title, with "  •" while the project has unsaved changes (a restored work state counts as changed).
-std::string project_title_text(const app::EditorState& state);
+std::string project_title_text(const app::Document& state);
 // "Rev. 4" for a bound project file, else "Entwurf".
 std::string revision_label(const app::Document& state);
 

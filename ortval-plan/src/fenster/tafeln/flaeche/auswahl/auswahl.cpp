@@ -60,13 +60,10 @@ std::string objects(std::size_t n) {
 }
 
 // The storey list one drag operation gives, with the joined walls carried along, or its refusal.
-std::variant<std::monostate, app::Items, std::string> drag_result(const app::EditorState& s,
-                                                                  const kern::Op& op, bool keep_wall_joints) {
+std::variant<std::monostate, app::Items, std::string> drag_result(const app::Document& s, const kern::Op& op,
+                                                                  bool keep_wall_joints) {
   auto r = umformen::update_dependent_geometry(
-      s.document.items,
-      {op},
-      keep_wall_joints,
-      gebaeude::highest_item_id(s.document.model.house, s.document.items));
+      s.items, {op}, keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
   if (!r) return r.error().text;
   return std::move(*r);
 }
@@ -178,7 +175,7 @@ void update_element_drag(app::EditorState& s, const FieldInput& in) {
       else
         end.y = fixed.y;
     }
-    p.result = drag_result(s, kern::SetOp{moved}, in.keep_wall_joints);
+    p.result = drag_result(s.document, kern::SetOp{moved}, in.keep_wall_joints);
     return;
   }
   double dx = in.pointer.x - p.press.x, dy = in.pointer.y - p.press.y;
@@ -192,7 +189,7 @@ void update_element_drag(app::EditorState& s, const FieldInput& in) {
     dy = snapped.y - end.y;
   }
   if (in.axis_lock) lock_to_axis(dx, dy);
-  p.result = drag_result(s, kern::MoveOp{it->id, dx, dy}, in.keep_wall_joints);
+  p.result = drag_result(s.document, kern::MoveOp{it->id, dx, dy}, in.keep_wall_joints);
 }
 
 void finish_element_drag(app::EditorState& s) {
@@ -236,10 +233,9 @@ std::optional<std::uint32_t> double_click_target(std::optional<std::uint32_t> hi
   return std::nullopt;
 }
 
-bool selection_secondary_click(app::EditorState& s) {
-  if (s.project_view.plan_interaction.selected.empty() && !s.project_view.plan_interaction.window)
-    return false;
-  studio::reset_plan_interaction(s.project_view);
+bool selection_secondary_click(app::ProjectView& s) {
+  if (s.plan_interaction.selected.empty() && !s.plan_interaction.window) return false;
+  studio::reset_plan_interaction(s);
   return true;
 }
 

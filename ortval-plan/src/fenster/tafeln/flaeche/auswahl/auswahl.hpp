@@ -47,7 +47,7 @@ std::optional<app::Item> opening_follows_selection(const app::Item& item, const 
 std::optional<std::uint32_t> double_click_target(std::optional<std::uint32_t> hit, const app::Items& items);
 
 // A secondary click first clears a multiple selection or an open window; true when it did.
-bool selection_secondary_click(app::EditorState& state);
+bool selection_secondary_click(app::ProjectView& state);
 
 // Press and drag detection, the selection window, the offset input from the pointer and Shift-clicks.
 // True when this frame's input was used.

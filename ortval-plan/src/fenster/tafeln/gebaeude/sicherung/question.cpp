@@ -15,8 +15,8 @@ namespace {
 const ImVec4 warning = studio::vec4(studio::warning_red);
 
 // As the header's "•" counts it: a restored work state is no saved project yet.
-bool unkept_model(const app::EditorState& state) {
-  return state.document.restored_work_state || app::has_unsaved_changes(state.document);
+bool unkept_model(const app::Document& state) {
+  return state.restored_work_state || app::has_unsaved_changes(state);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ std::string pending_action_title(const app::OpenSource& action) {
 }
 
 bool offers_keep_work_state(const app::EditorState& state, bool detail_jobs) {
-  return state.session.work_state_store && (unkept_model(state) || detail_jobs);
+  return state.session.work_state_store && (unkept_model(state.document) || detail_jobs);
 }
 
 void unsaved_choice_buttons(std::optional<UnsavedChoice>& choice, bool detail_jobs) {
@@ -63,8 +63,8 @@ void show_unsaved_changes_dialog(const app::OpenSource& action, const app::Edito
   dialog_pieces::heading(pending_action_title(action), 20);
   dialog_pieces::heading(state.document.project_title, 15, dialog_pieces::kInk);
   ImGui::TextWrapped("%s",
-                     unkept_model(state) ? "Das Modell enthält ungespeicherte Änderungen."
-                                         : "Das übernommene Modell ist unverändert.");
+                     unkept_model(state.document) ? "Das Modell enthält ungespeicherte Änderungen."
+                                                  : "Das übernommene Modell ist unverändert.");
   if (context.open_drafts) ImGui::TextWrapped("Offene Fenster enthalten noch nicht übernommene Arbeit.");
   if (context.detail_jobs)
     ImGui::TextWrapped(

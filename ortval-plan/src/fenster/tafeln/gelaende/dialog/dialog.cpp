@@ -474,15 +474,15 @@ void take_picked_site_files(TerrainDialogState& state, app::Session& editor) {
 
 }  // namespace
 
-void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
+void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool& earthworks_requested,
                           const planbuch_editor::SaveFileDialog& save_dialog) {
   const bool free = state.free_mode;
-  take_picked_site_files(state, editor.session);
-  if (ImGui::Button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor.session, false);
+  take_picked_site_files(state, editor);
+  if (ImGui::Button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor, false);
   if (free) {
     ImGui::SameLine();
     ImGui::BeginDisabled(!state.site.free);
-    if (ImGui::Button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor.session, true);
+    if (ImGui::Button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor, true);
     ImGui::EndDisabled();
   }
   ImGui::SameLine();
@@ -607,7 +607,7 @@ void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies) {
   ImGui::Checkbox("Baukörper an das neue Gelände anpassen", &state.fit_bodies);
 }
 
-void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor,
+void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
                                 TerrainColumnRequests& requests, float footer_height,
                                 const planbuch_editor::SaveFileDialog& save_dialog) {
   dialog_frames::SiteHeaderState header;

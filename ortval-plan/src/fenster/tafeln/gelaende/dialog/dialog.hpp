@@ -85,7 +85,7 @@ void draw_terrain_preview(TerrainDialogState& state, float height);
 grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& state,
                                                     const planbuch_editor::SaveFileDialog& save_dialog);
 // The tool bar; `earthworks_requested` is set by "Abtrag und Auftrag". The export buttons ask `save_dialog`.
-void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, bool& earthworks_requested,
+void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool& earthworks_requested,
                           const planbuch_editor::SaveFileDialog& save_dialog = {});
 // The side column: the free-form panel in free-form mode, the variant panel in terrain mode.
 void draw_terrain_side_panel(TerrainDialogState& state);
@@ -111,7 +111,7 @@ struct TerrainColumnRequests {
 // clears `adopt_variant` and `fit_bodies` —, "Vermessung" and the close button), the tool bar, the message
 // line (error, notice or the mode's introduction), then the preview beside the side column, filling the
 // height but `footer_height` left for the host's footer.
-void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& editor,
+void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
                                 TerrainColumnRequests& requests, float footer_height,
                                 const planbuch_editor::SaveFileDialog& save_dialog = {});
 

@@ -405,9 +405,9 @@ bool start_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
   return e.dictation;
 }
 
-void take_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
+void take_opening_dictation(OpeningEdit& e, app::Session& editor) {
   if (!e.dictation) return;
-  auto message = umformen::take_editor_dictation(editor.session);
+  auto message = umformen::take_editor_dictation(editor);
   if (!message) return;
   e.dictation = false;
   clear_texts(e);
@@ -421,7 +421,7 @@ void take_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
 
 void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::AccountState* account) {
   e.stale = !opening_still_current(e, editor);
-  take_opening_dictation(e, editor);
+  take_opening_dictation(e, editor.session);
   if (release_open(e)) {
     poll_opening_release(e, editor, account);
     return;

@@ -98,7 +98,7 @@ grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::
 // "Diktieren" in order mode: starts the editor's one dictation unless one runs anywhere; the flag then
 // mirrors the editor's slot. Each poll appends a recognised text to the order text.
 bool start_opening_dictation(OpeningEdit& edit, app::EditorState& editor);
-void take_opening_dictation(OpeningEdit& edit, app::EditorState& editor);
+void take_opening_dictation(OpeningEdit& edit, app::Session& editor);
 void poll_opening_orders(OpeningEdit& edit, app::EditorState& editor,
                          const konto::AccountState* account = nullptr);
 void drop_local_opening_order(OpeningEdit& edit);

@@ -103,12 +103,12 @@ grundlage::Result<WallContext> build_opening_context(const app::EditorState& edi
   return w;
 }
 
-grundlage::Result<std::vector<LayerRow>> wall_layer_rows(const app::EditorState& editor,
+grundlage::Result<std::vector<LayerRow>> wall_layer_rows(const app::Document& editor,
                                                          const WallContext& context, const Item& opening) {
   ebenen::OpeningContext c;
   c.wall = context.wall;
   c.other_openings = context.neighbours;
-  auto rows = ebenen::preview_wall_layer_rows(editor.document, c, opening);
+  auto rows = ebenen::preview_wall_layer_rows(editor, c, opening);
   if (!rows) return std::unexpected(rows.error());
   std::vector<LayerRow> out;
   for (const auto& r : *rows) out.push_back({std::string(r.name), r.mm, r.volume, r.is_explicit, r.edge});
@@ -198,9 +198,9 @@ grundlage::Result<OpeningCheck> compute_opening_check(const app::EditorState& ed
   OpeningChange change;
   change.item = item;
   change.size = size;
-  auto before = wall_layer_rows(editor, context, context.original);
+  auto before = wall_layer_rows(editor.document, context, context.original);
   if (!before) return std::unexpected(before.error());
-  auto after = wall_layer_rows(editor, context, item);
+  auto after = wall_layer_rows(editor.document, context, item);
   if (!after) return std::unexpected(after.error());
   change.before = std::move(*before);
   change.after = std::move(*after);

@@ -18,7 +18,7 @@ grundlage::Result<void> check_no_pending_change(const app::EditorState& editor);
 grundlage::Result<WallContext> build_opening_context(const app::EditorState& editor,
                                                      std::uint32_t opening_id);
 // The host wall's layer rows with the context's other openings and `opening`.
-grundlage::Result<std::vector<LayerRow>> wall_layer_rows(const app::EditorState& editor,
+grundlage::Result<std::vector<LayerRow>> wall_layer_rows(const app::Document& editor,
                                                          const WallContext& context,
                                                          const gebaeude::Item& opening);
 

@@ -56,7 +56,7 @@ void order_summary(const OpeningOrder& order) {
                      order.hold == Hold::head ? "Sturz fest" : "Höhe fest");
 }
 
-void measures_face(OpeningEdit& e, const app::EditorState& editor, const bool door) {
+void measures_face(OpeningEdit& e, const app::Document& editor, const bool door) {
   ImGui::TextUnformatted("Rohbauöffnung");
   const bool editable = freely_editable(e);
   if (!editable) ImGui::BeginDisabled();
@@ -86,7 +86,7 @@ void measures_face(OpeningEdit& e, const app::EditorState& editor, const bool do
       if (!measures_unchanged(e.taken->size, e.values))
         rows(opening_compare_rows(e.taken->size, e.values, e.anchor, door));
     }
-    for (const std::string& note : opening_measure_notes(e, editor.document))
+    for (const std::string& note : opening_measure_notes(e, editor))
       ImGui::TextColored(muted, "%s", note.c_str());
   }
   if (!editable) ImGui::BeginDisabled();
@@ -365,7 +365,7 @@ void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float wid
   else if (e.order_mode)
     order_face(e, editor, door, width, account);
   else
-    measures_face(e, editor, door);
+    measures_face(e, editor.document, door);
   if (!e.error.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, red);
     ImGui::TextWrapped("%s", e.error.c_str());

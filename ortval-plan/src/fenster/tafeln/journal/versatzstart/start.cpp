@@ -10,7 +10,7 @@ grundlage::Result<OpeningMoveDialog> open_opening_move_dialog(const app::EditorS
   if (state.project_view.open_proposal || state.project_view.assistant_order)
     return grundlage::fail("Zuerst den laufenden Auftrag abschließen.");
   OpeningMoveDialog d;
-  d.snapshot = journal::make_move_snapshot(state);
+  d.snapshot = journal::make_move_snapshot(state.document);
   if (d.snapshot->openings.empty())
     return grundlage::fail("Zuerst mindestens ein Fenster oder eine Tür zeichnen.");
   if (edited && d.snapshot->openings.contains(*edited)) d.preselected = std::to_string(*edited);

@@ -438,12 +438,12 @@ std::optional<std::string> station_binding_label(const app::Document& state, con
   return original->capture->name;
 }
 
-std::string saved_station_label(const app::EditorState& state, const Record& station) {
+std::string saved_station_label(const app::Document& state, const Record& station) {
   std::vector<std::string> names;
   for (const std::string* hash :
        {&station.reference.hash, station.pair ? &station.pair->source.hash : nullptr}) {
     if (!hash) continue;
-    if (auto label = station_binding_label(state.document, *hash)) names.push_back(std::move(*label));
+    if (auto label = station_binding_label(state, *hash)) names.push_back(std::move(*label));
   }
   std::string label;
   for (std::size_t i = 0; i < names.size(); ++i) label += (i ? "  +  " : "") + names[i];

@@ -247,7 +247,7 @@ std::optional<std::string> project_depot_folder(const app::Session& state);
 // oldest; none when the project holds no such original.
 std::optional<std::string> station_binding_label(const app::Document& state, const std::string& binding);
 // The labels of A and B, joined by "  +  "; a scan without its original adds none.
-std::string saved_station_label(const app::EditorState& state, const Record& station);
+std::string saved_station_label(const app::Document& state, const Record& station);
 // The registration check of a stored station with a second scan; a station without B passes.
 grundlage::Result<void> station_fit_check(const Record& station);
 
@@ -267,7 +267,7 @@ void pair_editor(duzurazoruz::passung::Mark& mark, const std::optional<duzurazor
                  PairEdit& edit);
 void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit);
 void apply_pair_edit(ScanDialogState& d, const PairEdit& edit);
-void show_point_pairs_page(ScanDialogState& d, app::EditorState& state, float height);
+void show_point_pairs_page(ScanDialogState& d, app::Session& state, float height);
 
 // The report of the station ("Einpassung") or the sample point list ("Punktvorlage") as a new folder below
 // `parent`.
@@ -295,7 +295,7 @@ void pick_view_controls(bool scan_b_open, PickView& v);
 void show_point_pick_view(ScanDialogState& d, float width, float height);
 
 // The folder of the point tiles: "Scans" in the depot beside the project file; none without a file.
-std::optional<std::string> scan_tile_folder(const app::EditorState& state);
+std::optional<std::string> scan_tile_folder(const app::Session& state);
 // The bar above the point-cloud window: the scan shown, the standard views and the clearing of the pair.
 void show_cloud_bar(ScanDialogState& d, app::EditorState& state);
 

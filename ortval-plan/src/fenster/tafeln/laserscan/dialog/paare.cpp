@@ -235,8 +235,8 @@ void apply_pair_edit(ScanDialogState& d, const PairEdit& edit) {
   }
 }
 
-void show_point_pairs_page(ScanDialogState& d, app::EditorState& state, float height) {
-  pair_list_toolbar(d, state.session);
+void show_point_pairs_page(ScanDialogState& d, app::Session& state, float height) {
+  pair_list_toolbar(d, state);
   PairEdit edit;
   dialog_pieces::scan_pair_columns(
       height,

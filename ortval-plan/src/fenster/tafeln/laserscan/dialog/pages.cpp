@@ -426,8 +426,8 @@ void show_start_page(ScanDialogState& d, app::EditorState& state) {
   show_example_buttons(d);
 }
 
-std::optional<std::string> scan_tile_folder(const app::EditorState& state) {
-  auto depot = project_depot_folder(state.session);
+std::optional<std::string> scan_tile_folder(const app::Session& state) {
+  auto depot = project_depot_folder(state);
   if (!depot) return std::nullopt;
   return *depot + "/Scans";
 }
@@ -441,7 +441,7 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
       const char* text = slot == 0 ? "Scan A" : "Scan B";
       if (ImGui::Selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
         d.cloud = open_scan_cloud_window(
-            slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state), false);
+            slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state.session), false);
         return;
       }
     }
@@ -474,7 +474,7 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
     tab("Ansicht", ScanPage::view);
     ImGui::SameLine();
     if (ImGui::Button("Punktwolke"))
-      d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state), false);
+      d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state.session), false);
   }
   if (ws.b) tab("Punktpaare", ScanPage::pairs);
   if (ws.a) tab("Lage", ScanPage::placement);
@@ -556,7 +556,7 @@ void saved_stations_list(const app::EditorState& state, const std::vector<Record
   for (std::size_t n = stations.size(); n-- > 0;) {
     const Record& station = stations[n];
     ImGui::PushID(static_cast<int>(n));
-    open_saved_station_button(station, saved_station_label(state, station), open_request);
+    open_saved_station_button(station, saved_station_label(state.document, station), open_request);
     if (!scan_comparison_is_current(station.frame, state.document.model))
       coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
     if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
@@ -684,7 +684,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
       }
       break;
     case ScanPage::pairs:
-      show_point_pairs_page(d, state, height);
+      show_point_pairs_page(d, state.session, height);
       break;
     case ScanPage::placement:
       ImGui::BeginChild("lage", ImVec2(0, height), false);

@@ -199,9 +199,9 @@ bool draft_has_changes(const ProfileEditor& e) {
 }
 
 bool poll_profile_editor(ProfileEditor& e, app::EditorState& state) {
-  if (!e.model_changed &&
-      (!(state.document.stamp == e.model_stamp) || bearbeitung::model_revision(state) != e.model_revision ||
-       projekt::active_storey(state.document.model) != e.storey_index))
+  if (!e.model_changed && (!(state.document.stamp == e.model_stamp) ||
+                           bearbeitung::model_revision(state.document) != e.model_revision ||
+                           projekt::active_storey(state.document.model) != e.storey_index))
     e.model_changed = true;
   return bearbeitung::poll_profile_order(e, state.session);
 }
@@ -492,11 +492,11 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
     if (e.side_panel_shown) {
       show_values_column(l.w);
     } else {
-      zeichnung::show_profile_canvas_frame(e, state, l.w, l.height);
+      zeichnung::show_profile_canvas_frame(e, state.document, l.w, l.height);
     }
   } else {
     ImGui::BeginChild("##zeichnung", {l.canvas_width, l.height}, false, ImGuiWindowFlags_NoScrollbar);
-    zeichnung::show_profile_canvas_frame(e, state, l.canvas_width, l.height);
+    zeichnung::show_profile_canvas_frame(e, state.document, l.canvas_width, l.height);
     ImGui::EndChild();
     ImGui::SameLine();
     const ImVec2 p = ImGui::GetCursorScreenPos();

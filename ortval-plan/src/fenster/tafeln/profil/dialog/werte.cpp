@@ -141,8 +141,8 @@ std::size_t draft_storey(const ProfileEditor& e, const projekt::Book& model) {
 }
 
 // Point-entry summary (measure row open).
-void show_point_entry_summary(const ProfileEditor& e, const app::EditorState& state) {
-  const PointEntrySummary s = point_entry_summary(e, state.document);
+void show_point_entry_summary(const ProfileEditor& e, const app::Document& state) {
+  const PointEntrySummary s = point_entry_summary(e, state);
   heading(s.heading);
   show_rows(s.height_rows);
   if (s.height_error) error_line(*s.height_error);
@@ -707,7 +707,7 @@ void show_origin_card(const skizze::Origin& origin, const geometriekern::Profile
 }
 
 void show_profile_values_panel(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
-  if (e.measure_row) return show_point_entry_summary(e, state);
+  if (e.measure_row) return show_point_entry_summary(e, state.document);
   if (e.pending_change) return show_review(e, state.document);
   if (e.order_mode) return show_command_section(e, state, hooks);
   show_sketch_values(e, state, hooks);

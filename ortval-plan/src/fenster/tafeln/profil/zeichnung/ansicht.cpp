@@ -208,12 +208,11 @@ void drag_handle_to(ProfileEditor& e, Point p) {
 
 }  // namespace
 
-CanvasFrame run_canvas_frame(ProfileEditor& e, const app::EditorState& project, const CanvasRect& rect,
+CanvasFrame run_canvas_frame(ProfileEditor& e, const app::Document& project, const CanvasRect& rect,
                              const CanvasInput& in) {
   CanvasFrame out;
   e.canvas_rect = rect;
-  const gebaeude::Items* items =
-      gebaeude::model_storey_items(project.document.model, project.document.items, e.storey_index);
+  const gebaeude::Items* items = gebaeude::model_storey_items(project.model, project.items, e.storey_index);
   if (e.fit_view_requested)
     fit_profile_view(e,
                      items ? std::span<const gebaeude::Item>(*items) : std::span<const gebaeude::Item>(),

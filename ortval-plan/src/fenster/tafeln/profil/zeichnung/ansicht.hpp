@@ -94,7 +94,7 @@ struct CanvasFrame {
 };
 
 // Steps 2 to 10 of a canvas frame on the editor, in their fixed order; the caller paints afterwards.
-CanvasFrame run_canvas_frame(ProfileEditor& editor, const app::EditorState& project, const CanvasRect& rect,
+CanvasFrame run_canvas_frame(ProfileEditor& editor, const app::Document& project, const CanvasRect& rect,
                              const CanvasInput& input);
 
 // "X 1.200   Y −300 mm   label": millimetres with up to three decimals.

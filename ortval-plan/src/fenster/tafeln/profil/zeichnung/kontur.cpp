@@ -178,7 +178,7 @@ bool f_or_r_pressed() {
   return ImGui::IsKeyPressed('F', false) || ImGui::IsKeyPressed('R', false);
 }
 
-void show_profile_canvas(ProfileEditor& e, const app::EditorState& project, float width, float height) {
+void show_profile_canvas(ProfileEditor& e, const app::Document& project, float width, float height) {
   height = std::max(height, 103.f);
   width = std::max(width, 1.f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -269,7 +269,7 @@ void show_sketch_measure_line(ProfileEditor& e, float width) {
   });
 }
 
-void show_profile_canvas_frame(ProfileEditor& e, const app::EditorState& project, float width, float height) {
+void show_profile_canvas_frame(ProfileEditor& e, const app::Document& project, float width, float height) {
   const float top = ImGui::GetCursorPosY();
   ImGui::BeginGroup();
   show_sketch_measure_line(e, width);

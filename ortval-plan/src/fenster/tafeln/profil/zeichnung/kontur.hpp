@@ -30,9 +30,9 @@ void show_align_row(ProfileEditor& editor);
 bool f_or_r_pressed();
 
 // The drawing area of width × height points (at least 103 high).
-void show_profile_canvas(ProfileEditor& editor, const app::EditorState& project, float width, float height);
+void show_profile_canvas(ProfileEditor& editor, const app::Document& project, float width, float height);
 // Header row, measure row and canvas in width × height points.
-void show_profile_canvas_frame(ProfileEditor& editor, const app::EditorState& project, float width,
+void show_profile_canvas_frame(ProfileEditor& editor, const app::Document& project, float width,
                                float height);
 
 }  // namespace ortval::profil::zeichnung

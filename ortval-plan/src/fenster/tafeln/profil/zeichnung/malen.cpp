@@ -564,14 +564,14 @@ void paint_canvas_label(ImDrawList* painter, const CanvasRect& rect, ScreenPoint
   painter->AddText(font, size, {box->min_x + 8, box->min_y + 4}, ink, text.c_str());
 }
 
-void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app::EditorState& project,
+void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app::Document& project,
                           const CanvasFrame& frame, bool pointer_over) {
   const ViewMap view = view_of(e);
   const CanvasRect& r = view.rect;
   painter->PushClipRect({r.min_x, r.min_y}, {r.max_x, r.max_y}, true);
   painter->AddRectFilled({r.min_x, r.min_y}, {r.max_x, r.max_y}, kPaper, 2);
   paint_profile_grid(painter, view, e.grid_step);
-  if (e.show_floor_plan) paint_storey_context(painter, view, e, project.document);
+  if (e.show_floor_plan) paint_storey_context(painter, view, e, project);
   const bool editable = canvas_editable(e);
   paint_reference_overlay(painter, view, e, pointer_over && editable);
 

@@ -93,7 +93,7 @@ void paint_canvas_label(ImDrawList* painter, const CanvasRect& rect, ScreenPoint
                         const std::string& text, std::uint32_t ink, std::uint32_t background, float size);
 
 // The whole canvas after its interaction: `frame` is what run_canvas_frame returned.
-void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& editor, const app::EditorState& project,
+void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& editor, const app::Document& project,
                           const CanvasFrame& frame, bool pointer_over);
 
 }  // namespace ortval::profil::zeichnung

@@ -31,13 +31,13 @@ void show_order_message(app::EditorState& s, StairOrders& orders, std::string te
   orders.message = std::move(text);
 }
 
-void take_handed_over_service(app::EditorState& s, StairOrders& orders) {
-  lokal::take_handed_over_service(s.session.local_model, orders.hand_over);
+void take_handed_over_service(app::Session& s, StairOrders& orders) {
+  lokal::take_handed_over_service(s.local_model, orders.hand_over);
 }
 
-void end_job(app::EditorState& s, StairOrders& orders) {
+void end_job(app::Session& s, StairOrders& orders) {
   orders.job.reset();
-  s.session.jobs.stair_job_running = false;
+  s.jobs.stair_job_running = false;
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void run_stair_order_worker(treppe::StairDesign snapshot, ServiceHandOver::Sende
 }
 
 void poll_stair_order(app::EditorState& s, StairOrders& orders) {
-  take_handed_over_service(s, orders);
+  take_handed_over_service(s.session, orders);
   if (!orders.job) return;
   // A project switch clears the flag: the old project's answer must not reach the new one.
   if (!s.session.jobs.stair_job_running) {
@@ -120,8 +120,8 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
   if (poll == StairOutcomeChannel::Receiver::Poll::waiting) return;
   if (poll == StairOutcomeChannel::Receiver::Poll::closed) outcome = std::string("Auftrag unterbrochen.");
   StairOrderJob job = std::move(*orders.job);
-  end_job(s, orders);
-  take_handed_over_service(s, orders);
+  end_job(s.session, orders);
+  take_handed_over_service(s.session, orders);
   if (auto* text = std::get_if<std::string>(&*outcome))
     return show_order_message(s, orders, std::move(*text));
   if (!s.project_view.stair_design || !same_editable_state(*s.project_view.stair_design, job.snapshot))
@@ -139,7 +139,7 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
 }
 
 void cancel_stair_order(app::EditorState& s, StairOrders& orders) {
-  end_job(s, orders);
+  end_job(s.session, orders);
   orders.hand_over.reset();
   s.session.local_model.reset();
 }

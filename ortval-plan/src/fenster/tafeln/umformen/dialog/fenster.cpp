@@ -386,13 +386,13 @@ void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l)
   }
 }
 
-void show_transform_title_row(TransformWindowState& w, const app::EditorState& editor,
+void show_transform_title_row(TransformWindowState& w, const app::Document& editor,
                               const TransformWindowLayout& l) {
   ImGui::BeginGroup();
   dialog_frames::text("Umformen", 20, dialog_frames::kInk);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  dialog_frames::text(transform_subtitle(w, editor.document, l.width), 13, dialog_frames::kSlate);
+  dialog_frames::text(transform_subtitle(w, editor, l.width), 13, dialog_frames::kSlate);
   title_row_switches(w, l);
   ImGui::EndGroup();
 }
@@ -432,7 +432,7 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
 
 void show_transform_header(TransformWindowState& w, const app::EditorState& editor,
                            const TransformWindowLayout& l) {
-  show_transform_title_row(w, editor, l);
+  show_transform_title_row(w, editor.document, l);
   ImGui::Separator();
   show_operation_row(w, l);
 }
@@ -759,9 +759,9 @@ bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor
   return w.listening;
 }
 
-void take_transform_dictation(TransformWindowState& w, app::EditorState& editor) {
+void take_transform_dictation(TransformWindowState& w, app::Session& editor) {
   if (!w.listening) return;
-  auto message = take_editor_dictation(editor.session);
+  auto message = take_editor_dictation(editor);
   if (!message) return;
   w.listening = false;
   if (!*message) {
@@ -837,7 +837,7 @@ void show_transform_window(app::EditorState& editor,
   TransformWindowState& w = **slot;
   w.plan_changed = !check_transform_still_valid(w.selection, editor);
   poll_transform_order(w, editor.session);
-  take_transform_dictation(w, editor);
+  take_transform_dictation(w, editor.session);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const TransformWindowLayout l = transform_window_layout(screen.x, screen.y);
   const ImGuiStyle& style = ImGui::GetStyle();

@@ -95,7 +95,7 @@ void drop_order_request(TransformWindowState& w);
 bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor);
 // Every frame while listening: a recognised text is appended to the order text, a failure becomes the
 // message.
-void take_transform_dictation(TransformWindowState& w, app::EditorState& editor);
+void take_transform_dictation(TransformWindowState& w, app::Session& editor);
 // The footer's left button, the close control and Escape.
 void step_back_transform_window(TransformWindowState& w);
 

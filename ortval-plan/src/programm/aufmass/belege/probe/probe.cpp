@@ -193,8 +193,8 @@ Result<void> scenario(const fs::path& run) {
     return fail("Wiederholung unvollständig.");
   if (auto ok = save_and_compare_state(plan, editor, 6); !ok) return ok;
 
-  const std::string csv =
-      write_control_csv(editor.document.model.survey.observations, kontrollstand::analyse_control(editor));
+  const std::string csv = write_control_csv(editor.document.model.survey.observations,
+                                            kontrollstand::analyse_control(editor.document));
   if (auto ok = dateien::write_file_atomically((run / "Feldbuch.csv").string(), csv); !ok)
     return fail(dateien::describe_io_error(ok.error().text));
 

@@ -41,7 +41,7 @@ const ControlState& state_of(const ControlView& view, ObservationRole role) {
   return view.states[role == ObservationRole::building ? 0 : role == ObservationRole::detail ? 1 : 2];
 }
 
-Result<ControlView> whole_view(const app::EditorState& editor) {
+Result<ControlView> whole_view(const app::Document& editor) {
   return build_project_control_view(editor, std::nullopt);
 }
 
@@ -136,7 +136,7 @@ Result<void> scenario(const fs::path& run) {
   if (!move_item(editor, moved)) return fail("Testtür konnte nicht verschoben werden.");
 
   {
-    auto view = whole_view(editor);
+    auto view = whole_view(editor.document);
     if (!view) return std::unexpected(view.error());
     if (!is_confirmed(state_of(*view, ObservationRole::detail)) ||
         is_confirmed(state_of(*view, ObservationRole::fabrication)) ||
@@ -148,7 +148,7 @@ Result<void> scenario(const fs::path& run) {
 
   journal::undo_redo_command(editor, false);
   {
-    auto view = whole_view(editor);
+    auto view = whole_view(editor.document);
     if (!view) return std::unexpected(view.error());
     if (!is_confirmed(state_of(*view, ObservationRole::fabrication)))
       return fail("Vor-Ort-Vermerk nach Rücknahme fehlt.");
@@ -170,7 +170,7 @@ Result<void> save_and_verify_step(app::EditorState& editor, const fs::path& plan
 
 Result<void> write_role_report(const app::EditorState& editor, ObservationRole role, const fs::path& run,
                                const std::string& package) {
-  auto view = whole_view(editor);
+  auto view = whole_view(editor.document);
   if (!view) return std::unexpected(view.error());
   auto folder = publish_control_report(state_of(*view, role), run.string(), package);
   if (!folder) return std::unexpected(folder.error());
@@ -178,7 +178,7 @@ Result<void> write_role_report(const app::EditorState& editor, ObservationRole r
 }
 
 Result<ControlRequest> prepare_test_confirmation(const app::EditorState& editor, ObservationRole role) {
-  auto view = whole_view(editor);
+  auto view = whole_view(editor.document);
   if (!view) return std::unexpected(view.error());
   return prepare_control_request(*view, role, test_name, test_date, test_note, std::nullopt);
 }

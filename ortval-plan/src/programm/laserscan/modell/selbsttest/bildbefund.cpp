@@ -32,11 +32,11 @@ struct Snap {
   gebaeude::Items items;
   projekt::Book model;
 };
-Snap snap(const app::EditorState& s) {
-  return {s.document.items, gebaeude::clone_model(s.document.model)};
+Snap snap(const app::Document& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
 }
-bool same(const app::EditorState& s, const Snap& v) {
-  return gebaeude::same_items(s.document.items, v.items) && gebaeude::models_equal(s.document.model, v.model);
+bool same(const app::Document& s, const Snap& v) {
+  return gebaeude::same_items(s.items, v.items) && gebaeude::models_equal(s.model, v.model);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   // 4-5
   const std::string path = (run / "Bildpruefung.oplan").string();
   if (auto ok = check_save_and_reopen(state, path, 1); !ok) return ok;
-  const Snap start = snap(state);
+  const Snap start = snap(state.document);
 
   // 6-7: the scan model and its studio window gap.
   auto w = derive_for_test(state, *scan, *finding);
@@ -99,7 +99,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   {
     AdoptionWorkspace by_hand = *w;
     gap_in(by_hand.recipe.rooms).label = GapClass::window;
-    auto pending = apply_scan_model_changes(by_hand, state);
+    auto pending = apply_scan_model_changes(by_hand, state.document);
     if (!pending) return std::unexpected(pending.error());
     manual = pending->items;
   }
@@ -161,9 +161,9 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   const Decision decision = *(*found)->picture;
 
   // 22-23: the same geometry as by hand, nothing changed yet.
-  auto pending = apply_scan_model_changes(*w, state);
+  auto pending = apply_scan_model_changes(*w, state.document);
   if (!pending) return std::unexpected(pending.error());
-  if (!gebaeude::same_items(pending->items, manual) || !same(state, start))
+  if (!gebaeude::same_items(pending->items, manual) || !same(state.document, start))
     return fail("Manuelle Geometrie weicht ab.");
   const Recorded* part = nullptr;
   for (const Recorded& r : pending->receipt.snapshot.items)
@@ -173,7 +173,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
 
   // 24-25: adopted with the scan's original as one step.
   if (auto ok = adopt_with_originals(state, path, *scan, *w, std::move(*pending)); !ok) return ok;
-  const Snap adopted = snap(state);
+  const Snap adopted = snap(state.document);
 
   // 26-28: saved, reopened, the decision kept in the receipt.
   auto reopened = dateien::copy_reopens_as_saved(state, path, 2);
@@ -194,9 +194,9 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
 
   // 29-30
   journal::undo_redo_command(state, false);
-  if (!same(state, start)) return fail("Rücknahme unvollständig.");
+  if (!same(state.document, start)) return fail("Rücknahme unvollständig.");
   journal::undo_redo_command(state, true);
-  if (!same(state, adopted)) return fail("Wiederholung unvollständig.");
+  if (!same(state.document, adopted)) return fail("Wiederholung unvollständig.");
 
   // 31
   json::Object result{

@@ -34,11 +34,11 @@ struct Snap {
   gebaeude::Items items;
   projekt::Book model;
 };
-Snap snap(const app::EditorState& s) {
-  return {s.document.items, gebaeude::clone_model(s.document.model)};
+Snap snap(const app::Document& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
 }
-bool same(const app::EditorState& s, const Snap& v) {
-  return gebaeude::same_items(s.document.items, v.items) && gebaeude::models_equal(s.document.model, v.model);
+bool same(const app::Document& s, const Snap& v) {
+  return gebaeude::same_items(s.items, v.items) && gebaeude::models_equal(s.model, v.model);
 }
 
 gebaeude::Item* find_item(gebaeude::Items& items, std::uint32_t id) {
@@ -153,7 +153,7 @@ grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const 
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
   auto w = derive_for_test(state, scan, finding);
   if (!w) return std::unexpected(w.error());
-  auto pending = apply_scan_model_changes(*w, state);
+  auto pending = apply_scan_model_changes(*w, state.document);
   if (!pending) return std::unexpected(pending.error());
   if (pending->receipt.snapshot.items.size() != 15 || pending->receipt.snapshot.plates.size() != 4 ||
       pending->blocked != 1 || pending->open != 0)
@@ -169,7 +169,7 @@ grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const 
   if (!studio) return fail("Atelierfenster fehlt.");
   if (auto ok = adopt_with_originals(state, path, scan, *w, std::move(*pending)); !ok)
     return std::unexpected(ok.error());
-  if (apply_scan_model_changes(*w, state)) return fail("Veraltete Bearbeitung blieb aktiv.");
+  if (apply_scan_model_changes(*w, state.document)) return fail("Veraltete Bearbeitung blieb aktiv.");
   return *studio;
 }
 
@@ -215,17 +215,17 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   open_sample_house_for_test(state, std::move(*house));
   const std::string path = (*folder / "Bestand.oplan").string();
   if (auto ok = check_save_and_reopen(state, path, 1); !ok) return ok;
-  const Snap before = snap(state);
+  const Snap before = snap(state.document);
 
   auto studio = derive_and_adopt(state, path, *scan, *finding, cancel);
   if (!studio) return std::unexpected(studio.error());
-  const Snap after = snap(state);
+  const Snap after = snap(state.document);
   if (!scan_model_links_item(state.document.model.stock, state.document.model, studio->id))
     return fail("Kennung des Fensters fehlt.");
   journal::undo_redo_command(state, false);
-  if (!same(state, before)) return fail("Rücknahme des Raums unvollständig.");
+  if (!same(state.document, before)) return fail("Rücknahme des Raums unvollständig.");
   journal::undo_redo_command(state, true);
-  if (!same(state, after)) return fail("Wiederholung des Raums unvollständig.");
+  if (!same(state.document, after)) return fail("Wiederholung des Raums unvollständig.");
   if (auto ok = check_save_and_reopen(state, path, 2); !ok) return ok;
 
   auto loaded = modellkern::speicher::load_project_file(path);
@@ -243,7 +243,7 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
 
   if (auto again = derive_for_test(state, *scan, *finding); !again) {
     return std::unexpected(again.error());
-  } else if (apply_scan_model_changes(*again, state)) {
+  } else if (apply_scan_model_changes(*again, state.document)) {
     return fail("Doppelte Übernahme wurde zugelassen.");
   }
 
@@ -291,7 +291,8 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   if (auto ok = check_save_and_reopen(state, path, 5); !ok) return ok;
   auto back = write_comparison_package(state, receipt, path, cancel, *folder, "Ruecknahme");
   if (!back) return std::unexpected(back.error());
-  if (json::write(json::to_value(*back)) != json::write(json::to_value(*fitted)) || !same(state, after))
+  if (json::write(json::to_value(*back)) != json::write(json::to_value(*fitted)) ||
+      !same(state.document, after))
     return fail("Messvergleich nach Rücknahme verändert.");
 
   // A changed scan file: the lowest bit of the last vertex record's first byte.

@@ -62,12 +62,12 @@ struct Snapshot {
   projekt::Book model;
 };
 
-bool same_state(const app::EditorState& s, const Snapshot& at) {
-  return s.document.items == at.items && json::equal(s.document.model, at.model);
+bool same_state(const app::Document& s, const Snapshot& at) {
+  return s.items == at.items && json::equal(s.model, at.model);
 }
 
-std::string notice_debug_form(const app::EditorState& s) {
-  return s.project_view.status_notice ? "Some(\"" + s.project_view.status_notice->text + "\")" : "None";
+std::string notice_debug_form(const app::ProjectView& s) {
+  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
 }
 
 const Item* find_item(const Items& items, std::uint32_t id) {
@@ -130,7 +130,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
                          studio::project_windows().transform_window,
                          OrderEntryOptions{c.surroundings});
   if (!s.project_view.assistant_order)
-    return grundlage::fail("Auftrag nicht gestartet. " + notice_debug_form(s));
+    return grundlage::fail("Auftrag nicht gestartet. " + notice_debug_form(s.project_view));
 
   if (k == 1 || k == 2) {
     const std::uint32_t hand_id = k == 1 ? 4 : original.id;
@@ -167,7 +167,8 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
   record["treffer_und_ausschnitt_p95_ms"] = p95 ? json::Value(*p95) : json::Value(nullptr);
   if (s.project_view.assistant_order) return grundlage::fail("Zeitüberschreitung");
   // The answer alone never changes the plan.
-  if (auto ok = check_or_message(same_state(s, reference), "Projekt vor Freigabe verändert"); !ok) return ok;
+  if (auto ok = check_or_message(same_state(s.document, reference), "Projekt vor Freigabe verändert"); !ok)
+    return ok;
 
   if (k == 2) {
     const std::string notice = s.project_view.status_notice ? s.project_view.status_notice->text : "";
@@ -178,10 +179,11 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
         !ok)
       return ok;
     journal::undo_redo_command(s, false);
-    return check_or_message(same_state(s, start), "Ausgangsstand nicht wiederhergestellt");
+    return check_or_message(same_state(s.document, start), "Ausgangsstand nicht wiederhergestellt");
   }
 
-  if (!s.project_view.open_proposal) return grundlage::fail("Keine Vorschau. " + notice_debug_form(s));
+  if (!s.project_view.open_proposal)
+    return grundlage::fail("Keine Vorschau. " + notice_debug_form(s.project_view));
   const Item* proposed = find_item(s.project_view.open_proposal->items, original.id);
   if (!proposed) return grundlage::fail("Öffnung fehlt");
   record["vorschlag"] = json::to_value(*proposed);
@@ -196,12 +198,12 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
 
   if (k != 1) {
     studio::finish_proposal_review(s, false);
-    if (auto ok =
-            check_or_message(same_state(s, start) && !s.project_view.open_proposal, "Verwerfen fehlerhaft");
+    if (auto ok = check_or_message(same_state(s.document, start) && !s.project_view.open_proposal,
+                                   "Verwerfen fehlerhaft");
         !ok)
       return ok;
     record["entscheidung"] = "Verworfen, keine Änderung";
-    return check_or_message(same_state(s, start), "Ausgangsstand nicht wiederhergestellt");
+    return check_or_message(same_state(s.document, start), "Ausgangsstand nicht wiederhergestellt");
   }
 
   const std::string note = s.project_view.open_proposal->note.value_or("");
@@ -233,12 +235,13 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
       !ok)
     return ok;
   journal::undo_redo_command(s, false);
-  if (auto ok = check_or_message(same_state(s, reference), "Undo hat die parallele Arbeit überschrieben");
+  if (auto ok =
+          check_or_message(same_state(s.document, reference), "Undo hat die parallele Arbeit überschrieben");
       !ok)
     return ok;
   record["entscheidung"] = "Auf 175 mm korrigiert, übernommen, neu dekodiert, getrennt rückgängig gemacht";
   journal::undo_redo_command(s, false);
-  return check_or_message(same_state(s, start), "Ausgangsstand nicht wiederhergestellt");
+  return check_or_message(same_state(s.document, start), "Ausgangsstand nicht wiederhergestellt");
 }
 
 }  // namespace

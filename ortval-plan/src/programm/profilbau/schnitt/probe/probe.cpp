@@ -43,8 +43,8 @@ constexpr const char* kModelOrder =
 using lauf::require;
 using lauf::Snapshot;
 using lauf::snapshot;
-bool equals(const app::EditorState& s, const Snapshot& c) {
-  return lauf::equals(s.document.items, s.document.model, c);
+bool equals(const app::Document& s, const Snapshot& c) {
+  return lauf::equals(s.items, s.model, c);
 }
 
 // The refusal sentence of an action that must be refused; none when it was accepted.
@@ -232,7 +232,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   // A project opened by the user always has an identifier; the saves below need one too.
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "schacht-probe";
   TRY(save_and_verify_revision(s, path, 1));
-  const Snapshot start = snapshot(s);
+  const Snapshot start = snapshot(s.document);
 
   auto opened = open_link_editor(s, std::nullopt, true);
   if (!opened) return std::unexpected(opened.error());
@@ -282,14 +282,14 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   const geometriekern::EdgeKey remembered = *edge;
 
   TRY(propose_link_change(e, s, false));
-  TRY(require(equals(s, start), "Entwurf verändert das Modell."));
+  TRY(require(equals(s.document, start), "Entwurf verändert das Modell."));
 
   json::Array refused;
   e.offset_texts[0] = "340";
   auto stale = refusal(adopt_link_approval(e, s));
   TRY(require(stale.has_value(), "Freigabe trotz Korrektur."));
   refused.emplace_back(*stale);
-  TRY(require(equals(s, start), "Geänderte Freigabe wurde gespeichert."));
+  TRY(require(equals(s.document, start), "Geänderte Freigabe wurde gespeichert."));
 
   e.offset_texts[0] = "320";
   TRY(propose_link_change(e, s, false));
@@ -302,7 +302,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
     if (ec) return fail(grundlage::system_error_text(ec, "Die Datei lässt sich nicht kopieren."));
   }
 
-  const Snapshot adopted = snapshot(s);
+  const Snapshot adopted = snapshot(s.document);
   json::Array steps;
   auto inserted = write_link_step_outputs(s.document, run_folder, "Eingesetzt", key);
   if (!inserted) return std::unexpected(inserted.error());
@@ -312,7 +312,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
               "Ausgangskörper fehlen."));
 
   journal::undo_redo_command(s, false);
-  TRY(require(equals(s, start), "Rücknahme unvollständig."));
+  TRY(require(equals(s.document, start), "Rücknahme unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
   journal::undo_redo_command(s, true);
   TRY(require(gebaeude::models_equal(s.document.model, adopted.model), "Wiederholen verändert Geometrie."));
@@ -344,7 +344,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   if (!wider) return std::unexpected(wider.error());
   steps.emplace_back(std::move(*wider));
 
-  const Snapshot widened_state = snapshot(s);
+  const Snapshot widened_state = snapshot(s.document);
   auto kept = evaluate_stored(s.document.model, key);
   if (!kept) return std::unexpected(kept.error());
   TRY(require(kept->tracked.has_value(), "Bezug verloren."));

@@ -89,11 +89,11 @@ bool recorded_items_equal(std::span<const Item> items, const std::vector<Recorde
 }
 
 grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorkspace& w,
-                                                            const app::EditorState& state) {
-  if (auto ok = adoption_basis_current(w, state.document); !ok) return std::unexpected(ok.error());
+                                                            const app::Document& state) {
+  if (auto ok = adoption_basis_current(w, state); !ok) return std::unexpected(ok.error());
   const Bundle& bundle = *w.bundle;
-  const projekt::Book& model = state.document.model;
-  std::uint64_t next = std::uint64_t{largest_item_id(model, state.document.items)} + 1;
+  const projekt::Book& model = state.model;
+  std::uint64_t next = std::uint64_t{largest_item_id(model, state.items)} + 1;
   const Transform& t = w.recipe.transform;
   if (auto ok = check_transform_limits(t); !ok) return std::unexpected(ok.error());
   const double elevation = active_elevation(model);
@@ -169,24 +169,23 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
   }
   if (entries.empty()) return grundlage::fail("Mindestens einen neuen Bereich zur Übernahme wählen.");
 
-  app::Items items = state.document.items;
+  app::Items items = state.items;
   for (const Recorded& e : entries) items.push_back(e.item);
   projekt::Book copy = model;
   app::refresh_derived_parts(copy, items);
   for (const auto& plate : plates) copy.volumes.bodies.push_back(std::get<2>(plate));
-  if (auto ok = bindungen::propagate_dimension_bindings(state.document.items, model, items, copy); !ok)
+  if (auto ok = bindungen::propagate_dimension_bindings(state.items, model, items, copy); !ok)
     return std::unexpected(ok.error());
   if (copy.house) {
     if (auto ok = gebaeude::validate_house(*copy.house, items); !ok) return std::unexpected(ok.error());
   } else if (auto ok = kern::check_storey_items(items); !ok) {
     return std::unexpected(ok.error());
   }
-  const std::size_t old = state.document.items.size();
-  if (items.size() < old ||
-      !std::equal(state.document.items.begin(), state.document.items.end(), items.begin()) ||
+  const std::size_t old = state.items.size();
+  if (items.size() < old || !std::equal(state.items.begin(), state.items.end(), items.begin()) ||
       !recorded_items_equal(std::span<const Item>(items).subspan(old), entries))
     return grundlage::fail("Bestehende Geometrie würde sich ändern. Die Bindungen prüfen.");
-  app::update_identity_tokens(state.document.items, model, items, copy);
+  app::update_identity_tokens(state.items, model, items, copy);
   for (Recorded& e : entries) e.key = item_identity_token(copy, e.item.id);
   if (auto ok = baukoerper::check_volumes(copy.volumes); !ok) return std::unexpected(ok.error());
   if (auto ok = baukoerper::resolve_building_bodies(copy.volumes, copy); !ok)

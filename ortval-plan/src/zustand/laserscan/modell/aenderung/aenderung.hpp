@@ -52,7 +52,7 @@ std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items
                                                                 const std::vector<Recorded>& entries);
 
 grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorkspace& workspace,
-                                                            const app::EditorState& state);
+                                                            const app::Document& state);
 
 // "3 Wände   ·   1 Fenster   ·   1 Tür   ·   2 Platten"
 std::string asbuilt_item_summary(const PendingAdoption& pending);

@@ -22,9 +22,9 @@ const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) 
   return it == items.end() ? nullptr : &*it;
 }
 
-void select(app::EditorState& state, const gebaeude::Item& item) {
-  state.project_view.selection.item = item.id;
-  state.project_view.selection.copy = item;
+void select(app::ProjectView& state, const gebaeude::Item& item) {
+  state.selection.item = item.id;
+  state.selection.copy = item;
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void prepare_section_selection(app::EditorState& state, SectionViewState& view) 
         it && it->kind == gebaeude::Kind::window)
       chosen = it;
   if (!chosen && !components.empty()) chosen = find_item(state.document.items, components.front());
-  if (chosen) select(state, *chosen);
+  if (chosen) select(state.project_view, *chosen);
 }
 
 bool open_section_view(app::EditorState& state, SectionViewState& view) {
@@ -98,7 +98,7 @@ bool begin_window_drag(app::EditorState& state, SectionViewState& view, const sc
                        float pointer_y, float px) {
   const gebaeude::Item* window = find_item(state.document.items, spot.id);
   if (!window || window->kind != gebaeude::Kind::window) return false;
-  select(state, *window);
+  select(state.project_view, *window);
   view.drag = WindowDrag{*window,
                          pointer_y,
                          spot.scale * px,
@@ -127,9 +127,9 @@ grundlage::Result<gebaeude::Items> dragged_window_items(const app::Document& sta
   return items;
 }
 
-std::string drag_label(const app::EditorState& state, const WindowDrag& drag, float pointer_y,
+std::string drag_label(const app::Document& state, const WindowDrag& drag, float pointer_y,
                        bool millimetres) {
-  auto items = dragged_window_items(state.document, drag, pointer_y, millimetres);
+  auto items = dragged_window_items(state, drag, pointer_y, millimetres);
   if (!items) return "Öffnung passt nicht";
   const gebaeude::Item* w = find_item(*items, drag.window.id);
   char buf[64];

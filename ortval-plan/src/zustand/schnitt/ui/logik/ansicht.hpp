@@ -45,8 +45,7 @@ double dragged_value(double start, double offset_m, bool millimetres);
 grundlage::Result<gebaeude::Items> dragged_window_items(const app::Document& state, const WindowDrag& drag,
                                                         float pointer_y, bool millimetres);
 // "Brüstung   0,900 m", "Fensterhöhe   1,400 m", or "Öffnung passt nicht".
-std::string drag_label(const app::EditorState& state, const WindowDrag& drag, float pointer_y,
-                       bool millimetres);
+std::string drag_label(const app::Document& state, const WindowDrag& drag, float pointer_y, bool millimetres);
 // Release: a good change goes through the checked commit path as one step (its refusal to the status
 // line); a failed one becomes the view notice.
 void finish_window_drag(app::EditorState& state, SectionViewState& view, float pointer_y, bool millimetres);

@@ -330,7 +330,7 @@ TEST(AsBuiltTools, AdoptedWallsTurnTheirInnerFaceToTheRoom) {
   for (const Transform& t : {derived.recipe.transform, turned}) {
     AdoptionWorkspace w = derived;
     w.recipe.transform = t;
-    auto pending = apply_scan_model_changes(w, s);
+    auto pending = apply_scan_model_changes(w, s.document);
     ASSERT_TRUE(pending) << pending.error().text;
     std::vector<app::Item> walls;
     for (std::size_t i = s.document.items.size(); i < pending->items.size(); ++i)

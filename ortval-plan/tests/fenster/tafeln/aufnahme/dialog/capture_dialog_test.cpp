@@ -79,7 +79,7 @@ TEST_F(CaptureDialog, OpensTransfersAdoptsAndChecks) {
   EXPECT_FALSE(dialog.message_is_error);
   EXPECT_GT(repaints.load(), 0);
 
-  start_capture_transfer(dialog, editor, host);
+  start_capture_transfer(dialog, editor.document, host);
   EXPECT_EQ(dialog.job->status, "Originale entschlüsseln und prüfen");
   // The transfer's poll adopts and starts the depot check at once.
   while (dialog.job && dialog.job->status != "Belege im Projektordner prüfen") {
@@ -115,7 +115,7 @@ TEST_F(CaptureDialog, OpensFreshWithTheSelectedItemAndChecksOnlyWithOriginals) {
 
   open_preview();
   EXPECT_EQ(finish(), std::nullopt);
-  start_capture_transfer(dialog, editor, host);
+  start_capture_transfer(dialog, editor.document, host);
   EXPECT_EQ(finish(), std::nullopt);
   ASSERT_EQ(editor.document.model.media.size(), 1u);
   close_capture_dialog(dialog);
@@ -139,7 +139,7 @@ TEST_F(CaptureDialog, WrongPasswordReturnsToThePrompt) {
 TEST_F(CaptureDialog, CancelledOrRetargetedTransfersLeaveNothing) {
   open_preview();
   ASSERT_EQ(finish(), std::nullopt);
-  start_capture_transfer(dialog, editor, host);
+  start_capture_transfer(dialog, editor.document, host);
   request_capture_close(dialog);  // Escape while the transfer runs keeps the window
   EXPECT_TRUE(dialog.job->cancel->cancelled);
   EXPECT_EQ(finish(), "Vorgang abgebrochen. Das Modell ist unverändert.");
@@ -148,7 +148,7 @@ TEST_F(CaptureDialog, CancelledOrRetargetedTransfersLeaveNothing) {
 
   open_preview();
   ASSERT_EQ(finish(), std::nullopt);
-  start_capture_transfer(dialog, editor, host);
+  start_capture_transfer(dialog, editor.document, host);
   editor.document.current_file->path = (dir / "Anders.oplan").string();
   EXPECT_EQ(finish(), "Das Zielprojekt hat sich geändert. Erneut öffnen.");
   EXPECT_EQ(capture_panel(dialog), CapturePanel::browser);
@@ -159,7 +159,7 @@ TEST_F(CaptureDialog, CancelledOrRetargetedTransfersLeaveNothing) {
   open_preview();
   ASSERT_EQ(finish(), std::nullopt);
   editor.document.current_file.reset();
-  start_capture_transfer(dialog, editor, host);
+  start_capture_transfer(dialog, editor.document, host);
   EXPECT_FALSE(dialog.job);
   EXPECT_EQ(dialog.message, "Kein Zielprojekt gespeichert.");
   EXPECT_EQ(capture_panel(dialog), CapturePanel::password);

@@ -42,7 +42,7 @@ TEST(BodyDialog, OpensNewBodiesAndTheExample) {
   app::EditorState empty;
   BodyDialog d = new_building_body_state({}, empty.document);
   EXPECT_GE(d.selected_body, d.working.bodies.size()) << "no body selected";
-  add_body(d, BodyKind::slab, {}, empty);
+  add_body(d, BodyKind::slab, {}, empty.document);
   ASSERT_EQ(d.working.bodies.size(), 1u);
   EXPECT_EQ(d.working.bodies[0].ring, (std::vector<Pt>{{0, 0}, {8, 0}, {8, 6}, {0, 6}}));
   EXPECT_EQ(d.selected_body, 0u);
@@ -50,7 +50,7 @@ TEST(BodyDialog, OpensNewBodiesAndTheExample) {
 
   app::EditorState s = house_editor();
   BodyDialog h = new_building_body_state(s.document.items, s.document);
-  add_body(h, BodyKind::basement, s.document.items, s);
+  add_body(h, BodyKind::basement, s.document.items, s.document);
   EXPECT_EQ(h.working.bodies[0].ring, s.document.model.house->levels[0].plate.outline);
   BodyDialog e = new_building_body_state(s.document.items, s.document);
   e.zoom = 3;
@@ -113,7 +113,7 @@ TEST(BodyDialog, ReferenceKeepsTheAbsoluteHeight) {
 TEST(BodyDialog, CornersCopyAndRemove) {
   app::EditorState empty;
   BodyDialog d = new_building_body_state({}, empty.document);
-  add_body(d, BodyKind::slab, {}, empty);
+  add_body(d, BodyKind::slab, {}, empty.document);
   Body& b = d.working.bodies[0];
   previous_corner(d);
   EXPECT_EQ(d.selected_corner, 3u) << "‹ on the first corner wraps to the last";
@@ -159,7 +159,7 @@ TEST(BodySketch, OutlinesCutsAndSectionLines) {
   BodyDialog d = new_building_body_state({}, empty.document);
   d.drawing = 1;
   EXPECT_EQ(apply_body_sketch(d), std::string("Bitte eine Platte wählen."));
-  add_body(d, BodyKind::slab, {}, empty);
+  add_body(d, BodyKind::slab, {}, empty.document);
   EXPECT_TRUE(body_adopt_enabled(d)) << "a new body is pending";
   d.drawing = 2;
   EXPECT_FALSE(body_adopt_enabled(d)) << "adopting waits for the sketch mode to end";
@@ -203,7 +203,7 @@ TEST(BodySketch, OutlinesCutsAndSectionLines) {
 TEST(BodyDialog, AdoptedAsOneJournalStep) {
   app::EditorState s = house_editor();
   std::optional<BodyDialog> d = new_building_body_state(s.document.items, s.document);
-  add_body(*d, BodyKind::slab, s.document.items, s);
+  add_body(*d, BodyKind::slab, s.document.items, s.document);
   d->drawing = 2;
   EXPECT_EQ(adopt_building_bodies(*d, s),
             std::string("Das Zeichenwerkzeug zuerst abschließen oder abbrechen."));
@@ -225,14 +225,14 @@ TEST(BodyDialog, AdoptedAsOneJournalStep) {
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
   EXPECT_TRUE(s.document.model.volumes.bodies.empty());
   BodyDialog roof = new_building_body_state(s.document.items, s.document);
-  add_body(roof, BodyKind::roof, s.document.items, s);
+  add_body(roof, BodyKind::roof, s.document.items, s.document);
   ASSERT_EQ(adopt_building_bodies(roof, s), std::nullopt);
   EXPECT_TRUE(s.view.view3d.show_roof);
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
 
   // A plan that changed since the window opened.
   BodyDialog stale = new_building_body_state(s.document.items, s.document);
-  add_body(stale, BodyKind::slab, s.document.items, s);
+  add_body(stale, BodyKind::slab, s.document.items, s.document);
   s.document.items.pop_back();
   EXPECT_EQ(adopt_building_bodies(stale, s),
             std::string("Der Plan wurde geändert. Bitte die Vorschau neu öffnen."));

@@ -42,7 +42,7 @@ void frames_until_done(plattform::testing::HeadlessWindow& gui, SeriesWindow& w,
 TEST(SeriesWindow, ExampleLoadsAndSolves) {
   plattform::testing::HeadlessWindow gui({1280, 900});
   auto state = ortval::studio::new_editor_state(gui.context());
-  SeriesWindow w = open_series_window(*state);
+  SeriesWindow w = open_series_window(state->document);
   request_series_job(w, series_job(SeriesJob::Kind::example));
   ASSERT_TRUE(w.work);
   EXPECT_EQ(w.work->label, "Beispiel abgleichen");
@@ -88,7 +88,7 @@ bool area_shown(std::string_view key) {
 TEST(SeriesWindow, PanesOfTheSolvedExample) {
   plattform::testing::HeadlessWindow gui({1280, 900});
   auto state = ortval::studio::new_editor_state(gui.context());
-  SeriesWindow w = open_series_window(*state);
+  SeriesWindow w = open_series_window(state->document);
   request_series_job(w, series_job(SeriesJob::Kind::example));
   frames_until_done(gui, w, *state);
   request_series_job(w, series_job(SeriesJob::Kind::camera_path));
@@ -142,7 +142,7 @@ bool click_button(const std::function<void(ImVec2, bool)>& frame, const char* na
 TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
   plattform::testing::HeadlessWindow gui({1280, 900});
   auto state = ortval::studio::new_editor_state(gui.context());
-  SeriesWindow w = open_series_window(*state);
+  SeriesWindow w = open_series_window(state->document);
   const std::string folder = ortval::testing::fresh_folder("bild-wahl");
   const auto photos = ortval::testing::write_room_photos(folder, 3, "jpg");
   std::ofstream(folder + "/notiz.txt") << "keine Aufnahme";
@@ -208,7 +208,7 @@ TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
 TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   plattform::testing::HeadlessWindow gui({1280, 900});
   auto state = ortval::studio::new_editor_state(gui.context());
-  SeriesWindow w = open_series_window(*state);
+  SeriesWindow w = open_series_window(state->document);
   EXPECT_EQ(w.mode, SeriesPage::fresh);
   EXPECT_FALSE(w.work);
 
@@ -362,7 +362,7 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
             "Die Bildfolge ist bereits gespeichert.");
 
   // Reopened from "Gespeichert": the originals come from the depot and the series opens unchanged.
-  SeriesWindow reopened = open_series_window(*state);
+  SeriesWindow reopened = open_series_window(state->document);
   EXPECT_EQ(saved_series_line(0, *reopened.saved_series[0], state->document.model.media),
             "1 · view00.jpg · 4 Bilder · " +
                 std::to_string(series.links[0].pair.inliers.size() + series.links[1].pair.inliers.size() +
@@ -423,7 +423,7 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   state->session.last_project_path = last_project;
 
   // Two of the project's stored photos ticked on the media page are read from the depot as a new series.
-  SeriesWindow picked = open_series_window(*state);
+  SeriesWindow picked = open_series_window(state->document);
   for (std::size_t i : {0u, 2u}) picked.chosen_media.insert(series.frames[i].file);
   const SeriesJob from_project = project_media_job(*state, picked);
   ASSERT_EQ(from_project.media.size(), 2u);
@@ -491,7 +491,7 @@ TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
   // unchanged one.
   plattform::testing::HeadlessWindow gui({1280, 900});
   auto state = ortval::studio::new_editor_state(gui.context());
-  SeriesWindow w = open_series_window(*state);
+  SeriesWindow w = open_series_window(state->document);
   w.open_series = matched;
   w.draft_changed = true;
   w.checking = true;

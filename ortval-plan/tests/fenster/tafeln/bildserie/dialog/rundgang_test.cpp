@@ -14,7 +14,7 @@ using namespace ortval::bildserie;
 TEST(SeriesTourStations, WithoutAnOpenSeries) {
   plattform::testing::HeadlessWindow gui({800, 600});
   auto state = ortval::studio::new_editor_state(gui.context());
-  SeriesWindow w = open_series_window(*state);
+  SeriesWindow w = open_series_window(state->document);
   EXPECT_EQ(run_series_tour_station(w, *state, 36).error().text, "Bildfolge fehlt.");
   ASSERT_TRUE(run_series_tour_station(w, *state, 31));
   EXPECT_TRUE(w.checking);
@@ -26,7 +26,7 @@ TEST(SeriesTourStations, WithoutAnOpenSeries) {
 TEST(SeriesTourStations, ExampleSequences) {
   plattform::testing::HeadlessWindow gui({800, 600});
   auto state = ortval::studio::new_editor_state(gui.context());
-  SeriesWindow w = open_series_window(*state);
+  SeriesWindow w = open_series_window(state->document);
   w.video_fps = 10;
   ASSERT_TRUE(run_series_tour_station(w, *state, 28));
   EXPECT_EQ(w.mode, SeriesPage::fresh);
@@ -67,7 +67,7 @@ TEST(SeriesTourStations, ExampleSequences) {
 TEST(SeriesTourStations, DepthMapAndItsPartnerImage) {
   plattform::testing::HeadlessWindow gui({800, 600});
   auto state = ortval::studio::new_editor_state(gui.context());
-  SeriesWindow w = open_series_window(*state);
+  SeriesWindow w = open_series_window(state->document);
   auto mapped = run_series_tour_station(w, *state, 40);
   ASSERT_TRUE(mapped) << mapped.error().text;
   EXPECT_EQ(w.mode, SeriesPage::map);

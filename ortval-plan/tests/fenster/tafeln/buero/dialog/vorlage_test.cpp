@@ -35,7 +35,7 @@ struct Project : ::testing::Test {
 };
 
 TEST_F(Project, ApplyOnlyFromTheConfirmViewAndOnlyOnTheBase) {
-  OfficeDialogState d = open_office_dialog(s, false);
+  OfficeDialogState d = open_office_dialog(s.document, false);
   EXPECT_FALSE(office_settings_changed(d));
   d.confirming = true;
   EXPECT_EQ(apply(d), "Änderungen zuerst prüfen.");
@@ -52,14 +52,14 @@ TEST_F(Project, ApplyOnlyFromTheConfirmViewAndOnlyOnTheBase) {
   EXPECT_EQ(s.document.model.office.country, "");
 
   // The project's Meta changed since the window opened (an output command, say).
-  OfficeDialogState stale = open_office_dialog(s, true);
+  OfficeDialogState stale = open_office_dialog(s.document, true);
   stale.meta.scale = 100;
   stale.confirming = true;
   s.document.model.meta.revision = "B";
   EXPECT_EQ(apply(stale), "Der Planstand hat sich geändert. Vorlage neu öffnen.");
   EXPECT_EQ(s.document.model.meta.scale, 50u);
 
-  OfficeDialogState bad = open_office_dialog(s, false);
+  OfficeDialogState bad = open_office_dialog(s.document, false);
   bad.confirming = true;
   bad.meta.author = " ";
   EXPECT_EQ(apply(bad), "Kürzel hat keinen gültigen Eintrag.");
@@ -71,7 +71,7 @@ TEST_F(Project, ApplyOnlyFromTheConfirmViewAndOnlyOnTheBase) {
 
 TEST_F(Project, MetaChangesAreRecordedAndCappedAtAHundred) {
   for (std::uint32_t k = 0; k < 101; ++k) {
-    OfficeDialogState d = open_office_dialog(s, false);
+    OfficeDialogState d = open_office_dialog(s.document, false);
     d.meta.door_mm = 1000 + k;
     d.confirming = true;
     ASSERT_EQ(apply(d), "ok") << k;

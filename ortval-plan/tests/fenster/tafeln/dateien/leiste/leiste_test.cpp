@@ -62,16 +62,16 @@ TEST(TopBar, NavigationToggle) {
 TEST(TopBar, TitleMarkAndRevision) {
   app::EditorState s;
   app::install_project(s, fixtures::four_walls(1), projekt::Book{}, "Hof");
-  EXPECT_EQ(project_title_text(s), "Hof");
+  EXPECT_EQ(project_title_text(s.document), "Hof");
   EXPECT_EQ(revision_label(s.document), "Entwurf");
   s.document.items.pop_back();
-  EXPECT_EQ(project_title_text(s), "Hof  •");
+  EXPECT_EQ(project_title_text(s.document), "Hof  •");
   // What a save records as the saved state takes the mark away.
   s.document.saved_items = s.document.items;
   s.document.baseline_model = gebaeude::clone_model(s.document.model);
-  EXPECT_EQ(project_title_text(s), "Hof");
+  EXPECT_EQ(project_title_text(s.document), "Hof");
   s.document.restored_work_state = true;
-  EXPECT_EQ(project_title_text(s), "Hof  •");
+  EXPECT_EQ(project_title_text(s.document), "Hof  •");
   s.document.current_file = app::CurrentFile{"/tmp/x.oplan", "Hof", {4, "d"}};
   EXPECT_EQ(revision_label(s.document), "Rev. 4");
 }

@@ -114,10 +114,10 @@ TEST(SelectionWindow, OpensOnFourPointsOfMovementAndLabelsItsMode) {
   f.s.project_view.plan_interaction.window->current = {11, 11};
   EXPECT_EQ(selection_window_label(f.s), "Vollständig   ·   0 Objekte");
 
-  EXPECT_TRUE(selection_secondary_click(f.s));  // the window is dropped, the tool stays
+  EXPECT_TRUE(selection_secondary_click(f.s.project_view));  // the window is dropped, the tool stays
   EXPECT_FALSE(f.s.project_view.plan_interaction.window);
   EXPECT_EQ(f.s.view.tool, app::EditorTool::Select);
-  EXPECT_FALSE(selection_secondary_click(f.s));
+  EXPECT_FALSE(selection_secondary_click(f.s.project_view));
 }
 
 TEST(ShiftClick, TogglesAndLeavesFollowingOpeningsAlone) {

@@ -109,7 +109,7 @@ struct Frames {
   planbuch_editor::SaveFileDialog dialog;
   void operator()(TerrainDialogState& s, app::EditorState& editor) {
     headless.frame([&] {
-      draw_terrain_toolbar(s, editor, earthworks, dialog);
+      draw_terrain_toolbar(s, editor.session, earthworks, dialog);
       ImGui::BeginChild("Vorschau", ImVec2(780, 0));
       draw_terrain_preview(s, 600);
       ImGui::EndChild();
@@ -204,7 +204,7 @@ TEST(TerrainDialogFrames, SiteHeaderPagesSurveyAndClose) {
   app::EditorState editor;
   TerrainDialogState s = new_terrain_dialog_state({});
   TerrainColumnRequests requests;
-  const auto draw = [&] { show_terrain_dialog_column(s, editor, requests, 60); };
+  const auto draw = [&] { show_terrain_dialog_column(s, editor.session, requests, 60); };
   const auto click = [&](const char* label) {
     requests = {};
     headless.frame(draw);
@@ -232,7 +232,7 @@ struct ColumnFields {
   TerrainColumnRequests requests;
   TerrainDialogState& s;
   void frame() {
-    headless.frame([&] { show_terrain_dialog_column(s, editor, requests, 60); });
+    headless.frame([&] { show_terrain_dialog_column(s, editor.session, requests, 60); });
   }
   // The side column drawn in the last frame (one per mode).
   ImGuiWindow* side() const {
@@ -244,7 +244,7 @@ struct ColumnFields {
   ImVec2 aim(ImGuiID id) {
     ImGuiWindow* w = side();
     headless.frame([&] {
-      show_terrain_dialog_column(s, editor, requests, 60);
+      show_terrain_dialog_column(s, editor.session, requests, 60);
       ImGui::SetFocusID(id, w);
     });
     frame();

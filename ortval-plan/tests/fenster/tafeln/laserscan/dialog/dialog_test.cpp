@@ -301,13 +301,14 @@ TEST(ProjectScanFiles, EachStoredOriginalOnceUnderItsNewestPackage) {
   app::EditorState editor;
   editor.document.model.media = media;
   EXPECT_EQ(station_binding_label(editor.document, h2), "foto.jpg");
-  EXPECT_EQ(saved_station_label(editor, station), "scan1b.las");  // the newest package; B has no original
+  EXPECT_EQ(saved_station_label(editor.document, station),
+            "scan1b.las");  // the newest package; B has no original
   // A stored pair without control marks fails the check; a station without B has nothing to check.
   EXPECT_EQ(station_fit_check(station).error().text,
             "Für die Lageprüfung zwei unabhängige Kontrollpunkte ergänzen.");
   EXPECT_TRUE(station_fit_check(Record{Scan{h1, {}}, std::nullopt, Station{}}));
   station.reference.hash = std::string(64, 'e');
-  EXPECT_EQ(saved_station_label(editor, station), "");
+  EXPECT_EQ(saved_station_label(editor.document, station), "");
   EXPECT_EQ(station_binding_label(editor.document, station.reference.hash), std::nullopt);
 }
 

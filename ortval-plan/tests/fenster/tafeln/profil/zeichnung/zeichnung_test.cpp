@@ -123,7 +123,7 @@ TEST(ProfileCanvasInteraction, HandleDragKeptOrCancelled) {
     CanvasInput press = at(650, 300);
     press.primary_drag_began = press.primary_held = press.primary_dragging = true;
     press.press = ScreenPoint{600, 300};
-    run_canvas_frame(e, project, kRect, press);
+    run_canvas_frame(e, project.document, kRect, press);
     ASSERT_TRUE(e.drag_origin);
     EXPECT_EQ(geometriekern::edge_end(e.draft.outside->edges[0]), (Point{2.5, 0}));
     EXPECT_EQ(e.draft.outside->edges[1], (geometriekern::Edge{Line{{2, 1}}}))
@@ -131,7 +131,7 @@ TEST(ProfileCanvasInteraction, HandleDragKeptOrCancelled) {
 
     CanvasInput release = at(650, 300);
     release.pointer_over = release_inside;
-    run_canvas_frame(e, project, kRect, release);
+    run_canvas_frame(e, project.document, kRect, release);
     EXPECT_FALSE(e.drag_origin);
     if (!release_inside) {
       EXPECT_EQ(e.draft, original) << "a release outside restores the contour exactly";
@@ -153,21 +153,21 @@ TEST(ProfileCanvasInteraction, PanSelectPlaceAndEndTool) {
   CanvasInput press = at(100, 100);
   press.primary_drag_began = press.primary_held = press.primary_dragging = true;
   press.delta_x = 50;
-  run_canvas_frame(e, project, kRect, press);
+  run_canvas_frame(e, project.document, kRect, press);
   EXPECT_TRUE(e.dragging);
   EXPECT_DOUBLE_EQ(e.view_center.x, -0.5);
-  run_canvas_frame(e, project, kRect, at(100, 100));
+  run_canvas_frame(e, project.document, kRect, at(100, 100));
   EXPECT_FALSE(e.dragging);
 
   // A click on an edge selects it, a click on empty canvas clears the selection; no history step.
   const std::size_t steps = e.undo_steps.size();
   CanvasInput click = at(400 + 50 + 100, 300 + 100 + 3);  // near the top of edge 2 (y = 1)
   click.primary_clicked = true;
-  run_canvas_frame(e, project, kRect, click);
+  run_canvas_frame(e, project.document, kRect, click);
   EXPECT_EQ(e.draft.selection, (EdgeSelection{0, 2}));
   click = at(100, 100);
   click.primary_clicked = true;
-  run_canvas_frame(e, project, kRect, click);
+  run_canvas_frame(e, project.document, kRect, click);
   EXPECT_FALSE(e.draft.selection);
   EXPECT_EQ(e.undo_steps.size(), steps);
   EXPECT_EQ(e.pointer_text, "X -3500   Y -2000 mm   ");
@@ -176,18 +176,18 @@ TEST(ProfileCanvasInteraction, PanSelectPlaceAndEndTool) {
   ProfileEditor d = editor_with(std::nullopt, SketchTool::Line);
   click = at(400, 300);
   click.primary_clicked = true;
-  const CanvasFrame placed = run_canvas_frame(d, project, kRect, click);
+  const CanvasFrame placed = run_canvas_frame(d, project.document, kRect, click);
   EXPECT_TRUE(placed.placed_point);
   ASSERT_TRUE(d.draft.outside);
   EXPECT_EQ(d.draft.outside->start, (Point{0, 0}));
   ASSERT_TRUE(profil::bearbeitung::set_tool_action(d, SketchTool::Spline));
   click = at(500, 300);
   click.primary_clicked = true;
-  run_canvas_frame(d, project, kRect, click);
+  run_canvas_frame(d, project.document, kRect, click);
   EXPECT_EQ(d.draft.pending_points.size(), 1u);
   CanvasInput right = at(500, 400);
   right.secondary_clicked = true;
-  run_canvas_frame(d, project, kRect, right);
+  run_canvas_frame(d, project.document, kRect, right);
   EXPECT_EQ(d.draft.tool, SketchTool::Select);
   EXPECT_TRUE(d.draft.pending_points.empty());
 
@@ -196,7 +196,7 @@ TEST(ProfileCanvasInteraction, PanSelectPlaceAndEndTool) {
   locked.model_changed = true;
   press = at(600, 300);
   press.primary_drag_began = press.primary_held = true;
-  run_canvas_frame(locked, project, kRect, press);
+  run_canvas_frame(locked, project.document, kRect, press);
   EXPECT_TRUE(locked.dragging);
   EXPECT_FALSE(locked.drag_origin);
 }
@@ -372,7 +372,7 @@ TEST(ProfileCanvasMeasureRow, ChoosingAFormStartsItsTextsAfresh) {
         ImGui::PopID();
         ImGui::PopID();
       }
-      show_profile_canvas_frame(e, project, 780, 560);
+      show_profile_canvas_frame(e, project.document, 780, 560);
     });
   };
   frame(nullptr, 0);

@@ -47,7 +47,7 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   book.scans = {scanned.link};
   app::install_project(s, {}, std::move(book), "Bestand");
   AdoptionWorkspace w = workspace(s, bundle);
-  auto pending = apply_scan_model_changes(w, s);
+  auto pending = apply_scan_model_changes(w, s.document);
   ASSERT_TRUE(pending) << pending.error().text;
   EXPECT_EQ(asbuilt_item_summary(*pending), "4 Wände   ·   0 Fenster   ·   0 Türen   ·   2 Platten");
   EXPECT_TRUE(s.document.items.empty()) << "nothing is installed before the adoption";
@@ -80,8 +80,9 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   // Without its original in the capture directory the receipt is refused and nothing is adopted.
   app::EditorState bare = empty_project();
   AdoptionWorkspace on_bare = workspace(bare, bundle);
-  EXPECT_EQ(error_of(commit_scan_adoption(on_bare, bare, apply_scan_model_changes(on_bare, bare).value())),
-            "Das Original des Laserscans fehlt im Verzeichnis.");
+  EXPECT_EQ(
+      error_of(commit_scan_adoption(on_bare, bare, apply_scan_model_changes(on_bare, bare.document).value())),
+      "Das Original des Laserscans fehlt im Verzeichnis.");
   EXPECT_TRUE(bare.document.items.empty());
   EXPECT_TRUE(bare.document.model.stock.empty());
 
@@ -96,10 +97,10 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
 
   // A second adoption of the same room on the same storey is refused.
   AdoptionWorkspace again = workspace(s, bundle);
-  EXPECT_EQ(error_of(apply_scan_model_changes(again, s)),
+  EXPECT_EQ(error_of(apply_scan_model_changes(again, s.document)),
             "Bereich 1 wurde aus dieser Punktfolge in diesem Geschoss schon übernommen. Im Bestand prüfen.");
   // The project moved on since the first review.
-  EXPECT_EQ(error_of(apply_scan_model_changes(w, s)),
+  EXPECT_EQ(error_of(apply_scan_model_changes(w, s.document)),
             "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.");
 
   journal::undo_redo_command(s, false);
@@ -130,7 +131,7 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
   book.media = raumprobe::registered_media(scanned);
   app::install_project(s, {}, std::move(book), "Bestand");
   AdoptionWorkspace w = workspace(s, derive_scan_model(scanned.finding, {}, scanned.link).value());
-  const Receipt good = apply_scan_model_changes(w, s).value().receipt;
+  const Receipt good = apply_scan_model_changes(w, s.document).value().receipt;
   const aufnahme::Media& media = s.document.model.media;
   auto one = [](Receipt r) { return Stock{std::make_shared<const Receipt>(std::move(r))}; };
   auto resealed = [](Receipt r) { return make_scan_receipt(std::move(r.snapshot)).value(); };
@@ -220,7 +221,7 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
   blocked.label = GapClass::blocked;
   Cut door{std::nullopt, GapClass::door, 1.5, 0.8, 0, 2.0, std::nullopt};
   c.walls[2].cuts = {open, blocked, door};
-  auto p = apply_scan_model_changes(w, s);
+  auto p = apply_scan_model_changes(w, s.document);
   ASSERT_TRUE(p) << p.error().text;
   EXPECT_EQ(p->open, 1u);
   EXPECT_EQ(p->blocked, 1u);
@@ -241,7 +242,7 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
   EXPECT_EQ(deck.label, "Decke · Bereich 1");
 
   c.walls[0].cuts[0].start += 0.001;  // moved by 1 mm against the scan
-  EXPECT_EQ(apply_scan_model_changes(w, s)->changed, 2u);
+  EXPECT_EQ(apply_scan_model_changes(w, s.document)->changed, 2u);
 }
 
 // The inner faces are those of the plan's walls resolved at their corners. The box's axes stand outside
@@ -250,7 +251,7 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
 TEST(ScanAdoption, InnerFacesFollowTheCornersOfThePlan) {
   app::EditorState s = empty_project();
   AdoptionWorkspace w = workspace(s, box_bundle());
-  auto p = apply_scan_model_changes(w, s);
+  auto p = apply_scan_model_changes(w, s.document);
   ASSERT_TRUE(p) << p.error().text;
   const auto& entries = p->receipt.snapshot.items;
   ASSERT_EQ(entries.size(), 4u);
@@ -302,7 +303,7 @@ TEST(ScanAdoption, Refusals) {
     app::EditorState s = empty_project();
     AdoptionWorkspace w = workspace(s, box_bundle());
     k.apply(w, s);
-    EXPECT_EQ(error_of(apply_scan_model_changes(w, s)), k.expected) << k.name;
+    EXPECT_EQ(error_of(apply_scan_model_changes(w, s.document)), k.expected) << k.name;
   }
 }
 

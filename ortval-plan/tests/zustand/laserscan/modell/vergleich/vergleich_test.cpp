@@ -66,7 +66,7 @@ Adopted adopted_room() {
   AdoptionWorkspace w{
       default_scan_recipe(a.state.document.model, a.state.document.items, *bundle).value(), bundle, {}};
   w.basis = review_basis(a.state.document, *bundle);
-  a.pending = apply_scan_model_changes(w, a.state).value();
+  a.pending = apply_scan_model_changes(w, a.state.document).value();
   EXPECT_TRUE(commit_scan_adoption(w, a.state, a.pending));
   a.receipt = *a.state.document.model.stock.at(0);
   auto read = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();

@@ -80,7 +80,7 @@ TEST(SectionView, WindowHandles) {
   EXPECT_EQ(state.project_view.selection.item, 5u);
   // 0.1 m up moves the sill from 0,90 to 1,00 m; the release commits one step.
   const float up = 300 - 0.1f * view.drag->pixels_per_metre;
-  EXPECT_EQ(drag_label(state, *view.drag, up, false), "Brüstung   1,000 m");
+  EXPECT_EQ(drag_label(state.document, *view.drag, up, false), "Brüstung   1,000 m");
   const std::size_t steps = state.document.history.undo.size();
   finish_window_drag(state, view, up, false);
   EXPECT_FALSE(view.drag);
@@ -94,7 +94,7 @@ TEST(SectionView, WindowHandles) {
   lintel.kind = schnittbild::DetailKind::lintel;
   ASSERT_TRUE(begin_window_drag(state, view, lintel, 100, 1));
   const float down = 100 + 1.3f * view.drag->pixels_per_metre;
-  EXPECT_EQ(drag_label(state, *view.drag, down, false), "Öffnung passt nicht");
+  EXPECT_EQ(drag_label(state.document, *view.drag, down, false), "Öffnung passt nicht");
   finish_window_drag(state, view, down, false);
   ASSERT_TRUE(view.notice);
   EXPECT_EQ(view.notice->text, "Öffnung zu klein für den Aufbau.");

@@ -116,7 +116,7 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
     if (it != editor.document.items.end() && std::hypot(it->a.x - it->b.x, it->a.y - it->b.y) > 0.00001)
       if (const char* name = kind_name(it->kind)) {
         dialog.form.location = label + " · " + name + " #" + std::to_string(it->id);
-        dialog.form.reference = Segment(element_segment(*it, editor));
+        dialog.form.reference = Segment(element_segment(*it, editor.document));
       }
   }
   dialog.form_at_open = dialog.form;
@@ -171,13 +171,12 @@ SurveyObservation build_observation(const MeasureForm& f) {
   return o;
 }
 
-Element element_segment(const gebaeude::Item& item, const app::EditorState& editor) {
+Element element_segment(const gebaeude::Item& item, const app::Document& editor) {
   Element e;
   e.id = item.id;
-  e.key = item_token(editor.document.model.identities, item.id);
-  const auto held = find_held_item(editor.document, item.id);
-  const double elevation =
-      elevation_of(editor.document, held ? held->storey : projekt::active_storey(editor.document.model));
+  e.key = item_token(editor.model.identities, item.id);
+  const auto held = find_held_item(editor, item.id);
+  const double elevation = elevation_of(editor, held ? held->storey : projekt::active_storey(editor.model));
   e.initial_mm = std::hypot(item.a.x - item.b.x, item.a.y - item.b.y) * 1000;
   e.position = element_position(item, elevation);
   return e;
@@ -226,7 +225,7 @@ void leave_measurement_form(MeasureDialog& dialog) {
   dialog.existing.reset();
 }
 
-std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app::EditorState& editor,
+std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app::Document& editor,
                                           std::optional<Element>* current) {
   const SurveyObservation o = build_observation(dialog.form);
   if (!check_observation(o)) return std::nullopt;
@@ -236,9 +235,9 @@ std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app
   const ScaleFactors factors = compute_scale_factors(others);
   std::optional<FoundItem> found;
   if (const auto* e = std::get_if<Element>(&o.segment);
-      e && e->key == item_token(editor.document.model.identities, e->id))
-    if (const auto held = find_held_item(editor.document, e->id)) {
-      found = FoundItem{held->item, elevation_of(editor.document, held->storey)};
+      e && e->key == item_token(editor.model.identities, e->id))
+    if (const auto held = find_held_item(editor, e->id)) {
+      found = FoundItem{held->item, elevation_of(editor, held->storey)};
       if (current && dialog.form.reference) {
         const Element now = element_segment(held->item, editor);
         if (!(Segment(now) == *dialog.form.reference)) *current = now;
@@ -247,17 +246,17 @@ std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app
   return analyse_observation(o, factors, found);
 }
 
-std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::EditorState& editor) {
+std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::Document& editor) {
   const ItemLookup items = [&editor](std::uint32_t number) -> std::optional<FoundItem> {
-    const auto held = find_held_item(editor.document, number);
+    const auto held = find_held_item(editor, number);
     if (!held) return std::nullopt;
-    return FoundItem{held->item, elevation_of(editor.document, held->storey)};
+    return FoundItem{held->item, elevation_of(editor, held->storey)};
   };
   return build_control_rows(dialog.observations,
                             compute_scale_factors(dialog.observations),
                             items,
-                            build_evidence_decisions(editor.document.model.sources),
-                            editor.document.model.identities);
+                            build_evidence_decisions(editor.model.sources),
+                            editor.model.identities);
 }
 
 std::string format_point(const std::array<double, 3>& p) {
@@ -287,7 +286,7 @@ void select_measurement(MeasureDialog& dialog, const std::string& id) {
   dialog.pending_removal.reset();
 }
 
-void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::EditorState& editor) {
+void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Document& editor) {
   if (index >= dialog.observations.size()) {
     dialog.message = "Das alte Maß fehlt.";
     return;
@@ -299,8 +298,8 @@ void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Editor
   }
   std::optional<Segment> reference;
   if (const auto* e = std::get_if<Element>(&o.segment)) {
-    const auto held = find_held_item(editor.document, e->id);
-    if (!held || item_token(editor.document.model.identities, e->id) != e->key) {
+    const auto held = find_held_item(editor, e->id);
+    if (!held || item_token(editor.model.identities, e->id) != e->key) {
       dialog.message = "Der Bauteilbezug fehlt. Die Beobachtung nicht auf ein Ersatzbauteil übertragen.";
       return;
     }

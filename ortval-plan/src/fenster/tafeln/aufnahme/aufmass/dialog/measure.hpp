@@ -50,7 +50,7 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
 // An index past the end does nothing.
 void open_measurement(MeasureDialog& dialog, std::size_t index);
 SurveyObservation build_observation(const MeasureForm& form);
-Element element_segment(const gebaeude::Item& item, const app::EditorState& editor);
+Element element_segment(const gebaeude::Item& item, const app::Document& editor);
 // "K-<nanoseconds since 1970>-<process id>".
 std::string new_observation_id();
 // The item with this number and the storey whose list holds it (the working list for the active storey).
@@ -68,18 +68,18 @@ void leave_measurement_form(MeasureDialog& dialog);
 
 // The preview row of the form, none while the observation is refused; `current` receives the item's present
 // segment when the form refers to an item that has moved since.
-std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app::EditorState& editor,
+std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app::Document& editor,
                                           std::optional<Element>* current = nullptr);
 
 // One control row per observation of the working copy, against the project's items of every storey.
-std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::EditorState& editor);
+std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::Document& editor);
 
 // The panel: "1,000 / 2,500 / 0,000"; the observations the search finds; a click on a row; "Neu messen …";
 // "Entfernen vormerken".
 std::string format_point(const std::array<double, 3>& p);
 std::vector<std::size_t> measurement_hits(const MeasureDialog& dialog);
 void select_measurement(MeasureDialog& dialog, const std::string& id);
-void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::EditorState& editor);
+void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Document& editor);
 void remove_pending_measurement(MeasureDialog& dialog);
 
 // The control cards: "7 von 9 · 77,8 %" or "Keine unabhängigen Maße", and the rows that need attention.

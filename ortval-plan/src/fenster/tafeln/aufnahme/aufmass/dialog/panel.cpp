@@ -168,7 +168,7 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
     labelled_field("Separater Vor-Ort-Vermerk, falls geprüft", f.note, "Datum und Prüfbeleg");
   ImGui::Dummy(ImVec2(0, 5));
   std::optional<Element> current;
-  if (const auto row = measure_preview(dialog, editor, &current)) {
+  if (const auto row = measure_preview(dialog, editor.document, &current)) {
     show_control_row(*row);
     if (current && pieces::plain_choice_button("Aktuelle Bauteillage nach Neuaufmaß setzen"))
       f.reference = Segment(*current);
@@ -299,7 +299,7 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
   if (!v.mobile) {
     if (pieces::plain_choice_button("Messung korrigieren …")) open_measurement(dialog, i);
     ImGui::SameLine();
-    if (pieces::plain_choice_button("Neu messen …")) start_remeasure(dialog, i, editor);
+    if (pieces::plain_choice_button("Neu messen …")) start_remeasure(dialog, i, editor.document);
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("%s",
                         "Kontrolle durch eine neue Messung mit eigener Nummer und eigenem Beleg ersetzen.");

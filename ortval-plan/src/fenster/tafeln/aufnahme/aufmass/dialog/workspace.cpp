@@ -128,7 +128,7 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
   if (narrow) dialog_frames::show_survey_toolbar(workspace_pending(d), requests.survey_sources);
   pieces::spaced_separator(6);
 
-  const std::vector<ControlRow> rows = working_control_rows(d, editor);
+  const std::vector<ControlRow> rows = working_control_rows(d, editor.document);
   ImGui::Columns(3, "##karten", false);
   show_control_cards(d.observations, rows);
   ImGui::Columns(1);

@@ -25,8 +25,8 @@ querschnitt::OrderScope scope_of(const SectionViewState& view) {
   return view.orders_for_selection ? querschnitt::OrderScope::selection : querschnitt::OrderScope::section;
 }
 
-bool busy(const app::EditorState& state) {
-  return state.project_view.open_proposal || state.project_view.assistant_order;
+bool busy(const app::ProjectView& state) {
+  return state.open_proposal || state.assistant_order;
 }
 
 }  // namespace
@@ -77,13 +77,14 @@ void show_detail_order_buttons(app::EditorState& state) {
 void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
                            const std::vector<std::uint32_t>& components, const std::string& label,
                            bool enter) {
-  ImGui::BeginDisabled(busy(state));
+  ImGui::BeginDisabled(busy(state.project_view));
   const bool clicked = ImGui::Button(label.c_str(), {188, 0});
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip(
         "Geprüft wird jeder Anschluss einzeln. Bei leerem Feld schlägt die KI eine Variante vor.");
-  if ((clicked || enter) && !busy(state)) querschnitt::start_detail_orders(state, scope_of(view), components);
+  if ((clicked || enter) && !busy(state.project_view))
+    querschnitt::start_detail_orders(state, scope_of(view), components);
 }
 
 void show_detail_order_panel(app::EditorState& state, SectionViewState& view,

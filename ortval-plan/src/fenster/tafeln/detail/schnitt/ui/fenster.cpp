@@ -37,17 +37,16 @@ const ImVec4 grey_blue = studio::vec4(studio::muted);
 
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
-void header(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
+void header(app::Document& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
   ImGui::TextUnformatted("Schnitt A–A");
   ImGui::SameLine();
   const std::string storey =
-      state.document.model.house
-          ? gebaeude::datum_storey_name(state.document.model.house->datum, state.document.model.house->active)
-          : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
+      state.model.house ? gebaeude::datum_storey_name(state.model.house->datum, state.model.house->active)
+                        : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
   ImGui::TextColored({0, 0x78 / 255.0f, 0x8c / 255.0f, 1}, "%s", storey.c_str());
   ImGui::SameLine();
   const std::string tail = "  /   " + format_length_text(cut.length) + "   ·   " +
-                           (state.document.model.section ? "Eigene Linie" : "Mittelschnitt");
+                           (state.model.section ? "Eigene Linie" : "Mittelschnitt");
   ImGui::TextColored(grey_blue, "%s", tail.c_str());
   ImGui::SameLine();
   std::array<float, 2> pan{view.pan_x, view.pan_y};
@@ -148,7 +147,7 @@ std::string format_length_text(double metres) {
 }
 
 void show_section_view(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
-  header(state, view, cut);
+  header(state.document, view, cut);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const std::optional<detail::Basis> basis =
@@ -183,7 +182,7 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   bool label_failed = false;
   if (view.drag) {
     auto changed = dragged_window_items(state.document, *view.drag, my, shift);
-    label = drag_label(state, *view.drag, my, shift);
+    label = drag_label(state.document, *view.drag, my, shift);
     label_failed = !changed;
     if (changed) picture = schnittbild::draw_building_section(*changed, state.document.model, cut, selected);
   }

@@ -27,20 +27,19 @@ std::string refuse(app::EditorState& s, std::string text, std::uint8_t kind) {
   return text;
 }
 
-void take_handed_over_service(app::EditorState& s, DetailOrderRun& run) {
-  lokal::take_handed_over_service(s.session.local_model, run.hand_over);
+void take_handed_over_service(app::Session& s, DetailOrderRun& run) {
+  lokal::take_handed_over_service(s.local_model, run.hand_over);
 }
 
-void end_job(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
+void end_job(DetailWork& work, DetailOrderRun& run, app::Session& s) {
   run.running.reset();
   work.running.reset();
-  s.session.jobs.detail_order_running = false;
+  s.jobs.detail_order_running = false;
 }
 
-bool queued(const app::EditorState& s, std::uint32_t id) {
-  return std::find(s.project_view.detail_orders.queue.begin(),
-                   s.project_view.detail_orders.queue.end(),
-                   id) != s.project_view.detail_orders.queue.end();
+bool queued(const app::ProjectView& s, std::uint32_t id) {
+  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) !=
+         s.detail_orders.queue.end();
 }
 
 // A restarted order waits to run again; any other draft is still to be reviewed.
@@ -61,11 +60,11 @@ std::string first_code_points(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
-std::string detail_order_text(const app::EditorState& s, const detail::Basis& basis, std::string_view text,
+std::string detail_order_text(const app::Document& s, const detail::Basis& basis, std::string_view text,
                               std::optional<std::pair<float, float>> slab) {
   const bool window = basis.id != basis.wall;
   if (slab)
-    if (std::string slab_text = app::slab_edge_order_text(s.document, basis.wall, slab->first, slab->second);
+    if (std::string slab_text = app::slab_edge_order_text(s, basis.wall, slab->first, slab->second);
         !slab_text.empty())
       return slab_text;
   const std::string_view trimmed = grundlage::text::trim_white_space(text);
@@ -83,7 +82,7 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
       s.session.jobs.detail_order_running || s.session.jobs.stair_job_running ||
       s.session.jobs.plan_output_running)
     return refuse(s, busy_text, 0);
-  if (queued(s, id))
+  if (queued(s.project_view, id))
     return refuse(s, "Dieses Bauteil ist bereits vorgemerkt. Den Auftrag unter Detailaufträge prüfen.", 0);
   if (open_draft(work, id)) return refuse(s, "Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.", 1);
   const auto figures =
@@ -98,7 +97,7 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
   const auto kept = work.orders.find(id);
   DetailOrder record =
       kept != work.orders.end() ? kept->second : make_detail_order(s.document.model, *figures);
-  record.request = detail_order_text(s, *figures, text, slab);
+  record.request = detail_order_text(s.document, *figures, text, slab);
   record.plate_order = slab;
   record.status = detail::OrderStatus::running;
   assistenz::DetailOrder order;
@@ -171,7 +170,7 @@ void take_detail_answer(DetailOrder& draft, assistenz::DetailOrder answer) {
 }
 
 void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
-  take_handed_over_service(s, run);
+  take_handed_over_service(s.session, run);
   if (!run.running) return;
   // A project switch clears the flag: the old project's answer must not reach the new one.
   if (!s.session.jobs.detail_order_running) {
@@ -186,8 +185,8 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
   if (poll == DetailOutcomeChannel::Receiver::Poll::closed)
     outcome = std::string("Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.");
   RunningDetailOrder job = std::move(*run.running);
-  end_job(work, run, s);
-  take_handed_over_service(s, run);
+  end_job(work, run, s.session);
+  take_handed_over_service(s.session, run);
   if (std::exchange(work.stale, false)) {
     app::show_status_notice(
         s, "Die spätere KI-Antwort wurde verworfen. Deine manuelle Bearbeitung bleibt erhalten.", 0);
@@ -232,7 +231,7 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
 void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
   if (!run.running) return;
   RunningDetailOrder job = std::move(*run.running);
-  end_job(work, run, s);
+  end_job(work, run, s.session);
   if (!work.stale && !open_draft(work, job.id)) {
     job.order.error = "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.";
     job.order.status = detail::OrderStatus::cancelled;

@@ -44,8 +44,8 @@ inline constexpr std::size_t max_detail_order_chars = 1700;
 
 // The text sent: the slab order's, else the given one trimmed and cut to 1700 code points, else the
 // standard text of a wall base or a window sill.
-std::string detail_order_text(const app::EditorState& editor, const detail::Basis& basis,
-                              std::string_view text, std::optional<std::pair<float, float>> slab);
+std::string detail_order_text(const app::Document& editor, const detail::Basis& basis, std::string_view text,
+                              std::optional<std::pair<float, float>> slab);
 
 // Starts the component's order now. A refusal is returned and shown as the status notice; a component
 // that is no wall or window starts nothing and gives no text.

@@ -20,10 +20,9 @@ namespace {
 
 using grundlage::fail;
 
-bool queued(const app::EditorState& s, std::uint32_t id) {
-  return std::find(s.project_view.detail_orders.queue.begin(),
-                   s.project_view.detail_orders.queue.end(),
-                   id) != s.project_view.detail_orders.queue.end();
+bool queued(const app::ProjectView& s, std::uint32_t id) {
+  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) !=
+         s.detail_orders.queue.end();
 }
 
 }  // namespace
@@ -72,7 +71,7 @@ void refresh_junction_selection(DetailWork& work, const app::EditorState& s) {
         j.selected.insert(w.id);
   }
   j.has_order = std::any_of(j.selected.begin(), j.selected.end(), [&](std::uint32_t id) {
-    return work.orders.contains(id) || queued(s, id) || work.running == id;
+    return work.orders.contains(id) || queued(s.project_view, id) || work.running == id;
   });
 }
 
@@ -178,7 +177,7 @@ std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorSt
   if (s.project_view.open_proposal || s.project_view.assistant_order)
     return "Den Grundrissauftrag zuerst abschließen.";
   const app::DetailOrderState& jobs = s.project_view.detail_orders;
-  if (work.running == component || queued(s, component) || jobs.in_progress == component ||
+  if (work.running == component || queued(s.project_view, component) || jobs.in_progress == component ||
       jobs.in_work.contains(component))
     return "Die Detailbearbeitung läuft noch.";
   const auto found = work.orders.find(component);

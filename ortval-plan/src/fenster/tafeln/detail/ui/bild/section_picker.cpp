@@ -62,9 +62,9 @@ bool section_tile_has_card(float tile_width) {
   return tile_width >= 140;
 }
 
-std::optional<std::size_t> storey_of_item(const app::EditorState& s, std::uint32_t id) {
-  for (std::size_t n = 0; n < gebaeude::storey_count(s.document.model); ++n) {
-    const gebaeude::Items* items = gebaeude::model_storey_items(s.document.model, s.document.items, n);
+std::optional<std::size_t> storey_of_item(const app::Document& s, std::uint32_t id) {
+  for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n) {
+    const gebaeude::Items* items = gebaeude::model_storey_items(s.model, s.items, n);
     if (items &&
         std::any_of(items->begin(), items->end(), [id](const gebaeude::Item& it) { return it.id == id; }))
       return n;
@@ -79,7 +79,8 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
     same_line();
   }
   const std::optional<std::size_t> element_storey =
-      s.project_view.detail_focus.id ? storey_of_item(s, *s.project_view.detail_focus.id) : std::nullopt;
+      s.project_view.detail_focus.id ? storey_of_item(s.document, *s.project_view.detail_focus.id)
+                                     : std::nullopt;
   const float tile = section_tile_width(ImGui::GetContentRegionAvail().x);
   const bool with_card = section_tile_has_card(tile);
   ImDrawList* dl = ImGui::GetWindowDrawList();

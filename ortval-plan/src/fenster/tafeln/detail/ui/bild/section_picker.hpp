@@ -26,7 +26,7 @@ float section_tile_width(float available_width);
 bool section_tile_has_card(float tile_width);
 
 // The storey of the model whose list holds the item, none when no storey does.
-std::optional<std::size_t> storey_of_item(const app::EditorState& state, std::uint32_t id);
+std::optional<std::size_t> storey_of_item(const app::Document& state, std::uint32_t id);
 
 // Paints the kind's detail drawing scaled into the card's rectangle (screen points).
 using SectionCardPainter = std::function<void(std::uint8_t kind, float x0, float y0, float x1, float y1)>;

@@ -65,7 +65,7 @@ std::string opening_numbers(const detail::Basis& target) {
   return out;
 }
 
-void buildup_tab(DetailWork& work, const app::EditorState& editor, const detail::Basis& target,
+void buildup_tab(DetailWork& work, const app::Document& editor, const detail::Basis& target,
                  const detail::Spec& shown, const detail::Spec& reference) {
   detail::Spec working = shown;
   const bool editable = detail_editable(work, target);
@@ -73,9 +73,8 @@ void buildup_tab(DetailWork& work, const app::EditorState& editor, const detail:
     line("Schreibgeschützte Ansicht", kSlate);
   else if (work.running == target.id)
     line("Änderst du hier selbst ein Maß, hat dein Entwurf Vorrang vor der KI.", kSlate);
-  show_buildup_tab(
-      editable, editor.document.model, work.junction, editor.document.items, working, reference, target);
-  if (editable && working != shown) store_hand_edit(work, editor.document.model, target, working);
+  show_buildup_tab(editable, editor.model, work.junction, editor.items, working, reference, target);
+  if (editable && working != shown) store_hand_edit(work, editor.model, target, working);
 }
 
 // Only a wall whose order changes nothing but its layers can hand them to the wall-type review.
@@ -204,7 +203,7 @@ void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const de
                             const detail::Spec& shown, const detail::Spec& reference) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 7});
   if (work.tab == 0)
-    buildup_tab(work, editor, target, shown, reference);
+    buildup_tab(work, editor.document, target, shown, reference);
   else if (work.tab == 1)
     review_tab(work, editor, target);
   else

@@ -181,8 +181,8 @@ void show_balance_figures(const Totals& t) {
       "ungeeigneten Boden.");
 }
 
-void start_row(EarthworksWindow& w, app::EditorState& state) {
-  if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(state.session, false);
+void start_row(EarthworksWindow& w, app::Session& state) {
+  if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(state, false);
   ImGui::SameLine();
   if (button("Auftrag eingeben", w.form.existing && !w.form.target)) {
     w.order_open = true;
@@ -192,7 +192,7 @@ void start_row(EarthworksWindow& w, app::EditorState& state) {
   }
 }
 
-void start_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
+void start_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   if (narrow) start_row(w, state);
   heading("Vom Aufmaß zur Bilanz");
   hint_text(
@@ -208,7 +208,7 @@ void start_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
       "nach rechts und Y nach unten.");
 }
 
-void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
+void editing_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   const EarthworksForm before = w.form;
   if (narrow) start_row(w, state);
   heading("Bestand");
@@ -220,7 +220,7 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
     if (ImGui::SmallButton("Zum Planum")) drop_target_terrain(w);
   }
   ImGui::SameLine();
-  if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(state.session, true);
+  if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(state, true);
   if (!w.form.target) {
     static constexpr const char* labels[5] = {
         "Bezug X", "Bezug Y", "Höhe am Punkt", "Neigung X", "Neigung Y"};
@@ -364,9 +364,9 @@ void show_earthworks_values(EarthworksWindow& w, app::EditorState& state, float 
   else if (w.order_open)
     order_face(w, state);
   else if (!w.form.existing)
-    start_face(w, state, narrow);
+    start_face(w, state.session, narrow);
   else
-    editing_face(w, state, narrow);
+    editing_face(w, state.session, narrow);
   ImGui::PopItemWidth();
   ImGui::Dummy(ImVec2(0, 12));
 }
@@ -745,7 +745,7 @@ void paint_status_text(const std::string& text, const ImVec4& colour) {
 // ---- header and footer ----
 
 // The right-hand part of the first header row: the narrow page switch, or the order and file commands.
-void earthworks_header_controls(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
+void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
   if (layout.narrow) {
     if (ImGui::Selectable("Karte", !w.check_shown, 0, ImVec2(60, 0))) w.check_shown = false;
     ImGui::SameLine();
@@ -766,11 +766,11 @@ void earthworks_header_controls(EarthworksWindow& w, app::EditorState& state, co
     if (!can_order && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst Bestand und Planum wählen.");
     ImGui::SameLine();
-    if (button("Bestand öffnen …", !w.listening)) choose_terrain_file(state.session, false);
+    if (button("Bestand öffnen …", !w.listening)) choose_terrain_file(state, false);
   }
 }
 
-void show_area_header(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
+void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
   heading("Abtrag und Auftrag");
   if (!layout.narrow) {
     ImGui::SameLine(0, 5);
@@ -902,7 +902,7 @@ void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
   w.stale = !check_earthworks_current(w, state);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const AreaLayout layout = earthworks_area_layout(avail.x, avail.y);
-  show_area_header(w, state, layout);
+  show_area_header(w, state.session, layout);
   ImGui::Dummy(ImVec2(0, 6));
   w.hover_point = {};
   if (layout.narrow) {

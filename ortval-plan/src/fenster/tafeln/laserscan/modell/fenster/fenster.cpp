@@ -47,9 +47,8 @@ std::expected<AsBuiltJob, std::string> spawn_job(Body body, const RepaintAfter& 
   return AsBuiltJob(std::move(channel), std::move(cancel));
 }
 
-void apply_derived(AsBuiltWindow& w, const app::EditorState& state, DerivedScan derived) {
-  auto d = begin_derivation(
-      state.document, derived.record, std::move(derived.bundle), std::move(derived.witnesses));
+void apply_derived(AsBuiltWindow& w, const app::Document& state, DerivedScan derived) {
+  auto d = begin_derivation(state, derived.record, std::move(derived.bundle), std::move(derived.witnesses));
   if (!d) {
     w.notice = d.error().text;
     return;
@@ -270,7 +269,7 @@ AsBuiltAction poll_asbuilt_job(AsBuiltWindow& w, app::EditorState& state, const 
   if (auto* m = std::get_if<Message>(&result)) {
     w.notice = m->text;
   } else if (auto* d = std::get_if<DerivedScan>(&result)) {
-    apply_derived(w, state, std::move(*d));
+    apply_derived(w, state.document, std::move(*d));
   } else if (auto* r = std::get_if<std::unique_ptr<Recording>>(&result)) {
     if (*r) return apply_recording(w, state, std::move(**r));
     w.notice = "Erneut prüfen.";

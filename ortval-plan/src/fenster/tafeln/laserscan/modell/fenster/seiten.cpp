@@ -55,8 +55,8 @@ void progress_page(AsBuiltWindow& w) {
   if (ImGui::Button("Stoppen")) stop_asbuilt_job(w);
 }
 
-std::string storey_text(const app::EditorState& s) {
-  return gebaeude::storey_label(s.document.model, projekt::active_storey(s.document.model));
+std::string storey_text(const app::Document& s) {
+  return gebaeude::storey_label(s.model, projekt::active_storey(s.model));
 }
 
 // The right-hand button: "Projekt speichern …" until the project has a file, enabled once confirmed.
@@ -77,7 +77,7 @@ void show_adoption_row(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost&
 
 void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
                    const AsBuiltHost& host) {
-  pieces::heading("Bestand übernehmen   ·   " + storey_text(s), 19);
+  pieces::heading("Bestand übernehmen   ·   " + storey_text(s.document), 19);
   pieces::coloured_text(asbuilt_item_summary(*w.preview), 13, pieces::kInk);
   pieces::spaced_separator(6);
   show_adoption_evidence(width, height - 8, *w.preview, *w.preview_comparison);

@@ -27,8 +27,8 @@ constexpr const char* preview_changed =
     "Auswahl, Messpunkte oder Parameter wurden seit der Vorschau geändert.";
 constexpr const char* group_name = "Laserscans";
 
-bool busy(const app::EditorState& state) {
-  return state.project_view.assistant_order || state.project_view.open_proposal;
+bool busy(const app::ProjectView& state) {
+  return state.assistant_order || state.open_proposal;
 }
 
 bool same_media(const aufnahme::Media& a, const aufnahme::Media& b) {
@@ -113,7 +113,7 @@ AdoptionWorkspace derivation_workspace(const Derivation& d) {
 
 Result<PreviewResult> build_asbuilt_preview(const Derivation& d, const app::EditorState& state) {
   if (!d.bundle || !d.witnesses) return fail("Raum fehlt.");
-  auto pending = apply_scan_model_changes(derivation_workspace(d), state);
+  auto pending = apply_scan_model_changes(derivation_workspace(d), state.document);
   if (!pending) return std::unexpected(pending.error());
   auto comparison = compare_scan_with_model(pending->receipt, state, *d.witnesses, false);
   if (!comparison) return std::unexpected(comparison.error());
@@ -123,7 +123,8 @@ Result<PreviewResult> build_asbuilt_preview(const Derivation& d, const app::Edit
 Result<void> check_baseline_current(const Derivation& d, const app::EditorState& state) {
   const bool current = d.bundle && state.document.project_title == d.baseline.title &&
                        state.document.items == d.baseline.items &&
-                       gebaeude::models_equal(state.document.model, d.baseline.book) && !busy(state) &&
+                       gebaeude::models_equal(state.document.model, d.baseline.book) &&
+                       !busy(state.project_view) &&
                        scan_comparison_is_current(d.bundle->frame, state.document.model);
   if (!current) return fail(baseline_changed);
   return {};
@@ -132,7 +133,7 @@ Result<void> check_baseline_current(const Derivation& d, const app::EditorState&
 Result<void> check_recording_current(const Recording& r, const app::EditorState& state) {
   const bool current = state.session.last_project_path &&
                        same_path(*state.session.last_project_path, r.project) &&
-                       same_media(state.document.model.media, r.media_before) && !busy(state);
+                       same_media(state.document.model.media, r.media_before) && !busy(state.project_view);
   if (!current) return fail(recording_changed);
   return {};
 }

@@ -39,13 +39,13 @@ std::optional<std::size_t> first_of_group(const std::vector<Quantity>& quantitie
 
 }  // namespace
 
-void open_cost_view(app::EditorState& s, std::optional<std::shared_ptr<CostView>>& slot) {
+void open_cost_view(app::Document& s, std::optional<std::shared_ptr<CostView>>& slot) {
   auto v = std::make_shared<CostView>();
-  v->quantities = mengen::cost_quantity_items(s.document.items, s.document.model);
-  v->working = s.document.model.costs;
+  v->quantities = mengen::cost_quantity_items(s.items, s.model);
+  v->working = s.model.costs;
   v->row = first_of_group(v->quantities, v->group);
-  v->items = s.document.items;
-  v->model = gebaeude::clone_model(s.document.model);
+  v->items = s.items;
+  v->model = gebaeude::clone_model(s.model);
   slot = std::move(v);
 }
 

@@ -30,7 +30,7 @@ struct CostView {
 
 // The view lives in `view`, the slot the shell holds for it.
 // Derives the quantities of the current model and copies the project's rates.
-void open_cost_view(app::EditorState& state, std::optional<std::shared_ptr<CostView>>& view);
+void open_cost_view(app::Document& state, std::optional<std::shared_ptr<CostView>>& view);
 
 // Draws the view at width `width`; sets the selection and the request flags.
 void show_cost_view(CostView& view, const projekt::Book& model, float width);

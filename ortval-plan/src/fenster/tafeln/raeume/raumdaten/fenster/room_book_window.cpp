@@ -73,14 +73,13 @@ std::string record_title(const Record& r) {
 
 }  // namespace
 
-void show_room_preview(const app::EditorState& s, const RoomEntry& entry, float width, float height) {
+void show_room_preview(const app::Document& s, const RoomEntry& entry, float width, float height) {
   const ImVec2 top = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, height));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 bottom(top.x + width, top.y + height);
   dl->AddRectFilled(top, bottom, studio::col32(studio::pale_grey_blue), 6);
-  const gebaeude::Items* items =
-      gebaeude::model_storey_items(s.document.model, s.document.items, entry.storey);
+  const gebaeude::Items* items = gebaeude::model_storey_items(s.model, s.items, entry.storey);
   if (!items) return;
   bool any = false;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -100,8 +99,7 @@ void show_room_preview(const app::EditorState& s, const RoomEntry& entry, float 
     const float ox = float(top.x + 0.3 * width - (x0 + x1) / 2 * k),
                 oy = float(top.y + height / 2.0 - (y0 + y1) / 2 * k);
     dl->PushClipRect(top, bottom, true);
-    flaeche::paint_plan_image(
-        dl, *items, &s.document.model, ox, oy, float(k), std::nullopt, {}, std::nullopt);
+    flaeche::paint_plan_image(dl, *items, &s.model, ox, oy, float(k), std::nullopt, {}, std::nullopt);
     const auto screen = [&](const std::vector<gebaeude::Pt>& ring) {
       std::vector<flaeche::ScreenPt> out;
       for (const gebaeude::Pt& p : ring) out.push_back({float(ox + p.x * k), float(oy + p.y * k)});
@@ -109,8 +107,8 @@ void show_room_preview(const app::EditorState& s, const RoomEntry& entry, float 
     };
     // The even-odd fill leaves out the room's part of the stair opening.
     std::vector<std::vector<flaeche::ScreenPt>> rings{screen(entry.room.outline)};
-    if (s.document.model.house)
-      if (const auto opening = storey_stair_opening(*s.document.model.house, entry.storey))
+    if (s.model.house)
+      if (const auto opening = storey_stair_opening(*s.model.house, entry.storey))
         if (auto cut = clipped_to_box(entry.room.outline, *opening); cut.size() >= 3)
           rings.push_back(screen(cut));
     flaeche::paint_filled_rings(
@@ -125,7 +123,7 @@ void show_room_preview(const app::EditorState& s, const RoomEntry& entry, float 
                ImVec2(middle.x, middle.y - 24),
                12,
                studio::col32(studio::muted),
-               gebaeude::storey_label(s.document.model, entry.storey));
+               gebaeude::storey_label(s.model, entry.storey));
   centred_text(dl, middle, 18, studio::col32(studio::dark_ink), format_area(entry.room.area));
   centred_text(dl,
                ImVec2(middle.x, middle.y + 22),
@@ -191,7 +189,7 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
     shown = &d.entries[*d.chosen_room];
   if (shown) {
     const float reserve = d.selection->kind == SelectionKind::record ? 316.0f : 225.0f;
-    show_room_preview(s,
+    show_room_preview(s.document,
                       *shown,
                       std::max(width - 16, 60.0f),
                       std::clamp(ImGui::GetContentRegionAvail().y - reserve, 78.0f, 196.0f));

@@ -21,7 +21,7 @@ void show_room_data_scope(app::EditorState& state, RoomDataState& data, float wi
 void show_room_data_body(app::EditorState& state, RoomDataState& data, float width);
 // The entry's storey in a box of that size: its plan fitted to the left part, the room filled and outlined
 // in the accent colour (less the stair opening), and beside it the storey, the area and its kind.
-void show_room_preview(const app::EditorState& state, const RoomEntry& entry, float width, float height);
+void show_room_preview(const app::Document& state, const RoomEntry& entry, float width, float height);
 
 // Draws the window while it is open, its list in `list`.
 void show_room_book_window(app::EditorState& state, RoomListView& list);

@@ -70,7 +70,7 @@ TEST(MeasureDialog, NewMeasurementFromTheSelectedWall) {
   EXPECT_TRUE(d.open);
 
   // Value 0 is refused and changes nothing; the preview shows nothing meanwhile.
-  EXPECT_FALSE(measure_preview(d, editor));
+  EXPECT_FALSE(measure_preview(d, editor.document));
   EXPECT_FALSE(mark_measurement(d));
   EXPECT_FALSE(d.message.empty());
   EXPECT_TRUE(d.observations.empty());
@@ -78,7 +78,7 @@ TEST(MeasureDialog, NewMeasurementFromTheSelectedWall) {
 
   d.form.measured_mm = e.initial_mm + 3;
   d.form.evidence = "M-01";
-  const auto preview = measure_preview(d, editor);
+  const auto preview = measure_preview(d, editor.document);
   ASSERT_TRUE(preview);
   EXPECT_TRUE(preview->has_model);
   d.search = "Küche";
@@ -142,7 +142,7 @@ TEST(MeasureDialog, CorrectionsAndRemeasurements) {
        "Die neue Messung muss dieselbe Rolle und Messgruppe behalten."},
   };
   for (const Case& c : refused) {
-    start_remeasure(d, 1, editor);
+    start_remeasure(d, 1, editor.document);
     ASSERT_TRUE(d.remeasure);
     EXPECT_TRUE(d.form.evidence.empty());
     EXPECT_EQ(d.form.measured_mm, 0);
@@ -168,9 +168,9 @@ TEST(MeasureDialog, CorrectionsAndRemeasurements) {
   EXPECT_EQ(mark_measurement(d).error().text,
             "Das Original bleibt unverändert. Die Zuordnung kann entfernt und separat neu angelegt werden.");
   leave_measurement_form(d);
-  start_remeasure(d, 0, editor);
+  start_remeasure(d, 0, editor.document);
   EXPECT_EQ(d.message, "Das Maß stammt aus einer Aufnahme. Bitte die ursprüngliche Zuordnung prüfen.");
-  start_remeasure(d, 7, editor);
+  start_remeasure(d, 7, editor.document);
   EXPECT_EQ(d.message, "Das alte Maß fehlt.");
 }
 

@@ -126,18 +126,20 @@ TEST_F(DetailOrderJob, OrderTexts) {
   const detail::Basis wall = *gebaeude::wall_figures(s.document.items, 1),
                       window = *gebaeude::wall_figures(s.document.items, 9);
   EXPECT_EQ(
-      detail_ui::detail_order_text(s, window, "  \n", std::nullopt),
+      detail_ui::detail_order_text(s.document, window, "  \n", std::nullopt),
       "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage vor. "
       "Wanddicke beibehalten.");
   EXPECT_EQ(
-      detail_ui::detail_order_text(s, wall, "", std::nullopt),
+      detail_ui::detail_order_text(s.document, wall, "", std::nullopt),
       "Detailliere den Wandfuß. Wähle eine Variante für Perimeterdämmung, Estrich und Bodenbelag. Wanddicke "
       "beibehalten.");
   std::string long_text(1998, 'a');
   long_text += "ää";
-  const std::string sent = detail_ui::detail_order_text(s, wall, "  " + long_text + " ", std::nullopt);
+  const std::string sent =
+      detail_ui::detail_order_text(s.document, wall, "  " + long_text + " ", std::nullopt);
   EXPECT_EQ(sent, std::string(1700, 'a'));
-  const std::string slab = detail_ui::detail_order_text(s, wall, "egal", std::pair<float, float>{35, 60});
+  const std::string slab =
+      detail_ui::detail_order_text(s.document, wall, "egal", std::pair<float, float>{35, 60});
   EXPECT_NE(slab.find("Bodenplatte an Wand 1"), std::string::npos) << slab;
   EXPECT_NE(slab.find("35 mm Trittschalldämmung"), std::string::npos) << slab;
 }

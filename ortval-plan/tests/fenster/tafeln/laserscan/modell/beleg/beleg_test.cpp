@@ -89,7 +89,7 @@ class ScannedRoomEvidence : public ::testing::Test {
     AdoptionWorkspace w{default_scan_recipe(state.document.model, state.document.items, *bundle).value(),
                         bundle,
                         review_basis(state.document, *bundle)};
-    preview = apply_scan_model_changes(w, state).value();
+    preview = apply_scan_model_changes(w, state.document).value();
     auto points = verify_scan_original_for_element(*bundle, scanned.scan.source, nullptr).value();
     comparison =
         compare_scan_with_model(

@@ -54,13 +54,13 @@ void text(std::string_view s, float size, const SketchColour& colour) {
   ImGui::SetWindowFontScale(1);
 }
 
-const Entry* newest(const app::EditorState& editor, const Basis& row) {
-  return latest_evidence_for(editor.document.model.sources, row);
+const Entry* newest(const app::Document& editor, const Basis& row) {
+  return latest_evidence_for(editor.model.sources, row);
 }
 
 void draw_value_state(const SourcesWindow& w, const app::EditorState& editor, const SourcesWindowHost& host) {
   const Basis& row = w.rows[w.selected];
-  const ValueStatus status = evaluate_value_status(row, newest(editor, row));
+  const ValueStatus status = evaluate_value_status(row, newest(editor.document, row));
   text(value_state_label(status.state), 14, value_state_colour(status.state));
   if (!status.notes.empty()) text(status.notes, 13, warning);
   ImGui::Dummy({0, 5});
@@ -194,7 +194,7 @@ void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (std::size_t i = 0; i < w.rows.size(); ++i) {
     const Basis& row = w.rows[i];
-    const ValueStatus status = evaluate_value_status(row, newest(editor, row));
+    const ValueStatus status = evaluate_value_status(row, newest(editor.document, row));
     const ImVec2 lo = ImGui::GetCursorScreenPos();
     ImGui::PushID(static_cast<int>(i));
     const bool clicked = ImGui::InvisibleButton("##Wert", ImVec2(width, 30)) && !w.form;
@@ -269,9 +269,9 @@ void draw_property_detail(SourcesWindow& w, const app::EditorState& editor, cons
   ImGui::PopItemWidth();
 }
 
-std::string storey_text(const SourcesWindow& w, const app::EditorState& editor) {
-  const auto place = find_part(editor.document.model, editor.document.items, w.part_id);
-  return gebaeude::storey_label(editor.document.model, place ? place->storey : 0);
+std::string storey_text(const SourcesWindow& w, const app::Document& editor) {
+  const auto place = find_part(editor.model, editor.items, w.part_id);
+  return gebaeude::storey_label(editor.model, place ? place->storey : 0);
 }
 
 bool primary(std::string_view label, float width) {
@@ -292,7 +292,7 @@ void draw_sources_header(SourcesWindow& w, const app::EditorState& editor, bool 
     else
       set_sources_error(w, fresh.error().text);
   }
-  text(storey_text(w, editor), 13, dark);
+  text(storey_text(w, editor.document), 13, dark);
 }
 
 // "Verlauf", and in the narrow layout "Alle Werte" back to the table.
@@ -314,13 +314,13 @@ void draw_view_toggles(SourcesWindow& w, bool narrow) {
 }
 
 // "Beleg ergänzen", and "Maß übernehmen" for the properties a measurement can set.
-void draw_row_actions(SourcesWindow& w, const app::EditorState& editor) {
+void draw_row_actions(SourcesWindow& w, const app::Document& editor) {
   const Property field = w.rows[w.selected].field;
-  if (primary("Beleg ergänzen", 141)) open_action_form(w, editor.document, preselected_action(field));
+  if (primary("Beleg ergänzen", 141)) open_action_form(w, editor, preselected_action(field));
   if (offers_adoption(field)) {
     ImGui::SameLine();
     if (dialog_pieces::plain_choice_button("Maß übernehmen", 153))
-      open_action_form(w, editor.document, FormAction::adapt);
+      open_action_form(w, editor, FormAction::adapt);
   }
 }
 
@@ -376,7 +376,7 @@ void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& lea
     if (dialog_pieces::plain_choice_button("Bericht …") && host.choose_report_folder)
       if (auto folder = host.choose_report_folder()) write_sources_report(w, editor, *folder);
     ImGui::SameLine();
-    draw_row_actions(w, editor);
+    draw_row_actions(w, editor.document);
   } else {
     if (!w.confirm_discard) {
       if (dialog_pieces::plain_choice_button("Abbrechen")) w.confirm_discard = true;

@@ -33,24 +33,24 @@ ItemLookup project_item_lookup(const app::Document& editor) {
   };
 }
 
-std::vector<ControlRow> analyse_control(const app::EditorState& editor) {
-  const auto& observations = editor.document.model.survey.observations;
+std::vector<ControlRow> analyse_control(const app::Document& editor) {
+  const auto& observations = editor.model.survey.observations;
   return build_control_rows(observations,
                             compute_scale_factors(observations),
-                            project_item_lookup(editor.document),
-                            build_evidence_decisions(editor.document.model.sources),
-                            editor.document.model.identities);
+                            project_item_lookup(editor),
+                            build_evidence_decisions(editor.model.sources),
+                            editor.model.identities);
 }
 
-std::vector<ControlRow> analyse_control_with_media(const app::EditorState& editor,
+std::vector<ControlRow> analyse_control_with_media(const app::Document& editor,
                                                    const aufnahme::DepotReport* media_check) {
   std::vector<ControlRow> rows = analyse_control(editor);
-  const auto& observations = editor.document.model.survey.observations;
+  const auto& observations = editor.model.survey.observations;
   std::vector<aufnahme::Study> projects;
   if (std::any_of(
           observations.begin(), observations.end(), [](const SurveyObservation& o) { return o.mobile; })) {
-    projects.reserve(editor.document.model.media.size());
-    for (const auto& p : editor.document.model.media) projects.push_back(*p);
+    projects.reserve(editor.model.media.size());
+    for (const auto& p : editor.model.media) projects.push_back(*p);
   }
   for (std::size_t i = 0; i < observations.size() && i < rows.size(); ++i) {
     if (!observations[i].mobile) continue;
@@ -74,15 +74,15 @@ std::string project_state_text(const app::Document& editor) {
   return editor.model.meta.uid;
 }
 
-grundlage::Result<ControlView> build_project_control_view(const app::EditorState& editor,
+grundlage::Result<ControlView> build_project_control_view(const app::Document& editor,
                                                           const std::optional<std::string>& group,
                                                           const aufnahme::DepotReport* media_check) {
-  return build_control_view(editor.document.model.survey,
+  return build_control_view(editor.model.survey,
                             analyse_control_with_media(editor, media_check),
-                            project_item_lookup(editor.document),
-                            editor.document.model.identities,
-                            editor.document.model.inspections,
-                            project_state_text(editor.document),
+                            project_item_lookup(editor),
+                            editor.model.identities,
+                            editor.model.inspections,
+                            project_state_text(editor),
                             group);
 }
 
@@ -97,7 +97,7 @@ grundlage::Result<std::string> publish_control_report(const ControlState& state,
 
 grundlage::Result<std::string> apply_control_request(const ControlRequest& request, app::EditorState& editor,
                                                      const aufnahme::DepotReport* media_check) {
-  auto view = build_project_control_view(editor, request.part.group, media_check);
+  auto view = build_project_control_view(editor.document, request.part.group, media_check);
   if (!view) return std::unexpected(view.error());
   if (auto ok = check_request_current(request, *view); !ok) return std::unexpected(ok.error());
   const ControlState& state = view->states[request.part.role == ObservationRole::building ? 0

@@ -19,18 +19,18 @@ namespace ortval::aufmass::kontrollstand {
 ItemLookup project_item_lookup(const app::Document& editor);
 
 // One control row per field-book observation.
-std::vector<ControlRow> analyse_control(const app::EditorState& editor);
+std::vector<ControlRow> analyse_control(const app::Document& editor);
 
 // The rows with the media check: a mobile measure with a photo stays judged only while `media_check` (the
 // stored depot check that is current for the plan and its media, null without one) shows the photo's
 // original intact; otherwise "Beleg prüfen", without model value and difference.
-std::vector<ControlRow> analyse_control_with_media(const app::EditorState& editor,
+std::vector<ControlRow> analyse_control_with_media(const app::Document& editor,
                                                    const aufnahme::DepotReport* media_check);
 
 // The text that names the open project state in a fingerprint: unchanged when items move.
 std::string project_state_text(const app::Document& editor);
 
-grundlage::Result<ControlView> build_project_control_view(const app::EditorState& editor,
+grundlage::Result<ControlView> build_project_control_view(const app::Document& editor,
                                                           const std::optional<std::string>& group,
                                                           const aufnahme::DepotReport* media_check = nullptr);
 

@@ -56,7 +56,7 @@ std::size_t storey_holding(const app::Document& editor, std::uint32_t number) {
   return projekt::active_storey(editor.model);
 }
 
-void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float pane_height) {
+void draw_sketch(const ControlEntry& row, const app::Document& editor, float pane_height) {
   const auto& [A, B] = *row.current;
   const float width = std::max(ImGui::GetContentRegionAvail().x - 12, 60.f);
   const float height = std::clamp(0.34f * pane_height, 120.f, 210.f);
@@ -80,8 +80,8 @@ void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float 
     caption = "Messgruppe    ·    X–Y";
   } else {
     const auto id = std::get<Element>(row.observation.segment).id;
-    storey = storey_holding(editor.document, id);
-    caption = gebaeude::storey_label(editor.document.model, storey) + "    ·    #" + std::to_string(id);
+    storey = storey_holding(editor, id);
+    caption = gebaeude::storey_label(editor.model, storey) + "    ·    #" + std::to_string(id);
   }
   const double eu = std::max(std::abs(B[u] - A[u]), 0.1), ev = std::max(std::abs(B[v] - A[v]), 0.1);
   const double s = std::min({(height - 58) / ev, (width - 82) / eu, 1800.0});
@@ -93,8 +93,7 @@ void draw_sketch(const ControlEntry& row, const app::EditorState& editor, float 
   };
   dl->PushClipRect(lo, hi, true);
   if (linked)
-    if (const gebaeude::Items* items =
-            gebaeude::model_storey_items(editor.document.model, editor.document.items, storey))
+    if (const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, storey))
       for (const gebaeude::Item& wall : *items) {
         if (wall.kind != gebaeude::Kind::wall) continue;
         const ImVec2 p = at(wall.a.x, wall.a.y), q = at(wall.b.x, wall.b.y);
@@ -152,7 +151,7 @@ void control_detail_view(const ControlEntry& entry, float height, const app::Edi
   const SurveyObservation& o = row->observation;
   pieces::heading(o.location, 16);
   pieces::coloured_text(detail_source_label(o.source) + "    ·    " + o.evidence, 12, pieces::kSecondary);
-  if (row->current) draw_sketch(*row, editor, height);
+  if (row->current) draw_sketch(*row, editor.document, height);
   ImGui::Dummy(ImVec2(0, 3));
   pieces::heading(row_status_word(*row) + "    ·    Δ " + format_mm_or_dash(row->error),
                   15,

@@ -203,7 +203,7 @@ grundlage::Result<ControlDialog> new_control_dialog(const app::EditorState& edit
                                                     const std::optional<std::string>& group,
                                                     ObservationRole role,
                                                     const aufnahme::DepotReport* media_check) {
-  auto view = build_project_control_view(editor, group, media_check);
+  auto view = build_project_control_view(editor.document, group, media_check);
   if (!view) return std::unexpected(view.error());
   ControlDialog d;
   d.view = std::move(*view);
@@ -281,7 +281,7 @@ void set_control_dialog_error(ControlDialog& d, std::string text) {
 
 void reload_control_view(ControlDialog& d, const app::EditorState& editor,
                          const std::optional<std::string>& group, const aufnahme::DepotReport* media_check) {
-  auto view = build_project_control_view(editor, group, media_check);
+  auto view = build_project_control_view(editor.document, group, media_check);
   if (!view) return set_control_dialog_error(d, view.error().text);
   d.view = std::move(*view);
   clear_message(d);

@@ -45,7 +45,7 @@ TEST(ControlRequests, ConfirmUndoAndReport) {
   for (int k = 0; k < 20; ++k) measured.survey.observations.push_back(stretch(k, 1001));
   ASSERT_TRUE(app::commit_model_change(editor, editor.document.items, std::move(measured), false));
 
-  auto view = build_project_control_view(editor, std::nullopt);
+  auto view = build_project_control_view(editor.document, std::nullopt);
   ASSERT_TRUE(view) << view.error().text;
   auto request = prepare_control_request(
       *view, ObservationRole::building, "A. Muster", "2026-12-27", "Stichprobe geprüft", {});
@@ -66,13 +66,13 @@ TEST(ControlRequests, ConfirmUndoAndReport) {
   EXPECT_EQ(*note, "Gebäude · Alle Messgruppen intern bestätigt. Strg+Z im Plan nimmt den Schritt zurück.");
   ASSERT_EQ(editor.document.model.inspections.size(), 1u);
   EXPECT_EQ(editor.document.history.undo.size(), steps + 1);
-  EXPECT_TRUE(is_confirmed(build_project_control_view(editor, std::nullopt)->states[0]));
+  EXPECT_TRUE(is_confirmed(build_project_control_view(editor.document, std::nullopt)->states[0]));
   journal::undo_redo_command(editor, false);
   EXPECT_TRUE(editor.document.model.inspections.empty());
 
   // The detail state has no measures, yet its report is written.
   const fs::path dir = ortval::test_files::make_temp_folder("ortval-control-report");
-  auto report_view = build_project_control_view(editor, std::nullopt);
+  auto report_view = build_project_control_view(editor.document, std::nullopt);
   auto report = prepare_control_request(*report_view, ObservationRole::detail, "", "", "", dir.string());
   ASSERT_TRUE(report);
   auto written = apply_control_request(*report, editor);
@@ -120,7 +120,7 @@ TEST(ControlMedia, PhotoMeasureNeedsIntactOriginal) {
                         {"damaged", &damaged, ControlStatus::check_evidence},
                         {"intact", &intact, ControlStatus::in_target}};
   for (const Case& c : cases) {
-    auto rows = analyse_control_with_media(editor, c.check);
+    auto rows = analyse_control_with_media(editor.document, c.check);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].status, c.photo) << c.name;
     EXPECT_EQ(rows[0].has_model, c.photo == ControlStatus::in_target) << c.name;
