@@ -88,7 +88,9 @@ cgal_oracle::Mesh cgal_mesh(const ProfileForm& body) {
   return cgal_oracle::prism_mesh(ring, body.form.base, ex.height, ex.offset.x, ex.offset.y);
 }
 
-// The operand copies are made inside the timed loop, since corefinement changes its inputs.
+// What the kernel's Boolean does and no more: the corefinement into a fresh mesh, with the operand copies
+// made inside the timed loop, since corefinement changes its inputs. The oracle's checks (closedness, exact
+// volume, components) are left out; the kernel's result carries its volume in doubles as it is built.
 void BM_CgalBoolean(benchmark::State& state) {
   if (skipped(state)) return;
   const auto [a, b] = prism_pair(int(state.range(0)));
@@ -96,15 +98,15 @@ void BM_CgalBoolean(benchmark::State& state) {
   const int op = int(state.range(1));
   std::size_t faces = 0;
   for (auto _ : state) {
-    const auto r = cgal_oracle::boolean(ma, mb, op);
-    if (!r.ok) {
+    cgal_oracle::Mesh out;
+    if (!cgal_oracle::corefine(ma, mb, op, out)) {
       state.SkipWithError("corefinement failed");
       return;
     }
-    faces = r.components;
-    benchmark::DoNotOptimize(r.volume);
+    faces = out.number_of_faces();
+    benchmark::DoNotOptimize(out);
   }
-  state.counters["components"] = double(faces);
+  state.counters["facets"] = double(faces);
 }
 BENCHMARK(BM_CgalBoolean)
     ->ArgsProduct({{4, 16, 32, 64, 254 + 4, 254 + 32, 254 + 254, kCrossingColumns}, {0, 1, 2}})

@@ -8,6 +8,7 @@
 #include <CGAL/Polygon_mesh_processing/triangulate_faces.h>
 #include <CGAL/Surface_mesh.h>
 
+#include <utility>
 #include <vector>
 
 namespace cgal_oracle {
@@ -50,16 +51,19 @@ struct Result {
   std::size_t components = 0;
 };
 
-// op: 0 difference, 1 union, 2 intersection.
+// The corefinement alone, on copies of the operands (it changes its inputs). op: 0 difference, 1 union,
+// 2 intersection.
+inline bool corefine(Mesh a, Mesh b, int op, Mesh& out) {
+  if (op == 0) return PMP::corefine_and_compute_difference(a, b, out);
+  if (op == 1) return PMP::corefine_and_compute_union(a, b, out);
+  return PMP::corefine_and_compute_intersection(a, b, out);
+}
+
+// The corefinement and the checks the oracle compares: closedness, exact volume, components.
 inline Result boolean(Mesh a, Mesh b, int op) {
   Mesh out;
   Result r;
-  if (op == 0)
-    r.ok = PMP::corefine_and_compute_difference(a, b, out);
-  else if (op == 1)
-    r.ok = PMP::corefine_and_compute_union(a, b, out);
-  else
-    r.ok = PMP::corefine_and_compute_intersection(a, b, out);
+  r.ok = corefine(std::move(a), std::move(b), op, out);
   if (!r.ok) return r;
   r.closed = CGAL::is_closed(out);
   r.volume = out.is_empty() ? 0.0 : CGAL::to_double(PMP::volume(out));
