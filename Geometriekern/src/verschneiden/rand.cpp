@@ -465,6 +465,11 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (!(dot(x, normal) > 0) &&
           !(norm(x) <= w * std::fmax(norm(a - q), std::fmax(norm(b - q), norm(b - a)))))
         return body_fail(B::Degenerate);
+      // Such a needle can also lie flat once its corners are moved back by the origin: a facet whose corners
+      // as stored give no normal is refused, since nothing downstream could shade, orient or export it.
+      const Point3 &sq = solid.points[nq], &sa = solid.points[na], &sb = solid.points[nb];
+      const Point3 stored = cross(sa - sq, sb - sq);
+      if (stored.x == 0 && stored.y == 0 && stored.z == 0) return body_fail(B::Degenerate);
       area.add(norm(x) / 2);
       volume.add(dot(q - r, x) / 6);
       solid.faces.push_back({faces[f].source, {nq, na, nb}});

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 #include <optional>
+#include <random>
 
 #include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "Geometriekern/src/verschneiden/rand.hpp"
@@ -287,6 +288,71 @@ TEST(CombineSolids, NearlyCoincidentLInEveryOrientation) {
         EXPECT_NEAR(s->volume, 2.999999998, 1e-12) << name;
         EXPECT_EQ(s->shells, 1u) << name;
       }
+}
+
+// Every facet a Boolean gives has a normal: the cross product of its corners as stored is not zero.
+void expect_facets_with_normals(const Solid& s, const char* name) {
+  for (const Facet& f : s.faces) {
+    const auto [p, q, r] = facet_corners(s, f);
+    const Point3 x = cross(q - p, r - p);
+    if (x.x == 0 && x.y == 0 && x.z == 0) {
+      ADD_FAILURE() << name << ": a facet without a normal";
+      return;
+    }
+  }
+}
+
+// L, T, U and plus rings on a unit grid, turned about the origin by `turn` and moved by `by` along `towards`.
+ProfileForm grid_prism(char shape, double turn, double by, double towards) {
+  std::vector<Point> ring;
+  switch (shape) {
+    case 'L':
+      ring = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+      break;
+    case 'T':
+      ring = {{0, 2}, {1, 2}, {1, 0}, {2, 0}, {2, 2}, {3, 2}, {3, 3}, {0, 3}};
+      break;
+    case 'U':
+      ring = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+      break;
+    default:
+      ring = {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 1}, {1, 1}};
+  }
+  const double c = std::cos(turn), s = std::sin(turn);
+  for (Point& p : ring)
+    p = {c * p.x - s * p.y + by * std::cos(towards), s * p.x + c * p.y + by * std::sin(towards)};
+  return {{0, Extrude{1, {}}}, {testing_support::polygon(ring), {}}};
+}
+
+// Near-coincident copies give fan triangles thinner than the weld radius; none of them may lose its normal,
+// even where the kernel accepts it as a needle. The first row is a union that gave an exactly flat facet.
+TEST(CombineSolids, NearlyCoincidentGridPrismsKeepEveryNormal) {
+  const auto check = [](char shape, double turn, double by, double towards, Operation op) {
+    char name[96];
+    std::snprintf(name,
+                  sizeof name,
+                  "%c turned %.17g, moved %.17g along %.17g, operation %d",
+                  shape,
+                  turn,
+                  by,
+                  towards,
+                  int(op));
+    auto s = combine_solids(grid_prism(shape, turn, 0, 0), grid_prism(shape, turn, by, towards), op);
+    if (!s) {  // a sliver may be refused, as degenerate or too thin to join; what comes out must be sound
+      EXPECT_NE(s.error().code, B::Implausible) << name;
+      return;
+    }
+    EXPECT_TRUE(is_closed(*s)) << name;
+    expect_facets_with_normals(*s, name);
+  };
+  check('+', 1.1319876201346863, 2.2298422496373919e-09, 4.0242595764741393, O::Union);
+  std::mt19937_64 rng(136);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi), exponent(-10, -7);
+  for (int i = 0; i < 400; ++i) {
+    const char shape = "LTU+"[i % 4];
+    const double turn = angle(rng), by = std::pow(10.0, exponent(rng)), towards = angle(rng);
+    for (const Operation op : {O::Difference, O::Union, O::Intersection}) check(shape, turn, by, towards, op);
+  }
 }
 
 TEST(CombineSolids, Refusals) {
