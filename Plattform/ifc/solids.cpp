@@ -126,12 +126,27 @@ struct Frame {
   V at(double u, double v, double w) const { return origin + u * x + v * y + w * z; }
 };
 
+// The coordinate axis least parallel to `z`.
+V least_parallel_axis(const V& z) {
+  int k = 0;
+  for (int d = 1; d < 3; ++d)
+    if (std::fabs(z[d]) < std::fabs(z[k])) k = d;
+  V axis{};
+  axis[k] = 1;
+  return axis;
+}
+
 Frame frame_of(const V& origin, const V& z, const V& ref) {
   Frame f;
   f.origin = origin;
   f.z = z;
-  auto x = unit(ref - dot(ref, z) * z);
-  if (!x) x = unit(std::fabs(z[0]) < 0.9 ? V{1, 0, 0} - z[0] * z : V{0, 1, 0} - z[1] * z);
+  // A reference all but parallel to z leaves rounding noise, which would become z itself once made unit.
+  std::optional<V> x;
+  if (const V rest = ref - dot(ref, z) * z; norm(rest) > 1e-6 * norm(ref)) x = unit(rest);
+  if (!x) {
+    const V axis = least_parallel_axis(z);
+    x = unit(axis - dot(axis, z) * z);
+  }
   f.x = *x;
   f.y = cross(z, f.x);
   return f;
@@ -335,7 +350,7 @@ std::optional<std::string> add_planar_face(TriangleMesh& mesh, std::vector<std::
     newell = newell + cross(outer[k], outer[(k + 1) % outer.size()]);
   auto normal = unit(newell);
   if (!normal) return "Fläche ohne Inhalt";
-  const Frame f = frame_of({}, *normal, {1, 0, 0});
+  const Frame f = frame_of({}, *normal, least_parallel_axis(*normal));
   // A facing across the loop's turn decides; one along the face's plane (a careless plane) does not.
   if (facing && dot(*normal, *facing) < -0.1) normal = -1.0 * *normal;
   std::vector<double> coords;
