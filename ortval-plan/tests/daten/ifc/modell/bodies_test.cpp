@@ -209,8 +209,13 @@ TEST(IfcBodies, TheProgramEndWaitsForRunningReaders) {
 namespace {
 using namespace ortval;
 
+// A fixture that cannot be read fails the test with its path rather than passing as an empty text.
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "fixture missing: " << path;
+    return {};
+  }
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
