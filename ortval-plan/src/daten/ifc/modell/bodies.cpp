@@ -373,7 +373,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       decoded = entity && decode_product_entity(geometry, e.step_id, entity->attributes, voids).has_value();
     }
     auto mesh = decoded ? geometry.evaluate(e.step_id) : std::nullopt;
-    bool readable = mesh && mesh->indices.size() % 3 == 0 && mesh->indices.size() <= max_indices;
+    const bool too_many = mesh && mesh->indices.size() > max_indices;
+    bool readable = mesh && mesh->indices.size() % 3 == 0 && !too_many;
     if (readable) {
       std::vector<Corner> corners;
       corners.reserve(mesh->positions.size());
@@ -412,7 +413,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     }
     if (!readable || body.triangles.empty()) {
       // The reader's own reason, where it has one, follows in brackets.
-      const auto why = geometry.refusal(e.step_id);
+      const auto why =
+          too_many ? std::optional<std::string>("mehr als 350.000 Dreiecke") : geometry.refusal(e.step_id);
       note_missing_geometry(model,
                             e.step_id,
                             e.class_,

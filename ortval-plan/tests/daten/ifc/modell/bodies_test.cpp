@@ -295,6 +295,22 @@ TEST(IfcBodies, TheSameBytesGiveTheSameBodies) {
   EXPECT_NEAR(wall->bodies.at(0).volume, 5.4 - 0.27 - 1.8, 1e-6);  // corners are kept in single precision
 }
 
+// 90 spheres of about 4,000 triangles each in one product: each is within the limit of an item, the
+// product is not, and it is listed with that reason.
+TEST(IfcBodies, AProductOverTheTriangleLimitIsListedWithItsReason) {
+  std::string items = "#30";
+  for (int k = 1; k < 90; ++k) items += ",#30";
+  const std::string text = own_file(
+      "#20=IFCSPHERE(#6,1.);\n#30=IFCCSGSOLID(#20);\n#31=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(" + items +
+      "));\n#32=IFCPRODUCTDEFINITIONSHAPE($,$,(#31));\n"
+      "#33=IFCBUILDINGELEMENTPROXY('3XQ$n5SLP5MBLyL442paFx',$,'X',$,$,#7,#32,$,$);\n");
+  auto model = ifc::build_ifc_reference_bodies(text, grundlage::new_cancel_flag());
+  ASSERT_FALSE(model);
+  EXPECT_EQ(model.error().text,
+            "Keine darstellbaren 3D-Körper. Teilmodell · 1 ausgelassen. #33 IFCBUILDINGELEMENTPROXY · kein "
+            "lesbares Dreiecksnetz (mehr als 350.000 Dreiecke)");
+}
+
 // Volumes of bodies built from primitives the evaluation used to get wrong, each within the tessellation
 // of its curves.
 TEST(IfcBodies, BodiesHaveTheirVolumes) {
