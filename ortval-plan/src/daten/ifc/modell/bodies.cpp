@@ -18,6 +18,7 @@
 #include "Plattform/ifc/geometry.hpp"
 #include "Plattform/ifc/ifc.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/daten/ifc/modell/references.hpp"
 
 namespace ortval::ifc {
 namespace {
@@ -249,6 +250,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   // first.
   if (schema) {
     if (auto inventory = check_ifc_file(bytes); !inventory) return std::unexpected(inventory.error());
+    if (auto references = check_geometry_references(bytes); !references)
+      return std::unexpected(references.error());
   }
 
   IfcModel model;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/daten/ifc/modell/references.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -309,6 +311,56 @@ TEST(IfcBodies, AProductOverTheTriangleLimitIsListedWithItsReason) {
   EXPECT_EQ(model.error().text,
             "Keine darstellbaren 3D-Körper. Teilmodell · 1 ausgelassen. #33 IFCBUILDINGELEMENTPROXY · kein "
             "lesbares Dreiecksnetz (mehr als 350.000 Dreiecke)");
+}
+
+// Crafted files that would end the evaluation, refused before it: cycles through Boolean operands, CSG trees,
+// mapped items and composite curves, a Boolean chain 20,000 deep and references of the wrong class.
+TEST(IfcBodies, ReferencesTheEvaluationFollowsAreChecked) {
+  std::string chain;
+  for (int k = 0; k < 20000; ++k)
+    chain += "#" + std::to_string(1000 + k) + "=IFCBOOLEANRESULT(.UNION.,#20,#" +
+             (k + 1 < 20000 ? std::to_string(1001 + k) : std::string("20")) + ");\n";
+  const std::string block = "#20=IFCBLOCK(#6,1.,1.,1.);\n";
+  const std::string mapped =
+      "#40=IFCREPRESENTATIONMAP(#6,#41);\n#41=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#";
+  const std::string profile =
+      "#62=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#60);\n#30=IFCEXTRUDEDAREASOLID(#62,#6,#8,1.);\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {block + "#50=IFCBOOLEANRESULT(.UNION.,#20,#50);\n#30=IFCCSGSOLID(#50);\n",
+       "IFC-Eintrag #50 verweist auf sich selbst."},
+      {block + "#50=IFCBOOLEANRESULT(.UNION.,#20,#30);\n#30=IFCCSGSOLID(#50);\n",
+       "IFC-Eintrag #50 verweist auf sich selbst."},
+      {mapped + "30));\n#42=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#5,$,$);\n#30=IFCMAPPEDITEM(#40,#42);\n",
+       "IFC-Eintrag #40 verweist auf sich selbst."},
+      {"#60=IFCCOMPOSITECURVE((#61),.F.);\n#61=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#60);\n" + profile,
+       "IFC-Eintrag #60 verweist auf sich selbst."},
+      {block + chain + "#30=IFCCSGSOLID(#1000);\n", "IFC-Eintrag #20743 ist zu tief verschachtelt."},
+      {"#61=IFCCARTESIANPOINT((1.,0.));\n#63=IFCCARTESIANPOINT((0.,1.));\n#60=IFCPOLYLINE((#6,#61,#63,#6));"
+       "\n" +
+           profile,
+       "IFC-Eintrag #60 verweist auf #6 der falschen Art."},
+      {block + mapped +
+           "20));\n#43=IFCDIRECTION((1.,0.));\n"
+           "#42=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#43,$,#5,$,$);\n#30=IFCMAPPEDITEM(#40,#42);\n",
+       "IFC-Eintrag #42 verweist auf #43 der falschen Art."},
+  };
+  for (const auto& [records, message] : cases) {
+    auto model = ifc::build_ifc_reference_bodies(proxy_with(records), grundlage::new_cancel_flag());
+    ASSERT_FALSE(model) << message;
+    EXPECT_EQ(model.error().text, message);
+  }
+  // The same chain 200 deep reads.
+  std::string shallow = block;
+  for (int k = 0; k < 200; ++k)
+    shallow += "#" + std::to_string(1000 + k) + "=IFCBOOLEANRESULT(.UNION.,#20,#" +
+               (k + 1 < 200 ? std::to_string(1001 + k) : std::string("20")) + ");\n";
+  EXPECT_TRUE(ifc::check_geometry_references(proxy_with(shallow + "#30=IFCCSGSOLID(#1000);\n")));
+  // No real file is refused.
+  for (const auto& file : std::filesystem::directory_iterator(examples))
+    if (file.path().extension() == ".ifc") {
+      const auto checked = ifc::check_geometry_references(read_text(file.path().string()));
+      EXPECT_TRUE(checked) << file.path() << ": " << checked.error().text;
+    }
 }
 
 // Volumes of bodies built from primitives the evaluation used to get wrong, each within the tessellation
