@@ -165,6 +165,7 @@ struct TriangleMesh {
   std::map<V, std::uint32_t> index;
 
   bool finite = true;  // a corner that is not a number leaves the mesh unusable (and out of the index)
+  bool closed = true;  // every edge walked once each way
 
   std::uint32_t add(const V& p) {
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
@@ -1167,9 +1168,8 @@ Outcome brep_mesh(const IfcManifoldSolidBrep& brep, const CurveConverter& curves
         mesh.triangle(a, b, c);
     }
   }
-  // The faces of a boundary model must close up (an edge walked once each way) to enclose anything.
-  if (const std::size_t open = mesh.open_edges())
-    return name + ": Hülle ist nicht geschlossen (" + std::to_string(open) + " offene Kanten)";
+  // A shell that does not close up is drawn as it is; it encloses nothing, so it is not turned.
+  mesh.closed = mesh.open_edges() == 0;
   return mesh;
 }
 
@@ -1184,7 +1184,7 @@ shared_ptr<IfcTriangulatedFaceSet> as_face_set(const TriangleMesh& mesh) {
                                  std::make_shared<IfcLengthMeasure>(p[2])});
   auto set = std::make_shared<IfcTriangulatedFaceSet>();
   set->m_Coordinates = list;
-  set->m_Closed = std::make_shared<IfcBoolean>(true);
+  set->m_Closed = std::make_shared<IfcBoolean>(mesh.closed);
   set->m_CoordIndex.reserve(mesh.triangles.size());
   for (const auto& t : mesh.triangles)
     set->m_CoordIndex.push_back({std::make_shared<IfcPositiveInteger>(static_cast<int>(t[0] + 1)),
@@ -1262,7 +1262,7 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
       failed[item] = "Körper " + number_of(item) + " ist leer";
       return;
     }
-    if (mesh.signed_volume() < 0)
+    if (mesh.closed && mesh.signed_volume() < 0)
       for (auto& t : mesh.triangles) std::swap(t[1], t[2]);
     made[item] = std::move(mesh);
   };

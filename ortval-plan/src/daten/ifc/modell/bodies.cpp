@@ -387,16 +387,16 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
         corners.push_back(c);
       }
       for (std::uint32_t idx : mesh->indices) readable = readable && idx < corners.size();
-      // A body handed on encloses material: closed, and turned outwards. A closed surface turned inwards
-      // throughout is the same body walked the other way.
+      // Any readable triangles are a body; only a closed one encloses a volume, and it is turned outwards:
+      // a closed surface turned inwards throughout is the same body walked the other way.
       std::optional<double> volume;
       if (readable && !corners.empty()) volume = closed_volume(corners, mesh->indices);
-      readable = readable && volume && std::fabs(*volume) > 1e-12;
-      if (readable && *volume < 0)
+      if (volume && !(std::fabs(*volume) > 1e-12)) volume.reset();
+      if (readable && volume && *volume < 0)
         for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3)
           std::swap(mesh->indices[k + 1], mesh->indices[k + 2]);
       if (readable) {
-        body.volume = std::fabs(*volume);
+        if (volume) body.volume = std::fabs(*volume);
         body.min = {INFINITY, INFINITY, INFINITY};
         body.max = {-INFINITY, -INFINITY, -INFINITY};
         for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {

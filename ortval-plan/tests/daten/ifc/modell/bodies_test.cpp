@@ -294,7 +294,8 @@ TEST(IfcBodies, TheSameBytesGiveTheSameBodies) {
   }
   auto wall = ifc::build_ifc_reference_bodies(clipped_wall_file(), grundlage::new_cancel_flag());
   ASSERT_TRUE(wall) << wall.error().text;
-  EXPECT_NEAR(wall->bodies.at(0).volume, 5.4 - 0.27 - 1.8, 1e-6);  // corners are kept in single precision
+  EXPECT_NEAR(
+      wall->bodies.at(0).volume.value_or(0), 5.4 - 0.27 - 1.8, 1e-6);  // corners are kept in single precision
 }
 
 // 90 spheres of about 4,000 triangles each in one product: each is within the limit of an item, the
@@ -414,7 +415,7 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
     auto model = ifc::build_ifc_reference_bodies(c.text, grundlage::new_cancel_flag());
     ASSERT_TRUE(model) << c.name << ": " << model.error().text;
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
-    EXPECT_NEAR(model->bodies[0].volume, c.volume, c.tolerance) << c.name;
+    EXPECT_NEAR(model->bodies[0].volume.value_or(0), c.volume, c.tolerance) << c.name;
   }
   const Case& turned_case = cases[4];
   ASSERT_STREQ(turned_case.name, "turned block");
@@ -456,8 +457,8 @@ TEST(IfcBodies, PointListsOfIfc4x3) {
 namespace {
 
 // A unit cube as a faceted boundary: whole it reads with its volume, turned inwards as well; with its top
-// left out it encloses nothing and is listed instead of handed on.
-TEST(IfcBodies, OnlyClosedBodiesAreHandedOn) {
+// left out it is a body all the same, drawn from its five faces, with no volume.
+TEST(IfcBodies, OnlyClosedBodiesHaveAVolume) {
   const int quads[6][4] = {
       {1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
   auto cube = [&](int faces, bool inward) {
@@ -479,14 +480,22 @@ TEST(IfcBodies, OnlyClosedBodiesAreHandedOn) {
   for (bool inward : {false, true}) {
     auto whole = ifc::build_ifc_reference_bodies(cube(6, inward), grundlage::new_cancel_flag());
     ASSERT_TRUE(whole) << whole.error().text;
-    EXPECT_NEAR(whole->bodies.at(0).volume, 1, 1e-9) << inward;
+    EXPECT_NEAR(whole->bodies.at(0).volume.value_or(0), 1, 1e-9) << inward;
   }
   auto open = ifc::build_ifc_reference_bodies(cube(5, false), grundlage::new_cancel_flag());
-  ASSERT_FALSE(open);
-  EXPECT_EQ(open.error().text,
-            "Keine darstellbaren 3D-Körper. Teilmodell · 1 ausgelassen. #33 IFCBUILDINGELEMENTPROXY · kein "
-            "lesbares "
-            "Dreiecksnetz");
+  ASSERT_TRUE(open) << open.error().text;
+  ASSERT_EQ(open->bodies.size(), 1u);
+  EXPECT_EQ(open->bodies[0].triangles.size(), 10u);
+  EXPECT_FALSE(open->bodies[0].volume);
+  EXPECT_TRUE(open->problems.empty());
+  // The faceted basin of the examples walks the hole of its rim the wrong way and leaves a gap beside it:
+  // it reads, without a volume.
+  auto basin = ifc::build_ifc_reference_bodies(read_text(examples + "basin-faceted-brep.ifc"),
+                                               grundlage::new_cancel_flag());
+  ASSERT_TRUE(basin) << basin.error().text;
+  ASSERT_EQ(basin->bodies.size(), 1u);
+  EXPECT_FALSE(basin->bodies[0].volume);
+  EXPECT_GT(basin->bodies[0].triangles.size(), 100u);
 }
 
 }  // namespace
@@ -717,7 +726,7 @@ TEST(IfcBodies, OwnSolidsHaveTheirMeasures) {
     ASSERT_TRUE(model) << c.name << ": " << model.error().text;
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     const auto& body = model->bodies[0];
-    EXPECT_NEAR(body.volume, c.volume, c.tolerance) << c.name;
+    EXPECT_NEAR(body.volume.value_or(0), c.volume, c.tolerance) << c.name;
     for (int d = 0; d < 3; ++d) {
       EXPECT_NEAR(body.min[d], c.low[d], 1e-6) << c.name << " axis " << d;
       EXPECT_NEAR(body.max[d], c.high[d], 1e-6) << c.name << " axis " << d;
@@ -729,7 +738,7 @@ TEST(IfcBodies, OwnSolidsHaveTheirMeasures) {
                                                grundlage::new_cancel_flag());
   ASSERT_TRUE(basin) << basin.error().text;
   ASSERT_EQ(basin->bodies.size(), 1u);
-  EXPECT_NEAR(basin->bodies[0].volume, 0.002045, 0.00004);
+  EXPECT_NEAR(basin->bodies[0].volume.value_or(0), 0.002045, 0.00004);
   EXPECT_NEAR(basin->bodies[0].min[2], -0.094, 1e-6);  // corners in single precision
   EXPECT_NEAR(basin->bodies[0].max[2], 0, 1e-6);
   // IFC2X3 puts the pyramid's base corner at its position.
@@ -749,7 +758,8 @@ TEST(IfcBodies, ReinforcingBarsAreTubes) {
   ASSERT_TRUE(stirrup) << stirrup.error().text;
   ASSERT_EQ(stirrup->bodies.size(), 1u);
   const double sides = 24 / (2 * M_PI) * std::sin(2 * M_PI / 24);
-  EXPECT_NEAR(stirrup->bodies[0].volume, M_PI * 0.006 * 0.006 * 1.25043 * sides, 0.01 * 1.4142e-4);
+  EXPECT_NEAR(
+      stirrup->bodies[0].volume.value_or(0), M_PI * 0.006 * 0.006 * 1.25043 * sides, 0.01 * 1.4142e-4);
   auto assembly = ifc::build_ifc_reference_bodies(read_text(examples + "reinforcing-assembly.ifc"),
                                                   grundlage::new_cancel_flag());
   ASSERT_TRUE(assembly) << assembly.error().text;
@@ -817,16 +827,8 @@ TEST(IfcBodies, SolidsThatCannotBeMadeAreListedWithTheirReason) {
     EXPECT_EQ(model->problems[0], c.problem) << c.name;
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     EXPECT_EQ(model->bodies[0].step_id, 53u) << c.name;
-    EXPECT_NEAR(model->bodies[0].volume, 1, 1e-9) << c.name;
+    EXPECT_NEAR(model->bodies[0].volume.value_or(0), 1, 1e-9) << c.name;
   }
-  // The faceted basin of the examples walks the hole of its rim the wrong way and leaves a gap beside it.
-  auto basin = ifc::build_ifc_reference_bodies(read_text(examples + "basin-faceted-brep.ifc"),
-                                               grundlage::new_cancel_flag());
-  ASSERT_FALSE(basin);
-  EXPECT_EQ(
-      basin.error().text,
-      "Keine darstellbaren 3D-Körper. Teilmodell · 1 ausgelassen. #868 IFCSANITARYTERMINAL · kein lesbares "
-      "Dreiecksnetz (Flächenmodell #852: Hülle ist nicht geschlossen (123 offene Kanten))");
 }
 
 }  // namespace
