@@ -126,12 +126,27 @@ struct Frame {
   V at(double u, double v, double w) const { return origin + u * x + v * y + w * z; }
 };
 
+// The coordinate axis least parallel to `z`.
+V least_parallel_axis(const V& z) {
+  int k = 0;
+  for (int d = 1; d < 3; ++d)
+    if (std::fabs(z[d]) < std::fabs(z[k])) k = d;
+  V axis{};
+  axis[k] = 1;
+  return axis;
+}
+
 Frame frame_of(const V& origin, const V& z, const V& ref) {
   Frame f;
   f.origin = origin;
   f.z = z;
-  auto x = unit(ref - dot(ref, z) * z);
-  if (!x) x = unit(std::fabs(z[0]) < 0.9 ? V{1, 0, 0} - z[0] * z : V{0, 1, 0} - z[1] * z);
+  // A reference all but parallel to z leaves rounding noise, which would become z itself once made unit.
+  std::optional<V> x;
+  if (const V rest = ref - dot(ref, z) * z; norm(rest) > 1e-6 * norm(ref)) x = unit(rest);
+  if (!x) {
+    const V axis = least_parallel_axis(z);
+    x = unit(axis - dot(axis, z) * z);
+  }
   f.x = *x;
   f.y = cross(z, f.x);
   return f;
@@ -150,6 +165,7 @@ struct TriangleMesh {
   std::map<V, std::uint32_t> index;
 
   bool finite = true;  // a corner that is not a number leaves the mesh unusable (and out of the index)
+  bool closed = true;  // every edge walked once each way
 
   std::uint32_t add(const V& p) {
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
@@ -335,7 +351,7 @@ std::optional<std::string> add_planar_face(TriangleMesh& mesh, std::vector<std::
     newell = newell + cross(outer[k], outer[(k + 1) % outer.size()]);
   auto normal = unit(newell);
   if (!normal) return "Fläche ohne Inhalt";
-  const Frame f = frame_of({}, *normal, {1, 0, 0});
+  const Frame f = frame_of({}, *normal, least_parallel_axis(*normal));
   // A facing across the loop's turn decides; one along the face's plane (a careless plane) does not.
   if (facing && dot(*normal, *facing) < -0.1) normal = -1.0 * *normal;
   std::vector<double> coords;
@@ -1152,9 +1168,8 @@ Outcome brep_mesh(const IfcManifoldSolidBrep& brep, const CurveConverter& curves
         mesh.triangle(a, b, c);
     }
   }
-  // The faces of a boundary model must close up (an edge walked once each way) to enclose anything.
-  if (const std::size_t open = mesh.open_edges())
-    return name + ": Hülle ist nicht geschlossen (" + std::to_string(open) + " offene Kanten)";
+  // A shell that does not close up is drawn as it is; it encloses nothing, so it is not turned.
+  mesh.closed = mesh.open_edges() == 0;
   return mesh;
 }
 
@@ -1169,7 +1184,7 @@ shared_ptr<IfcTriangulatedFaceSet> as_face_set(const TriangleMesh& mesh) {
                                  std::make_shared<IfcLengthMeasure>(p[2])});
   auto set = std::make_shared<IfcTriangulatedFaceSet>();
   set->m_Coordinates = list;
-  set->m_Closed = std::make_shared<IfcBoolean>(true);
+  set->m_Closed = std::make_shared<IfcBoolean>(mesh.closed);
   set->m_CoordIndex.reserve(mesh.triangles.size());
   for (const auto& t : mesh.triangles)
     set->m_CoordIndex.push_back({std::make_shared<IfcPositiveInteger>(static_cast<int>(t[0] + 1)),
@@ -1247,7 +1262,7 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
       failed[item] = "Körper " + number_of(item) + " ist leer";
       return;
     }
-    if (mesh.signed_volume() < 0)
+    if (mesh.closed && mesh.signed_volume() < 0)
       for (auto& t : mesh.triangles) std::swap(t[1], t[2]);
     made[item] = std::move(mesh);
   };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -170,6 +171,89 @@ TEST(IfcReader, HeapGivesTheSameAddressesForTheSameRequests) {
   std::vector<std::unique_ptr<int>> elsewhere;
   for (int k = 0; k < 100; ++k) elsewhere.push_back(std::make_unique<int>(k));
   EXPECT_EQ(run(), first);
+}
+
+}  // namespace
+
+namespace {
+using namespace plattform::ifc;
+
+// A file in metres whose one proxy has the body item #30.
+std::string proxy_file(const std::string& records) {
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+         "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+         "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,(#4),#2);\n#2=IFCUNITASSIGNMENT((#3));\n"
+         "#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+         "#4=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#6,$);\n"
+         "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n#7=IFCLOCALPLACEMENT($,#6);\n" +
+         records +
+         "#31=IFCSHAPEREPRESENTATION(#4,'Body','Brep',(#30));\n#32=IFCPRODUCTDEFINITIONSHAPE($,$,(#31));\n"
+         "#33=IFCBUILDINGELEMENTPROXY('3XQ$n5SLP5MBLyL442paFx',$,'X',$,$,#7,#32,$,$);\nENDSEC;\n"
+         "END-ISO-10303-21;\n";
+}
+
+double mesh_area(const Mesh& mesh) {
+  double area = 0;
+  for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+    const auto &a = mesh.positions[mesh.indices[k]], &b = mesh.positions[mesh.indices[k + 1]],
+               &c = mesh.positions[mesh.indices[k + 2]];
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+  }
+  return area;
+}
+
+// A plate in x = 0 … 0.2 m whose faces in x = 0 and x = 0.2 have normals a rounding short of the x axis:
+// a 0.6 × 2.9 m rectangle with a hole of 0.1 × 1 m, which our own tessellation takes as it has holes.
+TEST(IfcReader, HoledFaceAlongAnAxisIsTriangulated) {
+  const double outer[4][2] = {{0, 0}, {0, 2.9}, {0.6, 2.9}, {0.6, 0}},
+               hole[4][2] = {{0.2, 1}, {0.3, 1}, {0.3, 2}, {0.2, 2}};
+  std::string records;
+  int next = 100;
+  auto point = [&](double x, const double(&yz)[2]) {
+    records += "#" + std::to_string(next) + "=IFCCARTESIANPOINT((" + std::to_string(x) + "," +
+               std::to_string(yz[0]) + "," + std::to_string(yz[1]) + "));\n";
+    return next++;
+  };
+  int ids[2][2][4];  // side (x = 0, 0.2), loop (outer, hole), corner
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < 4; ++k) {
+      ids[side][0][k] = point(0.2 * side, outer[k]);
+      ids[side][1][k] = point(0.2 * side, hole[k]);
+    }
+  std::string faces;
+  auto face = [&](std::vector<std::vector<int>> loops) {
+    std::string bounds;
+    for (std::size_t l = 0; l < loops.size(); ++l) {
+      std::string list;
+      for (int id : loops[l]) list += (list.empty() ? "#" : ",#") + std::to_string(id);
+      records += "#" + std::to_string(next) + "=IFCPOLYLOOP((" + list + "));\n";
+      records += "#" + std::to_string(next + 1) + (l == 0 ? "=IFCFACEOUTERBOUND(#" : "=IFCFACEBOUND(#") +
+                 std::to_string(next) + ",.T.);\n";
+      bounds += (bounds.empty() ? "#" : ",#") + std::to_string(next + 1);
+      next += 2;
+    }
+    records += "#" + std::to_string(next) + "=IFCFACE((" + bounds + "));\n";
+    faces += (faces.empty() ? "#" : ",#") + std::to_string(next++);
+  };
+  face({{ids[0][0][0], ids[0][0][1], ids[0][0][2], ids[0][0][3]},
+        {ids[0][1][3], ids[0][1][2], ids[0][1][1], ids[0][1][0]}});
+  face({{ids[1][0][3], ids[1][0][2], ids[1][0][1], ids[1][0][0]},
+        {ids[1][1][0], ids[1][1][1], ids[1][1][2], ids[1][1][3]}});
+  for (int k = 0; k < 4; ++k) {
+    const int j = (k + 1) % 4;
+    face({{ids[0][0][j], ids[0][0][k], ids[1][0][k], ids[1][0][j]}});
+    face({{ids[0][1][j], ids[0][1][k], ids[1][1][k], ids[1][1][j]}});
+  }
+  records += "#23=IFCCLOSEDSHELL((" + faces + "));\n#30=IFCFACETEDBREP(#23);\n";
+  GeometryModel model(proxy_file(records));
+  EXPECT_FALSE(model.refusal(33)) << *model.refusal(33);
+  const auto mesh = model.evaluate(33);
+  ASSERT_TRUE(mesh);
+  // Both faces, the plate's rim and the hole's reveals.
+  EXPECT_NEAR(mesh_area(*mesh), 2 * (0.6 * 2.9 - 0.1 * 1) + 0.2 * (2 * (0.6 + 2.9) + 2 * (0.1 + 1)), 1e-5);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Plattform/ifc/geometry.hpp"
 #include "Plattform/ifc/ifc.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/daten/ifc/modell/references.hpp"
 
 namespace ortval::ifc {
 namespace {
@@ -249,6 +250,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   // first.
   if (schema) {
     if (auto inventory = check_ifc_file(bytes); !inventory) return std::unexpected(inventory.error());
+    if (auto references = check_geometry_references(bytes); !references)
+      return std::unexpected(references.error());
   }
 
   IfcModel model;
@@ -373,7 +376,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       decoded = entity && decode_product_entity(geometry, e.step_id, entity->attributes, voids).has_value();
     }
     auto mesh = decoded ? geometry.evaluate(e.step_id) : std::nullopt;
-    bool readable = mesh && mesh->indices.size() % 3 == 0 && mesh->indices.size() <= max_indices;
+    const bool too_many = mesh && mesh->indices.size() > max_indices;
+    bool readable = mesh && mesh->indices.size() % 3 == 0 && !too_many;
     if (readable) {
       std::vector<Corner> corners;
       corners.reserve(mesh->positions.size());
@@ -383,16 +387,16 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
         corners.push_back(c);
       }
       for (std::uint32_t idx : mesh->indices) readable = readable && idx < corners.size();
-      // A body handed on encloses material: closed, and turned outwards. A closed surface turned inwards
-      // throughout is the same body walked the other way.
+      // Any readable triangles are a body; only a closed one encloses a volume, and it is turned outwards:
+      // a closed surface turned inwards throughout is the same body walked the other way.
       std::optional<double> volume;
       if (readable && !corners.empty()) volume = closed_volume(corners, mesh->indices);
-      readable = readable && volume && std::fabs(*volume) > 1e-12;
-      if (readable && *volume < 0)
+      if (volume && !(std::fabs(*volume) > 1e-12)) volume.reset();
+      if (readable && volume && *volume < 0)
         for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3)
           std::swap(mesh->indices[k + 1], mesh->indices[k + 2]);
       if (readable) {
-        body.volume = std::fabs(*volume);
+        if (volume) body.volume = std::fabs(*volume);
         body.min = {INFINITY, INFINITY, INFINITY};
         body.max = {-INFINITY, -INFINITY, -INFINITY};
         for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
@@ -412,7 +416,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     }
     if (!readable || body.triangles.empty()) {
       // The reader's own reason, where it has one, follows in brackets.
-      const auto why = geometry.refusal(e.step_id);
+      const auto why =
+          too_many ? std::optional<std::string>("mehr als 350.000 Dreiecke") : geometry.refusal(e.step_id);
       note_missing_geometry(model,
                             e.step_id,
                             e.class_,

@@ -34,7 +34,8 @@ struct IfcBody {
   std::vector<Triangle> triangles;  // metres, world coordinates
   Corner min{}, max{};
   std::uint64_t opening_count{};
-  double volume{};  // cubic metres, positive: every body is closed and turned outwards
+  // Cubic metres, positive, where the mesh closes (then turned outwards); none for an open mesh.
+  std::optional<double> volume;
 };
 
 struct IfcModel {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/daten/ifc/modell/references.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -209,8 +211,13 @@ TEST(IfcBodies, TheProgramEndWaitsForRunningReaders) {
 namespace {
 using namespace ortval;
 
+// A fixture that cannot be read fails the test with its path rather than passing as an empty text.
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "fixture missing: " << path;
+    return {};
+  }
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
@@ -287,7 +294,74 @@ TEST(IfcBodies, TheSameBytesGiveTheSameBodies) {
   }
   auto wall = ifc::build_ifc_reference_bodies(clipped_wall_file(), grundlage::new_cancel_flag());
   ASSERT_TRUE(wall) << wall.error().text;
-  EXPECT_NEAR(wall->bodies.at(0).volume, 5.4 - 0.27 - 1.8, 1e-6);  // corners are kept in single precision
+  EXPECT_NEAR(
+      wall->bodies.at(0).volume.value_or(0), 5.4 - 0.27 - 1.8, 1e-6);  // corners are kept in single precision
+}
+
+// 90 spheres of about 4,000 triangles each in one product: each is within the limit of an item, the
+// product is not, and it is listed with that reason.
+TEST(IfcBodies, AProductOverTheTriangleLimitIsListedWithItsReason) {
+  std::string items = "#30";
+  for (int k = 1; k < 90; ++k) items += ",#30";
+  const std::string text = own_file(
+      "#20=IFCSPHERE(#6,1.);\n#30=IFCCSGSOLID(#20);\n#31=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(" + items +
+      "));\n#32=IFCPRODUCTDEFINITIONSHAPE($,$,(#31));\n"
+      "#33=IFCBUILDINGELEMENTPROXY('3XQ$n5SLP5MBLyL442paFx',$,'X',$,$,#7,#32,$,$);\n");
+  auto model = ifc::build_ifc_reference_bodies(text, grundlage::new_cancel_flag());
+  ASSERT_FALSE(model);
+  EXPECT_EQ(model.error().text,
+            "Keine darstellbaren 3D-Körper. Teilmodell · 1 ausgelassen. #33 IFCBUILDINGELEMENTPROXY · kein "
+            "lesbares Dreiecksnetz (mehr als 350.000 Dreiecke)");
+}
+
+// Crafted files that would end the evaluation, refused before it: cycles through Boolean operands, CSG trees,
+// mapped items and composite curves, a Boolean chain 20,000 deep and references of the wrong class.
+TEST(IfcBodies, ReferencesTheEvaluationFollowsAreChecked) {
+  std::string chain;
+  for (int k = 0; k < 20000; ++k)
+    chain += "#" + std::to_string(1000 + k) + "=IFCBOOLEANRESULT(.UNION.,#20,#" +
+             (k + 1 < 20000 ? std::to_string(1001 + k) : std::string("20")) + ");\n";
+  const std::string block = "#20=IFCBLOCK(#6,1.,1.,1.);\n";
+  const std::string mapped =
+      "#40=IFCREPRESENTATIONMAP(#6,#41);\n#41=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#";
+  const std::string profile =
+      "#62=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#60);\n#30=IFCEXTRUDEDAREASOLID(#62,#6,#8,1.);\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {block + "#50=IFCBOOLEANRESULT(.UNION.,#20,#50);\n#30=IFCCSGSOLID(#50);\n",
+       "IFC-Eintrag #50 verweist auf sich selbst."},
+      {block + "#50=IFCBOOLEANRESULT(.UNION.,#20,#30);\n#30=IFCCSGSOLID(#50);\n",
+       "IFC-Eintrag #50 verweist auf sich selbst."},
+      {mapped + "30));\n#42=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#5,$,$);\n#30=IFCMAPPEDITEM(#40,#42);\n",
+       "IFC-Eintrag #40 verweist auf sich selbst."},
+      {"#60=IFCCOMPOSITECURVE((#61),.F.);\n#61=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#60);\n" + profile,
+       "IFC-Eintrag #60 verweist auf sich selbst."},
+      {block + chain + "#30=IFCCSGSOLID(#1000);\n", "IFC-Eintrag #20743 ist zu tief verschachtelt."},
+      {"#61=IFCCARTESIANPOINT((1.,0.));\n#63=IFCCARTESIANPOINT((0.,1.));\n#60=IFCPOLYLINE((#6,#61,#63,#6));"
+       "\n" +
+           profile,
+       "IFC-Eintrag #60 verweist auf #6 der falschen Art."},
+      {block + mapped +
+           "20));\n#43=IFCDIRECTION((1.,0.));\n"
+           "#42=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#43,$,#5,$,$);\n#30=IFCMAPPEDITEM(#40,#42);\n",
+       "IFC-Eintrag #42 verweist auf #43 der falschen Art."},
+  };
+  for (const auto& [records, message] : cases) {
+    auto model = ifc::build_ifc_reference_bodies(proxy_with(records), grundlage::new_cancel_flag());
+    ASSERT_FALSE(model) << message;
+    EXPECT_EQ(model.error().text, message);
+  }
+  // The same chain 200 deep reads.
+  std::string shallow = block;
+  for (int k = 0; k < 200; ++k)
+    shallow += "#" + std::to_string(1000 + k) + "=IFCBOOLEANRESULT(.UNION.,#20,#" +
+               (k + 1 < 200 ? std::to_string(1001 + k) : std::string("20")) + ");\n";
+  EXPECT_TRUE(ifc::check_geometry_references(proxy_with(shallow + "#30=IFCCSGSOLID(#1000);\n")));
+  // No real file is refused.
+  for (const auto& file : std::filesystem::directory_iterator(examples))
+    if (file.path().extension() == ".ifc") {
+      const auto checked = ifc::check_geometry_references(read_text(file.path().string()));
+      EXPECT_TRUE(checked) << file.path() << ": " << checked.error().text;
+    }
 }
 
 // Volumes of bodies built from primitives the evaluation used to get wrong, each within the tessellation
@@ -341,7 +415,7 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
     auto model = ifc::build_ifc_reference_bodies(c.text, grundlage::new_cancel_flag());
     ASSERT_TRUE(model) << c.name << ": " << model.error().text;
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
-    EXPECT_NEAR(model->bodies[0].volume, c.volume, c.tolerance) << c.name;
+    EXPECT_NEAR(model->bodies[0].volume.value_or(0), c.volume, c.tolerance) << c.name;
   }
   const Case& turned_case = cases[4];
   ASSERT_STREQ(turned_case.name, "turned block");
@@ -383,8 +457,8 @@ TEST(IfcBodies, PointListsOfIfc4x3) {
 namespace {
 
 // A unit cube as a faceted boundary: whole it reads with its volume, turned inwards as well; with its top
-// left out it encloses nothing and is listed instead of handed on.
-TEST(IfcBodies, OnlyClosedBodiesAreHandedOn) {
+// left out it is a body all the same, drawn from its five faces, with no volume.
+TEST(IfcBodies, OnlyClosedBodiesHaveAVolume) {
   const int quads[6][4] = {
       {1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
   auto cube = [&](int faces, bool inward) {
@@ -406,14 +480,22 @@ TEST(IfcBodies, OnlyClosedBodiesAreHandedOn) {
   for (bool inward : {false, true}) {
     auto whole = ifc::build_ifc_reference_bodies(cube(6, inward), grundlage::new_cancel_flag());
     ASSERT_TRUE(whole) << whole.error().text;
-    EXPECT_NEAR(whole->bodies.at(0).volume, 1, 1e-9) << inward;
+    EXPECT_NEAR(whole->bodies.at(0).volume.value_or(0), 1, 1e-9) << inward;
   }
   auto open = ifc::build_ifc_reference_bodies(cube(5, false), grundlage::new_cancel_flag());
-  ASSERT_FALSE(open);
-  EXPECT_EQ(open.error().text,
-            "Keine darstellbaren 3D-Körper. Teilmodell · 1 ausgelassen. #33 IFCBUILDINGELEMENTPROXY · kein "
-            "lesbares "
-            "Dreiecksnetz");
+  ASSERT_TRUE(open) << open.error().text;
+  ASSERT_EQ(open->bodies.size(), 1u);
+  EXPECT_EQ(open->bodies[0].triangles.size(), 10u);
+  EXPECT_FALSE(open->bodies[0].volume);
+  EXPECT_TRUE(open->problems.empty());
+  // The faceted basin of the examples walks the hole of its rim the wrong way and leaves a gap beside it:
+  // it reads, without a volume.
+  auto basin = ifc::build_ifc_reference_bodies(read_text(examples + "basin-faceted-brep.ifc"),
+                                               grundlage::new_cancel_flag());
+  ASSERT_TRUE(basin) << basin.error().text;
+  ASSERT_EQ(basin->bodies.size(), 1u);
+  EXPECT_FALSE(basin->bodies[0].volume);
+  EXPECT_GT(basin->bodies[0].triangles.size(), 100u);
 }
 
 }  // namespace
@@ -644,7 +726,7 @@ TEST(IfcBodies, OwnSolidsHaveTheirMeasures) {
     ASSERT_TRUE(model) << c.name << ": " << model.error().text;
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     const auto& body = model->bodies[0];
-    EXPECT_NEAR(body.volume, c.volume, c.tolerance) << c.name;
+    EXPECT_NEAR(body.volume.value_or(0), c.volume, c.tolerance) << c.name;
     for (int d = 0; d < 3; ++d) {
       EXPECT_NEAR(body.min[d], c.low[d], 1e-6) << c.name << " axis " << d;
       EXPECT_NEAR(body.max[d], c.high[d], 1e-6) << c.name << " axis " << d;
@@ -656,7 +738,7 @@ TEST(IfcBodies, OwnSolidsHaveTheirMeasures) {
                                                grundlage::new_cancel_flag());
   ASSERT_TRUE(basin) << basin.error().text;
   ASSERT_EQ(basin->bodies.size(), 1u);
-  EXPECT_NEAR(basin->bodies[0].volume, 0.002045, 0.00004);
+  EXPECT_NEAR(basin->bodies[0].volume.value_or(0), 0.002045, 0.00004);
   EXPECT_NEAR(basin->bodies[0].min[2], -0.094, 1e-6);  // corners in single precision
   EXPECT_NEAR(basin->bodies[0].max[2], 0, 1e-6);
   // IFC2X3 puts the pyramid's base corner at its position.
@@ -676,7 +758,8 @@ TEST(IfcBodies, ReinforcingBarsAreTubes) {
   ASSERT_TRUE(stirrup) << stirrup.error().text;
   ASSERT_EQ(stirrup->bodies.size(), 1u);
   const double sides = 24 / (2 * M_PI) * std::sin(2 * M_PI / 24);
-  EXPECT_NEAR(stirrup->bodies[0].volume, M_PI * 0.006 * 0.006 * 1.25043 * sides, 0.01 * 1.4142e-4);
+  EXPECT_NEAR(
+      stirrup->bodies[0].volume.value_or(0), M_PI * 0.006 * 0.006 * 1.25043 * sides, 0.01 * 1.4142e-4);
   auto assembly = ifc::build_ifc_reference_bodies(read_text(examples + "reinforcing-assembly.ifc"),
                                                   grundlage::new_cancel_flag());
   ASSERT_TRUE(assembly) << assembly.error().text;
@@ -744,16 +827,8 @@ TEST(IfcBodies, SolidsThatCannotBeMadeAreListedWithTheirReason) {
     EXPECT_EQ(model->problems[0], c.problem) << c.name;
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     EXPECT_EQ(model->bodies[0].step_id, 53u) << c.name;
-    EXPECT_NEAR(model->bodies[0].volume, 1, 1e-9) << c.name;
+    EXPECT_NEAR(model->bodies[0].volume.value_or(0), 1, 1e-9) << c.name;
   }
-  // The faceted basin of the examples walks the hole of its rim the wrong way and leaves a gap beside it.
-  auto basin = ifc::build_ifc_reference_bodies(read_text(examples + "basin-faceted-brep.ifc"),
-                                               grundlage::new_cancel_flag());
-  ASSERT_FALSE(basin);
-  EXPECT_EQ(
-      basin.error().text,
-      "Keine darstellbaren 3D-Körper. Teilmodell · 1 ausgelassen. #868 IFCSANITARYTERMINAL · kein lesbares "
-      "Dreiecksnetz (Flächenmodell #852: Hülle ist nicht geschlossen (123 offene Kanten))");
 }
 
 }  // namespace

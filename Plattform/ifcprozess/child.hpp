@@ -1,0 +1,64 @@
+#pragma once
+// The geometry evaluation of an outside IFC text in a short-lived child process of ours: the text and the
+// products go to the child on its standard input, the meshes come back on its standard output in a small
+// format of our own, checked here before anything is handed on. A crash, hang or memory exhaustion of the
+// child costs a message, never the caller's process.
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Plattform/ifc/geometry.hpp"
+
+namespace plattform::ifc {
+
+struct ChildProduct {
+  std::uint64_t number{};
+  // For a product the reader's schema lacks: its attributes as STEP texts and its openings (see
+  // GeometryModel::decode_product); empty for one the reader decodes itself.
+  std::vector<std::string> attributes;
+  std::vector<std::uint64_t> openings;
+};
+
+struct ChildBody {
+  std::uint64_t number{};
+  std::optional<Mesh> mesh;
+  std::optional<std::string> refusal;       // GeometryModel::refusal
+  std::optional<std::string> decode_error;  // GeometryModel::decode_product's error
+};
+
+struct ChildResult {
+  double length_factor = 1.0;
+  bool factor_uncertain = true;
+  bool fixed_layout = false;      // address randomisation was off for the child
+  std::vector<ChildBody> bodies;  // in the order of the products asked for
+};
+
+struct ChildLimits {
+  std::uint64_t address_space = 16ull << 30;  // bytes
+  unsigned cpu_seconds = 300;
+};
+
+// The child's executable beside the running program, else where the build put it.
+std::string geometry_child_program();
+
+// Evaluates the products in a child; ends it at once when `cancel` is set ("Abgebrochen."). A child that
+// fails gives "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar." with its reason.
+std::expected<ChildResult, std::string> evaluate_in_child(
+    std::string_view text, std::span<const ChildProduct> products, const std::atomic<bool>* cancel,
+    const ChildLimits& limits = {}, const std::string& program = geometry_child_program());
+
+// The wire format, shared with the child.
+namespace wire {
+inline constexpr std::string_view request_magic = "ORTVAL-IFC-Q1\n";
+inline constexpr std::string_view answer_magic = "ORTVAL-IFC-A1\n";
+inline constexpr std::string_view answer_end = "ENDE\n";
+inline constexpr int exit_memory = 3;  // the child ran out of its address space
+inline constexpr int exit_input = 4;   // the request could not be read
+}  // namespace wire
+
+}  // namespace plattform::ifc

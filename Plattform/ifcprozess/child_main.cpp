@@ -1,0 +1,142 @@
+// The geometry child: reads one request from standard input, evaluates it single-threaded with address
+// randomisation switched off (re-executing itself once to get it), and writes the answer to standard
+// output. Its limits (address space, CPU time) come as arguments.
+#include <sys/personality.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Plattform/ifc/geometry.hpp"
+#include "Plattform/ifcprozess/child.hpp"
+
+namespace {
+using namespace plattform::ifc;
+
+bool read_all(void* to, std::size_t n) {
+  auto* p = static_cast<char*>(to);
+  while (n > 0) {
+    const ssize_t got = ::read(0, p, n);
+    if (got <= 0) return false;
+    p += got;
+    n -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+template <class T>
+bool read_value(T& v) {
+  return read_all(&v, sizeof v);
+}
+
+bool read_string(std::string& s, std::uint64_t limit) {
+  std::uint64_t n = 0;
+  if (!read_value(n) || n > limit) return false;
+  s.resize(n);
+  return read_all(s.data(), n);
+}
+
+struct Out {
+  std::string buffer;
+  template <class T>
+  void value(const T& v) {
+    buffer.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  void text(std::string_view s) {
+    value(static_cast<std::uint64_t>(s.size()));
+    buffer.append(s);
+  }
+  bool flush() {
+    std::size_t at = 0;
+    while (at < buffer.size()) {
+      const ssize_t put = ::write(1, buffer.data() + at, buffer.size() - at);
+      if (put <= 0) return false;
+      at += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+};
+
+int run() {
+  std::string magic(wire::request_magic.size(), '\0');
+  if (!read_all(magic.data(), magic.size()) || magic != wire::request_magic) return wire::exit_input;
+  std::string text;
+  if (!read_string(text, 1ull << 30)) return wire::exit_input;
+  std::uint64_t count = 0;
+  if (!read_value(count) || count > 1'000'000) return wire::exit_input;
+  std::vector<ChildProduct> products(count);
+  for (auto& p : products) {
+    std::uint64_t attributes = 0, openings = 0;
+    if (!read_value(p.number) || !read_value(attributes) || attributes > 1000) return wire::exit_input;
+    p.attributes.resize(attributes);
+    for (auto& a : p.attributes)
+      if (!read_string(a, 1ull << 26)) return wire::exit_input;
+    if (!read_value(openings) || openings > 1'000'000) return wire::exit_input;
+    p.openings.resize(openings);
+    for (auto& o : p.openings)
+      if (!read_value(o)) return wire::exit_input;
+  }
+  const int persona = ::personality(0xffffffff);
+  const bool fixed = persona != -1 && (persona & ADDR_NO_RANDOMIZE);
+
+  Out out;
+  out.buffer.append(wire::answer_magic);
+  GeometryModel model(text);
+  text.clear();
+  text.shrink_to_fit();
+  out.value(static_cast<std::uint8_t>(fixed));
+  out.value(model.length_factor());
+  out.value(static_cast<std::uint8_t>(model.factor_uncertain()));
+  out.value(count);
+  for (const auto& p : products) {
+    out.value(p.number);
+    std::optional<std::string> decode_error;
+    if (!p.attributes.empty() && !model.holds(p.number))
+      decode_error = model.decode_product(p.number, p.attributes, p.openings);
+    const auto mesh = decode_error ? std::nullopt : model.evaluate(p.number);
+    const auto refusal = model.refusal(p.number);
+    out.value(static_cast<std::uint8_t>((mesh ? 1 : 0) | (refusal ? 2 : 0) | (decode_error ? 4 : 0)));
+    if (refusal) out.text(*refusal);
+    if (decode_error) out.text(*decode_error);
+    if (mesh) {
+      for (double c : mesh->origin) out.value(c);
+      out.value(static_cast<std::uint64_t>(mesh->positions.size()));
+      for (const auto& q : mesh->positions)
+        out.buffer.append(reinterpret_cast<const char*>(q.data()), sizeof q);
+      out.value(static_cast<std::uint64_t>(mesh->indices.size()));
+      out.buffer.append(reinterpret_cast<const char*>(mesh->indices.data()),
+                        mesh->indices.size() * sizeof(std::uint32_t));
+    }
+  }
+  out.buffer.append(wire::answer_end);
+  return out.flush() ? 0 : wire::exit_input;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The evaluation orders what it builds by address: the same layout for the same bytes needs address
+  // randomisation off, which applies from the next exec on.
+  const int persona = ::personality(0xffffffff);
+  if (persona != -1 && !(persona & ADDR_NO_RANDOMIZE)) {
+    if (::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) != -1)
+      ::execv("/proc/self/exe", argv);
+  }
+  // Limits: address space in bytes, CPU seconds.
+  if (argc >= 3) {
+    const rlimit space{std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[1], nullptr, 10)};
+    const rlimit cpu{std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[2], nullptr, 10)};
+    if (space.rlim_cur > 0) ::setrlimit(RLIMIT_AS, &space);
+    if (cpu.rlim_cur > 0) ::setrlimit(RLIMIT_CPU, &cpu);
+  }
+  // The libraries swallow exceptions and would answer with fewer bodies: running out of memory ends the
+  // child at once instead.
+  std::set_new_handler([] { ::_exit(wire::exit_memory); });
+  return run();
+}

@@ -1,0 +1,70 @@
+// The geometry evaluation in a child process: the same bytes give the same triangles in two children, and
+// a child that fails, answers nonsense or is cancelled costs a message.
+#include "Plattform/ifcprozess/child.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+
+namespace {
+using namespace plattform::ifc;
+
+std::string read_fixture(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "fixture missing: " << path;
+    return {};
+  }
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const std::string examples = ORTVAL_SOURCE_DIR "/../shared/data/ifc/";
+const std::string failed = "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar.";
+
+TEST(IfcChild, TheSameBytesGiveTheSameTrianglesInTwoChildren) {
+  struct Case {
+    const char* file;
+  };
+  const Case cases[] = {{"slab-openings.ifc"}, {"wall-standard-case.ifc"}, {"bath-csg-solid.ifc"}};
+  for (const auto& c : cases) {
+    const std::string text = read_fixture(examples + c.file);
+    // Every record number is asked for: those that are no products come back without a mesh.
+    std::vector<ChildProduct> products;
+    for (std::uint64_t n = 1; n <= 400; ++n) products.push_back({n, {}, {}});
+    const auto first = evaluate_in_child(text, products, nullptr);
+    ASSERT_TRUE(first) << c.file << ": " << first.error();
+    EXPECT_TRUE(first->fixed_layout);
+    const auto second = evaluate_in_child(text, products, nullptr);
+    ASSERT_TRUE(second) << c.file << ": " << second.error();
+    std::size_t meshes = 0;
+    for (std::size_t k = 0; k < products.size(); ++k) {
+      const auto &a = first->bodies[k], &b = second->bodies[k];
+      ASSERT_EQ(a.mesh.has_value(), b.mesh.has_value()) << c.file << " #" << a.number;
+      if (!a.mesh) continue;
+      ++meshes;
+      EXPECT_EQ(a.mesh->origin, b.mesh->origin) << c.file << " #" << a.number;
+      EXPECT_EQ(a.mesh->positions, b.mesh->positions) << c.file << " #" << a.number;
+      EXPECT_EQ(a.mesh->indices, b.mesh->indices) << c.file << " #" << a.number;
+    }
+    EXPECT_GT(meshes, 0u) << c.file;
+  }
+}
+
+TEST(IfcChild, AFailingChildIsAMessage) {
+  const std::string text = read_fixture(examples + "slab-openings.ifc");
+  const std::vector<ChildProduct> products{{1, {}, {}}};
+  // One MiB of address space holds not even the text.
+  const auto small = evaluate_in_child(text, products, nullptr, {.address_space = 1ull << 20});
+  ASSERT_FALSE(small);
+  EXPECT_EQ(small.error(), failed + " Grund: Speichergrenze erreicht.");
+  // A program that answers something else.
+  const auto echo = evaluate_in_child(text, products, nullptr, {}, "/bin/echo");
+  ASSERT_FALSE(echo);
+  EXPECT_EQ(echo.error(), failed + " Grund: Antwort unlesbar.");
+  std::atomic<bool> cancel{true};
+  EXPECT_EQ(evaluate_in_child(text, products, &cancel).error(), "Abgebrochen.");
+}
+
+}  // namespace
