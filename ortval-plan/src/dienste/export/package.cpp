@@ -130,14 +130,19 @@ grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working
   if (!text) return std::unexpected(text.error());
   auto inventory = ifc::check_ifc_file(*text);
   if (!inventory) return std::unexpected(inventory.error());
-  if (!inventory->warnings.empty()) {
+  if (auto ok = check_exported_inventory(*inventory); !ok) return std::unexpected(ok.error());
+  return CheckedIfc{std::move(*text), std::move(*inventory)};
+}
+
+grundlage::Result<void> check_exported_inventory(const ifc::IfcInventory& inventory) {
+  if (!inventory.warnings.empty()) {
     std::string joined;
-    for (const std::string& w : inventory->warnings) joined += (joined.empty() ? "" : " · ") + w;
+    for (const std::string& w : inventory.warnings) joined += (joined.empty() ? "" : " · ") + w;
     return grundlage::fail(joined);
   }
-  if (inventory->products.empty())
+  if (inventory.products.empty())
     return grundlage::fail("Keine IFC-Produkte mit eindeutiger GlobalId gefunden.");
-  return CheckedIfc{std::move(*text), std::move(*inventory)};
+  return {};
 }
 
 grundlage::Result<OutputFile> output_file_content(int kind, const gebaeude::Items& working,

@@ -37,6 +37,8 @@ struct CheckedIfc {
 // refuse it.
 grundlage::Result<CheckedIfc> export_checked_ifc4(const gebaeude::Items& working, const projekt::Book& model,
                                                   const ausgabe::Meta& meta);
+// The read-back's part of that refusal, for an export made elsewhere (on a worker).
+grundlage::Result<void> check_exported_inventory(const ifc::IfcInventory& inventory);
 
 // One file of the output workspace's file commands, named "{base}-{part}.{ext}": 0 the active sheet
 // (part: the storey label), 1–3 the rooms, quantities and openings lists, 4 the check report, 5 the IFC4

@@ -162,6 +162,47 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
   EXPECT_EQ(read(plans / pdf_name).rfind("%PDF-", 0), 0u);
 }
 
+// "IFC4 speichern" of the IFC comparison view, pressed by its label: the export runs on its worker, then the
+// chooser asks for the proposed file, Enter writes it and the notice names it.
+TEST(Exports, TheIfcButtonExportsOnItsWorkerAndWritesTheChosenFile) {
+  Home home;
+  std::string name, written_notice;
+  bool job_seen = false;
+  Script script;
+  script.close_without_asking = true;
+  script.steps = {
+      frames(3),
+      act([](EditorState& s) {
+        s.view.views.plan_output_view = true;
+        ortval::studio_fenster::output_workspace().view = 5;
+      }),
+      frames(3),
+      press_control("##ausgabe", "IFC4 speichern"),
+      [&](EditorState& s) {
+        job_seen = job_seen || ortval::studio_fenster::output_workspace().reference.export_job.has_value();
+        if (!s.session.file_chooser.open) return false;
+        name = s.session.file_chooser.name;
+        // The path field takes a whole path: the file goes into the test's own folder.
+        s.session.file_chooser.name = (home.dir / name).string();
+        return true;
+      },
+      frames(2),
+      key(XK_Return),
+      [&](EditorState& s) {
+        written_notice = notice(s);
+        return !s.session.file_chooser.open && written_notice.starts_with("Gespeichert");
+      },
+  };
+  ASSERT_TRUE(script.run({"ortval-plan", "--wohnhaus"})) << written_notice;
+  EXPECT_TRUE(job_seen);
+  EXPECT_TRUE(name.ends_with("-Modell.ifc")) << name;
+  const fs::path written = home.dir / name;
+  EXPECT_EQ(written_notice, "Gespeichert   " + written.string());
+  const std::string text = read(written);
+  EXPECT_EQ(text.rfind("ISO-10303-21;", 0), 0u);
+  EXPECT_NE(text.find("FILE_SCHEMA(('IFC4'));"), std::string::npos);
+}
+
 // The variables the model service and the dictation read, from their sources.
 std::set<std::string> variables_read() {
   std::set<std::string> names;

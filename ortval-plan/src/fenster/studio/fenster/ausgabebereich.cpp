@@ -203,8 +203,10 @@ planbuch_editor::SaveFileDialog choose_output_file(app::EditorState& s, OutputWo
 void take_output_file(app::EditorState& s, OutputWorkspace& w) {
   const auto path = studio::take_picked_file(s.session.file_chooser, output_file_tag);
   if (!path) return;
-  if (const auto kind = asked_output_file_kind(w.asked_output_file, s.document.model))
-    ausgabe_ui::run_output_file_command(s, w.order, *kind, [&](auto, auto, auto) { return path; });
+  const auto kind = asked_output_file_kind(w.asked_output_file, s.document.model);
+  // The IFC4 file was exported on its worker before the chooser was asked: that text is written.
+  if (kind == 5) return ausgabe_ui::write_exported_ifc(s, w.reference, *path);
+  if (kind) ausgabe_ui::run_output_file_command(s, w.order, *kind, [&](auto, auto, auto) { return path; });
 }
 
 planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
@@ -346,6 +348,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
 
   if (const auto folder = studio::take_picked_file(s.session.file_chooser, package_folder_tag))
     finish_package_dialog(s, w, [&](std::string_view) { return folder; });
+  ausgabe_ui::poll_ifc_save(s, w.reference, choose_output_file(s, w));
   take_output_file(s, w);
   if (w.output_package_dialog_open) {
     ImGui::OpenPopup("Ausgabepaket speichern");

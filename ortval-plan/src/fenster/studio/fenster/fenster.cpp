@@ -43,6 +43,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
+#include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -146,6 +147,20 @@ bool open_named(app::EditorState& s, std::string_view window) {
   }
   if (window == "voice") return open_spoken_commands(s), true;
   if (window == "office_templates") return open_office_templates(s), true;
+  return false;
+}
+
+// The windows the order field hands its order to, prepared with the order text.
+bool open_with_order(app::EditorState& s, std::string_view window, std::string_view order) {
+  if (window == "earthworks") return start_earthworks_order(s, order), true;
+  if (window == "profile_body") return start_profile_body_order(s, order), true;
+  if (window == "profile_sketch") return open_profile_sketch_order(s, std::string(order)), true;
+  if (window == "body_link") return start_body_link_order(s, order), true;
+  if (window == "opening_shift") {
+    auto& w = held_windows();
+    journal::opening_move_command(s, w.opening_move, w.opening_move_view, std::string(order));
+    return true;
+  }
   return false;
 }
 
@@ -1607,6 +1622,7 @@ void install() {
     pane.reset();
     raum::fenster::start_background_scene_build(s, pane);
   });
+  kontrolle::install_order_window_opener(open_with_order);
   studio::install_window_hooks({open_named,
                                 show_held_windows,
                                 holds_work,

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/tafeln/direkt/direct.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
@@ -11,6 +12,7 @@
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/src/modell/lokal/presence.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/messung/ki/classifiers.hpp"
@@ -19,6 +21,22 @@
 
 namespace ortval::kontrolle {
 namespace {
+
+OrderWindowOpener order_window_opener = nullptr;
+
+// Without an installed opener (a build without the windows) the order goes on to the later steps.
+bool open_order_window(app::EditorState& s, std::string_view window, std::string_view order) {
+  return order_window_opener && order_window_opener(s, window, order);
+}
+
+// A body link is tried only when the text names one of its bodies or cuts.
+bool names_link_body(std::string_view text) {
+  const std::string lower = grundlage::text::full_lower(text);
+  for (std::string_view w :
+       {"schacht", "profilkörper", "cavedio", "solidi", "durchbruch", "aussparung", "werkzeugkörper"})
+    if (lower.find(w) != std::string::npos) return true;
+  return false;
+}
 
 bool gesture_or_preview(const app::ProjectView& s) {
   return s.plan_interaction.window || s.plan_interaction.offset.active() || s.group_move.preview_pending ||
@@ -54,6 +72,10 @@ app::ContextSnapshot snapshot_of(const PlanOrder& order) {
 
 }  // namespace
 
+void install_order_window_opener(OrderWindowOpener open) {
+  order_window_opener = open;
+}
+
 void submit_selection_order(app::EditorState& s,
                             std::optional<std::shared_ptr<greifen::OpeningEdit>>& opening_edit,
                             std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
@@ -78,11 +100,19 @@ void submit_selection_order(app::EditorState& s,
     }
     return;
   }
+  // A link order its parser refuses is not the link window's: its message is dropped and the text goes on.
+  if (names_link_body(text) && profilbau::parse_body_link_order(text) &&
+      open_order_window(s, "body_link", text))
+    return;
   if (is_transform_order(text) && (scope || single))
     return umformen::start_transform_order(s, transform_window, text);
 
   std::optional<PlanOrder> plan_order;
   if (!scope) {
+    if (is_grading_order(text) && open_order_window(s, "earthworks", text)) return;
+    if (is_profile_body_order(text) && open_order_window(s, "profile_body", text)) return;
+    if (is_profile_sketch_order(text) && open_order_window(s, "profile_sketch", text)) return;
+    if (is_opening_move_order_checked(text) && open_order_window(s, "opening_shift", text)) return;
     if (direkt::run_direct_command(s, text)) return;
     auto built = build_plan_order(s.document, single, id, options.surroundings, text);
     if (!built) return app::show_status_notice(s, built.error().text, 1);

@@ -1,9 +1,11 @@
 #pragma once
 // The editor's one free-text order field: a submitted text goes to the first feature that takes it (the
-// opening order, the transform tools, a direct move command) or becomes a plan order for the local model.
+// opening order, a body link, the transform tools, grading, a profile body or sketch, moving several
+// openings, a direct move command) or becomes a plan order for the local model.
 // The entry never changes the plan; every target opens its own dialog or a proposal for review.
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
@@ -19,6 +21,12 @@ namespace ortval::kontrolle {
 struct OrderEntryOptions {
   bool surroundings = false;  // the order is about the selected item's surroundings only
 };
+
+// The feature windows that read an order text themselves stand above this module; the windows' module
+// installs their opener. It is asked for "body_link", "earthworks", "profile_body", "profile_sketch" and
+// "opening_shift" with the trimmed order, and answers false for a window it does not know.
+using OrderWindowOpener = bool (*)(app::EditorState& state, std::string_view window, std::string_view order);
+void install_order_window_opener(OrderWindowOpener open);
 
 // Reads the order field (which keeps its text) and answers through the status line when it takes nothing.
 // The opening and transform dialogs it opens go to the shell's slots for them.

@@ -189,6 +189,12 @@ grundlage::Result<profil::Order> read_link_order_axes(std::string_view text, con
   return derive_link_order(text, initial, std::nullopt, numbers);
 }
 
+grundlage::Result<profil::Order> parse_body_link_order(std::string_view text) {
+  // The method first: a text naming two methods is refused as such before its measures are read.
+  if (auto op = detect_link_operation(text); !op) return std::unexpected(op.error());
+  return read_link_order_axes(text, Offset{0, 0, 0});
+}
+
 grundlage::Result<json::Value> ask_model_for_link_offsets(std::string_view text, std::string_view model) {
   if (auto op = detect_link_operation(text); !op) return std::unexpected(op.error());
   auto measures = extract_numbered_measures(text);

@@ -39,6 +39,10 @@ grundlage::Result<profil::Order> derive_link_order(std::string_view text, const 
 // The order read from its axis letters alone; no model is asked.
 grundlage::Result<profil::Order> read_link_order_axes(std::string_view text, const Offset& initial);
 
+// An order the link window reads without a model: exactly one method and its offsets in mm by their axis
+// letters; otherwise its German refusal ("Genau ein Verfahren pro Auftrag angeben.", or what is missing).
+grundlage::Result<profil::Order> parse_body_link_order(std::string_view text);
+
 // The strict chat request that asks only for the three measure numbers.
 grundlage::Result<grundlage::json::Value> ask_model_for_link_offsets(std::string_view text,
                                                                      std::string_view model);

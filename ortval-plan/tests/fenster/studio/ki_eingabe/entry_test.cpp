@@ -1,11 +1,17 @@
-// The order field's entry: the guards in their order, and each text reaching the feature that takes it,
-// or the local-model refusal when it becomes a plan order.
+// The order field's entry: the guards in their order, and each text reaching the feature that takes it
+// (the windows above the entry through their installed opener), or the local-model refusal when it becomes
+// a plan order.
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Grundlage/text/utf8.hpp"
 
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
@@ -35,7 +41,7 @@ void select(app::EditorState& s, std::uint32_t id) {
       s.document.items.begin(), s.document.items.end(), [&](const auto& i) { return i.id == id; });
 }
 
-enum class Goes { notice, nothing, opening_dialog, transform_window, proposal };
+enum class Goes { notice, nothing, opening_dialog, transform_window, proposal, window };
 
 struct Case {
   const char* name;
@@ -44,7 +50,15 @@ struct Case {
   Goes goes;
   std::string notice = {};
   int kind = 1;
+  std::string window = {};  // with Goes::window
 };
+
+// What the installed opener was asked for.
+std::vector<std::pair<std::string, std::string>> opened;
+bool record_opening(app::EditorState&, std::string_view window, std::string_view order) {
+  opened.emplace_back(window, order);
+  return true;
+}
 
 TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
   ::unsetenv("ORTVAL_LLM_PORT");
@@ -120,15 +134,41 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
        "Verschiebe dieses Fenster um 12,5 cm nach rechts.",
        Goes::notice,
        no_model},
+      {"grading", none, " Planum auf 129,15 m mit X 1,5 % und Y 0 % ", Goes::window, "", 1, "earthworks"},
+      {"grading with a group",
+       [](app::EditorState& s) {
+         s.project_view.plan_interaction.selected = {1, 2};
+       },
+       "Planum auf 129,15 m",
+       Goes::notice,
+       no_model},
+      {"no grading phrase", none, "planumfläche", Goes::notice, no_model},
+      {"profile body", none, "extrusion 2 m", Goes::window, "", 1, "profile_body"},
+      {"profile sketch", none, "Rechteck 4 x 3 ab x 2", Goes::window, "", 1, "profile_sketch"},
+      {"no sketch without its place", none, "rechteck 4 x 3", Goes::notice, no_model},
+      {"opening move", none, "Tür 3, Fenster 5 um 20 cm versetzen", Goes::window, "", 1, "opening_shift"},
+      {"body link before the transform",
+       [](app::EditorState& s) {
+         select(s, 1);
+         s.project_view.plan_interaction.selected = {1, 2};
+       },
+       "Schacht abziehen, X 240 mm, Y −80 mm, Z 0 mm",
+       Goes::window,
+       "",
+       1,
+       "body_link"},
+      {"link word that does not parse", none, "Aussparung im Schacht", Goes::notice, no_model},
       {"direct refusal",
        none,
        "verschiebe um 1 m nach rechts",
        Goes::notice,
        "Bitte zuerst ein Objekt auswählen. / Seleziona un oggetto."},
   };
+  install_order_window_opener(record_opening);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.notice == no_model && model_usable) continue;
+    opened.clear();
     app::EditorState s = small_plan();
     std::optional<std::shared_ptr<greifen::OpeningEdit>> opening_edit;  // the shell's slots
     std::optional<std::shared_ptr<umformen::TransformWindowState>> transform_window;
@@ -152,7 +192,32 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
     if (c.goes != Goes::nothing) {
       EXPECT_FALSE(s.project_view.assistant_order);
     }
+    if (c.goes == Goes::window) {
+      EXPECT_EQ(opened,
+                (std::vector<std::pair<std::string, std::string>>{
+                    {c.window, std::string(grundlage::text::trim_white_space(c.text))}}));
+    } else {
+      EXPECT_TRUE(opened.empty());
+    }
   }
+  install_order_window_opener(nullptr);
+}
+
+// An order of more than 8000 bytes is never read as moving several openings.
+TEST(OrderEntry, ALongTextIsNoOpeningMove) {
+  install_order_window_opener(record_opening);
+  opened.clear();
+  app::EditorState s = small_plan();
+  std::string text = "Tür 3, Fenster 5 um 20 cm versetzen";
+  s.project_view.assistant_fields.floor_plan_order = text + std::string(8001 - text.size(), ' ') + ".";
+  std::optional<std::shared_ptr<greifen::OpeningEdit>> opening_edit;
+  std::optional<std::shared_ptr<umformen::TransformWindowState>> transform_window;
+  submit_selection_order(s, opening_edit, transform_window);
+  EXPECT_TRUE(opened.empty());
+  s.project_view.assistant_fields.floor_plan_order = text;
+  submit_selection_order(s, opening_edit, transform_window);
+  EXPECT_EQ(opened.size(), 1u);
+  install_order_window_opener(nullptr);
 }
 
 TEST(OrderEntry, TheOpeningOrderCarriesTheText) {

@@ -70,6 +70,19 @@ TEST(LinkOrder, DirectReadingByAxisLetters) {
             "Zwei Maße für dieselbe Richtung.");
 }
 
+// What the order field hands to the link window: one method and its offsets, each by its axis letter.
+TEST(LinkOrder, BodyLinkOrdersTheFieldHandsOn) {
+  const std::pair<const char*, std::string> rows[] = {
+      {"Schacht abziehen, X 240 mm, Y −80 mm, Z 0 mm", "ok"},
+      {"Aussparung abziehen, Z 50 mm", "ok"},
+      {"Aussparung im Schacht", kUnclear},
+      {"Schacht abziehen", "Maße mit mm und Winkel in Grad angeben. Der Beispieltext zeigt die Reihenfolge."},
+      {"Schacht abziehen und vereinigen, X 10 mm", "Genau ein Verfahren pro Auftrag angeben."},
+      {"Schacht abziehen, 100 mm", "X, Y oder Z vor das Maß setzen oder die lokale KI beauftragen."},
+  };
+  for (const auto& [text, expected] : rows) EXPECT_EQ(text_of(parse_body_link_order(text)), expected) << text;
+}
+
 TEST(LinkOrder, DerivationChecks) {
   using N = std::array<std::uint8_t, 3>;
   struct Row {

@@ -17,17 +17,22 @@ bool output_file_ready(const OutputOrder& order, const ausgabe::Meta& meta) {
   return !order.draft && !order.running_order && buero::validate_project_meta(meta).has_value();
 }
 
+bool check_output_file_command(app::EditorState& state, const OutputOrder& order) {
+  if (order.draft || order.running_order) {
+    app::show_status_notice(state, "Bitte zuerst den Entwurf übernehmen oder verwerfen.", 1);
+    return false;
+  }
+  if (auto ok = buero::validate_project_meta(state.document.model.meta); !ok) {
+    app::show_status_notice(state, ok.error().text, 1);
+    return false;
+  }
+  return true;
+}
+
 void run_output_file_command(app::EditorState& state, const OutputOrder& order, int kind,
                              const SaveFileDialog& save_dialog) {
   constexpr std::uint8_t information = 0, error = 1;
-  if (order.draft || order.running_order) {
-    app::show_status_notice(state, "Bitte zuerst den Entwurf übernehmen oder verwerfen.", error);
-    return;
-  }
-  if (auto ok = buero::validate_project_meta(state.document.model.meta); !ok) {
-    app::show_status_notice(state, ok.error().text, error);
-    return;
-  }
+  if (!check_output_file_command(state, order)) return;
   auto file = ausgabe_export::output_file_content(kind, state.document.items, state.document.model);
   if (!file) {
     app::show_status_notice(state, file.error().text, error);

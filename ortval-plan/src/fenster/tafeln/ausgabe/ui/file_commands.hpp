@@ -15,6 +15,9 @@ using planbuch_editor::SaveFileDialog;
 // No draft, no running assistant order, and the adopted output data valid.
 bool output_file_ready(const OutputOrder& order, const ausgabe::Meta& meta);
 
+// The click's check: a draft or a running order, or invalid output data, is posted as an error; false then.
+bool check_output_file_command(app::EditorState& state, const OutputOrder& order);
+
 // Kinds as the output files: 0 active sheet, 1–3 lists, 4 check report, 5 IFC4, 6 all storeys, 7 layers.
 void run_output_file_command(app::EditorState& state, const OutputOrder& order, int kind,
                              const SaveFileDialog& save_dialog);

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/ansicht/view.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/ifc_preview.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_checks.hpp"
+#include "ortval-plan/src/modell/ifc/export/job.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::ausgabe_ui {
@@ -29,6 +30,9 @@ struct IfcReference {
   bool reference_3d_mode = false;  // the 3D reference instead of the ID comparison
   ifc::ReferenceViewState view;    // the 3D reference: its load, the read bodies, camera and picture
   std::optional<ComparisonCache> comparison_cache;
+  // "IFC4 speichern": the export on its worker, then its checked text until the chosen file takes it.
+  std::optional<ifc::IfcExportHandle> export_job;
+  std::optional<std::string> exported;
 };
 
 // A new reference file: the 3D view starts afresh and the read-back of `ifc_text` begins.

@@ -2,12 +2,16 @@
 
 #include <imgui.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
@@ -48,9 +52,48 @@ void remove_reference_model(IfcReference& reference) {
   reference.reference_3d_mode = false;
 }
 
+void start_ifc_save(app::EditorState& state, const OutputOrder& order, IfcReference& reference) {
+  if (!check_output_file_command(state, order)) return;
+  reference.exported.reset();
+  reference.export_job = ifc::start_ifc_export_job(state.document.items, state.document.model);
+}
+
+void poll_ifc_save(app::EditorState& state, IfcReference& reference, const SaveFileDialog& save_dialog) {
+  if (!reference.export_job) return;
+  std::optional<ifc::IfcExportOutcome> outcome;
+  const auto poll = reference.export_job->channel.poll(outcome);
+  if (poll == grundlage::OneShot<ifc::IfcExportOutcome>::Poll::waiting) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
+    return;
+  }
+  reference.export_job.reset();
+  constexpr std::uint8_t error = 1;
+  if (!outcome) return app::show_status_notice(state, "Der IFC-Export endete ohne Ergebnis.", error);
+  if (!*outcome) return app::show_status_notice(state, outcome->error().text, error);
+  if (auto ok = ausgabe_export::check_exported_inventory((*outcome)->inventory); !ok)
+    return app::show_status_notice(state, ok.error().text, error);
+  reference.exported = std::move((*outcome)->text);
+  const std::string name = ausgabe::plan_base_name(state.document.model.meta) + "-Modell.ifc";
+  if (const auto path = save_dialog ? save_dialog("IFC", "ifc", name) : std::nullopt)
+    write_exported_ifc(state, reference, *path);
+}
+
+void write_exported_ifc(app::EditorState& state, IfcReference& reference, const std::string& path) {
+  if (!reference.exported) return;
+  const std::string text = std::move(*reference.exported);
+  reference.exported.reset();
+  if (auto written = dateien::write_file_atomically(path, text); !written)
+    return app::show_status_notice(state, written.error().text, 1);
+  app::show_status_notice(state, "Gespeichert   " + path, 0);
+}
+
 void ifc_commands(app::EditorState& state, const OutputOrder& order, IfcReference& reference,
                   const SaveFileDialog& save_dialog, const OpenFileDialog& open_dialog) {
-  output_file_command(state, order, 121, "IFC4 speichern", 5, save_dialog);
+  const bool ready = output_file_ready(order, state.document.model.meta) && !reference.export_job;
+  const bool clicked = studio::output_command_button(ready, 121, "IFC4 speichern");
+  if (!reference.export_job && !ready && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Zuerst den Planstand prüfen und übernehmen.");
+  if (clicked) start_ifc_save(state, order, reference);
   ImGui::SameLine();
   if (studio::semi_choice_button(144, "Referenz öffnen …", true).clicked)
     if (auto ok = open_reference_model(reference, open_dialog); !ok)

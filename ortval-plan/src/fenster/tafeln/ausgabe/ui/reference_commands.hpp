@@ -25,7 +25,18 @@ grundlage::Result<void> open_reference_model(IfcReference& reference, const Open
 // Back to the view without reference: the running load cancelled, the 3D view at its first values.
 void remove_reference_model(IfcReference& reference);
 
-// "IFC4 speichern", "Referenz öffnen …" and, while a reference is loaded, "Entfernen".
+// "IFC4 speichern" after the checks of every output file: the export starts on its worker, an older one
+// is given up. The button stays disabled while it runs.
+void start_ifc_save(app::EditorState& state, const OutputOrder& order, IfcReference& reference);
+// Every frame: a finished export is read back and checked, then its file asked for with the proposed name
+// "{plan}-Modell.ifc" (a chooser that answers later leaves the text waiting in `exported`); a failure goes
+// to the status line.
+void poll_ifc_save(app::EditorState& state, IfcReference& reference, const SaveFileDialog& save_dialog);
+// The waiting export into the chosen file: "Gespeichert   {path}", or the write's message.
+void write_exported_ifc(app::EditorState& state, IfcReference& reference, const std::string& path);
+
+// "IFC4 speichern" (its export started; the host polls it), "Referenz öffnen …" and, while a reference is
+// loaded, "Entfernen".
 void ifc_commands(app::EditorState& state, const OutputOrder& order, IfcReference& reference,
                   const SaveFileDialog& save_dialog, const OpenFileDialog& open_dialog);
 
