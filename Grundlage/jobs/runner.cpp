@@ -70,6 +70,11 @@ std::size_t JobRunner::unfinished() const {
   return running_.size() + joined_.size();
 }
 
+void JobRunner::cancel_all() {
+  std::lock_guard lock(mutex_);
+  for (Entry& e : running_) e.core->cancel->cancel();
+}
+
 void JobRunner::stop() {
   std::vector<Entry> all;
   std::vector<std::shared_ptr<detail::JobCore>> waiting;
@@ -84,9 +89,36 @@ void JobRunner::stop() {
   for (Entry& e : all) finish(*e.core);
 }
 
+bool JobRunner::stop(std::chrono::milliseconds limit) {
+  cancel_all();
+  const auto until = std::chrono::steady_clock::now() + limit;
+  auto all_ended = [&] {
+    std::lock_guard lock(mutex_);
+    for (const Entry& e : running_)
+      if (!e.core->ended.load(std::memory_order_acquire)) return false;
+    return true;
+  };
+  while (!all_ended() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  collect(true);
+  std::lock_guard lock(mutex_);
+  return running_.empty();
+}
+
+namespace {
+
+// The process ends: its threads that ended are joined; one still at work is cancelled and left to the system.
+struct EndOfProcess {
+  JobRunner& runner;
+  ~EndOfProcess() { (void)runner.stop(std::chrono::milliseconds(0)); }
+};
+
+}  // namespace
+
 JobRunner& job_runner() {
-  static JobRunner runner;
-  return runner;
+  static JobRunner* const runner = new JobRunner;  // never destroyed, see above
+  static const EndOfProcess end{*runner};
+  return *runner;
 }
 
 }  // namespace grundlage

@@ -157,8 +157,12 @@ class JobRunner {
   std::size_t take_finished();
   // Jobs started and not yet finished by `take_finished`.
   std::size_t unfinished() const;
-  // Cancels every job, joins every thread and finishes them: the end of the program or of a test.
+  // Cancels every job, joins every thread and finishes them.
   void stop();
+  // The end of the program: cancels every job and joins and finishes those that end within `limit`. A job
+  // that does not answer its flag in time (a request waiting for a slow server) stays with the runner, and
+  // the system ends its thread with the process; false then.
+  bool stop(std::chrono::milliseconds limit);
 
  private:
   struct Entry {
@@ -166,8 +170,9 @@ class JobRunner {
     std::thread thread;
   };
   void adopt(Entry entry);
-  // Joins the threads that ended; each call finishes them at once when `finish` is set.
+  // Joins the threads that ended; finishes them, and those joined before, when `finish` is set.
   std::size_t collect(bool finish);
+  void cancel_all();
   static void finish(detail::JobCore& core);
 
   mutable std::mutex mutex_;
@@ -175,7 +180,9 @@ class JobRunner {
   std::vector<std::shared_ptr<detail::JobCore>> joined_;  // ended and joined, waiting for take_finished
 };
 
-// The process's one runner, which the editor frame drains.
+// The process's one runner, which the editor frame drains. It lives as long as the process: the program
+// stops it before its end, the end of the process joins what ended since, and a thread still at work then
+// ends with the process.
 JobRunner& job_runner();
 
 template <class Work>

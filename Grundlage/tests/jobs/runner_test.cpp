@@ -109,6 +109,28 @@ TEST(JobRunner, DroppedHandleAndEndingRunnerCancelAndJoin) {
   EXPECT_EQ(out, -1);
 }
 
+// The program's end waits only so long: a job that answers its flag is finished, one that does not is left
+// running (here until the test lets it go, when the runner's end joins it).
+TEST(JobRunner, StopWithALimitLeavesAJobThatIgnoresItsFlag) {
+  JobRunner runner;
+  std::promise<void> go;
+  auto stubborn = runner.start("Probe", [gate = go.get_future()]() mutable {
+    gate.wait();
+    return 1;
+  });
+  auto willing = runner.start("Probe", wait_for_cancel);
+  ASSERT_TRUE(stubborn && willing);
+  const auto began = Clock::now();
+  EXPECT_FALSE(runner.stop(200ms));
+  EXPECT_GE(Clock::now() - began, 200ms);
+  EXPECT_EQ(runner.unfinished(), 1u);
+  std::optional<int> out;
+  EXPECT_EQ(willing->poll(out), JobPoll::done);
+  EXPECT_EQ(out, -1);
+  EXPECT_EQ(stubborn->poll(out), JobPoll::running);
+  go.set_value();
+}
+
 TEST(JobRunner, ManyJobsEachDeliverTheirOwnResult) {
   JobRunner runner;
   std::vector<Job<std::size_t>> jobs;

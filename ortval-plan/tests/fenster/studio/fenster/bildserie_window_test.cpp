@@ -233,7 +233,8 @@ TEST(SeriesWindowInTheEditor, StopEndsTheRunningJobWithinASecondAndEscapeThenClo
   run_series_window(out, true);
   ASSERT_TRUE(out.done) << out.failure;
   EXPECT_EQ(out.label, "Beispiel abgleichen");
-  EXPECT_LT(out.stop_to_end, std::chrono::seconds(1));
+  EXPECT_LT(out.stop_to_end, std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(out.stop_to_end).count() << " ms";
   EXPECT_EQ(out.frames, 0u);
   EXPECT_EQ(out.notice, "Vorgang abgebrochen. Das Modell ist unverändert.");
   EXPECT_TRUE(out.notice_failure);
