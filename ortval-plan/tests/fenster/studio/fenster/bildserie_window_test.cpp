@@ -15,6 +15,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/x_events.hpp"  // last: Xlib's macros
+#include "ortval-plan/src/daten/bildserie/beispiel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
@@ -80,7 +81,7 @@ class SeriesApp : public plattform::fenster::App {
   }
 
  private:
-  enum class Stage { open, find, pressed, running, stopping, escape, closing, done };
+  enum class Stage { open, find, pressed, running, stopping, escape, done };
 
   void step() {
     const bildserie::SeriesWindow* w = series_of(*state_);
@@ -155,7 +156,6 @@ class SeriesApp : public plattform::fenster::App {
         if (w->work) return;
         record(*w);
         return finish();
-      case Stage::closing:
       case Stage::done:
         return;
     }
@@ -191,6 +191,9 @@ class SeriesApp : public plattform::fenster::App {
 };
 
 void run_series_window(Outcome& out, bool stop) {
+  // The example's pictures are drawn once per program run, in one piece that no flag stops (about half a
+  // second); drawn before, the job is the loading and matching that look at the flag between pictures.
+  (void)bildserie::example_pictures();
   std::atomic<bool> ended{false};
   // Ends a window that never gets there.
   std::thread watchdog([&] {
