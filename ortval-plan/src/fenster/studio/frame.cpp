@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
@@ -917,6 +918,8 @@ void show_central_panel(app::EditorState& s, const std::function<void()>& body) 
 }
 
 void run_editor_frame(app::EditorState& s) {
+  // Every job that ended since the last frame hands its result to its window before anything is drawn.
+  grundlage::job_runner().take_finished();
   take_background_results(s);
   end_frame_phase("Ereignisse");
   draw_header(s);

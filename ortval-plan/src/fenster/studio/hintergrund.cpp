@@ -1,11 +1,8 @@
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
 
-#include <pthread.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include <imgui.h>
@@ -85,16 +82,13 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   auto job =
       modellkern::speicher::make_open_request(open.path, open.cancel, true, std::move(cache), open.channels);
   job.started = open.started;
-  try {
-    std::thread([job = std::move(job)]() mutable {
-      // Linux keeps 15 bytes of a thread name: "CAD-Projekt öffnen" is cut after "öf".
-      ::pthread_setname_np(::pthread_self(), "CAD-Projekt öf");
-      modellkern::speicher::run_open_thread(std::move(job));
-    }).detach();
-  } catch (const std::system_error& e) {
-    return grundlage::fail(std::string("Das Projekt konnte nicht im Hintergrund geöffnet werden. ") +
-                           e.what());
-  }
+  auto thread =
+      grundlage::job_runner().start("CAD-Projekt öffnen", open.cancel, [job = std::move(job)]() mutable {
+        modellkern::speicher::run_open_thread(std::move(job));
+      });
+  if (!thread)
+    return grundlage::fail("Das Projekt konnte nicht im Hintergrund geöffnet werden. " + thread.error().text);
+  open.thread = std::move(*thread);
   return open;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/open_preview.hpp"
@@ -31,6 +32,7 @@ struct BackgroundOpen {
   bool keep = false;                      // keep the left project's work state on disk
   journal::ModelStamp stamp;              // the left project's journal when the open began
   raum::einstieg::ProjectOpening screen;  // the preview shown while the file is read, and its timing
+  grundlage::Job<> thread{};              // the worker; dropped with the open, the runner joins it
 };
 
 // Starts the worker for `request` (a project file), reading the plan's saved CAD view from the work state

@@ -1,7 +1,6 @@
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "Grundlage/json/json.hpp"
@@ -56,8 +55,18 @@ std::string shown_order_text(const app::ProjectView& s) {
   return std::string(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
 }
 
-void start_on_thread(konto::AccountDrawingJob job) {
-  std::thread(konto::run_account_drawing_order, std::move(job)).detach();
+// The order's worker on the runner; a thread that cannot start answers with its reason.
+grundlage::Job<> start_on_thread(konto::AccountDrawingJob job) {
+  const grundlage::CancelFlag cancel = job.cancel;
+  const grundlage::ResultSlot<konto::AccountOrderResult> slot = job.slot;
+  auto thread = grundlage::job_runner().start("Kontoauftrag", cancel, [job = std::move(job)]() mutable {
+    konto::run_account_drawing_order(std::move(job));
+  });
+  if (!thread) {
+    slot.put(konto::AccountOrderResult(thread.error()));
+    return {};
+  }
+  return std::move(*thread);
 }
 
 AccountOrderSender& installed_sender() {
@@ -248,7 +257,7 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::
   if (sender)
     sender(std::move(job));
   else
-    start_on_thread(std::move(job));
+    sent->thread = start_on_thread(std::move(job));
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/tafeln/konto/dialog/windows.hpp"
@@ -82,6 +83,7 @@ struct SentAccountOrder {
   AccountOrder order;
   grundlage::ResultSlot<konto::AccountOrderResult> slot;
   grundlage::CancelFlag cancel;
+  grundlage::Job<> thread{};  // the worker when the program sends it itself; the runner joins it
 };
 
 // The release's send: the waiting order goes to the account service only while the account's tested model is

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <span>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
@@ -334,6 +335,9 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
   auto ran = plattform::fenster::run_native_window(
       w, [&](const plattform::fenster::CreationContext& c) { return create_app(c, hook); });
   (void)raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30));
+  // The windows' jobs end with the window: cancelled and joined while everything they use still exists. A
+  // request still waiting for a slow model server is not waited for longer.
+  (void)grundlage::job_runner().stop(std::chrono::seconds(5));
   return ran;
 }
 

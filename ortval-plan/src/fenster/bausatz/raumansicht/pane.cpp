@@ -4,16 +4,15 @@
 #include "ortval-plan/src/modell/raum/navigation_view.hpp"
 
 #include <imgui.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <system_error>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/section_box.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -42,26 +41,29 @@ bool level_only(const app::EditorView& s) {
   return s.view3d.single_storey;
 }
 
-// The "CAD-3D" threads still running; the program waits for them before it ends.
+// The "CAD-3D" jobs still running; the program waits for them before it ends.
 std::atomic<int> running_jobs{0};
 
-// Starts a detached "CAD-3D" thread that sends once and wakes the window; false when it cannot start.
+// Starts a "CAD-3D" job on the runner that sends once and wakes the window; `thread` holds it. False when
+// it cannot start.
 template <class T, class Work>
-bool start_job(std::optional<grundlage::OneShot<T>>& slot, Work work) {
+bool start_job(std::optional<grundlage::OneShot<T>>& slot, grundlage::Job<>& thread, Work work) {
   grundlage::OneShot<T> channel;
   running_jobs.fetch_add(1, std::memory_order_acq_rel);
-  try {
-    std::thread([sender = channel.sender(), work = std::move(work)]() mutable {
-      pthread_setname_np(pthread_self(), "CAD-3D");
-      sender.send(work());
-      plattform::fenster::wake_from_any_thread();
-      running_jobs.fetch_sub(1, std::memory_order_acq_rel);
-    }).detach();
-  } catch (const std::system_error&) {
+  auto started =
+      grundlage::job_runner().start("CAD-3D", [sender = channel.sender(), work = std::move(work)]() mutable {
+        struct Counted {
+          ~Counted() { running_jobs.fetch_sub(1, std::memory_order_acq_rel); }
+        } counted;
+        sender.send(work());
+        plattform::fenster::wake_from_any_thread();
+      });
+  if (!started) {
     running_jobs.fetch_sub(1, std::memory_order_acq_rel);
     return false;
   }
   slot = std::move(channel);
+  thread = std::move(*started);
   return true;
 }
 
@@ -72,22 +74,22 @@ struct SceneJob {
 };
 
 // The four jobs of the pane; each answers true when its thread could not be started.
-bool start_full_build_job(std::optional<grundlage::OneShot<BuildMessage>>& slot, std::uint64_t revision,
-                          std::shared_ptr<const SceneInputs> inputs, std::optional<SharedGpuState> gpu) {
-  return !start_job(slot, [inputs = std::move(inputs), gpu, revision] {
+bool start_full_build_job(SceneWindow& p, std::uint64_t revision, std::shared_ptr<const SceneInputs> inputs,
+                          std::optional<SharedGpuState> gpu) {
+  return !start_job(p.full_build, p.full_build_thread, [inputs = std::move(inputs), gpu, revision] {
     return BuildMessage{revision, build_full_scene(*inputs, gpu)};
   });
 }
 
-bool start_quick_build_job(std::optional<grundlage::OneShot<BuildMessage>>& slot, std::uint64_t revision,
-                           std::shared_ptr<const SceneInputs> inputs, SharedGpuState gpu) {
-  return !start_job(slot, [inputs = std::move(inputs), gpu, revision] {
+bool start_quick_build_job(SceneWindow& p, std::uint64_t revision, std::shared_ptr<const SceneInputs> inputs,
+                           SharedGpuState gpu) {
+  return !start_job(p.quick_build, p.quick_build_thread, [inputs = std::move(inputs), gpu, revision] {
     return BuildMessage{revision, build_quick_scene(*inputs, gpu)};
   });
 }
 
-bool start_preview_job(std::optional<grundlage::OneShot<ImageMessage>>& slot, SceneJob job) {
-  return !start_job(slot, [job = std::move(job)] {
+bool start_preview_job(SceneWindow& p, SceneJob job) {
+  return !start_job(p.preview_image, p.preview_image_thread, [job = std::move(job)] {
     const ViewKey& k = job.key;
     const auto [w, h] = navigation_image_size(double(k.width), double(k.height));
     return ImageMessage{k,
@@ -96,8 +98,8 @@ bool start_preview_job(std::optional<grundlage::OneShot<ImageMessage>>& slot, Sc
   });
 }
 
-bool start_detail_job(std::optional<grundlage::OneShot<ImageMessage>>& slot, SceneJob job) {
-  return !start_job(slot, [job = std::move(job)] {
+bool start_detail_job(SceneWindow& p, SceneJob job) {
+  return !start_job(p.detail_image, p.detail_image_thread, [job = std::move(job)] {
     const ViewKey& k = job.key;
     return ImageMessage{
         k,
@@ -731,9 +733,9 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
       // nothing to start
     } else if (p.built) {
       if (interactive && !p.preview_image && !(p.shown == p.requested) &&
-          start_preview_job(p.preview_image, {p.built, p.requested}))
+          start_preview_job(p, {p.built, p.requested}))
         p.failed = true;
-      if (!p.detail_image && t >= p.detail_start && start_detail_job(p.detail_image, {p.built, p.requested}))
+      if (!p.detail_image && t >= p.detail_start && start_detail_job(p, {p.built, p.requested}))
         p.failed = true;
       plattform::fenster::request_repaint_after(40ms);
     } else if (p.full_build) {
@@ -744,9 +746,9 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
       auto inputs = p.inputs;
       const std::uint64_t revision = p.revision;
       if (wants_quick_scene(job_gpu, interactive, p.cpu_mode, *inputs) &&
-          start_quick_build_job(p.quick_build, revision, inputs, *job_gpu))
+          start_quick_build_job(p, revision, inputs, *job_gpu))
         p.failed = true;
-      else if (start_full_build_job(p.full_build, revision, inputs, job_gpu))
+      else if (start_full_build_job(p, revision, inputs, job_gpu))
         p.failed = true;
       else
         plattform::fenster::request_repaint_after(40ms);
@@ -788,7 +790,7 @@ void start_background_scene_build(app::EditorState& s, std::optional<std::shared
   p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, p.cpu_mode));
   std::optional<SharedGpuState> job_gpu;
   if (p.cpu_mode || p.inputs->selection_independent) job_gpu = shared;
-  if (start_full_build_job(p.full_build, p.revision, p.inputs, job_gpu)) p.failed = true;
+  if (start_full_build_job(p, p.revision, p.inputs, job_gpu)) p.failed = true;
 }
 
 std::optional<std::string> adapter_label(const SceneWindow* pane, ImGuiContext* gui) {

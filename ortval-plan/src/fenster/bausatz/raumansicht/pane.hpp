@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
@@ -131,6 +132,8 @@ struct SceneWindow {
   std::optional<grundlage::OneShot<BuildMessage>> quick_build;  // a null scene: no quick scene could be made
   std::optional<grundlage::OneShot<ImageMessage>> detail_image;
   std::optional<grundlage::OneShot<ImageMessage>> preview_image;  // the navigation view while moving
+  // The runner's jobs that answer in the four slots; a replaced or dropped one is joined by the runner.
+  grundlage::Job<> full_build_thread, quick_build_thread, detail_image_thread, preview_image_thread;
   ViewKey requested, shown;
   bool shown_is_preview{};
   std::uint64_t previews_shown{};  // preview images accepted

@@ -1402,6 +1402,7 @@ void show_held_windows(app::EditorState& s) {
   if (w.asbuilt) show_asbuilt(s, w);
   if (w.series) {
     w.series->save_project = save_as_plan_file;
+    bildserie::take_series_outcome(*w.series);
     bildserie::show_series_window(*w.series, s);
     if (!w.series->open) {
       w.series.reset();

@@ -171,7 +171,7 @@ std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes&
 void poll_turn_variant_order(TurnWindow& w) {
   if (!w.job) return;
   std::optional<VariantOutcome> outcome;
-  const auto poll = w.job->poll(outcome);
+  const auto poll = w.job->result.poll(outcome);
   if (poll == VariantChannel::Receiver::Poll::waiting) {
     plattform::fenster::request_repaint_after(250ms);
     return;

@@ -25,7 +25,7 @@ struct TurnWindow {
   std::vector<Turn> variants;
   std::string message;
   Turn snapshot;  // the edited stair when the running variant order started
-  std::optional<VariantChannel::Receiver> job;
+  std::optional<VariantJob> job;
   bool example = false;  // the stair between two new free slabs
   bool remove = false;   // removal of the stored stair requested
 };

@@ -1,11 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/baukoerper/treppenfenster/variant_order.hpp"
 
-#include <pthread.h>
 #include <chrono>
 #include <cmath>
-
-#include <system_error>
-#include <thread>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -96,24 +92,18 @@ void run_stair_variant_worker(VariantChannel::Sender result, json::Value context
   plattform::fenster::wake_from_any_thread();
 }
 
-std::optional<VariantChannel::Receiver> start_stair_variant_job(lokal::SharedLocalModelService service,
-                                                                const Turn& edited, double rise_height,
-                                                                std::string_view order) {
+std::optional<VariantJob> start_stair_variant_job(lokal::SharedLocalModelService service, const Turn& edited,
+                                                  double rise_height, std::string_view order) {
   auto [sender, receiver] = VariantChannel::open();
-  try {
-    std::thread(
-        [](auto&&... args) {
-          ::pthread_setname_np(::pthread_self(), "Plan · Podest");  // within the 15 bytes Linux keeps
-          run_stair_variant_worker(std::move(args)...);
-        },
-        std::move(sender),
-        stair_variant_context(edited, rise_height, order),
-        std::move(service))
-        .detach();
-  } catch (const std::system_error&) {
-    return std::nullopt;
-  }
-  return std::move(receiver);
+  auto thread = grundlage::job_runner().start(
+      "Plan · Podest",
+      [sender = std::move(sender),
+       context = stair_variant_context(edited, rise_height, order),
+       service = std::move(service)]() mutable {
+        run_stair_variant_worker(std::move(sender), std::move(context), std::move(service));
+      });
+  if (!thread) return std::nullopt;
+  return VariantJob{std::move(receiver), std::move(*thread)};
 }
 
 }  // namespace ortval::baukoerper

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
@@ -32,9 +33,14 @@ grundlage::Result<agent::TurnMeasures> ask_model_for_stair_variant(const grundla
 void run_stair_variant_worker(VariantChannel::Sender result, grundlage::json::Value context,
                               lokal::SharedLocalModelService service);
 
+// A running variant order: the receiving end of its answer and its worker, which the runner joins.
+struct VariantJob {
+  VariantChannel::Receiver result;
+  grundlage::Job<> thread{};
+};
+
 // Builds the context and starts the worker; none when the thread could not start.
-std::optional<VariantChannel::Receiver> start_stair_variant_job(lokal::SharedLocalModelService service,
-                                                                const Turn& edited, double rise_height,
-                                                                std::string_view order);
+std::optional<VariantJob> start_stair_variant_job(lokal::SharedLocalModelService service, const Turn& edited,
+                                                  double rise_height, std::string_view order);
 
 }  // namespace ortval::baukoerper

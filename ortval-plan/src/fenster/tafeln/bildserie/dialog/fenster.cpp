@@ -1,14 +1,13 @@
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/fenster.hpp"
 
 #include <imgui.h>
-#include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <thread>
 
-#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/bildserie/beispiel.hpp"
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
@@ -390,32 +389,25 @@ std::optional<SeriesState> adoption_snapshot(const SeriesWindow& w) {
 }
 
 void start_series_job(SeriesWindow& w, SeriesJob job) {
-  SeriesWork work{{}, grundlage::new_cancel_flag(), series_job_label(job)};
-  auto sender = work.channel.sender();
+  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  std::string label = series_job_label(job);
   std::optional<SeriesState> copy = adoption_snapshot(w);
   if (job.kind == SeriesJob::Kind::rematch && copy)
     for (std::uint64_t i = 0; i < copy->selection.frames.size(); ++i)
       copy->selection.frames[i].reason =
           w.excluded_images.contains(i) ? std::optional{Rejection::manual} : std::nullopt;
-  try {
-    std::thread worker([job = std::move(job),
-                        copy = std::move(copy),
-                        cancel = work.cancel,
-                        sender = std::move(sender)]() mutable {
-      pthread_setname_np(pthread_self(),
-                         "Plan · Bildser");  // "Plan · Bildserie" cut to the 15 bytes Linux keeps
-      sender.send(run_series_job(job, std::move(copy), cancel));
-    });
-    worker.detach();
-  } catch (const std::system_error& e) {
-    set_failure_notice(w, grundlage::system_error_text(e.code()));
-    return;
-  }
-  if (w.work) w.work->cancel->cancel();
-  w.work = std::move(work);
+  auto started = grundlage::job_runner().start(
+      "Plan · Bildserie",
+      cancel,
+      [job = std::move(job), copy = std::move(copy)](const grundlage::CancelFlag& flag) mutable {
+        return run_series_job(job, std::move(copy), flag);
+      });
+  if (!started) return set_failure_notice(w, started.error().text);
+  w.work = SeriesWork{std::move(*started), std::move(cancel), std::move(label)};  // the old one is cancelled
   w.checking = false;
   w.series_notice.clear();
   w.notice_failure = false;
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(45));
 }
 
 void install_series_state(SeriesWindow& w, SeriesState state) {
@@ -466,11 +458,19 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
 bool take_series_outcome(SeriesWindow& w) {
   if (!w.work) return false;
   std::optional<SeriesOutcome> outcome;
-  const auto poll = w.work->channel.poll(outcome);
-  if (poll == grundlage::OneShot<SeriesOutcome>::Poll::waiting) return false;
+  if (w.work->job.poll(outcome) == grundlage::JobPoll::running) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(60));  // the progress row moves on
+    return false;
+  }
+  const bool stopped = w.work->cancel->cancelled.load(std::memory_order_acquire);
   w.work.reset();
   if (!outcome) {
     set_failure_notice(w, "Hintergrundarbeit unterbrochen.");
+    return true;
+  }
+  // A step that finished after "Stoppen" did not see the flag: its outcome is dropped all the same.
+  if (stopped) {
+    set_failure_notice(w, grundlage::kCancelledText);
     return true;
   }
   if (outcome->failed) {

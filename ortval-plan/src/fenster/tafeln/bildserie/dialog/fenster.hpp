@@ -1,5 +1,5 @@
 #pragma once
-// The photo series window: its state, the background jobs it runs on one worker thread with progress and
+// The photo series window: its state, the background jobs it runs through the job runner with progress and
 // cancel, the install of their outcomes, the frame around the pages and the adoption into the project.
 #include <cstdint>
 #include <functional>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
@@ -85,9 +85,10 @@ struct SeriesOutcome {
   bool failed{};
 };
 
+// The running job: dropped, it cancels the worker, whose outcome then goes nowhere.
 struct SeriesWork {
-  grundlage::OneShot<SeriesOutcome> channel;
-  grundlage::CancelFlag cancel;
+  grundlage::Job<SeriesOutcome> job;
+  grundlage::CancelFlag cancel;  // the job's flag, with its progress
   std::string label;
 };
 
@@ -134,12 +135,13 @@ std::string series_job_label(const SeriesJob& job);
 void request_series_job(SeriesWindow& window, SeriesJob job);
 // The open series as a job gets it: the record copied, its decoded images and sources shared.
 std::optional<SeriesState> adoption_snapshot(const SeriesWindow& window);
-// Starts at once on the worker thread "Plan · Bildserie", cancelling and forgetting a running job.
+// Starts at once on the runner's thread "Plan · Bildserie", cancelling and forgetting a running job.
 void start_series_job(SeriesWindow& window, SeriesJob job);
 // The worker's body: one outcome for one job on its own copy of the series.
 SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> series,
                              const grundlage::CancelFlag& cancel);
-// Polls the running job without waiting and installs its outcome; true when one was taken.
+// Every frame before the window is drawn: takes the running job's outcome once the frame's runner has
+// finished it and installs it (an outcome of a stopped job reads as cancelled); true when one was taken.
 bool take_series_outcome(SeriesWindow& window);
 void install_series_state(SeriesWindow& window, SeriesState state);
 // What the adoption foot reads of the window: the check step is its sub-view, the draft its editing state.

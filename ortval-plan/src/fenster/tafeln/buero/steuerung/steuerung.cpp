@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -263,13 +262,17 @@ void start_dictation(VoiceCommandState& state, bool italian, Dictate dictate, st
   if (state.dictation) return;
   grundlage::OneShot<DictationResult> channel;
   state.proposal.reset();
-  std::thread([sender = channel.sender(),
-               italian,
-               dictate = std::move(dictate),
-               wake = std::move(wake)]() mutable {
-    run_voice_dictation(std::move(sender), italian, dictate, wake);
-  }).detach();
+  auto thread = grundlage::job_runner().start(
+      "Sprachbefehl",
+      [sender = channel.sender(), italian, dictate = std::move(dictate), wake = std::move(wake)]() mutable {
+        run_voice_dictation(std::move(sender), italian, dictate, wake);
+      });
+  if (!thread) {
+    state.message = thread.error().text;
+    return;
+  }
   state.dictation = std::move(channel);
+  state.dictation_thread = std::move(*thread);
 }
 
 void poll_voice_dictation(VoiceCommandState& state,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
@@ -30,6 +31,7 @@ using Dictate = std::function<DictationResult(bool italian)>;
 struct VoiceCommandState {
   std::optional<SelectionPreview> proposal;
   std::optional<grundlage::OneShot<DictationResult>> dictation;  // set while a dictation runs
+  grundlage::Job<> dictation_thread{};                           // its worker, joined by the runner
   std::uint8_t dictation_language{};                             // 0 German, 1 Italian
   std::string order;                                             // at most 750 characters
   std::optional<std::string> message;

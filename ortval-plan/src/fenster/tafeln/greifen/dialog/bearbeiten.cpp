@@ -1,10 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
 #include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -325,7 +321,6 @@ bool opening_still_current(const OpeningEdit& e, const app::EditorState& editor)
 void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size,
                                 Anchor anchor, Hold hold, grundlage::CancelFlag cancel,
                                 grundlage::OneShot<OpeningModelResult>::Sender sender) {
-  ::pthread_setname_np(::pthread_self(), "Öffnungsmaße");  // within the 15 bytes Linux keeps
   sender.send(run_local_opening_order(
       std::move(service), text, size, anchor, hold, cancel));  // a closed slot is fine
   plattform::fenster::wake_from_any_thread();
@@ -338,26 +333,27 @@ grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::Edi
     return std::unexpected(prepared.error());
   auto slot = std::make_shared<grundlage::OneShot<OpeningModelResult>>();
   auto cancel = grundlage::new_cancel_flag();
-  try {
-    std::thread(local_opening_order_thread,
-                editor.session.local_model,
-                e.order_text,
-                e.values,
-                e.anchor,
-                e.hold,
-                cancel,
-                slot->sender())
-        .detach();
-  } catch (const std::system_error& err) {
-    return fail(err.what());
-  }
+  auto thread = grundlage::job_runner().start(
+      "Öffnungsmaße",
+      cancel,
+      [service = editor.session.local_model,
+       text = e.order_text,
+       size = e.values,
+       anchor = e.anchor,
+       hold = e.hold,
+       sender = slot->sender()](const grundlage::CancelFlag& flag) mutable {
+        local_opening_order_thread(
+            std::move(service), std::move(text), size, anchor, hold, flag, std::move(sender));
+      });
+  if (!thread) return std::unexpected(thread.error());
   e.pending_local = PendingOpeningOrder{std::move(slot),
                                         std::move(cancel),
                                         std::chrono::steady_clock::now(),
                                         e.order_text,
                                         e.values,
                                         e.anchor,
-                                        e.hold};
+                                        e.hold,
+                                        std::move(*thread)};
   e.error.clear();
   return {};
 }

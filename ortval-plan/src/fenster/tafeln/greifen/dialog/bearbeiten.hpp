@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 #include "ortval-plan/src/modell/greifen/ansicht.hpp"
@@ -31,6 +32,7 @@ struct PendingOpeningOrder {
   Size size;
   Anchor anchor{};
   Hold hold{};
+  grundlage::Job<> thread{};  // the worker; dropped with the order, the runner joins it
 };
 
 struct OpeningEdit {

@@ -1,12 +1,8 @@
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <system_error>
-#include <thread>
 
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
@@ -289,24 +285,21 @@ void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repain
   task.worker = worker;
   dialog.confirm_discard = false;
   dialog.message.clear();
-  try {
-    std::thread thread([job = std::move(job),
-                        slot = task.slot,
-                        cancel = task.cancel,
-                        progress = task.progress,
-                        repaint,
-                        worker = std::move(worker)]() mutable {
-      ::pthread_setname_np(::pthread_self(), "Kameraprofil");
-      JobOutcome outcome = run_calibration_job(job, cancel, *progress);
-      slot.put(std::move(outcome));
-      worker.reset();
-      if (repaint) repaint(0);
-    });
-    thread.detach();
-  } catch (const std::system_error&) {
+  auto thread = grundlage::job_runner().start(
+      "Kameraprofil",
+      task.cancel,
+      [job = std::move(job), slot = task.slot, progress = task.progress, repaint, worker = std::move(worker)](
+          const grundlage::CancelFlag& cancel) mutable {
+        JobOutcome outcome = run_calibration_job(job, cancel, *progress);
+        slot.put(std::move(outcome));
+        worker.reset();
+        if (repaint) repaint(0);
+      });
+  if (!thread) {
     set_calibration_message(dialog, true, "Die lokale Bildprüfung konnte nicht starten.");
     return;
   }
+  task.thread = std::move(*thread);
   dialog.task = std::move(task);
 }
 

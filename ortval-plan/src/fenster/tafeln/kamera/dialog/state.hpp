@@ -12,6 +12,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
@@ -73,6 +74,7 @@ struct CalibrationTask {
   std::shared_ptr<std::atomic<std::uint64_t>> progress;
   std::uint64_t total{};
   std::weak_ptr<void> worker;  // expires when the job body has returned
+  grundlage::Job<> thread{};   // the worker; dropped with the task, the runner joins it
 };
 
 enum class CalibrationTab : std::uint8_t { field, manual, project };

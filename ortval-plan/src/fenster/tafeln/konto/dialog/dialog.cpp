@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
@@ -224,8 +224,12 @@ void account_usage_notice() {
                                          ImGui::CalcTextSize("Nutzung und Limits in ChatGPT öffnen ↗"));
   ImGui::PopStyleColor();
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  // The opener waits for xdg-open; that wait stays off the UI thread. A failure is ignored.
-  if (clicked) std::thread([address = account_usage_address()] { (void)open_in_browser(address); }).detach();
+  // The opener waits for xdg-open; that wait stays off the UI thread. A failure is ignored, and nobody waits
+  // for the result: the dropped handle leaves the thread to the runner, which joins it once xdg-open
+  // returned.
+  if (clicked)
+    (void)grundlage::job_runner().start(
+        "Browser öffnen", [address = account_usage_address()] { (void)open_in_browser(address); });
 }
 
 void show_test_request() {

@@ -1,16 +1,11 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <set>
-#include <system_error>
-#include <thread>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
-#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -153,22 +148,20 @@ void request_scan_job(ScanDialogState& d, ScanJob job) {
 
 void start_scan_job(ScanDialogState& d, ScanJob job) {
   RunningScanJob running{{}, grundlage::new_cancel_flag(), scan_job_label(job.kind)};
-  auto sender = running.channel.sender();
-  try {
-    std::thread worker([job = std::move(job),
-                        copy = d.workspace,
-                        cancel = running.cancel,
-                        sender = std::move(sender)]() mutable {
-      ::pthread_setname_np(::pthread_self(), "Plan · Laserscan");
-      sender.send(run_scan_job(job, std::move(copy), cancel));
-      plattform::fenster::wake_from_any_thread();
-    });
-    worker.detach();
-  } catch (const std::system_error& e) {
-    d.status = grundlage::system_error_text(e.code());
+  auto thread = grundlage::job_runner().start(
+      "Plan · Laserscan",
+      running.cancel,
+      [job = std::move(job), copy = d.workspace, sender = running.channel.sender()](
+          const grundlage::CancelFlag& cancel) mutable {
+        sender.send(run_scan_job(job, std::move(copy), cancel));
+        plattform::fenster::wake_from_any_thread();
+      });
+  if (!thread) {
+    d.status = thread.error().text;
     d.status_is_warning = true;
     return;
   }
+  running.thread = std::move(*thread);
   if (d.job) d.job->cancel->cancel();
   d.job = std::move(running);
   d.check_open = false;

@@ -12,6 +12,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -67,6 +68,7 @@ struct RunningScanJob {
   grundlage::OneShot<ScanJobResult> channel;
   grundlage::CancelFlag cancel;
   std::string label;
+  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
 };
 
 enum class ScanPage : std::uint8_t { view, pairs, placement, saved };

@@ -1,6 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
 
-#include <pthread.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -9,7 +8,6 @@
 #include <cmath>
 #include <numbers>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "Grundlage/hashing/sha256.hpp"
@@ -205,19 +203,20 @@ void save_cad_view(CadViewWatch& w, const app::EditorState& s,
   w.last_completion.reset();
   if (w.job && w.job->cancel) w.job->cancel->cancel();
   CadViewJob job{{}, grundlage::new_cancel_flag()};
-  try {
-    std::thread([sender = job.receiver.sender(), snap = std::move(snap), cancel = job.cancel]() mutable {
-      // "CAD-Ansicht speichern", cut to Linux's 15 bytes.
-      pthread_setname_np(pthread_self(), "CAD-Ansicht spe");
-      // A cancelled job ends without an answer; its receiver was replaced already.
-      if (auto answer = save_cad_view_job(snap, cancel)) sender.send(std::move(*answer));
-      plattform::fenster::wake_from_any_thread();
-    }).detach();
-  } catch (const std::system_error&) {
+  auto thread = grundlage::job_runner().start(
+      "CAD-Ansicht speichern",
+      job.cancel,
+      [sender = job.receiver.sender(), snap = std::move(snap)](const grundlage::CancelFlag& cancel) mutable {
+        // A cancelled job ends without an answer; its receiver was replaced already.
+        if (auto answer = save_cad_view_job(snap, cancel)) sender.send(std::move(*answer));
+        plattform::fenster::wake_from_any_thread();
+      });
+  if (!thread) {
     w.job.reset();
     w.error = std::string(job_start_text);
     return;
   }
+  job.thread = std::move(*thread);
   w.job = std::move(job);
 }
 
@@ -272,21 +271,21 @@ std::optional<std::chrono::milliseconds> watch_cad_view(
   }
   w.saved = view;
   CadViewJob job{{}, grundlage::new_cancel_flag()};
-  try {
-    std::thread([sender = job.receiver.sender(),
-                 view,
-                 revision = place.revision,
-                 path = paths->direction,
-                 last = w.last_completion.value_or(0)]() mutable {
-      // Linux keeps 15 bytes of a thread name: "CAD-Blickrichtung" is cut.
-      pthread_setname_np(pthread_self(), "CAD-Blickrichtu");
-      sender.send(save_view_direction(view, revision, path, last));
-      plattform::fenster::wake_from_any_thread();
-    }).detach();
-  } catch (const std::system_error&) {
+  auto thread = grundlage::job_runner().start("CAD-Blickrichtung",
+                                              job.cancel,
+                                              [sender = job.receiver.sender(),
+                                               view,
+                                               revision = place.revision,
+                                               path = paths->direction,
+                                               last = w.last_completion.value_or(0)]() mutable {
+                                                sender.send(save_view_direction(view, revision, path, last));
+                                                plattform::fenster::wake_from_any_thread();
+                                              });
+  if (!thread) {
     w.error = std::string(job_start_text);
     return std::nullopt;
   }
+  job.thread = std::move(*thread);
   w.job = std::move(job);
   return ask(170ms);
 }

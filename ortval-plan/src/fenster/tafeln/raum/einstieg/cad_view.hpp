@@ -10,6 +10,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -31,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 struct CadViewJob {
   grundlage::OneShot<grundlage::Result<std::uint64_t>> receiver;
   grundlage::CancelFlag cancel;
+  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
 };
 
 struct CadViewWatch {

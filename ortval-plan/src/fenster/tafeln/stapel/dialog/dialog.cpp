@@ -1,12 +1,8 @@
 #include "ortval-plan/src/fenster/tafeln/stapel/dialog/dialog.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <system_error>
-#include <thread>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -73,20 +69,20 @@ void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d)
     return;
   }
   StackCheck check;
-  try {
-    std::thread([sender = check.sender(),
-                 working = s.document.items,
-                 model = gebaeude::clone_model(s.document.model),
-                 order = *d.order]() mutable {
-      // "ORTVAL Geschossprüfung" is longer than the 15 bytes Linux keeps.
-      ::pthread_setname_np(::pthread_self(), "ORTVAL Geschoss");
-      run_storey_stack_check(std::move(working), std::move(model), std::move(order), std::move(sender));
-    }).detach();
-  } catch (const std::system_error& error) {
-    d.error = error.code().message();
+  auto thread = grundlage::job_runner().start(
+      "ORTVAL Geschossprüfung",
+      [sender = check.sender(),
+       working = s.document.items,
+       model = gebaeude::clone_model(s.document.model),
+       order = *d.order]() mutable {
+        run_storey_stack_check(std::move(working), std::move(model), std::move(order), std::move(sender));
+      });
+  if (!thread) {
+    d.error = thread.error().text;
     return;
   }
   d.check = std::move(check);
+  d.check_thread = std::move(*thread);
 }
 
 bool refresh_storey_stack(StoreyStackDialog& d) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
 #include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
@@ -21,6 +22,7 @@ using StackCheck = grundlage::OneShot<grundlage::Result<StackProposal>>;
 struct StoreyStackDialog {
   std::optional<StackProposal> proposal;
   std::optional<StackCheck> check;  // the receiving end of the running check
+  grundlage::Job<> check_thread{};  // its worker, joined by the runner
   std::string error;
   std::optional<StoreyOrder> order;                        // none: closed
   ebenen::stempel::StoreyChoiceSlots storey_choice_slots;  // written by the choice lists, acted on here

@@ -1,9 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/order_job.hpp"
 
-#include <pthread.h>
-
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "Grundlage/text/utf8.hpp"
@@ -63,23 +59,19 @@ std::optional<std::string> start_stair_review(app::EditorState& s, StairOrders& 
   auto [hand_over_sender, hand_over_receiver] = ServiceHandOver::open();
   lokal::SharedLocalModelService service = s.session.local_model;
   // Start the thread before the job is stored: a thread that cannot start leaves nothing running.
-  try {
-    std::thread(
-        [](auto&&... args) {
-          ::pthread_setname_np(::pthread_self(), "Plan · Treppe");  // within the 15 bytes Linux keeps
-          run_stair_order_worker(std::move(args)...);
-        },
-        snapshot,
-        std::move(hand_over_sender),
-        std::move(result_sender),
-        std::move(service))
-        .detach();
-  } catch (const std::system_error&) {
-    return "Auftrag konnte nicht gestartet werden.";
-  }
+  auto thread = grundlage::job_runner().start(
+      "Plan · Treppe",
+      [snapshot,
+       hand_over = std::move(hand_over_sender),
+       result = std::move(result_sender),
+       service = std::move(service)]() mutable {
+        run_stair_order_worker(
+            std::move(snapshot), std::move(hand_over), std::move(result), std::move(service));
+      });
+  if (!thread) return "Auftrag konnte nicht gestartet werden.";
   orders.message.clear();
-  orders.job =
-      StairOrderJob{std::move(snapshot), std::move(result_receiver), std::chrono::steady_clock::now()};
+  orders.job = StairOrderJob{
+      std::move(snapshot), std::move(result_receiver), std::chrono::steady_clock::now(), std::move(*thread)};
   orders.hand_over = std::move(hand_over_receiver);
   s.session.jobs.stair_job_running = true;
   return std::nullopt;

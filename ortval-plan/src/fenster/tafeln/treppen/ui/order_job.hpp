@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/order_bar.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
@@ -26,6 +27,7 @@ struct StairOrderJob {
   treppe::StairDesign snapshot;  // the design at the start, with the prepared order text as its task
   StairOutcomeChannel::Receiver result;
   std::chrono::steady_clock::time_point started{};
+  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
 };
 
 // What the editor holds of stair orders: at most one job, the receiver of a service a worker started,

@@ -1,14 +1,10 @@
 #include "ortval-plan/src/fenster/tafeln/uebergaenge/dialog/dialog.hpp"
 
 #include <imgui.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
-#include <thread>
 
-#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
@@ -61,16 +57,6 @@ TransitionResult read_row(const TransitionJob& job, const ReadRowRequest& reques
   const auto row = read->rows.find(request.number);
   if (row == read->rows.end()) return ErrorText{"Zeile nicht gefunden."};
   return RowRead{request.number, {row->second.x, row->second.y, row->second.z}};
-}
-
-// Linux keeps 15 bytes of a thread name; the cut never splits a UTF-8 sequence.
-void name_this_thread(std::string name) {
-  if (name.size() > 15) {
-    std::size_t cut = 15;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
-  ::pthread_setname_np(::pthread_self(), name.c_str());
 }
 
 bool button_enabled(const char* label, bool enabled) {
@@ -238,22 +224,21 @@ void start_transition_job(TransitionDialog& d, const app::EditorState& editor, T
                     transition_capture_folder(editor.document),
                     running.record,
                     running.slot};
-  try {
-    std::thread worker([job = std::move(job), ended = running.ended]() {
-      name_this_thread("Plan · Übergänge");
-      try {
-        run_transition_job(job);
-      } catch (...) {
-        // No result: the dialog reports the interruption.
-      }
-      ended->store(true, std::memory_order_release);
-      plattform::fenster::wake_from_any_thread();
-    });
-    worker.detach();
-  } catch (const std::system_error& e) {
-    set_error(d, grundlage::system_error_text(e.code()));
+  auto thread = grundlage::job_runner().start(
+      "Plan · Übergänge", running.record, [job = std::move(job), ended = running.ended] {
+        try {
+          run_transition_job(job);
+        } catch (...) {
+          // No result: the dialog reports the interruption.
+        }
+        ended->store(true, std::memory_order_release);
+        plattform::fenster::wake_from_any_thread();
+      });
+  if (!thread) {
+    set_error(d, thread.error().text);
     return;
   }
+  running.thread = std::move(*thread);
   d.job = std::move(running);
   d.status.clear();
   d.status_error = false;

@@ -16,6 +16,7 @@
 #include "Duzurazoruz/src/uebergang/areas.hpp"
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/bericht/quellen.hpp"
@@ -82,6 +83,7 @@ struct RunningTransitionJob {
   grundlage::ResultSlot<TransitionResult> slot;
   std::shared_ptr<std::atomic<bool>> ended;  // set once the worker has left, after its result
   bool row_read{};                           // reads a row of a scan
+  grundlage::Job<> thread{};                 // the worker; dropped with the job, the runner joins it
 };
 
 inline constexpr float kWideWindow = 740;

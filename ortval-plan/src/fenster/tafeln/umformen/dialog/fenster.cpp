@@ -2,12 +2,8 @@
 
 #include <imgui.h>
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 
 #include "Plattform/fenster/window.hpp"
 
@@ -702,23 +698,25 @@ grundlage::Result<void> start_order_request(TransformWindowState& w, const app::
     return std::unexpected(valid.error());
   auto slot = std::make_shared<grundlage::OneShot<TransformModelResult>>();
   auto abandon = grundlage::new_cancel_flag();
-  try {
-    std::thread(
-        run_order_assignment_worker, editor.session.local_model, w.order_text, slot->sender(), abandon)
-        .detach();
-  } catch (const std::system_error& e) {
-    return fail(e.what());
-  }
+  auto thread = grundlage::job_runner().start(
+      "Umformen · lokal",
+      abandon,
+      [service = editor.session.local_model,
+       text = w.order_text,
+       sender = slot->sender(),
+       abandon]() mutable {
+        run_order_assignment_worker(std::move(service), std::move(text), std::move(sender), abandon);
+      });
+  if (!thread) return std::unexpected(thread.error());
   drop_order_request(w);
-  w.pending_request =
-      PendingOrderRequest{std::move(slot), std::move(abandon), std::chrono::steady_clock::now(), w.form};
+  w.pending_request = PendingOrderRequest{
+      std::move(slot), std::move(abandon), std::chrono::steady_clock::now(), w.form, std::move(*thread)};
   return {};
 }
 
 void run_order_assignment_worker(lokal::SharedLocalModelService service, std::string order_text,
                                  grundlage::OneShot<TransformModelResult>::Sender slot,
                                  grundlage::CancelFlag abandon) {
-  ::pthread_setname_np(::pthread_self(), "Umformen · lok");  // within the 15 bytes Linux keeps
   slot.send(run_transform_order(std::move(service), order_text, abandon));
   plattform::fenster::wake_from_any_thread();
 }

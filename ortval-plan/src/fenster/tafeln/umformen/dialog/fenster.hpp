@@ -9,6 +9,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -25,7 +26,8 @@ struct PendingOrderRequest {
   std::shared_ptr<grundlage::OneShot<TransformModelResult>> slot;
   grundlage::CancelFlag abandon;
   std::chrono::steady_clock::time_point started;
-  TransformForm form;  // as it was when the order was sent
+  TransformForm form;         // as it was when the order was sent
+  grundlage::Job<> thread{};  // the worker; dropped with the request, the runner joins it
 };
 
 struct TransformWindowState {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -119,18 +118,18 @@ grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& 
     return fail("Kein lokales Modell. Der Anschluss kann manuell bearbeitet werden.");
   JoinOrderJob job{{}, tool.request_text, tool.command};
   json::Value components = json::Array{json::to_value(pair->first), json::to_value(pair->second)};
-  try {
-    std::thread(run_join_order,
-                JoinOrderData{s.session.local_model,
-                              tool.command,
-                              std::move(components),
-                              tool.request_text,
-                              job.slot.sender(),
-                              plattform::fenster::wake_from_any_thread})
-        .detach();
-  } catch (const std::system_error&) {
-    return fail("Auftrag konnte nicht gestartet werden.");
-  }
+  auto thread = grundlage::job_runner().start(
+      "Wandanschluss",
+      [data = JoinOrderData{s.session.local_model,
+                            tool.command,
+                            std::move(components),
+                            tool.request_text,
+                            job.slot.sender(),
+                            plattform::fenster::wake_from_any_thread}]() mutable {
+        run_join_order(std::move(data));
+      });
+  if (!thread) return fail("Auftrag konnte nicht gestartet werden.");
+  job.thread = std::move(*thread);
   tool.pending_order = std::move(job);
   tool.notice.clear();
   return {};

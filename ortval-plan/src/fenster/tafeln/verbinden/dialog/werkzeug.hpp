@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
@@ -33,6 +34,7 @@ struct JoinOrderJob {
   grundlage::OneShot<grundlage::Result<JoinAnswer>> slot;
   std::string request_text;
   Command command;
+  grundlage::Job<> thread{};  // the worker; dropped with the order, the runner joins it
 };
 
 struct WallJoinState {

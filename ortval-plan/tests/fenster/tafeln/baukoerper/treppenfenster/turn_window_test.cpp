@@ -230,7 +230,7 @@ TEST(StairVariantOrder, AnswerOnTheStandInAndHandEditWins) {
   // A worker that ended without an outcome.
   auto [sender, receiver] = VariantChannel::open();
   w.snapshot = w.edited;
-  w.job = std::move(receiver);
+  w.job = VariantJob{std::move(receiver)};
   { auto gone = std::move(sender); }
   poll_turn_variant_order(w);
   EXPECT_EQ(w.message, "Der lokale Auftrag wurde beendet.");

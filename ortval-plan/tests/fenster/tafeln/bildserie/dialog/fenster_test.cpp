@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
@@ -30,6 +31,7 @@ void frames_until_done(plattform::testing::HeadlessWindow& gui, SeriesWindow& w,
                        ortval::app::EditorState& state) {
   for (int i = 0; i < 6000 && w.work; ++i) {
     gui.bare([&] {
+      grundlage::job_runner().take_finished();
       take_series_outcome(w);
       show_series_window(w, state);
     });
@@ -151,6 +153,7 @@ TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
     ImGui::GetIO().MousePos = mouse;
     ImGui::GetIO().MouseDown[0] = down;
     gui.bare([&] {
+      grundlage::job_runner().take_finished();
       take_series_outcome(w);
       show_series_window(w, *state);
       ortval::studio::draw_file_dialogs(*state);

@@ -38,7 +38,7 @@ struct Editor {
   OpeningEdit open() {
     auto e = open_opening_edit(s, 10);
     EXPECT_TRUE(e) << e.error().text;
-    return *e;
+    return std::move(*e);
   }
 };
 

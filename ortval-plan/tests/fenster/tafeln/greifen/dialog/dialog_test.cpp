@@ -79,7 +79,7 @@ TEST(OpeningDialog, StatusLineTakesTheFirstCase) {
   Editor ed;
   auto opened = open_opening_edit(ed.s, 10);
   ASSERT_TRUE(opened) << opened.error().text;
-  OpeningEdit e = *opened;
+  OpeningEdit e = std::move(*opened);
   EXPECT_EQ(opening_status_line(e),  // the view opens in 3D
             (ToneText{"Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt",
                       Tone::muted}));

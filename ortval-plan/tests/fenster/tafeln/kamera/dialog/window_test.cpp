@@ -174,7 +174,7 @@ TEST(CalibrationFooter, ActionStatusAndCloseRules) {
   editor.project_view.open_proposal.reset();
   auto opened = open_calibration_window(editor);
   ASSERT_TRUE(opened);
-  CalibrationDialog d = *opened;
+  CalibrationDialog d = std::move(*opened);
   EXPECT_EQ(d.tab, CalibrationTab::field);
 
   auto status = [&] { return calibration_status(d, derive_calibration_frame(d, 1000)); };

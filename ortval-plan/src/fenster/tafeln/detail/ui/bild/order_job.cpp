@@ -1,11 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 
-#include <pthread.h>
 #include <algorithm>
 #include <limits>
-
-#include <system_error>
-#include <thread>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -109,26 +105,25 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
   auto [result_sender, result_receiver] = DetailOutcomeChannel::open();
   auto [hand_over_sender, hand_over_receiver] = DetailServiceHandOver::open();
   // The thread starts before anything is recorded: one that cannot start leaves nothing running.
-  try {
-    std::thread(
-        [](auto&&... args) {
-          ::pthread_setname_np(::pthread_self(), "Plan · Detail");  // within the 15 bytes Linux keeps
-          run_detail_order(std::move(args)...);
-        },
-        std::move(order),
-        std::move(hand_over_sender),
-        std::move(result_sender),
-        s.session.local_model)
-        .detach();
-  } catch (const std::system_error&) {
-    return refuse(s, "Auftrag konnte nicht gestartet werden.", 1);
-  }
+  auto thread = grundlage::job_runner().start(
+      "Plan · Detail",
+      [order = std::move(order),
+       hand_over = std::move(hand_over_sender),
+       result = std::move(result_sender),
+       service = s.session.local_model]() mutable {
+        run_detail_order(std::move(order), std::move(hand_over), std::move(result), std::move(service));
+      });
+  if (!thread) return refuse(s, "Auftrag konnte nicht gestartet werden.", 1);
   std::uint32_t& attempts = work.attempts[id];
   if (attempts < std::numeric_limits<std::uint32_t>::max()) ++attempts;
   record.attempts = attempts;
   work.stale = false;
-  run.running = RunningDetailOrder{
-      id, std::move(record), std::move(result_receiver), std::chrono::steady_clock::now(), attempts};
+  run.running = RunningDetailOrder{id,
+                                   std::move(record),
+                                   std::move(result_receiver),
+                                   std::chrono::steady_clock::now(),
+                                   attempts,
+                                   std::move(*thread)};
   run.hand_over = std::move(hand_over_receiver);
   work.running = id;
   s.session.jobs.detail_order_running = true;

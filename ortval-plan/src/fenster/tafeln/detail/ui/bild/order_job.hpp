@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/modell/assistenz/baustoff/baustoff.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
@@ -31,6 +32,7 @@ struct RunningDetailOrder {
   DetailOutcomeChannel::Receiver result;
   std::chrono::steady_clock::time_point started{};
   std::uint32_t attempt{};
+  grundlage::Job<> thread{};  // the worker; the runner joins it once it has ended
 };
 
 // What the editor holds of detail orders besides the drafts in `DetailWork`.

@@ -1,13 +1,10 @@
 #include "ortval-plan/src/fenster/tafeln/journal/versatz/fenster/window.hpp"
 
 #include <imgui.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <system_error>
-#include <thread>
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -199,18 +196,16 @@ bool poll_move_check(MoveWindow& w, const app::EditorState& state) {
 grundlage::Result<void> start_move_check(MoveWindow& w, const app::EditorState& state) {
   if (auto current = snapshot_is_current(*w.snapshot, state); !current) return current;
   grundlage::OneShot<MoveResult> channel;
-  try {
-    std::thread([rows = w.rows, snapshot = w.snapshot, sender = channel.sender()]() mutable {
-      ::pthread_setname_np(::pthread_self(), "Versatz prüfen");  // within the 15 bytes Linux keeps
-      grundlage::ResultSlot<MoveResult> slot;
-      run_move_check_worker(std::move(rows), std::move(snapshot), slot);
-      if (auto result = slot.take()) sender.send(std::move(*result));
-      plattform::fenster::wake_from_any_thread();
-    }).detach();
-  } catch (const std::system_error& e) {
-    return grundlage::fail(e.what());
-  }
+  auto thread = grundlage::job_runner().start(
+      "Versatz prüfen", [rows = w.rows, snapshot = w.snapshot, sender = channel.sender()]() mutable {
+        grundlage::ResultSlot<MoveResult> slot;
+        run_move_check_worker(std::move(rows), std::move(snapshot), slot);
+        if (auto result = slot.take()) sender.send(std::move(*result));
+        plattform::fenster::wake_from_any_thread();
+      });
+  if (!thread) return std::unexpected(thread.error());
   w.check = std::move(channel);
+  w.check_thread = std::move(*thread);
   w.preview.reset();
   w.message.clear();
   return {};

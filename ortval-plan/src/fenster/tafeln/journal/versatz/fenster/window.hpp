@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/bausatz/verlauf/panel.hpp"
 #include "ortval-plan/src/zustand/editor/dictation.hpp"
@@ -24,6 +25,7 @@ struct OrderResult {
 
 struct MoveWindow {
   std::optional<grundlage::OneShot<MoveResult>> check;  // the running check
+  grundlage::Job<> check_thread{};                      // its worker, joined by the runner
   std::vector<MoveRow> rows;                            // never empty
   std::string order_text;
   std::string message;                    // empty: no message

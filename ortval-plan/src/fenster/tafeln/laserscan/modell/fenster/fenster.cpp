@@ -1,12 +1,8 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/fenster.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <expected>
 #include <filesystem>
-#include <system_error>
-#include <thread>
 
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
@@ -20,31 +16,22 @@ using grundlage::Message;
 constexpr const char* kThreadName = "Plan · Bestandsraum";
 constexpr const char* kCancelled = grundlage::kCancelledText;
 
-// The system keeps 15 bytes of a thread name: the longest whole-character prefix that fits.
-std::string thread_name_prefix(const char* name) {
-  std::string s(name);
-  std::size_t n = std::min<std::size_t>(s.size(), 15);
-  while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return s.substr(0, n);
-}
-
-// Runs the body on a detached thread named for the as-built jobs; the sender goes with the thread, so a
+// Runs the body on the runner's thread named for the as-built jobs; the sender goes with the thread, so a
 // body that ends without sending shows as a sender gone.
 template <class Body>
 std::expected<AsBuiltJob, std::string> spawn_job(Body body, const RepaintAfter& repaint) {
   grundlage::OneShot<AsBuiltJobResult> channel;
   grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
-  try {
-    std::thread([sender = channel.sender(), body = std::move(body), cancel, repaint]() mutable {
-      ::pthread_setname_np(::pthread_self(), thread_name_prefix(kThreadName).c_str());
-      sender.send(body(cancel));
-      if (repaint) repaint(0);
-    }).detach();
-  } catch (const std::system_error& e) {
-    return std::unexpected(std::string(e.what()));
-  }
+  auto thread = grundlage::job_runner().start(kThreadName,
+                                              cancel,
+                                              [sender = channel.sender(), body = std::move(body), repaint](
+                                                  const grundlage::CancelFlag& flag) mutable {
+                                                sender.send(body(flag));
+                                                if (repaint) repaint(0);
+                                              });
+  if (!thread) return std::unexpected(thread.error().text);
   if (repaint) repaint(45);
-  return AsBuiltJob(std::move(channel), std::move(cancel));
+  return AsBuiltJob(std::move(channel), std::move(cancel), std::move(*thread));
 }
 
 void apply_derived(AsBuiltWindow& w, const app::Document& state, DerivedScan derived) {
@@ -109,6 +96,7 @@ AsBuiltJob& AsBuiltJob::operator=(AsBuiltJob&& o) noexcept {
     if (cancel_) cancel_->cancel();
     receiver_ = std::move(o.receiver_);
     cancel_ = std::move(o.cancel_);
+    thread_ = std::move(o.thread_);
   }
   return *this;
 }

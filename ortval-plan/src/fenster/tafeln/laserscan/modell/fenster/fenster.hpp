@@ -13,6 +13,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
@@ -38,8 +39,9 @@ using AsBuiltJobResult =
 // The receiving end of a running job; dropping it cancels the job.
 class AsBuiltJob {
  public:
-  AsBuiltJob(grundlage::OneShot<AsBuiltJobResult> receiver, grundlage::CancelFlag cancel)
-      : receiver_(std::move(receiver)), cancel_(std::move(cancel)) {}
+  AsBuiltJob(grundlage::OneShot<AsBuiltJobResult> receiver, grundlage::CancelFlag cancel,
+             grundlage::Job<> thread = {})
+      : receiver_(std::move(receiver)), cancel_(std::move(cancel)), thread_(std::move(thread)) {}
   AsBuiltJob(AsBuiltJob&&) noexcept = default;
   AsBuiltJob& operator=(AsBuiltJob&& o) noexcept;
   AsBuiltJob(const AsBuiltJob&) = delete;
@@ -52,6 +54,7 @@ class AsBuiltJob {
  private:
   grundlage::OneShot<AsBuiltJobResult> receiver_;
   grundlage::CancelFlag cancel_;
+  grundlage::Job<> thread_{};  // the worker, joined by the runner
 };
 
 // The check of an adopted as-built against the same scan points; the page holds the receipt, the

@@ -1,7 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/fenster.hpp"
 
 #include <imgui.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -259,24 +258,19 @@ std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<Loa
   if (!scan) return fail("Kein Scan ausgewählt.");
   if (!work_folder) return fail("Kein lokaler Arbeitsordner verfügbar.");
   CloudImportJob job{{}, grundlage::new_cancel_flag()};
-  try {
-    std::thread worker([request = *scan,
-                        folder = *work_folder,
-                        rebuild,
-                        cancel = job.cancel,
-                        slot_ = job.slot,
-                        running = job.running]() mutable {
-      ::pthread_setname_np(::pthread_self(), "Punktwolke vorb");  // "Punktwolke vorbereiten" cut to 15 bytes
-      run_point_cloud_import(std::move(request), std::move(folder), rebuild, cancel, slot_, [] {
+  auto thread = grundlage::job_runner().start(
+      "Punktwolke vorbereiten",
+      job.cancel,
+      [request = *scan, folder = *work_folder, rebuild, slot_ = job.slot, running = job.running](
+          const grundlage::CancelFlag& cancel) mutable {
+        run_point_cloud_import(std::move(request), std::move(folder), rebuild, cancel, slot_, [] {
+          plattform::fenster::wake_from_any_thread();
+        });
+        running->store(false);
         plattform::fenster::wake_from_any_thread();
       });
-      running->store(false);
-      plattform::fenster::wake_from_any_thread();
-    });
-    worker.detach();
-  } catch (const std::system_error& e) {
-    return fail(grundlage::system_error_text(e.code()));
-  }
+  if (!thread) return fail(thread.error().text);
+  job.thread = std::move(*thread);
   w->job = std::move(job);
   return w;
 }

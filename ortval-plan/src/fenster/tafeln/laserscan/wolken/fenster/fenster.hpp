@@ -11,6 +11,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/stream.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/messflaechen.hpp"
@@ -34,6 +35,7 @@ struct CloudImportJob {
   grundlage::ResultSlot<PointCloudResult> slot;
   grundlage::CancelFlag cancel;
   std::shared_ptr<std::atomic<bool>> running = std::make_shared<std::atomic<bool>>(true);
+  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
 };
 
 // What a click asked a folder for; the host's chooser answers in a later frame.

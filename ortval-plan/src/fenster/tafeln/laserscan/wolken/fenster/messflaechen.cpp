@@ -1,16 +1,11 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/messflaechen.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <system_error>
-#include <thread>
 
 #include "Duzurazoruz/src/flaechen/stuetzung/planes.hpp"
-#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
 
 namespace ortval::laserscan {
@@ -80,17 +75,13 @@ void start_plane_search(PlanePanelState& panel, PlaneSearchInput input, bool loa
   panel.message.reset();
   panel.error = false;
   PlaneSearchJob job{{}, input.cancel};
-  auto sender = job.channel.sender();
-  try {
-    std::thread worker([input = std::move(input), sender = std::move(sender)]() mutable {
-      ::pthread_setname_np(::pthread_self(), "Messflächen");
-      sender.send(run_plane_search(input));
-      plattform::fenster::wake_from_any_thread();
-    });
-    worker.detach();
-  } catch (const std::system_error& e) {
-    return refuse(grundlage::system_error_text(e.code()));
-  }
+  auto thread = grundlage::job_runner().start(
+      "Messflächen", job.cancel, [input = std::move(input), sender = job.channel.sender()]() mutable {
+        sender.send(run_plane_search(input));
+        plattform::fenster::wake_from_any_thread();
+      });
+  if (!thread) return refuse(thread.error().text);
+  job.thread = std::move(*thread);
   panel.job = std::move(job);
 }
 

@@ -12,6 +12,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/stream.hpp"
 
@@ -22,6 +23,7 @@ inline constexpr std::uint64_t kPlaneSearchPoints = 98'304;
 struct PlaneSearchJob {
   grundlage::OneShot<std::variant<ScanFinding, std::string>> channel;
   grundlage::CancelFlag cancel;
+  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
 };
 
 struct PlanePanelState {
