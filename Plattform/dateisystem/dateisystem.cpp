@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "Grundlage/messages/system_error.hpp"
 
@@ -54,11 +56,23 @@ std::expected<FileInfo, std::string> file_info(const std::string& path) {
   info.read_only = (sx.stx_mode & 0222) == 0;
   info.mode = sx.stx_mode & 07777;
   info.owner = sx.stx_uid;
+  info.group = sx.stx_gid;
   info.size = sx.stx_size;
   info.write_time_ns = std::int64_t(sx.stx_mtime.tv_sec) * 1'000'000'000 + sx.stx_mtime.tv_nsec;
   if (sx.stx_mask & STATX_BTIME)
     info.birth_time_ns = std::int64_t(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
   return info;
+}
+
+std::expected<void, std::string> keep_owner(const OpenFile& file, const FileInfo& target) {
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0) return failure(errno);
+  if (st.st_uid != target.owner) {
+    if (::fchown(file.fd(), target.owner, target.group) != 0) return failure(errno);
+    return {};
+  }
+  if (st.st_gid != target.group) (void)::fchown(file.fd(), static_cast<uid_t>(-1), target.group);
+  return {};
 }
 
 OpenFile& OpenFile::operator=(OpenFile&& o) noexcept {
@@ -153,6 +167,38 @@ std::expected<std::string, ReadFailure> read_regular_file(const std::string& pat
   if (got > limit) return std::unexpected(ReadFailure{ReadFailure::Reason::grew, larger_than(limit)});
   out.resize(got);
   return out;
+}
+
+std::expected<OpenFile, std::string> sealed_memory_copy(const OpenFile& from, std::uint64_t size,
+                                                        const char* name) {
+  OpenFile copy(::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!copy) return failure(errno);
+  std::vector<char> buffer(std::size_t(1) << 20);
+  std::uint64_t at = 0;
+  // One byte past `size` is asked for, so a file grown since it was examined is noticed too.
+  while (true) {
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(buffer.size(), size + 1 - at));
+    const ssize_t n = ::pread(from.fd(), buffer.data(), want, off_t(at));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(errno);
+    }
+    if (n == 0) break;
+    if (at + std::uint64_t(n) > size) return std::unexpected(std::string(text_changed_while_read));
+    for (std::size_t done = 0; done < std::size_t(n);) {
+      const ssize_t w = ::write(copy.fd(), buffer.data() + done, std::size_t(n) - done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return failure(errno);
+      }
+      done += std::size_t(w);
+    }
+    at += std::uint64_t(n);
+  }
+  if (at != size) return std::unexpected(std::string(text_changed_while_read));
+  if (::fcntl(copy.fd(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+    return failure(errno);
+  return copy;
 }
 
 std::expected<void, std::string> write_all(const OpenFile& file, std::string_view bytes) {

@@ -16,6 +16,7 @@ struct FileInfo {
   bool read_only{};  // no write permission bit set at all: the counterpart of a read-only attribute
   unsigned mode{};   // the permission bits (07777)
   unsigned owner{};  // the owning user's id
+  unsigned group{};  // the owning group's id
   std::uint64_t size{};
   std::int64_t write_time_ns{};
   std::optional<std::int64_t> birth_time_ns;  // where the file system records it
@@ -80,6 +81,21 @@ std::expected<OpenFile, std::string> open_for_reading(const std::string& path,
 // never more than limit + 1 bytes read, so neither a special file nor a growing one holds the reader.
 std::expected<std::string, ReadFailure> read_regular_file(const std::string& path, std::uint64_t limit,
                                                           LastLink link = LastLink::refused);
+
+// Gives a file written to replace `target` the target's owner and group, so a save by another user (root
+// above all) leaves the file readable to whom it belonged. Fails when the owner differs and cannot be set;
+// a group that cannot be set is left as it is.
+std::expected<void, std::string> keep_owner(const OpenFile& file, const FileInfo& target);
+
+// A file that is shorter or longer at its end than when it was examined.
+inline constexpr const char* text_changed_while_read = "Datei während des Lesens geändert.";
+
+// Copies the first `size` bytes of an open file into a new unnamed memory file (closed on exec), sealed
+// against writing, shrinking and growing: what is read or started from it is exactly what was copied, however
+// the source changes. A source that ends before `size` bytes or goes on past them gives
+// text_changed_while_read; a system failure its text.
+std::expected<OpenFile, std::string> sealed_memory_copy(const OpenFile& from, std::uint64_t size,
+                                                        const char* name);
 
 // Every byte, retrying short writes; then the data forced to the device.
 std::expected<void, std::string> write_all(const OpenFile& file, std::string_view bytes);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +94,32 @@ TEST(UserDocumentsFolder, ReadsUserDirsWithoutWaitingOnAPipe) {
     EXPECT_EQ(*got, row.folder);
   }
   for (const auto& s : saved) s.value ? ::setenv(s.name, s.value->c_str(), 1) : ::unsetenv(s.name);
+}
+
+}  // namespace
+
+namespace {
+
+// The sealed copy holds exactly the bytes the file had at its examined size; a file cut short or grown since
+// is a changed file, and neither the copy's bytes nor its size can be changed afterwards.
+TEST(SealedMemoryCopy, ExactBytesOrAChangedFile) {
+  const ortval::test_files::TempFolder dir("ortval-kopie");
+  ortval::test_files::write_new_file(dir / "datei", "0123456789");
+  auto file = plattform::open_for_reading((dir / "datei").string());
+  ASSERT_TRUE(file) << file.error();
+  for (std::uint64_t size : {9u, 11u, 4u << 20}) {
+    auto changed = plattform::sealed_memory_copy(*file, size, "probe");
+    ASSERT_FALSE(changed) << size;
+    EXPECT_EQ(changed.error(), plattform::text_changed_while_read);
+  }
+  auto copy = plattform::sealed_memory_copy(*file, 10, "probe");
+  ASSERT_TRUE(copy) << copy.error();
+  char back[16] = {};
+  EXPECT_EQ(::pread(copy->fd(), back, sizeof back, 0), 10);
+  EXPECT_EQ(std::string(back), "0123456789");
+  EXPECT_EQ(::pwrite(copy->fd(), "x", 1, 0), -1);
+  EXPECT_NE(::ftruncate(copy->fd(), 2), 0);
+  EXPECT_NE(::ftruncate(copy->fd(), 20), 0);
 }
 
 }  // namespace

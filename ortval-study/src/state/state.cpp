@@ -97,6 +97,7 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   StudyState s;
   s.study = std::move(study);
   s.project_path = std::move(project_path);
+  if (s.project_path) s.project_digest = store::project_file_digest(*s.project_path);
   s.volume_view = default_volume_view(s.study);
   s.report_lang = s.study.lang;
   // The new-project dialog proposes a fresh name; renaming starts from the project's own.
@@ -374,6 +375,7 @@ void open_study_project(StudyState& s, records::Study next, std::optional<std::s
   next.lang = s.study.lang;
   s.study = std::move(next);
   s.project_path = std::move(path);
+  s.project_digest = s.project_path ? store::project_file_digest(*s.project_path) : std::nullopt;
   // A new project, or one read from a plan, exists nowhere yet: closing must ask. "BP-" marks a sample copy
   // made for the user.
   const records::Project& p = s.study.project;

@@ -146,6 +146,9 @@ inline constexpr std::string_view dialog_chooser_tag = "dialog";
 struct StudyState {
   records::Study study;
   std::optional<std::string> project_path;  // the file opened or last saved
+  // The digest project_path had when this window read or last wrote it: a save over a file another window
+  // changed meanwhile is refused.
+  std::optional<std::string> project_digest;
   bool dirty{};
   bool close_confirmed{};
   // A study waiting for the answer to the unsaved-work question, with its project file.

@@ -29,7 +29,11 @@ grundlage::Result<MappedText> MappedText::open(const std::string& path) {
   if (::fstat(fd, &st) != 0) return grundlage::fail(grundlage::system_error_text(errno) + ": " + path);
   auto size = static_cast<std::size_t>(st.st_size);
   if (size == 0) return MappedText(nullptr, 0);
-  void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  // A mapping of the file itself dies with SIGBUS when another program cuts the file short while it is read:
+  // the bytes are copied into a sealed memory file first, which nobody else can change.
+  auto copy = plattform::sealed_memory_copy(*file, size, "ortval-ergebnis");
+  if (!copy) return grundlage::fail(copy.error() + ": " + path);
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, copy->fd(), 0);
   int e = errno;
   if (p == MAP_FAILED) return grundlage::fail(grundlage::system_error_text(e) + ": " + path);
   ::madvise(p, size, MADV_SEQUENTIAL);

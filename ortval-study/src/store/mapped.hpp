@@ -1,6 +1,7 @@
 #pragma once
-// Reading a large JSON file (an external run's result) in one pass from a read-only mapping: the pages of the
-// text already read are given back while long lists are read, so memory stays bounded by the records kept.
+// Reading a large JSON file (an external run's result) in one pass from a read-only mapping of a sealed copy,
+// so another program cutting the file short cannot end the reader; the mapping's pages of the text already
+// read are given back while long lists are read.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace studie::store {
 
 class MappedText {
  public:
-  // Maps the whole file; the error is the system's text with the path.
+  // Copies and maps the whole file; the error is the system's text (or the text of a file changed while
+  // copied) with the path.
   static grundlage::Result<MappedText> open(const std::string& path);
   MappedText(MappedText&& other) noexcept;
   MappedText& operator=(MappedText&&) = delete;

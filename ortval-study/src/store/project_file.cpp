@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
@@ -90,19 +91,27 @@ grundlage::Result<std::string> read_file_limited(const std::string& path, std::s
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0)
     return with_path_context(grundlage::Result<std::string>(grundlage::fail(system_error())), path);
-  if (S_ISLNK(link.st_mode) || S_ISDIR(link.st_mode)) return grundlage::fail(too_large);
+  if (S_ISLNK(link.st_mode)) return grundlage::fail(text_linked_file);
+  if (!S_ISREG(link.st_mode)) return grundlage::fail(text_not_regular);
   auto bytes = plattform::read_regular_file(path, limit);
   if (bytes) return std::move(*bytes);
   switch (bytes.error().reason) {
     case Reason::not_regular:
+      return grundlage::fail(text_not_regular);
     case Reason::too_large:
       return grundlage::fail(too_large);
     case Reason::grew:
-      return grundlage::fail("Dateigröße / Dimensione file");
+      return grundlage::fail(text_changed_while_read);
     case Reason::system:
       break;
   }
   return with_path_context(grundlage::Result<std::string>(grundlage::fail(bytes.error().text)), path);
+}
+
+std::optional<std::string> project_file_digest(const std::string& path) {
+  auto bytes = plattform::read_regular_file(path, max_project_bytes);
+  if (!bytes) return std::nullopt;
+  return grundlage::hashing::sha256_hex(*bytes);
 }
 
 namespace {
@@ -120,22 +129,33 @@ grundlage::Result<void> write_all(int fd, std::string_view b) {
 }
 
 // ".bp-<timestamp>.tmp" beside the target, filled, synced and moved over it; on a failure the intermediate
-// file is removed and the target stays as it was.
+// file is removed and the target stays as it was. With `known`, the target must still hold the bytes of that
+// digest (or be gone) when the new ones take its place.
 template <class Fill>
-grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill, bool replace = true) {
+grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill, bool replace = true,
+                                       const std::optional<std::string>& known = std::nullopt) {
   std::string folder = folder_of(path);
   if (folder.empty()) return grundlage::fail("Pfad / percorso");
+  auto old = plattform::file_info(path);
+  // Neither a write-protected file nor a link or a special entry is replaced behind the user's back.
+  if (replace && old && (!old->regular || old->read_only)) return grundlage::fail(text_target_protected);
+  const bool keep = replace && old;
   std::string temp = folder + (folder == "/" ? "" : "/") + ".bp-" + utc_timestamp_text() + ".tmp";
-  // A replaced file keeps its permissions, so saving over a private file does not open it to others; the
-  // bytes start owner-only and get those permissions before they take the target's name.
-  struct stat old {};
-  const bool keep = replace && ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, keep ? 0600 : 0644);
-  if (fd < 0) return grundlage::fail(system_error());
-  grundlage::Result<void> written = fill(fd);
-  if (written && keep && ::fchmod(fd, old.st_mode & 0777) != 0) written = grundlage::fail(system_error());
-  if (written && ::fsync(fd) != 0) written = grundlage::fail(system_error());
-  if (::close(fd) != 0 && written) written = grundlage::fail(system_error());
+  // A replaced file keeps its permissions and owner, so saving over a private file does not open it to
+  // others; the bytes start owner-only and get those permissions before they take the target's name.
+  int raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, keep ? 0600 : 0644);
+  if (raw < 0) return grundlage::fail(system_error());
+  plattform::OpenFile fd(raw);
+  grundlage::Result<void> written = fill(fd.fd());
+  if (written && keep && !plattform::keep_owner(fd, *old)) written = grundlage::fail(text_owner_not_kept);
+  if (written && keep && ::fchmod(fd.fd(), old->mode & 0777) != 0) written = grundlage::fail(system_error());
+  if (written && ::fsync(fd.fd()) != 0) written = grundlage::fail(system_error());
+  if (auto closed = fd.close(); !closed && written) written = grundlage::fail(closed.error());
+  // Another window may have saved since this one read the file: its bytes are not overwritten unseen.
+  if (written && known) {
+    auto now = project_file_digest(path);
+    if (now && *now != *known) written = grundlage::fail(text_file_changed);
+  }
   // A new file is linked in place, which fails on an existing one instead of replacing it.
   if (written && (replace ? ::rename(temp.c_str(), path.c_str()) : ::link(temp.c_str(), path.c_str())) != 0)
     written = grundlage::fail(system_error() + ": " + path);
@@ -185,22 +205,50 @@ grundlage::Result<void> write_new_file_through_temp(const std::string& path, std
       path, [&](int fd) { return write_all(fd, bytes); }, false);
 }
 
+namespace {
+
+grundlage::Result<std::string> write_project(const std::string& path, const FileView& envelope,
+                                             const std::optional<std::string>& known) {
+  grundlage::hashing::Sha256 digest;
+  auto written = write_via_temp(
+      path,
+      [&](int fd) {
+        std::size_t size = 0;
+        return write_canonical(
+            envelope, project_file_buffer, [&](std::string_view b) -> grundlage::Result<void> {
+              size += b.size();
+              if (size > max_project_bytes) return grundlage::fail("Projekt > 512 MiB / Progetto > 512 MiB");
+              digest.update(b);
+              return write_all(fd, b);
+            });
+      },
+      true,
+      known);
+  if (!written) return std::unexpected(written.error());
+  return grundlage::hashing::to_hex(digest.finish());
+}
+
+}  // namespace
+
 grundlage::Result<void> write_project_atomically(const std::string& path, const FileView& envelope) {
-  return write_via_temp(path, [&](int fd) {
-    std::size_t size = 0;
-    return write_canonical(envelope, project_file_buffer, [&](std::string_view b) -> grundlage::Result<void> {
-      size += b.size();
-      if (size > max_project_bytes) return grundlage::fail("Projekt > 512 MiB / Progetto > 512 MiB");
-      return write_all(fd, b);
-    });
-  });
+  auto written = write_project(path, envelope, std::nullopt);
+  if (!written) return std::unexpected(written.error());
+  return {};
+}
+
+grundlage::Result<std::string> save_study_project_checked(const records::Study& study,
+                                                          const std::string& path,
+                                                          const std::optional<std::string>& known) {
+  if (auto ok = model::validate_study(study); !ok) return std::unexpected(ok.error());
+  if (!has_extension(path, "ortvalbp")) return grundlage::fail(".ortvalbp");
+  FileView envelope{records::project_format, hash_canonical_json(study), {&study}};
+  return write_project(path, envelope, known);
 }
 
 grundlage::Result<void> save_study_project(const records::Study& study, const std::string& path) {
-  if (auto ok = model::validate_study(study); !ok) return ok;
-  if (!has_extension(path, "ortvalbp")) return grundlage::fail(".ortvalbp");
-  FileView envelope{records::project_format, hash_canonical_json(study), {&study}};
-  return write_project_atomically(path, envelope);
+  auto saved = save_study_project_checked(study, path, std::nullopt);
+  if (!saved) return std::unexpected(saved.error());
+  return {};
 }
 
 grundlage::Result<records::Study> read_project_file(const std::string& path) {

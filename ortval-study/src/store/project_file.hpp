@@ -16,12 +16,26 @@ namespace studie::store {
 
 inline constexpr std::size_t max_project_bytes = 536870912;
 
+inline constexpr const char* text_file_changed =
+    "Revisionskonflikt. Die Projektdatei wurde inzwischen geändert. Bitte separat speichern oder den "
+    "aktuellen Stand öffnen.";
+inline constexpr const char* text_target_protected =
+    "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.";
+inline constexpr const char* text_owner_not_kept =
+    "Das Ziel gehört einem anderen Benutzer und bliebe nicht dessen Datei. Bitte unter einem neuen Namen "
+    "sichern.";
+
 // UTC time as "%Y%m%dT%H%M%S" with six decimals of the second and "Z", then "-", the process id, "-" and a
 // per-process counter: unique names for intermediate files.
 std::string utc_timestamp_text();
 
-// The file's bytes, at most `limit_mib` MiB; a link, a folder or a larger file gives "Dateigröße / Dimensione
-// file · <limit> MiB", a file that grew while read "Dateigröße / Dimensione file".
+inline constexpr const char* text_linked_file = "Verknüpfte Datei / File collegato";
+inline constexpr const char* text_not_regular = "Keine reguläre Datei / File non regolare";
+inline constexpr const char* text_changed_while_read = "Datei während des Lesens geändert.";
+
+// The file's bytes, at most `limit_mib` MiB; a larger file gives "Dateigröße / Dimensione file · <limit>
+// MiB", a link text_linked_file, a folder, a pipe or a device text_not_regular, a file that changed while
+// read text_changed_while_read.
 grundlage::Result<std::string> read_file_limited(const std::string& path, std::size_t limit_mib);
 // A failed file operation with the file's path in front of the system's message ("<path>: <message>"), so
 // the user sees which file failed; a success unchanged.
@@ -38,9 +52,13 @@ struct FileView {
   records::Ref<records::Study> data;
 };
 
+// The sha256 (hex) of a file's bytes, to notice a later change; none when it cannot be read.
+std::optional<std::string> project_file_digest(const std::string& path);
+
 // Replaces the file at `path` with `bytes` through ".bp-<timestamp>.tmp" in its folder: synced, then moved
-// over the target, whose permissions it keeps; a failure removes the intermediate file and leaves the target
-// as it was.
+// over the target, whose permissions and owner it keeps; a failure removes the intermediate file and leaves
+// the target as it was. A write-protected target, a link or a special entry is refused
+// (text_target_protected), as is a target whose owner cannot be kept (text_owner_not_kept).
 grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes);
 // The same for a file that must not exist yet: an existing one is never replaced (the system's error text).
 grundlage::Result<void> write_new_file_through_temp(const std::string& path, std::string_view bytes);
@@ -64,6 +82,11 @@ grundlage::Result<void> write_project_atomically(const std::string& path, const 
 
 // Checks the study (the check names a non-finite number), requires the extension .ortvalbp and writes it.
 grundlage::Result<void> save_study_project(const records::Study& study, const std::string& path);
+// The same for a window that read or saved the file before: `known` is the digest it had then, and a file
+// changed since is not replaced (text_file_changed). The digest of the written file.
+grundlage::Result<std::string> save_study_project_checked(const records::Study& study,
+                                                          const std::string& path,
+                                                          const std::optional<std::string>& known);
 
 // Opens a project file: byte-order mark skipped, envelope read, format word and checksum compared, study
 // checked.

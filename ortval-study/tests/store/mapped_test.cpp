@@ -4,6 +4,8 @@
 
 #include "ortval-study/tests/support/temp_path.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -60,6 +62,17 @@ TEST(MappedFile, LateErrorKeepsItsPosition) {
   auto in_memory = grundlage::json::read<records::Outcome>(text);
   ASSERT_FALSE(in_memory);
   EXPECT_EQ(back.error().text, in_memory.error().text);
+}
+
+// Another program cutting the result file short while it is read neither ends the reader (SIGBUS on a mapped
+// page past the new end) nor changes the text it reads.
+TEST(MappedFile, FileCutShortWhileReadKeepsItsText) {
+  std::string text = *canonical_text(outcome(20, 200));
+  const FileWith file("gekuerzt.json", text);
+  auto mapped = MappedText::open(file.path);
+  ASSERT_TRUE(mapped) << mapped.error().text;
+  ASSERT_EQ(::truncate(file.path.c_str(), 0), 0);
+  EXPECT_EQ(mapped->text(), text);
 }
 
 TEST(MappedFile, MissingFileAndFolder) {

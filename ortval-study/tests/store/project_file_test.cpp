@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -150,6 +151,84 @@ TEST(ProjectFile, ReplacedFileKeepsItsPermissions) {
   }
 }
 
+// Two windows on one file: each remembers the digest it read or wrote, and a save over a file the other
+// window changed since is refused with the file left as the other window wrote it.
+TEST(ProjectFile, SaveOverAFileChangedSinceItWasReadIsRefused) {
+  const std::string path = folder() + "/s.ortvalbp";
+  records::Study s = studie::testing::box_study();
+  ASSERT_TRUE(save_study_project(s, path));
+  const auto read_by_both = project_file_digest(path);
+  ASSERT_TRUE(read_by_both);
+  records::Study a = s, b = s;
+  a.project.name = "Von A";
+  b.lang = records::Lang::it;
+  auto saved_a = save_study_project_checked(a, path, read_by_both);
+  ASSERT_TRUE(saved_a) << saved_a.error().text;
+  EXPECT_EQ(*saved_a, project_file_digest(path));
+  EXPECT_EQ(message(save_study_project_checked(b, path, read_by_both)), text_file_changed);
+  EXPECT_EQ(read_project_file(path)->project.name, "Von A");
+  // A saves again on top of its own save; a file that is gone is no conflict.
+  EXPECT_TRUE(save_study_project_checked(a, path, *saved_a));
+  fs::remove(path);
+  EXPECT_TRUE(save_study_project_checked(b, path, read_by_both));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(fs::path(path).parent_path())) ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+// A write-protected file, a link or a folder under the target's name is not replaced.
+TEST(ProjectFile, ProtectedOrSpecialTargetsAreRefused) {
+  const std::string dir = folder();
+  const records::Study s = studie::testing::box_study();
+  put(dir + "/s.ortvalbp", "alt");
+  ::chmod((dir + "/s.ortvalbp").c_str(), 0444);
+  put(dir + "/ziel.ortvalbp", "ziel");
+  fs::create_symlink(dir + "/ziel.ortvalbp", dir + "/link.ortvalbp");
+  fs::create_directory(dir + "/ordner.ortvalbp");
+  for (const char* name : {"/s.ortvalbp", "/link.ortvalbp", "/ordner.ortvalbp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(message(save_study_project(s, dir + name)), text_target_protected);
+    EXPECT_EQ(message(write_file_through_temp(dir + name, "x")), text_target_protected);
+  }
+  EXPECT_EQ(bytes_of(dir + "/s.ortvalbp"), "alt");
+  EXPECT_EQ(bytes_of(dir + "/ziel.ortvalbp"), "ziel");
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.ortvalbp"));
+}
+
+// Saving over another user's private file keeps it that user's where the process may set the owner (root),
+// and is refused where it may not.
+TEST(ProjectFile, ReplacedFileKeepsItsOwnerOrIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
+  const std::string dir = folder();
+  ::chmod(dir.c_str(), 01777);
+  const std::string path = dir + "/fremd.ortvalbp";
+  const records::Study s = studie::testing::box_study();
+  put(path, "alt");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ::chmod(path.c_str(), 0600);
+  ASSERT_TRUE(save_study_project(s, path));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // A user who may write the folder but not give files away leaves the other user's file alone.
+  const std::string other = dir + "/anderer.ortvalbp";
+  put(other, "alt");
+  ::chmod(other.c_str(), 0666);
+  ASSERT_EQ(::chown(other.c_str(), 65533, 65533), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const auto r = write_file_through_temp(other, "neu");
+    ::_exit(!r && r.error().text == text_owner_not_kept ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(bytes_of(other), "alt");
+}
+
 // A picture replaces an older file of its name and decodes to the same pixels; pixels that do not fill the
 // picture are the encoder's refusal, and the older file stays.
 TEST(PngFile, WrittenInPlaceAndReadBack) {
@@ -194,8 +273,9 @@ TEST(FileLimits, FoldersLinksAndSizes) {
   std::string dir = folder();
   put(dir + "/two", std::string((2u << 20) + 1, 'x'));
   fs::create_symlink(dir + "/two", dir + "/link");
-  EXPECT_EQ(message(read_file_limited(dir, 512)), "Dateigröße / Dimensione file · 512 MiB");
-  EXPECT_EQ(message(read_file_limited(dir + "/link", 512)), "Dateigröße / Dimensione file · 512 MiB");
+  // Each refusal names its own reason.
+  EXPECT_EQ(message(read_file_limited(dir, 512)), "Keine reguläre Datei / File non regolare");
+  EXPECT_EQ(message(read_file_limited(dir + "/link", 512)), "Verknüpfte Datei / File collegato");
   EXPECT_EQ(message(read_file_limited(dir + "/two", 2)), "Dateigröße / Dimensione file · 2 MiB");
   EXPECT_EQ(read_file_limited(dir + "/two", 3)->size(), (2u << 20) + 1);
   // A file that cannot be opened is named in front of the system's message.
@@ -213,7 +293,7 @@ TEST(FileLimits, PipesAreRefusedAtOnce) {
   auto limited =
       ortval::test_files::without_waiting(pipe, [&] { return read_file_limited(pipe.string(), 512); });
   ASSERT_TRUE(limited) << "waited on the pipe";
-  EXPECT_EQ(message(*limited), "Dateigröße / Dimensione file · 512 MiB");
+  EXPECT_EQ(message(*limited), "Keine reguläre Datei / File non regolare");
   auto project = ortval::test_files::without_waiting(pipe, [&] { return read_project_file(pipe.string()); });
   ASSERT_TRUE(project) << "waited on the pipe";
   EXPECT_FALSE(*project);

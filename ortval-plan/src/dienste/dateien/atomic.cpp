@@ -69,6 +69,11 @@ grundlage::Result<void> write_through_intermediate(const std::string& target, st
   auto file = plattform::create_exclusive(tmp, keep ? 0600 : 0666);
   if (!file) return fail("Zwischendatei konnte nicht angelegt werden. " + file.error());
   RemoveOnExit guard{tmp};
+  // A save by another user (root above all) leaves the file its owner's, or does not replace it.
+  if (info && !plattform::keep_owner(*file, *info))
+    return fail(
+        "Das Ziel gehört einem anderen Benutzer und bliebe nicht dessen Datei. Bitte unter einem neuen "
+        "Namen sichern.");
   if (auto w = plattform::write_all(*file, bytes); !w) return fail("Schreiben fehlgeschlagen. " + w.error());
   if (auto s = plattform::sync_file(*file); !s) return fail("Schreiben fehlgeschlagen. " + s.error());
   // A target its owner cannot read keeps the owner-only mode: the bytes must still read back.

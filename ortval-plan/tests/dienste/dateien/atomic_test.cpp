@@ -149,6 +149,23 @@ TEST(AtomicWrite, ReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(f.leftovers(), 0);
 }
 
+// Run as root, a save over another user's private file leaves it that user's, so its owner can still read it.
+TEST(AtomicWrite, ReplacedFileKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to another user";
+  Folder f;
+  auto target = f.at("fremd.oplan");
+  ASSERT_TRUE(write_file_atomically(target, "old"));
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  ::chmod(target.c_str(), 0600);
+  ASSERT_TRUE(write_file_atomically(target, "new"));
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(slurp(target), "new");
+}
+
 // A writer killed between creating and moving its intermediate file leaves it; the next write sweeps it.
 TEST(AtomicWrite, StaleIntermediateOfAKilledWriterIsSwept) {
   Folder f;

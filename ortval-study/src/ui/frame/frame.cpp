@@ -430,6 +430,20 @@ grundlage::Result<std::string> parse_local_path(std::string_view text) {
   return (here / p).string();
 }
 
+namespace {
+
+// "<name>-2.ortvalbp", "<name>-3.ortvalbp", … beside the file: the first name not taken.
+std::string free_sibling_name(const std::string& path) {
+  const fs::path p(path);
+  for (int n = 2;; ++n) {
+    fs::path next = p.parent_path() / (p.stem().string() + "-" + std::to_string(n) + p.extension().string());
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(next, ec)) || n > 999) return next.string();
+  }
+}
+
+}  // namespace
+
 grundlage::Result<void> save_study_to_path(StudyState& s, const std::string& path) {
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) {
@@ -437,8 +451,20 @@ grundlage::Result<void> save_study_to_path(StudyState& s, const std::string& pat
     fs::create_directories(parent, ec);
     if (ec) return fail(parent.string() + ": " + ec.message());
   }
-  if (auto ok = store::save_study_project(s.study, path); !ok) return ok;
+  const bool own =
+      s.project_path && fs::path(*s.project_path).lexically_normal() == fs::path(path).lexically_normal();
+  auto saved = store::save_study_project_checked(s.study, path, own ? s.project_digest : std::nullopt);
+  if (!saved) {
+    // Another window saved the file meanwhile: this state may still go under a new name.
+    if (saved.error().text == store::text_file_changed) {
+      open_dialog(s, DialogKind::save_project);
+      s.path_text = free_sibling_name(path);
+      s.message = saved.error().text;
+    }
+    return std::unexpected(saved.error());
+  }
   s.project_path = path;
+  s.project_digest = std::move(*saved);
   s.dirty = false;
   if (s.study.link) s.study.link->changed = false;
   s.dialog.reset();

@@ -169,6 +169,33 @@ TEST_F(FileActions, SaveAddsTheExtensionAndAsksBeforeReplacingAnotherFile) {
   EXPECT_FALSE(state.dialog);
 }
 
+// Two windows read one project file; A saves its new name, then B its language: B's save is refused with the
+// conflict, A's change stays in the file, and B's save dialog offers a free name beside it.
+TEST_F(FileActions, SecondWindowSavingOverAChangedFileIsRefused) {
+  const fs::path file = dir / "s.ortvalbp";
+  ASSERT_TRUE(act(DialogKind::save_project, file));
+  auto read = study::read_study_project(file.string());
+  ASSERT_TRUE(read) << read.error().text;
+  study::StudyState a = study::new_study_state(*read, file.string());
+  study::StudyState b = study::new_study_state(*read, file.string());
+  a.study.project.name = "Von A";
+  ASSERT_TRUE(save_study_to_path(a, file.string()));
+  b.study.lang = records::Lang::it;
+  auto refused = save_study_to_path(b, file.string());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text,
+            "Revisionskonflikt. Die Projektdatei wurde inzwischen geändert. Bitte separat speichern oder den "
+            "aktuellen Stand öffnen.");
+  EXPECT_EQ(study::read_study_project(file.string())->project.name, "Von A");
+  EXPECT_EQ(b.dialog, DialogKind::save_project);
+  EXPECT_EQ(b.path_text, (dir / "s-2.ortvalbp").string());
+  ASSERT_TRUE(run_dialog_action(b, DialogKind::save_project));
+  EXPECT_EQ(b.project_path, (dir / "s-2.ortvalbp").string());
+  // A goes on saving over its own last save.
+  a.study.project.name = "Wieder A";
+  EXPECT_TRUE(save_study_to_path(a, file.string()));
+}
+
 // Product test data go into the draft (B while the reference A is active); a bad file changes nothing.
 TEST_F(FileActions, AcousticTestDataFillTheDraftVariant) {
   std::string csv = "hz,wall_alpha,ceiling_alpha,floor_alpha,source\n";

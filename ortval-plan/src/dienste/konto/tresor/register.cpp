@@ -121,7 +121,7 @@ grundlage::Result<std::size_t> store_signed_in_account(Records& records,
 grundlage::Result<StoredSignIn> sign_in_and_store_account(const std::optional<AccountKey>& known,
                                                           const grundlage::CancelFlag& cancel) {
   std::string host_id;
-  std::optional<std::string> client, login_hint, id_hint;
+  std::optional<std::string> client;
   {
     auto loaded = load_account_records();
     if (!loaded) return std::unexpected(loaded.error());
@@ -134,12 +134,11 @@ grundlage::Result<StoredSignIn> sign_in_and_store_account(const std::optional<Ac
       if (!index) return std::unexpected(index.error());
       const Identity& a = hold.accounts.records.accounts[*index];
       client = a.client;
-      login_hint = a.email;
-      if (a.tokens) id_hint = a.tokens->id;
     }
   }  // the store is free while the user works in the browser
-  auto result = sign_in_with_account(host_id, client, login_hint, id_hint, cancel);
-  if (id_hint) wipe(*id_hint);
+  // The sign-in address goes to the opener and the browser on their command lines, which every local user
+  // may read: the stored ID token and the e-mail, optional hints, stay out of it.
+  auto result = sign_in_with_account(host_id, client, std::nullopt, std::nullopt, cancel);
   if (!result) return std::unexpected(result.error());
   if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());
   auto loaded = load_account_records();

@@ -272,6 +272,13 @@ TEST(AccountLife, SignInRefreshModelsOrderAndSignOut) {
   EXPECT_FALSE(out->accounts[0].signed_in);
   EXPECT_EQ(refresh_account_tokens(out->accounts[0].key, cancel).error().text,
             "Melde dich zuerst über dein ChatGPT-Konto an.");
+  // Signing in again to a stored account puts neither its ID token nor its e-mail into the address, which
+  // the opener gets on its command line.
+  service.authorize.clear();
+  auto again = sign_in_and_store_account(out->accounts[0].key, cancel);
+  ASSERT_TRUE(again.has_value()) << again.error().text;
+  EXPECT_FALSE(service.authorize.contains("id_token_hint"));
+  EXPECT_FALSE(service.authorize.contains("login_hint"));
   hold.reset();
   fs::remove_all(root);
 }

@@ -139,10 +139,7 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
       {"text file named .oplan",
        [](const Folder& f) { std::ofstream(f.at("notiz.oplan")) << "Einkaufsliste: Ziegel, Mörtel\n"; },
        [](app::EditorState& s, const Folder& f) { return open(s, Kind::project_file, f.at("notiz.oplan")); },
-       [](const Folder&) {
-         return std::string(store_prefix)
-             .append("Die Datei ist keine Projektdatei. (file is not a database)");
-       }},
+       [](const Folder&) { return std::string(store_prefix).append("Die Datei ist keine Projektdatei."); }},
       // The store's own structure check finds damaged table pages and says so in its fixed words.
       {"damaged middle pages",
        [](const Folder& f) { overwrite(large_store(f, "kaputt.oplan"), 4096, -4096); },
@@ -152,10 +149,7 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
       {"damaged schema page",
        [](const Folder& f) { overwrite(large_store(f, "kaputt.oplan"), 100, 4096); },
        [](app::EditorState& s, const Folder& f) { return open(s, Kind::project_file, f.at("kaputt.oplan")); },
-       [](const Folder&) {
-         return std::string(store_prefix)
-             .append("Die Projektdatei ist beschädigt. (database disk image is malformed)");
-       }},
+       [](const Folder&) { return std::string(store_prefix).append("Die Projektdatei ist beschädigt."); }},
       {"broken JSON project",
        [](const Folder& f) { std::ofstream(f.at("kaputt.json")) << "Grundriss EG, Stand März"; },
        [](app::EditorState& s, const Folder& f) { return open(s, Kind::project_file, f.at("kaputt.json")); },

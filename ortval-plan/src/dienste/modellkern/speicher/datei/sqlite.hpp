@@ -25,7 +25,7 @@ struct Connection::Impl {
 
 // The German sentence of a result code, classified by its primary code; where the library failed in a
 // system call, that call's errno says more (a missing file and a refused one both open as CANTOPEN).
-// Empty for codes without one, whose English text then stands alone after text_store_error.
+// Empty for codes without one.
 inline std::string_view store_error_sentence(int code, int system_error) {
   using grundlage::system_error_sentence;
   // The journal cannot be created beside the file: the folder refuses, not the file.
@@ -59,19 +59,23 @@ inline std::string_view store_error_sentence(int code, int system_error) {
   }
 }
 
-// text_store_error, the German sentence and the library's own text as the detail. That text may quote bytes
-// of a damaged file, so it is made well-formed UTF-8 first.
+// The German sentence of a code; a code without one is named by its number. The library's own text is English
+// and never shown.
+inline std::string store_error_text(int code, int system_error) {
+  if (auto sentence = store_error_sentence(code, system_error); !sentence.empty())
+    return std::string(sentence);
+  return "Fehlercode " + std::to_string(code) + " der Projektdatenbank.";
+}
+
+// text_store_error and the German sentence of the code.
 inline std::unexpected<grundlage::Message> store_error(sqlite3* db, int code) {
-  return grundlage::fail(std::string(text_store_error) +
-                         grundlage::with_detail(store_error_sentence(code, sqlite3_system_errno(db)),
-                                                grundlage::text::replace_malformed_utf8(sqlite3_errmsg(db))));
+  return grundlage::fail(std::string(text_store_error) + store_error_text(code, sqlite3_system_errno(db)));
 }
 inline std::unexpected<grundlage::Message> store_error(sqlite3* db) {
   return store_error(db, sqlite3_extended_errcode(db));
 }
 inline std::unexpected<grundlage::Message> store_error_code(int code) {
-  return grundlage::fail(std::string(text_store_error) +
-                         grundlage::with_detail(store_error_sentence(code, 0), sqlite3_errstr(code)));
+  return grundlage::fail(std::string(text_store_error) + store_error_text(code, 0));
 }
 
 // One prepared statement with numbered parameters; finalized when dropped.

@@ -79,14 +79,13 @@ TEST(BackgroundOpen, ForeignBrokenOrCancelledFilesGiveTheirMessageAndChangeNothi
       {"foreign file",
        f.at("text.oplan"),
        nullptr,
-       std::string(text_store_error) + "Die Datei ist keine Projektdatei. (file is not a database)",
+       std::string(text_store_error) + "Die Datei ist keine Projektdatei.",
        false},
       {"revision row off its digest", broken, nullptr, text_digest_mismatch, false},
       {"no revision row",
        empty,
        nullptr,
-       std::string(text_store_error) + "Die Projektdatei ist beschädigt. (" + sqlite3_errstr(SQLITE_DONE) +
-           ")",
+       std::string(text_store_error) + "Die Projektdatei ist beschädigt.",
        false},
       {"cancelled before the start", good, cancelled, text_cancelled, false},
   };

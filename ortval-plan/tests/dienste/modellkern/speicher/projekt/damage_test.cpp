@@ -102,10 +102,8 @@ bool store_refusal(const std::string& text) {
   if (text.starts_with("Projektformat ") &&
       text.ends_with(" wird nicht unterstützt. Erwartet wird .oplan 2."))
     return true;
-  for (const char* sentence : {"Die Projektdatei ist beschädigt. (", "Die Datei ist keine Projektdatei. ("})
-    if (text.starts_with(std::string(text_store_error) + sentence) && text.ends_with(")") &&
-        grundlage::text::valid_utf8(text))
-      return true;
+  for (const char* sentence : {"Die Projektdatei ist beschädigt.", "Die Datei ist keine Projektdatei."})
+    if (text == std::string(text_store_error) + sentence) return true;
   return false;
 }
 
@@ -144,8 +142,7 @@ TEST(StoreDamage, FlippedBytesAreRefusedOrLoadTheSavedProject) {
 // full the last page is; the database reads a missing tail as zeros.
 TEST(StoreDamage, TruncatedFilesAreRefused) {
   const auto& s = saved_project();
-  const std::string malformed =
-      std::string(text_store_error) + "Die Projektdatei ist beschädigt. (database disk image is malformed)";
+  const std::string malformed = std::string(text_store_error) + "Die Projektdatei ist beschädigt.";
   const struct {
     std::size_t length;
     std::optional<std::string> message;  // none: refused in the store's words or the saved project

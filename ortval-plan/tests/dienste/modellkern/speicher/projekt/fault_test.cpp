@@ -118,8 +118,7 @@ void install() {
   sqlite3_vfs_register(&fault_vfs, 1);
 }
 
-const std::string disk_full =
-    std::string(text_store_error) + "Der Datenträger ist voll. (database or disk is full)";
+const std::string disk_full = std::string(text_store_error) + "Der Datenträger ist voll.";
 
 }  // namespace
 

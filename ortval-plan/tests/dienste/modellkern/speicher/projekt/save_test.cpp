@@ -220,9 +220,7 @@ TEST(StoreSave, ReadOnlyFolderRefusesTheNextRevisionAndKeepsTheFile) {
       shift_window(l->items, 1.0);
       auto s = save_project_store(path, l->items, l->model, base, slot);
       if (s) return 1;
-      if (s.error().text !=
-          std::string(text_store_error) +
-              "Keine Berechtigung für diesen Ordner. (attempt to write a readonly database)") {
+      if (s.error().text != std::string(text_store_error) + "Keine Berechtigung für diesen Ordner.") {
         std::fprintf(stderr, "%s\n", s.error().text.c_str());
         return 2;
       }

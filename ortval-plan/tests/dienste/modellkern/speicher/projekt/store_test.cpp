@@ -160,8 +160,7 @@ TEST(StoreVerify, RefusesEveryAlteredFile) {
        "Die Revisionsfolge der Datei ist beschädigt."},
       {"negative_storey",
        "UPDATE objects SET storey=-1 WHERE token='1'",
-       "Die lokale Projektdatei konnte nicht verarbeitet werden. Die Projektdatei ist beschädigt. (datatype "
-       "mismatch)"},
+       "Die lokale Projektdatei konnte nicht verarbeitet werden. Die Projektdatei ist beschädigt."},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
