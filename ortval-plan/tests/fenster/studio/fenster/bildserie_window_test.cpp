@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -30,9 +31,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kWindow = "Bilder auf der Baustelle";
 
 // The window's record in the shell, none once it closed.
-const bildserie::SeriesWindow* series_of(const app::EditorState& s) {
-  const studio_fenster::HeldWindows* held = studio_fenster::find_held_windows(s);
-  return held ? held->series.get() : nullptr;
+const bildserie::SeriesWindow* series_of(const app::EditorState&) {
+  return studio_fenster::held_windows().series.get();
 }
 
 // The identity of `label` in the series window or a window inside it that the pointer hovers.
@@ -62,10 +62,6 @@ struct Outcome {
 class SeriesApp : public plattform::fenster::App {
  public:
   SeriesApp(Outcome& out, bool stop) : out_(out), stop_(stop) {}
-  ~SeriesApp() override {
-    if (state_) studio::release_shell_state(*state_);
-  }
-
   void update(ImGuiContext* gui) override {
     // A heartbeat, so that the deadlines are seen; it is slower than the second the stop has.
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(1500));
@@ -183,6 +179,8 @@ class SeriesApp : public plattform::fenster::App {
 
   Outcome& out_;
   bool stop_;
+  studio_fenster::Shell shell_;  // the editor's windows, ended with the window
+  studio_fenster::ShellBinding bound_{shell_};
   std::unique_ptr<app::EditorState> state_;
   Stage stage_ = Stage::open;
   int frame_ = 0, pressed_frame_ = 0, escape_frame_ = 0;

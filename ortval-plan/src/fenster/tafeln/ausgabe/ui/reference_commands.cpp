@@ -88,7 +88,7 @@ void write_exported_ifc(app::EditorState& state, IfcReference& reference, const 
 }
 
 void ifc_commands(app::EditorState& state, const OutputOrder& order, IfcReference& reference,
-                  const SaveFileDialog& save_dialog, const OpenFileDialog& open_dialog) {
+                  const SaveFileDialog&, const OpenFileDialog& open_dialog) {
   const bool ready = output_file_ready(order, state.document.model.meta) && !reference.export_job;
   const bool clicked = studio::output_command_button(ready, 121, "IFC4 speichern");
   if (!reference.export_job && !ready && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
