@@ -166,6 +166,8 @@ void draw_header(app::EditorState& s) {
     ImGui::SameLine();
     ebenen::stempel::show_storey_picker(s);
     ImGui::SameLine();
+    // The row's buttons sit closer than the style's spacing so that the last one still fits at 1440 points.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, ImGui::GetStyle().ItemSpacing.y));
     if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
     if (s.document.model.house) {
       ImGui::SameLine();
@@ -198,6 +200,7 @@ void draw_header(app::EditorState& s) {
     ImGui::SameLine();
     if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
+    ImGui::PopStyleVar();
   }
   ImGui::End();
   carry_out_bar_choice(s, bar);

@@ -25,8 +25,10 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 // Last: it brings Xlib's macros.
@@ -412,6 +414,74 @@ TEST(EditorShell, ThePlanStaysUnderThePointerWhileTheSidePanelOpensAndCloses) {
   for (const auto& [edge, under] : seen) {
     EXPECT_NEAR(under.x, seen[0].second.x, 1e-6) << edge;
     EXPECT_NEAR(under.y, seen[0].second.y, 1e-6) << edge;
+  }
+}
+
+// Each button of the header's second row, found by its label on the sample house and clicked through the X
+// server, opens its window (the order list, for "Detailaufträge"; "KI parallel" is ticked): none of their
+// clicks lands on the side panel's switch before them.
+TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
+  using ortval::studio::project_windows;
+  using ortval::studio_fenster::held_windows;
+  const auto held = [](const auto& slot) { return slot && *slot; };
+  struct Case {
+    std::string label;
+    ControlPath path;
+    std::function<bool(EditorState&)> opened;
+    std::function<void(EditorState&)> prepare = [](EditorState&) {};
+  };
+  // "Umformen" works on the selection.
+  const auto select_wall = [](EditorState& s) {
+    for (const auto& i : s.document.items)
+      if (i.kind == ortval::gebaeude::Kind::wall) return ortval::studio::select_plan_element(s, i.id);
+  };
+  const std::vector<Case> cases = {
+      {"Detailaufträge",
+       {{"ki-detailauftraege"}, {}, "##toolaiDetailaufträge"},
+       [](EditorState& s) { return s.view.views.detail_orders_view; }},
+      {"KI parallel",
+       {{}, {}, "KI parallel"},
+       [](EditorState& s) { return s.project_view.detail_orders.enabled; }},
+      {"Maßbindungen",
+       {{}, {}, "Maßbindungen"},
+       [&](EditorState&) { return held(project_windows().bindings_window); }},
+      {"Projektstruktur …",
+       {{}, {}, "Projektstruktur …"},
+       [&](EditorState&) { return held(project_windows().structure_dialog); }},
+      {"Umformen",
+       {{}, {}, "Umformen"},
+       [&](EditorState&) { return held(project_windows().transform_window) && shown_window("Umformen"); },
+       select_wall},
+      {"Bauteiltypen",
+       {{}, {}, "Bauteiltypen"},
+       [&](EditorState& s) {
+         return held(s.project_view.type_draft) && shown_window("Bauteiltypen###bauteiltypen");
+       }},
+      {"Mengen und Kosten",
+       {{}, {}, "Mengen und Kosten"},
+       [&](EditorState&) {
+         return held(project_windows().cost_view) && shown_window("Mengen und Kosten###kosten");
+       }},
+      {"Laserscans",
+       {{}, {}, "Laserscans"},
+       [](EditorState&) { return held_windows().scan && shown_window("Laserscans"); }},
+  };
+  Home home;
+  for (const Case& c : cases) {
+    bool before = true, after = false;
+    Script run;
+    run.steps = {
+        frames(3),
+        act(c.prepare),
+        frames(2),
+        act([&](EditorState& s) { before = c.opened(s); }),
+        press_control("##kopfzeile", c.path),
+        until([&](EditorState& s) { return after = c.opened(s); }),
+    };
+    run.close_without_asking = true;
+    EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << c.label;
+    EXPECT_FALSE(before) << c.label;
+    EXPECT_TRUE(after) << c.label;
   }
 }
 
