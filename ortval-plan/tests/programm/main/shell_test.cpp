@@ -1,7 +1,8 @@
 // The editor shell as a user meets it, in the program's window with an empty home folder: the views and the
 // storey strip are found by their labels and clicked through the X server, Escape and the backdrop close
-// what they promise to close, the plan stays under the pointer while the side panel comes and goes, and
-// "KI und Konto" ends its reading of the accounts even when no keyring answers.
+// what they promise to close, the plan stays under the pointer while the side panel comes and goes,
+// "KI und Konto" ends its reading of the accounts even when no keyring answers, each header button opens its
+// window and the shortcuts follow the characters of a German keyboard.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -31,6 +32,7 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/window_script.hpp"
@@ -483,6 +485,55 @@ TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
     EXPECT_FALSE(before) << c.label;
     EXPECT_TRUE(after) << c.label;
   }
+}
+
+// The German layout in the test's X server for one scope, the US layout after it.
+struct GermanKeyboard {
+  bool set = std::system("setxkbmap de") == 0;
+  ~GermanKeyboard() { (void)std::system("setxkbmap us"); }
+};
+
+// Under a German layout the shortcuts go by the character on the key: Ctrl + the key labelled "Z" takes a
+// step back and Ctrl + "Y" makes it again; the key labelled "Y" alone opens nothing, the one labelled "Z"
+// opens "Trimmen und verbinden".
+TEST(EditorShell, ShortcutsGoByTheCharacterOnTheKeyUnderAGermanLayout) {
+  GermanKeyboard german;
+  ASSERT_TRUE(german.set) << "setxkbmap de";
+  const std::string join_window = "Trimmen und verbinden##fenster";
+  const auto join_open = [&](EditorState&) {
+    const auto& slot = ortval::studio::project_windows().wall_join;
+    return slot && *slot && shown_window(join_window);
+  };
+  std::size_t items = 0, items_after_undo = 0, items_after_redo = 0;
+  bool join_after_y = true, join_after_z = false;
+  Script run;
+  run.steps = {
+      frames(3),
+      act([&](EditorState& s) {
+        items = s.document.items.size();
+        ortval::app::Items fewer = s.document.items;
+        fewer.pop_back();
+        ASSERT_TRUE(ortval::app::apply_checked_change(s, std::move(fewer)));
+      }),
+      frames(2),
+      ctrl('Z'),
+      until([](EditorState& s) { return !s.document.history.redo.empty(); }),
+      act([&](EditorState& s) { items_after_undo = s.document.items.size(); }),
+      ctrl('Y'),
+      until([](EditorState& s) { return s.document.history.redo.empty(); }),
+      act([&](EditorState& s) { items_after_redo = s.document.items.size(); }),
+      key(XK_y),
+      frames(6),
+      act([&](EditorState& s) { join_after_y = join_open(s); }),
+      key(XK_z),
+      until([&](EditorState& s) { return join_after_z = join_open(s); }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_EQ(items_after_undo, items);
+  EXPECT_EQ(items_after_redo, items - 1);
+  EXPECT_FALSE(join_after_y);
+  EXPECT_TRUE(join_after_z);
 }
 
 }  // namespace
