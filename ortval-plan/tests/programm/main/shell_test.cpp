@@ -31,7 +31,10 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
@@ -534,6 +537,80 @@ TEST(EditorShell, ShortcutsGoByTheCharacterOnTheKeyUnderAGermanLayout) {
   EXPECT_EQ(items_after_redo, items - 1);
   EXPECT_FALSE(join_after_y);
   EXPECT_TRUE(join_after_z);
+}
+
+// At 1440 × 900 and at 1280 × 800 each large window lies inside the program window, and a button of its
+// footer is drawn where a user sees it, without scrolling.
+TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
+  using ortval::studio_fenster::held_windows;
+  struct Case {
+    std::string window, footer;
+    std::function<void(EditorState&)> open;
+  };
+  const auto hooked = [](std::string name) {
+    return [name](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, name)); };
+  };
+  const std::vector<Case> cases = {
+      {"Leitungsnetze##fenster", "Netz übernehmen", hooked("networks")},
+      {ortval::profilbau::kLinkWindowTitle, "Schließen", hooked("body_link")},
+      {"Umbau##fenster",
+       "Bestand festhalten",
+       [](EditorState&) { ortval::studio::project_windows().phase_dialog.open = true; }},
+      {"Umformen",
+       "Schließen",
+       [](EditorState& s) {
+         for (const auto& i : s.document.items)
+           if (i.kind == ortval::gebaeude::Kind::wall) {
+             ortval::studio::select_plan_element(s, i.id);
+             break;
+           }
+         ortval::umformen::start_transform_order(s, ortval::studio::project_windows().transform_window, "");
+       }},
+      {"Bauteiltypen###bauteiltypen",
+       "Abbrechen",
+       [](EditorState& s) {
+         ortval::typen::fenster::open_type_panel(s,
+                                                 ortval::gebaeude::Kind::wall,
+                                                 ortval::typen::entwurf::first_type_of_kind(
+                                                     s.document.model.types, ortval::gebaeude::Kind::wall));
+       }},
+  };
+  struct Seen {
+    ImRect window, footer;
+    ImVec2 screen;
+  };
+  Home home;
+  for (const ImVec2 size : {ImVec2(1440, 900), ImVec2(1280, 800)})
+    for (const Case& c : cases) {
+      Seen seen;
+      Script run;
+      run.steps = {
+          act([&](EditorState&) { plattform::fenster::request_inner_size(int(size.x), int(size.y)); }),
+          until([&](EditorState&) {
+            const ImVec2 d = ImGui::GetIO().DisplaySize;
+            return d.x == size.x && d.y == size.y;
+          }),
+          frames(2),
+          act(c.open),
+          until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
+          frames(4),
+          press_control(c.window, c.footer, false),
+          act([&](EditorState&) {
+            ImGuiContext& g = *ImGui::GetCurrentContext();
+            seen.screen = ImGui::GetIO().DisplaySize;
+            seen.window = shown_window(c.window)->Rect();
+            seen.footer = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+            seen.footer.ClipWith(g.NavWindow->InnerClipRect);
+          }),
+      };
+      run.close_without_asking = true;
+      const std::string what =
+          c.window + " bei " + std::to_string(int(size.x)) + "×" + std::to_string(int(size.y));
+      ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << what;
+      const ImRect screen(ImVec2(0, 0), seen.screen);
+      EXPECT_TRUE(screen.Contains(seen.window)) << what;
+      EXPECT_GT(seen.footer.GetHeight(), 12) << what << ": the footer button lies out of view";
+    }
 }
 
 }  // namespace
