@@ -613,6 +613,35 @@ TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
     }
 }
 
+// Escape in a window above the workspace is that window's: "Planbuch" in the output workspace leaves the
+// workspace where it is, and Escape once the plan has the keyboard again goes back to "Architektur".
+TEST(EditorShell, EscapeInAWindowDoesNotSwitchTheWorkspaceBehindIt) {
+  Home home;
+  bool output = false, kept = false, left = true;
+  Script run;
+  run.steps = {
+      frames(3),
+      key(XK_p),
+      until([&](EditorState& s) { return output = s.view.views.plan_output_view; }),
+      frames(2),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "plan_book")); }),
+      until([](EditorState&) { return shown_window("Planbuch##fenster") != nullptr; }),
+      frames(3),
+      key(XK_Escape),
+      frames(4),
+      act([&](EditorState& s) { kept = s.view.views.plan_output_view; }),
+      act([](EditorState&) { ImGui::SetWindowFocus(nullptr); }),
+      frames(2),
+      key(XK_Escape),
+      until([&](EditorState& s) { return !(left = s.view.views.plan_output_view); }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(output);
+  EXPECT_TRUE(kept) << "Escape in the window switched the workspace behind it";
+  EXPECT_FALSE(left);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
