@@ -129,8 +129,10 @@ std::optional<double> toolkit_settles_in() {
 // Input goes through the queue rather than the toolkit's backend, which would fold a press and release
 // between two frames into no change; the backend keeps the cursor shapes, clipboard and display size.
 void install_callbacks(GLFWwindow* window) {
-  glfwSetKeyCallback(window,
-                     [](GLFWwindow*, int key, int, int action, int mods) { input.key(key, action, mods); });
+  // Shortcuts go by the character on the key, as the layout gives it, not by the key's place.
+  glfwSetKeyCallback(window, [](GLFWwindow*, int key, int scancode, int action, int mods) {
+    input.key(gui::key_by_character(key, glfwGetKeyName(key, scancode)), action, mods);
+  });
   glfwSetCharCallback(window, [](GLFWwindow*, unsigned int c) { input.character(c); });
   glfwSetMouseButtonCallback(window, [](GLFWwindow*, int button, int action, int mods) {
     input.mouse_button(button, action, mods);

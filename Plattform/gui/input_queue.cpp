@@ -22,7 +22,21 @@ void set_modifiers(ImGuiIO& io, int mods) {
   io.KeySuper = (mods & GLFW_MOD_SUPER) != 0;
 }
 
+// The printable keys whose code is their character's (upper-case) ASCII code.
+bool printable_key(int code) {
+  return code == GLFW_KEY_APOSTROPHE || (code >= GLFW_KEY_COMMA && code <= GLFW_KEY_9) ||
+         code == GLFW_KEY_SEMICOLON || code == GLFW_KEY_EQUAL || (code >= GLFW_KEY_A && code <= GLFW_KEY_Z) ||
+         (code >= GLFW_KEY_LEFT_BRACKET && code <= GLFW_KEY_RIGHT_BRACKET) || code == GLFW_KEY_GRAVE_ACCENT;
+}
+
 }  // namespace
+
+int key_by_character(int key, const char* character) {
+  if (!printable_key(key) || !character || !character[0] || character[1]) return key;
+  int code = static_cast<unsigned char>(character[0]);
+  if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+  return printable_key(code) ? code : key;
+}
 
 void InputQueue::key(int key, int action, int mods) {
   if (key < 0 || key >= key_count) return;  // GLFW_KEY_UNKNOWN: no state to keep

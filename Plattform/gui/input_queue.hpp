@@ -10,6 +10,12 @@ struct ImGuiIO;
 
 namespace plattform::gui {
 
+// The key code a shortcut reads for a printable key: the code of the character the keyboard layout puts on
+// it (`character` as the window layer names it, UTF-8), so that the German key labelled "Z" is Z and not Y
+// as by its place. A key whose character has no code of its own (umlauts, a Cyrillic letter) keeps the code
+// of its place; other keys keep theirs.
+int key_by_character(int key, const char* character);
+
 class InputQueue {
  public:
   // Codes and actions are the window layer's (GLFW): action 0 releases, 1 presses, 2 repeats.

@@ -60,6 +60,32 @@ void click(Frames& f, bool down) {
 
 // Each change of a key or button gets a frame of its own, in the order it came, whether it came a frame
 // apart or in one batch between two frames (a short tap, a touchpad's press and release together).
+// A printable key reads as the character its layout puts on it; keys without a code of their character, and
+// keys that are not printable, keep their code.
+TEST(InputQueue, APrintableKeyReadsAsTheCharacterOnIt) {
+  struct Case {
+    int key;
+    const char* character;
+    int expected;
+  };
+  const Case cases[] = {
+      {GLFW_KEY_Y, "z", GLFW_KEY_Z},  // German "Z" where the US layout has "Y"
+      {GLFW_KEY_Z, "y", GLFW_KEY_Y},
+      {GLFW_KEY_A, "a", GLFW_KEY_A},
+      {GLFW_KEY_Q, "a", GLFW_KEY_A},          // French "A"
+      {GLFW_KEY_SLASH, "-", GLFW_KEY_MINUS},  // German "-"
+      {GLFW_KEY_SEMICOLON, "ö", GLFW_KEY_SEMICOLON},
+      {GLFW_KEY_RIGHT_BRACKET, "+", GLFW_KEY_RIGHT_BRACKET},
+      {GLFW_KEY_Z, "я", GLFW_KEY_Z},  // a Cyrillic layout keeps the places
+      {GLFW_KEY_Z, nullptr, GLFW_KEY_Z},
+      {GLFW_KEY_ESCAPE, nullptr, GLFW_KEY_ESCAPE},
+      {GLFW_KEY_KP_1, "1", GLFW_KEY_KP_1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(key_by_character(c.key, c.character), c.expected)
+        << c.key << " " << (c.character ? c.character : "");
+}
+
 TEST(InputQueue, EveryKeyAndButtonChangeActsOnceAndInOrder) {
   const Case cases[] = {
       {"taps of one frame",

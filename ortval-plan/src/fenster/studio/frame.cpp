@@ -167,6 +167,8 @@ void draw_header(app::EditorState& s) {
     ImGui::SameLine();
     ebenen::stempel::show_storey_picker(s);
     ImGui::SameLine();
+    // The row's buttons sit closer than the style's spacing so that the last one still fits at 1440 points.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, ImGui::GetStyle().ItemSpacing.y));
     if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
     if (s.document.model.house) {
       ImGui::SameLine();
@@ -199,6 +201,7 @@ void draw_header(app::EditorState& s) {
     ImGui::SameLine();
     if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
+    ImGui::PopStyleVar();
   }
   ImGui::End();
   carry_out_bar_choice(s, bar);
@@ -471,7 +474,23 @@ constexpr int key_f1 = 290;  // the window layer's code; the toolkit has no name
 bool pressed(int key) {
   return key >= 0 && ImGui::IsKeyPressed(key, false);
 }
+
+// Whether a window of its own, above the editor's fixed panels (whose names start with "##"), has the
+// keyboard: Escape is then that window's step back and reaches neither the workspace nor the plan.
+bool floating_window_has_keys() {
+  const ImGuiWindow* w = ImGui::GetCurrentContext()->NavWindow;
+  if (!w || !w->WasActive) return false;
+  const char* name = w->RootWindow->Name;
+  return !(name[0] == '#' && name[1] == '#');
+}
+
+// Escape for the shell and the plan, unless a window above them has the keyboard.
+bool shell_escape() {
+  return pressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && !floating_window_has_keys();
+}
+
 bool pressed(ImGuiKey_ key) {
+  if (key == ImGuiKey_Escape) return shell_escape();
   return pressed(ImGui::GetKeyIndex(key));
 }
 
@@ -582,7 +601,7 @@ bool select_tool_keys(app::EditorState& s) {
   keys.a = ImGui::IsKeyPressed('A');
   keys.d = ImGui::IsKeyPressed('D');
   keys.m = ImGui::IsKeyPressed('M');
-  keys.escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+  keys.escape = shell_escape();
   keys.enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
   keys.text_field_focused = keys.gui_wants_keyboard = io.WantTextInput;
@@ -932,8 +951,7 @@ void run_editor_frame(app::EditorState& s) {
                      account_window_has_keys(s) || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   if (!modal && route_shell_keys(s)) {
   } else if (!modal && s.project_view.open_proposal) {
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput)
-      finish_proposal_review(s, false);
+    if (shell_escape() && !ImGui::GetIO().WantTextInput) finish_proposal_review(s, false);
   } else if (!modal && !select_tool_keys(s) && !typed_input_keys(s)) {
     route_editor_keys(s);
   }

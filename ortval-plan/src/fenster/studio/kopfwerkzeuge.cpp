@@ -93,7 +93,10 @@ void side_panel_header_controls(app::EditorState& s, float width, bool full_row)
   ShellState& shell = shell_state();
   if (!held_open && !busy_mode) {
     const bool shown = right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting);
-    if (ImGui::Selectable(width < 640 ? "Daten" : "Eigenschaften", shown, 0, ImVec2(0, 0)))
+    // As wide as its label: a selectable of zero width spans the row and takes the clicks of the items after
+    // it.
+    const char* label = width < 640 ? "Daten" : "Eigenschaften";
+    if (ImGui::Selectable(label, shown, 0, ImVec2(ImGui::CalcTextSize(label).x, 0)))
       shell.right_panel_setting = shown ? 0 : 1;
     ImGui::SameLine();
   }

@@ -1,7 +1,8 @@
 // The editor shell as a user meets it, in the program's window with an empty home folder: the views and the
 // storey strip are found by their labels and clicked through the X server, Escape and the backdrop close
-// what they promise to close, the plan stays under the pointer while the side panel comes and goes, and
-// "KI und Konto" ends its reading of the accounts even when no keyring answers.
+// what they promise to close, the plan stays under the pointer while the side panel comes and goes,
+// "KI und Konto" ends its reading of the accounts even when no keyring answers, each header button opens its
+// window and the shortcuts follow the characters of a German keyboard.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -25,10 +26,16 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/window_script.hpp"
@@ -413,6 +420,226 @@ TEST(EditorShell, ThePlanStaysUnderThePointerWhileTheSidePanelOpensAndCloses) {
     EXPECT_NEAR(under.x, seen[0].second.x, 1e-6) << edge;
     EXPECT_NEAR(under.y, seen[0].second.y, 1e-6) << edge;
   }
+}
+
+// Each button of the header's second row, found by its label on the sample house and clicked through the X
+// server, opens its window (the order list, for "Detailaufträge"; "KI parallel" is ticked): none of their
+// clicks lands on the side panel's switch before them.
+TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
+  using ortval::studio::project_windows;
+  using ortval::studio_fenster::held_windows;
+  const auto held = [](const auto& slot) { return slot && *slot; };
+  struct Case {
+    std::string label;
+    ControlPath path;
+    std::function<bool(EditorState&)> opened;
+    std::function<void(EditorState&)> prepare = [](EditorState&) {};
+  };
+  // "Umformen" works on the selection.
+  const auto select_wall = [](EditorState& s) {
+    for (const auto& i : s.document.items)
+      if (i.kind == ortval::gebaeude::Kind::wall) return ortval::studio::select_plan_element(s, i.id);
+  };
+  const std::vector<Case> cases = {
+      {"Detailaufträge",
+       {{"ki-detailauftraege"}, {}, "##toolaiDetailaufträge"},
+       [](EditorState& s) { return s.view.views.detail_orders_view; }},
+      {"KI parallel",
+       {{}, {}, "KI parallel"},
+       [](EditorState& s) { return s.project_view.detail_orders.enabled; }},
+      {"Maßbindungen",
+       {{}, {}, "Maßbindungen"},
+       [&](EditorState&) { return held(project_windows().bindings_window); }},
+      {"Projektstruktur …",
+       {{}, {}, "Projektstruktur …"},
+       [&](EditorState&) { return held(project_windows().structure_dialog); }},
+      {"Umformen",
+       {{}, {}, "Umformen"},
+       [&](EditorState&) { return held(project_windows().transform_window) && shown_window("Umformen"); },
+       select_wall},
+      {"Bauteiltypen",
+       {{}, {}, "Bauteiltypen"},
+       [&](EditorState& s) {
+         return held(s.project_view.type_draft) && shown_window("Bauteiltypen###bauteiltypen");
+       }},
+      {"Mengen und Kosten",
+       {{}, {}, "Mengen und Kosten"},
+       [&](EditorState&) {
+         return held(project_windows().cost_view) && shown_window("Mengen und Kosten###kosten");
+       }},
+      {"Laserscans",
+       {{}, {}, "Laserscans"},
+       [](EditorState&) { return held_windows().scan && shown_window("Laserscans"); }},
+  };
+  Home home;
+  for (const Case& c : cases) {
+    bool before = true, after = false;
+    Script run;
+    run.steps = {
+        frames(3),
+        act(c.prepare),
+        frames(2),
+        act([&](EditorState& s) { before = c.opened(s); }),
+        press_control("##kopfzeile", c.path),
+        until([&](EditorState& s) { return after = c.opened(s); }),
+    };
+    run.close_without_asking = true;
+    EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << c.label;
+    EXPECT_FALSE(before) << c.label;
+    EXPECT_TRUE(after) << c.label;
+  }
+}
+
+// The German layout in the test's X server for one scope, the US layout after it.
+struct GermanKeyboard {
+  bool set = std::system("setxkbmap de") == 0;
+  ~GermanKeyboard() { (void)std::system("setxkbmap us"); }
+};
+
+// Under a German layout the shortcuts go by the character on the key: Ctrl + the key labelled "Z" takes a
+// step back and Ctrl + "Y" makes it again; the key labelled "Y" alone opens nothing, the one labelled "Z"
+// opens "Trimmen und verbinden".
+TEST(EditorShell, ShortcutsGoByTheCharacterOnTheKeyUnderAGermanLayout) {
+  GermanKeyboard german;
+  ASSERT_TRUE(german.set) << "setxkbmap de";
+  const std::string join_window = "Trimmen und verbinden##fenster";
+  const auto join_open = [&](EditorState&) {
+    const auto& slot = ortval::studio::project_windows().wall_join;
+    return slot && *slot && shown_window(join_window);
+  };
+  std::size_t items = 0, items_after_undo = 0, items_after_redo = 0;
+  bool join_after_y = true, join_after_z = false;
+  Script run;
+  run.steps = {
+      frames(3),
+      act([&](EditorState& s) {
+        items = s.document.items.size();
+        ortval::app::Items fewer = s.document.items;
+        fewer.pop_back();
+        ASSERT_TRUE(ortval::app::apply_checked_change(s, std::move(fewer)));
+      }),
+      frames(2),
+      ctrl('Z'),
+      until([](EditorState& s) { return !s.document.history.redo.empty(); }),
+      act([&](EditorState& s) { items_after_undo = s.document.items.size(); }),
+      ctrl('Y'),
+      until([](EditorState& s) { return s.document.history.redo.empty(); }),
+      act([&](EditorState& s) { items_after_redo = s.document.items.size(); }),
+      key(XK_y),
+      frames(6),
+      act([&](EditorState& s) { join_after_y = join_open(s); }),
+      key(XK_z),
+      until([&](EditorState& s) { return join_after_z = join_open(s); }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_EQ(items_after_undo, items);
+  EXPECT_EQ(items_after_redo, items - 1);
+  EXPECT_FALSE(join_after_y);
+  EXPECT_TRUE(join_after_z);
+}
+
+// At 1440 × 900 and at 1280 × 800 each large window lies inside the program window, and a button of its
+// footer is drawn where a user sees it, without scrolling.
+TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
+  using ortval::studio_fenster::held_windows;
+  struct Case {
+    std::string window, footer;
+    std::function<void(EditorState&)> open;
+  };
+  const auto hooked = [](std::string name) {
+    return [name](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, name)); };
+  };
+  const std::vector<Case> cases = {
+      {"Leitungsnetze##fenster", "Netz übernehmen", hooked("networks")},
+      {ortval::profilbau::kLinkWindowTitle, "Schließen", hooked("body_link")},
+      {"Umbau##fenster",
+       "Bestand festhalten",
+       [](EditorState&) { ortval::studio::project_windows().phase_dialog.open = true; }},
+      {"Umformen",
+       "Schließen",
+       [](EditorState& s) {
+         for (const auto& i : s.document.items)
+           if (i.kind == ortval::gebaeude::Kind::wall) {
+             ortval::studio::select_plan_element(s, i.id);
+             break;
+           }
+         ortval::umformen::start_transform_order(s, ortval::studio::project_windows().transform_window, "");
+       }},
+      {"Bauteiltypen###bauteiltypen",
+       "Abbrechen",
+       [](EditorState& s) {
+         ortval::typen::fenster::open_type_panel(s,
+                                                 ortval::gebaeude::Kind::wall,
+                                                 ortval::typen::entwurf::first_type_of_kind(
+                                                     s.document.model.types, ortval::gebaeude::Kind::wall));
+       }},
+  };
+  struct Seen {
+    ImRect window, footer;
+    ImVec2 screen;
+  };
+  Home home;
+  for (const ImVec2 size : {ImVec2(1440, 900), ImVec2(1280, 800)})
+    for (const Case& c : cases) {
+      Seen seen;
+      Script run;
+      run.steps = {
+          act([&](EditorState&) { plattform::fenster::request_inner_size(int(size.x), int(size.y)); }),
+          until([&](EditorState&) {
+            const ImVec2 d = ImGui::GetIO().DisplaySize;
+            return d.x == size.x && d.y == size.y;
+          }),
+          frames(2),
+          act(c.open),
+          until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
+          frames(4),
+          press_control(c.window, c.footer, false),
+          act([&](EditorState&) {
+            ImGuiContext& g = *ImGui::GetCurrentContext();
+            seen.screen = ImGui::GetIO().DisplaySize;
+            seen.window = shown_window(c.window)->Rect();
+            seen.footer = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+            seen.footer.ClipWith(g.NavWindow->InnerClipRect);
+          }),
+      };
+      run.close_without_asking = true;
+      const std::string what =
+          c.window + " bei " + std::to_string(int(size.x)) + "×" + std::to_string(int(size.y));
+      ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << what;
+      const ImRect screen(ImVec2(0, 0), seen.screen);
+      EXPECT_TRUE(screen.Contains(seen.window)) << what;
+      EXPECT_GT(seen.footer.GetHeight(), 12) << what << ": the footer button lies out of view";
+    }
+}
+
+// Escape in a window above the workspace is that window's: "Planbuch" in the output workspace leaves the
+// workspace where it is, and Escape once the plan has the keyboard again goes back to "Architektur".
+TEST(EditorShell, EscapeInAWindowDoesNotSwitchTheWorkspaceBehindIt) {
+  Home home;
+  bool output = false, kept = false, left = true;
+  Script run;
+  run.steps = {
+      frames(3),
+      key(XK_p),
+      until([&](EditorState& s) { return output = s.view.views.plan_output_view; }),
+      frames(2),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "plan_book")); }),
+      until([](EditorState&) { return shown_window("Planbuch##fenster") != nullptr; }),
+      frames(3),
+      key(XK_Escape),
+      frames(4),
+      act([&](EditorState& s) { kept = s.view.views.plan_output_view; }),
+      act([](EditorState&) { ImGui::SetWindowFocus(nullptr); }),
+      frames(2),
+      key(XK_Escape),
+      until([&](EditorState& s) { return !(left = s.view.views.plan_output_view); }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(output);
+  EXPECT_TRUE(kept) << "Escape in the window switched the workspace behind it";
+  EXPECT_FALSE(left);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,45 @@
 namespace ortval::dialog_frames {
 
 namespace pieces = dialog_pieces;
+
+namespace {
+constexpr float fit_margin = 8;
+ImVec2 most_window_size() {
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  return {std::max(screen.x - 2 * fit_margin, 1.0f), std::max(screen.y - 2 * fit_margin, 1.0f)};
+}
+}  // namespace
+
+void fit_next_window(const char* title, FrameSize wanted) {
+  const ImVec2 most = most_window_size();
+  ImGui::SetNextWindowSize(ImVec2(std::min(wanted.width, most.x), std::min(wanted.height, most.y)),
+                           ImGuiCond_Appearing);
+  keep_next_window_inside(title);
+}
+
+void keep_next_window_inside(const char* title) {
+  constexpr float margin = fit_margin;
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const ImVec2 most = most_window_size();
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), most);
+  const ImGuiWindow* known = ImGui::FindWindowByName(title);
+  if (!known) return;
+  const float w = std::min(known->Size.x, most.x), h = std::min(known->Size.y, most.y);
+  const ImVec2 inside(std::clamp(known->Pos.x, margin, screen.x - margin - w),
+                      std::clamp(known->Pos.y, margin, screen.y - margin - h));
+  if (inside.x != known->Pos.x || inside.y != known->Pos.y) ImGui::SetNextWindowPos(inside);
+}
+
+void fitted_content(const char* key, float rest, float least, const std::function<void(float)>& content) {
+  ImGuiStorage& storage = *ImGui::GetStateStorage();
+  const ImGuiID id = ImGui::GetID(key);
+  const float before = storage.GetFloat(id, rest);
+  const float top = ImGui::GetCursorPosY();
+  const float stretch = std::floor(std::max(ImGui::GetContentRegionAvail().y - before, least));
+  content(stretch);
+  storage.SetFloat(id,
+                   std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top - stretch, 0.0f));
+}
 
 FrameSize journal_window_frame(float sw, float sh) {
   return {std::clamp(sw - 72, 495.0f, 1030.0f), std::clamp(sh - 238, 159.0f, 510.0f)};

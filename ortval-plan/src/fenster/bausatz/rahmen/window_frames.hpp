@@ -5,6 +5,7 @@
 // width) and the dimension line's buttons.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,19 @@ struct FrameSize {
   float width{}, height{};
   friend bool operator==(const FrameSize&, const FrameSize&) = default;
 };
+
+// Before the window's Begin: its size when it appears, each side cut to the program window less a margin,
+// never larger than that while it is shown, and moved back inside where it lies past the program window's
+// edge (a window made smaller since, or placed before its size was known). Its content scrolls where it is
+// taller than the window.
+void fit_next_window(const char* title, FrameSize wanted);
+// The same for a window that sets its own size: never larger than the program window less the margin, and
+// moved back inside.
+void keep_next_window_inside(const char* title);
+// Inside such a window: `content` is drawn with the height of its stretching part (a plan, a list), which is
+// what the window leaves once the rest of the content, as tall as in the frame before (`rest` at first), is
+// drawn, so that the footer stays in view; never below `least`, where the window scrolls instead.
+void fitted_content(const char* key, float rest, float least, const std::function<void(float)>& content);
 
 // clamp(screen − 72, 495, 1030) × clamp(screen − 238, 159, 510); both panes side by side from 778.
 FrameSize journal_window_frame(float screen_width, float screen_height);

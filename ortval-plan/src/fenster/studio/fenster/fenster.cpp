@@ -930,12 +930,13 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (w.networks) {
     netze::NetworkDialogState& n = *w.networks;
-    ImGui::SetNextWindowSize(ImVec2(1180, 760), ImGuiCond_FirstUseEver);
+    dialog_frames::fit_next_window("Leitungsnetze##fenster", {1180, 760});
     bool open = true;
     if (ImGui::Begin("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      const ImVec2 avail = ImGui::GetContentRegionAvail();
-      netze::show_network_draft_panel(
-          n, avail.x, s.document.model, s.document.items, std::max(160.0f, avail.y - 230));
+      const float width = ImGui::GetContentRegionAvail().x;
+      dialog_frames::fitted_content("leitungsnetze-inhalt", 230, 160, [&](float plan_height) {
+        netze::show_network_draft_panel(n, width, s.document.model, s.document.items, plan_height);
+      });
     }
     ImGui::End();
     // The title bar's close leaves a changed draft open; the panel's own close button drops it.

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/button_rows.hpp"
@@ -130,12 +131,13 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   bodies.confirm_row = [&] { aufnahme::stock_replace_question(st.confirm_replace, replace); };
   bodies.command_row = [&] { aufnahme::stock_actions(captured, record, redefine, save_all); };
 
-  ImGui::SetNextWindowSize(ImVec2(980, 620), ImGuiCond_FirstUseEver);
+  dialog_frames::fit_next_window("Umbau##fenster", {980, 620});
   bool open = true;
   if (ImGui::Begin("Umbau##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 760.0f);
-    const float column = std::max(ImGui::GetContentRegionAvail().y - 150, 120.0f);
-    umbau::show_renovation_window(width, column, st, positions, !captured, bodies);
+    dialog_frames::fitted_content("umbau-inhalt", 150, 120, [&](float column) {
+      umbau::show_renovation_window(width, column, st, positions, !captured, bodies);
+    });
   }
   ImGui::End();
 

@@ -587,11 +587,11 @@ void close_type_draft(app::EditorState& s) {
 void show_type_window(app::EditorState& s) {
   if (!s.project_view.type_draft || !*s.project_view.type_draft) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(
-      ImVec2(std::clamp(display.x - 60, 405.0f, 1200.0f), std::clamp(display.y - 68, 360.0f, 795.0f)),
-      ImGuiCond_Appearing);
   ImGui::SetNextWindowPos(
       ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  dialog_frames::fit_next_window(
+      "Bauteiltypen###bauteiltypen",
+      {std::clamp(display.x - 60, 405.0f, 1200.0f), std::clamp(display.y - 68, 360.0f, 795.0f)});
   bool open = true;
   std::optional<KindSwitch> request;
   PanelAction action = PanelAction::none;

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/vorschau.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
@@ -841,6 +842,7 @@ void show_transform_window(app::EditorState& editor,
   const ImGuiStyle& style = ImGui::GetStyle();
   ImGui::SetNextWindowContentSize(ImVec2(l.width, 0));
   ImGui::SetNextWindowSize(ImVec2(l.width + 2 * style.WindowPadding.x, 0), ImGuiCond_Always);
+  dialog_frames::keep_next_window_inside("Umformen");
   bool open = true;
   if (ImGui::Begin("Umformen", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
     run_transform_window(w, editor);

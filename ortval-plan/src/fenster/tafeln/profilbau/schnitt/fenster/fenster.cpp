@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/plan/plan.hpp"
@@ -840,7 +841,7 @@ bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSav
     step_back = true;
   ImGui::End();
   // Room for the two header rows, the status line and the button row around the body.
-  ImGui::SetNextWindowSize(ImVec2(l.width + 16, l.height + 205), ImGuiCond_Appearing);
+  dialog_frames::fit_next_window(kLinkWindowTitle, {l.width + 16, l.height + 205});
   bool open = true;
   const bool shown =
       ImGui::Begin(kLinkWindowTitle, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
