@@ -250,8 +250,16 @@ bool open_previews_exist(const app::ProjectView& s) {
   return s.open_proposal || s.stair_design || s.pending_storey_inputs || s.services_preview_open;
 }
 
+void draw_file_chooser_in_modal(app::EditorState& s) {
+  if (!s.session.file_chooser.open) return;
+  shell_state().chooser_hosted_frame = ImGui::GetFrameCount();
+  if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, *path);
+}
+
 void draw_file_dialogs(app::EditorState& s) {
   if (s.session.file_chooser.open) {
+    // The frame level runs before the windows: a modal that drew the chooser last frame draws it again.
+    if (shell_state().chooser_hosted_frame >= ImGui::GetFrameCount() - 1) return;
     if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, *path);
     return;  // the question waits behind the chooser of a save it asked for
   }

@@ -22,6 +22,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/window_script.hpp"
@@ -160,6 +161,56 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
   ASSERT_TRUE(pdf_name.ends_with("-Planbuch.pdf")) << pdf_name;
   EXPECT_EQ(pdf_status, "Planbuch als PDF gespeichert · " + (plans / pdf_name).string());
   EXPECT_EQ(read(plans / pdf_name).rfind("%PDF-", 0), 0u);
+}
+
+// "Profile zeichnen" is a modal window: its "SVG / DXF …" opens the chooser over it, the profile window stays
+// beneath, and the curves go into the file named there.
+TEST(Exports, TheProfileCurvesAskForTheirFileOverTheProfileWindow) {
+  Home home;
+  const std::string window = "Profile zeichnen###profildialog";
+  const fs::path target = home.dir / "Plaene" / "Nische.dxf";
+  std::string title;
+  bool over_profile = false, profile_after = false;
+  Script script;
+  script.close_without_asking = true;
+  script.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio_fenster::open_profile_sketch_order(s); }),
+      until([](EditorState&) { return ortval::studio_fenster::held_windows().profile.has_value(); }),
+      press_control(window, "Beispielnische"),
+      until([](EditorState&) {
+        const auto& p = ortval::studio_fenster::held_windows().profile;
+        return p && p->draft.outside.has_value();
+      }),
+      press_control(window, "SVG / DXF …"),
+      until([&](EditorState& s) {
+        // The chooser is drawn, the profile window still open under it.
+        ImGuiWindow* top = shown_window("");
+        if (!s.session.file_chooser.open || !top ||
+            std::string(top->Name).find("##dateiwahl") == std::string::npos)
+          return false;
+        title = s.session.file_chooser.title;
+        over_profile = shown_window(window) != nullptr;
+        return true;
+      }),
+      frames(2),
+      type(target.string()),
+      key(XK_Return),
+      until([&](EditorState& s) {
+        if (s.session.file_chooser.open || !fs::exists(target)) return false;
+        const auto& p = ortval::studio_fenster::held_windows().profile;
+        profile_after = p && p->notice_text == "Profil in Metern gespeichert · " + target.string();
+        return true;
+      }),
+      frames(3),
+      until([&](EditorState&) { return profile_after = profile_after && shown_window(window) != nullptr; }),
+  };
+  ASSERT_TRUE(script.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_EQ(title, "Profil als Kurven ausgeben");
+  EXPECT_TRUE(over_profile);
+  EXPECT_TRUE(profile_after);
+  const std::string dxf = read(target);
+  EXPECT_NE(dxf.find("ENTITIES"), std::string::npos) << dxf.substr(0, 80);
 }
 
 // The variables the model service and the dictation read, from their sources.
