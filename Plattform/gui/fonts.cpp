@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/schrift/schrift.hpp"
 
 namespace plattform::gui {
 namespace {
@@ -68,7 +69,7 @@ std::filesystem::path inter_font_folder() {
   return "/usr/share/fonts/opentype/inter";
 }
 std::filesystem::path dejavu_font_file() {
-  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  return schrift::sans_font_file();
 }
 
 grundlage::Result<Fonts> load_fonts() {
