@@ -5,32 +5,36 @@
 #include <cstring>
 
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/schrift/schrift.hpp"
 
 namespace plattform::gui {
 namespace {
 
 Fonts installed;
 
-// Latin, Latin-1 (· ² ³ ±), Greek (ψ χ λ Δ), general punctuation („ “ …), sub- and superscripts (₂ ₃₀)
-// and arrows (→).
+// Every character the texts and the user's typing in German and Italian use: Latin with its extensions
+// (ä ß ẞ à è ì ò ù ƒ), spacing and combining marks (ˆ ˜ ̄), Greek (ψ χ λ Δ), phonetic sub- and superscripts
+// (ᵀ ᵢ ⱼ), general punctuation („ “ ‚ ‘ … ‰), sub- and superscripts (₂ ³⁰), currency (€), letterlike
+// symbols and number forms (ℓ ™ ⅓), arrows (→), mathematical operators (≤ ≥ ≈ ≠ √ ∞), technical signs (⌀)
+// and geometric shapes (■ ▲).
 const ImWchar glyph_ranges[] = {0x0020,
-                                0x00FF,
-                                0x0100,
-                                0x017F,
+                                0x024F,
+                                0x02B0,
+                                0x036F,
                                 0x0370,
                                 0x03FF,
-                                0x2010,
-                                0x205E,
-                                0x2070,
-                                0x209F,
-                                0x2190,
-                                0x21FF,
-                                0x2212,
-                                0x2212,
-                                0x2300,
+                                0x1D00,
+                                0x1DBF,
+                                0x1E00,
+                                0x1EFF,
+                                0x2000,
+                                0x20CF,
+                                0x2100,
                                 0x23FF,
                                 0x25A0,
                                 0x25FF,
+                                0x2C60,
+                                0x2C7F,
                                 0};
 
 // The font's bytes in memory the atlas takes over (it frees them with IM_FREE); none when the file is not a
@@ -68,7 +72,7 @@ std::filesystem::path inter_font_folder() {
   return "/usr/share/fonts/opentype/inter";
 }
 std::filesystem::path dejavu_font_file() {
-  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  return schrift::sans_font_file();
 }
 
 grundlage::Result<Fonts> load_fonts() {

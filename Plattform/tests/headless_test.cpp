@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <string_view>
+
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/headless.hpp"
 
@@ -9,10 +12,18 @@ namespace plattform::gui {
 TEST(HeadlessGui, FontsCarryTheGlyphsOfTheTexts) {
   HeadlessGui gui(800, 600);
   ASSERT_TRUE(gui.fonts_loaded());
-  for (ImFont* font : {fonts().body, fonts().semi, fonts().brand}) {
+  // German and Italian as typed, and the signs the texts use beside them.
+  const std::string_view texts =
+      "ÄÖÜäöüßẞ àèéìíòóùúÀÈÉÌÒÙ «»„“”‚‘’ –—…·•‰ ²³±×÷° ₂₃⁰ € ℓ™ ⅓⅔ → ≤≥≈≠√∞∈∫⊥∓∝ ⌀ ■▲ ψχλΔ ᵀᵢⱼ ˆ˜ ƒ";
+  for (ImFont* font : {fonts().body, fonts().small, fonts().notice, fonts().semi, fonts().brand}) {
     ASSERT_NE(font, nullptr);
-    for (ImWchar c : {0x00B7, 0x2192, 0x2026, 0x201E, 0x201C, 0x00B2, 0x00B3, 0x00B1, 0x00E4, 0x00DF})
-      EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << int(c);
+    for (std::size_t at = 0; at < texts.size();) {
+      char32_t c = 0;
+      const std::size_t used = grundlage::text::decode_utf8(texts, at, c);
+      ASSERT_GT(used, 0u);
+      at += used;
+      if (c != U' ') EXPECT_NE(font->FindGlyphNoFallback(ImWchar(c)), nullptr) << std::hex << int(c);
+    }
   }
   EXPECT_EQ(ImGui::GetIO().FontDefault, fonts().body);
   // A new window is measured in its first frame and drawn from the second.

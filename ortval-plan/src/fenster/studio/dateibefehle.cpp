@@ -52,6 +52,15 @@ std::string save_chooser_title(std::string_view format) {
   return "Projekt speichern";
 }
 
+// A copy in another format is asked for as any dialog's file to write, so that the chooser asks before it
+// replaces an existing file; its tag names the format.
+constexpr std::string_view copy_tag_start = "projektkopie-";
+
+std::optional<std::string> copy_format(std::string_view tag) {
+  if (!tag.starts_with(copy_tag_start)) return std::nullopt;
+  return std::string(tag.substr(copy_tag_start.size()));
+}
+
 bool ctrl_key(char key, bool shift) {
   const ImGuiIO& io = ImGui::GetIO();
   return io.KeyCtrl && io.KeyShift == shift && !io.KeyAlt && ImGui::IsKeyPressed(key, false);
@@ -127,6 +136,15 @@ bool save_project_in_format(app::EditorState& s, std::string_view format) {
 bool save_project_as_dialog(app::EditorState& s, std::string_view format) {
   std::string name = s.document.project_title + (s.document.restored_work_state ? "-Wiederhergestellt" : "");
   std::string word(format);
+  if (format != "oplan") {
+    ask_for_save_file(s.session.file_chooser,
+                      std::string(copy_tag_start) + word,
+                      save_chooser_title(format),
+                      {{word, {word}}},
+                      chooser_folder(s),
+                      name + "." + word);
+    return false;
+  }
   open_file_chooser(s.session.file_chooser,
                     Purpose::save_project,
                     save_chooser_title(format),
@@ -215,6 +233,10 @@ void take_chosen_file(app::EditorState& s, const std::string& path) {
         settle_pending_open(s, OpenAnswer::save_first);
       return;
     case Purpose::pick_file:
+      if (auto format = copy_format(s.session.file_chooser.tag)) {
+        save_project_to_path(s, path, *format);
+        return;
+      }
       s.session.file_chooser.picked = path;
       return;
   }
@@ -250,8 +272,16 @@ bool open_previews_exist(const app::ProjectView& s) {
   return s.open_proposal || s.stair_design || s.pending_storey_inputs || s.services_preview_open;
 }
 
+void draw_file_chooser_in_modal(app::EditorState& s) {
+  if (!s.session.file_chooser.open) return;
+  shell_state().chooser_hosted_frame = ImGui::GetFrameCount();
+  if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, *path);
+}
+
 void draw_file_dialogs(app::EditorState& s) {
   if (s.session.file_chooser.open) {
+    // The frame level runs before the windows: a modal that drew the chooser last frame draws it again.
+    if (shell_state().chooser_hosted_frame >= ImGui::GetFrameCount() - 1) return;
     if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, *path);
     return;  // the question waits behind the chooser of a save it asked for
   }

@@ -49,5 +49,8 @@ bool open_previews_exist(const app::ProjectView& state);
 
 // The chooser and the question about unsaved work, while either is open.
 void draw_file_dialogs(app::EditorState& state);
+// A modal window's file chooser, drawn inside the modal while it is open: opened at frame level it would
+// close the modal, whose reopening would close the chooser. The frame level then leaves it to the modal.
+void draw_file_chooser_in_modal(app::EditorState& state);
 
 }  // namespace ortval::studio

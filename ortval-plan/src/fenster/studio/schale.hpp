@@ -98,6 +98,9 @@ struct ShellState {
   // Whether this frame's header row holds the detail orders' button; the side panel then draws none.
   bool orders_button_in_header = false;
   std::optional<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // made with the editor
+  // The frame in which a modal window last drew the file chooser inside itself; while it does, the frame
+  // level leaves the chooser to it.
+  int chooser_hosted_frame = -2;
 };
 
 // The shell's own windows of one project; each holds its window while it is open. Started over whenever a

@@ -749,6 +749,44 @@ TEST(FileChooser, AsADialogsSaveDialogItAsksAboutReplacingAndAnswersOnce) {
   EXPECT_EQ(folder("Zielordner für das neue Ausgabepaket"), f.dir.string());
 }
 
+// The copies of the file menu ask before they replace a file, as every other save does: "Nicht ersetzen"
+// leaves it, "Ersetzen" writes the copy over it.
+TEST(FileChooser, TheProjectCopiesAskBeforeTheyReplaceAFile) {
+  Folder f;
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  s.document.current_file.reset();
+  s.session.last_project_path = f.at("Hof.oplan");
+  const auto click = [&](const char* button) {
+    ImGuiWindow* w = ImGui::FindWindowByName("##dateiwahl");
+    ASSERT_TRUE(w && w->Active) << button;
+    ImGui::ActivateItem(w->GetID(button));
+    fr.step(2);
+  };
+  for (const char* format : {"dxf", "svg", "json"}) {
+    SCOPED_TRACE(format);
+    const std::string file = f.at(std::string("Hof.") + format);
+    std::ofstream(file) << "alt";
+    save_project_as_dialog(s, format);
+    ASSERT_TRUE(s.session.file_chooser.open);
+    EXPECT_EQ(s.session.file_chooser.folder, f.dir.string());
+    EXPECT_EQ(s.session.file_chooser.name, std::string("Hof.") + format);
+    fr.step(2);
+    click("Speichern");
+    EXPECT_EQ(replace_question(s.session.file_chooser), file);
+    click("Nicht ersetzen");
+    EXPECT_TRUE(s.session.file_chooser.open);
+    EXPECT_EQ(dateien::read_file_limited(file, 10).value(), "alt");
+    click("Speichern");
+    click("Ersetzen");
+    EXPECT_FALSE(s.session.file_chooser.open);
+    EXPECT_GT(fs::file_size(file), 3u);
+    ASSERT_TRUE(s.project_view.status_notice);
+    EXPECT_TRUE(s.project_view.status_notice->text.ends_with(file)) << s.project_view.status_notice->text;
+    EXPECT_EQ(s.project_view.status_notice->kind, 0);
+  }
+}
+
 TEST(BackgroundOpen, OnlyRegularOplanFilesOfThreeMebibytesOrMore) {
   Folder f;
   const auto sized = [&](const std::string& name, std::uintmax_t bytes) {

@@ -203,6 +203,56 @@ TEST(Exports, TheIfcButtonExportsOnItsWorkerAndWritesTheChosenFile) {
   EXPECT_NE(text.find("FILE_SCHEMA(('IFC4'));"), std::string::npos);
 }
 
+// "Profile zeichnen" is a modal window: its "SVG / DXF …" opens the chooser over it, the profile window stays
+// beneath, and the curves go into the file named there.
+TEST(Exports, TheProfileCurvesAskForTheirFileOverTheProfileWindow) {
+  Home home;
+  const std::string window = "Profile zeichnen###profildialog";
+  const fs::path target = home.dir / "Plaene" / "Nische.dxf";
+  std::string title;
+  bool over_profile = false, profile_after = false;
+  Script script;
+  script.close_without_asking = true;
+  script.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio_fenster::open_profile_sketch_order(s); }),
+      until([](EditorState&) { return ortval::studio_fenster::held_windows().profile.has_value(); }),
+      press_control(window, "Beispielnische"),
+      until([](EditorState&) {
+        const auto& p = ortval::studio_fenster::held_windows().profile;
+        return p && p->draft.outside.has_value();
+      }),
+      press_control(window, "SVG / DXF …"),
+      until([&](EditorState& s) {
+        // The chooser is drawn, the profile window still open under it.
+        ImGuiWindow* top = shown_window("");
+        if (!s.session.file_chooser.open || !top ||
+            std::string(top->Name).find("##dateiwahl") == std::string::npos)
+          return false;
+        title = s.session.file_chooser.title;
+        over_profile = shown_window(window) != nullptr;
+        return true;
+      }),
+      frames(2),
+      type(target.string()),
+      key(XK_Return),
+      until([&](EditorState& s) {
+        if (s.session.file_chooser.open || !fs::exists(target)) return false;
+        const auto& p = ortval::studio_fenster::held_windows().profile;
+        profile_after = p && p->notice_text == "Profil in Metern gespeichert · " + target.string();
+        return true;
+      }),
+      frames(3),
+      until([&](EditorState&) { return profile_after = profile_after && shown_window(window) != nullptr; }),
+  };
+  ASSERT_TRUE(script.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_EQ(title, "Profil als Kurven ausgeben");
+  EXPECT_TRUE(over_profile);
+  EXPECT_TRUE(profile_after);
+  const std::string dxf = read(target);
+  EXPECT_NE(dxf.find("ENTITIES"), std::string::npos) << dxf.substr(0, 80);
+}
+
 // The variables the model service and the dictation read, from their sources.
 std::set<std::string> variables_read() {
   std::set<std::string> names;

@@ -336,7 +336,7 @@ std::optional<std::string> confirm_chooser(app::FileChooser& c) {
   if (c.purpose == Purpose::pick_file && saves(c)) {
     if (auto info = plattform::file_info(*r); info && !info->directory) {
       if (c.format == new_word) {
-        c.problem = "Die Datei ist vorhanden. Bitte einen neuen Namen wählen.";
+        c.problem = "Datei ist bereits vorhanden. Einen neuen Namen wählen.";
         return std::nullopt;
       }
       c.problem.reset();

@@ -1353,6 +1353,8 @@ void show_held_windows(app::EditorState& s) {
             return std::nullopt;
           });
     };
+    hooks.draw_over = [&s] { studio::draw_file_chooser_in_modal(s); };
+    hooks.covered = s.session.file_chooser.open;
     profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
   }
   if (w.consequences) {

@@ -43,8 +43,8 @@ std::string pad(long value, int width) {
   return s;
 }
 
-// A stair opening that reaches a room edge of the storey above: the space writer could cut it only by
-// leaving the room's outline, so the export stops instead of writing a wrong space.
+}  // namespace
+
 grundlage::Result<void> check_stair_openings(const gebaeude::Items& items, const projekt::Book& model) {
   const gebaeude::House& house = *model.house;
   for (const auto& stair : house.stairs) {
@@ -63,8 +63,6 @@ grundlage::Result<void> check_stair_openings(const gebaeude::Items& items, const
   }
   return {};
 }
-
-}  // namespace
 
 std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types,
                                                     const std::map<std::uint32_t, detail::Spec>& walls) {

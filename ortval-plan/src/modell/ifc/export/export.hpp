@@ -133,6 +133,10 @@ void write_ifc_turn_stairs(IfcWriter& writer, const projekt::Book& model, std::s
                            std::vector<Id>& contained);
 
 // The first typed wall whose build-up differs from its type without a local exception.
+// A stair opening that reaches a room edge of the storey above: the space writer could cut it only by
+// leaving the room's outline, so the export refuses; the stair designer asks the same before it adopts.
+grundlage::Result<void> check_stair_openings(const gebaeude::Items& items, const projekt::Book& model);
+
 std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types,
                                                     const std::map<std::uint32_t, detail::Spec>& walls);
 

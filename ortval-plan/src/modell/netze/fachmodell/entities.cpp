@@ -10,6 +10,7 @@
 
 #include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/schrift/schrift.hpp"
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
@@ -97,6 +98,15 @@ class PlanLabels {
   }
 };
 
+// The labels are set at 13 px in the shipped sans-serif face the plan names, a few pixels apart; without
+// the face, each character gets the width of its widest letters.
+constexpr double label_size = 13, label_gap = 3;
+
+double label_width(const std::string& text) {
+  return plattform::schrift::sans_text_width(text, label_size)
+      .value_or(0.75 * label_size * double(grundlage::text::code_points(text)));
+}
+
 std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Network& network,
                         const projekt::Book& model, std::size_t findings) {
   float min_x = std::numeric_limits<float>::infinity(), min_y = min_x;
@@ -125,7 +135,8 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
 
   std::string svg =
       "<rect width=\"100%\" "
-      "height=\"100%\" fill=\"white\"/><g font-family=\"sans-serif\" font-size=\"13\">";
+      "height=\"100%\" fill=\"white\"/><g font-family=\"" +
+      std::string(plattform::schrift::sans_font_family) + "\" font-size=\"13\">";
   svg += "<text x=\"35\" y=\"32\" font-size=\"21\">ORTVAL  /  " + storey_xml(i) + "  ·  Netzplan  ·  " +
          std::to_string(findings) + " offene Prüfpositionen im Projekt</text>";
   for (const gebaeude::Item& it : items)
@@ -141,7 +152,7 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
                          const std::string& plain_text,
                          const std::string& xml,
                          const std::string& stroke) {
-    const double base = labels.place(x, y, 7.0 * grundlage::text::code_points(plain_text));
+    const double base = labels.place(x, y, label_width(plain_text) + label_gap);
     if (base != y)
       svg += "<line x1=\"" + plain(from_x) + "\" y1=\"" + plain(from_y) + "\" x2=\"" + plain(x - 2) +
              "\" y2=\"" + plain(base - 4) + "\" stroke=\"" + stroke + "\" stroke-width=\"1\"/>";

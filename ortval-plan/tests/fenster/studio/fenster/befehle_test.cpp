@@ -2979,7 +2979,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
     } else {
       EXPECT_FALSE(replace_question(s.session.file_chooser));
       EXPECT_EQ(s.session.file_chooser.problem.value_or(""),
-                "Die Datei ist vorhanden. Bitte einen neuen Namen wählen.");
+                "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
       click_in_chooser(e, "Abbrechen");
       EXPECT_FALSE(s.session.file_chooser.open);
       EXPECT_EQ(file_text(path), "alt");

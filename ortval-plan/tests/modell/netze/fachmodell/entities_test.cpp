@@ -11,6 +11,7 @@
 #include "Grundlage/text/utf8.hpp"
 
 #include "Grundlage/tests/support/svg_check.hpp"
+#include "Plattform/schrift/schrift.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -156,6 +157,13 @@ TEST(ServicesExport, BillOfQuantitiesAndStoreyPlans) {
   EXPECT_TRUE(grundlage::testing::well_formed_svg(one->back().second));
 }
 
+// The width of a label as a reader sets it: the plan's 13 px in the face it names.
+double set_width(const std::string& text) {
+  const auto w = plattform::schrift::sans_text_width(text, 13);
+  EXPECT_TRUE(w) << plattform::schrift::sans_font_file();
+  return w.value_or(0);
+}
+
 // Risers of several strands stand side by side and each middle storey has two storey-leaving segments at
 // every riser: every such label must have a place of its own.
 TEST(ServicesExport, RiserLabelsDoNotCoverEachOther) {
@@ -197,9 +205,8 @@ TEST(ServicesExport, RiserLabelsDoNotCoverEachOther) {
     for (std::size_t j = i + 1; j < labels.size(); ++j) {
       const Label& a = labels[i];
       const Label& b = labels[j];
-      const double wa = 7.0 * grundlage::text::code_points(a.text);
-      const double wb = 7.0 * grundlage::text::code_points(b.text);
-      const bool apart = a.x + wa <= b.x || b.x + wb <= a.x || std::abs(a.y - b.y) >= 15;
+      const double wa = set_width(a.text), wb = set_width(b.text);
+      const bool apart = a.x + wa + 2 <= b.x || b.x + wb + 2 <= a.x || std::abs(a.y - b.y) >= 15;
       EXPECT_TRUE(apart) << a.text << " and " << b.text;
     }
   EXPECT_NE(svg.find("stroke-width=\"1\"/>"), std::string::npos);  // a moved label leads back to its riser
@@ -220,16 +227,17 @@ std::vector<PlanLabel> plan_labels(const std::string& svg) {
     if (text.starts_with("ORTVAL") || text.starts_with("Entwurf")) continue;
     const double x = std::stod(element.substr(9));
     const double y = std::stod(element.substr(element.find("y=\"") + 3));
-    labels.push_back({x, y - 12, x + 7.0 * grundlage::text::code_points(text), y + 3, text});
+    labels.push_back({x, y - 12, x + set_width(text), y + 3, text});
   }
   return labels;
 }
+// Labels in one row may share a baseline, but never touch: at least 2 px lie between them.
 void expect_apart(const std::vector<PlanLabel>& labels) {
   for (std::size_t i = 0; i < labels.size(); ++i)
     for (std::size_t j = i + 1; j < labels.size(); ++j) {
       const PlanLabel& a = labels[i];
       const PlanLabel& b = labels[j];
-      const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+      const bool apart = a.x1 + 2 <= b.x0 || b.x1 + 2 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
       EXPECT_TRUE(apart) << a.text << " and " << b.text;
     }
 }
@@ -269,6 +277,27 @@ TEST(ServicesExport, NoLabelAtADistributionPointCoversAnother) {
     SCOPED_TRACE(name);
     expect_apart(plan_labels(plan_file(*files, name)));
   }
+}
+
+// Points a little more than seven pixels a character apart in one row: "N-1" needs 22,7 px at 13 px, so
+// a neighbour's label 24 px on goes one line down, the next one's shares the first one's baseline after a
+// gap a reader sees; and the plan names the face the labels were measured in.
+TEST(ServicesExport, LabelsOnOneBaselineKeepAGap) {
+  auto f = house_of(1);
+  Network& n = f.model.network;
+  for (int k = 0; k < 6; ++k)
+    push_network_node(n, Medium::power, 1, PointRole::junction, 0, f.model, 2 + 0.42 * k, 2, 1);
+  auto files = export_services_model(n, f.working, f.model, "P-1");
+  ASSERT_TRUE(files) << files.error().text;
+  const std::string& plan = plan_file(*files, "Netz-00.svg");
+  EXPECT_NE(plan.find("font-family=\"DejaVu Sans, sans-serif\""), std::string::npos);
+  const std::vector<PlanLabel> labels = plan_labels(plan);
+  ASSERT_EQ(labels.size(), 6u);
+  expect_apart(labels);
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    for (std::size_t j = i + 1; j < labels.size(); ++j) shared += labels[i].y1 == labels[j].y1;
+  EXPECT_GE(shared, 2u);
 }
 
 }  // namespace

@@ -588,10 +588,12 @@ void show_profile_dialog(ProfileEditor& e, app::EditorState& state, const Dialog
   ImGui::SetNextWindowPos({display.x / 2, display.y / 2}, ImGuiCond_Appearing, {0.5f, 0.5f});
   bool open = true;
   if (!ImGui::BeginPopupModal(kName, &open, ImGuiWindowFlags_NoSavedSettings)) return;
-  const bool esc = !ImGui::GetIO().WantTextInput && key_pressed(ImGuiKey_Escape) && !e.measure_row &&
-                   !e.reference_pick.armed;
+  // Escape in a dialog over the window is that dialog's.
+  const bool esc = !hooks.covered && !ImGui::GetIO().WantTextInput && key_pressed(ImGuiKey_Escape) &&
+                   !e.measure_row && !e.reference_pick.armed;
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   show_profile_dialog_content(e, state, hooks, avail.x + 60, avail.y + 224, !open || esc);
+  if (hooks.draw_over) hooks.draw_over();
   if (e.close_requested) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }

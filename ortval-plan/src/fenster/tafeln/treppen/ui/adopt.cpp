@@ -6,6 +6,7 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
@@ -61,6 +62,8 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   bezug::append_stair_log(house, std::move(entry));
   house.stairs = bezug::set_storey_stair(house, storey, applied);
   if (auto ok = gebaeude::validate_house(house, s.document.items); !ok) return ok.error().text;
+  // Told here, where the stair is drawn, rather than when the output package fails on it.
+  if (auto ok = ifc::check_stair_openings(s.document.items, copy); !ok) return ok.error().text;
   if (auto ok = app::commit_model_change(s, s.document.items, std::move(copy), true); !ok)
     return ok.error().text;
 

@@ -7,8 +7,10 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/answer.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 using namespace ortval;
@@ -54,6 +56,38 @@ TEST(AdoptStair, OneStepWithItsLogEntry) {
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, true)));
   EXPECT_EQ(s.document.model.house->stairs.at(0).width, 1.2);
   EXPECT_EQ(s.document.model.house->stair_log.size(), 1u);
+}
+
+// A stair whose opening reaches a room edge above is refused where it is drawn, with the IFC export's own
+// sentence, rather than by the output package later; one clear of the edges is adopted.
+TEST(AdoptStair, AnOpeningTheExportCannotCutIsRefusedHere) {
+  const struct {
+    double end_x;
+    const char* refusal;
+  } cases[] = {
+      {5.0, nullptr},
+      {9.88,
+       "Die Treppenöffnung berührt eine Raumkante im 1. OG. Der IFC-Export kann diesen Raum noch nicht "
+       "korrekt ausschneiden."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end_x);
+    auto f = fixtures::house_of(2);
+    app::EditorState s;
+    app::install_project(s, f.working, std::move(f.model), "Hof");
+    const gebaeude::House& house = *s.document.model.house;
+    s.project_view.stair_design = treppe::new_stair_design(house, s.document.items, 0);
+    s.project_view.stair_design->current = stufen::Stair{0, {c.end_x - 3, 5}, {c.end_x, 5}, 1.0, 16, 2, 0.05};
+    const auto before = house.stairs;
+    const std::optional<std::string> answer = treppen_ui::adopt_stair_and_opening(s);
+    if (c.refusal) {
+      EXPECT_EQ(answer, c.refusal);
+      EXPECT_EQ(s.document.model.house->stairs, before);
+    } else {
+      EXPECT_EQ(answer, std::nullopt);
+      ASSERT_EQ(s.document.model.house->stairs.size(), 1u);
+    }
+  }
 }
 
 TEST(AdoptStair, RefusalsChangeNothing) {
