@@ -22,6 +22,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/window_script.hpp"
