@@ -82,13 +82,13 @@ std::optional<ChildResult> parse_answer(std::string_view data, std::span<const C
       if (!in.ok || positions > kMaxPositions || (data.size() - in.at) / sizeof(m.positions[0]) < positions)
         return std::nullopt;
       m.positions.resize(positions);
-      std::memcpy(m.positions.data(), data.data() + in.at, positions * sizeof(m.positions[0]));
+      if (positions) std::memcpy(m.positions.data(), data.data() + in.at, positions * sizeof(m.positions[0]));
       in.at += positions * sizeof(m.positions[0]);
       const auto indices = in.value<std::uint64_t>();
       if (!in.ok || indices > kMaxIndices || (data.size() - in.at) / sizeof(std::uint32_t) < indices)
         return std::nullopt;
       m.indices.resize(indices);
-      std::memcpy(m.indices.data(), data.data() + in.at, indices * sizeof(std::uint32_t));
+      if (indices) std::memcpy(m.indices.data(), data.data() + in.at, indices * sizeof(std::uint32_t));
       in.at += indices * sizeof(std::uint32_t);
       for (double c : m.origin)
         if (!std::isfinite(c)) return std::nullopt;

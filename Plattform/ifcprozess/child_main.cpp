@@ -132,7 +132,10 @@ int main(int argc, char** argv) {
   if (argc >= 3) {
     const rlimit space{std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[1], nullptr, 10)};
     const rlimit cpu{std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[2], nullptr, 10)};
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The address sanitizer's own shadow memory lies far beyond any such limit: its builds go without it.)
     if (space.rlim_cur > 0) ::setrlimit(RLIMIT_AS, &space);
+#endif
     if (cpu.rlim_cur > 0) ::setrlimit(RLIMIT_CPU, &cpu);
   }
   // The libraries swallow exceptions and would answer with fewer bodies: running out of memory ends the

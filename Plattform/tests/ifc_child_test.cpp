@@ -55,10 +55,12 @@ TEST(IfcChild, TheSameBytesGiveTheSameTrianglesInTwoChildren) {
 TEST(IfcChild, AFailingChildIsAMessage) {
   const std::string text = read_fixture(examples + "slab-openings.ifc");
   const std::vector<ChildProduct> products{{1, {}, {}}};
+#if !defined(__SANITIZE_ADDRESS__)
   // One MiB of address space holds not even the text.
   const auto small = evaluate_in_child(text, products, nullptr, {.address_space = 1ull << 20});
   ASSERT_FALSE(small);
   EXPECT_EQ(small.error(), failed + " Grund: Speichergrenze erreicht.");
+#endif
   // A program that answers something else.
   const auto echo = evaluate_in_child(text, products, nullptr, {}, "/bin/echo");
   ASSERT_FALSE(echo);

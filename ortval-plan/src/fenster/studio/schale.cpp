@@ -49,9 +49,7 @@ void start_shell_over() {
 
 void start_project_windows_over() {
   if (record.start_project_over) return record.start_project_over();
-  if (bound.window != own_parts().window.get()) return;
-  own_parts().project = std::make_unique<ProjectWindows>();
-  bound.project = own_parts().project.get();
+  if (bound.window == own_parts().window.get()) *own_parts().project = ProjectWindows{};
 }
 
 namespace {
