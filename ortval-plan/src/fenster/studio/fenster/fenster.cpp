@@ -166,8 +166,8 @@ bool open_with_order(app::EditorState& s, std::string_view window, std::string_v
 
 std::string_view workspace_of(const app::EditorState&) {
   const HeldWindows& w = held_windows();
-  if ((w.series || w.scan)) return "aufmass";
-  if ((w.earthworks || w.terrain)) return "standort";
+  if (w.series || w.scan) return "aufmass";
+  if (w.earthworks || w.terrain) return "standort";
   if (w.references) return "koordination";
   if (w.analysis) return "analyse";
   if (w.bodies) return "architektur";
@@ -1593,7 +1593,7 @@ void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::fu
                                                  : std::nullopt)
           : std::string();
   const studio::ShellState& shell = studio::shell_state();
-  show_detail_orders_or_body(s, scroll_id, body, !(shell.orders_button_in_header));
+  show_detail_orders_or_body(s, scroll_id, body, !shell.orders_button_in_header);
 }
 }  // namespace
 

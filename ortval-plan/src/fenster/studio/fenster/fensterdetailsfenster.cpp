@@ -97,7 +97,7 @@ bool show_row_labels(const app::EditorState& s, const WindowDetailsWindow& w,
     return werkstatt::show_row_order_sent(std::chrono::steady_clock::now() -
                                           held.detail_run.running->started);
   const app::DetailOrderState& q = s.project_view.detail_orders;
-  if (!q.paused && !q.queue.empty() && q.queue.front() == row.window && !(held.detail_run.running))
+  if (!q.paused && !q.queue.empty() && q.queue.front() == row.window && !held.detail_run.running)
     werkstatt::show_row_check_label(werkstatt::RowCheck::geometry);
   if (w.series.prepared.contains(row.window)) return false;  // its row already says "Zur Prüfung"
   if (row.job && !row.job->proposal.error.empty()) werkstatt::show_row_text(row.job->proposal.error, false);

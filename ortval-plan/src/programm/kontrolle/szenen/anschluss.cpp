@@ -39,10 +39,10 @@ void write_report(const CheckRunBlock& run, const std::string& text) {
 }
 
 // The job of the window once the model's answer (or its failure) is filed; none while it waits or runs.
-const detail_ui::DetailOrder* filed_job(const studio_fenster::HeldWindows* held, std::uint32_t window) {
-  if (!held || !held->detail || held->detail->running == window) return nullptr;
-  const auto job = held->detail->orders.find(window);
-  if (job == held->detail->orders.end() || job->second.status == detail::OrderStatus::waiting ||
+const detail_ui::DetailOrder* filed_job(const studio_fenster::HeldWindows& held, std::uint32_t window) {
+  if (!held.detail || held.detail->running == window) return nullptr;
+  const auto job = held.detail->orders.find(window);
+  if (job == held.detail->orders.end() || job->second.status == detail::OrderStatus::waiting ||
       job->second.status == detail::OrderStatus::running)
     return nullptr;
   return &job->second;
@@ -144,10 +144,10 @@ void run_junction_assistant(app::EditorState& s, CheckRunBlock& run, const fs::p
     start_order(s, run);
   } else {
     ++run.check_frames;
-    if (const detail_ui::DetailOrder* job = filed_job((&studio_fenster::held_windows()), junction_run_window))
-      return judge_proposal(s, run, *job);
     const studio_fenster::HeldWindows& held = studio_fenster::held_windows();
-    const bool idle = !(held.detail_run.running) && s.project_view.detail_orders.queue.empty();
+    if (const detail_ui::DetailOrder* job = filed_job(held, junction_run_window))
+      return judge_proposal(s, run, *job);
+    const bool idle = !held.detail_run.running && s.project_view.detail_orders.queue.empty();
     if (run.check_frames > junction_run_frame_limit || idle)
       fail_with_report(run, "Auftrag nicht abgeschlossen. " + notice_debug_text(s.project_view));
   }
