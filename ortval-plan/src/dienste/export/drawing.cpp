@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <unordered_map>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/planblatt/plan.hpp"
 
 namespace ortval::ausgabe_export {
 namespace {
@@ -52,7 +55,10 @@ Frame frame_of(Pt a, Pt b) {
 // Doors and windows by the id of their host wall.
 using Hosted = std::unordered_map<std::uint32_t, std::vector<const Item*>>;
 
-void draw_wall(PlanDrawing& out, const Item& wall, const Hosted& hosted) {
+using Quad = std::array<Pt, 4>;
+
+// The wall's band less the stretches its openings take.
+void wall_pieces(std::vector<Quad>& out, const Item& wall, const Hosted& hosted) {
   const auto [length, u, n] = frame_of(wall.a, wall.b);
   std::vector<std::pair<double, double>> stretches;
   const auto found = hosted.find(wall.id);
@@ -67,7 +73,7 @@ void draw_wall(PlanDrawing& out, const Item& wall, const Hosted& hosted) {
   auto piece = [&](double s, double e) {
     if (!(e - s > 1e-8)) return;
     const Pt p = add(wall.a, scaled(u, s)), q = add(wall.a, scaled(u, e));
-    closed(out[wand], add(p, half), add(q, half), sub(q, half), sub(p, half));
+    out.push_back({add(p, half), add(q, half), sub(q, half), sub(p, half)});
   };
   double at = 0;
   for (const auto& [s, e] : stretches) {
@@ -77,12 +83,224 @@ void draw_wall(PlanDrawing& out, const Item& wall, const Hosted& hosted) {
   piece(at, length);
 }
 
-void draw_item(PlanDrawing& out, const Item& item, const Hosted& hosted) {
+double cross(Pt a, Pt b) {
+  return a.x * b.y - a.y * b.x;
+}
+double dot(Pt a, Pt b) {
+  return a.x * b.x + a.y * b.y;
+}
+
+constexpr double on_edge = 1e-7;  // metres: a point this close to an edge lies on it
+
+// The quads a quad's box may meet, through a grid of 2 m cells.
+class QuadGrid {
+ public:
+  explicit QuadGrid(const std::vector<Quad>& quads) {
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+      const auto [x0, y0, x1, y1] = cells(quads[i]);
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
+        everywhere_.push_back(i);
+        continue;
+      }
+      for (std::int64_t x = x0; x <= x1; ++x)
+        for (std::int64_t y = y0; y <= y1; ++y) cells_[{x, y}].push_back(i);
+    }
+  }
+  std::vector<std::size_t> near(const Quad& q) const {
+    std::vector<std::size_t> out = everywhere_;
+    const auto [x0, y0, x1, y1] = cells(q);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
+      for (const auto& [cell, list] : cells_) out.insert(out.end(), list.begin(), list.end());
+    } else {
+      for (std::int64_t x = x0; x <= x1; ++x)
+        for (std::int64_t y = y0; y <= y1; ++y)
+          if (const auto it = cells_.find({x, y}); it != cells_.end())
+            out.insert(out.end(), it->second.begin(), it->second.end());
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+
+ private:
+  static std::int64_t cell(double v) {
+    return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e15, 1e15) / 2.0));
+  }
+  static std::array<std::int64_t, 4> cells(const Quad& q) {
+    double x0 = q[0].x, y0 = q[0].y, x1 = q[0].x, y1 = q[0].y;
+    for (const Pt& p : q) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+    return {cell(x0 - on_edge), cell(y0 - on_edge), cell(x1 + on_edge), cell(y1 + on_edge)};
+  }
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> cells_;
+  std::vector<std::size_t> everywhere_;
+};
+
+struct Segment {
+  Pt from, to;
+};
+
+// Whether the stretch from `from` to `to` of an edge of quad i belongs to the boundary of the union:
+// outside every other quad, and of edges shared along a line only the first quad's when both quads lie
+// on the same side, none when they lie on opposite sides.
+bool on_union_boundary(const std::vector<Quad>& quads, const std::vector<std::size_t>& near, std::size_t i,
+                       Pt from, Pt to) {
+  const Pt m = scaled(add(from, to), 0.5);
+  const Pt d = sub(to, from);
+  for (const std::size_t j : near) {
+    if (j == i) continue;
+    const Quad& q = quads[j];
+    // The quads turn clockwise in a Y-up frame: inside lies to the right of every edge.
+    double deepest = std::numeric_limits<double>::infinity();
+    std::size_t along = 4;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const Pt e = sub(q[(k + 1) % 4], q[k]);
+      const double l = std::hypot(e.x, e.y);
+      const double c = -cross(e, sub(m, q[k])) / l;
+      if (c < deepest) deepest = c;
+      if (std::abs(c) <= on_edge) along = k;
+    }
+    if (deepest > on_edge) return false;
+    if (deepest < -on_edge || along == 4) continue;
+    const Pt e = sub(q[(along + 1) % 4], q[along]);
+    const double c = dot(d, e) / (std::hypot(d.x, d.y) * std::hypot(e.x, e.y));
+    if (c < -0.999999 || (c > 0.999999 && j < i)) return false;
+  }
+  return true;
+}
+
+// The edges of the union of the quads, as pieces split wherever another quad's edge crosses or touches.
+std::vector<Segment> union_boundary(const std::vector<Quad>& quads) {
+  const QuadGrid grid(quads);
+  std::vector<Segment> out;
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    const std::vector<std::size_t> near = grid.near(quads[i]);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const Pt p = quads[i][k], d = sub(quads[i][(k + 1) % 4], p);
+      const double l = std::hypot(d.x, d.y);
+      if (!(l > on_edge)) continue;
+      std::vector<double> cuts{0, 1};
+      for (const std::size_t j : near) {
+        if (j == i) continue;
+        for (std::size_t h = 0; h < 4; ++h) {
+          const Pt r = quads[j][h], e = sub(quads[j][(h + 1) % 4], r);
+          // A corner of the other quad on this edge, and a crossing of the two edges.
+          const double t = dot(sub(r, p), d) / (l * l);
+          if (std::abs(cross(d, sub(r, p))) / l <= on_edge && t > 0 && t < 1) cuts.push_back(t);
+          const double den = cross(d, e);
+          if (std::abs(den) <= 1e-12 * l * std::hypot(e.x, e.y)) continue;
+          const double s = cross(sub(r, p), e) / den, w = cross(sub(r, p), d) / den;
+          if (s > 0 && s < 1 && w >= 0 && w <= 1) cuts.push_back(s);
+        }
+      }
+      std::sort(cuts.begin(), cuts.end());
+      for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        if (!((cuts[c + 1] - cuts[c]) * l > on_edge)) continue;
+        const Pt from = add(p, scaled(d, cuts[c])), to = add(p, scaled(d, cuts[c + 1]));
+        if (on_union_boundary(quads, near, i, from, to)) out.push_back({from, to});
+      }
+    }
+  }
+  return out;
+}
+
+// The boundary pieces chained into closed outlines, straight runs through a point merged into one edge.
+std::vector<std::vector<Pt>> chain_outlines(const std::vector<Segment>& segments) {
+  constexpr double snap = 1e-6;
+  const auto key = [](Pt p) {
+    return std::pair{static_cast<std::int64_t>(std::floor(std::clamp(p.x, -1e12, 1e12) / snap)),
+                     static_cast<std::int64_t>(std::floor(std::clamp(p.y, -1e12, 1e12) / snap))};
+  };
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> starts;
+  for (std::size_t i = 0; i < segments.size(); ++i) starts[key(segments[i].from)].push_back(i);
+  std::vector<bool> used(segments.size(), false);
+  const auto next_of = [&](Pt at, Pt heading) -> std::optional<std::size_t> {
+    const auto [kx, ky] = key(at);
+    std::optional<std::size_t> best;
+    double best_turn = 0;
+    for (std::int64_t x = kx - 1; x <= kx + 1; ++x)
+      for (std::int64_t y = ky - 1; y <= ky + 1; ++y) {
+        const auto it = starts.find({x, y});
+        if (it == starts.end()) continue;
+        for (const std::size_t s : it->second) {
+          const Pt f = segments[s].from;
+          if (used[s] || std::hypot(f.x - at.x, f.y - at.y) > snap) continue;
+          // Where outlines touch in a point, keep to the outline that turns most to the inside.
+          const Pt d = sub(segments[s].to, f);
+          const double turn = std::atan2(-cross(heading, d), dot(heading, d));
+          if (!best || turn > best_turn) best = s, best_turn = turn;
+        }
+      }
+    return best;
+  };
+  std::vector<std::vector<Pt>> out;
+  for (std::size_t first = 0; first < segments.size(); ++first) {
+    if (used[first]) continue;
+    used[first] = true;
+    std::vector<Pt> ring{segments[first].from};
+    Segment at = segments[first];
+    while (std::hypot(at.to.x - ring.front().x, at.to.y - ring.front().y) > snap) {
+      const auto next = next_of(at.to, sub(at.to, at.from));
+      if (!next) break;
+      ring.push_back(at.to);
+      used[*next] = true;
+      at = segments[*next];
+    }
+    if (std::hypot(at.to.x - ring.front().x, at.to.y - ring.front().y) > snap) ring.push_back(at.to);
+    // Drop the points a straight run passes through, the first one only when it lies on such a run too.
+    const auto straight = [&](Pt a, Pt b, Pt c) {
+      const Pt u = sub(b, a), v = sub(c, b);
+      return std::abs(cross(u, v)) <= on_edge * std::hypot(c.x - a.x, c.y - a.y) && dot(u, v) > 0;
+    };
+    std::vector<Pt> kept;
+    for (const Pt& p : ring) {
+      while (kept.size() >= 2 && straight(kept[kept.size() - 2], kept.back(), p)) kept.pop_back();
+      kept.push_back(p);
+    }
+    while (kept.size() > 2 && straight(kept[kept.size() - 2], kept.back(), kept.front())) kept.pop_back();
+    while (kept.size() > 2 && straight(kept.back(), kept.front(), kept[1])) kept.erase(kept.begin());
+    ring = std::move(kept);
+    out.push_back(std::move(ring));
+  }
+  return out;
+}
+
+// The walls as the sheet draws them (bands between their openings and the corner patches), joined into
+// one outline for every connected run. A piece without area or with a coordinate that is not finite is
+// drawn alone as its four edges; such a patch fills nothing and is left out.
+void draw_walls(PlanDrawing& out, const gebaeude::Items& items, const Hosted& hosted) {
+  std::vector<Quad> joined, pieces;
+  for (const planblatt::WallShape& shape : planblatt::wall_plan_shapes(items)) {
+    pieces.clear();
+    if (shape.patch)
+      pieces.push_back(shape.corners);
+    else
+      wall_pieces(pieces, items[shape.item], hosted);
+    for (Quad& q : pieces) {
+      double area = 0;
+      for (std::size_t k = 0; k < 4; ++k) area += cross(q[k], q[(k + 1) % 4]);
+      if (!std::isfinite(area) || std::abs(area) <= 2 * on_edge * on_edge) {
+        if (!shape.patch) closed(out[wand], q[0], q[1], q[2], q[3]);
+        continue;
+      }
+      if (area > 0) std::swap(q[1], q[3]);
+      joined.push_back(q);
+    }
+  }
+  for (const std::vector<Pt>& ring : chain_outlines(union_boundary(joined)))
+    for (std::size_t k = 0; k < ring.size(); ++k)
+      out[wand].push_back(line(ring[k], ring[(k + 1) % ring.size()]));
+}
+
+void draw_item(PlanDrawing& out, const Item& item) {
   const auto [length, u, n] = frame_of(item.a, item.b);
   const Pt a = item.a, b = item.b;
   switch (item.kind) {
     case Kind::wall:
-      draw_wall(out, item, hosted);
       break;
     case Kind::line:
       out[linie].push_back(line(a, b));
@@ -151,7 +369,8 @@ PlanDrawing build_plan_drawing(const gebaeude::Items& items) {
   Hosted hosted;
   for (const Item& item : items)
     if (item.kind == Kind::door || item.kind == Kind::window) hosted[item.host].push_back(&item);
-  for (const Item& item : items) draw_item(out, item, hosted);
+  draw_walls(out, items, hosted);
+  for (const Item& item : items) draw_item(out, item);
   return out;
 }
 

@@ -48,8 +48,8 @@ struct LayerStyle {
 };
 extern const std::array<LayerStyle, layer_count> plan_layers;
 
-// Walls (as outline pieces between their hosted openings), lines, circles, doors, windows, dimensions,
-// lights and air outlets.
+// Walls (the sheet's wall shapes between their hosted openings, one joined outline per connected run),
+// lines, circles, doors, windows, dimensions, lights and air outlets.
 PlanDrawing build_plan_drawing(const gebaeude::Items& items);
 
 // The same with the stairs that start on the house's active storey or arrive at it from below.

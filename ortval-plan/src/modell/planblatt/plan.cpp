@@ -69,14 +69,15 @@ std::int32_t saturated(double v) {
   return static_cast<std::int32_t>(r);
 }
 
-std::uint64_t end_key(SheetPoint p) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(saturated(p.x * 1000.0))) << 32) |
-         static_cast<std::uint32_t>(saturated(p.y * 1000.0));
+// Wall ends closer than a micrometre count as one.
+std::uint64_t end_key(gebaeude::Pt p) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(saturated(p.x * 1e6))) << 32) |
+         static_cast<std::uint32_t>(saturated(p.y * 1e6));
 }
 
 struct WallEnd {
-  SheetPoint d;
-  float t;
+  gebaeude::Pt d;
+  double t;
 };
 
 void draw_opening(DrawingList& list, const gebaeude::Item& item, SheetPoint p1, SheetPoint p2, float t,
@@ -119,31 +120,54 @@ void draw_opening(DrawingList& list, const gebaeude::Item& item, SheetPoint p1, 
 
 }  // namespace
 
-OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items,
-                              const SheetTransform& transform, const ausgabe::Meta& meta) {
-  OccupiedBoxes boxes;
-  std::unordered_map<std::uint32_t, float> half_thickness;
+std::vector<WallShape> wall_plan_shapes(const gebaeude::Items& items) {
+  using gebaeude::Pt;
+  const auto plus = [](Pt a, Pt b) { return Pt{a.x + b.x, a.y + b.y}; };
+  const auto minus = [](Pt a, Pt b) { return Pt{a.x - b.x, a.y - b.y}; };
+  const auto times = [](Pt a, double f) { return Pt{a.x * f, a.y * f}; };
+  std::vector<WallShape> out;
   std::unordered_map<std::uint64_t, WallEnd> ends;
-  bool any_wall = false;
-  for (const gebaeude::Item& item : items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const gebaeude::Item& item = items[i];
     if (item.kind != Kind::wall) continue;
-    any_wall = true;
-    const SheetPoint p1 = transform.map(item.a), p2 = transform.map(item.b);
-    const SheetPoint d = direction(p1, p2), n{-d.y, d.x};
-    const float t = static_cast<float>(item.thick) * transform.k / 2.0f;
-    band(list, p1, p2, n, t, ink);
-    half_thickness[item.id] = t;
-    for (const SheetPoint e : {p1, p2}) {
+    const double l = std::hypot(item.b.x - item.a.x, item.b.y - item.a.y);
+    const Pt d = l > 0 ? Pt{(item.b.x - item.a.x) / l, (item.b.y - item.a.y) / l} : Pt{0, 0};
+    const Pt n{-d.y, d.x};
+    const double t = item.thick / 2;
+    const Pt o = times(n, t);
+    out.push_back({{plus(item.a, o), plus(item.b, o), minus(item.b, o), minus(item.a, o)}, i, false});
+    for (const Pt e : {item.a, item.b}) {
       auto [it, fresh] = ends.try_emplace(end_key(e), WallEnd{d, t});
       if (fresh) continue;
       const WallEnd other = it->second;
       it->second = WallEnd{d, t};
-      if (std::abs(d.x * other.d.x + d.y * other.d.y) < 0.0001f) {
-        const SheetPoint a = scaled(n, t), b = scaled(d, other.t);
-        papier::push_path(
-            list, {add(add(e, a), b), sub(add(e, a), b), sub(sub(e, a), b), add(sub(e, a), b)}, ink, 0.0f);
+      if (std::abs(d.x * other.d.x + d.y * other.d.y) < 0.0001) {
+        const Pt a = times(n, t), b = times(d, other.t);
+        out.push_back(
+            {{plus(plus(e, a), b), minus(plus(e, a), b), minus(minus(e, a), b), plus(minus(e, a), b)},
+             i,
+             true});
       }
     }
+  }
+  return out;
+}
+
+OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items,
+                              const SheetTransform& transform, const ausgabe::Meta& meta) {
+  OccupiedBoxes boxes;
+  std::unordered_map<std::uint32_t, float> half_thickness;
+  bool any_wall = false;
+  for (const gebaeude::Item& item : items) {
+    if (item.kind != Kind::wall) continue;
+    any_wall = true;
+    half_thickness[item.id] = static_cast<float>(item.thick) * transform.k / 2.0f;
+  }
+  for (const WallShape& shape : wall_plan_shapes(items)) {
+    std::vector<SheetPoint> corners;
+    corners.reserve(4);
+    for (const gebaeude::Pt& c : shape.corners) corners.push_back(transform.map(c));
+    papier::push_path(list, std::move(corners), ink, 0.0f);
   }
   std::optional<SheetPoint> reference;
   if (any_wall) {

@@ -22,8 +22,17 @@ using papier::OccupiedBoxes;
 using papier::SheetPoint;
 using papier::SheetTransform;
 
-// Walls first (with a patch at every exactly coincident perpendicular corner), then the other items;
-// returns the boxes they occupy.
+// The filled shapes the walls are drawn as, in model metres and item order: each wall's band (its axis
+// ± half its thickness), then a patch at each of its ends that coincides exactly with an earlier
+// perpendicular wall's end, filling the corner square the two bands leave open. `item` indexes the items.
+struct WallShape {
+  std::array<gebaeude::Pt, 4> corners{};
+  std::size_t item{};
+  bool patch{};
+};
+std::vector<WallShape> wall_plan_shapes(const gebaeude::Items& items);
+
+// Walls first (the shapes of `wall_plan_shapes`), then the other items; returns the boxes they occupy.
 OccupiedBoxes draw_plan_items(DrawingList& list, const gebaeude::Items& items,
                               const SheetTransform& transform, const ausgabe::Meta& meta);
 

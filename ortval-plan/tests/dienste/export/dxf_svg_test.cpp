@@ -379,14 +379,14 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
   EXPECT_NE(read.find("0 WAND LINIE KREIS TUER FENSTER BEMASSUNG ELEKTRO LUEFTUNG TREPPE LAUFRICHTUNG"),
             std::string::npos)
       << read;
-  // Walls: 10 m with the window (2 pieces) and with the door (2 pieces) and two whole walls.
+  // The square's walls, cut at the window and the door, as two joined outlines of 10 and 6 edges.
   EXPECT_NE(
       read.find("BEMASSUNG:LINE=3 BEMASSUNG:TEXT=1 FENSTER:LINE=4 LAUFRICHTUNG:CIRCLE=1 LAUFRICHTUNG:LINE=3 "
-                "TREPPE:LINE=18 TUER:ARC=1 TUER:LINE=1 WAND:LINE=24"),
+                "TREPPE:LINE=18 TUER:ARC=1 TUER:LINE=1 WAND:LINE=16"),
       std::string::npos)
       << read;
   EXPECT_NE(read.find("10 m 5.0 -12.16\n"), std::string::npos) << read;
-  EXPECT_NE(read.find("0.0 -0.12 2.0 -0.12\n"), std::string::npos) << read;
+  EXPECT_NE(read.find("0.12 -0.12 2.0 -0.12\n"), std::string::npos) << read;
   EXPECT_NE(read.find("audit 0 0\n"), std::string::npos) << read;
   EXPECT_EQ(dxf_structure_faults(export_plan_dxf_file(f.working, f.model)), std::vector<std::string>{});
 
@@ -396,7 +396,50 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
       "import lxml.etree as e\n"
       "print(len(e.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': "
       "'http://www.w3.org/2000/svg'})))\n");
-  EXPECT_EQ(svg_read, "24\n");
+  EXPECT_EQ(svg_read, "16\n");
+}
+
+// An L corner, a T joint and a cross joint of 0.2 m walls, read back from the DXF and the SVG: the wall
+// lines close into one outline per run, the L's outer corner is one of its vertices, and the outlines
+// cover each run once (their areas add up to the area of their union, the run's true area).
+TEST(PlanExport, WallRunsAreJoinedOutlines) {
+  const auto wall = [](std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b) {
+    return gebaeude::Item{.a = a, .b = b, .thick = 0.2, .height = 2.5, .id = id};
+  };
+  fixtures::HouseFixture f;
+  f.working = {wall(1, {0, 0}, {4, 0}),
+               wall(2, {0, 0}, {0, 3}),
+               wall(3, {10, 0}, {16, 0}),
+               wall(4, {13, 0}, {13, 3}),
+               wall(5, {20, 0}, {26, 0}),
+               wall(6, {23, -3}, {23, 3})};
+  EXPECT_EQ(dxf_structure_faults(export_plan_dxf_file(f.working, f.model)), std::vector<std::string>{});
+  const WrittenPlan written(f);
+  const std::string read = written.python(
+      "import lxml.etree as et, re\n"
+      "from shapely.geometry import Point\n"
+      "from shapely.ops import polygonize_full, unary_union\n"
+      "doc = ezdxf.readfile(dxf)\n"
+      "from_dxf = [((e.dxf.start.x, -e.dxf.start.y), (e.dxf.end.x, -e.dxf.end.y))\n"
+      "            for e in doc.modelspace() if e.dxf.layer == 'WAND']\n"
+      "paths = et.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': 'http://www.w3.org/2000/svg'})\n"
+      "from_svg = []\n"
+      "for p in paths:\n"
+      "    x1, y1, x2, y2 = map(float, re.fullmatch(r'M(\\S+) (\\S+) L(\\S+) (\\S+)', p.get('d')).groups())\n"
+      "    from_svg.append(((x1, y1), (x2, y2)))\n"
+      "for lines in (from_dxf, from_svg):\n"
+      "    polygons, dangles, cuts, invalid = polygonize_full(lines)\n"
+      "    rings = sorted(polygons.geoms, key=lambda g: g.bounds[0])\n"
+      "    loose = len(dangles.geoms) + len(cuts.geoms) + len(invalid.geoms)\n"
+      "    edges = [len(g.exterior.coords) - 1 for g in rings]\n"
+      "    areas = [round(g.area, 6) for g in rings]\n"
+      "    once = abs(sum(g.area for g in rings) - unary_union(rings).area) < 1e-9\n"
+      "    corner = sum(1 for g in rings if any(Point(c).distance(Point(-0.1, -0.1)) < 1e-9\n"
+      "                                         for c in g.exterior.coords))\n"
+      "    print(len(lines), loose, edges, areas, once, corner)\n");
+  // L: 4.1 × 0.2 + 2.9 × 0.2; T: 6 × 0.2 + 2.9 × 0.2; cross: two 6 × 0.2 less the 0.2 × 0.2 they share.
+  const std::string expected = "26 0 [6, 8, 12] [1.4, 1.78, 2.36] True 1\n";
+  EXPECT_EQ(read, expected + expected);
 }
 
 // Profile sketches of the storey join its plan on their two layers and share the entity handles.
