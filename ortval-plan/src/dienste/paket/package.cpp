@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,11 +64,6 @@ long staging_writer(std::string_view name) {
   return pid;
 }
 
-// A process of another user (EPERM) counts as running, and so does any answer but "no such process".
-bool running(long pid) {
-  return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-}
-
 // The staging folder's own entries (its files and the writers' intermediate files; it holds no folders),
 // then the folder. Opened without following a link, so nothing outside it is ever reached.
 bool remove_staging_folder(int parent_fd, const char* name) {
@@ -113,7 +107,9 @@ std::size_t sweep_stale_staging_folders(const std::string& parent, std::chrono::
         st.st_uid != ::geteuid())
       continue;
     // A folder still being filled keeps a fresh write time.
-    if (std::chrono::seconds(now - st.st_mtim.tv_sec) < min_age || running(writer)) continue;
+    if (std::chrono::seconds(now - st.st_mtim.tv_sec) < min_age ||
+        plattform::work_file_writer_running(writer))
+      continue;
     if (remove_staging_folder(parent_fd, e->d_name)) ++removed;
   }
   ::closedir(dir);
