@@ -22,6 +22,9 @@
 namespace plattform {
 namespace {
 
+// MFD_EXEC, which older headers lack.
+constexpr unsigned memfd_exec = 0x0010U;
+
 std::atomic<long> write_fault_countdown{-1};
 std::atomic<int> write_fault_error{0};
 
@@ -170,8 +173,13 @@ std::expected<std::string, ReadFailure> read_regular_file(const std::string& pat
 }
 
 std::expected<OpenFile, std::string> sealed_memory_copy(const OpenFile& from, std::uint64_t size,
-                                                        const char* name) {
-  OpenFile copy(::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING));
+                                                        const char* name, MemoryCopy kind) {
+  unsigned flags = MFD_CLOEXEC | MFD_ALLOW_SEALING;
+  if (kind == MemoryCopy::executable) flags |= memfd_exec;
+  OpenFile copy(::memfd_create(name, flags));
+  // A kernel older than the flag refuses it; its memory files are executable anyway.
+  if (!copy && errno == EINVAL && kind == MemoryCopy::executable)
+    copy = OpenFile(::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING));
   if (!copy) return failure(errno);
   std::vector<char> buffer(std::size_t(1) << 20);
   std::uint64_t at = 0;

@@ -94,8 +94,11 @@ inline constexpr const char* text_changed_while_read = "Datei während des Lesen
 // against writing, shrinking and growing: what is read or started from it is exactly what was copied, however
 // the source changes. A source that ends before `size` bytes or goes on past them gives
 // text_changed_while_read; a system failure its text.
+// An `executable` copy may be started through /proc/self/fd (asked for where the system makes memory files
+// non-executable by default).
+enum class MemoryCopy : std::uint8_t { data, executable };
 std::expected<OpenFile, std::string> sealed_memory_copy(const OpenFile& from, std::uint64_t size,
-                                                        const char* name);
+                                                        const char* name, MemoryCopy kind = MemoryCopy::data);
 
 // Every byte, retrying short writes; then the data forced to the device.
 std::expected<void, std::string> write_all(const OpenFile& file, std::string_view bytes);

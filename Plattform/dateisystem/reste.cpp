@@ -20,13 +20,11 @@ bool hex_digits(std::string_view s) {
   return true;
 }
 
-// Whether the process still runs. A process of another user (EPERM) counts as running, and so does any
-// answer but "no such process".
-bool running(long pid) {
+}  // namespace
+
+bool work_file_writer_running(long pid) {
   return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
-
-}  // namespace
 
 long work_file_writer(std::string_view name, std::string_view prefix, std::string_view suffix) {
   if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
@@ -72,7 +70,8 @@ std::size_t sweep_stale_work_files(const std::string& folder, std::string_view p
       continue;
     // A file still being written keeps a fresh write time.
     const auto age = std::chrono::seconds(now - st.st_mtim.tv_sec);
-    if (writer == 0 ? age < orphan_work_file_age : (age < min_age || running(writer))) continue;
+    if (writer == 0 ? age < orphan_work_file_age : (age < min_age || work_file_writer_running(writer)))
+      continue;
     if (::unlinkat(folder_fd, e->d_name, 0) == 0) ++removed;
   }
   ::closedir(dir);

@@ -18,6 +18,10 @@ inline constexpr std::chrono::seconds orphan_work_file_age = std::chrono::hours(
 // without one (`<prefix><hex><suffix>`), -1 for a name that does not fit.
 long work_file_writer(std::string_view name, std::string_view prefix, std::string_view suffix);
 
+// Whether the writer of a work file may still run: a process of another user, and any answer but "no such
+// process", count as running.
+bool work_file_writer_running(long pid);
+
 // Removes the regular files of this user in `folder` whose names fit `prefix` and one of the suffixes, that
 // stood unchanged for `min_age`, and whose writer no longer runs (a name without a writer after
 // orphan_work_file_age). A running writer's file, another user's file, a link or a folder is never touched.

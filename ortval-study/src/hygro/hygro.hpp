@@ -65,8 +65,8 @@ grundlage::Result<HygroInput> prepare_hygro_run(const records::Project& p, const
 // The file's SHA-256 as 64 lower-case hex digits, read in pieces of 8 KiB.
 grundlage::Result<std::string> file_sha256_hex(const std::string& path);
 
-// The solver file as it was checked: the descriptor its bytes were hashed from, which is also what runs, so a
-// file swapped in under the path after the check is never started.
+// The solver file as it was checked: a sealed memory copy of its bytes, hashed and started alike, so neither
+// a file swapped in under the path nor one rewritten in place after the check is ever started.
 struct CheckedSolver {
   plattform::OpenFile file;
   std::string path;  // canonical, the solver's name for itself

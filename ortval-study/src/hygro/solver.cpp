@@ -80,15 +80,20 @@ grundlage::Result<std::string> file_sha256_hex(const std::string& path) {
 grundlage::Result<CheckedSolver> check_hygro_solver(const SolverSettings& s) {
   if (s.path.empty() || s.path[0] != '/' || s.path.starts_with("//") || !plattform::is_local_path(s.path))
     return fail(text_no_solver);
-  // Opened once, without waiting on a named pipe and not through a link at the name; what is hashed from
-  // this descriptor is what start_hygro_solver runs.
+  // Opened once, without waiting on a named pipe and not through a link at the name.
   const int fd = ::open(s.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(text_no_solver);
-  CheckedSolver solver{plattform::OpenFile(fd), {}};
+  const plattform::OpenFile file(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(text_no_solver);
   if (s.digest.size() != 64) return fail(text_solver_digest);
-  auto digest = sha256_hex_of(fd);
+  // The file may still be rewritten in place through another descriptor: its bytes are copied once into a
+  // sealed memory file, and that copy is both what is hashed and what runs.
+  auto copy = plattform::sealed_memory_copy(
+      file, std::uint64_t(st.st_size), "Vapris-Kammer", plattform::MemoryCopy::executable);
+  if (!copy) return fail(copy.error());
+  CheckedSolver solver{std::move(*copy), {}};
+  auto digest = sha256_hex_of(solver.file.fd());
   if (!digest) return std::unexpected(digest.error());
   if (*digest != s.digest) return fail(text_solver_digest);
   std::error_code ec;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -392,29 +393,51 @@ TEST_F(HygroRun, SolverFileIsCheckedBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists(runs));
 }
 
-// The path is swapped for another script between the check and the start, as a second user with write access
-// to its folder could: the pinned script runs all the same. A link or a named pipe at the path is no solver.
+// Between the check and the start the path is swapped for another script, as a second user with write access
+// to its folder could, or the pinned file itself is rewritten in place (the same size and a longer text): the
+// pinned bytes run all the same. A link or a named pipe at the path is no solver.
 TEST(HygroSolverPin, TheFileStartedIsTheFileHashed) {
   const ortval::test_files::TempFolder dir("ortval-solver");
-  const fs::path pinned = dir / "Vapris-Kammer", other = dir / "andere", run = dir / "lauf";
-  ortval::test_files::write_new_file(pinned, "#!/bin/sh\necho gepinnt \"$1\" > lauf.txt\n");
-  ortval::test_files::write_new_file(other, "#!/bin/sh\necho anderes > lauf.txt\n");
-  fs::permissions(pinned, fs::perms::owner_all);
-  fs::permissions(other, fs::perms::owner_all);
-  fs::create_directory(run);
-  const SolverSettings settings{pinned.string(), *file_sha256_hex(pinned.string())};
-  auto checked = check_hygro_solver(settings);
-  ASSERT_TRUE(checked) << checked.error().text;
-  fs::rename(other, pinned);
-  const int err = ::open((run / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  ASSERT_GE(err, 0);
-  auto pid = start_hygro_solver(*checked, run.string(), err);
-  ::close(err);
-  ASSERT_TRUE(pid) << pid.error().text;
-  int status = 0;
-  ASSERT_EQ(::waitpid(*pid, &status, 0), *pid);
-  EXPECT_EQ(status, 0) << read_text(run / "stderr.txt");
-  EXPECT_EQ(read_text(run / "lauf.txt"), "gepinnt --run\n");
+  const fs::path pinned = dir / "Vapris-Kammer", other = dir / "andere";
+  const std::string pinned_text = "#!/bin/sh\necho gepinnt \"$1\" > lauf.txt\n";
+  const auto swap = [&] {
+    ortval::test_files::write_new_file(other, "#!/bin/sh\necho anderes > lauf.txt\n");
+    fs::permissions(other, fs::perms::owner_all);
+    fs::rename(other, pinned);
+  };
+  const auto rewrite = [&](std::string text) {
+    return [&pinned, text] {
+      const int fd = ::open(pinned.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+      ::close(fd);
+    };
+  };
+  const std::function<void()> changes[] = {swap,
+                                           rewrite("#!/bin/sh\necho anderer \"$1\" > lauf.txt\n"),
+                                           rewrite("#!/bin/sh\necho umgeschrieben > lauf.txt\n")};
+  SolverSettings settings;
+  for (std::size_t k = 0; k < std::size(changes); ++k) {
+    fs::remove(pinned);
+    ortval::test_files::write_new_file(pinned, pinned_text);
+    fs::permissions(pinned, fs::perms::owner_all);
+    const fs::path run = dir / ("lauf-" + std::to_string(k));
+    fs::create_directory(run);
+    settings = {pinned.string(), *file_sha256_hex(pinned.string())};
+    auto checked = check_hygro_solver(settings);
+    ASSERT_TRUE(checked) << checked.error().text;
+    changes[k]();
+    ASSERT_NE(read_text(pinned), pinned_text);
+    const int err = ::open((run / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(err, 0);
+    auto pid = start_hygro_solver(*checked, run.string(), err);
+    ::close(err);
+    ASSERT_TRUE(pid) << pid.error().text;
+    int status = 0;
+    ASSERT_EQ(::waitpid(*pid, &status, 0), *pid);
+    EXPECT_EQ(status, 0) << k << read_text(run / "stderr.txt");
+    EXPECT_EQ(read_text(run / "lauf.txt"), "gepinnt --run\n") << k;
+  }
 
   fs::create_symlink(pinned, dir / "verweis");
   ASSERT_EQ(::mkfifo((dir / "rohr").c_str(), 0600), 0);

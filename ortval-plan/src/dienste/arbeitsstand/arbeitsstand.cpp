@@ -1,6 +1,10 @@
 #include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/dateisystem/privat.hpp"
+#include "Plattform/dateisystem/reste.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 
@@ -19,8 +24,33 @@ namespace fs = std::filesystem;
 using grundlage::fail;
 using grundlage::Result;
 
+constexpr const char* lease_prefix = "Sitzung-O-";
+
 std::string lock_path_of(const std::string& work_state) {
   return fs::path(work_state).replace_extension("lock").string();
+}
+
+// The lock files of instances ended by a signal before they could remove them. Only a lock without its work
+// state (one with it waits to be restored or discarded), of this user, whose instance no longer runs, that
+// no instance holds and that has stood long enough that no instance is just taking it.
+void sweep_stale_work_state_locks(const std::string& folder) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& e : it) {
+    const std::string name = e.path().filename().string();
+    const long writer = plattform::work_file_writer(name, lease_prefix, ".lock");
+    if (writer <= 0 || plattform::work_file_writer_running(writer)) continue;
+    struct stat st {};
+    if (::lstat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    std::error_code sec;
+    const auto written = fs::last_write_time(e.path(), sec);
+    if (sec || now - written < plattform::stale_work_file_age) continue;
+    const std::string stand = fs::path(e.path()).replace_extension("stand").string();
+    if (::lstat(stand.c_str(), &st) == 0 || errno != ENOENT) continue;
+    if (auto lock = plattform::FileLock::try_exclusive(e.path().string())) release_work_state_lock(*lock);
+  }
 }
 
 }  // namespace
@@ -59,7 +89,8 @@ Result<WorkStateLease> take_work_state_lease(const std::string& folder) {
   // The backups hold whole projects: the folder and its files are the user's alone.
   if (auto made = plattform::create_private_folder(folder); !made)
     return fail("Der Sicherungsordner konnte nicht angelegt werden. " + made.error());
-  std::string path = (fs::path(folder) / ("Sitzung-O-" + unique_stamp() + ".stand")).string();
+  sweep_stale_work_state_locks(folder);
+  std::string path = (fs::path(folder) / (lease_prefix + unique_stamp() + ".stand")).string();
   auto lock = plattform::FileLock::try_exclusive(lock_path_of(path));
   if (!lock) return fail(lock.error());
   auto state = std::make_unique<WorkStateLease::State>();

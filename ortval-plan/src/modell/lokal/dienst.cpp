@@ -173,6 +173,7 @@ grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& 
   if (!child) return fail("Lokales Sprachmodell nicht gestartet. " + child.error());
   LocalModelService service(*port);
   service.server = std::move(*child);
+  service.started = true;
   const Clock::time_point deadline = clock.now() + health_wait;
   for (;;) {
     if (clock.now() >= deadline) {
@@ -209,14 +210,39 @@ grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& 
 }
 
 LocalModelEndpoint local_model_name(const LocalModelService& service) {
+  std::unique_lock<std::mutex> lock;
+  if (service.guard) lock = std::unique_lock(*service.guard);
   if (service.server) return {service.port, std::string(local_model_alias)};
   std::string name = env("ORTVAL_LLM_MODEL").value_or("");
   if (!grundlage::text::valid_utf8(name)) name.clear();
   return {service.port, name};
 }
 
+grundlage::Result<void> confirm_local_model_service(LocalModelService& service) {
+  if (!service.started || !service.guard) return {};
+  const std::lock_guard lock(*service.guard);
+  if (service.server) {
+    auto ended = service.server->try_wait();
+    if (ended && !*ended) {
+      auto holder = plattform::netz::listening_port_holder(service.port, service.server->pid());
+      if (!holder) return fail("Der lokale Modelldienst lässt sich nicht prüfen. (" + holder.error() + ")");
+      if (*holder == plattform::netz::PortHolder::group) return {};
+    }
+  }
+  // Ended, or its port is no longer its own: never asked again, and no old port named meanwhile.
+  release_local_model_service(service);
+  service.port = 0;
+  auto fresh = start_local_model_service();
+  if (!fresh)
+    return fail("Der lokale Modelldienst war beendet und ließ sich nicht neu starten. " + fresh.error().text);
+  service.server = std::move(fresh->server);
+  service.port = fresh->port;
+  service.started = fresh->started;
+  return {};
+}
+
 grundlage::Result<void> start_local_model_if_needed(SharedLocalModelService& service) {
-  if (service) return {};
+  if (service) return confirm_local_model_service(*service);
   auto started = start_local_model_service();
   if (!started) return std::unexpected(started.error());
   service = std::make_shared<LocalModelService>(std::move(*started));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ class LocalModelService {
   // external service.
   std::optional<plattform::prozess::Child> server;
   std::uint16_t port{};
+  // Whether this program started the server (it may have ended since and a new start failed).
+  bool started{};
+  // Holders on several threads confirm and restart the server in place; port and server change under it.
+  std::unique_ptr<std::mutex> guard = std::make_unique<std::mutex>();
 };
 using SharedLocalModelService = std::shared_ptr<LocalModelService>;
 
@@ -59,7 +64,13 @@ grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& 
 
 LocalModelEndpoint local_model_name(const LocalModelService& service);
 
-// Starts the service when the caller holds none; the caller keeps it.
+// Before each exchange: a server this program started that has ended, or whose port its process group no
+// longer holds alone (another program may answer there), is ended and started again in place, so every
+// holder goes on with the new one; the reason and the start's message when that fails. An external service
+// is taken as it is.
+grundlage::Result<void> confirm_local_model_service(LocalModelService& service);
+
+// Starts the service when the caller holds none, else confirms the held one; the caller keeps it.
 grundlage::Result<void> start_local_model_if_needed(SharedLocalModelService& service);
 
 // The endpoint's model, else the first one the service lists; `missing` when it lists none.

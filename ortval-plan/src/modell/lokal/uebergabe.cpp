@@ -7,7 +7,10 @@ namespace ortval::lokal {
 
 grundlage::Result<SharedLocalModelService> service_for_worker(SharedLocalModelService service,
                                                               ServiceHandOver::Sender& hand_over) {
-  if (service) return service;
+  if (service) {
+    if (auto ok = confirm_local_model_service(*service); !ok) return std::unexpected(std::move(ok.error()));
+    return service;
+  }
   auto started = start_local_model_service();
   if (!started) return std::unexpected(std::move(started.error()));
   service = std::make_shared<LocalModelService>(std::move(*started));

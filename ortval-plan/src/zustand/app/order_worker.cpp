@@ -21,7 +21,11 @@ bool abandoned(const OrderWorkerJob& job) {
 // The service the order runs on: the editor's, else a new one handed back; a failure text when none
 // starts or the order was dropped meanwhile.
 grundlage::Result<lokal::SharedLocalModelService> order_service(OrderWorkerJob& job) {
-  if (job.local_model_service) return job.local_model_service;
+  if (job.local_model_service) {
+    if (auto ok = lokal::confirm_local_model_service(*job.local_model_service); !ok)
+      return std::unexpected(ok.error());
+    return job.local_model_service;
+  }
   auto started = lokal::start_local_model_service();
   if (!started) return std::unexpected(started.error());
   auto service = std::make_shared<lokal::LocalModelService>(std::move(*started));

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
@@ -166,4 +169,33 @@ TEST(WorkState, ReleasingALockFreesItAndPassesOverAFileAlreadyGone) {
     ASSERT_TRUE(again) << again.error();
     release_work_state_lock(*again);
   }
+}
+
+// Windows ended by a signal leave their lock files: a new lease sweeps an old one of an ended instance that
+// has no work state beside it. Its own instance's lock, one held by a running instance, a fresh one and one
+// whose work state waits to be restored all stay.
+TEST(WorkState, LeaseSweepsStaleLocksOfEndedInstances) {
+  Folder f;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const auto name = [](const char* ns, long pid) {
+    std::ostringstream s;
+    s << "Sitzung-O-" << ns << "-" << std::hex << pid << ".lock";
+    return s.str();
+  };
+  const fs::path swept = f.dir / name("18f6a1", child), fresh = f.dir / name("18f6a2", child),
+                 restorable = f.dir / name("18f6a3", child), held = f.dir / name("18f6a4", child),
+                 own = f.dir / name("18f6a5", ::getpid());
+  for (const fs::path& p : {swept, restorable, held, own}) put(p, "", 7200);
+  put(fresh, "", 0);
+  put(fs::path(restorable).replace_extension("stand"), work_state(1, "A"), 7200);
+  auto holder = plattform::FileLock::try_exclusive(held.string());
+  ASSERT_TRUE(holder);
+
+  auto lease = take_work_state_lease(f.dir.string());
+  ASSERT_TRUE(lease) << lease.error().text;
+  EXPECT_FALSE(fs::exists(swept));
+  for (const fs::path& p : {fresh, restorable, held, own}) EXPECT_TRUE(fs::exists(p)) << p.filename();
+  EXPECT_TRUE(fs::exists(fs::path(lease->work_state_path()).replace_extension("lock")));
 }

@@ -1,12 +1,17 @@
 // Output folders: published complete under the first free name, refused names, and what stays behind.
 #include "ortval-plan/src/dienste/paket/package.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,3 +86,50 @@ TEST(PackageFolders, RefusedAndIncomplete) {
 }
 
 }  // namespace
+
+namespace {
+
+// The id of a process that has ended (and been reaped).
+long ended_pid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+void age(const fs::path& p) {
+  const timespec two_hours_ago[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+  ::utimensat(AT_FDCWD, p.c_str(), two_hours_ago, AT_SYMLINK_NOFOLLOW);
+}
+
+}  // namespace
+
+// A killed writer's staging folder goes with the next package written beside it, its partial files with it;
+// a running writer's, a fresh one, a link, a file or a user's folder of that kind of name stay, and a user's
+// file linked into a swept folder keeps its own name.
+TEST(PackageFolders, DeadWritersStagingFoldersAreSwept) {
+  const fs::path parent = fresh_folder("pakete");
+  const std::string dead = std::to_string(ended_pid()), live = std::to_string(::getpid());
+  const auto staging = [&](const std::string& pid, const char* ns) {
+    return parent / (".ortval-P-" + pid + "-" + ns + ".unvollstaendig");
+  };
+  const fs::path swept = staging(dead, "1"), running = staging(live, "2"), fresh = staging(dead, "3"),
+                 link = staging(dead, "4"), file = staging(dead, "5"),
+                 named = parent / "Kosten.unvollstaendig", kept_elsewhere = parent / "eigene.txt";
+  for (const fs::path& f : {swept, running, fresh, named}) fs::create_directory(f);
+  std::ofstream(swept / "Kosten.csv") << "halb";
+  std::ofstream(swept / ".ortval-A-18f6-7b.tmp") << "halb";
+  std::ofstream(kept_elsewhere) << "Eigenes";
+  fs::create_hard_link(kept_elsewhere, swept / "verknuepft.txt");
+  fs::create_directory_symlink(named, link);
+  std::ofstream(file) << "";
+  for (const fs::path& f : {swept, running, link, file, named}) age(f);
+
+  auto published = publish_file_package(parent.string(), "Kosten", {{"Kosten.csv", "a;b\r\n"}});
+  ASSERT_TRUE(published) << published.error().text;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(swept)));
+  for (const fs::path& f : {running, fresh, link, file, named})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(f))) << f.filename();
+  EXPECT_EQ(read(kept_elsewhere), "Eigenes");
+  EXPECT_EQ(ortval::studio::paket::sweep_stale_staging_folders(parent.string()), 0u);
+}

@@ -1,15 +1,22 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "Plattform/netz/netz.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 
 namespace {
@@ -178,6 +185,93 @@ TEST_F(StandIn, AnswerFromOutsideTheStartedServerIsRefused) {
       s.error().text,
       "Der Port des lokalen Modelldienstes ist von einem anderen Programm belegt. Bitte erneut versuchen.");
   EXPECT_LT(Clock::now() - start, 5s);
+}
+
+// A listener on 127.0.0.1:port of this test process, beside the TIME_WAIT the server's health answers left.
+int impostor_on(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The processes of a group but its leader.
+std::vector<pid_t> group_members_but(pid_t leader) {
+  std::vector<pid_t> out;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos || name == std::to_string(leader)) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string state;
+    long parent = 0, group = 0;
+    if (rest >> state >> parent >> group && group == leader) out.push_back(pid_t(std::stol(name)));
+  }
+  return out;
+}
+
+// The started server is killed from outside (its child left unreaped for the service to find), or only the
+// process that listens dies while the started wrapper runs on, and another program listens on the port: no
+// exchange goes there. The held service starts a new server for all its holders, or, when none starts, says
+// so and names no port; a later exchange starts it then. A server that holds its port is taken as it is.
+TEST_F(StandIn, EndedServerIsStartedAgainNeverTrustedOnItsOldPort) {
+  env.set("STANDIN_UNHEALTHY", "0");
+  for (const char* way : {"killed", "listener ended"}) {
+    SCOPED_TRACE(way);
+    const bool wrapped = way[0] == 'l';
+    if (wrapped)
+      env.set("STANDIN_FORKED", "group");
+    else
+      env.unset("STANDIN_FORKED");
+    auto s = start_local_model_service();
+    ASSERT_TRUE(s.has_value()) << s.error().text;
+    SharedLocalModelService held = std::make_shared<LocalModelService>(std::move(*s));
+    SharedLocalModelService other_holder = held;
+    ASSERT_TRUE(start_local_model_if_needed(held));
+    const std::uint16_t old_port = held->port;
+    const pid_t old_pid = held->server->pid();
+    if (wrapped)
+      for (pid_t member : group_members_but(old_pid)) ::kill(member, SIGKILL);
+    else
+      ::kill(-old_pid, SIGKILL);
+    while (plattform::netz::listening_port_holder(old_port, old_pid) != plattform::netz::PortHolder::none)
+      std::this_thread::sleep_for(5ms);
+    const int impostor = impostor_on(old_port);
+    ASSERT_GE(impostor, 0) << std::strerror(errno);
+
+    env.set("ORTVAL_GGUF", (dir / "fehlt.gguf").string());
+    auto refused = start_local_model_if_needed(held);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text,
+              "Der lokale Modelldienst war beendet und ließ sich nicht neu starten. Lokales Modell fehlt. "
+              "ORTVAL_LLAMA_SERVER und ORTVAL_GGUF setzen oder ORTVAL_LLM_PORT für einen lokalen Dienst "
+              "wählen.");
+    EXPECT_NE(local_model_name(*other_holder).port, old_port);
+    EXPECT_NE(::kill(old_pid, 0), 0);  // the wrapper ended with its group
+
+    env.set("ORTVAL_GGUF", (dir / "model.gguf").string());
+    ASSERT_TRUE(start_local_model_if_needed(held));
+    ASSERT_TRUE(other_holder->server.has_value());
+    const pid_t new_pid = other_holder->server->pid();
+    EXPECT_NE(new_pid, old_pid);
+    EXPECT_NE(local_model_name(*other_holder).port, old_port);
+    EXPECT_EQ(local_model_name(*other_holder).model, "ortval-local");
+    pollfd p{impostor, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0);  // nobody asked the impostor
+    ::close(impostor);
+    ASSERT_TRUE(start_local_model_if_needed(other_holder));
+    EXPECT_EQ(held->server->pid(), new_pid);
+  }
 }
 
 TEST_F(StandIn, ServerArgumentsAreTheFixedEighteen) {

@@ -13,6 +13,7 @@
 //   STANDIN_FORKED=group       a forked process takes the port and answers, this one waits (as a wrapper)
 //   STANDIN_FORKED=session     the same from a session of its own: a program outside the started server
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
   }
   auto listener = plattform::netz::Listener::open(port);
   if (!listener) return 65;
+  // Its answered connections then leave no TIME_WAIT that keeps a test from taking the port once it ended.
+  const int reuse = 1;
+  ::setsockopt(listener->fd(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   long unhealthy = std::atol(env("STANDIN_UNHEALTHY", "1").c_str());
   const std::vector<std::string> recorded = answers();
   std::size_t next_answer = 0;

@@ -115,6 +115,9 @@ void run_output_order(OutputOrderJob job) {
       job.service = std::make_shared<lokal::LocalModelService>(std::move(*started));
       job.service_back.send(job.service);
     }
+  } else if (auto ok = lokal::confirm_local_model_service(*job.service); !ok) {
+    result = std::unexpected(ok.error());
+    job.service.reset();
   }
   if (job.service) {
     const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*job.service);

@@ -320,9 +320,14 @@ Result<NewFile> create_project_file(const std::string& target, const StoreImage&
     auto created = plattform::create_exclusive(tmp);
     if (!created) return fail("Das neue Projekt konnte nicht vorbereitet werden. " + created.error());
   }
+  // The temporary project goes with the journal files the store may leave beside it (a rollback that could
+  // not remove its journal on a full disk).
   struct RemoveOnExit {
     std::string path;
-    ~RemoveOnExit() { plattform::remove_file(path); }
+    ~RemoveOnExit() {
+      plattform::remove_file(path);
+      for (const char* side : {"-journal", "-wal", "-shm"}) plattform::remove_file(path + side);
+    }
   } guard{tmp};
 
   NewFile out;

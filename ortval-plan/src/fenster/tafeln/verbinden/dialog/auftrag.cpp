@@ -86,6 +86,8 @@ grundlage::Result<JoinAnswer> ask_model_for_wall_join(lokal::SharedLocalModelSer
     if (!started) return std::unexpected(started.error());
     // Released again (its server ended) when this order fails below.
     service = std::make_shared<lokal::LocalModelService>(std::move(*started));
+  } else if (auto ok = lokal::confirm_local_model_service(*service); !ok) {
+    return std::unexpected(ok.error());
   }
   const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
   const auto deadline = std::chrono::steady_clock::now() + order_deadline;

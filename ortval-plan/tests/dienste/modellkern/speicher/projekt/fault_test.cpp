@@ -17,9 +17,18 @@ namespace {
 sqlite3_vfs* base_vfs = nullptr;
 long countdown = -1;
 int fault_code = SQLITE_IOERR_WRITE;
+// A disk that stays full fails every write from the first fault on, the rollback's own among them, and (as
+// a full btrfs can) the removal of a journal too.
+bool lasting = false;
 
 bool take_fault() {
-  return countdown >= 0 && countdown-- == 0;
+  if (countdown < 0) return false;
+  if (countdown > 0) {
+    --countdown;
+    return false;
+  }
+  if (!lasting) countdown = -1;
+  return true;
 }
 
 struct FaultFile {
@@ -89,6 +98,11 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, in
 
 sqlite3_vfs fault_vfs;
 
+int v_delete(sqlite3_vfs*, const char* name, int sync_folder) {
+  if (lasting && countdown == 0) return SQLITE_IOERR_DELETE;
+  return base_vfs->xDelete(base_vfs, name, sync_folder);
+}
+
 // Registered once per process: copying over a registered VFS would cut the list behind it, so the
 // "unix" VFS would drop out for every later test of the same process.
 void install() {
@@ -114,6 +128,7 @@ void install() {
   fault_vfs.zName = "fault";
   fault_vfs.szOsFile = sizeof(FaultFile);
   fault_vfs.xOpen = v_open;
+  fault_vfs.xDelete = v_delete;
   fault_vfs.pNext = nullptr;
   sqlite3_vfs_register(&fault_vfs, 1);
 }
@@ -160,23 +175,33 @@ TEST(StoreFaults, EveryInterruptedSaveKeepsOldOrNewRevision) {
   }
 }
 
-// A disk that fills up at any write of a new file leaves no file under either name.
+// A disk that fills up at any write of a new file, for that write or for good, leaves no file under either
+// name: no temporary project and none of its journal files.
 TEST(StoreFaults, DiskFullOnNewFileLeavesNothing) {
   install();
   fault_code = SQLITE_FULL;
   auto h = project(2);
-  bool succeeded = false;
-  for (long n = 0; !succeeded && n < 400; ++n) {
-    SCOPED_TRACE(n);
-    Folder f;
-    countdown = n;
-    auto s = save_without_loaded_store(f.at("p.oplan"), h.working, h.model, std::nullopt);
-    countdown = -1;
-    succeeded = s.has_value();
-    if (!s) {
-      EXPECT_EQ(s.error().text, disk_full);
-      EXPECT_EQ(f.entries(), 0);
+  for (bool stays_full : {false, true}) {
+    SCOPED_TRACE(stays_full);
+    lasting = stays_full;
+    bool succeeded = false;
+    for (long n = 0; !succeeded && n < 400; ++n) {
+      SCOPED_TRACE(n);
+      Folder f;
+      countdown = n;
+      auto s = save_without_loaded_store(f.at("p.oplan"), h.working, h.model, std::nullopt);
+      countdown = -1;
+      succeeded = s.has_value();
+      if (!s) {
+        // The failed removal of the journal may be what is reported.
+        if (!stays_full) {
+          EXPECT_EQ(s.error().text, disk_full);
+        }
+        EXPECT_TRUE(s.error().text.starts_with(text_store_error)) << s.error().text;
+        for (const auto& e : fs::directory_iterator(f.dir)) ADD_FAILURE() << e.path().filename();
+      }
     }
+    EXPECT_TRUE(succeeded);
   }
-  EXPECT_TRUE(succeeded);
+  lasting = false;
 }
