@@ -79,10 +79,11 @@ void model_state_label(std::uint64_t model_state) {
       "Modellstand " + std::to_string(model_state), 13, df::kSlate, false, ImGui::GetContentRegionAvail().x);
 }
 
-void body_link_title_switches(bool narrow, bool& show_form, bool has_result, std::uint64_t model_state) {
+void body_link_title_switches(bool narrow, bool& show_form, bool has_result, bool order_stage,
+                              std::uint64_t model_state) {
   FromRight row;
   if (narrow)
-    page_pair(row, has_result ? "Prüfung" : "Maße", "Ansicht", show_form);
+    page_pair(row, has_result ? "Prüfung" : order_stage ? "Auftrag" : "Maße", "Ansicht", show_form);
   else
     state_caption(row, model_state, " · ");
 }

@@ -24,7 +24,10 @@ struct ProfileBodyHeader {
 void profile_body_title_switches(const ProfileBodyHeader& h, bool values_face, bool& show_form,
                                  bool& order_face_requested, bool& draw_profile_requested);
 void model_state_label(std::uint64_t model_state);
-void body_link_title_switches(bool narrow, bool& show_form, bool has_result, std::uint64_t model_state);
+// Narrow: the form page ("Prüfung" with a result, "Auftrag" in the order stage, else "Maße") and "Ansicht";
+// wide: "Stand n · Maße in mm". Either stands at the right end of the row.
+void body_link_title_switches(bool narrow, bool& show_form, bool has_result, bool order_stage,
+                              std::uint64_t model_state);
 
 // The workpiece view as its fit row resets it: offset, the two view angles in stored order, zoom.
 struct WorkpieceView {

@@ -259,8 +259,10 @@ void window_details_heading(std::uint64_t marked, std::uint64_t queued, bool& re
   framed_group([&] { window_details_tabs(review); });
 }
 
-void window_details_close_and_note(bool review, bool& close, const Body& actions) {
+void window_details_close_and_note(bool review, std::uint64_t chosen, bool& close, const Body& actions) {
   raise(close, plain_choice_button("Schließen"));
+  same_line();
+  secondary_label(count_text(chosen, " gewählt"));
   same_line();
   secondary_label(review ? "Nur die markierten Details werden gemeinsam übernommen."
                          : "Die KI bearbeitet die Fenster nacheinander, während du weiterzeichnest.");

@@ -76,7 +76,7 @@ void output_state_chip(bool ai_proposal, bool meta_differs);
 
 void window_details_heading(std::uint64_t marked, std::uint64_t queued, bool& review);
 void window_details_tabs(bool& review);
-void window_details_close_and_note(bool review, bool& close, const Body& actions);
+void window_details_close_and_note(bool review, std::uint64_t chosen, bool& close, const Body& actions);
 
 // The office templates dialog, German or Italian.
 struct OfficeDialog {

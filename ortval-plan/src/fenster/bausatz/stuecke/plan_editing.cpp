@@ -74,15 +74,9 @@ void type_template_choices(const std::vector<std::string>& names, std::optional<
 }
 
 void binding_apply_discard_row(bool preview_valid, bool draft_equals_preview, bool& apply, bool& discard) {
-  raise(apply, highlighted_apply_button("Übernehmen", preview_valid && draft_equals_preview));
+  raise(apply, highlighted_apply_button("Übernehmen", preview_valid && draft_equals_preview, 158));
   same_line();
-  raise(discard, plain_choice_button("Verwerfen"));
-}
-
-void binding_actions_block(const Body& mode_row, bool preview_valid, bool draft_equals_preview, bool& apply,
-                           bool& discard) {
-  if (mode_row) mode_row();
-  framed_group([&] { binding_apply_discard_row(preview_valid, draft_equals_preview, apply, discard); });
+  raise(discard, plain_choice_button("Verwerfen", 117));
 }
 
 std::pair<float, float> storey_arrangement_size(float screen_width, float screen_height) {
@@ -167,33 +161,6 @@ void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_r
                                  trim_join_apply_enabled(busy, message, job_running, settings_as_previewed)));
   same_line();
   raise(discard, plain_choice_button("Verwerfen"));
-}
-
-std::string_view multi_flight_apply_label(const StairDraftState& s) {
-  return s.remove ? "Entfernen" : "Übernehmen";
-}
-
-bool multi_flight_apply_enabled(const StairDraftState& s) {
-  return !s.job_running && !s.problem && (s.remove || !s.has_draft || s.draft_differs);
-}
-
-std::string_view multi_flight_close_label(const StairDraftState& s) {
-  if (s.job_running || s.remove || !s.has_draft) return "Verwerfen";
-  return close_label(s.draft_differs);
-}
-
-void multi_flight_apply_close_row(const StairDraftState& s, bool& apply, bool& close) {
-  apply = highlighted_apply_button(multi_flight_apply_label(s), multi_flight_apply_enabled(s));
-  same_line();
-  ImGui::PushID("multi_flight_close");
-  close = plain_choice_button(std::string(multi_flight_close_label(s)) + "###close");
-  ImGui::PopID();
-}
-
-void multi_flight_note_and_actions(const StairDraftState& s, bool& apply, bool& close) {
-  coloured_text(
-      "Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.", 12, kSecondary);
-  framed_group([&] { multi_flight_apply_close_row(s, apply, close); });
 }
 
 bool stair_section_enabled(const StairPanelState& s) {

@@ -33,10 +33,9 @@ void type_dialog_actions(bool entry_open, bool& first, bool& reload, const Body&
 void type_template_choices(const std::vector<std::string>& names, std::optional<std::size_t>& chosen,
                            std::string& type_name, bool keep_name);
 
-// Dimension binding dialog: apply only on a valid preview whose binding equals the draft in every field.
+// Dimension binding dialog: "Übernehmen" (158, highlighted), only on a valid preview whose binding equals the
+// draft in every field, and "Verwerfen" (117).
 void binding_apply_discard_row(bool preview_valid, bool draft_equals_preview, bool& apply, bool& discard);
-void binding_actions_block(const Body& mode_row, bool preview_valid, bool draft_equals_preview, bool& apply,
-                           bool& discard);
 
 // Storey arrangement: the window size for a screen area, the heading, the input and review rows.
 std::pair<float, float> storey_arrangement_size(float screen_width, float screen_height);
@@ -65,20 +64,6 @@ bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_runni
 void trim_join_close_button(bool& close);
 void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running,
                                  bool settings_as_previewed, bool& apply, bool& discard);
-
-// Multi-flight stair dialog.
-struct StairDraftState {
-  bool job_running{};
-  bool problem{};  // the dialog's check of the draft found a problem this frame
-  bool remove{};
-  bool has_draft{};
-  bool draft_differs{};  // from the stored stair
-};
-std::string_view multi_flight_apply_label(const StairDraftState& s);
-bool multi_flight_apply_enabled(const StairDraftState& s);
-std::string_view multi_flight_close_label(const StairDraftState& s);
-void multi_flight_apply_close_row(const StairDraftState& s, bool& apply, bool& close);
-void multi_flight_note_and_actions(const StairDraftState& s, bool& apply, bool& close);
 
 // Stair panel: "3D-Modell", "Schnitt am Lauf", and above 151 points "L- / U-Treppe", whose click asks the
 // editor to open the multi-flight draft. "L- / U-Treppe" stands beside the others where the row has room for

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/bausatz/treppenwahl/options.hpp"
+#include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
 
 #include <imgui.h>
 
@@ -74,22 +75,13 @@ std::string storey_pair_text(const gebaeude::House& house, std::size_t lower) {
          gebaeude::datum_storey_name(house.datum, lower + 1);
 }
 
-std::vector<std::pair<std::string, std::size_t>> storey_pair_choices(const gebaeude::House& house) {
-  std::vector<std::pair<std::string, std::size_t>> out;
-  for (std::size_t n = 0; n + 1 < house.levels.size(); ++n) out.emplace_back(storey_pair_text(house, n), n);
-  return out;
-}
-
 void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::size_t& lower) {
   ImGui::BeginDisabled(!enabled);
   ImGui::SetNextItemWidth(123);
   if (ImGui::BeginCombo("##Treppenpaar", storey_pair_text(house, lower).c_str())) {
-    for (const auto& [text, n] : storey_pair_choices(house)) {
-      ImGui::PushID(static_cast<int>(n));
-      // The disabled scope stops the pointer; a choice that still arrives (keyboard) is ignored here too.
-      if (ImGui::Selectable(text.c_str(), n == lower) && enabled) lower = n;
-      ImGui::PopID();
-    }
+    // The disabled scope stops the pointer; a choice that still arrives (keyboard) is ignored here too.
+    std::optional<std::size_t> slot = lower;
+    if (ebenen::stempel::storey_pair_choices(house, slot) && enabled && slot) lower = *slot;
     ImGui::EndCombo();
   }
   ImGui::EndDisabled();

@@ -29,8 +29,6 @@ std::string turn_start_text(const Turn& turn, const std::vector<Body>& bodies);
 
 // "EG  →  1. OG" for the pair of storey `lower` and the one above, by the datum's names or the defaults.
 std::string storey_pair_text(const gebaeude::House& house, std::size_t lower);
-// One entry per pair of adjacent storeys, lower storey first; none for a single storey.
-std::vector<std::pair<std::string, std::size_t>> storey_pair_choices(const gebaeude::House& house);
 // The box "Treppenpaar", 123 points wide, drawn disabled unless `enabled`; a choice sets `lower`.
 void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::size_t& lower);
 

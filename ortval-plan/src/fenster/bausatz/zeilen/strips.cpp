@@ -71,8 +71,16 @@ void original_check_progress(grundlage::CancelState& job) {
 void cloud_job_progress(std::string_view status, grundlage::CancelState& job) {
   progress_row(status, 14, 140, job);
 }
+void show_job_progress_row(std::string_view status) {
+  spinner(8);
+  ImGui::SameLine();
+  pieces::coloured_text(status, 14, pieces::kInk);
+}
 void scan_evidence_progress(std::string_view status, grundlage::CancelState& job) {
-  progress_row(status, 14, 165, job);
+  show_job_progress_row(status);
+  if (auto fill = progress_fill(job)) ImGui::ProgressBar(*fill, ImVec2(165, 0), "");
+  ImGui::Dummy(ImVec2(0, 12));
+  if (ImGui::Button("Stoppen")) job.cancel();
 }
 
 void transition_replace_buttons(bool& question, bool& discard) {

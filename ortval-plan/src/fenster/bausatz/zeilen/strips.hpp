@@ -23,6 +23,9 @@ std::optional<float> progress_fill(const grundlage::CancelState& job);
 void progress_row(std::string_view title, float title_size, float bar_width, grundlage::CancelState& job);
 void original_check_progress(grundlage::CancelState& job);
 void cloud_job_progress(std::string_view status, grundlage::CancelState& job);
+// A spinner and the job's text at 14 points.
+void show_job_progress_row(std::string_view status);
+// The job row stacked above its bar and "Stoppen", as the scan model's progress page shows them.
 void scan_evidence_progress(std::string_view status, grundlage::CancelState& job);
 
 // "Weiter prüfen" clears the question, "Entwurf verwerfen" raises the discard request.

@@ -38,6 +38,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/background_build.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
@@ -1076,38 +1077,70 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      dialog_pieces::SiteHandover row;
       baustelle_dialog::show_site_panel(d, s.document.items, s.document.model, s.document.project_title, [&] {
-        if (dialog_pieces::plain_choice_button("Ausgabe wählen …")) {
-          if (!s.document.model.sheets.last) {
-            fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
-          } else {
-            const auto start = project_folder(s.document);
-            studio::ask_for_folder(s.session.file_chooser,
-                                   site_issue_tag,
-                                   "Letzte Planbuchausgabe wählen",
-                                   start ? start->string() : "");
-          }
+        row.open = true;
+        row.page = d.tab;
+        // A reply is verified when it is read, and a package only prepared from an issue that passed the
+        // check.
+        row.feedback_pending = row.feedback_checked = row.feedback_issue_clean = d.incoming.has_value();
+        row.issue_prepared_and_clean = d.package.has_value();
+        row.confirm_discard = d.confirm_discard;
+        row.info = d.status;
+        row.error = d.error;
+        dialog_pieces::site_feedback_actions(row, [&] { d.incoming.reset(); });
+        d.confirm_discard = row.confirm_discard;
+        d.status = row.info;
+        d.error = row.error;
+      });
+      const auto ask_for_issue = [&] {
+        if (!s.document.model.sheets.last) {
+          fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
+          return;
         }
-        ImGui::SameLine();
-        ImGui::BeginDisabled(!d.package);
-        if (dialog_pieces::plain_choice_button("Paket schreiben")) {
+        const auto start = project_folder(s.document);
+        studio::ask_for_folder(s.session.file_chooser,
+                               site_issue_tag,
+                               "Letzte Planbuchausgabe wählen",
+                               start ? start->string() : "");
+      };
+      switch (row.request) {
+        case 1:
+          open_plan_book_dialog(s);
+          break;
+        case 2:
+          ask_for_issue();
+          break;
+        case 3: {
           const auto start = project_folder(s.document);
           studio::ask_for_folder(s.session.file_chooser,
                                  site_package_tag,
                                  "Lokaler Zielordner für das Baustellenpaket",
                                  start ? start->string() : "");
+          break;
         }
-        ImGui::EndDisabled();
-        ImGui::SameLine();
-        if (dialog_pieces::plain_choice_button("Rückmeldung lesen …"))
+        case 4:
           studio::ask_for_file(
               s.session.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
-        ImGui::SameLine();
-        ImGui::BeginDisabled(!d.incoming);
-        if (dialog_pieces::highlighted_apply_button("Rückmeldung eintragen", bool(d.incoming)))
+          break;
+        case 5:
           record_waiting_site_reply(s);
-        ImGui::EndDisabled();
-      });
+          break;
+        case 6:
+          d.incoming.reset();
+          d.confirm_discard = false;
+          open = false;
+          break;
+        case 7:
+          // A waiting reply would be lost: ask first.
+          if (d.incoming)
+            d.confirm_discard = true;
+          else
+            open = false;
+          break;
+        default:
+          break;
+      }
       if (d.assign_earlier_requested && d.incoming) record_waiting_site_reply(s);
     }
     ImGui::End();

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
@@ -35,18 +36,6 @@ namespace {
 
 namespace pieces = dialog_pieces;
 using anschlussserie::SeriesRequest;
-
-// The model orders wait in the editor's detail queue, not in the series.
-void show_heading(WindowDetailsWindow& w, std::size_t queued) {
-  pieces::heading("Fensterdetails", 21);
-  pieces::secondary_label(std::to_string(w.series.marked.size()) + " markiert   ·   " +
-                          std::to_string(queued) + " in der Warteliste");
-  if (ImGui::Selectable("Prüfung", w.series.review_open, 0, ImGui::CalcTextSize("Prüfung")))
-    w.series.review_open = true;
-  ImGui::SameLine(0, 18);
-  if (ImGui::Selectable("Auftrag", !w.series.review_open, 0, ImGui::CalcTextSize("Auftrag")))
-    w.series.review_open = false;
-}
 
 // Each window of the project with its storey, storey by storey and by id within a storey.
 std::vector<app::WindowEntry> project_window_entries(const app::Document& s) {
@@ -332,7 +321,11 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   std::optional<std::uint32_t> cancel;
   const kontrolle::WorkshopJobs jobs = workshop_jobs(s);
   fensterdetails::WindowDetailBodies bodies;
-  bodies.header = [&] { show_heading(w, s.project_view.detail_orders.queue.size()); };
+  // The model orders wait in the editor's detail queue, not in the series.
+  bodies.header = [&] {
+    pieces::window_details_heading(
+        w.series.marked.size(), s.project_view.detail_orders.queue.size(), w.series.review_open);
+  };
   bodies.filter_row = [&] { show_workshop_bar(s, w, entries_by_storey, jobs); };
   bodies.comparison_row = [&] {
     if (anschlussserie::show_series_template_choice(
@@ -389,23 +382,17 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
     precheck = dialog_frames::window_order_options_row(w.measures.projection_mm, w.measures.slope_deg);
   };
   bodies.footer = [&] {
-    if (ImGui::Button("Schließen")) w.close = true;
-    ImGui::SameLine();
-    ImGui::TextUnformatted((std::to_string(w.series.marked.size()) + " gewählt").c_str());
-    ImGui::SameLine(0, 16);
-    if (w.series.review_open) {
-      pieces::add_hint_text("Nur die markierten Details werden gemeinsam übernommen.");
-      ImGui::SameLine(0, 16);
-      adopt = dialog_frames::window_series_button(true);
-    } else {
-      pieces::add_hint_text("Die KI bearbeitet die Fenster nacheinander, während du weiterzeichnest.");
-      ImGui::SameLine(0, 16);
+    pieces::window_details_close_and_note(w.series.review_open, w.series.marked.size(), w.close, [&] {
+      if (w.series.review_open) {
+        adopt = dialog_frames::window_series_button(true);
+        return;
+      }
       ImGui::BeginDisabled(!w.state.direct_input);
       prepare = ImGui::Button("Direkt vorbereiten");
       ImGui::EndDisabled();
       ImGui::SameLine();
       send = ImGui::Button("An lokale KI senden");
-    }
+    });
   };
 
   constexpr const char* title = "Fensterdetails##fenster";

@@ -20,25 +20,6 @@ TEST(PlanEditingPieces, EnablingRulesAndLabels) {
   EXPECT_FALSE(trim_join_apply_enabled(false, "Keine Wand.", false, true));
   EXPECT_FALSE(trim_join_apply_enabled(false, "", false, false));
 
-  struct Stair {
-    StairDraftState s;
-    std::string apply;
-    bool enabled;
-    std::string close;
-  };
-  const Stair stairs[] = {
-      {{false, false, true, true, false}, "Entfernen", true, "Verwerfen"},  // remove mode, draft as stored
-      {{false, false, false, true, false}, "Übernehmen", false, "Schließen"},
-      {{false, false, false, true, true}, "Übernehmen", true, "Verwerfen"},
-      {{false, true, false, true, true}, "Übernehmen", false, "Verwerfen"},
-      {{true, false, false, true, true}, "Übernehmen", false, "Verwerfen"},
-      {{false, false, false, false, false}, "Übernehmen", true, "Verwerfen"},
-  };
-  for (const Stair& c : stairs) {
-    EXPECT_EQ(multi_flight_apply_label(c.s), c.apply);
-    EXPECT_EQ(multi_flight_apply_enabled(c.s), c.enabled);
-    EXPECT_EQ(multi_flight_close_label(c.s), c.close);
-  }
   EXPECT_TRUE(stair_section_enabled({200, true, false, true, false}));
   EXPECT_FALSE(stair_section_enabled({200, true, false, false, false}));
 

@@ -1211,7 +1211,7 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   EXPECT_EQ(again.status, "Das Planbuch hat sich zwischenzeitlich geändert.");
   EXPECT_TRUE(s.document.model.sheets == undone);
   EXPECT_EQ(s.document.history.undo.size(), before);
-  EXPECT_TRUE(studio_fenster::held_windows().plan_book);
+  EXPECT_TRUE(studio_fenster::held_windows().plan_book != nullptr);
 }
 
 // "Freigeben und Ordner wählen …" asks the chooser for the folder, also while the project has no file, and
@@ -2035,6 +2035,38 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   EXPECT_FALSE(studio_fenster::holds_work(s));
 }
 
+// The bottom row: "Zum Planbuch" opens the plan book, "Schließen" closes the window, but asks first while a
+// reply waits on "Eingang"; "Verwerfen und schließen" drops that reply.
+TEST(SiteWindow, BottomRowOpensThePlanBookAndAsksBeforeDroppingAReply) {
+  Editor e;
+  e.search("Baustelle");
+  e.step(2);
+  ImGuiWindow* win = ImGui::FindWindowByName("Baustelle##fenster");
+  ASSERT_TRUE(win && win->Active);
+  const auto press = [&](const char* label) {
+    ImGui::ActivateItem(win->GetID(label));
+    e.step(2);
+  };
+  press("Zum Planbuch");
+  EXPECT_TRUE(studio_fenster::held_windows().plan_book != nullptr);
+  ASSERT_TRUE(studio::project_windows().site_dialog.open);
+
+  auto& d = *studio_fenster::held_windows().site;
+  d.incoming.emplace();
+  d.tab = baustelle_dialog::tab_incoming;
+  e.step(2);
+  press("Schließen");
+  EXPECT_TRUE(d.confirm_discard);
+  EXPECT_TRUE(studio::project_windows().site_dialog.open) << "asked first";
+  press("Weiter prüfen");
+  EXPECT_FALSE(d.confirm_discard);
+  EXPECT_TRUE(d.incoming);
+  press("Schließen");
+  press("Verwerfen und schließen");
+  EXPECT_FALSE(d.incoming);
+  EXPECT_FALSE(studio::project_windows().site_dialog.open);
+}
+
 // The issue and the package's target are folders chosen in the editor's chooser; a folder that is not local
 // is refused, a chosen pair hands the package over and registers it.
 TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
@@ -2083,18 +2115,18 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
     e.step(2);
   };
   const auto& d = *studio_fenster::held_windows().site;
-  ASSERT_NO_FATAL_FAILURE(choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", "Ausgabe"));
+  ASSERT_NO_FATAL_FAILURE(choose("Ausgabe prüfen", "Letzte Planbuchausgabe wählen", "Ausgabe"));
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
   EXPECT_FALSE(d.package);
   ASSERT_NO_FATAL_FAILURE(
-      choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", (dir / "Ausgabe").string()));
+      choose("Ausgabe prüfen", "Letzte Planbuchausgabe wählen", (dir / "Ausgabe").string()));
   ASSERT_TRUE(d.package) << d.error;
   const std::size_t steps = s.document.history.undo.size();
-  ASSERT_NO_FATAL_FAILURE(choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", "Pakete"));
+  ASSERT_NO_FATAL_FAILURE(choose("Paket sichern", "Lokaler Zielordner für das Baustellenpaket", "Pakete"));
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
   EXPECT_TRUE(s.document.model.field.deliveries.empty());
   ASSERT_NO_FATAL_FAILURE(
-      choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", dir.string()));
+      choose("Paket sichern", "Lokaler Zielordner für das Baustellenpaket", dir.string()));
   EXPECT_EQ(d.error, "");
   EXPECT_EQ(
       d.status.rfind(

@@ -3,13 +3,17 @@
 // changed, the precheck of the order options' measures, the proposal each window has up for review, and
 // adopting the marked proposals as one group.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <deque>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
@@ -62,6 +66,31 @@ TEST(WindowWorkshop, OpeningKeepsTheMarkedWindowsTheStoreyHolds) {
   w.store(10, 70);
   open_window_workshop(w.s);
   EXPECT_TRUE(w.window().series.review_open);
+}
+
+// The window's header tabs and footer as it draws them: "Auftrag" and "Prüfung" switch the tab, "Schließen"
+// closes the window.
+TEST(WindowWorkshop, HeaderTabsAndFooterCloseAct) {
+  Workshop w;
+  plattform::testing::HeadlessWindow gui({1600, 1000});
+  bool shown = true;
+  const auto frame = [&] { gui.bare([&] { shown = show_window_details(w.s, w.window()); }); };
+  const auto press = [&](const char* label) {
+    frame();
+    ImGuiWindow* window = ImGui::FindWindowByName("Fensterdetails##fenster");
+    ASSERT_TRUE(window);
+    ImGui::ActivateItem(window->GetID(label));
+    frame();
+    frame();
+  };
+  ASSERT_FALSE(w.window().series.review_open);
+  press("Prüfung");
+  EXPECT_TRUE(w.window().series.review_open);
+  press("Auftrag");
+  EXPECT_FALSE(w.window().series.review_open);
+  EXPECT_TRUE(shown);
+  press("Schließen");
+  EXPECT_FALSE(shown);
 }
 
 TEST(WindowWorkshop, RefusalsBecomeTheMessageAndStartNothing) {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/tafeln/analyse/dialog/plan.hpp"
@@ -510,13 +511,16 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   // The two columns.
   space(6);
   const float left = std::max(width - 366, 100.0f);
-  const std::string tab_id = std::to_string(std::size_t(w.tab));
-  ImGui::BeginChild(("analyse_links_" + tab_id).c_str(), {left, height}, false);
-  show_analysis_column(w, false, left, height);
+  // Each column keeps its width; inside it the scroll area keyed by tab and column.
+  const auto page = static_cast<std::uint8_t>(w.tab);
+  ImGui::BeginChild("analyse_links", {left, height}, false, ImGuiWindowFlags_NoScrollbar);
+  dialog_frames::analysis_scroll(
+      page, false, left, height, {}, [&] { show_analysis_column(w, false, left, height); });
   ImGui::EndChild();
   ImGui::SameLine();
-  ImGui::BeginChild(("analyse_rechts_" + tab_id).c_str(), {354, height}, false);
-  show_analysis_column(w, true, 354, height);
+  ImGui::BeginChild("analyse_rechts", {354, height}, false, ImGuiWindowFlags_NoScrollbar);
+  dialog_frames::analysis_scroll(
+      page, true, 354, height, [&] { show_analysis_column(w, true, 354, height); }, {});
   ImGui::EndChild();
 
   // Status line and bottom bar.

@@ -26,6 +26,7 @@ struct SiteDialogState {
   std::size_t journal = 0;                        // chosen recorded reply
   int tab = tab_package;
   bool assign_earlier_requested = false;  // "Nur der früheren Zeichnung zuordnen" pressed
+  bool confirm_discard = false;           // "Schließen" pressed while a reply waits
   std::string error;                      // the last command's message, shown as a warning line
   std::string status;                     // a note over the right column, e.g. of a check run
 };

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/bindung.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/slot_row.hpp"
@@ -348,15 +349,6 @@ void binding_status_card(const std::string& status, const grundlage::Result<Bind
   aufnahme::show_status_lines(aufnahme::binding_proposal_status(p));
 }
 
-void bindings_apply_buttons(bool possible, const PendingBinding& pending, const PendingBinding& at_start,
-                            bool& accept, bool& close) {
-  ImGui::BeginDisabled(!possible || !(pending == at_start));
-  if (ImGui::Button("Übernehmen", ImVec2(158, 0))) accept = true;
-  ImGui::EndDisabled();
-  ImGui::SameLine();
-  if (ImGui::Button("Verwerfen", ImVec2(117, 0))) close = true;
-}
-
 void bindings_bottom_row(float width, const PendingBinding& pending, const std::string& status,
                          const grundlage::Result<BindingPreview>& preview, bool possible,
                          const PendingBinding& at_start, bool& accept, bool& close) {
@@ -364,7 +356,7 @@ void bindings_bottom_row(float width, const PendingBinding& pending, const std::
   binding_status_card(status, preview, possible, pending.mode, pending.remove);
   ImGui::EndChild();
   ImGui::SameLine();
-  bindings_apply_buttons(possible, pending, at_start, accept, close);
+  dialog_pieces::binding_apply_discard_row(possible, pending == at_start, accept, close);
 }
 
 void show_bindings_window(BindingsWindow& w, const Items& working, const projekt::Book& model) {

@@ -52,11 +52,6 @@ void show_binding_list_rows(const std::vector<const Link*>& listed, const Items&
 void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview,
                          bool possible, BindingMode mode, bool remove);
 
-// "Übernehmen", enabled while accept is possible and the pending binding kept still this frame, and
-// "Verwerfen".
-void bindings_apply_buttons(bool possible, const PendingBinding& pending, const PendingBinding& at_start,
-                            bool& accept, bool& close);
-
 // The status card in the left (width − 302) points, the two buttons on the right.
 void bindings_bottom_row(float width, const PendingBinding& pending, const std::string& status,
                          const grundlage::Result<BindingPreview>& preview, bool possible,

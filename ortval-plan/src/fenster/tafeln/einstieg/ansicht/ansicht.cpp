@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -132,16 +133,65 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
   // While searching, Esc leaves the search instead of closing the view.
   const bool banner_closed = draw_start_banner();
   out.closed = banner_closed && !(!query.empty() && escape_pressed());
-  ImGui::SetNextItemWidth(-1);
-  if (std::exchange(view.focus_search, false)) ImGui::SetKeyboardFocusHere();
-  plattform::gui::text_field(
-      "##startsuche", query, "Werkzeug, Kürzel oder Bauteil, etwa Fenster 21 oder #21 …");
-  const bool searching = !query.empty();
-  ImGui::PushStyleColor(ImGuiCol_Text, grey);
-  ImGui::TextUnformatted("↑ ↓  auswählen      Enter  ausführen      Esc  zurück");
-  ImGui::PopStyleColor();
-  ImGui::Dummy(ImVec2(0, 4));
+  bool searching = false;
+  // The search field, its key help and, while searching, the results stand in one card.
+  dialog_pieces::command_search_card([&] {
+    // The card frame keeps 8 points each side.
+    ImGui::SetNextItemWidth(-9);
+    if (std::exchange(view.focus_search, false)) ImGui::SetKeyboardFocusHere();
+    plattform::gui::text_field(
+        "##startsuche", query, "Werkzeug, Kürzel oder Bauteil, etwa Fenster 21 oder #21 …");
+    searching = !query.empty();
+    ImGui::PushStyleColor(ImGuiCol_Text, grey);
+    ImGui::TextUnformatted("↑ ↓  auswählen      Enter  ausführen      Esc  zurück");
+    ImGui::PopStyleColor();
+    ImGui::Dummy(ImVec2(0, 4));
 
+    if (!searching) return;
+    const StartSearch found =
+        search_start_view(state.document.model, state.document.items, query, has_last, has_backup);
+    const std::size_t count = found.commands.size() + (found.element ? 1 : 0);
+    if (view.highlighted_query != query) {
+      view.highlight = 0;
+      view.highlighted_query = query;
+    }
+    if (count > 0) {
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)))
+        view.highlight = (view.highlight + 1) % count;
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)))
+        view.highlight = (view.highlight + count - 1) % count;
+      view.highlight = std::min(view.highlight, count - 1);
+    }
+    if (escape_pressed()) {
+      query.clear();
+      view = {};
+      return;
+    }
+    const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+    if (count == 0) {
+      ImGui::TextUnformatted("Kein Treffer");
+      ImGui::PushStyleColor(ImGuiCol_Text, grey);
+      ImGui::TextUnformatted("Versuche „Wand“, „#21“ oder „PDF“.");
+      ImGui::PopStyleColor();
+      return;
+    }
+    // The frame's padding and spacing stay inside the view.
+    ImGui::BeginChild("##treffer", ImVec2(-9, std::max(ImGui::GetContentRegionAvail().y - 16, 40.0f)));
+    std::size_t index = 0;
+    if (found.element) {
+      CommandCatalogueEntry card{found.element->command, found.element->title, "", "select", ""};
+      const bool lit = view.highlight == 0;
+      if (draw_command_entry(card, found.element->subtitle, lit, true).clicked || (lit && enter))
+        out.choice = StartChoice{found.element->command, found.element->point};
+      ++index;
+    }
+    for (std::size_t row : found.commands) {
+      const bool lit = view.highlight == index++;
+      if (draw_command_entry(entry_of(row), entry_of(row).description, lit, true).clicked || (lit && enter))
+        choose_row(row);
+    }
+    ImGui::EndChild();
+  });
   if (!searching) {
     for (const StartAction& a : start_actions(state.session.last_project_path, has_backup)) {
       const EntryResponse r = draw_command_entry(entry_of(a.row), a.subtitle, false, a.enabled);
@@ -168,51 +218,7 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
       if (const CommandCatalogueEntry* account = find_command("KI und Konto"))
         choose_row(static_cast<std::size_t>(account - command_catalogue().data()));
     ImGui::PopStyleColor();
-    return out;
   }
-
-  const StartSearch found =
-      search_start_view(state.document.model, state.document.items, query, has_last, has_backup);
-  const std::size_t count = found.commands.size() + (found.element ? 1 : 0);
-  if (view.highlighted_query != query) {
-    view.highlight = 0;
-    view.highlighted_query = query;
-  }
-  if (count > 0) {
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)))
-      view.highlight = (view.highlight + 1) % count;
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)))
-      view.highlight = (view.highlight + count - 1) % count;
-    view.highlight = std::min(view.highlight, count - 1);
-  }
-  if (escape_pressed()) {
-    query.clear();
-    view = {};
-    return out;
-  }
-  const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
-  if (count == 0) {
-    ImGui::TextUnformatted("Kein Treffer");
-    ImGui::PushStyleColor(ImGuiCol_Text, grey);
-    ImGui::TextUnformatted("Versuche „Wand“, „#21“ oder „PDF“.");
-    ImGui::PopStyleColor();
-    return out;
-  }
-  ImGui::BeginChild("##treffer");
-  std::size_t index = 0;
-  if (found.element) {
-    CommandCatalogueEntry card{found.element->command, found.element->title, "", "select", ""};
-    const bool lit = view.highlight == 0;
-    if (draw_command_entry(card, found.element->subtitle, lit, true).clicked || (lit && enter))
-      out.choice = StartChoice{found.element->command, found.element->point};
-    ++index;
-  }
-  for (std::size_t row : found.commands) {
-    const bool lit = view.highlight == index++;
-    if (draw_command_entry(entry_of(row), entry_of(row).description, lit, true).clicked || (lit && enter))
-      choose_row(row);
-  }
-  ImGui::EndChild();
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
 #include "ortval-plan/src/fenster/tafeln/gelaende/dialog/variante.hpp"
@@ -640,13 +641,9 @@ void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
 }
 
 void show_terrain_side_scroll(TerrainDialogState& state, float height) {
-  // One identity per mode: each side column keeps its own scroll position when the mode switches.
-  ImGui::PushID(state.free_mode ? "frei" : "varianten");
-  // The side panel fills its column; the column keeps the body's height so the host's footer stays in view.
-  ImGui::BeginChild("##gelaende_seite", ImVec2(0, height), false, ImGuiWindowFlags_NoScrollbar);
-  draw_terrain_side_panel(state);
-  ImGui::EndChild();
-  ImGui::PopID();
+  // One scroll position per mode, no taller than the body, so the host's footer stays in view.
+  dialog_frames::terrain_page_scroll(
+      state.free_mode ? 1 : 0, height, [&] { draw_terrain_side_panel(state); });
 }
 
 }  // namespace ortval::gelaende

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/rows.hpp"
@@ -784,14 +785,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
                                   page_height,
                                   parts);
   ImGui::Separator();
-  const auto job_panel = [&] {
-    const auto done = d.job->cancel->done.load(), total = d.job->cancel->total.load();
-    ImGui::TextUnformatted(
-        total > 0 ? format("%s · %.0f %%", d.job->label.c_str(), 100.0 * double(done) / double(total)).c_str()
-                  : (d.job->label + " …").c_str());
-    ImGui::SameLine();
-    if (ImGui::Button("Abbrechen")) d.job->cancel->cancel();
-  };
+  const auto job_panel = [&] { aufnahme::cloud_job_progress(d.job->label, *d.job->cancel); };
   // The foot draws the discard question while its flag is set, else the station foot piece.
   const auto foot = [&] { show_station_footer(d, state, width, open); };
   dialog_pieces::show_pointcloud_body(

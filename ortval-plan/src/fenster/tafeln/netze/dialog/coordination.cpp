@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -563,8 +564,10 @@ void show_network_coordination_panel(CoordinationState& c, NetworkEditor& editor
     route_panel(height, editor.network, model, working, route, outdated, plan_changed, request);
   ImGui::EndChild();
   ImGui::SameLine();
-  if (ImGui::BeginChild("coord.side", ImVec2(316, height), false))
-    show_coordination_view(route, request, editor.network, working, model);
+  // The column keeps its 316 points; the scroll area inside would take the rest of the row.
+  ImGui::BeginChild("coord.side", ImVec2(316, height), false, ImGuiWindowFlags_NoScrollbar);
+  dialog_frames::coordination_view_scroll(
+      height, [&] { show_coordination_view(route, request, editor.network, working, model); });
   ImGui::EndChild();
   carry_out_coordination_request(c, route, editor.network, request, working, model);
   if (c.message != before) editor.status = c.message;

@@ -517,18 +517,19 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   // The action row: ready once the preview is free of errors and changes the model.
   PanelAction action = PanelAction::none;
   const bool ready = d.summary && !d.summary->message && d.summary->changes_model;
-  if (ImGui::Button("Abbrechen")) action = PanelAction::close;
-  ImGui::SameLine();
-  if (ImGui::Button("Stand neu laden")) action = PanelAction::reload;
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Änderungen in der Vorschau verwerfen");
-  ImGui::SameLine();
-  // The type edit's one apply button; the panel saves its draft through the commit path.
-  if (type_apply_button(ready, d.dissolve)) action = PanelAction::save;
-  ImGui::SameLine();
-  // The update rebuilds the type book under the draft: pending edits would be dropped with it.
-  ImGui::BeginDisabled(d.summary && d.summary->changes_model);
-  if (ImGui::Button("Bauteiltypen aktualisieren")) action = PanelAction::update_types;
-  ImGui::EndDisabled();
+  // An open detail order leads back to its detail and cannot be reloaded from the stored state.
+  bool first = false, reload = false;
+  dialog_pieces::type_dialog_actions(d.order.has_value(), first, reload, [&] {
+    // The type edit's one apply button; the panel saves its draft through the commit path.
+    if (type_apply_button(ready, d.dissolve)) action = PanelAction::save;
+    ImGui::SameLine();
+    // The update rebuilds the type book under the draft: pending edits would be dropped with it.
+    ImGui::BeginDisabled(d.summary && d.summary->changes_model);
+    if (ImGui::Button("Bauteiltypen aktualisieren")) action = PanelAction::update_types;
+    ImGui::EndDisabled();
+  });
+  if (first) action = PanelAction::close;
+  if (reload) action = PanelAction::reload;
   return action;
 }
 

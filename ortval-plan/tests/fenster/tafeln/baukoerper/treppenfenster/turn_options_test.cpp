@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -71,10 +72,11 @@ TEST(TurnOptions, StoreyPairAndFreeBodyTexts) {
   house.datum.names[1] = "Galerie";
   EXPECT_EQ(storey_pair_text(house, 1), "Galerie  →  2. OG");
   EXPECT_EQ(storey_pair_text(house, 2), "2. OG  →  3. OG") << "the last storey: the default name above";
-  const auto pairs = storey_pair_choices(house);
+  const auto pairs = ebenen::stempel::storey_pair_choice_list(house);
   ASSERT_EQ(pairs.size(), 2u);
-  EXPECT_EQ(pairs[1], (std::pair<std::string, std::size_t>{"Galerie  →  2. OG", 1}));
-  EXPECT_TRUE(storey_pair_choices(*fixtures::house_of(1, 0).model.house).empty());
+  EXPECT_EQ(pairs[1].text, "Galerie  →  2. OG");
+  EXPECT_EQ(pairs[1].value, 1u);
+  EXPECT_TRUE(ebenen::stempel::storey_pair_choice_list(*fixtures::house_of(1, 0).model.house).empty());
 }
 
 struct Frames {

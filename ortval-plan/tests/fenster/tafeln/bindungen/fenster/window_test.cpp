@@ -99,6 +99,31 @@ TEST(BindingsWindow, HeaderRowClosesTheWindow) {
   EXPECT_TRUE(w.close_requested);
 }
 
+// The bottom row as the window draws it: "Übernehmen" asks for the adoption once the checked preview stands,
+// "Verwerfen" asks the frame to close.
+TEST(BindingsWindow, BottomRowAdoptsAndDiscards) {
+  Frames frame;
+  app::EditorState s = installed({fixtures::wall(1, {0, 0}, {10, 0}), fixtures::wall(2, {0, 3}, {10, 3})});
+  BindingsWindow w = open_bindings_window(s.document.items, s.document.model);
+  frame(w, s);
+  frame.headless.activate(frame.headless.id("Übernehmen"));
+  frame(w, s);
+  EXPECT_FALSE(w.accept_requested) << "nothing checked yet";
+  pick_item_for_binding(w.pending, w.next, s.document.items[0], s.document.items, s.document.model);
+  pick_item_for_binding(w.pending, w.next, s.document.items[1], s.document.items, s.document.model);
+  w.pending.mode = BindingMode::fixed;
+  w.pending.target = 3200;
+  frame(w, s);
+  frame(w, s);
+  frame.headless.activate(frame.headless.id("Übernehmen"));
+  frame(w, s);
+  EXPECT_TRUE(w.accept_requested);
+  EXPECT_FALSE(w.close_requested);
+  frame.headless.activate(frame.headless.id("Verwerfen"));
+  frame(w, s);
+  EXPECT_TRUE(w.close_requested);
+}
+
 TEST(BindingsWindow, EmptyPlanShortcutAndSummaries) {
   Frames frame;
   app::EditorState empty = installed({});

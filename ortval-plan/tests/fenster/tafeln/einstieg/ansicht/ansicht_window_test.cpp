@@ -125,4 +125,29 @@ TEST(StartView, ActionRowOpensTheFileCommandOrTheSearch) {
   EXPECT_EQ(ImGui::GetActiveID(), search) << "the search field has the cursor";
 }
 
+// The search field in its card, reached through "Befehl suchen": typed text searches, and Enter takes the
+// first hit.
+TEST(StartView, SearchCardFieldFindsAndChooses) {
+  Frames f;
+  app::EditorState s = sample();
+  StartViewState view;
+  f(view, s);
+  f.headless.frame([&] {
+    ImGui::ActivateItem(ImGui::GetID("##toolBefehl suchen    Strg+K"));
+    return show_start_view(view, s);
+  });
+  f(view, s);
+  f(view, s);
+  f(view, s);
+  ImGui::GetIO().AddInputCharactersUTF8("zeichnen");
+  f(view, s);
+  f(view, s);
+  ASSERT_EQ(s.session.start_dialog.search, "zeichnen");
+  const auto rows = search_start_view(s.document.model, s.document.items, "zeichnen", false, false).commands;
+  ASSERT_FALSE(rows.empty());
+  const StartViewOutcome chosen = f(view, s, nullptr, ImGuiKey_Enter);
+  ASSERT_TRUE(chosen.choice);
+  EXPECT_EQ(chosen.choice->command, command_catalogue()[rows[0]].command);
+}
+
 }  // namespace

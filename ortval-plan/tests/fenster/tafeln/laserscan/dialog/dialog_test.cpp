@@ -581,6 +581,21 @@ std::string werte_window() {
   return "-";
 }
 
+// A running job fills the bottom row with its text, its bar and "Stoppen", which asks the job to end.
+TEST_F(ScanDialogWindow, RunningJobRowStopsTheJob) {
+  RunningScanJob running{{}, grundlage::new_cancel_flag(), "Beispiel aufbauen"};
+  auto sender = running.channel.sender();  // held, so the job stays running
+  running.cancel->start(10);
+  running.cancel->advance(4);
+  d.job = std::move(running);
+  frame();
+  frame();
+  ASSERT_TRUE(press("Laserscans", "Stoppen"));
+  frame();
+  ASSERT_TRUE(d.job);
+  EXPECT_TRUE(d.job->cancel->cancelled.load());
+}
+
 TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   frame();
   EXPECT_FALSE(prepare_scan_check(d)) << "no scan, nothing to check";

@@ -8,9 +8,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/tafeln/netze/dialog/panel.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -94,6 +96,34 @@ TEST(CoordinationWindow, StartHintUntilTwoPoints) {
   EXPECT_TRUE(p.coordination.search_ready) << "the panel replaced the hint and set the search up";
   EXPECT_EQ(p.route.spec.start, 1u);
   EXPECT_EQ(p.route.spec.end, 2u);
+}
+
+// The panel's right column is the coordination scroll area, 316 points wide: "Wege berechnen" pressed there
+// computes the route variants.
+TEST(CoordinationWindow, SideColumnScrollAreaComputesRoutes) {
+  auto f = fixtures::house_of(1);
+  app::EditorState s;
+  app::install_project(s, f.working, f.model, "Test");
+  NetworkDialogState p = open_network_draft_panel(s.document.model.network);
+  push_network_node(p.editor.network, Medium::supply, 1, PointRole::source, 0, s.document.model, 2, 3, 2);
+  push_network_node(p.editor.network, Medium::supply, 1, PointRole::terminal, 0, s.document.model, 8, 3, 2);
+  p.editor.view = 3;
+  Frames frames;
+  frames.body = [&] { show_network_draft_panel(p, W - 20, s.document.model, s.document.items, 400); };
+  frames.frame();
+  frames.frame();
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "/%08X", dialog_frames::scroll_id("Koordination"));
+  ImGuiWindow* area = nullptr;
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (w->Active && std::string_view(w->Name).ends_with(suffix)) area = w;
+  ASSERT_TRUE(area);
+  EXPECT_LE(area->Size.x, 316);
+  ASSERT_TRUE(p.route.variants.empty());
+  frames.headless.bare([&] { ImGui::ActivateItem(area->GetID("Wege berechnen")); });
+  frames.frame();
+  frames.frame();
+  EXPECT_FALSE(p.route.variants.empty()) << p.route.message << p.coordination.message;
 }
 
 TEST(CoordinationWindow, RouteModeRowReplacesAHeldResult) {

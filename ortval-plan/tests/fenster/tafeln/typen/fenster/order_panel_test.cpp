@@ -2,6 +2,12 @@
 // records one undoable step with the provenance note, and closing selects the order's wall again. The
 // order's commands: their refusals, and a save that removes the prepared draft.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string_view>
+
+#include "Plattform/tests/support/headless_window.hpp"
 
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/order.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
@@ -69,6 +75,43 @@ TEST(TypeOrderPanel, ClosingSelectsTheOrdersWallAgain) {
   typen::fenster::close_type_draft(plain.s);
   EXPECT_FALSE(plain.s.project_view.type_draft && *plain.s.project_view.type_draft);
   EXPECT_EQ(plain.s.project_view.selection.item, 3u) << "a draft without an order selects nothing";
+}
+
+// Presses one of the panel window's buttons by its label, then draws two more frames.
+void press(plattform::testing::HeadlessWindow& gui, app::EditorState& s, const char* label) {
+  const auto frame = [&] { gui.bare([&] { typen::fenster::show_type_window(s); }); };
+  frame();
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::string_view(w->Name) == "Bauteiltypen###bauteiltypen") ImGui::ActivateItem(w->GetID(label));
+  frame();
+  frame();
+}
+
+// The action row: with a detail order its first button leads back to the detail and there is nothing to
+// reload; without one it reads "Abbrechen" beside "Stand neu laden".
+TEST(TypeOrderPanel, ActionRowFollowsTheOrder) {
+  plattform::testing::HeadlessWindow gui({1280, 800});
+  Editor e;
+  e.s.project_view.selection.item = 3;
+  e.open_order();
+  const auto* draft = e.s.project_view.type_draft->get();
+  press(gui, e.s, "Stand neu laden");
+  ASSERT_TRUE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
+  EXPECT_EQ(e.s.project_view.type_draft->get(), draft) << "no reload while the order is open";
+  press(gui, e.s, "Abbrechen");
+  ASSERT_TRUE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
+  press(gui, e.s, "Zum Detail");
+  EXPECT_FALSE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
+  EXPECT_EQ(e.s.project_view.selection.item, 1u);
+
+  Editor plain;
+  typen::fenster::open_type_panel(plain.s, gebaeude::Kind::wall);
+  const auto* opened = plain.s.project_view.type_draft->get();
+  press(gui, plain.s, "Stand neu laden");
+  ASSERT_TRUE(plain.s.project_view.type_draft && *plain.s.project_view.type_draft);
+  EXPECT_NE(plain.s.project_view.type_draft->get(), opened) << "reloaded from the stored state";
+  press(gui, plain.s, "Abbrechen");
+  EXPECT_FALSE(plain.s.project_view.type_draft && *plain.s.project_view.type_draft);
 }
 
 TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {

@@ -88,7 +88,7 @@ TEST(ToolHeaderRows, DrawHeadless) {
       for (bool narrow : {true, false}) {
         profile_body_title_switches({narrow, false, false, true, 7}, true, show_form, order, draw);
         profile_body_title_switches({narrow, true, true, true, 7}, false, show_form, order, draw);
-        body_link_title_switches(narrow, show_form, narrow, 7);
+        body_link_title_switches(narrow, show_form, narrow, false, 7);
       }
       model_state_label(7);
       workpiece_view_fit_row(view, 900);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -139,9 +140,11 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
   measure_search_field(d, rows, left - 8);
   ImGui::EndChild();
   ImGui::SameLine();
-  ImGui::BeginChild("##details", ImVec2(width - left - 8, height));
-  measure_panel_content(d, editor, rows);
-  ImGui::EndChild();
+  // One scroll position per measurement and per form (picker, new, correction); the area with its 30 points
+  // above the card stays within the row.
+  const std::uint8_t mode = !d.open ? 0 : d.existing ? 2 : 1;
+  dialog_frames::field_book_scroll(
+      d.selected, mode, std::max(height - 30, 1.0f), [&] { measure_panel_content(d, editor, rows); });
   pieces::spaced_separator(6);
 
   if (!d.message.empty()) {

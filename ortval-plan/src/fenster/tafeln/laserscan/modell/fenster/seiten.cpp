@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/beleg/beleg.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/dialog/werkzeugleiste.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/dialog/werkzeugseiten.hpp"
@@ -35,24 +36,14 @@ void show_hint(const std::string& text) {
   show_notice_copy(text, pieces::kSecondary);
 }
 
-// The running job: the spinner and the job's label.
-void show_job_progress_row(const AsBuiltWindow& w) {
-  pieces::spinner(8);
-  ImGui::SameLine();
-  pieces::coloured_text(w.job_label, 14, pieces::kInk);
-}
-
 void progress_page(AsBuiltWindow& w) {
   pieces::heading("Bestand aus Laserscan", 19);
   pieces::spaced_separator(6);
   ImGui::Dummy(ImVec2(0, 16));
-  show_job_progress_row(w);
-  if (w.job && w.job->cancel()) {
-    const std::uint64_t total = w.job->cancel()->total.load(), done = w.job->cancel()->done.load();
-    if (total != 0) ImGui::ProgressBar(std::min(1.0f, float(double(done) / double(total))), ImVec2(-1, 0));
-  }
-  ImGui::Dummy(ImVec2(0, 12));
-  if (ImGui::Button("Stoppen")) stop_asbuilt_job(w);
+  if (w.job && w.job->cancel())
+    aufnahme::scan_evidence_progress(w.job_label, *w.job->cancel());
+  else
+    aufnahme::show_job_progress_row(w.job_label);
 }
 
 std::string storey_text(const app::Document& s) {

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
+#include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
@@ -663,15 +664,8 @@ void show_link_chooser_list(LinkEditorState& e, app::EditorState& s) {
 }
 
 void show_link_header_end(LinkEditorState& e, const LinkWindowLayout& l) {
-  if (l.narrow) {
-    const char* page = e.proposal ? "Prüfung" : e.order_stage ? "Auftrag" : "Maße";
-    if (ImGui::Selectable(page, e.narrow_page, 0, ImGui::CalcTextSize(page))) e.narrow_page = true;
-    ImGui::SameLine();
-    if (ImGui::Selectable("Ansicht", !e.narrow_page, 0, ImGui::CalcTextSize("Ansicht")))
-      e.narrow_page = false;
-  } else {
-    sized_text("Stand " + std::to_string(e.generation) + " · Maße in mm", 13.5f, kGreyU);
-  }
+  umformen::body_link_title_switches(
+      l.narrow, e.narrow_page, e.proposal.has_value(), e.order_stage, e.generation);
 }
 
 // Header row 2: the example and order buttons while editing, else the before/after choice or the link's name.

@@ -7,9 +7,11 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -114,6 +116,53 @@ TEST(SurveyWorkspace, TakeOverAndFrames) {
   editor.project_view.open_proposal.reset();
   journal::undo_redo_command(editor, false);
   EXPECT_TRUE(editor.document.model.survey.observations.empty());
+}
+
+// The child window of the scroll area `id` drawn in the last frame, or null.
+ImGuiWindow* scroll_window(std::uint32_t id) {
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "/%08X", id);
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (w->Active && std::string_view(w->Name).ends_with(suffix)) return w;
+  return nullptr;
+}
+
+// The right column is the field book's scroll area, one per selected measurement and form: the details of
+// the selected measurement show there, and "Messung korrigieren …" pressed in it opens the form in an area
+// of its own.
+TEST(SurveyWorkspace, DetailsColumnScrollsPerMeasurementAndForm) {
+  app::EditorState editor = sample_editor();
+  MeasureDialog d = open_survey_workspace(editor.document);
+  mark_free(d, editor, "M-01", 2.5);
+  leave_measurement_form(d);
+  ASSERT_FALSE(d.open);
+  ASSERT_EQ(d.observations.size(), 1u);
+  d.selected = d.observations[0].id;
+
+  plattform::testing::HeadlessWindow gui({1300, 900});
+  WorkspaceRequests requests;
+  auto frame = [&] {
+    gui.bare([&] {
+      ImGui::SetNextWindowSize({1290, 890});
+      ImGui::Begin("Aufmaß##fenster");
+      show_survey_workspace(d, editor, requests);
+      ImGui::End();
+    });
+  };
+  const std::uint64_t key = std::hash<std::string>{}(*d.selected) | 1u;
+  const std::uint32_t details = dialog_frames::scroll_id("Feldbuch", key * 257 + 0),
+                      correction = dialog_frames::scroll_id("Feldbuch", key * 257 + 2);
+  frame();
+  frame();
+  ImGuiWindow* area = scroll_window(details);
+  ASSERT_TRUE(area);
+  EXPECT_FALSE(scroll_window(correction));
+  gui.bare([&] { ImGui::ActivateItem(area->GetID("Messung korrigieren …")); });
+  frame();
+  frame();
+  EXPECT_TRUE(d.open);
+  EXPECT_TRUE(scroll_window(correction));
+  EXPECT_FALSE(scroll_window(details));
 }
 
 }  // namespace

@@ -242,7 +242,9 @@ TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
   busy.job->cancel()->start(100);
   busy.job->cancel()->advance(40);
   busy.job_label = kDeriveLabel;
-  f.click_last([&] { return show_asbuilt_window(busy, 1000, 600, state, host); });
+  const auto busy_page = [&] { return show_asbuilt_window(busy, 1000, 600, state, host); };
+  f.frame(busy_page);
+  f.headless.press(f.headless.id("Stoppen"), busy_page);
   EXPECT_TRUE(busy.job->cancel()->cancelled.load());
 
   // A check window without a verified original, drawn narrow.

@@ -169,10 +169,20 @@ TEST(LinkWindowFrames, NarrowLayoutAndClosing) {
   app::EditorState s = house_editor();
   LinkEditorState e = *open_link_editor(s, std::nullopt, true);
   Frames f{plattform::testing::HeadlessWindow({900, 700}), e, s};
-  e.narrow_page = true;
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(f.frame());
   EXPECT_TRUE(e.narrow);
+  // The header's right end switches the page: "Maße" while editing, "Auftrag" in the order stage.
   e.narrow_page = false;
+  ASSERT_TRUE(f.press("Maße"));
+  EXPECT_TRUE(e.narrow_page);
+  ASSERT_TRUE(f.press("Ansicht"));
+  EXPECT_FALSE(e.narrow_page);
+  e.order_stage = true;
+  ASSERT_TRUE(f.press("Auftrag"));
+  EXPECT_TRUE(e.narrow_page);
+  ASSERT_TRUE(f.press("Ansicht"));
+  EXPECT_FALSE(e.narrow_page);
+  e.order_stage = false;
   EXPECT_TRUE(f.frame());
   // The example is work to keep: closing asks first, "Entwurf verwerfen" closes.
   EXPECT_TRUE(f.press("Schließen"));
