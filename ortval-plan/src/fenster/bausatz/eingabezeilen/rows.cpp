@@ -137,7 +137,9 @@ void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& 
 void axis_range_fields(double from, double to, double span, double& min_copy, double& max_copy, float width) {
   const auto slider = [&](const char* id, double& copy, double shown, float w) {
     ImGui::SetNextItemWidth(w);
-    const bool moved = ImGui::SliderScalar(id, ImGuiDataType_Double, &shown, &from, &to, "%.2f");
+    // A format without a conversion shows as it stands: the figure with its comma.
+    const std::string figure = grundlage::text::decimal_comma(shown, 2);
+    const bool moved = ImGui::SliderScalar(id, ImGuiDataType_Double, &shown, &from, &to, figure.c_str());
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("Spanne %s m", grundlage::text::decimal_comma(span, 2).c_str());
     if (moved) copy = shown;

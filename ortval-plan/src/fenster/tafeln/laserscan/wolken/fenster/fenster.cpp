@@ -314,13 +314,15 @@ void tolerance_field(PlanePanelState& panel) {
       panel.tolerance_text.reset();
     }
   } else {
+    // A format without a conversion shows as it stands: the figure with its comma.
+    const std::string figure = grundlage::text::decimal_comma(panel.tolerance_mm, 2) + " mm";
     ImGui::DragScalar("##toleranz",
                       ImGuiDataType_Double,
                       &panel.tolerance_mm,
                       0.25f,
                       &lo,
                       &hi,
-                      "%.2f mm",
+                      figure.c_str(),
                       ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
     if (ImGui::IsItemHovered() &&
         (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) ||
