@@ -21,6 +21,55 @@ std::string decimal_comma(double v, int places, Zeros zeros, bool plus_sign) {
     }
     if (dot < text.size()) text[dot] = ',';
   }
+  // A value that rounds to zero shows no minus.
+  if (text.front() == '-' && text.find_first_not_of("-0,") == std::string::npos) {
+    if (plus_sign)
+      text.front() = '+';
+    else
+      text.erase(0, 1);
+  }
+  return text;
+}
+
+int unit_places(Unit unit) {
+  switch (unit) {
+    case Unit::mm:
+      return 0;
+    case Unit::m2:
+      return 2;
+    case Unit::deg:
+      return 1;
+    case Unit::m:
+    case Unit::m3:
+      break;
+  }
+  return 3;
+}
+
+std::string_view unit_sign(Unit unit) {
+  switch (unit) {
+    case Unit::mm:
+      return "mm";
+    case Unit::m:
+      return "m";
+    case Unit::m2:
+      return "m²";
+    case Unit::m3:
+      return "m³";
+    case Unit::deg:
+      return "°";
+  }
+  return {};
+}
+
+std::string measure_number(double v, Unit unit, Zeros zeros) {
+  return decimal_comma(v, unit_places(unit), zeros);
+}
+
+std::string measure_text(double v, Unit unit, Zeros zeros) {
+  std::string text = measure_number(v, unit, zeros);
+  if (unit != Unit::deg) text += ' ';
+  text += unit_sign(unit);
   return text;
 }
 

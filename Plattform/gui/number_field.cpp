@@ -109,10 +109,20 @@ bool decimal_drag_field(const char* str_id, double& value, double lo, double hi,
         ImGui::GetColorU32(ImGuiCol_Text),
         shown.data(),
         shown.data() + shown.size());
+    ImGui::LogRenderedText(&at, shown.data(), shown.data() + shown.size());  // the toolkit's text capture
     ImGui::PopClipRect();
   }
   ImGui::PopID();
   return changed;
+}
+
+bool comma_drag_field(const char* id, double& value, double lo, double hi, double speed, int places,
+                      std::string_view prefix, std::string_view suffix) {
+  std::string shown(prefix);
+  shown += grundlage::text::decimal_comma(value, places);
+  shown += suffix;
+  return decimal_drag_field(
+      id, value, lo, hi, speed, shown, ImGui::CalcItemWidth(), ImGui::GetFrameHeight(), false, places);
 }
 
 }  // namespace plattform::gui

@@ -16,4 +16,10 @@ bool decimal_drag_field(const char* id, double& value, double lo, double hi, dou
                         std::string_view shown, float width, float height, bool apply_while_typing = false,
                         int typed_decimals = 3);
 
+// decimal_drag_field in the place of the toolkit's drag field, whose printf format shows a decimal point:
+// as wide as the host's item width and a frame high, showing `prefix`, the value with `places` decimals
+// and a decimal comma, then `suffix`; typed input takes as many decimals.
+bool comma_drag_field(const char* id, double& value, double lo, double hi, double speed, int places,
+                      std::string_view prefix = {}, std::string_view suffix = {});
+
 }  // namespace plattform::gui

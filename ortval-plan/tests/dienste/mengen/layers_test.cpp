@@ -84,7 +84,7 @@ TEST(CostQuantities, GroupedItemsWithDeductions) {
   ASSERT_NE(window, items.end());
   EXPECT_EQ(window->key, "open/item/9");
   EXPECT_EQ(window->label, "Fenster");
-  EXPECT_EQ(window->basis, "Wand 1 · 2.100 m²");
+  EXPECT_EQ(window->basis, "Wand 1 · 2,100 m²");
   EXPECT_EQ(window->unit, "Stk.");
   EXPECT_EQ(window->quantity, 1.0);
   EXPECT_EQ(window->group, raeume::kosten::QuantityGroup::Openings);

@@ -7,17 +7,23 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/baukoerper/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
+#include "ortval-plan/src/fenster/tafeln/stapel/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/uebergaenge/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/uebergaenge/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/tafeln/versatz/offset.hpp"
@@ -423,10 +429,133 @@ TEST(DialogButtons, TheStoreyArrangementAsksTheClearHeightOfANewStorey) {
         d.order->kind = ortval::stapel::StoreyOrderKind::insert;
       }),
       frames(2),
-      press_control("Geschosse anordnen", "##lichte_hoehe", false),
+      press_control("Geschosse anordnen", ControlPath{{"##lichte_hoehe"}, {}, "##ziehen"}, false),
   };
   run.close_without_asking = true;
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+}
+
+// The texts a window and its child windows drew in a frame, read back from their glyphs at the end of the
+// frame (the toolkit's text log stops at the first window's end): a blank where glyphs leave a gap, a line
+// break where the line changes.
+std::string drawn_texts(ImGuiWindow* root) {
+  ImGuiContext& g = *GImGui;
+  std::map<std::pair<float, float>, unsigned> glyphs;
+  for (ImFont* font : g.IO.Fonts->Fonts)
+    for (const ImFontGlyph& glyph : font->Glyphs)
+      glyphs.emplace(std::pair{glyph.U0, glyph.V0}, glyph.Codepoint);
+  std::string out;
+  for (ImGuiWindow* w : g.Windows) {
+    if (!w->Active || w->RootWindow != root) continue;
+    const ImVector<ImDrawVert>& v = w->DrawList->VtxBuffer;
+    float last_x = 0, top = 0, bottom = -1;
+    for (int i = 0; i + 3 < v.Size; ++i) {
+      const ImDrawVert &a = v[i], &b = v[i + 1], &c = v[i + 2], &d = v[i + 3];
+      const bool quad = a.pos.y == b.pos.y && b.pos.x == c.pos.x && c.pos.y == d.pos.y &&
+                        d.pos.x == a.pos.x && a.uv.x != b.uv.x && a.uv.y == b.uv.y && b.uv.x == c.uv.x &&
+                        a.uv.x == d.uv.x;
+      const auto glyph = quad ? glyphs.find({a.uv.x, a.uv.y}) : glyphs.end();
+      if (glyph == glyphs.end()) continue;
+      if (bottom >= top && (a.pos.y >= bottom || c.pos.y <= top))  // no overlap with the glyph before
+        out += '\n';
+      else if (a.pos.x - last_x > 2.5f)
+        out += ' ';
+      char utf8[5];
+      out += ImTextCharToUtf8(utf8, glyph->second);
+      last_x = b.pos.x, top = a.pos.y, bottom = c.pos.y;
+      i += 3;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// Ends once the window whose name starts with `window` was drawn, with its texts in `text`.
+Step take_drawn_texts(std::string window, std::shared_ptr<std::string> text) {
+  struct Read {
+    std::string window;
+    std::shared_ptr<std::string> text;
+    ImGuiID hook = 0;
+  };
+  auto read = std::make_shared<Read>(Read{std::move(window), std::move(text)});
+  return [read](EditorState&) {
+    ImGuiContext& g = *GImGui;
+    if (read->hook == 0) {
+      read->text->clear();
+      ImGuiContextHook h;
+      h.Type = ImGuiContextHookType_EndFramePre;
+      h.UserData = read.get();
+      h.Callback = [](ImGuiContext*, ImGuiContextHook* hook) {
+        auto* r = static_cast<Read*>(hook->UserData);
+        for (ImGuiWindow* w : GImGui->Windows)
+          if (w->Active && !(w->Flags & ImGuiWindowFlags_ChildWindow) &&
+              std::string_view(w->Name).starts_with(r->window))
+            *r->text = drawn_texts(w);
+      };
+      read->hook = ImGui::AddContextHook(&g, &h);
+      return false;
+    }
+    if (read->text->empty()) return false;
+    ImGui::RemoveContextHook(&g, read->hook);
+    return true;
+  };
+}
+
+// "Mengen und Kosten", "Platten und Dächer" on a roof and "Geschosse anordnen" on an inserted storey show
+// their measures with a decimal comma, also in their drag fields, and none with a decimal point.
+TEST(DialogButtons, TheWindowsShowTheirMeasuresWithADecimalComma) {
+  using ortval::studio_fenster::held_windows;
+  const auto costs = std::make_shared<std::string>(), bodies = std::make_shared<std::string>(),
+             storeys = std::make_shared<std::string>();
+  bool roof = false;
+  Script run;
+  run.steps = {
+      frames(3),
+      act([](EditorState& s) {
+        ortval::raeume::kosten::open_cost_view(s.document, ortval::studio::project_windows().cost_view);
+      }),
+      frames(3),
+      take_drawn_texts("Mengen und Kosten", costs),
+      act([&](EditorState& s) {
+        ortval::studio::project_windows().cost_view.reset();
+        ASSERT_TRUE(ortval::studio::open_hooked_window(s, "bodies"));
+        auto& d = *held_windows().bodies;
+        for (std::size_t i = 0; i < d.working.bodies.size(); ++i)
+          if (d.working.bodies[i].kind == ortval::baukoerper::BodyKind::roof)
+            d.selected_body = i, roof = true;
+      }),
+      frames(3),
+      take_drawn_texts("Platten und Dächer", bodies),
+      act([](EditorState& s) {
+        held_windows().bodies.reset();
+        auto& d = held_windows().storey_stack;
+        ortval::stapel::open_storey_stack_dialog(s, d);
+        ASSERT_TRUE(d.order);
+        d.order->kind = ortval::stapel::StoreyOrderKind::insert;
+      }),
+      frames(3),
+      take_drawn_texts("Geschosse anordnen", storeys),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  ASSERT_TRUE(roof) << "the sample house has a roof";
+  const std::regex point(R"(\d\.\d+ ?(mm|m²|m³|m|°|%|W)(\s|$|\)))"), comma(R"(\d,\d+ ?(m²|m³|m)\b)");
+  const struct {
+    const char* window;
+    const std::string& text;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"Mengen und Kosten", *costs, {"Mengen und Kosten", " m³"}},
+      {"Platten und Dächer", *bodies, {"Neigung", ",0°", "Firstlage ab Rand", ",00 %", " m³"}},
+      {"Geschosse anordnen", *storeys, {"Lichte Höhe", ",000 m"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& part : c.shown)
+      EXPECT_NE(c.text.find(part), std::string::npos) << c.window << ": " << part;
+    std::smatch m;
+    EXPECT_FALSE(std::regex_search(c.text, m, point)) << c.window << ": " << m.str();
+    EXPECT_TRUE(std::regex_search(c.text, comma)) << c.window;
+  }
 }
 
 }  // namespace

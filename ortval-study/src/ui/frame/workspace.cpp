@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/zugang/click.hpp"
 #include "ortval-study/src/store/project_file.hpp"
@@ -362,7 +363,7 @@ std::string status_line_text(const StudyState& s, bool& blocked) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - s.run->started).count();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f s", seconds);
+    std::snprintf(buf, sizeof buf, "%s s", grundlage::text::decimal_comma(seconds, 1).c_str());
     return std::string(study::method_label(s.run->last_kind, s.study.lang)) + "   ·   " + buf + "   ·   " +
            (it ? "Calcolo in corso" : "Rechnung läuft");
   }

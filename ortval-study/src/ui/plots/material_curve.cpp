@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
@@ -32,9 +33,7 @@ const json::Value* member(const json::Value* o, std::string_view key) {
 }
 
 std::string decimals(double v, int n) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", n, v);
-  return buf;
+  return grundlage::text::decimal_comma(v, n);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -66,11 +67,9 @@ Pose pose_of(const std::vector<double>& p, std::size_t k) {
   return pose;
 }
 
-// Two decimals with a decimal point, as the check's message shows them.
+// Two decimals, as the check's message shows them.
 std::string two_decimals(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  return text;
+  return grundlage::text::decimal_comma(v, 2);
 }
 
 double huber(double l) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/einstieg/suche.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -23,9 +24,7 @@ std::optional<std::size_t> row_of(Command tag) {
 }
 
 std::string metres(double v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.3f", std::abs(v) < 5e-4 ? 0.0 : v);
-  return buf;
+  return grundlage::text::decimal_comma(v, 3);
 }
 
 }  // namespace

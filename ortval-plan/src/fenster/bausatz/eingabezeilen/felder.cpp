@@ -8,6 +8,7 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 namespace ortval::eingabezeilen {
@@ -46,8 +47,7 @@ bool price_row(double& price, std::string_view unit, std::string& currency) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   ImGui::SetNextItemWidth(std::max(
       ImGui::GetContentRegionAvail().x - 46 - 2 * spacing - ImGui::CalcTextSize(per.c_str()).x, 60.0f));
-  ImGui::DragScalar(
-      "##preis", ImGuiDataType_Double, &price, 0.1f, &lo, &hi, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field("##preis", price, lo, hi, 0.1, 2);
   price = std::clamp(price, lo, hi);
   ImGui::SameLine();
   ImGui::TextUnformatted(per.c_str());

@@ -116,12 +116,16 @@ void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& 
   for (const auto& [value, index] : fields) {
     const detail::DetailParameter& p = detail::detail_parameters[index];
     ImGui::SetNextItemWidth(90);
-    ImGui::InputFloat(("##" + std::string(p.key)).c_str(),
-                      value,
-                      0,
-                      0,
-                      index == detail::slope_field ? "%.1f °" : "%.1f mm");
-    *value = std::clamp(*value, p.min, p.max);
+    double shown = *value;
+    plattform::gui::comma_drag_field(("##" + std::string(p.key)).c_str(),
+                                     shown,
+                                     p.min,
+                                     p.max,
+                                     0.1,
+                                     1,
+                                     {},
+                                     index == detail::slope_field ? " °" : " mm");
+    *value = std::clamp(static_cast<float>(shown), p.min, p.max);
     ImGui::SameLine();
     ImGui::TextUnformatted(std::string(p.label).c_str());
     ImGui::SameLine(0, 16);
@@ -133,8 +137,11 @@ void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& 
 void axis_range_fields(double from, double to, double span, double& min_copy, double& max_copy, float width) {
   const auto slider = [&](const char* id, double& copy, double shown, float w) {
     ImGui::SetNextItemWidth(w);
-    const bool moved = ImGui::SliderScalar(id, ImGuiDataType_Double, &shown, &from, &to, "%.2f");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Spanne %.2f m", span);
+    // A format without a conversion shows as it stands: the figure with its comma.
+    const std::string figure = grundlage::text::decimal_comma(shown, 2);
+    const bool moved = ImGui::SliderScalar(id, ImGuiDataType_Double, &shown, &from, &to, figure.c_str());
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("Spanne %s m", grundlage::text::decimal_comma(span, 2).c_str());
     if (moved) copy = shown;
     return moved;
   };

@@ -72,14 +72,7 @@ bool show_north_rotation(double& degrees) {
   ImGui::TextColored(grey, "Drehung zu Nord");
   ImGui::SameLine();
   const double lo = -360, hi = 360;
-  return ImGui::DragScalar("##nordrichtung",
-                           ImGuiDataType_Double,
-                           &degrees,
-                           0.05f,
-                           &lo,
-                           &hi,
-                           "%.5f°",
-                           ImGuiSliderFlags_AlwaysClamp);
+  return plattform::gui::comma_drag_field("##nordrichtung", degrees, lo, hi, 0.05, 5, {}, "°");
 }
 
 bool show_lens_fields(std::array<double, 8>& values) {

@@ -87,9 +87,8 @@ void show_height_range(const std::string& title, bool active, double minimum, do
     if (ImGui::IsItemActive())
       pick_on_track(ImGui::GetIO().MousePos.x, at.x, track, minimum, span, lower, upper);
     if (ImGui::IsItemHovered()) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.3f", upper - lower);
-      ImGui::SetTooltip("%s · %s m sichtbar", title.c_str(), buf);
+      ImGui::SetTooltip(
+          "%s · %s m sichtbar", title.c_str(), grundlage::text::decimal_comma(upper - lower, 3).c_str());
     }
     const ImU32 colour = hot ? accent : dark;
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -111,11 +110,11 @@ void show_coordinate_pair(const std::string& label, double& x, double& y) {
   ImGui::TextUnformatted(label.c_str());
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);
-  ImGui::DragScalar("##x", ImGuiDataType_Double, &x, 0.05f, nullptr, nullptr, "X %.3f");
+  plattform::gui::comma_drag_field("##x", x, -100000.0, 100000.0, 0.05, 3, "X ");
   x = std::clamp(x, -100000.0, 100000.0);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);
-  ImGui::DragScalar("##y", ImGuiDataType_Double, &y, 0.05f, nullptr, nullptr, "Y %.3f");
+  plattform::gui::comma_drag_field("##y", y, -100000.0, 100000.0, 0.05, 3, "Y ");
   y = std::clamp(y, -100000.0, 100000.0);
   ImGui::PopID();
 }

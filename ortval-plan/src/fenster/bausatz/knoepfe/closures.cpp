@@ -6,6 +6,7 @@
 #include <array>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/bauteilzeilen/metre_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
@@ -58,14 +59,7 @@ void row_label(const char* text) {
 void clear_height_row(double& clear) {
   row_label("Lichte Höhe");
   const double lo = 0.5, hi = 100;
-  ImGui::DragScalar("##lichte_hoehe",
-                    ImGuiDataType_Double,
-                    &clear,
-                    0.005f,
-                    &lo,
-                    &hi,
-                    "%.3f m",
-                    ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field("##lichte_hoehe", clear, lo, hi, 0.005, 3, {}, " m");
 }
 
 void free_reference_fields(std::span<double, 4> values) {

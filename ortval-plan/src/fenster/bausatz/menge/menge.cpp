@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/bausatz/menge/menge.hpp"
 
 #include <algorithm>
+#include "Plattform/gui/number_field.hpp"
 
 #include <imgui.h>
 
@@ -25,11 +26,7 @@ bool show_optional_amount(std::optional<double>& amount, const char* label, cons
     ImGui::SameLine();
     ImGui::SetNextItemWidth(140);
     const double lo = 0, hi = 1e9;
-    const std::string format = "%.1f " + unit;
-    if (ImGui::DragScalar("##amount", ImGuiDataType_Double, &*amount, 0.5f, &lo, &hi, format.c_str())) {
-      amount = std::clamp(*amount, lo, hi);
-      changed = true;
-    }
+    if (plattform::gui::comma_drag_field("##amount", *amount, lo, hi, 0.5, 1, {}, " " + unit)) changed = true;
   }
   ImGui::PopID();
   return changed;

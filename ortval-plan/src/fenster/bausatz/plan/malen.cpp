@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "Grundlage/numbers/total_order.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/overlay.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/paint.hpp"
@@ -1034,12 +1035,8 @@ void paint_opening_symbol(ImDrawList* p, ScreenPt A, ScreenPt B, float half_widt
 }
 
 std::string dimension_label(double metres) {
-  char buf[64];
-  double cm = 100 * metres;
-  std::snprintf(buf, sizeof buf, std::abs(cm - std::round(cm)) < 0.00001 ? "%.2f m" : "%.3f m", metres);
-  std::string text = buf;
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text;
+  const double cm = 100 * metres;
+  return grundlage::text::decimal_comma(metres, std::abs(cm - std::round(cm)) < 0.00001 ? 2 : 3) + " m";
 }
 
 void paint_plan_item(ImDrawList* p, const PlanTransform& t, const Item& item, float half_width,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 
@@ -114,8 +115,7 @@ namespace {
 bool metre_field(const char* id, double& value, double min, double max, float width) {
   ImGui::SetNextItemWidth(width);
   const double before = value;
-  ImGui::DragScalar(
-      id, ImGuiDataType_Double, &value, 0.01f, &min, &max, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field(id, value, min, max, 0.01, 3, {}, " m");
   value = std::clamp(value, min, max);
   return value != before;
 }

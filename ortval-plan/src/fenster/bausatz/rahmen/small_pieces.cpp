@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
@@ -183,12 +184,18 @@ void optional_value_row(std::string_view name, std::optional<double>& value, dou
   ImGui::SameLine(x0 + 149 + ImGui::GetStyle().ItemSpacing.x);
   if (value) {
     const DragStyle style = optional_value_drag(name, max);
-    char format[16];
-    std::snprintf(format, sizeof format, "%%.%df", style.decimals);
     ImGui::SetNextItemWidth(64);
     double v = *value;
-    ImGui::DragScalar(
-        "##wert", ImGuiDataType_Double, &v, style.speed, &min, &max, format, ImGuiSliderFlags_AlwaysClamp);
+    // A format without a conversion shows as it stands: the figure with its comma.
+    const std::string format = grundlage::text::decimal_comma(v, style.decimals);
+    ImGui::DragScalar("##wert",
+                      ImGuiDataType_Double,
+                      &v,
+                      style.speed,
+                      &min,
+                      &max,
+                      format.c_str(),
+                      ImGuiSliderFlags_AlwaysClamp);
     value = std::clamp(v, min, std::max(min, max));
     ImGui::SameLine();
     text(unit, 12, kSlate);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
@@ -15,9 +16,7 @@ namespace ortval::dialog_frames {
 namespace {
 
 std::string one_decimal(double v, bool plus) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, plus ? "%+.1f" : "%.1f", v);
-  return buf;
+  return grundlage::text::decimal_comma(v, 1, grundlage::text::Zeros::keep, plus);
 }
 
 // A pane of the given width holding a scroll area.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
@@ -199,8 +200,9 @@ bool window_order_options_row(int& projection_mm, float& slope_deg) {
   pieces::coloured_text("Neigung", 13, pieces::kSecondary);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);
-  if (ImGui::DragFloat("##Neigung", &slope_deg, 0.1f, 1, 12, "%.1f°", ImGuiSliderFlags_AlwaysClamp))
-    slope_deg = std::clamp(slope_deg, 1.0f, 12.0f);
+  double slope = slope_deg;
+  if (plattform::gui::comma_drag_field("##Neigung", slope, 1, 12, 0.1, 1, {}, "°"))
+    slope_deg = std::clamp(static_cast<float>(slope), 1.0f, 12.0f);
   return pieces::highlighted_apply_button("Maße vorprüfen", true, 172);
 }
 

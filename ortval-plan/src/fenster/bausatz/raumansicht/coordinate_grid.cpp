@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::raum::fenster {
@@ -9,7 +10,7 @@ namespace ortval::raum::fenster {
 bool plain_coordinate_field(const char* id, double& value) {
   ImGui::SetNextItemWidth(-1);
   // No limits: a national coordinate of 1e9 m stays as typed.
-  return ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.01f, nullptr, nullptr, "%.4f");
+  return plattform::gui::comma_drag_field(id, value, -1e12, 1e12, 0.01, 4);
 }
 
 void show_coordinate_pair_grid(std::array<double, 3>& project, std::array<double, 3>& national, bool& changed,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
@@ -13,8 +14,9 @@ namespace ortval::dialog_pieces {
 
 bool plan_length_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
   const buero::DisplayUnitForm u = buero::display_unit_form(buero::display_unit(unit));
-  const std::string format = "%." + std::to_string(u.decimals) + "f " + std::string(u.text);
   double value = std::min<std::uint32_t>(mm, 5000) / u.divisor;
+  // A format without a conversion shows as it stands: the figure with its comma.
+  const std::string format = grundlage::text::decimal_comma(value, u.decimals) + " " + std::string(u.text);
   ImGui::PushID(id);
   const bool dragged = ImGui::DragScalar("##laenge",
                                          ImGuiDataType_Double,

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -25,8 +26,7 @@ std::string_view network_apply_hover(const NetworkDraftState& s) {
 
 std::string network_summary_label(std::uint64_t points, std::uint64_t segments, double length_m,
                                   std::uint64_t open) {
-  char length[64];
-  std::snprintf(length, sizeof length, "%.2f", length_m);
+  const std::string length = grundlage::text::decimal_comma(length_m, 2);
   return std::to_string(points) + " Punkte   ·   " + std::to_string(segments) + " Strecken   ·   " + length +
          " m   ·   " + std::to_string(open) + " zu prüfen";
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 
 namespace ortval::analyse {
@@ -68,14 +69,7 @@ void show_binding_dimension_line(bindungen::PendingBinding& working) {
   ImGui::SameLine();
   const double lo = -100000000, hi = 100000000;
   ImGui::SetNextItemWidth(140);
-  ImGui::DragScalar("##massversatz",
-                    ImGuiDataType_Double,
-                    &working.offset,
-                    10.0f,
-                    &lo,
-                    &hi,
-                    "%.2f",
-                    ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field("##massversatz", working.offset, lo, hi, 10.0, 2);
 }
 
 void show_assignment_release(const std::string& key, const std::string* label,

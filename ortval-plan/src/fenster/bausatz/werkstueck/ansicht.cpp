@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/bausatz/werkstueck/ansicht.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
@@ -84,7 +85,9 @@ bool show_section_height_row(WorkpieceView& v, float width) {
   const double lo = v.values.bottom * 1000, hi = v.values.top * 1000;
   ImGui::SetNextItemWidth(std::clamp(width - 279, 70.0f, 420.0f));
   bool changed = false;
-  if (ImGui::SliderScalar("##schnitthoehe", ImGuiDataType_Double, &mm, &lo, &hi, "%.4g mm")) {
+  // A format without a conversion shows as it stands: whole millimetres.
+  const std::string figure = grundlage::text::measure_text(mm, grundlage::text::Unit::mm);
+  if (ImGui::SliderScalar("##schnitthoehe", ImGuiDataType_Double, &mm, &lo, &hi, figure.c_str())) {
     set_section_height_mm(v, mm);
     changed = true;
   }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
@@ -41,9 +42,7 @@ constexpr std::array<KindNames, 8> kind_names{{{Kind::window, "Fenster", "Fenste
                                                {Kind::wall, "Wände", "Wand"}}};
 
 std::string signed_metres(double v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%+.3f", v);
-  return buf;
+  return grundlage::text::decimal_comma(v, 3, grundlage::text::Zeros::keep, true);
 }
 
 void sized_text(float size, const std::string& text, const ImVec4& colour, ImFont* font = nullptr) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/werkzeug/palette_button.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/palette.hpp"
@@ -97,7 +98,11 @@ std::optional<std::string> hint_cell_text(const app::EditorState& s, float w) {
 
 std::string pointer_text(const gebaeude::Pt& p) {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "X  %.3f     Y  %.3f  m", p.x, p.y);
+  std::snprintf(buf,
+                sizeof buf,
+                "X  %s     Y  %s  m",
+                grundlage::text::decimal_comma(p.x, 3).c_str(),
+                grundlage::text::decimal_comma(p.y, 3).c_str());
   return buf;
 }
 

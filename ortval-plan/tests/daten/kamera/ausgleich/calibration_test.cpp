@@ -226,7 +226,7 @@ TEST(Calibration, CheckFigures) {
   const auto refused = check_calibration(truth, off);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text,
-            "Die Bildprüfung weicht zu stark ab. Anpassung 0.00 px, Kontrolle p95 2.50 px, Maximum 2.50 px. "
+            "Die Bildprüfung weicht zu stark ab. Anpassung 0,00 px, Kontrolle p95 2,50 px, Maximum 2,50 px. "
             "Punktzuordnung prüfen.");
   // One rotation for all views: the field was not tilted in two directions.
   auto flat = samples;

@@ -68,7 +68,7 @@ TEST(StartSearch, ElementsByNumber) {
   auto door = search_element(p.model, working, "Tuer 77");
   ASSERT_TRUE(door);
   EXPECT_EQ(door->title, "Tür  #77    ·    " + gebaeude::storey_label(p.model, 1));
-  EXPECT_EQ(door->subtitle, "Im Grundriss zeigen    ·    X 3.500 m    Y 0.000 m");
+  EXPECT_EQ(door->subtitle, "Im Grundriss zeigen    ·    X 3,500 m    Y 0,000 m");
 }
 
 TEST(StartSearch, SampleHouseNumberAndCommandsWithoutBackup) {

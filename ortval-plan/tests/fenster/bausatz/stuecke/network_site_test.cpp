@@ -20,7 +20,7 @@ TEST(NetworkSitePieces, RulesLabelsAndHovers) {
   EXPECT_EQ(network_apply_hover(variants), "Zuerst den gewählten Weg einfügen oder die Varianten verwerfen.");
   EXPECT_TRUE(network_apply_enabled({true, true, 2, true, true}));
   EXPECT_EQ(network_summary_label(3, 2, 12.5, 0),
-            "3 Punkte   ·   2 Strecken   ·   12.50 m   ·   0 zu prüfen");
+            "3 Punkte   ·   2 Strecken   ·   12,50 m   ·   0 zu prüfen");
 
   SiteHandover site;
   site.open = site.feedback_pending = true;

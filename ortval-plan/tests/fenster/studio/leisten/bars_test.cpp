@@ -78,7 +78,7 @@ TEST(PlanBars, HintTextsByStateAndWidth) {
     EXPECT_EQ(hint_cell_text(s, c.width), c.hint) << c.what;
   }
   app::EditorState s;
-  EXPECT_EQ(pointer_text({1.25, -3}), "X  1.250     Y  -3.000  m");
+  EXPECT_EQ(pointer_text({1.25, -3}), "X  1,250     Y  -3,000  m");
   EXPECT_FALSE(object_count_text(s, 889));
   s.document.items.resize(3);
   EXPECT_EQ(object_count_text(s, 890), "3 Objekte");

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
@@ -369,8 +371,18 @@ void show_input_value_row(std::size_t, std::size_t, std::pair<double, double> ra
   }
   double value = *v.number;
   ImGui::SetNextItemWidth(64);
-  if (ImGui::InputDouble("##wert", &value, 0, 0, "%.6g"))
-    v.number = std::clamp(value, range.first, range.second);
+  if (plattform::gui::decimal_drag_field(
+          "##wert",
+          value,
+          range.first,
+          range.second,
+          (range.second - range.first) / 200,
+          grundlage::text::decimal_comma(value, 6, grundlage::text::Zeros::trim),
+          64,
+          ImGui::GetFrameHeight(),
+          false,
+          6))
+    v.number = value;
   ImGui::SameLine();
   if (button("×", true, "Wert offen lassen")) v.number.reset();
 }

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
@@ -291,9 +292,15 @@ void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& edito
 std::string format_byte_size(std::uint64_t bytes) {
   char text[64];
   if (bytes < 1048576)
-    std::snprintf(text, sizeof text, "%.1f KiB", static_cast<double>(bytes) / 1024);
+    std::snprintf(text,
+                  sizeof text,
+                  "%s KiB",
+                  grundlage::text::decimal_comma(static_cast<double>(bytes) / 1024, 1).c_str());
   else
-    std::snprintf(text, sizeof text, "%.2f MiB", static_cast<double>(bytes) / 1048576);
+    std::snprintf(text,
+                  sizeof text,
+                  "%s MiB",
+                  grundlage::text::decimal_comma(static_cast<double>(bytes) / 1048576, 2).c_str());
   std::string out = text;
   std::replace(out.begin(), out.end(), '.', ',');
   return out;
@@ -325,7 +332,7 @@ std::string capture_row_text(const Manifest& m, bool files, std::size_t index) {
   }
   const Measure& x = m.controls[index];
   char mm[64];
-  std::snprintf(mm, sizeof mm, "%.2f", x.mm);
+  std::snprintf(mm, sizeof mm, "%s", grundlage::text::decimal_comma(x.mm, 2).c_str());
   std::string value = mm;
   std::replace(value.begin(), value.end(), '.', ',');
   return x.a + " – " + x.b + "\n" + value + " mm  ·  " + capture_role_label(x.role);

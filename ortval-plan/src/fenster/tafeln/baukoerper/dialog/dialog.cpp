@@ -9,6 +9,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -86,14 +87,13 @@ void coloured(ImU32 colour, std::string_view text) {
 
 // A grey label and, right-aligned, a drag field in metres within its range.
 void body_length_row(const char* label, double& value, double lo, double hi, float step = 0.01f,
-                     const char* format = "%.3f m") {
+                     int places = 3, std::string_view unit = " m") {
   ImGui::AlignTextToFramePadding();
   coloured(kSlate, label);
   ImGui::SameLine(ImGui::GetContentRegionMax().x - 120);
   ImGui::SetNextItemWidth(120);
   ImGui::PushID(label);
-  ImGui::DragScalar(
-      "##wert", ImGuiDataType_Double, &value, step, &lo, &hi, format, ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field("##wert", value, lo, hi, step, places, {}, unit);
   ImGui::PopID();
 }
 
@@ -103,14 +103,12 @@ void point_fields(const char* id, Pt& p) {
   ImGui::TextUnformatted("X");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(100);
-  ImGui::DragScalar(
-      "##x", ImGuiDataType_Double, &p.x, 0.01f, &lo, &hi, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field("##x", p.x, lo, hi, 0.01, 3, {}, " m");
   ImGui::SameLine();
   ImGui::TextUnformatted("Y");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(100);
-  ImGui::DragScalar(
-      "##y", ImGuiDataType_Double, &p.y, 0.01f, &lo, &hi, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field("##y", p.y, lo, hi, 0.01, 3, {}, " m");
   ImGui::PopID();
 }
 
@@ -533,10 +531,10 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
     body_length_row("Außenwand", b->wall, 0.05, 1.5);
   }
   if (b->kind == BodyKind::roof) {
-    body_length_row("Neigung", b->pitch, 1, 80, 0.5f, "%.1f°");
-    body_length_row("First", b->angle, 0, 180, 0.5f, "%.1f°");
+    body_length_row("Neigung", b->pitch, 1, 80, 0.5f, 1, "°");
+    body_length_row("First", b->angle, 0, 180, 0.5f, 1, "°");
     double percent = b->ridge * 100;
-    body_length_row("Firstlage ab Rand", percent, 5, 95, 0.01f, "%.2f %%");
+    body_length_row("Firstlage ab Rand", percent, 5, 95, 0.01f, 2, " %");
     if (std::abs(percent - b->ridge * 100) > 1e-8) b->ridge = percent * 0.01;
   }
   coloured(kSlate, body_level_text(*b, model));

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
@@ -411,9 +412,15 @@ std::string_view background_job_title(int kind, bool second_record) {
 std::string format_job_bytes(std::uint64_t bytes) {
   char buffer[48];
   if (bytes >= 1048576)
-    std::snprintf(buffer, sizeof buffer, "%.2f MiB", static_cast<double>(bytes) / 1048576.0);
+    std::snprintf(buffer,
+                  sizeof buffer,
+                  "%s MiB",
+                  grundlage::text::decimal_comma(static_cast<double>(bytes) / 1048576.0, 2).c_str());
   else
-    std::snprintf(buffer, sizeof buffer, "%.1f KiB", static_cast<double>(bytes) / 1024.0);
+    std::snprintf(buffer,
+                  sizeof buffer,
+                  "%s KiB",
+                  grundlage::text::decimal_comma(static_cast<double>(bytes) / 1024.0, 1).c_str());
   for (char* c = buffer; *c; ++c)
     if (*c == '.') *c = ',';
   return buffer;

@@ -31,9 +31,7 @@ std::string links_text(std::size_t n) {
 }
 
 std::string fixed(double v, int places) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", places, v);
-  return buf;
+  return grundlage::text::decimal_comma(v, places);
 }
 
 double model_rms(const raumlage::Solution& model) {
@@ -158,11 +156,8 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
       if (s.depth)
         for (const Reading& n : s.depth->measures) kept = kept || n == m;
       if (!kept) {
-        char mm[64];
-        for (int p = 1; p <= 17; ++p) {  // the shortest form that reads back
-          std::snprintf(mm, sizeof mm, "%.*g", p, m.mm);
-          if (std::strtod(mm, nullptr) == m.mm) break;
-        }
+        std::string mm = shortest_text(m.mm);
+        std::replace(mm.begin(), mm.end(), '.', ',');
         out.push_back({"Entfällt im Feldbuch · " + m.evidence + " · " + std::to_string(m.ends[0]) + "–" +
                            std::to_string(m.ends[1]) + " · " + mm + " mm",
                        Tone::red,

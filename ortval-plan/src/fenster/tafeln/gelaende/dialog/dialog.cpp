@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
@@ -91,11 +92,7 @@ bool has_unreviewed_terrain_change(const TerrainDialogState& state) {
 }
 
 std::string format_two_decimals(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", value);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(value, 2);
 }
 
 PreviewView fit_preview_view(float left, float top, float width, float height,

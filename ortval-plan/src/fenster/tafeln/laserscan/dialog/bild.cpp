@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
@@ -97,7 +98,7 @@ std::pair<double, std::string> pick_scale_bar(double scale) {
   if (length >= 1)
     std::snprintf(label, sizeof label, "%.0f m", length);
   else
-    std::snprintf(label, sizeof label, "%.1f mm", length * 1000);
+    std::snprintf(label, sizeof label, "%s mm", grundlage::text::decimal_comma(length * 1000, 1).c_str());
   return {length, label};
 }
 
@@ -273,12 +274,12 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
   else
     std::snprintf(info,
                   sizeof info,
-                  "%s · Nr. %llu   X %.4f   Y %.4f   Z %.4f m",
+                  "%s · Nr. %llu   X %s   Y %s   Z %s m",
                   v.last->scan == Slot::a ? "A" : "B",
                   static_cast<unsigned long long>(v.last->point.record),
-                  v.last->point.x,
-                  v.last->point.y,
-                  v.last->point.z);
+                  grundlage::text::decimal_comma(v.last->point.x, 4).c_str(),
+                  grundlage::text::decimal_comma(v.last->point.y, 4).c_str(),
+                  grundlage::text::decimal_comma(v.last->point.z, 4).c_str());
   if (plattform::gui::fonts().small) ImGui::PushFont(plattform::gui::fonts().small);
   ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::muted));
   ImGui::TextUnformatted(info);

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
 
 #include <imgui.h>
+#include "Plattform/gui/number_field.hpp"
 
 #include <string>
 
@@ -18,7 +19,7 @@ bool metre_value_field(const char* id, double& value) {
   constexpr double lo = -100'000'000.0, hi = 100'000'000.0;
   ImGui::SetNextItemWidth(95);
   const double before = value;
-  ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.001f, &lo, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field(id, value, lo, hi, 0.001, 3);
   if (!(value >= lo)) value = lo;
   if (value > hi) value = hi;
   return !(value == before);
@@ -36,8 +37,7 @@ void local_origin_fields(std::array<double, 3>& at, double& angle) {
   ImGui::SameLine();
   constexpr double lo = -360, hi = 360;
   ImGui::SetNextItemWidth(95);
-  ImGui::DragScalar(
-      "##angle", ImGuiDataType_Double, &angle, 0.1f, &lo, &hi, "%.3f°", ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field("##angle", angle, lo, hi, 0.1, 3, {}, "°");
 }
 
 bool xyz_value_row(std::array<double, 3>& point) {

@@ -9,6 +9,7 @@
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/fonts.hpp"
@@ -180,14 +181,14 @@ void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
     const double mm = duzurazoruz::passung::mark_residual_mm(mark, current_pose(fit));
     const auto r = duzurazoruz::passung::mark_offset(mark, current_pose(fit));
     char text[160];
-    std::snprintf(text, sizeof text, "Abstand %.2f mm", mm);
+    std::snprintf(text, sizeof text, "Abstand %s mm", grundlage::text::decimal_comma(mm, 2).c_str());
     semibold(text, mm > 20.000001 ? &warning_colour : &teal_colour);
     std::snprintf(text,
                   sizeof text,
-                  "B nach A   ΔX %.2f   ΔY %.2f   ΔZ %.2f mm",
-                  r[0] * 1000,
-                  r[1] * 1000,
-                  r[2] * 1000);
+                  "B nach A   ΔX %s   ΔY %s   ΔZ %s mm",
+                  grundlage::text::decimal_comma(r[0] * 1000, 2).c_str(),
+                  grundlage::text::decimal_comma(r[1] * 1000, 2).c_str(),
+                  grundlage::text::decimal_comma(r[2] * 1000, 2).c_str());
     muted(text);
   }
   muted(mark.role == Role::check ? "Diese Messung prüft die Lage und bleibt aus der Berechnung heraus."

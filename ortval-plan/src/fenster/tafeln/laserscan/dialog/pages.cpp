@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
@@ -141,19 +142,19 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
         "Uhrzeigersinn.");
   } else if (auto* grid = std::get_if<Grid>(&frame)) {
     ImGui::TextUnformatted((grid->code + " · " + grid->height).c_str());
-    muted(format("X = Ost · Y = Nord · Z = Höhe   Winkel %.6f° · Maßstab XY %.8f",
-                 grid->placement.angle,
-                 grid->placement.scale));
+    muted(format("X = Ost · Y = Nord · Z = Höhe   Winkel %s° · Maßstab XY %s",
+                 grundlage::text::decimal_comma(grid->placement.angle, 6).c_str(),
+                 grundlage::text::decimal_comma(grid->placement.scale, 8).c_str()));
     muted("Die Projektion und den Höhenbezug der Scandatei mit der Vermessung vergleichen.");
   }
   if (!scan_comparison_is_current(frame, state.document.model))
     coloured_text(
         warning_colour, nullptr, "Bezug geändert. Landeskoordinaten erneut zuweisen oder Ursprung lösen.");
   if (auto centre = frame_centre_in_plan(d.workspace))
-    ImGui::TextUnformatted(format("Mitte des Messbereichs im Plan · X %.3f   Y %.3f   Z %.3f m",
-                                  (*centre)[0],
-                                  (*centre)[1],
-                                  (*centre)[2])
+    ImGui::TextUnformatted(format("Mitte des Messbereichs im Plan · X %s   Y %s   Z %s m",
+                                  grundlage::text::decimal_comma((*centre)[0], 3).c_str(),
+                                  grundlage::text::decimal_comma((*centre)[1], 3).c_str(),
+                                  grundlage::text::decimal_comma((*centre)[2], 3).c_str())
                                .c_str());
   if (!same_frame_values(before, frame)) {
     d.changed = true;
@@ -203,13 +204,13 @@ void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
     semibold(scan->source.name);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", scan->hash.c_str());
     const auto& info = scan->info;
-    muted(format("%llu Punkte · %s · %s\n%.2f × %.2f × %.2f m",
+    muted(format("%llu Punkte · %s · %s\n%s × %s × %s m",
                  static_cast<unsigned long long>(info.points),
                  format_text(info.format),
                  unit_text(info.unit),
-                 info.max[0] - info.min[0],
-                 info.max[1] - info.min[1],
-                 info.max[2] - info.min[2]));
+                 grundlage::text::decimal_comma(info.max[0] - info.min[0], 2).c_str(),
+                 grundlage::text::decimal_comma(info.max[1] - info.min[1], 2).c_str(),
+                 grundlage::text::decimal_comma(info.max[2] - info.min[2], 2).c_str()));
   }
   ImGui::PopID();
 }
@@ -237,27 +238,29 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
     const Report& fit = *ws.fit;
     const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
     const auto checks = duzurazoruz::passung::final_check_statistics(fit);
-    semibold(
-        format("%llu Passpunkte · RMS %.2f mm", static_cast<unsigned long long>(pass.count), pass.rms_mm));
-    semibold(checks.count > 0 ? format("%llu Kontrollen · max. %.2f mm",
+    semibold(format("%llu Passpunkte · RMS %s mm",
+                    static_cast<unsigned long long>(pass.count),
+                    grundlage::text::decimal_comma(pass.rms_mm, 2).c_str()));
+    semibold(checks.count > 0 ? format("%llu Kontrollen · max. %s mm",
                                        static_cast<unsigned long long>(checks.count),
-                                       checks.max_mm)
+                                       grundlage::text::decimal_comma(checks.max_mm, 2).c_str())
                               : std::string("Kontrollpunkte fehlen"),
              checks.over_20 > 0 || checks.count < 2 ? warning_colour : teal_colour);
     if (!fit.sweeps.empty()) {
       const auto& last = fit.sweeps.back();
-      muted(format("%u Paare bis 100 mm · %.1f %%\nRMS der Auswahl %.2f mm · Schritte %zu",
-                   last.matched,
-                   100.0 * duzurazoruz::passung::matched_fraction(fit),
-                   last.rms_mm,
-                   fit.sweeps.size() - 1));
+      muted(format(
+          "%u Paare bis 100 mm · %s %%\nRMS der Auswahl %s mm · Schritte %zu",
+          last.matched,
+          grundlage::text::decimal_comma(100.0 * duzurazoruz::passung::matched_fraction(fit), 1).c_str(),
+          grundlage::text::decimal_comma(last.rms_mm, 2).c_str(),
+          fit.sweeps.size() - 1));
     }
     const Rigid pose = final_pose(fit);
-    muted(format("B nach A · %.4f° um Z\nΔ  %.4f / %.4f / %.4f m",
-                 rotation_angle_deg(pose),
-                 pose.offset[0],
-                 pose.offset[1],
-                 pose.offset[2]));
+    muted(format("B nach A · %s° um Z\nΔ  %s / %s / %s m",
+                 grundlage::text::decimal_comma(rotation_angle_deg(pose), 4).c_str(),
+                 grundlage::text::decimal_comma(pose.offset[0], 4).c_str(),
+                 grundlage::text::decimal_comma(pose.offset[1], 4).c_str(),
+                 grundlage::text::decimal_comma(pose.offset[2], 4).c_str()));
   } else {
     muted(format("%zu Punktpaare", ws.marks.size()));
   }
@@ -323,11 +326,11 @@ void show_station_check(const ScanDialogState& d, const app::Document& state, co
   }
   ImGui::Dummy(ImVec2(0, 8));
   if (const auto* local = std::get_if<Local>(&ws.frame))
-    semibold(format("Lokaler Ursprung   %.3f / %.3f / %.3f m · %.3f°",
-                    local->at[0],
-                    local->at[1],
-                    local->at[2],
-                    local->angle));
+    semibold(format("Lokaler Ursprung   %s / %s / %s m · %s°",
+                    grundlage::text::decimal_comma(local->at[0], 3).c_str(),
+                    grundlage::text::decimal_comma(local->at[1], 3).c_str(),
+                    grundlage::text::decimal_comma(local->at[2], 3).c_str(),
+                    grundlage::text::decimal_comma(local->angle, 3).c_str()));
   else if (const auto* grid = std::get_if<Grid>(&ws.frame))
     semibold("Vermessung   " + grid->code + " · " + grid->height);
   else
@@ -335,17 +338,20 @@ void show_station_check(const ScanDialogState& d, const app::Document& state, co
   if (ws.b && ws.fit) {
     const Report& fit = *ws.fit;
     const Rigid pose = final_pose(fit);
-    ImGui::TextUnformatted(format("B → A   ΔX %.4f   ΔY %.4f   ΔZ %.4f m · %.4f° um Z",
-                                  pose.offset[0],
-                                  pose.offset[1],
-                                  pose.offset[2],
-                                  rotation_angle_deg(pose))
+    ImGui::TextUnformatted(format("B → A   ΔX %s   ΔY %s   ΔZ %s m · %s° um Z",
+                                  grundlage::text::decimal_comma(pose.offset[0], 4).c_str(),
+                                  grundlage::text::decimal_comma(pose.offset[1], 4).c_str(),
+                                  grundlage::text::decimal_comma(pose.offset[2], 4).c_str(),
+                                  grundlage::text::decimal_comma(rotation_angle_deg(pose), 4).c_str())
                                .c_str());
     if (saved) {
       std::array<double, 3> before{};
       if (saved->pair && !saved->pair->fit.sweeps.empty())
         before = saved->pair->fit.sweeps.back().pose.offset;
-      muted(format("Bisher   ΔX %.4f   ΔY %.4f   ΔZ %.4f m", before[0], before[1], before[2]));
+      muted(format("Bisher   ΔX %s   ΔY %s   ΔZ %s m",
+                   grundlage::text::decimal_comma(before[0], 4).c_str(),
+                   grundlage::text::decimal_comma(before[1], 4).c_str(),
+                   grundlage::text::decimal_comma(before[2], 4).c_str()));
     }
     const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
     const auto checks = duzurazoruz::passung::final_check_statistics(fit);
@@ -357,15 +363,16 @@ void show_station_check(const ScanDialogState& d, const app::Document& state, co
     if (auto ok = duzurazoruz::passung::assess_registration(fit); !ok)
       coloured_text(warning_colour, nullptr, ok.error().text + " Der Stand bleibt ungeprüft.");
     for (const auto& mark : fit.marks)
-      muted(format("%s   %s   %.2f mm",
-                   mark.id.c_str(),
-                   mark.role == duzurazoruz::passung::Role::check ? "Kontrolle" : "Passpunkt",
-                   duzurazoruz::passung::mark_residual_mm(mark, pose)));
+      muted(format(
+          "%s   %s   %s mm",
+          mark.id.c_str(),
+          mark.role == duzurazoruz::passung::Role::check ? "Kontrolle" : "Passpunkt",
+          grundlage::text::decimal_comma(duzurazoruz::passung::mark_residual_mm(mark, pose), 2).c_str()));
   }
   muted(format(
-      "Neue Belege im lokalen Datenordner · %.2f MiB. Bestehende Bauteile bleiben unverändert. Strg+Z löst "
+      "Neue Belege im lokalen Datenordner · %s MiB. Bestehende Bauteile bleiben unverändert. Strg+Z löst "
       "die Verknüpfung. Die Originale bleiben erhalten.",
-      new_original_mebibytes(ws, state.model.media)));
+      grundlage::text::decimal_comma(new_original_mebibytes(ws, state.model.media), 2).c_str()));
 }
 
 void show_adopt_button(ScanDialogState& d, app::EditorState& state) {

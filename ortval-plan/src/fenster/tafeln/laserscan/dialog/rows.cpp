@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 namespace ortval::laserscan {
@@ -28,7 +29,7 @@ MarkRowLook mark_row_look(const duzurazoruz::passung::Mark& mark,
   if (!report) return {mark.role == Role::check ? "Kontrolle" : "Pass", role_colour};
   const double mm = duzurazoruz::passung::mark_residual_mm(mark, final_pose(*report));
   char text[64];
-  std::snprintf(text, sizeof text, "%.1f mm", mm);
+  std::snprintf(text, sizeof text, "%s mm", grundlage::text::decimal_comma(mm, 1).c_str());
   return {text, mm > 20.000001 ? studio::rgb_as<std::array<int, 3>>(studio::warning_red) : role_colour};
 }
 
@@ -55,9 +56,9 @@ std::string station_summary_line(const duzurazoruz::passung::Report& report) {
   char text[96];
   std::snprintf(text,
                 sizeof text,
-                "%llu Kontrollen · max. %.2f mm",
+                "%llu Kontrollen · max. %s mm",
                 static_cast<unsigned long long>(stats.count),
-                stats.max_mm);
+                grundlage::text::decimal_comma(stats.max_mm, 2).c_str());
   return text;
 }
 

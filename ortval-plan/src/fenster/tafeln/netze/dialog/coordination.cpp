@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
@@ -396,12 +397,10 @@ void show_release_zone_editor(RouteSpec& spec, const Network& network, const geb
     ImGui::TextUnformatted(row);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110);
-    if (ImGui::DragScalar("##x", ImGuiDataType_Double, &x, 0.05f, &lo, &hi, "X %.2f"))
-      x = std::clamp(x, lo, hi);
+    plattform::gui::comma_drag_field("##x", x, lo, hi, 0.05, 2, "X ");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110);
-    if (ImGui::DragScalar("##y", ImGuiDataType_Double, &y, 0.05f, &lo, &hi, "Y %.2f"))
-      y = std::clamp(y, lo, hi);
+    plattform::gui::comma_drag_field("##y", y, lo, hi, 0.05, 2, "Y ");
     ImGui::PopID();
   };
   corner("Von", spec.zone.x_min, spec.zone.y_min);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/bausatz/menge/menge.hpp"
@@ -19,10 +21,11 @@ namespace ortval::netze {
 
 namespace {
 
-std::string fmt(const char* pattern, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, v);
-  return buf;
+// `before`, v with `places` decimals and a decimal comma (signed with `plus`), then `after`.
+std::string fmt(std::string_view before, double v, int places, std::string_view after = {},
+                bool plus = false) {
+  return std::string(before) + grundlage::text::decimal_comma(v, places, grundlage::text::Zeros::keep, plus) +
+         std::string(after);
 }
 
 double storey_base(const projekt::Book& model, std::uint64_t ix) {
@@ -106,8 +109,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
   }
   Node& q = editor.network.points.at(id);
   ImGui::SetNextItemWidth(200);
-  ImGui::DragScalar(
-      "##network.z", ImGuiDataType_Double, &q.z, 0.01f, nullptr, nullptr, "Höhe %.2f m über FFB");
+  plattform::gui::comma_drag_field("##network.z", q.z, -1e9, 1e9, 0.01, 2, "Höhe ", " m über FFB");
 
   const std::string unit(medium_unit(q.s));
   if (carries_load(q.role)) {
@@ -115,14 +117,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
     show_optional_value_row("Projektziel", q.target, unit);
     if (q.s == Medium::power) {
       ImGui::SetNextItemWidth(200);
-      ImGui::DragScalar("##network.factor",
-                        ImGuiDataType_Double,
-                        &q.factor,
-                        0.01f,
-                        nullptr,
-                        nullptr,
-                        "Gleichzeitigkeit %.2f");
-      if (ImGui::IsItemEdited()) q.factor = std::clamp(q.factor, 0.0, 1.0);
+      plattform::gui::comma_drag_field("##network.factor", q.factor, 0.0, 1.0, 0.01, 2, "Gleichzeitigkeit ");
     }
     if (auto text = point_deviation_text(q)) sized_text(*text, 12, secondary_colour);
   }
@@ -200,28 +195,24 @@ void show_role_row(Medium new_medium, PointRole& new_role, double& new_height) {
   ImGui::SameLine();
   ImGui::SetNextItemWidth(150);
   const double lo = -100, hi = 100;
-  if (ImGui::DragScalar(
-          "##network.height", ImGuiDataType_Double, &new_height, 0.01f, &lo, &hi, "%.2f m über FFB"))
-    new_height = std::clamp(new_height, lo, hi);
+  plattform::gui::comma_drag_field("##network.height", new_height, lo, hi, 0.01, 2, {}, " m über FFB");
 }
 
 void show_position_row(double& x, double& y) {
   ImGui::SetNextItemWidth(110);
-  ImGui::DragScalar("##network.x", ImGuiDataType_Double, &x, 0.01f, nullptr, nullptr, "X %.2f m");
+  plattform::gui::comma_drag_field("##network.x", x, -1e9, 1e9, 0.01, 2, "X ", " m");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);
-  ImGui::DragScalar("##network.y", ImGuiDataType_Double, &y, 0.01f, nullptr, nullptr, "Y %.2f m");
+  plattform::gui::comma_drag_field("##network.y", y, -1e9, 1e9, 0.01, 2, "Y ", " m");
 }
 
 void show_size_row(std::array<double, 2>& size) {
   const double lo = 1, hi = 10000;
   ImGui::SetNextItemWidth(110);
-  if (ImGui::DragScalar("##network.w", ImGuiDataType_Double, &size[0], 1.0f, &lo, &hi, "B %.0f mm"))
-    size[0] = std::clamp(size[0], lo, hi);
+  plattform::gui::comma_drag_field("##network.w", size[0], lo, hi, 1.0, 0, "B ", " mm");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);
-  if (ImGui::DragScalar("##network.h", ImGuiDataType_Double, &size[1], 1.0f, &lo, &hi, "H %.0f mm"))
-    size[1] = std::clamp(size[1], lo, hi);
+  plattform::gui::comma_drag_field("##network.h", size[1], lo, hi, 1.0, 0, "H ", " mm");
 }
 
 void show_assignment_row(Medium s, std::uint16_t& group) {
@@ -260,11 +251,11 @@ void set_current_strand(NetworkEditor& editor, int strand) {
 
 std::optional<std::string> point_deviation_text(const Node& node) {
   if (!node.load || !node.target) return std::nullopt;
-  return fmt("Abweichung %+.2f ", *node.load - *node.target) + std::string(medium_unit(node.s));
+  return fmt("Abweichung ", *node.load - *node.target, 2, " ", true) + std::string(medium_unit(node.s));
 }
 
 std::string point_sum_text(const FlowSum& sum, Medium medium) {
-  std::string text = "Strang    " + fmt("%.1f ", sum.sum) + std::string(medium_unit(medium));
+  std::string text = "Strang    " + fmt({}, sum.sum, 1, " ") + std::string(medium_unit(medium));
   if (sum.missing != 0) text += " + " + std::to_string(sum.missing) + " offen";
   return text;
 }
@@ -282,11 +273,11 @@ SegmentFigures segment_figures(const Network& network, const Link& link, const p
 }
 
 std::string segment_length_text(const SegmentFigures& f) {
-  return fmt("%.3f m in 3D    ·    ", f.length_3d) + fmt("Δz %+.3f m", f.rise);
+  return fmt({}, f.length_3d, 3, " m in 3D    ·    ") + fmt("Δz ", f.rise, 3, " m", true);
 }
 
 std::string segment_gradient_text(double gradient) {
-  return fmt("Gefälle %+.2f %%", gradient);
+  return fmt("Gefälle ", gradient, 2, " %", true);
 }
 
 void loosen_point_links(Network& network, std::uint32_t point) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
@@ -23,10 +24,11 @@ namespace ortval::netze {
 
 namespace {
 
-std::string fmt(const char* pattern, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, v);
-  return buf;
+// `before`, v with `places` decimals and a decimal comma (signed with `plus`), then `after`.
+std::string fmt(std::string_view before, double v, int places, std::string_view after = {},
+                bool plus = false) {
+  return std::string(before) + grundlage::text::decimal_comma(v, places, grundlage::text::Zeros::keep, plus) +
+         std::string(after);
 }
 
 bool same_content(const Network& a, const Network& b) {
@@ -152,19 +154,20 @@ std::string schema_point_label(const Node& node) {
 }
 
 std::string flow_text(const FlowSum& sum, Medium medium) {
-  std::string text = fmt("%.1f ", sum.sum) + std::string(medium_unit(medium));
+  std::string text = fmt({}, sum.sum, 1, " ") + std::string(medium_unit(medium));
   if (sum.missing != 0) text += " + " + std::to_string(sum.missing) + " offen";
   return text;
 }
 
 std::string room_balance_line(const std::string& room, const RoomAir& air) {
   const std::string balance =
-      air.open_flows != 0 ? "offen"
-                          : fmt("%+.1f", air.supply - air.extract + air.transfer_plus - air.transfer_minus);
-  return room + "   ·   Zu " + fmt("%.1f", air.supply) + "   Ab " + fmt("%.1f", air.extract) + "   Über +" +
-         fmt("%.1f", air.transfer_plus) + " / −" + fmt("%.1f", air.transfer_minus) + "   ·   Saldo " +
-         balance + "   ·   Ziele Zu " + fmt("%.1f", air.target_supply) + "   Ab " +
-         fmt("%.1f", air.target_extract) + " (" + fmt("%.0f", air.open_targets) + " offen)";
+      air.open_flows != 0
+          ? "offen"
+          : fmt({}, air.supply - air.extract + air.transfer_plus - air.transfer_minus, 1, {}, true);
+  return room + "   ·   Zu " + fmt({}, air.supply, 1) + "   Ab " + fmt({}, air.extract, 1) + "   Über +" +
+         fmt({}, air.transfer_plus, 1) + " / −" + fmt({}, air.transfer_minus, 1) + "   ·   Saldo " + balance +
+         "   ·   Ziele Zu " + fmt({}, air.target_supply, 1) + "   Ab " + fmt({}, air.target_extract, 1) +
+         " (" + fmt({}, air.open_targets, 0) + " offen)";
 }
 
 std::string schema_link_row(const Link& link, const Network& network, const NetworkCheck& check) {
@@ -174,7 +177,7 @@ std::string schema_link_row(const Link& link, const Network& network, const Netw
     if (auto sum = check.sums.find(down); sum != check.sums.end()) flow = flow_text(sum->second, a->second.s);
   }
   return std::to_string(link.id) + "    " + std::to_string(link.a) + " → " + std::to_string(link.b) + "    " +
-         fmt("%.0f", link.size[0]) + " × " + fmt("%.0f", link.size[1]) + " mm    ·    " + flow;
+         fmt({}, link.size[0], 0) + " × " + fmt({}, link.size[1], 0) + " mm    ·    " + flow;
 }
 
 void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkCheck& check,
@@ -188,7 +191,7 @@ void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkChec
   ImGui::PopStyleColor();
   if (auto sum = check.sums.find(p.id); sum != check.sums.end()) {
     sized_text(flow_text(sum->second, p.s), 13, ink_colour);
-    if (p.s == Medium::power) sized_text(fmt("proj. %.1f W", sum->second.projected), 12, secondary_colour);
+    if (p.s == Medium::power) sized_text(fmt("proj. ", sum->second.projected, 1, " W"), 12, secondary_colour);
   }
   if (auto room = check.rooms.find(p.id); room != check.rooms.end())
     sized_text(room->second, 12, secondary_colour);

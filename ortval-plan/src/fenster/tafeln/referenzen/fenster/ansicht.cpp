@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/daten/ifc/modell/view.hpp"
@@ -31,11 +32,7 @@ ImVec2 text_size(float size, const std::string& text) {
 }
 
 std::string decimals(double v, int places) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", places, v);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(v, places);
 }
 
 Alignment alignment_of(const ReferenceDialogState& w, std::size_t side) {

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <set>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
@@ -87,11 +89,7 @@ void text_field(const char* id, const char* hint, std::string& text, std::size_t
 }
 
 std::string comma_mm(double metres) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", metres * 1000);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s + " mm";
+  return grundlage::text::decimal_comma(metres * 1000, 2) + " mm";
 }
 
 void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items) {
@@ -461,14 +459,14 @@ void show_source_row(ReferenceDialogState& w, const projekt::Book& model, const 
 
 void show_xyz_row(Point& p) {
   const float width = (ImGui::GetContentRegionAvail().x - 18) / 3;
-  static constexpr const char* formats[] = {"X %.5f", "Y %.5f", "Z %.5f"};
+  static constexpr const char* prefixes[] = {"X ", "Y ", "Z "};
   const double lo = -999999999, hi = 999999999;
   ImGui::PushID(&p);
   for (std::size_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
     ImGui::SetNextItemWidth(width);
     ImGui::PushID(static_cast<int>(k));
-    ImGui::DragScalar("##xyz", ImGuiDataType_Double, &p[k], 0.005f, &lo, &hi, formats[k]);
+    plattform::gui::comma_drag_field("##xyz", p[k], lo, hi, 0.005, 5, prefixes[k]);
     ImGui::PopID();
   }
   ImGui::PopID();
@@ -492,7 +490,8 @@ void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, 
   ImGui::PushID(static_cast<int>(row));
   ImGui::TextUnformatted(dimension.label);
   ImGui::SameLine(124);
-  ImGui::Text("%.0f mm", dimension.known_mm);
+  ImGui::TextUnformatted(
+      grundlage::text::measure_text(dimension.known_mm / 1000, grundlage::text::Unit::mm).c_str());
   ImGui::SameLine();
   ImGui::SetNextItemWidth(57);
   text_field("##wert", "offen", trial.values[row], 16);
@@ -501,7 +500,10 @@ void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, 
     const bool beyond = std::fabs(*deviation) > tolerance_mm;
     counts.deviations += beyond;
     ImGui::SameLine();
-    ImGui::TextColored(beyond ? red : teal, "%+.1f", *deviation);
+    ImGui::TextColored(
+        beyond ? red : teal,
+        "%s",
+        grundlage::text::decimal_comma(*deviation, 1, grundlage::text::Zeros::keep, true).c_str());
   }
   ImGui::PopID();
 }
@@ -927,14 +929,8 @@ void show_reference_check_bar(bool& close, ReferenceDialogState& w, const projek
   ImGui::SameLine();
   ImGui::SetNextItemWidth(120);
   static constexpr double lowest = 0.01, highest = 500.0;
-  ImGui::DragScalar("##toleranz",
-                    ImGuiDataType_Double,
-                    &w.references.tolerance_mm,
-                    0.05f,
-                    &lowest,
-                    &highest,
-                    "%.2f mm",
-                    ImGuiSliderFlags_AlwaysClamp);
+  plattform::gui::comma_drag_field(
+      "##toleranz", w.references.tolerance_mm, lowest, highest, 0.05, 2, {}, " mm");
   ImGui::SameLine();
   studio::show_rich_text({"Toleranz", "", 12, studio::muted});
 }

@@ -9,6 +9,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -133,8 +134,7 @@ void size_column(const char* label, double& value, double lowest, bool computed,
   } else {
     const double hi = 1e6;
     ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x / 3 - 8));
-    ImGui::DragScalar(
-        "##mm", ImGuiDataType_Double, &value, 1.0f, &lowest, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    plattform::gui::comma_drag_field("##mm", value, lowest, hi, 1.0, 0);
   }
   ImGui::PopID();
   ImGui::EndGroup();

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
@@ -219,17 +220,17 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
 }  // namespace
 
 std::string format_metres_comma(double v) {
-  if (std::abs(v) < 0.0005) v = 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(v, 3);
 }
 
 std::string join_length_change_text(const WallChange& c) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%+.3f m", segment_length(c.after) - segment_length(c.before));
+  std::snprintf(buf,
+                sizeof buf,
+                "%s m",
+                grundlage::text::decimal_comma(
+                    segment_length(c.after) - segment_length(c.before), 3, grundlage::text::Zeros::keep, true)
+                    .c_str());
   std::string s = buf;
   std::replace(s.begin(), s.end(), '.', ',');
   return s;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
@@ -13,20 +14,11 @@
 namespace ortval::schichten {
 namespace {
 
-// Three decimals with a decimal point, as cost keys and detail texts keep them.
+// Three decimals with a decimal point, as cost keys keep them.
 std::string three(double v) {
   char buf[400];  // %.3f of the largest double
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
   return std::string(buf, r.ptr);
-}
-
-// A thickness as people write it ("175", "12.5"): rounded to the key's three decimals first, so that
-// metre-to-millimetre noise never shows, then without trailing zeros.
-std::string plain_mm(double mm) {
-  std::string s = three(mm);
-  s.erase(s.find_last_not_of('0') + 1);
-  if (s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
 }
 
 }  // namespace
@@ -83,7 +75,8 @@ std::string lookup_identity_i32(const projekt::Book& model, std::uint32_t id) {
 Quantity opening_cost_part(const projekt::Book& model, const Item& opening, double area) {
   return {.key = "open/" + lookup_identity_i32(model, opening.id),
           .label = std::string(gebaeude::kind_word(opening.kind)),
-          .basis = "Wand " + std::to_string(opening.host) + " · " + three(area) + " m²",
+          .basis = "Wand " + std::to_string(opening.host) + " · " + grundlage::text::decimal_comma(area, 3) +
+                   " m²",
           .unit = "Stk.",
           .quantity = 1,
           .thickness = 0,
@@ -100,6 +93,9 @@ Quantity layer_cost_part(std::string_view token, const LayerRow& row,
                          const std::vector<OpeningArea>& openings, RowNumbers& numbers) {
   const std::string_view name = row.name;
   const std::string mm = three(row.mm);
+  // As people write a thickness ("175", "12,5"): rounded to the key's three decimals, so that
+  // metre-to-millimetre noise never shows, then without trailing zeros.
+  const std::string shown_mm = grundlage::text::decimal_comma(row.mm, 3, grundlage::text::Zeros::trim);
   // Each text is sized once and filled: a building has hundreds of thousands of these rows.
   auto join = [](std::initializer_list<std::string_view> parts) {
     std::size_t size = 0;
@@ -112,16 +108,18 @@ Quantity layer_cost_part(std::string_view token, const LayerRow& row,
   std::string key = join({"layer/", token, "/", name, "/", mm, "/"});
   key += std::to_string(++numbers[key]);
   const bool system = name == "Stahlständer" || name == "Holz-Beton-Verbund";
-  Quantity part{
-      .key = std::move(key),
-      .label = system ? join({name, " · Systemvolumen"}) : std::string(name),
-      .basis = join(
-          {plain_mm(row.mm), " mm · ", three(row.area), " m² · ", row.is_explicit ? "Detail" : "Entwurf"}),
-      .unit = "m³",
-      .quantity = row.volume,
-      .thickness = row.mm / 1000,
-      .group = raeume::kosten::QuantityGroup::WallLayers,
-      .nr = row.wall};
+  Quantity part{.key = std::move(key),
+                .label = system ? join({name, " · Systemvolumen"}) : std::string(name),
+                .basis = join({shown_mm,
+                               " mm · ",
+                               grundlage::text::decimal_comma(row.area, 3),
+                               " m² · ",
+                               row.is_explicit ? "Detail" : "Entwurf"}),
+                .unit = "m³",
+                .quantity = row.volume,
+                .thickness = row.mm / 1000,
+                .group = raeume::kosten::QuantityGroup::WallLayers,
+                .nr = row.wall};
   if (!row.edge) part.openings = openings;
   return part;
 }

@@ -52,7 +52,7 @@ TEST(SeriesCheckView, NewSeriesLines) {
   EXPECT_EQ(lines[1].text, "Eine neue Bildfolge wird mit dem Projekt verknüpft.");
   EXPECT_EQ(lines[2].text, "7 von 8 Bildern · 1 Übergang · 30 Punktpaare");
   EXPECT_TRUE(has(lines, "Kein Punktpaar manuell verworfen. Kameraprofil · offen", Tone::grey));
-  EXPECT_TRUE(has(lines, "07 · 3.5 s · Unscharf", Tone::grey));
+  EXPECT_TRUE(has(lines, "07 · 3,5 s · Unscharf", Tone::grey));
   EXPECT_TRUE(has(lines, "Bild 1 → 2    30 aktive Paare", Tone::grey));
   EXPECT_EQ(lines.back().text.substr(0, 45), "3,50 MiB neue Originaldateien im lokalen Date");
 
@@ -90,7 +90,7 @@ TEST(SeriesCheckView, UpdateOfAStoredSeriesAndWhatItDrops) {
   EXPECT_EQ(lines[1].text, "Dieselbe Bildfolge wird mit den folgenden Zuordnungen aktualisiert.");
   EXPECT_TRUE(has(lines, "Bisher 7 Bilder und 28 Punktpaare", Tone::grey));
   EXPECT_TRUE(has(lines, "Die bisherige Tiefenkarte wird ersetzt oder entfällt.", Tone::red));
-  EXPECT_TRUE(has(lines, "Entfällt im Feldbuch · Band · 0–1 · 2500.5 mm", Tone::red));
+  EXPECT_TRUE(has(lines, "Entfällt im Feldbuch · Band · 0–1 · 2500,5 mm", Tone::red));
   EXPECT_TRUE(has(lines, "Die bisherige Raumtiefe entfällt. Bisher 3 Kameras und 2 Punkte.", Tone::red));
 
   // Another video start makes it a new series.

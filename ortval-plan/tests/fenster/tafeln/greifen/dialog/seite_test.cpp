@@ -20,8 +20,9 @@ TEST(OpeningSidePanel, ComparisonRowsNameTheSillByKindAndMarkChanges) {
   EXPECT_EQ(window[4], (PanelRow{"Höhe", "1300 mm → 1150 mm", true}));
   EXPECT_EQ(opening_compare_rows(a, b, Anchor::end, true)[1].label, "Schwelle");
   EXPECT_EQ(opening_compare_rows(a, b, Anchor::end, true)[3].label, "Ende ab A");
-  EXPECT_EQ(measure_change_row("Breite", 1.2, 1.2 + 2e-8),
-            (PanelRow{"Breite", "1200 mm → 1200,00002 mm", true}));
+  // Whole millimetres, however finely the value was dragged.
+  EXPECT_EQ(measure_change_row("Mitte ab A", 1.2, 1.990930832),
+            (PanelRow{"Mitte ab A", "1200 mm → 1991 mm", true}));
 }
 
 TEST(OpeningSidePanel, DistancesAreaAndLayers) {

@@ -374,7 +374,7 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
 }
 
 TEST(PickView, ScaleBarProjectionFloorAndPicking) {
-  EXPECT_EQ(pick_scale_bar(100 / 0.37), (std::pair<double, std::string>{0.2, "200.0 mm"}));
+  EXPECT_EQ(pick_scale_bar(100 / 0.37), (std::pair<double, std::string>{0.2, "200,0 mm"}));
   EXPECT_EQ(pick_scale_bar(100 / 7.0), (std::pair<double, std::string>{5.0, "5 m"}));
 
   ScanDialogState d;

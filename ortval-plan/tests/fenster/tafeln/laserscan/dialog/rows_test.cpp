@@ -25,12 +25,12 @@ TEST(MarkRows, RoleOrDistanceAndColour) {
   EXPECT_EQ(mark_row_look(marks[1], std::nullopt).colour, (std::array<int, 3>{0, 120, 140}));
   // A report without sweeps measures under the identity.
   const Report report{1, marks, 1, 1, {}, false};
-  EXPECT_EQ(mark_row_look(marks[0], report).text, "3.0 mm");
+  EXPECT_EQ(mark_row_look(marks[0], report).text, "3,0 mm");
   EXPECT_EQ(mark_row_look(marks[1], report).colour,
             (std::array<int, 3>{0, 120, 140}));  // 20.000001 mm is within
-  EXPECT_EQ(mark_row_look(marks[2], report).text, "30.1 mm");
+  EXPECT_EQ(mark_row_look(marks[2], report).text, "30,1 mm");
   EXPECT_EQ(mark_row_look(marks[2], report).colour, (std::array<int, 3>{174, 54, 34}));
-  EXPECT_EQ(station_summary_line(report), "2 Kontrollen · max. 30.10 mm");
+  EXPECT_EQ(station_summary_line(report), "2 Kontrollen · max. 30,10 mm");
   EXPECT_EQ(second_station_label(std::nullopt), "Zweite Station öffnen");
 }
 

@@ -133,13 +133,13 @@ TEST(NetworkDialog, TextsOfPointsAndSegments) {
   n.load = 120;
   EXPECT_FALSE(point_deviation_text(n));
   n.target = 100;
-  EXPECT_EQ(point_deviation_text(n), "Abweichung +20.00 W");
+  EXPECT_EQ(point_deviation_text(n), "Abweichung +20,00 W");
   n.s = Medium::supply;
   n.load = 50;
-  EXPECT_EQ(point_deviation_text(n), "Abweichung -50.00 m³/h");
+  EXPECT_EQ(point_deviation_text(n), "Abweichung -50,00 m³/h");
 
-  EXPECT_EQ(point_sum_text({350, 300, 2}, Medium::power), "Strang    350.0 W + 2 offen");
-  EXPECT_EQ(point_sum_text({350, 300, 0}, Medium::power), "Strang    350.0 W");
+  EXPECT_EQ(point_sum_text({350, 300, 2}, Medium::power), "Strang    350,0 W + 2 offen");
+  EXPECT_EQ(point_sum_text({350, 300, 0}, Medium::power), "Strang    350,0 W");
 
   // A falling duct on one storey, and a riser between two storeys at one plan position.
   const auto f = fixtures::house_of(2);
@@ -148,9 +148,9 @@ TEST(NetworkDialog, TextsOfPointsAndSegments) {
   push_network_node(net, Medium::drain, 1, PointRole::junction, 0, f.model, 4, 0, 2.8);
   push_network_node(net, Medium::drain, 1, PointRole::junction, 1, f.model, 4, 0, 0.5);
   const SegmentFigures flat = segment_figures(net, Link{9, 1, 2, {}}, f.model);
-  EXPECT_EQ(segment_length_text(flat), "4.005 m in 3D    ·    Δz -0.200 m");
+  EXPECT_EQ(segment_length_text(flat), "4,005 m in 3D    ·    Δz -0,200 m");
   ASSERT_TRUE(flat.gradient);
-  EXPECT_EQ(segment_gradient_text(*flat.gradient), "Gefälle +5.00 %");
+  EXPECT_EQ(segment_gradient_text(*flat.gradient), "Gefälle +5,00 %");
   const SegmentFigures up = segment_figures(net, Link{9, 2, 3, {}}, f.model);
   EXPECT_FALSE(up.gradient);
   const double e1 = bezug::storey_elevation(*f.model.house, 1);

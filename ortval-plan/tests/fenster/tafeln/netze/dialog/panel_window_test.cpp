@@ -148,12 +148,12 @@ TEST(NetworkSchemaList, RowsAndPicking) {
                 " mm    ·    " + flow_text(check.sums.at(2), Medium::extract));
   EXPECT_EQ(schema_link_row(Link{9, 7, 8, {100, 100}}, n, check), "9    7 → 8    100 × 100 mm    ·    offen");
   EXPECT_EQ(schema_point_label(n.points.at(1)), "Abluft 03  ·  1  ·  " + n.points.at(1).name);
-  EXPECT_EQ(flow_text({12.25, 0, 1}, Medium::water), "12.2 l/h + 1 offen");
+  EXPECT_EQ(flow_text({12.25, 0, 1}, Medium::water), "12,2 l/h + 1 offen");
 
   const RoomAir air{120, 100, 0, 10, 0, 130, 90, 2};
   EXPECT_EQ(room_balance_line("EG · 1.01", air),
-            "EG · 1.01   ·   Zu 120.0   Ab 100.0   Über +0.0 / −10.0   ·   Saldo +10.0   ·   Ziele Zu 130.0  "
-            " Ab 90.0 "
+            "EG · 1.01   ·   Zu 120,0   Ab 100,0   Über +0,0 / −10,0   ·   Saldo +10,0   ·   Ziele Zu 130,0  "
+            " Ab 90,0 "
             "(2 offen)");
   RoomAir open = air;
   open.open_flows = 1;

@@ -349,11 +349,15 @@ TEST(ReferenceWindow, PlacementPageShowsTheNorthField) {
   bool found = false;
   for (ImGuiWindow* pane : frame.headless.context()->Windows) {
     if (!pane->WasActive) continue;
-    const ImGuiID field = plattform::testing::HeadlessWindow::id_under(pane->ID, "##nordrichtung");
+    // The activated field opens its typed input.
+    const ImGuiID field =
+        plattform::testing::HeadlessWindow::id_under(pane->ID, "##ziehen", {"##nordrichtung"});
+    const ImGuiID typed =
+        plattform::testing::HeadlessWindow::id_under(pane->ID, "##eingabe", {"##nordrichtung"});
     frame.headless.activate(field);
-    frame(w, s);
-    frame(w, s);
-    if (frame.headless.context()->ActiveId == field) found = true;
+    for (int i = 0; i < 4; ++i) frame(w, s);
+    const ImGuiID active = frame.headless.context()->ActiveId;
+    if (active == field || active == typed) found = true;
   }
   EXPECT_TRUE(found);
   fs::remove_all(dir);

@@ -135,17 +135,22 @@ TEST(SeriesTargetForm, TargetFieldsAndTheHeldHeight) {
                        Case{"Unterkante", true, true},
                        Case{"Höhe", true, false}}) {
     state->keep_head = c.keep_head;
-    ImGuiID field = 0;
-    for (int i = 0; i < 3; ++i) {
+    // The activated field opens its typed input.
+    ImGuiID field = 0, typed = 0;
+    for (int i = 0; i < 5; ++i) {
       gui.frame([&] {
         ImGui::PushID(c.field);
-        field = ImGui::GetID("##mm");
+        ImGui::PushID("##mm");
+        field = ImGui::GetID("##ziehen");
+        typed = ImGui::GetID("##eingabe");
+        ImGui::PopID();
         ImGui::PopID();
         if (i == 0) ImGui::ActivateItem(field);
         series_target_fields(*state, target);
       });
     }
-    EXPECT_EQ(ImGui::GetActiveID() == field, c.editable) << c.field << " " << c.keep_head;
+    const ImGuiID active = ImGui::GetActiveID();
+    EXPECT_EQ(active == field || active == typed, c.editable) << c.field << " " << c.keep_head;
     ImGui::ClearActiveID();
   }
 }

@@ -80,10 +80,10 @@ TEST(WallCostPositions, LayerTextShowsThePlainThickness) {
     bool detail;
     const char* basis;
     const char* key;
-  } cases[] = {{175, false, "175 mm · 12.345 m² · Entwurf", "layer/item/1/Mauerwerk/175.000/1"},
-               {100, true, "100 mm · 12.345 m² · Detail", "layer/item/1/Mauerwerk/100.000/1"},
-               {12.5, false, "12.5 mm · 12.345 m² · Entwurf", "layer/item/1/Mauerwerk/12.500/1"},
-               {0.115 * 1000, false, "115 mm · 12.345 m² · Entwurf", "layer/item/1/Mauerwerk/115.000/1"}};
+  } cases[] = {{175, false, "175 mm · 12,345 m² · Entwurf", "layer/item/1/Mauerwerk/175.000/1"},
+               {100, true, "100 mm · 12,345 m² · Detail", "layer/item/1/Mauerwerk/100.000/1"},
+               {12.5, false, "12,5 mm · 12,345 m² · Entwurf", "layer/item/1/Mauerwerk/12.500/1"},
+               {0.115 * 1000, false, "115 mm · 12,345 m² · Entwurf", "layer/item/1/Mauerwerk/115.000/1"}};
   for (const auto& c : cases) {
     LayerRow row{"Mauerwerk", c.mm, 12.345, 1, 1, SlabEdgeState::none, c.detail, false};
     RowNumbers numbers;

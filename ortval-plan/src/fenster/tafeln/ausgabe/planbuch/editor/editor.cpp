@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -229,12 +230,24 @@ void show_sheet_number_row(planbuch::Sheet& sheet) {
   }
 }
 
+namespace {
+// The toolkit's float field would show a decimal point.
+void float_field(const char* id, float& value, float lo, float hi, double speed, int places) {
+  double v = value;
+  if (plattform::gui::comma_drag_field(id, v, lo, hi, speed, places)) value = static_cast<float>(v);
+}
+}  // namespace
+
 void show_view_position_fields(planbuch::View& view) {
   ImGui::SetNextItemWidth(90);
-  ImGui::DragFloat("X", &view.x, 0.5f, -1000, 1000, "%.1f");
+  float_field("X", view.x, -1000, 1000, 0.5, 1);
+  ImGui::SameLine();
+  ImGui::TextUnformatted("X");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(90);
-  ImGui::DragFloat("Y", &view.y, 0.5f, -1000, 1000, "%.1f");
+  float_field("Y", view.y, -1000, 1000, 0.5, 1);
+  ImGui::SameLine();
+  ImGui::TextUnformatted("Y");
 }
 
 void show_view_scale_fields(planbuch::View& view, const ausgabe::Meta& meta) {
@@ -252,7 +265,7 @@ void show_view_scale_fields(planbuch::View& view, const ausgabe::Meta& meta) {
   ImGui::TextUnformatted(pick({"Stift", "Penna", "Pen", "Plume"}, meta.lang));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(60);
-  ImGui::DragFloat("##pen", &view.pen, 0.01f, 0.1f, 1.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+  float_field("##pen", view.pen, 0.1f, 1.0f, 0.01, 2);
 }
 
 void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,

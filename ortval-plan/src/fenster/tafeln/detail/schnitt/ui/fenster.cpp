@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
@@ -125,8 +127,9 @@ std::vector<schnittbild::DetailKind> strip_junctions(const app::Document& state,
 void section_part_fields(gebaeude::Item& copy) {
   if (copy.kind == gebaeude::Kind::window) {
     ImGui::SetNextItemWidth(120);
-    if (ImGui::InputDouble("Brüstung", &copy.sill, 0, 0, "%.3f"))
-      copy.sill = std::clamp(copy.sill, 0.0, 1000.0);
+    plattform::gui::comma_drag_field("Brüstung", copy.sill, 0.0, 1000.0, 0.001, 3);
+    ImGui::SameLine();
+    ImGui::TextUnformatted("Brüstung");
   } else {
     const double value =
         copy.kind == gebaeude::Kind::wall ? copy.thick : std::hypot(copy.b.x - copy.a.x, copy.b.y - copy.a.y);
@@ -134,16 +137,13 @@ void section_part_fields(gebaeude::Item& copy) {
         "%s   %s", copy.kind == gebaeude::Kind::wall ? "Dicke" : "Breite", format_length_text(value).c_str());
   }
   ImGui::SetNextItemWidth(120);
-  if (ImGui::InputDouble("Höhe", &copy.height, 0, 0, "%.3f"))
-    copy.height = std::clamp(copy.height, 0.001, 1000.0);
+  plattform::gui::comma_drag_field("Höhe", copy.height, 0.001, 1000.0, 0.001, 3);
+  ImGui::SameLine();
+  ImGui::TextUnformatted("Höhe");
 }
 
 std::string format_length_text(double metres) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", metres);
-  std::string s = buf;
-  std::ranges::replace(s, '.', ',');
-  return s + " m";
+  return grundlage::text::decimal_comma(metres, 2) + " m";
 }
 
 void show_section_view(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
@@ -106,11 +107,7 @@ V2 to_project(const Transform& t, const bestand::Vec2& p) {
 }
 
 std::string comma_fixed(double v, int places) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%.*f", places, v);
-  std::string s = b;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(v, places);
 }
 
 std::string whole(double v) {

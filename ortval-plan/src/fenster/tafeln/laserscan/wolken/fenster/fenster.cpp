@@ -13,6 +13,7 @@
 
 #include "Duzurazoruz/src/flaechen/stuetzung/planes.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
@@ -82,7 +83,7 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
 
 std::string decimal_comma(double v, const char* suffix) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.2f%s", v, suffix);
+  std::snprintf(text, sizeof text, "%s%s", grundlage::text::decimal_comma(v, 2).c_str(), suffix);
   return with_commas(text);
 }
 
@@ -313,13 +314,15 @@ void tolerance_field(PlanePanelState& panel) {
       panel.tolerance_text.reset();
     }
   } else {
+    // A format without a conversion shows as it stands: the figure with its comma.
+    const std::string figure = grundlage::text::decimal_comma(panel.tolerance_mm, 2) + " mm";
     ImGui::DragScalar("##toleranz",
                       ImGuiDataType_Double,
                       &panel.tolerance_mm,
                       0.25f,
                       &lo,
                       &hi,
-                      "%.2f mm",
+                      figure.c_str(),
                       ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
     if (ImGui::IsItemHovered() &&
         (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) ||
@@ -338,9 +341,7 @@ std::string format_degree_text(double degrees) {
 }
 
 std::string format_metre_text(double metres) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f", metres);
-  return with_commas(text);
+  return grundlage::text::decimal_comma(metres, 3);
 }
 
 void show_plane_search_running(PlanePanelState& panel) {
@@ -642,17 +643,18 @@ std::string cloud_distance_text(const ScanPoint& a, const ScanPoint& b) {
   const double d =
       std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
   char text[64];
-  std::snprintf(text, sizeof text, "Raummaß %.1f mm", d * 1000);
+  std::snprintf(text, sizeof text, "Raummaß %s mm", grundlage::text::decimal_comma(d * 1000, 1).c_str());
   return with_commas(text);
 }
 
 std::string cloud_plan_distance_text(const ScanPoint& a, const ScanPoint& b) {
   char text[96];
-  std::snprintf(text,
-                sizeof text,
-                "Grundriss %.1f mm   ·   ΔZ %+.1f mm",
-                std::hypot(b.x - a.x, b.y - a.y) * 1000,
-                (b.z - a.z) * 1000);
+  std::snprintf(
+      text,
+      sizeof text,
+      "Grundriss %s mm   ·   ΔZ %s mm",
+      grundlage::text::decimal_comma(std::hypot(b.x - a.x, b.y - a.y) * 1000, 1).c_str(),
+      grundlage::text::decimal_comma((b.z - a.z) * 1000, 1, grundlage::text::Zeros::keep, true).c_str());
   return text;
 }
 
@@ -825,7 +827,7 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     info = "Übersicht · " + format_thousands(s.overview ? s.overview->points.size() : 0) + " Punkte";
   }
   char zoom[32];
-  std::snprintf(zoom, sizeof zoom, "    ·    %.1f×", cam.zoom);
+  std::snprintf(zoom, sizeof zoom, "    ·    %s×", grundlage::text::decimal_comma(cam.zoom, 1).c_str());
   info = with_commas(info + zoom);
   ImFont* font = ImGui::GetFont();
   const ImVec2 text = font->CalcTextSizeA(12, FLT_MAX, 0, info.c_str());
@@ -877,14 +879,19 @@ std::string cloud_point_line(const char* letter, const ScanPoint& p, float width
   if (width > 1080)
     std::snprintf(text,
                   sizeof text,
-                  "%s · #%s    %.3f / %.3f / %.3f m",
+                  "%s · #%s    %s / %s / %s m",
                   letter,
                   format_thousands(p.record).c_str(),
-                  p.x,
-                  p.y,
-                  p.z);
+                  grundlage::text::decimal_comma(p.x, 3).c_str(),
+                  grundlage::text::decimal_comma(p.y, 3).c_str(),
+                  grundlage::text::decimal_comma(p.z, 3).c_str());
   else
-    std::snprintf(text, sizeof text, "%s · #%s    Z %.4f m", letter, format_thousands(p.record).c_str(), p.z);
+    std::snprintf(text,
+                  sizeof text,
+                  "%s · #%s    Z %s m",
+                  letter,
+                  format_thousands(p.record).c_str(),
+                  grundlage::text::decimal_comma(p.z, 4).c_str());
   return with_commas(text);
 }
 
@@ -901,12 +908,12 @@ void show_cloud_points(const CloudWindowState& w, float width) {
     ImGui::GetWindowDrawList()->AddText(
         ImGui::GetFont(), 13, at, ImGui::ColorConvertFloat4ToU32(grey_blue), text.c_str(), nullptr, 0, &clip);
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("Punkt %s · Station %u\nX %.5f m   Y %.5f m   Z %.5f m",
+      ImGui::SetTooltip("Punkt %s · Station %u\nX %s m   Y %s m   Z %s m",
                         format_thousands(p.record).c_str(),
                         unsigned(p.station) + 1u,
-                        p.x,
-                        p.y,
-                        p.z);
+                        grundlage::text::decimal_comma(p.x, 5).c_str(),
+                        grundlage::text::decimal_comma(p.y, 5).c_str(),
+                        grundlage::text::decimal_comma(p.z, 5).c_str());
   }
 }
 
@@ -976,11 +983,12 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
             std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " + format_thousands(w.view->points) +
                 " Messpunkte · lokale Scankoordinaten");
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("%s · %zu Kacheln · %.1f MiB\nSHA-256 · %s",
-                        w.view->cloud->reused ? "Wieder geöffnet" : "Neu aufgebaut",
-                        w.view->cloud->tiles.index.pages.size(),
-                        double(w.view->cloud->size) / double(1 << 20),
-                        w.view->hash.c_str());
+      ImGui::SetTooltip(
+          "%s · %zu Kacheln · %s MiB\nSHA-256 · %s",
+          w.view->cloud->reused ? "Wieder geöffnet" : "Neu aufgebaut",
+          w.view->cloud->tiles.index.pages.size(),
+          grundlage::text::decimal_comma(double(w.view->cloud->size) / double(1 << 20), 1).c_str(),
+          w.view->hash.c_str());
   }
   return cloud_window_actions(w);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -26,9 +27,7 @@ const ImVec4 grey = studio::vec4(studio::muted);
 const ImVec4 warning = studio::vec4(studio::warning_red);
 
 std::string fixed(double v, int places) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", places, v);
-  return buf;
+  return grundlage::text::decimal_comma(v, places);
 }
 
 std::optional<std::size_t> first_of_group(const std::vector<Quantity>& quantities, QuantityGroup group) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -17,9 +19,7 @@ namespace {
 constexpr studio::Rgb grey = studio::muted, red = studio::warning_red;
 
 std::string fixed3(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
+  return grundlage::text::decimal_comma(v, 3);
 }
 
 void semibold(const std::string& text, float size, studio::Rgb colour = studio::text_navy) {
@@ -163,14 +163,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
     semibold("Öffnungen übermessen bis", 14);
     const double lo = 0, hi = 1000;
     ImGui::SetNextItemWidth(160);
-    ImGui::DragScalar("##grenze",
-                      ImGuiDataType_Double,
-                      &rate.threshold,
-                      0.01f,
-                      &lo,
-                      &hi,
-                      "%.2f m²",
-                      ImGuiSliderFlags_AlwaysClamp);
+    plattform::gui::comma_drag_field("##grenze", rate.threshold, lo, hi, 0.01, 2, {}, " m²");
     for (const OpeningArea& o : q.openings) note(cost_opening_line(o, rate.threshold));
   }
   semibold(cost_billed_text(q, rate), 15, studio::teal);

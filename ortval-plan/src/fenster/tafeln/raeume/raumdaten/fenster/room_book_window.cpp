@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
@@ -199,9 +200,9 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
   text_field("Nutzung", d.edited.usage, 40);
   text_field("Bodenbelag", d.edited.finish, 48);
   ImGui::TextUnformatted("Sollfläche · 0 = aus");
-  ImGui::InputDouble("##soll", &d.edited.target, 0, 0, "%.2f m²");
+  plattform::gui::comma_drag_field("##soll", d.edited.target, 0, 1e6, 0.01, 2, {}, " m²");
   ImGui::TextUnformatted("Höhenbezug ab FFB");
-  ImGui::InputDouble("##bezug", &d.edited.offset, 0, 0, "%.3f m");
+  plattform::gui::comma_drag_field("##bezug", d.edited.offset, -1e6, 1e6, 0.001, 3, {}, " m");
   ImGui::PopItemWidth();
 }
 

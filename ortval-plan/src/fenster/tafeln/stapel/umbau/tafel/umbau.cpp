@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
@@ -28,9 +29,7 @@ void draw(const Body& body) {
 }
 
 std::string two_decimals(double v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
+  return grundlage::text::decimal_comma(v, 2);
 }
 
 std::string_view phase_word(std::uint8_t phase) {
@@ -98,9 +97,8 @@ void conversion_header_actions(bool& close) {
 }
 
 std::string renovation_wall_heading(double volume, std::size_t count) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", volume);
-  return std::string(buf) + " m³ Wand   ·   " + std::to_string(count) + " Positionen";
+  return grundlage::text::measure_text(volume, grundlage::text::Unit::m3) + " Wand   ·   " +
+         std::to_string(count) + " Positionen";
 }
 
 void show_renovation_wall_column(const CollectedPositions& collected, float column_height, std::uint8_t phase,

@@ -191,11 +191,11 @@ TEST(PlanePanel, DecimalCommaAndDistanceTexts) {
     EXPECT_EQ(parse_decimal_comma(c.text), c.value) << c.text;
   const ScanPoint a{1, 2, 3, 1, 0, 0}, b{1.3, 2.4, 2.75, 2, 0, 0};
   EXPECT_EQ(cloud_distance_text(a, b), "Raummaß 559,0 mm");
-  EXPECT_EQ(cloud_plan_distance_text(a, b), "Grundriss 500.0 mm   ·   ΔZ -250.0 mm");
-  EXPECT_EQ(cloud_plan_distance_text(b, a), "Grundriss 500.0 mm   ·   ΔZ +250.0 mm");
+  EXPECT_EQ(cloud_plan_distance_text(a, b), "Grundriss 500,0 mm   ·   ΔZ -250,0 mm");
+  EXPECT_EQ(cloud_plan_distance_text(b, a), "Grundriss 500,0 mm   ·   ΔZ +250,0 mm");
   EXPECT_EQ(format_degree_text(87.5), "87,50°");
   EXPECT_EQ(format_metre_text(4.2154), "4,215");
-  EXPECT_EQ(format_metre_text(-0.0004), "-0,000");
+  EXPECT_EQ(format_metre_text(-0.0004), "0,000");
   // A picked point's line shows all three coordinates only beyond 1,080 points of width.
   const ScanPoint p{1.23456, -2.5, 3.14159, 12345, 0, 0};
   EXPECT_EQ(cloud_point_line("A", p, 1080), "A · #12\u202f345    Z 3,1416 m");

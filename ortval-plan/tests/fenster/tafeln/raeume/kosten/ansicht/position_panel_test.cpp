@@ -36,13 +36,13 @@ TEST(CostPositionPanel, LinesBillingAndTexts) {
     OpeningArea opening;
     std::string text;
   };
-  const Line lines[] = {{{4, 1.8}, "Nr. 4   ·   1.800 m²    übermessen"},
-                        {{5, 3.0}, "Nr. 5   ·   3.000 m²    abgezogen"},
-                        {{6, 2.5}, "Nr. 6   ·   2.500 m²    übermessen"}};
+  const Line lines[] = {{{4, 1.8}, "Nr. 4   ·   1,800 m²    übermessen"},
+                        {{5, 3.0}, "Nr. 5   ·   3,000 m²    abgezogen"},
+                        {{6, 2.5}, "Nr. 6   ·   2,500 m²    übermessen"}};
   for (const Line& l : lines) EXPECT_EQ(cost_opening_line(l.opening, rate.threshold), l.text);
-  EXPECT_EQ(cost_billed_text(q, rate), "Abrechnung   11.075 m³") << "10 + 0.25 × (1.8 + 2.5)";
+  EXPECT_EQ(cost_billed_text(q, rate), "Abrechnung   11,075 m³") << "10 + 0.25 × (1.8 + 2.5)";
   rate.threshold = 0;
-  EXPECT_EQ(cost_billed_text(q, rate), "Abrechnung   10.000 m³");
+  EXPECT_EQ(cost_billed_text(q, rate), "Abrechnung   10,000 m³");
 
   EXPECT_EQ(cost_panel_empty_text(QuantityGroup::Demolition),
             "Einen Bestand festhalten und den Entwurf ändern.");

@@ -39,7 +39,10 @@ TEST(RoomDataColumn, ControlsAreKeyedBySelection) {
       show_room_data_scope(state, d, 380);
       depth_after = window->IDStack.Size;
       last = ImGui::GetItemID();
-      expected = ImHashStr("##bezug", 0, ImHashStr(room_data_scope_key(selection).c_str(), 0, window->ID));
+      expected = ImHashStr(
+          "##ziehen",
+          0,
+          ImHashStr("##bezug", 0, ImHashStr(room_data_scope_key(selection).c_str(), 0, window->ID)));
     });
     EXPECT_EQ(depth_after, depth_before);
     EXPECT_EQ(last, expected) << "the body's last field sits inside the selection's scope";

@@ -46,11 +46,11 @@ TEST(RenovationFrame, CollectCourseAndTexts) {
     EXPECT_DOUBLE_EQ(got.volume, c.volume) << c.storey << "/" << int(c.phase);
   }
   EXPECT_EQ(renovation_course(list, "w1"),
-            "Bestand   Wand 7   (1.00 / 2.50)    →    Neubau   Wand 9   (1.00 / 2.50)");
-  EXPECT_EQ(renovation_course(list, "d1"), "Bestand   Tür 12   (3.00 / 0.00)");
+            "Bestand   Wand 7   (1,00 / 2,50)    →    Neubau   Wand 9   (1,00 / 2,50)");
+  EXPECT_EQ(renovation_course(list, "d1"), "Bestand   Tür 12   (3,00 / 0,00)");
   EXPECT_EQ(renovation_course(list, "fehlt"), "");
-  EXPECT_EQ(renovation_wall_heading(0, 0), "0.000 m³ Wand   ·   0 Positionen");
-  EXPECT_EQ(renovation_wall_heading(1.2345, 2), "1.234 m³ Wand   ·   2 Positionen");
+  EXPECT_EQ(renovation_wall_heading(0, 0), "0,000 m³ Wand   ·   0 Positionen");
+  EXPECT_EQ(renovation_wall_heading(1.2345, 2), "1,234 m³ Wand   ·   2 Positionen");
   EXPECT_TRUE(renovation_hint(true).starts_with("Halte den Bestand fest."));
   EXPECT_TRUE(renovation_hint(false).starts_with("Wände, Türen, Fenster und Technikpunkte."));
 

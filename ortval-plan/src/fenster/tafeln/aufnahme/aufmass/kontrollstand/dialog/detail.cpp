@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
@@ -188,12 +189,7 @@ void control_detail_view(const ControlEntry& entry, float height, const app::Edi
     }
   } else if (points && !points->metric) {
     std::string factor = "fehlt";
-    if (row->factor) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%.7f", *row->factor);
-      factor = text;
-      std::replace(factor.begin(), factor.end(), '.', ',');
-    }
+    if (row->factor) factor = grundlage::text::decimal_comma(*row->factor, 7);
     pieces::coloured_text("Maßstab    " + factor, 12, pieces::kSecondary);
   }
 }

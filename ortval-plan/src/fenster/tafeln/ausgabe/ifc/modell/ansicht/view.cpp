@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/ansicht/view.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
@@ -23,11 +24,7 @@ ImVec2 text_size(float size, const char* text) {
 }
 
 std::string two_decimals(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(v, 2);
 }
 
 void reset_camera(ReferenceCamera& c) {

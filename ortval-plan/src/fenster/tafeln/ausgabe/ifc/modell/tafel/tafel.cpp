@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/ifc/modell/candidate.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
@@ -40,9 +41,7 @@ void semibold(std::string text, float size, studio::Rgb colour = ink) {
 }
 
 std::string fixed3(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
+  return grundlage::text::decimal_comma(v, 3);
 }
 
 bool is_adoptable_wall_class(const std::string& cls) {

@@ -108,7 +108,7 @@ TEST(WallAdoption, WhatTheSectionOffers) {
   const auto guarded = stage(box_wall(5, -5, e), true);
   EXPECT_EQ(guarded.stage, Stage::guarded);
   EXPECT_EQ(guarded.text, "Bitte zuerst den laufenden Entwurf abschließen.");
-  EXPECT_EQ(guarded.measures, "L 4.000   ·   B 0.240   ·   H 2.500 m");
+  EXPECT_EQ(guarded.measures, "L 4,000   ·   B 0,240   ·   H 2,500 m");
 }
 
 TEST(WallAdoption, AdoptedAsOneUndoableStep) {
