@@ -1,5 +1,6 @@
 #include "Plattform/ifcprozess/child.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -112,19 +113,16 @@ void put_text(std::string& out, std::string_view s) {
   out.append(s);
 }
 
-// Writes all of `data`; false when the child closed its end. A broken pipe is an error here, not a signal.
-bool write_all(int fd, std::string_view data) {
+// Writes what the pipe takes now; false when the child closed its end. A broken pipe is an error here,
+// not a signal.
+bool write_some(int fd, std::string_view data, std::size_t& at) {
   sigset_t pipe_signal, saved;
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe_signal, &saved);
-  bool ok = true;
-  for (std::size_t at = 0; at < data.size() && ok;) {
-    const ssize_t put = ::write(fd, data.data() + at, data.size() - at);
-    if (put < 0 && errno == EINTR) continue;
-    ok = put > 0;
-    if (ok) at += static_cast<std::size_t>(put);
-  }
+  const ssize_t put = ::write(fd, data.data() + at, data.size() - at);
+  const bool ok = put > 0 || (put < 0 && (errno == EINTR || errno == EAGAIN));
+  if (put > 0) at += static_cast<std::size_t>(put);
   const timespec none{};
   while (sigtimedwait(&pipe_signal, nullptr, &none) > 0) {
   }
@@ -170,29 +168,45 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
                       .pipe_stdin = true,
                       .pipe_stdout = true});
   if (!child) return std::unexpected(failed("Auswertung startet nicht (" + child.error() + ")"));
-  const int in = child->take_stdin(), out = child->take_stdout();
-  // The child reads the whole request before it writes.
-  write_all(in, request);
-  ::close(in);
-  request.clear();
-  request.shrink_to_fit();
+  int in = child->take_stdin();
+  const int out = child->take_stdout();
+  // The request goes out as the child takes it, so that a child that never reads is ended by the clock
+  // or the cancel like any other.
+  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) | O_NONBLOCK);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.wall_seconds);
+  std::size_t sent = 0;
   std::string answer;
   char chunk[1 << 16];
+  auto stop = [&](std::string reason) {
+    if (in >= 0) ::close(in);
+    ::close(out);
+    child->release();
+    return std::unexpected(std::move(reason));
+  };
   for (;;) {
-    if (cancel && cancel->load(std::memory_order_acquire)) {
-      ::close(out);
-      child->release();
-      return std::unexpected("Abgebrochen.");
+    if (cancel && cancel->load(std::memory_order_acquire)) return stop("Abgebrochen.");
+    if (limits.wall_seconds > 0 && std::chrono::steady_clock::now() >= deadline)
+      return stop(failed("Zeitlimit überschritten"));
+    if (in >= 0 && sent == request.size()) {
+      ::close(in);
+      in = -1;
+      request.clear();
+      request.shrink_to_fit();
     }
-    pollfd fd{out, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, 50);
-    if (ready < 0 && errno == EINTR) continue;
+    pollfd fds[2] = {{out, POLLIN, 0}, {in, POLLOUT, 0}};
+    const int ready = ::poll(fds, in >= 0 ? 2 : 1, 50);
     if (ready <= 0) continue;
+    if (in >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) && !write_some(in, request, sent)) {
+      ::close(in);  // the child stopped reading: its exit status tells why
+      in = -1;
+    }
+    if (!(fds[0].revents & (POLLIN | POLLERR | POLLHUP))) continue;
     const ssize_t got = ::read(out, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     answer.append(chunk, static_cast<std::size_t>(got));
   }
+  if (in >= 0) ::close(in);
   ::close(out);
   const prozess::ExitStatus status = child->wait();
   if (status.signalled) {

@@ -131,7 +131,10 @@ int main(int argc, char** argv) {
   // Limits: address space in bytes, CPU seconds.
   if (argc >= 3) {
     const rlimit space{std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[1], nullptr, 10)};
-    const rlimit cpu{std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[2], nullptr, 10)};
+    // The hard CPU limit a little later: at the soft one the child gets SIGXCPU, which tells the caller
+    // the reason; at the hard one the kernel sends SIGKILL, indistinguishable from any other kill.
+    const rlim_t seconds = std::strtoull(argv[2], nullptr, 10);
+    const rlimit cpu{seconds, seconds + 5};
 #if !defined(__SANITIZE_ADDRESS__)
     // (The address sanitizer's own shadow memory lies far beyond any such limit: its builds go without it.)
     if (space.rlim_cur > 0) ::setrlimit(RLIMIT_AS, &space);
