@@ -166,7 +166,8 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
       prozess::spawn({.program = program,
                       .args = {std::to_string(limits.address_space), std::to_string(limits.cpu_seconds)},
                       .pipe_stdin = true,
-                      .pipe_stdout = true});
+                      .pipe_stdout = true,
+                      .fixed_layout = true});
   if (!child) return std::unexpected(failed("Auswertung startet nicht (" + child.error() + ")"));
   int in = child->take_stdin();
   const int out = child->take_stdout();

@@ -122,7 +122,8 @@ int run() {
 
 int main(int argc, char** argv) {
   // The evaluation orders what it builds by address: the same layout for the same bytes needs address
-  // randomisation off, which applies from the next exec on.
+  // randomisation off, which applies from the next exec on. The caller starts us so; started otherwise,
+  // we start ourselves again.
   const int persona = ::personality(0xffffffff);
   if (persona != -1 && !(persona & ADDR_NO_RANDOMIZE)) {
     if (::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) != -1)
