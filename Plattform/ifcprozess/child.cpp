@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "Plattform/prozess/prozess.hpp"
 
@@ -130,6 +131,47 @@ bool write_some(int fd, std::string_view data, std::size_t& at) {
   return ok;
 }
 
+std::expected<prozess::Child, std::string> start_child(const std::string& program,
+                                                       const ChildLimits& limits) {
+  return prozess::spawn({.program = program,
+                         .args = {std::to_string(limits.address_space), std::to_string(limits.cpu_seconds)},
+                         .pipe_stdin = true,
+                         .pipe_stdout = true,
+                         .fixed_layout = true});
+}
+
+// One child of the usual program and limits started ahead, waiting for its request: the library's own
+// start (loading and setting up its tables, several milliseconds) then lies before a reading, not in it.
+// Every reading still has a child of its own. Never destroyed: the process module ends it with the program.
+struct Spare {
+  std::mutex mutex;
+  std::optional<prozess::Child> child;
+};
+Spare& spare() {
+  static auto* s = new Spare;
+  return *s;
+}
+
+std::expected<prozess::Child, std::string> take_child(const std::string& program, const ChildLimits& limits) {
+  if (limits != ChildLimits{} || program != geometry_child_program()) return start_child(program, limits);
+  std::optional<prozess::Child> taken;
+  {
+    std::lock_guard lock(spare().mutex);
+    taken.swap(spare().child);
+  }
+  if (taken) {
+    const auto ended = taken->try_wait();
+    if (!ended || *ended) taken.reset();  // it ended while it waited: no use
+  }
+  auto child =
+      taken ? std::expected<prozess::Child, std::string>(std::move(*taken)) : start_child(program, limits);
+  if (auto next = start_child(program, limits)) {
+    std::lock_guard lock(spare().mutex);
+    spare().child = std::move(*next);
+  }
+  return child;
+}
+
 }  // namespace
 
 std::string geometry_child_program() {
@@ -162,12 +204,7 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
     put(request, static_cast<std::uint64_t>(p.openings.size()));
     for (std::uint64_t o : p.openings) put(request, o);
   }
-  auto child =
-      prozess::spawn({.program = program,
-                      .args = {std::to_string(limits.address_space), std::to_string(limits.cpu_seconds)},
-                      .pipe_stdin = true,
-                      .pipe_stdout = true,
-                      .fixed_layout = true});
+  auto child = take_child(program, limits);
   if (!child) return std::unexpected(failed("Auswertung startet nicht (" + child.error() + ")"));
   int in = child->take_stdin();
   const int out = child->take_stdout();

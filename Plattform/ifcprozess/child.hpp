@@ -43,6 +43,7 @@ struct ChildLimits {
   unsigned cpu_seconds = 300;
   // On the clock, for a child that waits rather than computes; 0 for none.
   unsigned wall_seconds = 600;
+  bool operator==(const ChildLimits&) const = default;
 };
 
 // The child's executable beside the running program, else where the build put it.

@@ -87,7 +87,9 @@ int run() {
 
   Out out;
   out.buffer.append(wire::answer_magic);
-  GeometryModel model(text);
+  // Never taken apart: the process ends after the answer, and tearing down a large model's meshes would
+  // cost a good part of the reading.
+  GeometryModel& model = *new GeometryModel(text);
   text.clear();
   text.shrink_to_fit();
   out.value(static_cast<std::uint8_t>(fixed));
@@ -115,7 +117,7 @@ int run() {
     }
   }
   out.buffer.append(wire::answer_end);
-  return out.flush() ? 0 : wire::exit_input;
+  ::_exit(out.flush() ? 0 : wire::exit_input);
 }
 
 }  // namespace
