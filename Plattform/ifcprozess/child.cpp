@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "Plattform/prozess/prozess.hpp"
 
@@ -163,13 +164,23 @@ std::expected<prozess::Child, std::string> take_child(const std::string& program
     const auto ended = taken->try_wait();
     if (!ended || *ended) taken.reset();  // it ended while it waited: no use
   }
-  auto child =
-      taken ? std::expected<prozess::Child, std::string>(std::move(*taken)) : start_child(program, limits);
-  if (auto next = start_child(program, limits)) {
+  if (taken) return std::move(*taken);
+  return start_child(program, limits);
+}
+
+// Started on a thread of its own once a reading is done, so that it neither delays that reading's answer
+// nor competes with its child.
+void keep_spare(const std::string& program, const ChildLimits& limits) {
+  if (limits != ChildLimits{} || program != geometry_child_program()) return;
+  {
     std::lock_guard lock(spare().mutex);
-    spare().child = std::move(*next);
+    if (spare().child) return;
   }
-  return child;
+  std::thread([program] {
+    auto next = start_child(program, ChildLimits{});
+    std::lock_guard lock(spare().mutex);
+    if (next && !spare().child) spare().child = std::move(*next);
+  }).detach();
 }
 
 }  // namespace
@@ -206,6 +217,11 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
   }
   auto child = take_child(program, limits);
   if (!child) return std::unexpected(failed("Auswertung startet nicht (" + child.error() + ")"));
+  struct NextSpare {
+    const std::string& program;
+    const ChildLimits& limits;
+    ~NextSpare() { keep_spare(program, limits); }
+  } next_spare{program, limits};
   int in = child->take_stdin();
   const int out = child->take_stdout();
   // The request goes out as the child takes it, so that a child that never reads is ended by the clock
