@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Plattform/ifcprozess/child.hpp"
@@ -89,6 +91,11 @@ void BM_BodyReader(benchmark::State& state) {
   const File& f = files().at(static_cast<std::size_t>(state.range(0)));
   std::size_t bodies = 0, triangles = 0;
   for (auto _ : state) {
+    // Readings a moment apart, as a user makes them: the child started ahead is ready (the back-to-back
+    // figure of the child's start below shows the difference).
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    state.ResumeTiming();
     auto model = ifc::build_ifc_reference_bodies(f.text, grundlage::new_cancel_flag());
     if (!model) {
       state.SkipWithError(model.error().text.c_str());
@@ -189,17 +196,29 @@ const bool registered = [] {
   return true;
 }();
 
-// The child's start and answer on a file without products.
+// The child's start and answer on a file without products, back to back (the child started ahead is
+// still setting up when the next reading takes it) and with a pause between readings, as when a user
+// reads one file after another.
 void BM_GeometryChildStart(benchmark::State& state) {
   const std::string text =
       "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
       "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
   for (auto _ : state) {
+    if (state.range(0) > 0) {
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+      state.ResumeTiming();
+    }
     auto r = plattform::ifc::evaluate_in_child(text, {}, nullptr);
     if (!r) state.SkipWithError(r.error().c_str());
     benchmark::DoNotOptimize(r);
   }
+  state.SetLabel(state.range(0) > 0 ? "mit Pause" : "ohne Pause");
 }
-BENCHMARK(BM_GeometryChildStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeometryChildStart)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeometryChildStart)
+    ->Arg(100)
+    ->Iterations(ortval_bench::smoke() ? 2 : 30)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
