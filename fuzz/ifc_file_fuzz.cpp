@@ -4,8 +4,8 @@
 //      so mutations land in the records rather than in the header
 //   2  the reader's own STEP layer: header schema, the record scanner, each record parsed and its strings
 //      decoded, and the whole bytes decoded as one STEP string
-//   3  the bytes read into reference bodies (`build_ifc_reference_bodies`), geometry evaluated by IFC++, and
-//      when they read, into reference elements (`read_reference_ifc`)
+//   3  the bytes read into reference bodies (`build_ifc_reference_bodies`), geometry evaluated by IFC++ in
+//      the geometry child, and when they read, into reference elements (`read_reference_ifc`)
 //   4  the same with the bytes as the data section, as in mode 1
 // A refusal is one sound German message; what is read must lie within the bounds the readers promise.
 #include <algorithm>

@@ -39,7 +39,6 @@
 #include "ifcpp/model/BuildingModel.h"
 #include "ifcpp/reader/ReaderSTEP.h"
 
-#include "Plattform/ifc/heap.hpp"
 #include "Plattform/ifc/ifc.hpp"
 #include "Plattform/ifc/solids.hpp"
 
@@ -60,27 +59,8 @@ struct GeometryModel::Impl {
 
 namespace {
 constexpr char kFileSchema[] = "FILE_SCHEMA";
-// One model at a time, for its whole life: its objects live in the one deterministic heap, and Carve keeps
-// its tolerance in a global.
+// One model at a time, for its whole life: Carve keeps its tolerance in a global.
 std::mutex model_mutex;
-bool warmed_up = false;
-
-// Read once on the ordinary heap before the first model: the libraries set up their lazily made statics
-// on the paths a body with an opening and a Boolean difference takes, and those must outlive every model.
-constexpr std::string_view kWarmUp = R"(ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');
-FILE_NAME('','',(''),(''),'','','');FILE_SCHEMA(('IFC4'));ENDSEC;DATA;
-#1=IFCPROJECT('0000000000000000000001',$,$,$,$,$,$,(#4),#2);#2=IFCUNITASSIGNMENT((#3));
-#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);#4=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-5,#6,$);
-#5=IFCCARTESIANPOINT((0.,0.,0.));#6=IFCAXIS2PLACEMENT3D(#5,$,$);#7=IFCLOCALPLACEMENT($,#6);
-#8=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,1.);#9=IFCDIRECTION((0.,0.,1.));
-#10=IFCEXTRUDEDAREASOLID(#8,#6,#9,1.);#11=IFCBLOCK(#6,.5,.5,2.);#12=IFCBOOLEANRESULT(.DIFFERENCE.,#10,#11);
-#13=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#12));#14=IFCPRODUCTDEFINITIONSHAPE($,$,(#13));
-#15=IFCBUILDINGELEMENTPROXY('0000000000000000000002',$,$,$,$,#7,#14,$,$);
-#16=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,.5,.5);#17=IFCEXTRUDEDAREASOLID(#16,#6,#9,2.);
-#18=IFCSHAPEREPRESENTATION(#4,'Body','SweptSolid',(#17));#19=IFCPRODUCTDEFINITIONSHAPE($,$,(#18));
-#20=IFCOPENINGELEMENT('0000000000000000000003',$,$,$,$,#7,#19,$,$);
-#21=IFCRELVOIDSELEMENT('0000000000000000000004',$,$,$,#15,#20);ENDSEC;END-ISO-10303-21;
-)";
 
 std::array<double, 3> ratios(const shared_ptr<IfcDirection>& d, std::array<double, 3> fallback) {
   if (!d || d->m_DirectionRatios.size() < 2) return fallback;
@@ -516,14 +496,6 @@ void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners) {
 
 GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Impl>()) {
   impl_->lifetime = std::unique_lock(model_mutex);
-  if (!warmed_up) {
-    warmed_up = true;
-    bool ignored = true;
-    std::map<int, std::string> none;
-    std::string text(kWarmUp);
-    read_and_convert(std::make_shared<BuildingModel>(), text, ignored, none, false);
-  }
-  HeapScope heap;
   impl_->model = std::make_shared<BuildingModel>();
   std::string copy(text);
   bool ifc2x3 = false;
@@ -548,15 +520,7 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
 
 GeometryModel::~GeometryModel() {
   auto lifetime = std::move(impl_->lifetime);
-  {
-    HeapScope heap;
-    impl_->decoded_voids.clear();
-    impl_->refused.clear();
-    impl_->converter.reset();
-    impl_->model.reset();
-  }
   impl_.reset();
-  DeterministicHeap::reset();
 }
 
 double GeometryModel::length_factor() const {
@@ -625,9 +589,7 @@ std::optional<std::string> GeometryModel::decode_product(std::uint64_t step_numb
   if (!impl_->converter || step_number > static_cast<std::uint64_t>(INT32_MAX) || attributes.size() < 7 ||
       holds(step_number))
     return unreadable;
-  // Nothing made here may leave the scope: the heap is emptied when the model ends.
   const bool done = [&] {
-    HeapScope heap;
     try {
       // IfcProduct's seven attributes lead every product; Tag and PredefinedType stay unset.
       std::vector<std::string> args(attributes.begin(), attributes.begin() + 7);

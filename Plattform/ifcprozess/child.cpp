@@ -1,5 +1,6 @@
 #include "Plattform/ifcprozess/child.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "Plattform/prozess/prozess.hpp"
 
@@ -112,24 +115,72 @@ void put_text(std::string& out, std::string_view s) {
   out.append(s);
 }
 
-// Writes all of `data`; false when the child closed its end. A broken pipe is an error here, not a signal.
-bool write_all(int fd, std::string_view data) {
+// Writes what the pipe takes now; false when the child closed its end. A broken pipe is an error here,
+// not a signal.
+bool write_some(int fd, std::string_view data, std::size_t& at) {
   sigset_t pipe_signal, saved;
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe_signal, &saved);
-  bool ok = true;
-  for (std::size_t at = 0; at < data.size() && ok;) {
-    const ssize_t put = ::write(fd, data.data() + at, data.size() - at);
-    if (put < 0 && errno == EINTR) continue;
-    ok = put > 0;
-    if (ok) at += static_cast<std::size_t>(put);
-  }
+  const ssize_t put = ::write(fd, data.data() + at, data.size() - at);
+  const bool ok = put > 0 || (put < 0 && (errno == EINTR || errno == EAGAIN));
+  if (put > 0) at += static_cast<std::size_t>(put);
   const timespec none{};
   while (sigtimedwait(&pipe_signal, nullptr, &none) > 0) {
   }
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   return ok;
+}
+
+std::expected<prozess::Child, std::string> start_child(const std::string& program,
+                                                       const ChildLimits& limits) {
+  return prozess::spawn({.program = program,
+                         .args = {std::to_string(limits.address_space), std::to_string(limits.cpu_seconds)},
+                         .pipe_stdin = true,
+                         .pipe_stdout = true,
+                         .fixed_layout = true});
+}
+
+// One child of the usual program and limits started ahead, waiting for its request: the library's own
+// start (loading and setting up its tables, several milliseconds) then lies before a reading, not in it.
+// Every reading still has a child of its own. Never destroyed: the process module ends it with the program.
+struct Spare {
+  std::mutex mutex;
+  std::optional<prozess::Child> child;
+};
+Spare& spare() {
+  static auto* s = new Spare;
+  return *s;
+}
+
+std::expected<prozess::Child, std::string> take_child(const std::string& program, const ChildLimits& limits) {
+  if (limits != ChildLimits{} || program != geometry_child_program()) return start_child(program, limits);
+  std::optional<prozess::Child> taken;
+  {
+    std::lock_guard lock(spare().mutex);
+    taken.swap(spare().child);
+  }
+  if (taken) {
+    const auto ended = taken->try_wait();
+    if (!ended || *ended) taken.reset();  // it ended while it waited: no use
+  }
+  if (taken) return std::move(*taken);
+  return start_child(program, limits);
+}
+
+// Started on a thread of its own once a reading is done, so that it neither delays that reading's answer
+// nor competes with its child.
+void keep_spare(const std::string& program, const ChildLimits& limits) {
+  if (limits != ChildLimits{} || program != geometry_child_program()) return;
+  {
+    std::lock_guard lock(spare().mutex);
+    if (spare().child) return;
+  }
+  std::thread([program] {
+    auto next = start_child(program, ChildLimits{});
+    std::lock_guard lock(spare().mutex);
+    if (next && !spare().child) spare().child = std::move(*next);
+  }).detach();
 }
 
 }  // namespace
@@ -164,35 +215,52 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
     put(request, static_cast<std::uint64_t>(p.openings.size()));
     for (std::uint64_t o : p.openings) put(request, o);
   }
-  auto child =
-      prozess::spawn({.program = program,
-                      .args = {std::to_string(limits.address_space), std::to_string(limits.cpu_seconds)},
-                      .pipe_stdin = true,
-                      .pipe_stdout = true});
+  auto child = take_child(program, limits);
   if (!child) return std::unexpected(failed("Auswertung startet nicht (" + child.error() + ")"));
-  const int in = child->take_stdin(), out = child->take_stdout();
-  // The child reads the whole request before it writes.
-  write_all(in, request);
-  ::close(in);
-  request.clear();
-  request.shrink_to_fit();
+  struct NextSpare {
+    const std::string& program;
+    const ChildLimits& limits;
+    ~NextSpare() { keep_spare(program, limits); }
+  } next_spare{program, limits};
+  int in = child->take_stdin();
+  const int out = child->take_stdout();
+  // The request goes out as the child takes it, so that a child that never reads is ended by the clock
+  // or the cancel like any other.
+  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) | O_NONBLOCK);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.wall_seconds);
+  std::size_t sent = 0;
   std::string answer;
   char chunk[1 << 16];
+  auto stop = [&](std::string reason) {
+    if (in >= 0) ::close(in);
+    ::close(out);
+    child->release();
+    return std::unexpected(std::move(reason));
+  };
   for (;;) {
-    if (cancel && cancel->load(std::memory_order_acquire)) {
-      ::close(out);
-      child->release();
-      return std::unexpected("Abgebrochen.");
+    if (cancel && cancel->load(std::memory_order_acquire)) return stop("Abgebrochen.");
+    if (limits.wall_seconds > 0 && std::chrono::steady_clock::now() >= deadline)
+      return stop(failed("Zeitlimit überschritten"));
+    if (in >= 0 && sent == request.size()) {
+      ::close(in);
+      in = -1;
+      request.clear();
+      request.shrink_to_fit();
     }
-    pollfd fd{out, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, 50);
-    if (ready < 0 && errno == EINTR) continue;
+    pollfd fds[2] = {{out, POLLIN, 0}, {in, POLLOUT, 0}};
+    const int ready = ::poll(fds, in >= 0 ? 2 : 1, 50);
     if (ready <= 0) continue;
+    if (in >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) && !write_some(in, request, sent)) {
+      ::close(in);  // the child stopped reading: its exit status tells why
+      in = -1;
+    }
+    if (!(fds[0].revents & (POLLIN | POLLERR | POLLHUP))) continue;
     const ssize_t got = ::read(out, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     answer.append(chunk, static_cast<std::size_t>(got));
   }
+  if (in >= 0) ::close(in);
   ::close(out);
   const prozess::ExitStatus status = child->wait();
   if (status.signalled) {

@@ -41,13 +41,18 @@ struct ChildResult {
 struct ChildLimits {
   std::uint64_t address_space = 16ull << 30;  // bytes
   unsigned cpu_seconds = 300;
+  // On the clock, for a child that waits rather than computes; 0 for none.
+  unsigned wall_seconds = 600;
+  bool operator==(const ChildLimits&) const = default;
 };
 
 // The child's executable beside the running program, else where the build put it.
 std::string geometry_child_program();
 
 // Evaluates the products in a child; ends it at once when `cancel` is set ("Abgebrochen."). A child that
-// fails gives "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar." with its reason.
+// fails gives "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar." with its reason:
+// a signal, the time limit (CPU or clock), the memory limit. Each call has a child of its own: none waits
+// for another.
 std::expected<ChildResult, std::string> evaluate_in_child(
     std::string_view text, std::span<const ChildProduct> products, const std::atomic<bool>* cancel,
     const ChildLimits& limits = {}, const std::string& program = geometry_child_program());

@@ -87,7 +87,9 @@ int run() {
 
   Out out;
   out.buffer.append(wire::answer_magic);
-  GeometryModel model(text);
+  // Never taken apart: the process ends after the answer, and tearing down a large model's meshes would
+  // cost a good part of the reading.
+  GeometryModel& model = *new GeometryModel(text);
   text.clear();
   text.shrink_to_fit();
   out.value(static_cast<std::uint8_t>(fixed));
@@ -115,14 +117,15 @@ int run() {
     }
   }
   out.buffer.append(wire::answer_end);
-  return out.flush() ? 0 : wire::exit_input;
+  ::_exit(out.flush() ? 0 : wire::exit_input);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The evaluation orders what it builds by address: the same layout for the same bytes needs address
-  // randomisation off, which applies from the next exec on.
+  // randomisation off, which applies from the next exec on. The caller starts us so; started otherwise,
+  // we start ourselves again.
   const int persona = ::personality(0xffffffff);
   if (persona != -1 && !(persona & ADDR_NO_RANDOMIZE)) {
     if (::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) != -1)
@@ -131,7 +134,10 @@ int main(int argc, char** argv) {
   // Limits: address space in bytes, CPU seconds.
   if (argc >= 3) {
     const rlimit space{std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[1], nullptr, 10)};
-    const rlimit cpu{std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[2], nullptr, 10)};
+    // The hard CPU limit a little later: at the soft one the child gets SIGXCPU, which tells the caller
+    // the reason; at the hard one the kernel sends SIGKILL, indistinguishable from any other kill.
+    const rlim_t seconds = std::strtoull(argv[2], nullptr, 10);
+    const rlimit cpu{seconds, seconds + 5};
 #if !defined(__SANITIZE_ADDRESS__)
     // (The address sanitizer's own shadow memory lies far beyond any such limit: its builds go without it.)
     if (space.rlim_cur > 0) ::setrlimit(RLIMIT_AS, &space);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/personality.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,6 +224,9 @@ std::expected<Child, std::string> spawn(const SpawnOptions& options) {
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
       ::signal(SIGPIPE, SIG_DFL);
+      if (options.fixed_layout)
+        if (const int persona = ::personality(0xffffffff); persona != -1)
+          ::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE);
       ::execve(program.c_str(), argv.data(), envp.data());
       int e = errno;
       [[maybe_unused]] auto n = ::write(report.fd[1], &e, sizeof e);

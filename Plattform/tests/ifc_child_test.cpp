@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 using namespace plattform::ifc;
@@ -23,20 +28,29 @@ std::string read_fixture(const std::string& path) {
 const std::string examples = ORTVAL_SOURCE_DIR "/../shared/data/ifc/";
 const std::string failed = "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar.";
 
+// Also with the address space `ulimit -v 8000000` leaves (KiB): the layout must not depend on what the
+// limit allows.
 TEST(IfcChild, TheSameBytesGiveTheSameTrianglesInTwoChildren) {
   struct Case {
     const char* file;
+    ChildLimits limits;
   };
-  const Case cases[] = {{"slab-openings.ifc"}, {"wall-standard-case.ifc"}, {"bath-csg-solid.ifc"}};
+  const ChildLimits ulimited{.address_space = 8'000'000ull << 10};
+  const Case cases[] = {{"slab-openings.ifc", {}},
+                        {"wall-standard-case.ifc", {}},
+                        {"bath-csg-solid.ifc", {}},
+                        {"slab-openings.ifc", ulimited},
+                        {"reinforcing-assembly.ifc", ulimited},
+                        {"basin-advanced-brep.ifc", ulimited}};
   for (const auto& c : cases) {
     const std::string text = read_fixture(examples + c.file);
     // Every record number is asked for: those that are no products come back without a mesh.
     std::vector<ChildProduct> products;
     for (std::uint64_t n = 1; n <= 400; ++n) products.push_back({n, {}, {}});
-    const auto first = evaluate_in_child(text, products, nullptr);
+    const auto first = evaluate_in_child(text, products, nullptr, c.limits);
     ASSERT_TRUE(first) << c.file << ": " << first.error();
     EXPECT_TRUE(first->fixed_layout);
-    const auto second = evaluate_in_child(text, products, nullptr);
+    const auto second = evaluate_in_child(text, products, nullptr, c.limits);
     ASSERT_TRUE(second) << c.file << ": " << second.error();
     std::size_t meshes = 0;
     for (std::size_t k = 0; k < products.size(); ++k) {
@@ -67,6 +81,62 @@ TEST(IfcChild, AFailingChildIsAMessage) {
   EXPECT_EQ(echo.error(), failed + " Grund: Antwort unlesbar.");
   std::atomic<bool> cancel{true};
   EXPECT_EQ(evaluate_in_child(text, products, &cancel).error(), "Abgebrochen.");
+}
+
+// Stand-ins for a child that hangs: one that reads the request and then sleeps, and one that never reads
+// it (the request is larger than the pipe holds). Each is a script of ours in a fresh folder.
+struct Hanging {
+  std::filesystem::path folder;
+  std::string reads_then_sleeps, never_reads;
+  Hanging() {
+    folder = std::filesystem::temp_directory_path() / ("ifc-child-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    reads_then_sleeps = write("reads", "#!/bin/sh\ncat >/dev/null\nexec sleep 600\n");
+    never_reads = write("sleeps", "#!/bin/sh\nexec sleep 600\n");
+  }
+  ~Hanging() { std::filesystem::remove_all(folder); }
+  std::string write(const char* name, const char* script) {
+    const auto path = folder / name;
+    std::ofstream(path) << script;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+  }
+};
+
+TEST(IfcChild, AHangingChildIsEndedByTheClock) {
+  Hanging hanging;
+  const std::string text(4u << 20, ' ');
+  const std::vector<ChildProduct> products{{1, {}, {}}};
+  for (const std::string& program : {hanging.reads_then_sleeps, hanging.never_reads}) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = evaluate_in_child(text, products, nullptr, {.wall_seconds = 1}, program);
+    ASSERT_FALSE(r) << program;
+    EXPECT_EQ(r.error(), failed + " Grund: Zeitlimit überschritten.") << program;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << program;
+  }
+}
+
+// A reading that hangs holds up no other, and cancelling it ends its child at once.
+TEST(IfcChild, ReadingsRunBesideEachOtherAndCancelAtOnce) {
+  Hanging hanging;
+  const std::string text = read_fixture(examples + "slab-openings.ifc");
+  std::vector<ChildProduct> products;
+  for (std::uint64_t n = 1; n <= 200; ++n) products.push_back({n, {}, {}});
+  std::atomic<bool> cancel{false}, done{false};
+  std::expected<ChildResult, std::string> stuck;
+  std::thread first([&] {
+    stuck = evaluate_in_child(text, products, &cancel, {.wall_seconds = 0}, hanging.reads_then_sleeps);
+    done = true;
+  });
+  const auto next = evaluate_in_child(text, products, nullptr);
+  EXPECT_TRUE(next) << next.error();
+  EXPECT_FALSE(done);
+  const auto cancelled = std::chrono::steady_clock::now();
+  cancel = true;
+  first.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(2));
+  ASSERT_FALSE(stuck);
+  EXPECT_EQ(stuck.error(), "Abgebrochen.");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "Plattform/ifc/ifc.hpp"
 
 #include "Plattform/ifc/geometry.hpp"
-#include "Plattform/ifc/heap.hpp"
 
 #include <gtest/gtest.h>
 
@@ -142,35 +141,6 @@ TEST(IfcReader, NonConvexFaceTriangulatedWithinItself) {
     EXPECT_FALSE(cy > 1 && cz > 1) << cy << ", " << cz;
   }
   EXPECT_NEAR(area, 3, 1e-9);
-}
-
-// The same requests and releases in a scope give the same addresses after the heap was emptied, whatever
-// the ordinary heap did in between.
-TEST(IfcReader, HeapGivesTheSameAddressesForTheSameRequests) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under AddressSanitizer the sanitizer's allocator answers these requests, not the region.
-  GTEST_SKIP() << "AddressSanitizer serves operator new itself";
-#endif
-  ASSERT_TRUE(DeterministicHeap::available());
-  auto run = [] {
-    std::vector<std::uintptr_t> addresses;
-    addresses.reserve(300);
-    {
-      HeapScope scope;
-      std::vector<std::unique_ptr<char[]>> kept;
-      for (int k = 0; k < 300; ++k) {
-        kept.emplace_back(new char[1 + (k * 37) % 5000]);
-        if (k % 3 == 0) kept[k / 2].reset();
-      }
-      for (const auto& p : kept) addresses.push_back(reinterpret_cast<std::uintptr_t>(p.get()));
-    }
-    DeterministicHeap::reset();
-    return addresses;
-  };
-  const auto first = run();
-  std::vector<std::unique_ptr<int>> elsewhere;
-  for (int k = 0; k < 100; ++k) elsewhere.push_back(std::make_unique<int>(k));
-  EXPECT_EQ(run(), first);
 }
 
 }  // namespace

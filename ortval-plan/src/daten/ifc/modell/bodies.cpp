@@ -15,8 +15,8 @@
 #include <unordered_set>
 
 #include "Grundlage/text/utf8.hpp"
-#include "Plattform/ifc/geometry.hpp"
 #include "Plattform/ifc/ifc.hpp"
+#include "Plattform/ifcprozess/child.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/ifc/modell/references.hpp"
 
@@ -185,20 +185,16 @@ bool append_step_text(const StepValue& v, std::string& out) {
   return false;
 }
 
-}  // namespace
-
-grundlage::Result<void> decode_product_entity(plattform::ifc::GeometryModel& reader,
-                                              std::uint64_t step_number,
-                                              const std::vector<StepValue>& attributes,
-                                              std::span<const std::uint64_t> openings) {
+// The attributes as STEP texts for the evaluation to decode; none when one cannot be written back.
+std::vector<std::string> product_attribute_texts(const std::vector<StepValue>& attributes) {
   std::vector<std::string> texts;
   texts.reserve(attributes.size());
   for (const StepValue& v : attributes)
-    if (!append_step_text(v, texts.emplace_back()))
-      return fail("STEP-Eintrag #" + std::to_string(step_number) + " ist unlesbar.");
-  if (auto refused = reader.decode_product(step_number, texts, openings)) return fail(*refused);
-  return {};
+    if (!append_step_text(v, texts.emplace_back())) return {};
+  return texts;
 }
+
+}  // namespace
 
 std::string short_attribute_text(const StepValue* value) {
   return clipped_attribute_text(value, 96);
@@ -238,7 +234,8 @@ std::optional<std::string> skipped_summary(const IfcModel& model) {
 }
 
 grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
-                                                       const grundlage::CancelFlag& cancel) {
+                                                       const grundlage::CancelFlag& cancel,
+                                                       const plattform::ifc::ChildLimits& limits) {
   if (bytes.size() > max_inventory_bytes) return fail("Die Referenz ist größer als 64 MiB.");
   if (!grundlage::text::valid_utf8(bytes)) return fail("3D benötigt IFC-STEP in ASCII oder UTF-8.");
   auto schema_name = plattform::ifc::header_schema(bytes);
@@ -264,8 +261,9 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> shapes;
   std::unordered_set<std::uint64_t> placements, representations;
   std::vector<ProductEntry> entries;
-  std::vector<plattform::ifc::Record> unreadable_properties;            // blanked for the geometry evaluation
-  std::unordered_map<std::uint64_t, std::string_view> product_records;  // by STEP number, for the second pass
+  std::vector<plattform::ifc::Record> unreadable_properties;  // blanked for the geometry evaluation
+  // By STEP number: the attributes as STEP texts, for a product whose class the evaluation's schema lacks.
+  std::unordered_map<std::uint64_t, std::vector<std::string>> product_attributes;
   plattform::ifc::Scanner scanner(bytes);
   plattform::ifc::Record rec;
   std::string upper;
@@ -324,7 +322,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     for (char c : info->name) cls.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     entries.push_back(
         {cls, short_attribute_text(&a[0]), short_attribute_text(a.size() > 2 ? &a[2] : nullptr), rec.number});
-    product_records[rec.number] = rec.text;
+    product_attributes[rec.number] = product_attribute_texts(a);
   }
 
   for (const auto& [element, list] : openings)
@@ -352,30 +350,45 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     }
     blanked.append(bytes.substr(from));
   }
-  plattform::ifc::GeometryModel geometry(unreadable_properties.empty() ? bytes : std::string_view(blanked));
-  if (geometry.factor_uncertain() || std::fabs(geometry.length_factor() - unit->scale) > 1e-10)
+  // The evaluation runs in a child process of its own: whatever the file does to it costs a message.
+  std::vector<plattform::ifc::ChildProduct> asked;
+  asked.reserve(entries.size());
+  for (const ProductEntry& e : entries) {
+    auto& p = asked.emplace_back();
+    p.number = e.step_id;
+    p.attributes = std::move(product_attributes.at(e.step_id));
+    if (auto o = openings.find(e.step_id); o != openings.end()) p.openings = o->second;
+  }
+  product_attributes.clear();
+  auto geometry =
+      plattform::ifc::evaluate_in_child(unreadable_properties.empty() ? bytes : std::string_view(blanked),
+                                        asked,
+                                        cancel ? &cancel->cancelled : nullptr,
+                                        limits);
+  if (!geometry) return fail(geometry.error());
+  // The evaluation orders what it builds by address: without its fixed layout the bodies could change
+  // from reading to reading.
+  if (!geometry->fixed_layout)
+    return fail(
+        "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar. Grund: keine feste "
+        "Speicheranordnung für die Auswertung.");
+  if (geometry->factor_uncertain || std::fabs(geometry->length_factor - unit->scale) > 1e-10)
     return fail("Maßstab unklar. Die Geometrieauswertung stimmt nicht mit der Projektangabe " + unit->label +
                 " überein.");
   for (const auto& [number, name] : scan.without_representation)
     if (!scan.containers.contains(number)) note_missing_geometry(model, number, name, "Geometrie fehlt");
 
-  for (const ProductEntry& e : entries) {
+  for (std::size_t n = 0; n < entries.size(); ++n) {
     if (cancelled()) return fail("Abgebrochen.");
+    const ProductEntry& e = entries[n];
+    plattform::ifc::ChildBody& evaluated = geometry->bodies[n];
     IfcBody body;
     body.class_ = e.class_;
     body.global_id = e.global_id;
     body.name = e.name;
     body.step_id = static_cast<std::uint32_t>(e.step_id);
-    std::span<const std::uint64_t> voids;
-    if (auto o = openings.find(e.step_id); o != openings.end()) voids = o->second;
-    body.opening_count = voids.size();
-    // A product the reader did not decode itself (a class its schema lacks) is decoded from our parse.
-    bool decoded = geometry.holds(e.step_id);
-    if (!decoded) {
-      auto entity = parse_step_entity(product_records.at(e.step_id));
-      decoded = entity && decode_product_entity(geometry, e.step_id, entity->attributes, voids).has_value();
-    }
-    auto mesh = decoded ? geometry.evaluate(e.step_id) : std::nullopt;
+    body.opening_count = asked[n].openings.size();
+    auto& mesh = evaluated.mesh;
     const bool too_many = mesh && mesh->indices.size() > max_indices;
     bool readable = mesh && mesh->indices.size() % 3 == 0 && !too_many;
     if (readable) {
@@ -416,8 +429,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     }
     if (!readable || body.triangles.empty()) {
       // The reader's own reason, where it has one, follows in brackets.
-      const auto why =
-          too_many ? std::optional<std::string>("mehr als 350.000 Dreiecke") : geometry.refusal(e.step_id);
+      const auto why = too_many ? std::optional<std::string>("mehr als 350.000 Dreiecke") : evaluated.refusal;
       note_missing_geometry(model,
                             e.step_id,
                             e.class_,

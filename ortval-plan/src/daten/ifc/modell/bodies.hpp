@@ -15,11 +15,8 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "Plattform/ifcprozess/child.hpp"
 #include "ortval-plan/src/daten/ifc/check/step_entity.hpp"
-
-namespace plattform::ifc {
-class GeometryModel;
-}
 
 namespace ortval::ifc {
 
@@ -48,8 +45,11 @@ struct IfcModel {
   std::uint64_t skipped_count{};
 };
 
+// The geometry is evaluated in a child process under `limits`: its failure is the refusal "Die IFC-Datei
+// ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar." with the reason, and cancelling ends it.
 grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
-                                                       const grundlage::CancelFlag& cancel);
+                                                       const grundlage::CancelFlag& cancel,
+                                                       const plattform::ifc::ChildLimits& limits = {});
 
 // The worker thread "IFC-Geometrie" with a 12 MiB stack: reads a copy of the bytes and puts the result into
 // the slot. The caller keeps the flag to cancel; the thread is detached.
@@ -80,13 +80,6 @@ void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFl
 // A string attribute for display: quotes folded, escapes decoded, control characters dropped, at most 96
 // characters. Anything else gives the empty text.
 std::string short_attribute_text(const StepValue* value);
-// A product record the reader left out, from the attribute list of its parse: written back as STEP values,
-// decoded by the reader with its openings and kept there under its number. The message when the reader
-// cannot.
-grundlage::Result<void> decode_product_entity(plattform::ifc::GeometryModel& reader,
-                                              std::uint64_t step_number,
-                                              const std::vector<StepValue>& attributes,
-                                              std::span<const std::uint64_t> openings);
 // The same for at most limit characters.
 std::string clipped_attribute_text(const StepValue* value, std::size_t limit);
 

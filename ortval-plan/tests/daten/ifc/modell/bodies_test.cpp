@@ -174,6 +174,24 @@ TEST(IfcBodies, RefusalsAndWarnings) {
             "Teilmodell · 10 ausgelassen. #10 IFCWALL · kein lesbares Dreiecksnetz");
 }
 
+// The evaluation's child fails (here: out of its address space) and the reading is a message; the next
+// reading has a child of its own and reads.
+TEST(IfcBodies, AFailedEvaluationIsAMessageAndTheNextReads) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the child runs without an address-space limit under AddressSanitizer";
+#endif
+  const std::string file = room_file();
+  auto starved =
+      ifc::build_ifc_reference_bodies(file, grundlage::new_cancel_flag(), {.address_space = 1u << 20});
+  ASSERT_FALSE(starved);
+  EXPECT_EQ(starved.error().text,
+            "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar. Grund: Speichergrenze "
+            "erreicht.");
+  auto next = ifc::build_ifc_reference_bodies(file, grundlage::new_cancel_flag());
+  ASSERT_TRUE(next) << next.error().text;
+  EXPECT_EQ(next->bodies.size(), 7u);
+}
+
 TEST(IfcBodies, ShortAttributeText) {
   ifc::StepValue text{.kind = ifc::StepValue::Kind::text, .raw = "it''s \\X2\\00E4\\X0\\\\X\\0A"};
   EXPECT_EQ(ifc::short_attribute_text(&text), "it's ä");
@@ -272,8 +290,8 @@ std::string proxy_with(const std::string& item_records) {
 
 TEST(IfcBodies, TheSameBytesGiveTheSameBodies) {
 #if defined(__SANITIZE_ADDRESS__)
-  // The reader's library builds its bodies in heap order; under AddressSanitizer the sanitizer's allocator
-  // serves it instead of the reader's own region, so nothing holds that order from one reading to the next.
+  // The reader's library builds its bodies in the order of their addresses; under AddressSanitizer the
+  // sanitizer's allocator serves the child, and its layout is no promise of ours.
   GTEST_SKIP() << "AddressSanitizer serves operator new itself";
 #endif
   for (const std::string& text : {clipped_wall_file(),
