@@ -13,6 +13,7 @@
 
 #include "ifcpp/IFC4/include/IfcAdvancedBrep.h"
 #include "ifcpp/IFC4/include/IfcAdvancedBrepWithVoids.h"
+#include "ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h"
 #include "ifcpp/IFC4/include/IfcAxis2Placement2D.h"
 #include "ifcpp/IFC4/include/IfcAxis2Placement3D.h"
 #include "ifcpp/IFC4/include/IfcBSplineCurveWithKnots.h"
@@ -20,7 +21,10 @@
 #include "ifcpp/IFC4/include/IfcBSplineSurfaceWithKnots.h"
 #include "ifcpp/IFC4/include/IfcBlock.h"
 #include "ifcpp/IFC4/include/IfcBoolean.h"
+#include "ifcpp/IFC4/include/IfcBooleanOperator.h"
 #include "ifcpp/IFC4/include/IfcBooleanResult.h"
+#include "ifcpp/IFC4/include/IfcBoundedCurve.h"
+#include "ifcpp/IFC4/include/IfcBoxedHalfSpace.h"
 #include "ifcpp/IFC4/include/IfcCartesianPoint.h"
 #include "ifcpp/IFC4/include/IfcCartesianPointList3D.h"
 #include "ifcpp/IFC4/include/IfcCircle.h"
@@ -34,6 +38,7 @@
 #include "ifcpp/IFC4/include/IfcEdgeCurve.h"
 #include "ifcpp/IFC4/include/IfcEdgeLoop.h"
 #include "ifcpp/IFC4/include/IfcElement.h"
+#include "ifcpp/IFC4/include/IfcExtrudedAreaSolid.h"
 #include "ifcpp/IFC4/include/IfcFace.h"
 #include "ifcpp/IFC4/include/IfcFaceBound.h"
 #include "ifcpp/IFC4/include/IfcFaceOuterBound.h"
@@ -41,6 +46,7 @@
 #include "ifcpp/IFC4/include/IfcFacetedBrep.h"
 #include "ifcpp/IFC4/include/IfcFacetedBrepWithVoids.h"
 #include "ifcpp/IFC4/include/IfcFeatureElementSubtraction.h"
+#include "ifcpp/IFC4/include/IfcHalfSpaceSolid.h"
 #include "ifcpp/IFC4/include/IfcInteger.h"
 #include "ifcpp/IFC4/include/IfcLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcLine.h"
@@ -50,10 +56,12 @@
 #include "ifcpp/IFC4/include/IfcParameterValue.h"
 #include "ifcpp/IFC4/include/IfcPlane.h"
 #include "ifcpp/IFC4/include/IfcPolyLoop.h"
+#include "ifcpp/IFC4/include/IfcPolygonalBoundedHalfSpace.h"
 #include "ifcpp/IFC4/include/IfcPositiveInteger.h"
 #include "ifcpp/IFC4/include/IfcPositiveLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcProduct.h"
 #include "ifcpp/IFC4/include/IfcProductRepresentation.h"
+#include "ifcpp/IFC4/include/IfcProfileTypeEnum.h"
 #include "ifcpp/IFC4/include/IfcRationalBSplineCurveWithKnots.h"
 #include "ifcpp/IFC4/include/IfcRationalBSplineSurfaceWithKnots.h"
 #include "ifcpp/IFC4/include/IfcReal.h"
@@ -1235,6 +1243,61 @@ void walk_item(const shared_ptr<IfcRepresentationItem>& item, Visit& visit, int 
   }
 }
 
+// The evaluation makes a polygonal bounded half-space by moving the polygon's prism onto the base plane
+// along the prism's axis, which misses where that axis runs along the plane (a gable cut out of the wall's
+// own plane, a mitre cut out of the plan) and falls short where it nearly does; and it takes a boxed
+// half-space for its enclosing box alone. Each becomes what it stands for: the plain half-space, cut
+// down to the polygon's prism where there is one. The prism reaches as far each way as the evaluation's
+// half-space box, 100 m.
+void replace_bounded_half_spaces(BuildingModel& model, double factor) {
+  std::map<const BuildingEntity*, shared_ptr<IfcBooleanOperand>> made;
+  // The evaluation keeps profiles by their number: each new one takes a number past the file's.
+  int next_number = model.getMapIfcEntities().empty() ? 1 : model.getMapIfcEntities().rbegin()->first + 1;
+  auto replaced = [&](const shared_ptr<IfcBooleanOperand>& operand) -> shared_ptr<IfcBooleanOperand> {
+    auto half = dynamic_pointer_cast<IfcHalfSpaceSolid>(operand);
+    if (!half || !half->m_BaseSurface || !half->m_AgreementFlag) return nullptr;
+    auto polygonal = dynamic_pointer_cast<IfcPolygonalBoundedHalfSpace>(operand);
+    if (!polygonal && !dynamic_pointer_cast<IfcBoxedHalfSpace>(operand)) return nullptr;
+    if (polygonal && !polygonal->m_PolygonalBoundary) return nullptr;
+    auto [it, added] = made.try_emplace(half.get());
+    if (!added) return it->second;
+    auto plain = std::make_shared<IfcHalfSpaceSolid>();
+    plain->m_BaseSurface = half->m_BaseSurface;
+    plain->m_AgreementFlag = half->m_AgreementFlag;
+    if (!polygonal) return it->second = plain;
+    const double reach = 100 / factor;
+    Frame f = placement(polygonal->m_Position);
+    auto start = std::make_shared<IfcAxis2Placement3D>();
+    const V from = f.origin - reach * f.z;
+    start->m_Location = std::make_shared<IfcCartesianPoint>();
+    for (double c : from) start->m_Location->m_Coordinates.push_back(std::make_shared<IfcLengthMeasure>(c));
+    auto axis = [](const V& v) {
+      auto d = std::make_shared<IfcDirection>();
+      for (double c : v) d->m_DirectionRatios.push_back(std::make_shared<IfcReal>(c));
+      return d;
+    };
+    start->m_Axis = axis(f.z);
+    start->m_RefDirection = axis(f.x);
+    auto profile = std::make_shared<IfcArbitraryClosedProfileDef>(next_number++);
+    profile->m_ProfileType = std::make_shared<IfcProfileTypeEnum>(IfcProfileTypeEnum::ENUM_AREA);
+    profile->m_OuterCurve = polygonal->m_PolygonalBoundary;
+    auto prism = std::make_shared<IfcExtrudedAreaSolid>();
+    prism->m_SweptArea = profile;
+    prism->m_Position = start;
+    prism->m_ExtrudedDirection = axis({0, 0, 1});
+    prism->m_Depth = std::make_shared<IfcPositiveLengthMeasure>(2 * reach);
+    auto cut = std::make_shared<IfcBooleanResult>();
+    cut->m_Operator = std::make_shared<IfcBooleanOperator>(IfcBooleanOperator::ENUM_INTERSECTION);
+    cut->m_FirstOperand = prism;
+    cut->m_SecondOperand = plain;
+    return it->second = cut;
+  };
+  for (const auto& [number, entity] : model.getMapIfcEntities())
+    if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(entity))
+      for (auto* operand : {&boolean->m_FirstOperand, &boolean->m_SecondOperand})
+        if (auto replacement = replaced(*operand)) *operand = replacement;
+}
+
 }  // namespace
 
 std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveConverter& curves,
@@ -1242,6 +1305,7 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
   double factor = 1.0;
   if (auto units = model.getUnitConverter()) factor = units->getLengthInMeterFactor();
   if (!(factor > 0) || !std::isfinite(factor)) factor = 1.0;
+  replace_bounded_half_spaces(model, factor);
   std::map<const BuildingEntity*, TriangleMesh> made;
   std::map<const BuildingEntity*, std::string> failed;
   auto take = [&](const BuildingEntity* item, Outcome outcome) {

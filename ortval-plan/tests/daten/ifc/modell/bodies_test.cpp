@@ -364,6 +364,39 @@ TEST(IfcBodies, ReferencesTheEvaluationFollowsAreChecked) {
     }
 }
 
+// A wall 9.7 × 0.15 × 5.1 m clipped into a gable by two polygonal bounded half-spaces, the roof planes
+// rising from 3.6 m at the ends to the ridge at 5.1 m, one given with its normal up and the agreement flag
+// false, the other with its normal down and the flag true; each polygon covers one half of the wall, in the
+// plan or, as its boundary's axis runs along the roof planes, in the wall's own plane. Item #30.
+std::string gable_records(bool in_wall_plane) {
+  std::string s =
+      "#9=IFCCARTESIANPOINT((4.85,0.075));\n#10=IFCAXIS2PLACEMENT2D(#9,$);\n"
+      "#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,#10,9.7,0.15);\n#12=IFCEXTRUDEDAREASOLID(#11,#6,#8,5.1);\n"
+      "#13=IFCCARTESIANPOINT((0.,0.,3.6));\n#14=IFCDIRECTION((-1.5,0.,4.85));\n#15=IFCDIRECTION((4.85,0.,1.5)"
+      ");\n"
+      "#16=IFCAXIS2PLACEMENT3D(#13,#14,#15);\n#17=IFCPLANE(#16);\n"
+      "#18=IFCCARTESIANPOINT((9.7,0.,3.6));\n#19=IFCDIRECTION((-1.5,0.,-4.85));\n#20=IFCDIRECTION((-4.85,0.,"
+      "1.5));\n"
+      "#21=IFCAXIS2PLACEMENT3D(#18,#19,#20);\n#22=IFCPLANE(#21);\n"
+      "#23=IFCDIRECTION((0.,-1.,0.));\n#24=IFCDIRECTION((1.,0.,0.));\n#25=IFCAXIS2PLACEMENT3D(#5,#23,#24);\n";
+  // Corners of the two polygons, the second turning the other way.
+  const char* low = in_wall_plane ? "2." : "-1.";
+  const char* high = in_wall_plane ? "9." : "1.";
+  const char* x[2][4] = {{"-1.", "4.85", "4.85", "-1."}, {"4.85", "4.85", "10.7", "10.7"}};
+  const char* y[2][4] = {{low, low, high, high}, {low, high, high, low}};
+  for (int h = 0; h < 2; ++h) {
+    const int n = 40 + 10 * h;
+    auto id = [&](int d) { return "#" + std::to_string(n + d); };
+    for (int k = 0; k < 4; ++k) s += id(k) + "=IFCCARTESIANPOINT((" + x[h][k] + "," + y[h][k] + "));\n";
+    s += id(4) + "=IFCPOLYLINE((" + id(0) + "," + id(1) + "," + id(2) + "," + id(3) + "," + id(0) + "));\n";
+    s += id(5) + "=IFCPOLYGONALBOUNDEDHALFSPACE(" + (h == 0 ? "#17,.F.," : "#22,.T.,") +
+         (in_wall_plane ? "#25," : "#6,") + id(4) + ");\n";
+  }
+  return s +
+         "#29=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#12,#45);\n"
+         "#30=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#29,#55);\n";
+}
+
 // Volumes of bodies built from primitives the evaluation used to get wrong, each within the tessellation
 // of its curves.
 TEST(IfcBodies, BodiesHaveTheirVolumes) {
@@ -388,6 +421,15 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
        read_text(examples + "slab-openings.ifc"),
        1.2301 - 0.0016 - 0.025,
        0.007},
+      // Two triangles 4.85 m wide and 1.5 m high off the wall.
+      {"gable clipped by polygons in the plan",
+       proxy_with(gable_records(false)),
+       9.7 * 0.15 * 5.1 - 4.85 * 1.5 * 0.15,
+       1e-5},
+      {"gable clipped by polygons in the wall's plane",
+       proxy_with(gable_records(true)),
+       9.7 * 0.15 * 5.1 - 4.85 * 1.5 * 0.15,
+       1e-5},
       // A block placed at (1, 2, 3), turned a quarter about z: its corner stays there.
       {"turned block",
        proxy_with(
@@ -417,7 +459,7 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     EXPECT_NEAR(model->bodies[0].volume.value_or(0), c.volume, c.tolerance) << c.name;
   }
-  const Case& turned_case = cases[4];
+  const Case& turned_case = cases[6];
   ASSERT_STREQ(turned_case.name, "turned block");
   auto turned = ifc::build_ifc_reference_bodies(turned_case.text, grundlage::new_cancel_flag());
   ASSERT_TRUE(turned);
