@@ -56,6 +56,8 @@ struct GeometryModel::Impl {
   // The void relations made for decoded products: the elements hold them only weakly.
   std::vector<shared_ptr<IfcRelVoidsElement>> decoded_voids;
   std::map<int, std::string> refused;  // products whose body our own tessellation could not make
+  std::size_t tessellated = 0;
+  std::optional<std::string> failure;
 };
 
 namespace {
@@ -447,8 +449,7 @@ SegmentMap indexed_segments(const std::string& text) {
 // The converter, none when the text cannot be read; `uncertain` tells whether the project lacks its units,
 // `refused` what our own tessellation could not make.
 shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, std::string& text,
-                                               bool& uncertain, std::map<int, std::string>& refused,
-                                               bool ifc2x3) {
+                                               bool& uncertain, OwnSolids& own, bool ifc2x3) {
   try {
     const SegmentMap segments = indexed_segments(text);  // the reader consumes the text
     ReaderSTEP reader;
@@ -458,9 +459,10 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
     replace_indexed_curves(*model, segments);
     const int chords = converter->getGeomSettings()->getNumVerticesPerCircle();
     trim_ellipses(*model, chords);
-    refused = replace_own_solids(*model,
-                                 *converter->getRepresentationConverter()->getCurveConverter(),
-                                 {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3});
+    own = replace_own_solids(*model,
+                             *converter->getRepresentationConverter()->getCurveConverter(),
+                             {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3});
+    if (own.too_costly) return nullptr;
     converter->convertGeometry();
     return converter;
   } catch (...) {
@@ -519,7 +521,7 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
   if (!warmed_up) {
     warmed_up = true;
     bool ignored = true;
-    std::map<int, std::string> none;
+    OwnSolids none;
     std::string text(kWarmUp);
     read_and_convert(std::make_shared<BuildingModel>(), text, ignored, none, false);
   }
@@ -543,7 +545,11 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
     }
   }
   drop_normal_index(copy);
-  impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain, impl_->refused, ifc2x3);
+  OwnSolids own;
+  impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain, own, ifc2x3);
+  impl_->refused = std::move(own.refused);
+  impl_->tessellated = own.tessellated;
+  if (own.too_costly) impl_->failure = "Die Datei ist zu aufwendig für die 3D-Ansicht.";
 }
 
 GeometryModel::~GeometryModel() {
@@ -552,6 +558,7 @@ GeometryModel::~GeometryModel() {
     HeapScope heap;
     impl_->decoded_voids.clear();
     impl_->refused.clear();
+    impl_->failure.reset();
     impl_->converter.reset();
     impl_->model.reset();
   }
@@ -566,6 +573,14 @@ double GeometryModel::length_factor() const {
 
 bool GeometryModel::factor_uncertain() const {
   return impl_->uncertain;
+}
+
+std::optional<std::string> GeometryModel::failure() const {
+  return impl_->failure;
+}
+
+std::size_t GeometryModel::tessellated_items() const {
+  return impl_->tessellated;
 }
 
 std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {

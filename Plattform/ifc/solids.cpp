@@ -213,6 +213,9 @@ using Outcome = std::variant<TriangleMesh, std::string>;
 
 // As many as the reader takes for one product.
 constexpr std::size_t kMaxTriangles = 350000;
+// Triangles and corners of all solids made here together: well beyond what the reader draws of a whole
+// file, far below what would exhaust its memory.
+constexpr std::size_t kMaxFileWork = 4 * kMaxTriangles;
 
 // Ear clipping that keeps every corner, also those in line with their neighbours, which the general
 // clipper drops (leaving a neighbouring face's corner without its partner): `coords` holds x, y of the
@@ -551,10 +554,12 @@ Outcome swept_disk_mesh(const IfcSweptDiskSolid& disk, const CurveConverter& cur
       const double t = std::clamp(dot(p - a, ab) / dot(ab, ab), 0.0, 1.0);
       return norm(p - (a + t * ab));
     };
+    // A ring at least every 256 points keeps each test short: linear in the points.
+    constexpr std::size_t kRun = 256;
     std::vector<V> kept{clean.front()};
     std::size_t from = 0;
     for (std::size_t to = 2; to < clean.size(); ++to) {
-      bool fits = true;
+      bool fits = to - from <= kRun;
       for (std::size_t k = from + 1; k < to && fits; ++k)
         fits = off(clean[k], clean[from], clean[to]) <= 0.05 * r;
       if (!fits) {
@@ -624,6 +629,15 @@ Outcome swept_disk_mesh(const IfcSweptDiskSolid& disk, const CurveConverter& cur
   return mesh;
 }
 
+// More control points than any surface of a real export has.
+constexpr std::size_t kMaxControlPoints = 10000;
+
+std::size_t control_points(const IfcBSplineSurface& surface) {
+  std::size_t n = 0;
+  for (const auto& row : surface.m_ControlPointsList) n += row.size();
+  return n;
+}
+
 // A B-spline surface with its knots, rational or not, over its parameter rectangle.
 class SplineSurface {
  public:
@@ -634,6 +648,7 @@ class SplineSurface {
     s.p_ = surface.m_UDegree->m_value;
     s.q_ = surface.m_VDegree->m_value;
     if (s.p_ < 1 || s.q_ < 1 || s.p_ > 12 || s.q_ > 12) return std::nullopt;
+    if (control_points(surface) > kMaxControlPoints) return std::nullopt;
     for (const auto& row : surface.m_ControlPointsList) {
       auto& r = s.points_.emplace_back();
       for (const auto& point : row) {
@@ -750,8 +765,13 @@ class SplineSurface {
                                                            std::size_t count, double t) {
     const std::size_t p = static_cast<std::size_t>(degree);
     t = std::clamp(t, knots[p], knots[count]);
-    std::size_t span = p;
-    while (span + 1 < count && t >= knots[span + 1]) ++span;
+    // The last span whose first knot is at most t, up to count - 1.
+    const auto end = knots.begin() + static_cast<std::ptrdiff_t>(count);
+    std::size_t span =
+        static_cast<std::size_t>(
+            std::upper_bound(knots.begin() + static_cast<std::ptrdiff_t>(p) + 1, end, t) - knots.begin()) -
+        1;
+    span = std::min(span, count - 1);
     std::vector<double> n(p + 1, 0.0), left(p + 1), right(p + 1);
     n[0] = 1;
     for (std::size_t j = 1; j <= p; ++j) {
@@ -963,8 +983,12 @@ class BoundaryReader {
   BoundaryReader(const CurveConverter& curves, double factor) : curves_(curves), factor_(factor) {}
 
   std::optional<std::string> add_shell(TriangleMesh& mesh, const IfcConnectedFaceSet& shell, bool advanced) {
+    // Each face gives a triangle at least; one listed again is the same face.
+    if (shell.m_CfsFaces.size() > kMaxTriangles) return "mehr als 350.000 Dreiecke";
+    std::set<const IfcFace*> listed;
     for (const auto& face : shell.m_CfsFaces) {
       if (!face) return "Fläche fehlt";
+      if (!listed.insert(face.get()).second) continue;
       if (auto problem = add_face(mesh, *face, advanced))
         return "Fläche " + number_of(face.get()) + ": " + *problem;
     }
@@ -997,6 +1021,8 @@ class BoundaryReader {
           if (!positive(round->m_Radius)) return "Trägerfläche " + number_of(round.get()) + " ist unlesbar";
           cylinder.emplace(placement(round->m_Position), round->m_Radius->m_value);
         } else if (auto* curved = dynamic_cast<const IfcBSplineSurface*>(surface->m_FaceSurface.get())) {
+          if (control_points(*curved) > kMaxControlPoints)
+            return "Trägerfläche " + number_of(curved) + ": mehr als 10.000 Kontrollpunkte";
           spline = SplineSurface::of(*curved);
           if (!spline) return "Trägerfläche " + number_of(curved) + " ist unlesbar";
         } else {
@@ -1039,19 +1065,21 @@ class BoundaryReader {
     if (dynamic_cast<const IfcPlane*>(&surface)) return true;
     // A spline surface whose control points lie in one plane is that plane.
     auto* spline = dynamic_cast<const IfcBSplineSurface*>(&surface);
-    if (!spline) return false;
+    if (!spline || control_points(*spline) > kMaxControlPoints) return false;
     std::vector<V> points;
     for (const auto& row : spline->m_ControlPointsList)
       for (const auto& p : row) points.push_back(location(p));
     if (points.size() < 3) return false;
     const double size = extent_of(points);
-    std::optional<V> normal;
-    for (std::size_t a = 1; a < points.size() && !normal; ++a)
-      for (std::size_t b = a + 1; b < points.size() && !normal; ++b) {
-        const V n = cross(points[a] - points[0], points[b] - points[0]);
-        if (norm(n) > 1e-6 * size * size) normal = unit(n);
-      }
-    if (!normal) return false;
+    // The plane through the first point, the one farthest from it and the one farthest off their line.
+    std::size_t far = 0;
+    for (std::size_t k = 1; k < points.size(); ++k)
+      if (norm(points[k] - points[0]) > norm(points[far] - points[0])) far = k;
+    V widest{};
+    for (const V& p : points)
+      if (const V n = cross(points[far] - points[0], p - points[0]); norm(n) > norm(widest)) widest = n;
+    if (!(norm(widest) > 1e-6 * size * size)) return false;
+    const std::optional<V> normal = unit(widest);
     for (const V& p : points)
       if (std::fabs(dot(p - points[0], *normal)) > 1e-7 * size) return false;
     return true;
@@ -1226,21 +1254,42 @@ shared_ptr<IfcFacetedBrep> as_brep(const TriangleMesh& mesh) {
   return brep;
 }
 
-// The items a representation item is made of, itself included, down to a bounded depth.
-template <class Visit>
-void walk_item(const shared_ptr<IfcRepresentationItem>& item, Visit& visit, int depth) {
-  if (!item || depth > 32) return;
-  visit(item.get());
+// The items a representation item is made of directly.
+std::vector<shared_ptr<IfcRepresentationItem>> parts_of(const shared_ptr<IfcRepresentationItem>& item) {
+  std::vector<shared_ptr<IfcRepresentationItem>> out;
   if (auto mapped = dynamic_pointer_cast<IfcMappedItem>(item)) {
     if (mapped->m_MappingSource && mapped->m_MappingSource->m_MappedRepresentation)
-      for (const auto& inner : mapped->m_MappingSource->m_MappedRepresentation->m_Items)
-        walk_item(inner, visit, depth + 1);
+      out = mapped->m_MappingSource->m_MappedRepresentation->m_Items;
   } else if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(item)) {
-    walk_item(dynamic_pointer_cast<IfcRepresentationItem>(boolean->m_FirstOperand), visit, depth + 1);
-    walk_item(dynamic_pointer_cast<IfcRepresentationItem>(boolean->m_SecondOperand), visit, depth + 1);
+    out.push_back(dynamic_pointer_cast<IfcRepresentationItem>(boolean->m_FirstOperand));
+    out.push_back(dynamic_pointer_cast<IfcRepresentationItem>(boolean->m_SecondOperand));
   } else if (auto csg = dynamic_pointer_cast<IfcCsgSolid>(item)) {
-    walk_item(dynamic_pointer_cast<IfcRepresentationItem>(csg->m_TreeRootExpression), visit, depth + 1);
+    out.push_back(dynamic_pointer_cast<IfcRepresentationItem>(csg->m_TreeRootExpression));
   }
+  return out;
+}
+
+// Every item a representation item is made of, itself included, down to a bounded depth, each once.
+void reach_item(const shared_ptr<IfcRepresentationItem>& item, std::set<const BuildingEntity*>& reached,
+                int depth) {
+  if (!item || depth > 32 || !reached.insert(item.get()).second) return;
+  for (const auto& part : parts_of(item)) reach_item(part, reached, depth + 1);
+}
+
+// The first reason an item or one it is made of failed for, each item looked at once over all products.
+const std::string* reason_below(const shared_ptr<IfcRepresentationItem>& item,
+                                const std::map<const BuildingEntity*, std::string>& failed,
+                                std::map<const BuildingEntity*, const std::string*>& known, int depth) {
+  if (!item || depth > 32) return nullptr;
+  auto [it, added] = known.try_emplace(item.get(), nullptr);
+  if (!added) return it->second;
+  const std::string* reason = nullptr;
+  if (auto f = failed.find(item.get()); f != failed.end()) reason = &f->second;
+  for (const auto& part : reason ? decltype(parts_of(item)){} : parts_of(item))
+    if ((reason = reason_below(part, failed, known, depth + 1))) break;
+  // (The map keeps its entries in place as it grows.)
+  it->second = reason;
+  return reason;
 }
 
 // The evaluation makes a polygonal bounded half-space by moving the polygon's prism onto the base plane
@@ -1300,15 +1349,18 @@ void replace_bounded_half_spaces(BuildingModel& model, double factor) {
 
 }  // namespace
 
-std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveConverter& curves,
-                                              const OwnSolidSettings& settings) {
+OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
+                             const OwnSolidSettings& settings) {
+  OwnSolids result;
   double factor = 1.0;
   if (auto units = model.getUnitConverter()) factor = units->getLengthInMeterFactor();
   if (!(factor > 0) || !std::isfinite(factor)) factor = 1.0;
   replace_bounded_half_spaces(model, factor);
   std::map<const BuildingEntity*, TriangleMesh> made;
   std::map<const BuildingEntity*, std::string> failed;
+  std::size_t work = 0;  // triangles and corners made over the whole file
   auto take = [&](const BuildingEntity* item, Outcome outcome) {
+    ++result.tessellated;
     if (auto* reason = std::get_if<std::string>(&outcome)) {
       failed[item] = std::move(*reason);
       return;
@@ -1328,11 +1380,25 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
     }
     if (mesh.closed && mesh.signed_volume() < 0)
       for (auto& t : mesh.triangles) std::swap(t[1], t[2]);
+    work += mesh.triangles.size() + mesh.points.size();
+    std::map<V, std::uint32_t>().swap(mesh.index);  // the corners are found: the index goes
     made[item] = std::move(mesh);
   };
   const auto& entities = model.getMapIfcEntities();
+  // Only what the shapes of products reach is made: a file may hold any number of items nothing uses.
+  std::set<const BuildingEntity*> reached;
+  for (const auto& [number, entity] : entities)
+    if (auto shape = dynamic_pointer_cast<IfcProductRepresentation>(entity))
+      for (const auto& rep : shape->m_Representations)
+        if (rep)
+          for (const auto& item : rep->m_Items) reach_item(item, reached, 0);
   for (const auto& [number, entity] : entities) {
     BuildingEntity* e = entity.get();
+    if (!reached.contains(e)) continue;
+    if (work > kMaxFileWork) {
+      result.too_costly = true;
+      return result;
+    }
     if (auto* primitive = dynamic_cast<IfcCsgPrimitive3D*>(e)) {
       take(e, primitive_mesh(*primitive, settings));
     } else if (auto* csg = dynamic_cast<IfcCsgSolid*>(e)) {
@@ -1346,18 +1412,14 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
       if (faceted->m_Outer && has_holed_face(*faceted->m_Outer)) take(e, brep_mesh(*faceted, curves, factor));
     }
   }
-  std::map<int, std::string> refused;
+  if (work > kMaxFileWork) {
+    result.too_costly = true;
+    return result;
+  }
+  std::map<int, std::string>& refused = result.refused;
   if (!failed.empty()) {
     // Products whose shape uses an item that failed, found before the items are taken out.
-    std::map<const BuildingEntity*, const std::string*> uses;
-    auto reason_of = [&](const shared_ptr<IfcRepresentationItem>& item) -> const std::string* {
-      const std::string* reason = nullptr;
-      auto visit = [&](const BuildingEntity* e) {
-        if (auto f = failed.find(e); f != failed.end() && !reason) reason = &f->second;
-      };
-      walk_item(item, visit, 0);
-      return reason;
-    };
+    std::map<const BuildingEntity*, const std::string*> known;
     std::vector<shared_ptr<IfcProduct>> bad;
     for (const auto& [number, entity] : entities) {
       auto product = dynamic_pointer_cast<IfcProduct>(entity);
@@ -1367,9 +1429,7 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
         if (rep)
           for (const auto& item : rep->m_Items) {
             if (reason) break;
-            auto [it, added] = uses.try_emplace(item.get(), nullptr);
-            if (added) it->second = reason_of(item);
-            reason = it->second;
+            reason = reason_below(item, failed, known, 0);
           }
       if (!reason) continue;
       refused[number] = *reason;
@@ -1411,7 +1471,7 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
       swap_operand(boolean->m_SecondOperand);
     }
   }
-  return refused;
+  return result;
 }
 
 }  // namespace plattform::ifc

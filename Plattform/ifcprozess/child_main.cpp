@@ -88,6 +88,7 @@ int run() {
   Out out;
   out.buffer.append(wire::answer_magic);
   GeometryModel model(text);
+  if (model.failure()) return wire::exit_costly;
   text.clear();
   text.shrink_to_fit();
   out.value(static_cast<std::uint8_t>(fixed));

@@ -353,6 +353,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     blanked.append(bytes.substr(from));
   }
   plattform::ifc::GeometryModel geometry(unreadable_properties.empty() ? bytes : std::string_view(blanked));
+  if (auto failure = geometry.failure()) return fail(*failure);
   if (geometry.factor_uncertain() || std::fabs(geometry.length_factor() - unit->scale) > 1e-10)
     return fail("Maßstab unklar. Die Geometrieauswertung stimmt nicht mit der Projektangabe " + unit->label +
                 " überein.");

@@ -326,7 +326,14 @@ TEST(IfcBodies, ReferencesTheEvaluationFollowsAreChecked) {
       "#40=IFCREPRESENTATIONMAP(#6,#41);\n#41=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#";
   const std::string profile =
       "#62=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#60);\n#30=IFCEXTRUDEDAREASOLID(#62,#6,#8,1.);\n";
+  // 26 Booleans each taking the last one twice: the evaluation would run 2^26 of them.
+  std::string shared = block;
+  for (int k = 0; k < 26; ++k) {
+    const std::string below = k == 0 ? "#20" : "#" + std::to_string(999 + k);
+    shared += "#" + std::to_string(1000 + k) + "=IFCBOOLEANRESULT(.UNION.," + below + "," + below + ");\n";
+  }
   const std::pair<std::string, std::string> cases[] = {
+      {shared + "#30=IFCCSGSOLID(#1025);\n", "Die Datei ist zu aufwendig für die 3D-Ansicht."},
       {block + "#50=IFCBOOLEANRESULT(.UNION.,#20,#50);\n#30=IFCCSGSOLID(#50);\n",
        "IFC-Eintrag #50 verweist auf sich selbst."},
       {block + "#50=IFCBOOLEANRESULT(.UNION.,#20,#30);\n#30=IFCCSGSOLID(#50);\n",
