@@ -245,13 +245,16 @@ Scanner::Step Scanner::next(Record& out) {
 
 const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
   // The tables are never destroyed: a reader on a worker thread may still look a class up while the program
-  // ends. IFC4X1 and IFC4X2 keep IFC4's classes, as the geometry reading takes them.
+  // ends. IFC4X1 and IFC4X2 keep IFC4's classes, as the geometry reading takes them, and take those they
+  // added on the way to IFC4X3 from IFC4X3.
   static const auto& ifc2x3 = *new ClassTable(table_of(ifc2x3_classes));
   static const auto& ifc4 = *new ClassTable(table_of(ifc4_classes));
   static const auto& ifc4x3 = *new ClassTable(table_of(ifc4x3_classes));
   const ClassTable& table = schema == Schema::ifc2x3 ? ifc2x3 : schema == Schema::ifc4x3 ? ifc4x3 : ifc4;
-  const auto found = table.find(upper_name);
-  return found == table.end() ? nullptr : &found->second;
+  if (const auto found = table.find(upper_name); found != table.end()) return &found->second;
+  if (schema == Schema::ifc4x1 || schema == Schema::ifc4x2)
+    if (const auto found = ifc4x3.find(upper_name); found != ifc4x3.end()) return &found->second;
+  return nullptr;
 }
 
 std::string decode_step_string(std::string_view s) {

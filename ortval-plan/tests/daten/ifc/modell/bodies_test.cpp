@@ -433,6 +433,16 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
        proxy_with(gable_records(false)),
        9.7 * 0.15 * 5.1 - 4.85 * 1.5 * 0.15,
        1e-5},
+      // The same wall, cut at 3 m by a boxed half-space whose box holds only a corner of it.
+      {"wall cut by a boxed half-space",
+       proxy_with(
+           "#9=IFCCARTESIANPOINT((4.85,0.075));\n#10=IFCAXIS2PLACEMENT2D(#9,$);\n"
+           "#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,#10,9.7,0.15);\n#12=IFCEXTRUDEDAREASOLID(#11,#6,#8,5.1);\n"
+           "#60=IFCCARTESIANPOINT((0.,0.,3.));\n#61=IFCAXIS2PLACEMENT3D(#60,$,$);\n#62=IFCPLANE(#61);\n"
+           "#63=IFCCARTESIANPOINT((-1.,-1.,2.));\n#64=IFCBOUNDINGBOX(#63,2.,2.,4.);\n"
+           "#65=IFCBOXEDHALFSPACE(#62,.F.,#64);\n#30=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#12,#65);\n"),
+       9.7 * 0.15 * 3,
+       1e-5},
       {"gable clipped by polygons in the wall's plane",
        proxy_with(gable_records(true)),
        9.7 * 0.15 * 5.1 - 4.85 * 1.5 * 0.15,
@@ -466,7 +476,7 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     EXPECT_NEAR(model->bodies[0].volume.value_or(0), c.volume, c.tolerance) << c.name;
   }
-  const Case& turned_case = cases[6];
+  const Case& turned_case = cases[7];
   ASSERT_STREQ(turned_case.name, "turned block");
   auto turned = ifc::build_ifc_reference_bodies(turned_case.text, grundlage::new_cancel_flag());
   ASSERT_TRUE(turned);
