@@ -184,6 +184,7 @@ TEST(IfcInventory, CountsAttributesAsTheFilesSchemaDefinesThem) {
                  "#22=IFCGENERALMATERIALPROPERTIES(#20,$,$,$);\n",
        ""},
       {"IFC2X3", wall2x3 + "#20=IFCMATERIAL('Beton',$,$);\n", "#20 IfcMaterial · 3 statt 1 Attribute"},
+      {"IFC2X3", wall2x3 + "#20=IFCLABEL('Beton');\n", "#20 · IFCLABEL ist in IFC2X3 unbekannt."},
       {"IFC2X3", wall(), "#10 IfcWall · 9 statt 8 Attribute"},
       {"IFC4", wall() + "#20=IFCMATERIAL('Beton',$,$);\n#21=IFCCARTESIANPOINTLIST3D(((0.,0.,0.)));\n", ""},
       {"IFC4",
