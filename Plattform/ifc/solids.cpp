@@ -31,6 +31,7 @@
 #include "ifcpp/IFC4/include/IfcClosedShell.h"
 #include "ifcpp/IFC4/include/IfcCompositeCurve.h"
 #include "ifcpp/IFC4/include/IfcCompositeCurveSegment.h"
+#include "ifcpp/IFC4/include/IfcConnectedFaceSet.h"
 #include "ifcpp/IFC4/include/IfcCsgPrimitive3D.h"
 #include "ifcpp/IFC4/include/IfcCsgSolid.h"
 #include "ifcpp/IFC4/include/IfcCylindricalSurface.h"
@@ -1356,6 +1357,14 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
   if (auto units = model.getUnitConverter()) factor = units->getLengthInMeterFactor();
   if (!(factor > 0) || !std::isfinite(factor)) factor = 1.0;
   replace_bounded_half_spaces(model, factor);
+  // A face listed again in a shell is the same face: the evaluation takes each once.
+  for (const auto& [number, entity] : model.getMapIfcEntities())
+    if (auto shell = dynamic_pointer_cast<IfcConnectedFaceSet>(entity)) {
+      std::set<const IfcFace*> listed;
+      std::erase_if(shell->m_CfsFaces, [&](const shared_ptr<IfcFace>& face) {
+        return face && !listed.insert(face.get()).second;
+      });
+    }
   std::map<const BuildingEntity*, TriangleMesh> made;
   std::map<const BuildingEntity*, std::string> failed;
   std::size_t work = 0;  // triangles and corners made over the whole file

@@ -404,6 +404,33 @@ std::string gable_records(bool in_wall_plane) {
          "#30=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#29,#55);\n";
 }
 
+// A unit cube as a faceted boundary whose bottom face is listed 1,000 times more, less a block of
+// 0.5 m at its far corner. Item #30.
+std::string repeated_face_records() {
+  const int corners[8][3] = {
+      {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const int faces[6][4] = {
+      {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  std::string s, list;
+  for (int k = 0; k < 8; ++k)
+    s += "#" + std::to_string(40 + k) + "=IFCCARTESIANPOINT((" + std::to_string(corners[k][0]) + ".," +
+         std::to_string(corners[k][1]) + ".," + std::to_string(corners[k][2]) + ".));\n";
+  for (int k = 0; k < 6; ++k) {
+    const std::string n = std::to_string(60 + 3 * k);
+    s += "#" + n + "=IFCPOLYLOOP((#" + std::to_string(40 + faces[k][0]) + ",#" +
+         std::to_string(40 + faces[k][1]) + ",#" + std::to_string(40 + faces[k][2]) + ",#" +
+         std::to_string(40 + faces[k][3]) + "));\n";
+    s += "#" + std::to_string(61 + 3 * k) + "=IFCFACEOUTERBOUND(#" + n + ",.T.);\n";
+    s += "#" + std::to_string(62 + 3 * k) + "=IFCFACE((#" + std::to_string(61 + 3 * k) + "));\n";
+    list += (k ? ",#" : "#") + std::to_string(62 + 3 * k);
+  }
+  for (int k = 0; k < 1000; ++k) list += ",#62";
+  return s + "#90=IFCCLOSEDSHELL((" + list +
+         "));\n#91=IFCFACETEDBREP(#90);\n"
+         "#92=IFCCARTESIANPOINT((0.5,0.5,0.5));\n#93=IFCAXIS2PLACEMENT3D(#92,$,$);\n"
+         "#94=IFCBLOCK(#93,1.,1.,1.);\n#30=IFCBOOLEANRESULT(.DIFFERENCE.,#91,#94);\n";
+}
+
 // Volumes of bodies built from primitives the evaluation used to get wrong, each within the tessellation
 // of its curves.
 TEST(IfcBodies, BodiesHaveTheirVolumes) {
@@ -447,6 +474,7 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
        proxy_with(gable_records(true)),
        9.7 * 0.15 * 5.1 - 4.85 * 1.5 * 0.15,
        1e-5},
+      {"face listed again", proxy_with(repeated_face_records()), 1 - 0.125, 1e-9},
       // A block placed at (1, 2, 3), turned a quarter about z: its corner stays there.
       {"turned block",
        proxy_with(
@@ -476,7 +504,7 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     EXPECT_NEAR(model->bodies[0].volume.value_or(0), c.volume, c.tolerance) << c.name;
   }
-  const Case& turned_case = cases[7];
+  const Case& turned_case = cases[8];
   ASSERT_STREQ(turned_case.name, "turned block");
   auto turned = ifc::build_ifc_reference_bodies(turned_case.text, grundlage::new_cancel_flag());
   ASSERT_TRUE(turned);
