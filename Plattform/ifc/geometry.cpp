@@ -28,6 +28,7 @@
 #include "ifcpp/IFC4/include/IfcLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcLineIndex.h"
 #include "ifcpp/IFC4/include/IfcParameterValue.h"
+#include "ifcpp/IFC4/include/IfcPolygonalBoundedHalfSpace.h"
 #include "ifcpp/IFC4/include/IfcPolyline.h"
 #include "ifcpp/IFC4/include/IfcPositiveLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcProject.h"
@@ -192,8 +193,8 @@ void trim_ellipses(BuildingModel& model, int vertices_per_circle) {
 }
 
 // The evaluation knows no indexed poly curve: each becomes a polyline through its points, an arc segment
-// through the circle of its three points (at least 64 chords a turn), wherever a profile or a composite
-// curve uses one.
+// through the circle of its three points (at least 64 chords a turn), wherever a profile, a composite
+// curve, a swept disk or a polygonal bounded half-space uses one.
 // The top-level commas of a record's attribute list and its closing parenthesis, as offsets into the
 // record; none when the list does not close.
 std::optional<std::vector<std::size_t>> attribute_breaks(std::string_view record, std::size_t open) {
@@ -397,6 +398,8 @@ void replace_indexed_curves(BuildingModel& model, const SegmentMap& segments) {
       replaced(segment->m_ParentCurve);
     } else if (auto disk = dynamic_pointer_cast<IfcSweptDiskSolid>(entity)) {
       replaced(disk->m_Directrix);
+    } else if (auto half = dynamic_pointer_cast<IfcPolygonalBoundedHalfSpace>(entity)) {
+      replaced(half->m_PolygonalBoundary);
     }
   }
 }

@@ -374,7 +374,8 @@ TEST(IfcBodies, ReferencesTheEvaluationFollowsAreChecked) {
 // A wall 9.7 × 0.15 × 5.1 m clipped into a gable by two polygonal bounded half-spaces, the roof planes
 // rising from 3.6 m at the ends to the ridge at 5.1 m, one given with its normal up and the agreement flag
 // false, the other with its normal down and the flag true; each polygon covers one half of the wall, in the
-// plan or, as its boundary's axis runs along the roof planes, in the wall's own plane. Item #30.
+// plan or, as its boundary's axis runs along the roof planes, in the wall's own plane (there the second as
+// an indexed poly curve). Item #30.
 std::string gable_records(bool in_wall_plane) {
   std::string s =
       "#9=IFCCARTESIANPOINT((4.85,0.075));\n#10=IFCAXIS2PLACEMENT2D(#9,$);\n"
@@ -395,7 +396,13 @@ std::string gable_records(bool in_wall_plane) {
     const int n = 40 + 10 * h;
     auto id = [&](int d) { return "#" + std::to_string(n + d); };
     for (int k = 0; k < 4; ++k) s += id(k) + "=IFCCARTESIANPOINT((" + x[h][k] + "," + y[h][k] + "));\n";
-    s += id(4) + "=IFCPOLYLINE((" + id(0) + "," + id(1) + "," + id(2) + "," + id(3) + "," + id(0) + "));\n";
+    if (in_wall_plane && h == 1) {  // as an indexed poly curve
+      s += id(6) + "=IFCCARTESIANPOINTLIST2D(((";
+      for (int k = 0; k < 4; ++k) s += std::string(k ? "),(" : "") + x[h][k] + "," + y[h][k];
+      s += ")));\n" + id(4) + "=IFCINDEXEDPOLYCURVE(" + id(6) + ",(IFCLINEINDEX((1,2,3,4,1))),.F.);\n";
+    } else {
+      s += id(4) + "=IFCPOLYLINE((" + id(0) + "," + id(1) + "," + id(2) + "," + id(3) + "," + id(0) + "));\n";
+    }
     s += id(5) + "=IFCPOLYGONALBOUNDEDHALFSPACE(" + (h == 0 ? "#17,.F.," : "#22,.T.,") +
          (in_wall_plane ? "#25," : "#6,") + id(4) + ");\n";
   }
