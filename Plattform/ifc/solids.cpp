@@ -1255,6 +1255,9 @@ shared_ptr<IfcFacetedBrep> as_brep(const TriangleMesh& mesh) {
   return brep;
 }
 
+// Deeper than the reference check lets a file nest.
+constexpr int kMaxItemDepth = 300;
+
 // The items a representation item is made of directly.
 std::vector<shared_ptr<IfcRepresentationItem>> parts_of(const shared_ptr<IfcRepresentationItem>& item) {
   std::vector<shared_ptr<IfcRepresentationItem>> out;
@@ -1273,7 +1276,7 @@ std::vector<shared_ptr<IfcRepresentationItem>> parts_of(const shared_ptr<IfcRepr
 // Every item a representation item is made of, itself included, down to a bounded depth, each once.
 void reach_item(const shared_ptr<IfcRepresentationItem>& item, std::set<const BuildingEntity*>& reached,
                 int depth) {
-  if (!item || depth > 32 || !reached.insert(item.get()).second) return;
+  if (!item || depth > kMaxItemDepth || !reached.insert(item.get()).second) return;
   for (const auto& part : parts_of(item)) reach_item(part, reached, depth + 1);
 }
 
@@ -1281,7 +1284,7 @@ void reach_item(const shared_ptr<IfcRepresentationItem>& item, std::set<const Bu
 const std::string* reason_below(const shared_ptr<IfcRepresentationItem>& item,
                                 const std::map<const BuildingEntity*, std::string>& failed,
                                 std::map<const BuildingEntity*, const std::string*>& known, int depth) {
-  if (!item || depth > 32) return nullptr;
+  if (!item || depth > kMaxItemDepth) return nullptr;
   auto [it, added] = known.try_emplace(item.get(), nullptr);
   if (!added) return it->second;
   const std::string* reason = nullptr;
