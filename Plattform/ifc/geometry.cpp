@@ -28,6 +28,7 @@
 #include "ifcpp/IFC4/include/IfcLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcLineIndex.h"
 #include "ifcpp/IFC4/include/IfcParameterValue.h"
+#include "ifcpp/IFC4/include/IfcPolygonalBoundedHalfSpace.h"
 #include "ifcpp/IFC4/include/IfcPolyline.h"
 #include "ifcpp/IFC4/include/IfcPositiveLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcProject.h"
@@ -55,6 +56,8 @@ struct GeometryModel::Impl {
   // The void relations made for decoded products: the elements hold them only weakly.
   std::vector<shared_ptr<IfcRelVoidsElement>> decoded_voids;
   std::map<int, std::string> refused;  // products whose body our own tessellation could not make
+  std::size_t tessellated = 0;
+  std::optional<std::string> failure;
 };
 
 namespace {
@@ -170,8 +173,8 @@ void trim_ellipses(BuildingModel& model, int vertices_per_circle) {
 }
 
 // The evaluation knows no indexed poly curve: each becomes a polyline through its points, an arc segment
-// through the circle of its three points (at least 64 chords a turn), wherever a profile or a composite
-// curve uses one.
+// through the circle of its three points (at least 64 chords a turn), wherever a profile, a composite
+// curve, a swept disk or a polygonal bounded half-space uses one.
 // The top-level commas of a record's attribute list and its closing parenthesis, as offsets into the
 // record; none when the list does not close.
 std::optional<std::vector<std::size_t>> attribute_breaks(std::string_view record, std::size_t open) {
@@ -375,6 +378,8 @@ void replace_indexed_curves(BuildingModel& model, const SegmentMap& segments) {
       replaced(segment->m_ParentCurve);
     } else if (auto disk = dynamic_pointer_cast<IfcSweptDiskSolid>(entity)) {
       replaced(disk->m_Directrix);
+    } else if (auto half = dynamic_pointer_cast<IfcPolygonalBoundedHalfSpace>(entity)) {
+      replaced(half->m_PolygonalBoundary);
     }
   }
 }
@@ -427,8 +432,7 @@ SegmentMap indexed_segments(const std::string& text) {
 // The converter, none when the text cannot be read; `uncertain` tells whether the project lacks its units,
 // `refused` what our own tessellation could not make.
 shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, std::string& text,
-                                               bool& uncertain, std::map<int, std::string>& refused,
-                                               bool ifc2x3) {
+                                               bool& uncertain, OwnSolids& own, bool ifc2x3) {
   try {
     const SegmentMap segments = indexed_segments(text);  // the reader consumes the text
     ReaderSTEP reader;
@@ -438,9 +442,10 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
     replace_indexed_curves(*model, segments);
     const int chords = converter->getGeomSettings()->getNumVerticesPerCircle();
     trim_ellipses(*model, chords);
-    refused = replace_own_solids(*model,
-                                 *converter->getRepresentationConverter()->getCurveConverter(),
-                                 {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3});
+    own = replace_own_solids(*model,
+                             *converter->getRepresentationConverter()->getCurveConverter(),
+                             {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3});
+    if (own.too_costly) return nullptr;
     converter->convertGeometry();
     return converter;
   } catch (...) {
@@ -515,7 +520,11 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
     }
   }
   drop_normal_index(copy);
-  impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain, impl_->refused, ifc2x3);
+  OwnSolids own;
+  impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain, own, ifc2x3);
+  impl_->refused = std::move(own.refused);
+  impl_->tessellated = own.tessellated;
+  if (own.too_costly) impl_->failure = "Die Datei ist zu aufwendig für die 3D-Ansicht.";
 }
 
 GeometryModel::~GeometryModel() {
@@ -530,6 +539,14 @@ double GeometryModel::length_factor() const {
 
 bool GeometryModel::factor_uncertain() const {
   return impl_->uncertain;
+}
+
+std::optional<std::string> GeometryModel::failure() const {
+  return impl_->failure;
+}
+
+std::size_t GeometryModel::tessellated_items() const {
+  return impl_->tessellated;
 }
 
 std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {

@@ -3,6 +3,7 @@
 // number into triangle meshes in world coordinates with their openings cut, through IFC++ and Carve
 // behind an opaque handle.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,11 @@ class GeometryModel {
 
   double length_factor() const;   // metres per file length unit, as the evaluation applies it
   bool factor_uncertain() const;  // no unit assignment found: the factor is IFC++'s default
+  // Why the whole text gives no bodies, in German, where the evaluation refused it: its solids together
+  // are beyond the reading's budget ("Die Datei ist zu aufwendig für die 3D-Ansicht.").
+  std::optional<std::string> failure() const;
+  // How many solids the reader's own tessellation made: only those the shapes of products reach.
+  std::size_t tessellated_items() const;
   // None when the number names no product of the text or its shape could not be evaluated.
   std::optional<Mesh> evaluate(std::uint64_t step_number) const;
   // Why the product has no body, in German, when the reader's own tessellation of one of its solids (or

@@ -6,14 +6,8 @@
 #include <cctype>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <span>
 #include <vector>
-
-#include "ifcpp/IFC4/EntityFactory.h"
-#include "ifcpp/IFC4/include/IfcElement.h"
-#include "ifcpp/IFC4/include/IfcFeatureElementSubtraction.h"
-#include "ifcpp/IFC4/include/IfcProduct.h"
-#include "ifcpp/IFC4/include/IfcRoot.h"
 
 #include "Grundlage/text/utf8.hpp"
 
@@ -87,71 +81,32 @@ std::uint32_t code_page_scalar(int part, unsigned char byte) {
          out[3];
 }
 
-// IFC2X3 and IFC4X3 where IFC4's tables do not answer for them.
-struct OwnClass {
-  Schema schema;
+// The schemas' classes as web-ifc's module lists them (scripts/ifc-schema-tables writes the file).
+struct GeneratedClass {
   const char* upper;
   const char* name;
   std::size_t attributes;
-  bool product, root, element;
-  int predefined = -1;  // position of PredefinedType, -1 without
+  int predefined;  // position of PredefinedType, -1 without
+  bool root, product, element, subtraction;
 };
-constexpr OwnClass own_classes[] = {
-    // IFC2X3: the building elements before PredefinedType was added, and classes IFC4 dropped.
-    {Schema::ifc2x3, "IFCWALL", "IfcWall", 8, true, true, true},
-    {Schema::ifc2x3, "IFCWALLSTANDARDCASE", "IfcWallStandardCase", 8, true, true, true},
-    {Schema::ifc2x3, "IFCDOOR", "IfcDoor", 10, true, true, true},
-    {Schema::ifc2x3, "IFCWINDOW", "IfcWindow", 10, true, true, true},
-    {Schema::ifc2x3, "IFCBEAM", "IfcBeam", 8, true, true, true},
-    {Schema::ifc2x3, "IFCCOLUMN", "IfcColumn", 8, true, true, true},
-    {Schema::ifc2x3, "IFCMEMBER", "IfcMember", 8, true, true, true},
-    {Schema::ifc2x3, "IFCPLATE", "IfcPlate", 8, true, true, true},
-    {Schema::ifc2x3, "IFCFURNISHINGELEMENT", "IfcFurnishingElement", 8, true, true, true},
-    {Schema::ifc2x3, "IFCBUILDINGELEMENTPROXY", "IfcBuildingElementProxy", 9, true, true, true},
-    {Schema::ifc2x3, "IFCOPENINGELEMENT", "IfcOpeningElement", 8, true, true, true},
-    {Schema::ifc2x3, "IFCSPACE", "IfcSpace", 11, true, true, false},
-    {Schema::ifc2x3, "IFCELECTRICALELEMENT", "IfcElectricalElement", 8, true, true, true},
-    {Schema::ifc2x3, "IFCEQUIPMENTELEMENT", "IfcEquipmentElement", 8, true, true, true},
-    {Schema::ifc2x3, "IFCFLOWTERMINAL", "IfcFlowTerminal", 8, true, true, true},
-    {Schema::ifc2x3, "IFCFLOWSEGMENT", "IfcFlowSegment", 8, true, true, true},
-    {Schema::ifc2x3, "IFCFLOWFITTING", "IfcFlowFitting", 8, true, true, true},
-    // IFC4X3: the infrastructure facilities and elements IFC4 does not know.
-    {Schema::ifc4x3, "IFCFACILITY", "IfcFacility", 9, true, true, false},
-    {Schema::ifc4x3, "IFCFACILITYPART", "IfcFacilityPart", 11, true, true, false, 9},
-    {Schema::ifc4x3, "IFCBRIDGE", "IfcBridge", 10, true, true, false, 9},
-    {Schema::ifc4x3, "IFCROAD", "IfcRoad", 10, true, true, false, 9},
-    {Schema::ifc4x3, "IFCRAILWAY", "IfcRailway", 10, true, true, false, 9},
-    {Schema::ifc4x3, "IFCMARINEFACILITY", "IfcMarineFacility", 10, true, true, false, 9},
-    {Schema::ifc4x3, "IFCALIGNMENT", "IfcAlignment", 8, true, true, false, 7},
-    {Schema::ifc4x3, "IFCBUILTELEMENT", "IfcBuiltElement", 9, true, true, true},
-    {Schema::ifc4x3, "IFCCOURSE", "IfcCourse", 9, true, true, true, 8},
-    {Schema::ifc4x3, "IFCPAVEMENT", "IfcPavement", 9, true, true, true, 8},
-    {Schema::ifc4x3, "IFCKERB", "IfcKerb", 9, true, true, true, 8},
-    {Schema::ifc4x3, "IFCEARTHWORKSFILL", "IfcEarthworksFill", 9, true, true, true, 8},
-    {Schema::ifc4x3, "IFCSIGN", "IfcSign", 9, true, true, true, 8},
-    {Schema::ifc4x3, "IFCSIGNAL", "IfcSignal", 9, true, true, true, 8},
-};
+#include "Plattform/ifc/schema_tables.inc"
 
-std::optional<ClassInfo> from_ifc4(const std::string& upper) {
-  std::unique_ptr<BuildingEntity> e(EntityFactory::createEntityObject(upper));
-  if (!e) return std::nullopt;
-  ClassInfo info;
-  info.name = e->className();
-  info.attributes = e->getNumAttributes();
-  info.product = dynamic_cast<IfcProduct*>(e.get()) != nullptr;
-  info.root = dynamic_cast<IfcRoot*>(e.get()) != nullptr;
-  info.element = dynamic_cast<IfcElement*>(e.get()) != nullptr;
-  info.subtraction = dynamic_cast<IfcFeatureElementSubtraction*>(e.get()) != nullptr;
-  std::vector<std::pair<std::string, shared_ptr<BuildingObject>>> names;
-  e->getAttributes(names);
-  // IFC++ leaves empty list attributes out of the names; none follows PredefinedType, so its position
-  // counts from the end.
-  for (std::size_t k = 0; k < names.size(); ++k)
-    if (equal_nocase(names[k].first, "PredefinedType") && info.attributes >= names.size() - k) {
-      info.predefined_type = info.attributes - (names.size() - k);
-      break;
-    }
-  return info;
+using ClassTable = std::map<std::string_view, ClassInfo, std::less<>>;
+
+ClassTable table_of(std::span<const GeneratedClass> classes) {
+  ClassTable out;
+  for (const auto& c : classes)
+    out.emplace(
+        c.upper,
+        ClassInfo{c.name,
+                  c.attributes,
+                  c.product,
+                  c.root,
+                  c.element,
+                  c.subtraction,
+                  c.predefined < 0 ? std::nullopt
+                                   : std::optional<std::size_t>(static_cast<std::size_t>(c.predefined))});
+  return out;
 }
 
 }  // namespace
@@ -289,36 +244,17 @@ Scanner::Step Scanner::next(Record& out) {
 }
 
 const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
-  if (schema == Schema::ifc2x3 || schema == Schema::ifc4x3) {
-    // The tables are never destroyed: a reader on a worker thread may still look a class up while the
-    // program ends.
-    static const auto& own = *new std::vector<std::pair<const OwnClass*, ClassInfo>>([] {
-      std::vector<std::pair<const OwnClass*, ClassInfo>> out;
-      for (const auto& c : own_classes)
-        out.push_back({&c,
-                       ClassInfo{c.name,
-                                 c.attributes,
-                                 c.product,
-                                 c.root,
-                                 c.element,
-                                 std::string_view(c.upper) == "IFCOPENINGELEMENT",
-                                 c.predefined < 0
-                                     ? std::nullopt
-                                     : std::optional<std::size_t>(static_cast<std::size_t>(c.predefined))}});
-      return out;
-    }());
-    for (const auto& [c, info] : own)
-      if (c->schema == schema && upper_name == c->upper) return &info;
-  }
-  static auto& mutex = *new std::mutex;
-  static auto& cache = *new std::map<std::string, std::optional<ClassInfo>, std::less<>>;
-  std::lock_guard lock(mutex);
-  auto it = cache.find(upper_name);
-  if (it == cache.end()) {
-    std::string key(upper_name);
-    it = cache.emplace(key, from_ifc4(key)).first;
-  }
-  return it->second ? &*it->second : nullptr;
+  // The tables are never destroyed: a reader on a worker thread may still look a class up while the program
+  // ends. IFC4X1 and IFC4X2 keep IFC4's classes, as the geometry reading takes them, and take those they
+  // added on the way to IFC4X3 from IFC4X3.
+  static const auto& ifc2x3 = *new ClassTable(table_of(ifc2x3_classes));
+  static const auto& ifc4 = *new ClassTable(table_of(ifc4_classes));
+  static const auto& ifc4x3 = *new ClassTable(table_of(ifc4x3_classes));
+  const ClassTable& table = schema == Schema::ifc2x3 ? ifc2x3 : schema == Schema::ifc4x3 ? ifc4x3 : ifc4;
+  if (const auto found = table.find(upper_name); found != table.end()) return &found->second;
+  if (schema == Schema::ifc4x1 || schema == Schema::ifc4x2)
+    if (const auto found = ifc4x3.find(upper_name); found != ifc4x3.end()) return &found->second;
+  return nullptr;
 }
 
 std::string decode_step_string(std::string_view s) {

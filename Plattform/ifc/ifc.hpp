@@ -1,8 +1,7 @@
 #pragma once
 // The IFC reader's platform interface: the STEP header's schema, the record scanner over the data section,
 // the class tables of the schemas IFC2X3 to IFC4X3 (lookup, subtype test, attribute count) and the STEP
-// string decoding. The class tables answer from IFC++'s IFC4 schema, filled for IFC2X3 and IFC4X3 from a
-// small table of our own where those schemas differ.
+// string decoding. The class tables are generated from web-ifc's schemas of IFC2X3, IFC4 and IFC4X3.
 #include <cstdint>
 #include <optional>
 #include <string>

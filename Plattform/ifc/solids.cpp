@@ -13,6 +13,7 @@
 
 #include "ifcpp/IFC4/include/IfcAdvancedBrep.h"
 #include "ifcpp/IFC4/include/IfcAdvancedBrepWithVoids.h"
+#include "ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h"
 #include "ifcpp/IFC4/include/IfcAxis2Placement2D.h"
 #include "ifcpp/IFC4/include/IfcAxis2Placement3D.h"
 #include "ifcpp/IFC4/include/IfcBSplineCurveWithKnots.h"
@@ -20,13 +21,17 @@
 #include "ifcpp/IFC4/include/IfcBSplineSurfaceWithKnots.h"
 #include "ifcpp/IFC4/include/IfcBlock.h"
 #include "ifcpp/IFC4/include/IfcBoolean.h"
+#include "ifcpp/IFC4/include/IfcBooleanOperator.h"
 #include "ifcpp/IFC4/include/IfcBooleanResult.h"
+#include "ifcpp/IFC4/include/IfcBoundedCurve.h"
+#include "ifcpp/IFC4/include/IfcBoxedHalfSpace.h"
 #include "ifcpp/IFC4/include/IfcCartesianPoint.h"
 #include "ifcpp/IFC4/include/IfcCartesianPointList3D.h"
 #include "ifcpp/IFC4/include/IfcCircle.h"
 #include "ifcpp/IFC4/include/IfcClosedShell.h"
 #include "ifcpp/IFC4/include/IfcCompositeCurve.h"
 #include "ifcpp/IFC4/include/IfcCompositeCurveSegment.h"
+#include "ifcpp/IFC4/include/IfcConnectedFaceSet.h"
 #include "ifcpp/IFC4/include/IfcCsgPrimitive3D.h"
 #include "ifcpp/IFC4/include/IfcCsgSolid.h"
 #include "ifcpp/IFC4/include/IfcCylindricalSurface.h"
@@ -34,6 +39,7 @@
 #include "ifcpp/IFC4/include/IfcEdgeCurve.h"
 #include "ifcpp/IFC4/include/IfcEdgeLoop.h"
 #include "ifcpp/IFC4/include/IfcElement.h"
+#include "ifcpp/IFC4/include/IfcExtrudedAreaSolid.h"
 #include "ifcpp/IFC4/include/IfcFace.h"
 #include "ifcpp/IFC4/include/IfcFaceBound.h"
 #include "ifcpp/IFC4/include/IfcFaceOuterBound.h"
@@ -41,6 +47,7 @@
 #include "ifcpp/IFC4/include/IfcFacetedBrep.h"
 #include "ifcpp/IFC4/include/IfcFacetedBrepWithVoids.h"
 #include "ifcpp/IFC4/include/IfcFeatureElementSubtraction.h"
+#include "ifcpp/IFC4/include/IfcHalfSpaceSolid.h"
 #include "ifcpp/IFC4/include/IfcInteger.h"
 #include "ifcpp/IFC4/include/IfcLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcLine.h"
@@ -50,10 +57,12 @@
 #include "ifcpp/IFC4/include/IfcParameterValue.h"
 #include "ifcpp/IFC4/include/IfcPlane.h"
 #include "ifcpp/IFC4/include/IfcPolyLoop.h"
+#include "ifcpp/IFC4/include/IfcPolygonalBoundedHalfSpace.h"
 #include "ifcpp/IFC4/include/IfcPositiveInteger.h"
 #include "ifcpp/IFC4/include/IfcPositiveLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcProduct.h"
 #include "ifcpp/IFC4/include/IfcProductRepresentation.h"
+#include "ifcpp/IFC4/include/IfcProfileTypeEnum.h"
 #include "ifcpp/IFC4/include/IfcRationalBSplineCurveWithKnots.h"
 #include "ifcpp/IFC4/include/IfcRationalBSplineSurfaceWithKnots.h"
 #include "ifcpp/IFC4/include/IfcReal.h"
@@ -205,6 +214,9 @@ using Outcome = std::variant<TriangleMesh, std::string>;
 
 // As many as the reader takes for one product.
 constexpr std::size_t kMaxTriangles = 350000;
+// Triangles and corners of all solids made here together: well beyond what the reader draws of a whole
+// file, far below what would exhaust its memory.
+constexpr std::size_t kMaxFileWork = 4 * kMaxTriangles;
 
 // Ear clipping that keeps every corner, also those in line with their neighbours, which the general
 // clipper drops (leaving a neighbouring face's corner without its partner): `coords` holds x, y of the
@@ -543,10 +555,12 @@ Outcome swept_disk_mesh(const IfcSweptDiskSolid& disk, const CurveConverter& cur
       const double t = std::clamp(dot(p - a, ab) / dot(ab, ab), 0.0, 1.0);
       return norm(p - (a + t * ab));
     };
+    // A ring at least every 256 points keeps each test short: linear in the points.
+    constexpr std::size_t kRun = 256;
     std::vector<V> kept{clean.front()};
     std::size_t from = 0;
     for (std::size_t to = 2; to < clean.size(); ++to) {
-      bool fits = true;
+      bool fits = to - from <= kRun;
       for (std::size_t k = from + 1; k < to && fits; ++k)
         fits = off(clean[k], clean[from], clean[to]) <= 0.05 * r;
       if (!fits) {
@@ -616,6 +630,15 @@ Outcome swept_disk_mesh(const IfcSweptDiskSolid& disk, const CurveConverter& cur
   return mesh;
 }
 
+// More control points than any surface of a real export has.
+constexpr std::size_t kMaxControlPoints = 10000;
+
+std::size_t control_points(const IfcBSplineSurface& surface) {
+  std::size_t n = 0;
+  for (const auto& row : surface.m_ControlPointsList) n += row.size();
+  return n;
+}
+
 // A B-spline surface with its knots, rational or not, over its parameter rectangle.
 class SplineSurface {
  public:
@@ -626,6 +649,7 @@ class SplineSurface {
     s.p_ = surface.m_UDegree->m_value;
     s.q_ = surface.m_VDegree->m_value;
     if (s.p_ < 1 || s.q_ < 1 || s.p_ > 12 || s.q_ > 12) return std::nullopt;
+    if (control_points(surface) > kMaxControlPoints) return std::nullopt;
     for (const auto& row : surface.m_ControlPointsList) {
       auto& r = s.points_.emplace_back();
       for (const auto& point : row) {
@@ -742,8 +766,13 @@ class SplineSurface {
                                                            std::size_t count, double t) {
     const std::size_t p = static_cast<std::size_t>(degree);
     t = std::clamp(t, knots[p], knots[count]);
-    std::size_t span = p;
-    while (span + 1 < count && t >= knots[span + 1]) ++span;
+    // The last span whose first knot is at most t, up to count - 1.
+    const auto end = knots.begin() + static_cast<std::ptrdiff_t>(count);
+    std::size_t span =
+        static_cast<std::size_t>(
+            std::upper_bound(knots.begin() + static_cast<std::ptrdiff_t>(p) + 1, end, t) - knots.begin()) -
+        1;
+    span = std::min(span, count - 1);
     std::vector<double> n(p + 1, 0.0), left(p + 1), right(p + 1);
     n[0] = 1;
     for (std::size_t j = 1; j <= p; ++j) {
@@ -955,8 +984,12 @@ class BoundaryReader {
   BoundaryReader(const CurveConverter& curves, double factor) : curves_(curves), factor_(factor) {}
 
   std::optional<std::string> add_shell(TriangleMesh& mesh, const IfcConnectedFaceSet& shell, bool advanced) {
+    // Each face gives a triangle at least; one listed again is the same face.
+    if (shell.m_CfsFaces.size() > kMaxTriangles) return "mehr als 350.000 Dreiecke";
+    std::set<const IfcFace*> listed;
     for (const auto& face : shell.m_CfsFaces) {
       if (!face) return "Fläche fehlt";
+      if (!listed.insert(face.get()).second) continue;
       if (auto problem = add_face(mesh, *face, advanced))
         return "Fläche " + number_of(face.get()) + ": " + *problem;
     }
@@ -989,6 +1022,8 @@ class BoundaryReader {
           if (!positive(round->m_Radius)) return "Trägerfläche " + number_of(round.get()) + " ist unlesbar";
           cylinder.emplace(placement(round->m_Position), round->m_Radius->m_value);
         } else if (auto* curved = dynamic_cast<const IfcBSplineSurface*>(surface->m_FaceSurface.get())) {
+          if (control_points(*curved) > kMaxControlPoints)
+            return "Trägerfläche " + number_of(curved) + ": mehr als 10.000 Kontrollpunkte";
           spline = SplineSurface::of(*curved);
           if (!spline) return "Trägerfläche " + number_of(curved) + " ist unlesbar";
         } else {
@@ -1031,19 +1066,21 @@ class BoundaryReader {
     if (dynamic_cast<const IfcPlane*>(&surface)) return true;
     // A spline surface whose control points lie in one plane is that plane.
     auto* spline = dynamic_cast<const IfcBSplineSurface*>(&surface);
-    if (!spline) return false;
+    if (!spline || control_points(*spline) > kMaxControlPoints) return false;
     std::vector<V> points;
     for (const auto& row : spline->m_ControlPointsList)
       for (const auto& p : row) points.push_back(location(p));
     if (points.size() < 3) return false;
     const double size = extent_of(points);
-    std::optional<V> normal;
-    for (std::size_t a = 1; a < points.size() && !normal; ++a)
-      for (std::size_t b = a + 1; b < points.size() && !normal; ++b) {
-        const V n = cross(points[a] - points[0], points[b] - points[0]);
-        if (norm(n) > 1e-6 * size * size) normal = unit(n);
-      }
-    if (!normal) return false;
+    // The plane through the first point, the one farthest from it and the one farthest off their line.
+    std::size_t far = 0;
+    for (std::size_t k = 1; k < points.size(); ++k)
+      if (norm(points[k] - points[0]) > norm(points[far] - points[0])) far = k;
+    V widest{};
+    for (const V& p : points)
+      if (const V n = cross(points[far] - points[0], p - points[0]); norm(n) > norm(widest)) widest = n;
+    if (!(norm(widest) > 1e-6 * size * size)) return false;
+    const std::optional<V> normal = unit(widest);
     for (const V& p : points)
       if (std::fabs(dot(p - points[0], *normal)) > 1e-7 * size) return false;
     return true;
@@ -1218,33 +1255,124 @@ shared_ptr<IfcFacetedBrep> as_brep(const TriangleMesh& mesh) {
   return brep;
 }
 
-// The items a representation item is made of, itself included, down to a bounded depth.
-template <class Visit>
-void walk_item(const shared_ptr<IfcRepresentationItem>& item, Visit& visit, int depth) {
-  if (!item || depth > 32) return;
-  visit(item.get());
+// Deeper than the reference check lets a file nest.
+constexpr int kMaxItemDepth = 300;
+
+// The items a representation item is made of directly.
+std::vector<shared_ptr<IfcRepresentationItem>> parts_of(const shared_ptr<IfcRepresentationItem>& item) {
+  std::vector<shared_ptr<IfcRepresentationItem>> out;
   if (auto mapped = dynamic_pointer_cast<IfcMappedItem>(item)) {
     if (mapped->m_MappingSource && mapped->m_MappingSource->m_MappedRepresentation)
-      for (const auto& inner : mapped->m_MappingSource->m_MappedRepresentation->m_Items)
-        walk_item(inner, visit, depth + 1);
+      out = mapped->m_MappingSource->m_MappedRepresentation->m_Items;
   } else if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(item)) {
-    walk_item(dynamic_pointer_cast<IfcRepresentationItem>(boolean->m_FirstOperand), visit, depth + 1);
-    walk_item(dynamic_pointer_cast<IfcRepresentationItem>(boolean->m_SecondOperand), visit, depth + 1);
+    out.push_back(dynamic_pointer_cast<IfcRepresentationItem>(boolean->m_FirstOperand));
+    out.push_back(dynamic_pointer_cast<IfcRepresentationItem>(boolean->m_SecondOperand));
   } else if (auto csg = dynamic_pointer_cast<IfcCsgSolid>(item)) {
-    walk_item(dynamic_pointer_cast<IfcRepresentationItem>(csg->m_TreeRootExpression), visit, depth + 1);
+    out.push_back(dynamic_pointer_cast<IfcRepresentationItem>(csg->m_TreeRootExpression));
   }
+  return out;
+}
+
+// Every item a representation item is made of, itself included, down to a bounded depth, each once.
+void reach_item(const shared_ptr<IfcRepresentationItem>& item, std::set<const BuildingEntity*>& reached,
+                int depth) {
+  if (!item || depth > kMaxItemDepth || !reached.insert(item.get()).second) return;
+  for (const auto& part : parts_of(item)) reach_item(part, reached, depth + 1);
+}
+
+// The first reason an item or one it is made of failed for, each item looked at once over all products.
+const std::string* reason_below(const shared_ptr<IfcRepresentationItem>& item,
+                                const std::map<const BuildingEntity*, std::string>& failed,
+                                std::map<const BuildingEntity*, const std::string*>& known, int depth) {
+  if (!item || depth > kMaxItemDepth) return nullptr;
+  auto [it, added] = known.try_emplace(item.get(), nullptr);
+  if (!added) return it->second;
+  const std::string* reason = nullptr;
+  if (auto f = failed.find(item.get()); f != failed.end()) reason = &f->second;
+  for (const auto& part : reason ? decltype(parts_of(item)){} : parts_of(item))
+    if ((reason = reason_below(part, failed, known, depth + 1))) break;
+  // (The map keeps its entries in place as it grows.)
+  it->second = reason;
+  return reason;
+}
+
+// The evaluation makes a polygonal bounded half-space by moving the polygon's prism onto the base plane
+// along the prism's axis, which misses where that axis runs along the plane (a gable cut out of the wall's
+// own plane, a mitre cut out of the plan) and falls short where it nearly does; and it takes a boxed
+// half-space for its enclosing box alone. Each becomes what it stands for: the plain half-space, cut
+// down to the polygon's prism where there is one. The prism reaches as far each way as the evaluation's
+// half-space box, 100 m.
+void replace_bounded_half_spaces(BuildingModel& model, double factor) {
+  std::map<const BuildingEntity*, shared_ptr<IfcBooleanOperand>> made;
+  // The evaluation keeps profiles by their number: each new one takes a number past the file's.
+  int next_number = model.getMapIfcEntities().empty() ? 1 : model.getMapIfcEntities().rbegin()->first + 1;
+  auto replaced = [&](const shared_ptr<IfcBooleanOperand>& operand) -> shared_ptr<IfcBooleanOperand> {
+    auto half = dynamic_pointer_cast<IfcHalfSpaceSolid>(operand);
+    if (!half || !half->m_BaseSurface || !half->m_AgreementFlag) return nullptr;
+    auto polygonal = dynamic_pointer_cast<IfcPolygonalBoundedHalfSpace>(operand);
+    if (!polygonal && !dynamic_pointer_cast<IfcBoxedHalfSpace>(operand)) return nullptr;
+    if (polygonal && !polygonal->m_PolygonalBoundary) return nullptr;
+    auto [it, added] = made.try_emplace(half.get());
+    if (!added) return it->second;
+    auto plain = std::make_shared<IfcHalfSpaceSolid>();
+    plain->m_BaseSurface = half->m_BaseSurface;
+    plain->m_AgreementFlag = half->m_AgreementFlag;
+    if (!polygonal) return it->second = plain;
+    const double reach = 100 / factor;
+    Frame f = placement(polygonal->m_Position);
+    auto start = std::make_shared<IfcAxis2Placement3D>();
+    const V from = f.origin - reach * f.z;
+    start->m_Location = std::make_shared<IfcCartesianPoint>();
+    for (double c : from) start->m_Location->m_Coordinates.push_back(std::make_shared<IfcLengthMeasure>(c));
+    auto axis = [](const V& v) {
+      auto d = std::make_shared<IfcDirection>();
+      for (double c : v) d->m_DirectionRatios.push_back(std::make_shared<IfcReal>(c));
+      return d;
+    };
+    start->m_Axis = axis(f.z);
+    start->m_RefDirection = axis(f.x);
+    auto profile = std::make_shared<IfcArbitraryClosedProfileDef>(next_number++);
+    profile->m_ProfileType = std::make_shared<IfcProfileTypeEnum>(IfcProfileTypeEnum::ENUM_AREA);
+    profile->m_OuterCurve = polygonal->m_PolygonalBoundary;
+    auto prism = std::make_shared<IfcExtrudedAreaSolid>();
+    prism->m_SweptArea = profile;
+    prism->m_Position = start;
+    prism->m_ExtrudedDirection = axis({0, 0, 1});
+    prism->m_Depth = std::make_shared<IfcPositiveLengthMeasure>(2 * reach);
+    auto cut = std::make_shared<IfcBooleanResult>();
+    cut->m_Operator = std::make_shared<IfcBooleanOperator>(IfcBooleanOperator::ENUM_INTERSECTION);
+    cut->m_FirstOperand = prism;
+    cut->m_SecondOperand = plain;
+    return it->second = cut;
+  };
+  for (const auto& [number, entity] : model.getMapIfcEntities())
+    if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(entity))
+      for (auto* operand : {&boolean->m_FirstOperand, &boolean->m_SecondOperand})
+        if (auto replacement = replaced(*operand)) *operand = replacement;
 }
 
 }  // namespace
 
-std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveConverter& curves,
-                                              const OwnSolidSettings& settings) {
+OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
+                             const OwnSolidSettings& settings) {
+  OwnSolids result;
   double factor = 1.0;
   if (auto units = model.getUnitConverter()) factor = units->getLengthInMeterFactor();
   if (!(factor > 0) || !std::isfinite(factor)) factor = 1.0;
+  replace_bounded_half_spaces(model, factor);
+  // A face listed again in a shell is the same face: the evaluation takes each once.
+  for (const auto& [number, entity] : model.getMapIfcEntities())
+    if (auto shell = dynamic_pointer_cast<IfcConnectedFaceSet>(entity)) {
+      std::set<const IfcFace*> listed;
+      std::erase_if(shell->m_CfsFaces, [&](const shared_ptr<IfcFace>& face) {
+        return face && !listed.insert(face.get()).second;
+      });
+    }
   std::map<const BuildingEntity*, TriangleMesh> made;
   std::map<const BuildingEntity*, std::string> failed;
+  std::size_t work = 0;  // triangles and corners made over the whole file
   auto take = [&](const BuildingEntity* item, Outcome outcome) {
+    ++result.tessellated;
     if (auto* reason = std::get_if<std::string>(&outcome)) {
       failed[item] = std::move(*reason);
       return;
@@ -1264,11 +1392,25 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
     }
     if (mesh.closed && mesh.signed_volume() < 0)
       for (auto& t : mesh.triangles) std::swap(t[1], t[2]);
+    work += mesh.triangles.size() + mesh.points.size();
+    std::map<V, std::uint32_t>().swap(mesh.index);  // the corners are found: the index goes
     made[item] = std::move(mesh);
   };
   const auto& entities = model.getMapIfcEntities();
+  // Only what the shapes of products reach is made: a file may hold any number of items nothing uses.
+  std::set<const BuildingEntity*> reached;
+  for (const auto& [number, entity] : entities)
+    if (auto shape = dynamic_pointer_cast<IfcProductRepresentation>(entity))
+      for (const auto& rep : shape->m_Representations)
+        if (rep)
+          for (const auto& item : rep->m_Items) reach_item(item, reached, 0);
   for (const auto& [number, entity] : entities) {
     BuildingEntity* e = entity.get();
+    if (!reached.contains(e)) continue;
+    if (work > kMaxFileWork) {
+      result.too_costly = true;
+      return result;
+    }
     if (auto* primitive = dynamic_cast<IfcCsgPrimitive3D*>(e)) {
       take(e, primitive_mesh(*primitive, settings));
     } else if (auto* csg = dynamic_cast<IfcCsgSolid*>(e)) {
@@ -1282,18 +1424,14 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
       if (faceted->m_Outer && has_holed_face(*faceted->m_Outer)) take(e, brep_mesh(*faceted, curves, factor));
     }
   }
-  std::map<int, std::string> refused;
+  if (work > kMaxFileWork) {
+    result.too_costly = true;
+    return result;
+  }
+  std::map<int, std::string>& refused = result.refused;
   if (!failed.empty()) {
     // Products whose shape uses an item that failed, found before the items are taken out.
-    std::map<const BuildingEntity*, const std::string*> uses;
-    auto reason_of = [&](const shared_ptr<IfcRepresentationItem>& item) -> const std::string* {
-      const std::string* reason = nullptr;
-      auto visit = [&](const BuildingEntity* e) {
-        if (auto f = failed.find(e); f != failed.end() && !reason) reason = &f->second;
-      };
-      walk_item(item, visit, 0);
-      return reason;
-    };
+    std::map<const BuildingEntity*, const std::string*> known;
     std::vector<shared_ptr<IfcProduct>> bad;
     for (const auto& [number, entity] : entities) {
       auto product = dynamic_pointer_cast<IfcProduct>(entity);
@@ -1303,9 +1441,7 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
         if (rep)
           for (const auto& item : rep->m_Items) {
             if (reason) break;
-            auto [it, added] = uses.try_emplace(item.get(), nullptr);
-            if (added) it->second = reason_of(item);
-            reason = it->second;
+            reason = reason_below(item, failed, known, 0);
           }
       if (!reason) continue;
       refused[number] = *reason;
@@ -1347,7 +1483,7 @@ std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveC
       swap_operand(boolean->m_SecondOperand);
     }
   }
-  return refused;
+  return result;
 }
 
 }  // namespace plattform::ifc

@@ -3,6 +3,7 @@
 // faceted boundaries whose faces have holes and advanced boundaries with planar faces. Each takes its
 // place in the model as a faceted boundary of triangles in the file's length unit, which the evaluation
 // then places, cuts and combines like any other solid.
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -17,10 +18,16 @@ struct OwnSolidSettings {
   bool pyramid_on_corner = false;
 };
 
-// Replaces the solids in the model. Returns, by STEP number, the products whose body cannot be made, with
-// the German reason; they lose their representation in the model, and so do the elements whose openings
-// are such products.
-std::map<int, std::string> replace_own_solids(BuildingModel& model, const CurveConverter& curves,
-                                              const OwnSolidSettings& settings);
+struct OwnSolids {
+  // By STEP number, the products whose body cannot be made, with the German reason; they lose their
+  // representation in the model, and so do the elements whose openings are such products.
+  std::map<int, std::string> refused;
+  std::size_t tessellated = 0;  // items tessellated here
+  bool too_costly = false;      // the file's solids together exceed the budget; the model is left half done
+};
+
+// Replaces the solids in the model that the shapes of products reach.
+OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
+                             const OwnSolidSettings& settings);
 
 }  // namespace plattform::ifc

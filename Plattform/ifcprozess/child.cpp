@@ -268,6 +268,8 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
     return std::unexpected(failed("Signal " + std::to_string(status.code)));
   }
   if (status.code == wire::exit_memory) return std::unexpected(failed("Speichergrenze erreicht"));
+  if (status.code == wire::exit_costly)
+    return std::unexpected("Die Datei ist zu aufwendig für die 3D-Ansicht.");
   if (status.code != 0) return std::unexpected(failed("Abbruch mit Code " + std::to_string(status.code)));
   auto result = parse_answer(answer, products);
   if (!result) return std::unexpected(failed("Antwort unlesbar"));

@@ -53,6 +53,7 @@ std::string geometry_child_program();
 // fails gives "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar." with its reason:
 // a signal, the time limit (CPU or clock), the memory limit. Each call has a child of its own: none waits
 // for another.
+// A text beyond the evaluation's budget gives "Die Datei ist zu aufwendig für die 3D-Ansicht."
 std::expected<ChildResult, std::string> evaluate_in_child(
     std::string_view text, std::span<const ChildProduct> products, const std::atomic<bool>* cancel,
     const ChildLimits& limits = {}, const std::string& program = geometry_child_program());
@@ -64,6 +65,7 @@ inline constexpr std::string_view answer_magic = "ORTVAL-IFC-A1\n";
 inline constexpr std::string_view answer_end = "ENDE\n";
 inline constexpr int exit_memory = 3;  // the child ran out of its address space
 inline constexpr int exit_input = 4;   // the request could not be read
+inline constexpr int exit_costly = 5;  // the text is beyond the evaluation's budget
 }  // namespace wire
 
 }  // namespace plattform::ifc

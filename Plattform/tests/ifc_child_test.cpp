@@ -81,6 +81,27 @@ TEST(IfcChild, AFailingChildIsAMessage) {
   EXPECT_EQ(echo.error(), failed + " Grund: Antwort unlesbar.");
   std::atomic<bool> cancel{true};
   EXPECT_EQ(evaluate_in_child(text, products, &cancel).error(), "Abgebrochen.");
+  // A proxy of 2,000 spheres is beyond the reading's budget.
+  std::string spheres, list;
+  for (int k = 0; k < 2000; ++k) {
+    spheres += "#" + std::to_string(1000 + k) + "=IFCSPHERE(#6,1.);\n";
+    list += (k ? ",#" : "#") + std::to_string(1000 + k);
+  }
+  const std::string costly =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+      "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+      "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,(#4),#2);\n#2=IFCUNITASSIGNMENT((#3));\n"
+      "#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#4=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#6,$)"
+      ";\n"
+      "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n#7=IFCLOCALPLACEMENT($,#6);\n" +
+      spheres + "#31=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(" + list +
+      "));\n#32=IFCPRODUCTDEFINITIONSHAPE($,$,(#31));\n"
+      "#33=IFCBUILDINGELEMENTPROXY('3XQ$n5SLP5MBLyL442paFx',$,'X',$,$,#7,#32,$,$);\nENDSEC;\n"
+      "END-ISO-10303-21;\n";
+  const std::vector<ChildProduct> proxy{{33, {}, {}}};
+  const auto refused = evaluate_in_child(costly, proxy, nullptr);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Die Datei ist zu aufwendig für die 3D-Ansicht.");
 }
 
 // Stand-ins for a child that hangs: one that reads the request and then sleeps, and one that never reads

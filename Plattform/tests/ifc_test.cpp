@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -224,6 +225,123 @@ TEST(IfcReader, HoledFaceAlongAnAxisIsTriangulated) {
   ASSERT_TRUE(mesh);
   // Both faces, the plate's rim and the hole's reveals.
   EXPECT_NEAR(mesh_area(*mesh), 2 * (0.6 * 2.9 - 0.1 * 1) + 0.2 * (2 * (0.6 + 2.9) + 2 * (0.1 + 1)), 1e-5);
+}
+
+}  // namespace
+
+namespace {
+using namespace plattform::ifc;
+
+std::string numbered(int number, const std::string& record) {
+  return "#" + std::to_string(number) + "=" + record + ";\n";
+}
+
+// Files of a few kilobytes that kept the reader busy for minutes: each reads within seconds, with the
+// body or the reason it would have had anyway.
+TEST(IfcReader, CraftedFilesFinishFast) {
+  struct Case {
+    const char* name;
+    std::string records;
+    bool body;  // else refused
+  };
+  std::vector<Case> cases;
+  {
+    // 26 Booleans each taking the last one twice over a sphere that cannot be made.
+    std::string s = numbered(100, "IFCSPHERE(#6,-1.)");
+    for (int k = 0; k < 26; ++k) {
+      const std::string below = "#" + std::to_string(100 + k);
+      s += numbered(101 + k, "IFCBOOLEANRESULT(.UNION.," + below + "," + below + ")");
+    }
+    cases.push_back({"Boolean operand shared 2^26 times", s + numbered(30, "IFCCSGSOLID(#126)"), false});
+  }
+  {
+    std::string s, list;
+    for (int k = 0; k < 50000; ++k) {
+      s += numbered(1000 + k, "IFCCARTESIANPOINT((" + std::to_string(0.01 * k) + ",0.,0.))");
+      list += (k ? ",#" : "#") + std::to_string(1000 + k);
+    }
+    s += numbered(20, "IFCPOLYLINE((" + list + "))") + numbered(30, "IFCSWEPTDISKSOLID(#20,0.01,$,$,$)");
+    cases.push_back({"swept disk along 50,000 points in line", s, true});
+  }
+  {
+    // A square with a triangular hole, which our own tessellation takes, listed 1,000 times.
+    std::string s =
+        "#40=IFCCARTESIANPOINT((0.,0.,0.));\n#41=IFCCARTESIANPOINT((1.,0.,0.));\n"
+        "#42=IFCCARTESIANPOINT((1.,1.,0.));\n#43=IFCCARTESIANPOINT((0.,1.,0.));\n"
+        "#44=IFCPOLYLOOP((#40,#41,#42,#43));\n#45=IFCFACEOUTERBOUND(#44,.T.);\n"
+        "#46=IFCCARTESIANPOINT((0.2,0.2,0.));\n#47=IFCCARTESIANPOINT((0.4,0.2,0.));\n"
+        "#48=IFCCARTESIANPOINT((0.4,0.4,0.));\n#49=IFCPOLYLOOP((#46,#47,#48));\n"
+        "#50=IFCFACEBOUND(#49,.T.);\n#51=IFCFACE((#45,#50));\n";
+    std::string list = "#51";
+    for (int k = 1; k < 1000; ++k) list += ",#51";
+    cases.push_back({"one face listed 1,000 times in a shell",
+                     s + numbered(52, "IFCCLOSEDSHELL((" + list + "))") + numbered(30, "IFCFACETEDBREP(#52)"),
+                     true});
+  }
+  {
+    // A flat spline surface of two rows of 5,000 points each in line, the face bounded by four edges.
+    const int n = 5000;
+    std::string s, rows[2], multiplicities = "2", knots = "0.";
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < n; ++k) {
+        s += numbered(1000 + 10000 * r + k,
+                      "IFCCARTESIANPOINT((" + std::to_string(0.001 * k) + "," + (r ? "1." : "0.") + ",0.))");
+        rows[r] += (k ? ",#" : "#") + std::to_string(1000 + 10000 * r + k);
+      }
+    for (int k = 1; k < n; ++k) {
+      multiplicities += k + 1 < n ? ",1" : ",2";
+      knots += "," + std::to_string(k) + ".";
+    }
+    s += numbered(60,
+                  "IFCBSPLINESURFACEWITHKNOTS(1,1,((" + rows[0] + "),(" + rows[1] +
+                      ")),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(" + multiplicities + "),(0.,1.),(" + knots +
+                      "),.UNSPECIFIED.)");
+    s += "#61=IFCVERTEXPOINT(#1000);\n#62=IFCVERTEXPOINT(#1100);\n#63=IFCVERTEXPOINT(#11100);\n"
+         "#64=IFCVERTEXPOINT(#11000);\n#65=IFCPOLYLINE((#1000,#1100));\n#66=IFCPOLYLINE((#1100,#11100));\n"
+         "#67=IFCPOLYLINE((#11100,#11000));\n#68=IFCPOLYLINE((#11000,#1000));\n"
+         "#69=IFCEDGECURVE(#61,#62,#65,.T.);\n#70=IFCEDGECURVE(#62,#63,#66,.T.);\n"
+         "#71=IFCEDGECURVE(#63,#64,#67,.T.);\n#72=IFCEDGECURVE(#64,#61,#68,.T.);\n"
+         "#73=IFCORIENTEDEDGE(*,*,#69,.T.);\n#74=IFCORIENTEDEDGE(*,*,#70,.T.);\n"
+         "#75=IFCORIENTEDEDGE(*,*,#71,.T.);\n#76=IFCORIENTEDEDGE(*,*,#72,.T.);\n"
+         "#77=IFCEDGELOOP((#73,#74,#75,#76));\n#78=IFCFACEOUTERBOUND(#77,.T.);\n"
+         "#79=IFCADVANCEDFACE((#78),#60,.T.);\n#80=IFCCLOSEDSHELL((#79));\n#30=IFCADVANCEDBREP(#80);\n";
+    cases.push_back({"spline surface of 5,000 points in line", s, true});
+  }
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    GeometryModel model(proxy_file(c.records));
+    const auto mesh = model.evaluate(33);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 3.0) << c.name;
+    EXPECT_FALSE(model.failure()) << c.name;
+    EXPECT_EQ(mesh && !mesh->indices.empty(), c.body) << c.name;
+    EXPECT_EQ(model.refusal(33).has_value(), !c.body) << c.name;
+  }
+}
+
+// Solids nothing uses are not made; those a product uses count against one budget for the file.
+TEST(IfcReader, OnlyReachedSolidsAreMadeWithinOneBudget) {
+  std::string spheres, list;
+  for (int k = 0; k < 2000; ++k) {
+    spheres += numbered(1000 + k, "IFCSPHERE(#6,1.)");
+    list += (k ? ",#" : "#") + std::to_string(1000 + k);
+  }
+  {  // one model at a time
+    GeometryModel unused(proxy_file(spheres + numbered(30, "IFCBLOCK(#6,1.,2.,3.)")));
+    EXPECT_FALSE(unused.failure());
+    EXPECT_EQ(unused.tessellated_items(), 1u);
+    EXPECT_TRUE(unused.evaluate(33));
+  }
+  {
+    GeometryModel used(
+        proxy_file(spheres + numbered(30, "IFCBLOCK(#6,1.,2.,3.)") +
+                   numbered(40, "IFCSHAPEREPRESENTATION(#4,'Body','CSG',(" + list + "))") +
+                   numbered(41, "IFCPRODUCTDEFINITIONSHAPE($,$,(#40))") +
+                   numbered(42, "IFCBUILDINGELEMENTPROXY('1XQ$n5SLP5MBLyL442paFx',$,'Y',$,$,#7,#41,$,$)")));
+    EXPECT_EQ(used.failure(), "Die Datei ist zu aufwendig für die 3D-Ansicht.");
+    EXPECT_LT(used.tessellated_items(), 2000u);
+    EXPECT_FALSE(used.evaluate(33));
+  }
 }
 
 }  // namespace

@@ -178,35 +178,52 @@ grundlage::Result<void> check_geometry_references(std::string_view bytes) {
       }
     }
   }
-  // The depth below each record, each visited once, without recursion: a cycle meets a record still open.
+  // The depth below each record and the Boolean operations the evaluation runs for it (once for every way
+  // down to each: it evaluates a shared operand again for every use), each record visited once, without
+  // recursion: a cycle meets a record still open.
   enum : std::uint8_t { unseen, open, done };
-  std::unordered_map<std::uint64_t, std::pair<std::uint8_t, int>> state;  // mark, depth below
+  struct State {
+    std::uint8_t mark = unseen;
+    int depth = 0;
+    std::uint64_t booleans = 0;  // up to one past the limit
+  };
+  std::unordered_map<std::uint64_t, State> state;
+  std::uint64_t booleans_in_shapes = 0;
   struct Frame {
     std::uint64_t number;
     std::size_t next;
   };
   std::vector<Frame> stack;
   for (const auto& [start, text] : ruled) {
-    if (state[start].first != unseen) continue;
+    if (state[start].mark != unseen) continue;
     stack.push_back({start, 0});
-    state[start].first = open;
+    state[start].mark = open;
     while (!stack.empty()) {
       Frame& top = stack.back();
       const Node& node = nodes[top.number];
       if (top.next < node.nested.size()) {
         const std::uint64_t child = node.nested[top.next++];
-        auto& [mark, depth] = state[child];
-        if (mark == open) return fail(entry(child) + " verweist auf sich selbst.");
-        if (mark == unseen) {
-          mark = open;
+        State& below = state[child];
+        if (below.mark == open) return fail(entry(child) + " verweist auf sich selbst.");
+        if (below.mark == unseen) {
+          below.mark = open;
           stack.push_back({child, 0});
         }
         continue;
       }
       int depth = 0;
-      for (std::uint64_t child : node.nested) depth = std::max(depth, state[child].second + 1);
+      std::uint64_t booleans = node.class_ == "IFCBOOLEANRESULT" || node.class_ == "IFCBOOLEANCLIPPINGRESULT";
+      for (std::uint64_t child : node.nested) {
+        const State& below = state[child];
+        depth = std::max(depth, below.depth + 1);
+        booleans = std::min(booleans + below.booleans, max_boolean_operations + 1);
+      }
       if (depth > max_geometry_nesting) return fail(entry(top.number) + " ist zu tief verschachtelt.");
-      state[top.number] = {done, depth};
+      if (node.class_ == "IFCSHAPEREPRESENTATION")
+        booleans_in_shapes = std::min(booleans_in_shapes + booleans, max_boolean_operations + 1);
+      if (booleans > max_boolean_operations || booleans_in_shapes > max_boolean_operations)
+        return fail("Die Datei ist zu aufwendig für die 3D-Ansicht.");
+      state[top.number] = {done, depth, booleans};
       stack.pop_back();
     }
   }

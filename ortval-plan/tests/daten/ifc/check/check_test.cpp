@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -164,6 +167,59 @@ TEST(IfcInventory, UnitAndGeometryWarnings) {
                                        gid_wall + "',$,$,$,$,$,#9);\n"));
   ASSERT_TRUE(counts);
   EXPECT_EQ(counts->warnings.at(0), "#10 IfcWall · 7 statt 9 Attribute");
+}
+
+// Each schema counts its own attributes: classes whose layout changed between IFC2X3, IFC4 and IFC4X3.
+TEST(IfcInventory, CountsAttributesAsTheFilesSchemaDefinesThem) {
+  struct Case {
+    const char* schema;
+    std::string records;
+    std::string first_warning;
+  };
+  const std::string wall2x3 =
+      "#9=IFCPRODUCTDEFINITIONSHAPE($,$,());\n#10=IFCWALL('" + gid_wall + "',$,$,$,$,$,#9,$);\n";
+  const Case cases[] = {
+      {"IFC2X3",
+       wall2x3 + "#20=IFCMATERIAL('Beton');\n#21=IFCMATERIALLAYER(#20,0.2,$);\n"
+                 "#22=IFCGENERALMATERIALPROPERTIES(#20,$,$,$);\n",
+       ""},
+      {"IFC2X3", wall2x3 + "#20=IFCMATERIAL('Beton',$,$);\n", "#20 IfcMaterial · 3 statt 1 Attribute"},
+      {"IFC2X3", wall2x3 + "#20=IFCLABEL('Beton');\n", "#20 · IFCLABEL ist in IFC2X3 unbekannt."},
+      {"IFC2X3", wall(), "#10 IfcWall · 9 statt 8 Attribute"},
+      {"IFC4", wall() + "#20=IFCMATERIAL('Beton',$,$);\n#21=IFCCARTESIANPOINTLIST3D(((0.,0.,0.)));\n", ""},
+      {"IFC4",
+       wall() + "#20=IFCMATERIAL('Beton',$,$);\n#22=IFCGENERALMATERIALPROPERTIES(#20,$,$,$);\n",
+       "#22 · IFCGENERALMATERIALPROPERTIES ist in IFC4 unbekannt."},
+      {"IFC4X3",
+       wall() + "#20=IFCMATERIAL('Beton',$,$);\n#21=IFCCARTESIANPOINTLIST3D(((0.,0.,0.)),$);\n"
+                "#22=IFCROAD('2YvctVUKr0kugbFTf53O9L',$,$,$,$,$,$,$,$,$);\n",
+       ""},
+      {"IFC4X3",
+       wall() + "#21=IFCCARTESIANPOINTLIST3D(((0.,0.,0.)));\n",
+       "#21 IfcCartesianPointList3D · 1 statt 2 Attribute"},
+  };
+  for (const auto& c : cases) {
+    auto inv = check_ifc_file(file_of(units() + c.records, c.schema));
+    ASSERT_TRUE(inv) << c.schema << ": " << inv.error().text;
+    EXPECT_EQ(inv->warnings.empty() ? "" : inv->warnings.front(), c.first_warning) << c.schema << c.records;
+  }
+
+  // The real files of other programs: no warning about a class or its attributes.
+  const std::filesystem::path examples = ORTVAL_SOURCE_DIR "/../shared/data/ifc";
+  ASSERT_TRUE(std::filesystem::is_directory(examples)) << "fixtures missing: " << examples;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() != ".ifc") continue;
+    ++files;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    auto inv = check_ifc_file(text);
+    ASSERT_TRUE(inv) << entry.path() << ": " << inv.error().text;
+    for (const auto& w : inv->warnings)
+      EXPECT_TRUE(w.find(" Attribute") == std::string::npos && w.find(" unbekannt.") == std::string::npos)
+          << entry.path() << ": " << w;
+  }
+  EXPECT_GE(files, 21);
 }
 
 TEST(IfcInventory, WalksReferencesThroughListsAndTypedValues) {

@@ -344,7 +344,14 @@ TEST(IfcBodies, ReferencesTheEvaluationFollowsAreChecked) {
       "#40=IFCREPRESENTATIONMAP(#6,#41);\n#41=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#";
   const std::string profile =
       "#62=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#60);\n#30=IFCEXTRUDEDAREASOLID(#62,#6,#8,1.);\n";
+  // 26 Booleans each taking the last one twice: the evaluation would run 2^26 of them.
+  std::string shared = block;
+  for (int k = 0; k < 26; ++k) {
+    const std::string below = k == 0 ? "#20" : "#" + std::to_string(999 + k);
+    shared += "#" + std::to_string(1000 + k) + "=IFCBOOLEANRESULT(.UNION.," + below + "," + below + ");\n";
+  }
   const std::pair<std::string, std::string> cases[] = {
+      {shared + "#30=IFCCSGSOLID(#1025);\n", "Die Datei ist zu aufwendig für die 3D-Ansicht."},
       {block + "#50=IFCBOOLEANRESULT(.UNION.,#20,#50);\n#30=IFCCSGSOLID(#50);\n",
        "IFC-Eintrag #50 verweist auf sich selbst."},
       {block + "#50=IFCBOOLEANRESULT(.UNION.,#20,#30);\n#30=IFCCSGSOLID(#50);\n",
@@ -382,6 +389,73 @@ TEST(IfcBodies, ReferencesTheEvaluationFollowsAreChecked) {
     }
 }
 
+// A wall 9.7 × 0.15 × 5.1 m clipped into a gable by two polygonal bounded half-spaces, the roof planes
+// rising from 3.6 m at the ends to the ridge at 5.1 m, one given with its normal up and the agreement flag
+// false, the other with its normal down and the flag true; each polygon covers one half of the wall, in the
+// plan or, as its boundary's axis runs along the roof planes, in the wall's own plane (there the second as
+// an indexed poly curve). Item #30.
+std::string gable_records(bool in_wall_plane) {
+  std::string s =
+      "#9=IFCCARTESIANPOINT((4.85,0.075));\n#10=IFCAXIS2PLACEMENT2D(#9,$);\n"
+      "#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,#10,9.7,0.15);\n#12=IFCEXTRUDEDAREASOLID(#11,#6,#8,5.1);\n"
+      "#13=IFCCARTESIANPOINT((0.,0.,3.6));\n#14=IFCDIRECTION((-1.5,0.,4.85));\n#15=IFCDIRECTION((4.85,0.,1.5)"
+      ");\n"
+      "#16=IFCAXIS2PLACEMENT3D(#13,#14,#15);\n#17=IFCPLANE(#16);\n"
+      "#18=IFCCARTESIANPOINT((9.7,0.,3.6));\n#19=IFCDIRECTION((-1.5,0.,-4.85));\n#20=IFCDIRECTION((-4.85,0.,"
+      "1.5));\n"
+      "#21=IFCAXIS2PLACEMENT3D(#18,#19,#20);\n#22=IFCPLANE(#21);\n"
+      "#23=IFCDIRECTION((0.,-1.,0.));\n#24=IFCDIRECTION((1.,0.,0.));\n#25=IFCAXIS2PLACEMENT3D(#5,#23,#24);\n";
+  // Corners of the two polygons, the second turning the other way.
+  const char* low = in_wall_plane ? "2." : "-1.";
+  const char* high = in_wall_plane ? "9." : "1.";
+  const char* x[2][4] = {{"-1.", "4.85", "4.85", "-1."}, {"4.85", "4.85", "10.7", "10.7"}};
+  const char* y[2][4] = {{low, low, high, high}, {low, high, high, low}};
+  for (int h = 0; h < 2; ++h) {
+    const int n = 40 + 10 * h;
+    auto id = [&](int d) { return "#" + std::to_string(n + d); };
+    for (int k = 0; k < 4; ++k) s += id(k) + "=IFCCARTESIANPOINT((" + x[h][k] + "," + y[h][k] + "));\n";
+    if (in_wall_plane && h == 1) {  // as an indexed poly curve
+      s += id(6) + "=IFCCARTESIANPOINTLIST2D(((";
+      for (int k = 0; k < 4; ++k) s += std::string(k ? "),(" : "") + x[h][k] + "," + y[h][k];
+      s += ")));\n" + id(4) + "=IFCINDEXEDPOLYCURVE(" + id(6) + ",(IFCLINEINDEX((1,2,3,4,1))),.F.);\n";
+    } else {
+      s += id(4) + "=IFCPOLYLINE((" + id(0) + "," + id(1) + "," + id(2) + "," + id(3) + "," + id(0) + "));\n";
+    }
+    s += id(5) + "=IFCPOLYGONALBOUNDEDHALFSPACE(" + (h == 0 ? "#17,.F.," : "#22,.T.,") +
+         (in_wall_plane ? "#25," : "#6,") + id(4) + ");\n";
+  }
+  return s +
+         "#29=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#12,#45);\n"
+         "#30=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#29,#55);\n";
+}
+
+// A unit cube as a faceted boundary whose bottom face is listed 1,000 times more, less a block of
+// 0.5 m at its far corner. Item #30.
+std::string repeated_face_records() {
+  const int corners[8][3] = {
+      {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const int faces[6][4] = {
+      {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  std::string s, list;
+  for (int k = 0; k < 8; ++k)
+    s += "#" + std::to_string(40 + k) + "=IFCCARTESIANPOINT((" + std::to_string(corners[k][0]) + ".," +
+         std::to_string(corners[k][1]) + ".," + std::to_string(corners[k][2]) + ".));\n";
+  for (int k = 0; k < 6; ++k) {
+    const std::string n = std::to_string(60 + 3 * k);
+    s += "#" + n + "=IFCPOLYLOOP((#" + std::to_string(40 + faces[k][0]) + ",#" +
+         std::to_string(40 + faces[k][1]) + ",#" + std::to_string(40 + faces[k][2]) + ",#" +
+         std::to_string(40 + faces[k][3]) + "));\n";
+    s += "#" + std::to_string(61 + 3 * k) + "=IFCFACEOUTERBOUND(#" + n + ",.T.);\n";
+    s += "#" + std::to_string(62 + 3 * k) + "=IFCFACE((#" + std::to_string(61 + 3 * k) + "));\n";
+    list += (k ? ",#" : "#") + std::to_string(62 + 3 * k);
+  }
+  for (int k = 0; k < 1000; ++k) list += ",#62";
+  return s + "#90=IFCCLOSEDSHELL((" + list +
+         "));\n#91=IFCFACETEDBREP(#90);\n"
+         "#92=IFCCARTESIANPOINT((0.5,0.5,0.5));\n#93=IFCAXIS2PLACEMENT3D(#92,$,$);\n"
+         "#94=IFCBLOCK(#93,1.,1.,1.);\n#30=IFCBOOLEANRESULT(.DIFFERENCE.,#91,#94);\n";
+}
+
 // Volumes of bodies built from primitives the evaluation used to get wrong, each within the tessellation
 // of its curves.
 TEST(IfcBodies, BodiesHaveTheirVolumes) {
@@ -406,6 +480,26 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
        read_text(examples + "slab-openings.ifc"),
        1.2301 - 0.0016 - 0.025,
        0.007},
+      // Two triangles 4.85 m wide and 1.5 m high off the wall.
+      {"gable clipped by polygons in the plan",
+       proxy_with(gable_records(false)),
+       9.7 * 0.15 * 5.1 - 4.85 * 1.5 * 0.15,
+       1e-5},
+      // The same wall, cut at 3 m by a boxed half-space whose box holds only a corner of it.
+      {"wall cut by a boxed half-space",
+       proxy_with(
+           "#9=IFCCARTESIANPOINT((4.85,0.075));\n#10=IFCAXIS2PLACEMENT2D(#9,$);\n"
+           "#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,#10,9.7,0.15);\n#12=IFCEXTRUDEDAREASOLID(#11,#6,#8,5.1);\n"
+           "#60=IFCCARTESIANPOINT((0.,0.,3.));\n#61=IFCAXIS2PLACEMENT3D(#60,$,$);\n#62=IFCPLANE(#61);\n"
+           "#63=IFCCARTESIANPOINT((-1.,-1.,2.));\n#64=IFCBOUNDINGBOX(#63,2.,2.,4.);\n"
+           "#65=IFCBOXEDHALFSPACE(#62,.F.,#64);\n#30=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#12,#65);\n"),
+       9.7 * 0.15 * 3,
+       1e-5},
+      {"gable clipped by polygons in the wall's plane",
+       proxy_with(gable_records(true)),
+       9.7 * 0.15 * 5.1 - 4.85 * 1.5 * 0.15,
+       1e-5},
+      {"face listed again", proxy_with(repeated_face_records()), 1 - 0.125, 1e-9},
       // A block placed at (1, 2, 3), turned a quarter about z: its corner stays there.
       {"turned block",
        proxy_with(
@@ -435,7 +529,7 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
     ASSERT_EQ(model->bodies.size(), 1u) << c.name;
     EXPECT_NEAR(model->bodies[0].volume.value_or(0), c.volume, c.tolerance) << c.name;
   }
-  const Case& turned_case = cases[4];
+  const Case& turned_case = cases[8];
   ASSERT_STREQ(turned_case.name, "turned block");
   auto turned = ifc::build_ifc_reference_bodies(turned_case.text, grundlage::new_cancel_flag());
   ASSERT_TRUE(turned);
