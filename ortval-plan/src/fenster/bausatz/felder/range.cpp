@@ -106,18 +106,4 @@ void show_height_range(const std::string& title, bool active, double minimum, do
   ImGui::PopID();
 }
 
-void show_coordinate_pair(const std::string& label, double& x, double& y) {
-  ImGui::PushID(label.c_str());
-  ImGui::TextUnformatted(label.c_str());
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(110);
-  ImGui::DragScalar("##x", ImGuiDataType_Double, &x, 0.05f, nullptr, nullptr, "X %.3f");
-  x = std::clamp(x, -100000.0, 100000.0);
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(110);
-  ImGui::DragScalar("##y", ImGuiDataType_Double, &y, 0.05f, nullptr, nullptr, "Y %.3f");
-  y = std::clamp(y, -100000.0, 100000.0);
-  ImGui::PopID();
-}
-
 }  // namespace ortval::raeume::felder

@@ -1,16 +1,12 @@
 #pragma once
-// Button rows drawn inside other dialogs: the output package footer, the existing-state question and
-// actions, the discard row of the opening correction and the discard row of the capture import. Each only
-// draws and sets its host's flags; the host acts on them in the next frame.
+// Button rows drawn inside other dialogs: the existing-state question and actions and the discard row of
+// the opening correction. Each only draws and sets its host's flags; the host acts on them in the next frame.
 #include <functional>
 #include <optional>
-#include <string_view>
 #include <utility>
 
 namespace ortval::aufnahme {
 
-// "Abbrechen" clears `open`; "Speicherort wählen …" raises `choose_target`.
-void output_package_footer(bool& open, bool& choose_target);
 // The question, "Abbrechen" clears `question`; `replace` tells whether "Bestand ersetzen" was clicked.
 void stock_replace_question(bool& question, bool& replace);
 // Without a recorded state "Bestand festhalten" raises `record`; with one "Bestand neu festlegen" raises
@@ -27,7 +23,5 @@ void correction_discard_row(bool& discard, std::optional<Correction>& computed,
     computed.reset();
   }
 }
-// "Verwerfen" and a framed toggle showing the inverse of `keep`; each request tells whether it was clicked.
-void capture_discard_row(std::string_view label, bool keep, bool& discard, bool& toggle);
 
 }  // namespace ortval::aufnahme

@@ -14,8 +14,7 @@ namespace {
 using namespace ortval::aufnahme;
 
 struct Host {
-  bool open = true, choose = false, question = true, replace = false, record = false, redefine = false,
-       save_all = false, discard = false, toggle = false;
+  bool question = true, replace = false, record = false, redefine = false, save_all = false;
   friend bool operator==(const Host&, const Host&) = default;
 };
 
@@ -37,14 +36,6 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
     std::function<void(Host&)> expect;  // what changes from the default host
   };
   const Case cases[] = {
-      {"footer cancel",
-       [](Host& h) { output_package_footer(h.open, h.choose); },
-       "Abbrechen",
-       [](Host& h) { h.open = false; }},
-      {"footer target",
-       [](Host& h) { output_package_footer(h.open, h.choose); },
-       "Speicherort wählen …",
-       [](Host& h) { h.choose = true; }},
       {"question cancel",
        [](Host& h) { stock_replace_question(h.question, h.replace); },
        "Abbrechen",
@@ -61,10 +52,6 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
        [](Host& h) { stock_actions(true, h.record, h.redefine, h.save_all); },
        "Bestand neu festlegen",
        [](Host& h) { h.redefine = true; }},
-      {"capture discard",
-       [](Host& h) { capture_discard_row("Original behalten", true, h.discard, h.toggle); },
-       "Verwerfen",
-       [](Host&) {}},
   };
   for (const Case& c : cases) {
     Host host, expected;
@@ -76,7 +63,7 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
 
   // The requests that last one frame: seen in the frame of the click.
   Host host;
-  bool replaced = false, saved = false, discarded = false;
+  bool replaced = false, saved = false;
   run(
       gui,
       [&] {
@@ -91,16 +78,8 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
         saved = saved || host.save_all;
       },
       "Alle Pläne und CSV sichern");
-  run(
-      gui,
-      [&] {
-        capture_discard_row("Original behalten", true, host.discard, host.toggle);
-        discarded = discarded || host.discard;
-      },
-      "Verwerfen");
   EXPECT_TRUE(replaced);
   EXPECT_TRUE(saved);
-  EXPECT_TRUE(discarded);
   EXPECT_FALSE(host.replace) << "no click in the last frame";
 }
 
