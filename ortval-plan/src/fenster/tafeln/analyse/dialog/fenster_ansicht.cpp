@@ -14,6 +14,7 @@
 #include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/tafeln/analyse/dialog/plan.hpp"
@@ -357,23 +358,6 @@ void show_sun_date_field(Settings& draft) {
   eingabezeilen::date_row(draft.date);
 }
 
-void show_input_value_row(std::size_t, std::size_t, std::pair<double, double> range, Value& v) {
-  const float x0 = ImGui::GetCursorPosX();
-  ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted(v.name.c_str());
-  ImGui::SameLine(x0 + 149 + ImGui::GetStyle().ItemSpacing.x);
-  if (!v.number) {
-    if (button("Wert setzen")) v.number = range.first;
-    return;
-  }
-  double value = *v.number;
-  ImGui::SetNextItemWidth(64);
-  if (ImGui::InputDouble("##wert", &value, 0, 0, "%.6g"))
-    v.number = std::clamp(value, range.first, range.second);
-  ImGui::SameLine();
-  if (button("×", true, "Wert offen lassen")) v.number.reset();
-}
-
 void show_input_group(AnalysisWindow& w, std::size_t g) {
   Group& group = w.draft.groups[g];
   ImGui::PushID(int(g));
@@ -391,7 +375,11 @@ void show_input_group(AnalysisWindow& w, std::size_t g) {
     fill_input_group(table, g, false);
     const std::size_t rows = std::min(group.values.size(), table.groups[g].values.size());
     for (std::size_t r = 0; r < rows; ++r)
-      input_row_scope(g, r, [&] { show_input_value_row(g, r, input_value_range(g, r), group.values[r]); });
+      input_row_scope(g, r, [&] {
+        const auto [min, max] = input_value_range(g, r);
+        Value& v = group.values[r];
+        dialog_frames::optional_value_row_end(v.name, v.number, max, min, v.unit);
+      });
   } else {
     note("Quelle und Werte offen.");
   }
