@@ -36,15 +36,4 @@ void stock_actions(bool recorded, bool& record, bool& redefine, bool& save_all) 
   pieces::secondary_label("Drei SVG-Pläne je Geschoss");
 }
 
-bool correction_discard_clicked(bool& discard, bool computed, const std::function<void()>& area) {
-  if (choice(182, "Verwerfen")) discard = true;
-  ImGui::BeginDisabled(!computed);
-  ImGui::BeginGroup();
-  pieces::framed_group(area);
-  ImGui::EndGroup();
-  const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
-  ImGui::EndDisabled();
-  return computed && clicked;
-}
-
 }  // namespace ortval::aufnahme

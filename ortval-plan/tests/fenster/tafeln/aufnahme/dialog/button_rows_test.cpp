@@ -1,5 +1,5 @@
-// Button rows drawn inside other dialogs, in headless frames: which host flag each button sets, the rows
-// that report only this frame's click, and the framed areas that count only while enabled.
+// Button rows drawn inside other dialogs, in headless frames: which host flag each button sets and the rows
+// that report only this frame's click.
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/button_rows.hpp"
 
 #include <gtest/gtest.h>
@@ -81,35 +81,6 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
   EXPECT_TRUE(replaced);
   EXPECT_TRUE(saved);
   EXPECT_FALSE(host.replace) << "no click in the last frame";
-}
-
-TEST(ButtonRows, CorrectionMovesOnlyWhenComputed) {
-  plattform::testing::HeadlessWindow w({900, 400}, "Zeilen", {800, 300});
-  bool discard = false;
-  std::optional<int> computed = 7, applied = 3;
-  // The framed area is found by its middle and clicked with the pointer.
-  ImVec2 centre{-100, -100};
-  auto frame = [&](ImVec2 mouse, bool down) {
-    w.pointer(mouse, down);
-    w.frame([&] {
-      correction_discard_row<int>(
-          discard, computed, applied, [] { ImGui::TextUnformatted("Korrektur übernehmen"); });
-    });
-    centre = w.item_centre();
-  };
-  auto click = [&] {
-    frame(ImVec2(-100, -100), false);
-    const ImVec2 at = centre;
-    frame(at, false);
-    frame(at, true);
-    frame(at, false);
-  };
-  click();
-  EXPECT_EQ(applied, 7);
-  EXPECT_FALSE(computed);
-  click();  // nothing computed: the area is disabled
-  EXPECT_EQ(applied, 7);
-  EXPECT_FALSE(discard);
 }
 
 }  // namespace
