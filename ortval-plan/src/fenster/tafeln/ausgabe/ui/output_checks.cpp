@@ -145,10 +145,6 @@ std::string no_deviation_text(const ausgabe::Meta& meta) {
                                                 : "Keine Unterschreitungen gefunden.";
 }
 
-void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, float x1, float y1) {
-  planbuch_editor::paint_sheet_page(page.items, page.width, page.height, x0, y0, x1, y1);
-}
-
 namespace {
 
 // With a house the storey picker, else "Grundriss"; the zoom buttons, the zoom, "Planbuch …" and the sheet
