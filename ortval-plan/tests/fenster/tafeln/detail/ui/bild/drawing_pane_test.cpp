@@ -87,7 +87,7 @@ struct DetailEditor {
       detail_ui::draw_wall_detail(picture, work.junction, shown(), target);
     else
       detail_ui::draw_base_detail(picture, work.junction, shown(), target);
-    const auto boxes = detail_ui::detail_hit_boxes(picture, drawing);
+    const auto boxes = detail_ui::detail_pane_hit_boxes(picture, drawing);
     // The smallest box of the field, so that no other box wins the hit test there.
     std::optional<detail_ui::PaneRect> best;
     for (const auto& b : boxes)
