@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "Grundlage/text/decimal.hpp"
-#include "Plattform/gui/fonts.hpp"
-#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
+#include "ortval-plan/src/fenster/bausatz/typfelder/fields.hpp"
 
 namespace ortval::bloecke {
 namespace {
@@ -42,14 +42,7 @@ std::string phase_change_text(const phasen::PhaseRow& row) {
          row.action;
 }
 
-std::string phase_change_quantity(const phasen::PhaseRow& row) {
-  if (row.wall_work || row.item.kind == Kind::wall)
-    return grundlage::text::decimal_comma(row.volume, 3) + " m³";
-  return "1 Stk.";
-}
-
 bool show_phase_change_row(bool selected, const phasen::PhaseRow& row) {
-  const std::string quantity = phase_change_quantity(row);
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, state_colour(row));
   const bool clicked =
@@ -57,14 +50,8 @@ bool show_phase_change_row(bool selected, const phasen::PhaseRow& row) {
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.0f);
   ImGui::SameLine();
-  ImFont* semi = plattform::gui::fonts().semi;
-  if (semi) ImGui::PushFont(semi);
-  ImGui::SetWindowFontScale(13.0f / ImGui::GetFont()->FontSize);
-  const float w = ImGui::CalcTextSize(quantity.c_str()).x;
-  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - w));
-  ImGui::TextUnformatted(quantity.c_str());
-  ImGui::SetWindowFontScale(1.0f);
-  if (semi) ImGui::PopFont();
+  // Wall work counts in m³ as a wall does.
+  dialog_frames::conversion_amount_cell(row.item.kind == Kind::wall ? 0 : 1, row.wall_work, row.volume);
   return clicked;
 }
 
@@ -93,14 +80,6 @@ float group_column_min_width(float table_width) {
   return std::max(table_width - 130.0f, 95.0f);
 }
 
-void show_group_value_field(double& value, bool flow, float column_width) {
-  const std::string shown =
-      grundlage::text::decimal_comma(value, 2, grundlage::text::Zeros::trim) + (flow ? " m³/h" : " W");
-  plattform::gui::decimal_drag_field(
-      "wert", value, 0, 1000000, 0.5, shown, std::max(column_width - 135, 90.0f), 28);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zum Ändern ziehen oder den Wert anklicken und eingeben.");
-}
-
 void show_group_value_column(float table_width, bool flow, std::optional<std::uint32_t> selected,
                              std::vector<GroupValue>& groups) {
   const float width = group_column_min_width(table_width);
@@ -115,7 +94,7 @@ void show_group_value_column(float table_width, bool flow, std::optional<std::ui
     return;
   }
   ImGui::PushID(static_cast<int>(group->id));
-  show_group_value_field(group->value, flow, width);
+  typen::felder::flow_or_power_field(group->value, flow, width);
   ImGui::PopID();
 }
 

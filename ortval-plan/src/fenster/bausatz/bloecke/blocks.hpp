@@ -13,10 +13,9 @@ namespace ortval::bloecke {
 
 // "Wand 7 · neu", or for wall work "Durchbruch · W3 / Nr. 12".
 std::string phase_change_text(const phasen::PhaseRow& row);
-// "0,412 m³" for a wall or wall work, else "1 Stk.".
-std::string phase_change_quantity(const phasen::PhaseRow& row);
 
-// One entry as a selectable line with its quantity at the right; true when clicked.
+// One entry as a selectable line with its amount at the right end ("0,412 m³" for a wall or wall work, else
+// "1 Stk."); true when clicked.
 bool show_phase_change_row(bool selected, const phasen::PhaseRow& row);
 
 // The phase's entries; a click toggles the selection by the entry's key, its identity token.
@@ -29,10 +28,6 @@ struct GroupValue {
 
 // The larger of (table width − 130) and 95 points.
 float group_column_min_width(float table_width);
-
-// A services group's value, 0 to 1,000,000 in m³/h (flow) or W, (column width − 135) points wide, at
-// least 90; a change is written into `value`.
-void show_group_value_field(double& value, bool flow, float column_width);
 
 // "Volumenstrom" or "Leistung", then the chosen group's value field (m³/h or W), else "Gruppe wählen".
 void show_group_value_column(float table_width, bool flow, std::optional<std::uint32_t> selected,

@@ -105,18 +105,4 @@ void show_height_range(const std::string& title, bool active, double minimum, do
   ImGui::PopID();
 }
 
-void show_coordinate_pair(const std::string& label, double& x, double& y) {
-  ImGui::PushID(label.c_str());
-  ImGui::TextUnformatted(label.c_str());
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(110);
-  plattform::gui::comma_drag_field("##x", x, -100000.0, 100000.0, 0.05, 3, "X ");
-  x = std::clamp(x, -100000.0, 100000.0);
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(110);
-  plattform::gui::comma_drag_field("##y", y, -100000.0, 100000.0, 0.05, 3, "Y ");
-  y = std::clamp(y, -100000.0, 100000.0);
-  ImGui::PopID();
-}
-
 }  // namespace ortval::raeume::felder

@@ -38,7 +38,4 @@ BoundEdit show_bound_field(double value, double other, bool upper, double minimu
 void show_height_range(const std::string& title, bool active, double minimum, double maximum, double span,
                        double& lower, double& upper);
 
-// The label, then "X " and "Y " fields from -100,000 to 100,000 moving 0.05 per drag unit.
-void show_coordinate_pair(const std::string& label, double& x, double& y);
-
 }  // namespace ortval::raeume::felder

@@ -179,10 +179,6 @@ void show_apply_discard_bar(bool pending, bool& apply, bool& discard) {
     ImGui::NewLine();
 }
 
-bool show_open_plan_content_button() {
-  return ImGui::Button("Planinhalt öffnen");
-}
-
 void show_status_caption(const std::string& caption, bool problem) {
   ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x);
   sized_text(caption, 13, problem ? studio::rgb_hex(studio::discard_brown) : selection_colour);

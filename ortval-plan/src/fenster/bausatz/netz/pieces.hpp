@@ -26,7 +26,6 @@ void show_apply_remove_button(bool enabled, bool remove, bool& clicked);
 // "Übernehmen" and "Verwerfen", enabled while a changed plan state is pending, then "Vorschau" or
 // "Modellstand" when more than 109 px remain.
 void show_apply_discard_bar(bool pending, bool& apply, bool& discard);
-bool show_open_plan_content_button();
 // A caption over the full width, warm when the owner reports a problem, else teal.
 void show_status_caption(const std::string& caption, bool problem);
 void show_full_width_content(const std::function<void()>& content);

@@ -73,8 +73,8 @@ void building_body_scroll(float height, const Body& body_dialog) {
 }
 
 void storey_stack_scroll(float height, const Body& storey_stack) {
-  ImGui::Dummy(ImVec2(280, 0));  // the card area's minimum width, before the scroll area
-  scroll_area({scroll_id("Geschossstapel"), height, 0, 0}, storey_stack);
+  // A column of its own: the stack view beside it takes the rest of the row.
+  scroll_area({scroll_id("Geschossstapel"), height, 0, 0, 280}, storey_stack);
 }
 
 void analysis_scroll(std::uint8_t page, bool zones, float card_width, float height, const Body& zone_inputs,

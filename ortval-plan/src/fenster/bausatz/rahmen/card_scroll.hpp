@@ -40,6 +40,7 @@ void field_book_scroll(const std::optional<std::string>& selected, std::uint8_t 
 
 void multi_flight_options_scroll(float height, const Body& options);
 void building_body_scroll(float height, const Body& body_dialog);
+// The storey arrangement's list in a column 280 points wide, at most `height` high.
 void storey_stack_scroll(float height, const Body& storey_stack);
 // The analysis card: the zone and sun inputs while `zones` is set, else the analysis dialog; one scroll
 // position per page and zones flag.

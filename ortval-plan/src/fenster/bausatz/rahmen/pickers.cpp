@@ -11,6 +11,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/typfelder/fields.hpp"
 
@@ -506,9 +507,7 @@ void body_link_pick_list(const std::vector<KeyedName>& links, const std::optiona
 
 void show_storey_stack_columns(float available_height, const Body& list,
                                const std::function<void(float)>& stack_view) {
-  ImGui::BeginChild("##geschossliste", ImVec2(280, std::max(1.0f, available_height)));
-  if (list) list();
-  ImGui::EndChild();
+  storey_stack_scroll(std::max(1.0f, available_height), list);
   ImGui::SameLine(0, 14);
   ImGui::BeginGroup();
   if (stack_view) stack_view(std::max(1.0f, available_height - 38));

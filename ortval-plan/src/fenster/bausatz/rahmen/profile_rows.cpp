@@ -136,6 +136,7 @@ void show_body_source_row(std::string_view caption, const std::vector<SourceDraw
       ImGui::PushID(d.key.c_str());
       if (ImGui::Selectable(d.drawing->title.c_str(), d.key == chosen_key))
         choose_body_source(s, d.key, *d.drawing, cross_section, derive_name);
+      if (!d.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", d.hover.c_str());
       ImGui::PopID();
     }
     ImGui::EndCombo();

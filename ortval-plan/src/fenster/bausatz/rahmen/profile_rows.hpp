@@ -71,7 +71,10 @@ void choose_body_source(BodyPanelState& s, const std::string& key, const profil:
 struct SourceDrawing {
   std::string key;
   const profil::Drawing* drawing{};
+  std::string hover;  // shown over the drawing's entry when not empty
 };
+// The caption in a 90-point box, then the combo box "Profilkörper · Quelle" over `drawings`, which the
+// panel gives as the closed profiles for the cross-section and the open paths for the guide.
 void show_body_source_row(std::string_view caption, const std::vector<SourceDrawing>& drawings,
                           bool cross_section, BodyPanelState& s,
                           const std::function<std::string(const profil::Body&)>& derive_name);

@@ -74,16 +74,6 @@ void conversion_amount_cell(std::uint8_t kind, bool technical_point, double volu
   text(t, 13, kInk, true);
 }
 
-bool renovation_list_row(std::string_view label, bool selected, std::uint8_t kind, bool technical_point,
-                         double volume) {
-  const std::string id(label);
-  // The amount is drawn over the label's full-width row, so the label lets later items overlap it.
-  const bool clicked = ImGui::Selectable(id.c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap);
-  ImGui::SameLine();
-  conversion_amount_cell(kind, technical_point, volume);
-  return clicked;
-}
-
 std::string opening_title(const OpeningTitleState& s) {
   return std::string(s.kind == 3 ? "Tür" : "Fenster") + " #" + std::to_string(s.id) + " · Wand #" +
          std::to_string(s.host);

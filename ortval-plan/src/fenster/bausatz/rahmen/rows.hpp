@@ -34,10 +34,6 @@ void conflict_chips(const std::vector<ClashChip>& clashes, std::size_t& current)
 std::string conversion_amount_text(std::uint8_t kind, bool technical_point, double volume);
 // Drawn at the right end of the current row.
 void conversion_amount_cell(std::uint8_t kind, bool technical_point, double volume);
-// One row of the renovation list: the entry as a selectable label, its amount at the right end. True on a
-// click of the label.
-bool renovation_list_row(std::string_view label, bool selected, std::uint8_t kind, bool technical_point,
-                         double volume);
 
 // The door and window dialog's facts its title line reads.
 struct OpeningTitleState {

@@ -21,7 +21,7 @@ float scroll_area(const ScrollArea& area, const std::function<void()>& body) {
   const float wanted = storage->GetFloat(memory, area.max_height);
   const float height = std::max({1.0f, area.min_height, std::min(wanted, area.max_height)});
   ImGui::PushID(static_cast<int>(area.id));
-  ImGui::BeginChild(area.id, ImVec2(0, height), false, ImGuiWindowFlags_None);
+  ImGui::BeginChild(area.id, ImVec2(area.width, height), false, ImGuiWindowFlags_None);
   if (area.min_width > 0) ImGui::Dummy(ImVec2(area.min_width, 0));
   if (body) body();
   const float content = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;

@@ -16,6 +16,7 @@ struct ScrollArea {
   float max_height{};  // points; at least 1
   float min_width{};   // minimum width of the content, 0 for none
   float min_height{};  // the area is never lower than this while it scrolls
+  float width{};       // points, 0 for the rest of the row
 };
 // An identity built from a text and a number, stable across frames and distinct per pair.
 std::uint32_t scroll_id(std::string_view text, std::uint64_t variant = 0);

@@ -225,7 +225,14 @@ void survey_right_pane(float max_height, const Body& content) {
 }
 
 void scan_station_pane(float height, const Body& station_list) {
-  pane(152, {scroll_id("Stationen"), std::max(1.0f, height - 40), 0, 0}, station_list);
+  // The list keeps its 152 points; the pairs panel stands beside it.
+  pane(152, {scroll_id("Stationen"), std::max(1.0f, height - 34), 0, 0, 152}, station_list);
+}
+
+void scan_pair_columns(float height, const Body& scan_station_list, const Body& scan_point_pairs_panel) {
+  scan_station_pane(height, scan_station_list);
+  ImGui::SameLine();
+  dialog_pieces::framed_group(scan_point_pairs_panel);
 }
 
 void point_distance_readout(std::string_view spatial, std::string_view plan, const Body& actions) {

@@ -97,7 +97,10 @@ void survey_two_panes(float available_width, float available_height, const Body&
 void survey_left_pane(float width, float max_height, const Body& content);
 void survey_right_pane(float max_height, const Body& content);
 
+// The point-pairs page: the station list in a pane 152 points wide and height − 34 high, then the pairs
+// panel in a frame.
 void scan_station_pane(float height, const Body& station_list);
+void scan_pair_columns(float height, const Body& scan_station_list, const Body& scan_point_pairs_panel);
 
 // The two readout lines (the point-cloud window's "Raummaß …" and "Grundriss …   ·   ΔZ …" texts) and
 // the row's buttons at the right.

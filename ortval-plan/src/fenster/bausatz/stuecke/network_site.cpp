@@ -119,18 +119,6 @@ void site_feedback_actions(SiteHandover& s, const std::function<void()>& drop_fe
   framed_group([&] { site_package_actions(s); });
 }
 
-SiteHandoverMessage site_handover_message(const SiteHandover& s) {
-  if (!s.error.empty()) return {s.error, true};
-  if (!s.info.empty()) return {s.info, false};
-  return {"Es werden keine Daten übertragen. Ausführungsfreigabe gesondert klären.", false};
-}
-
-void show_site_handover_message(const SiteHandover& s) {
-  const SiteHandoverMessage m = site_handover_message(s);
-  coloured_text(m.text, 12, m.warning ? kWarning : kSecondary);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(m.text.size()), m.text.data());
-}
-
 void terrain_apply_close_row(bool holds_change, bool& apply, bool& close) {
   apply = highlighted_apply_button("Übernehmen", holds_change);
   same_line();

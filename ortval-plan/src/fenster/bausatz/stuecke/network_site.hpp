@@ -51,15 +51,6 @@ bool site_journal_enabled(const SiteHandover& s);
 void reject_site_feedback(SiteHandover& s, const std::function<void()>& drop_feedback);
 void site_package_actions(SiteHandover& s);
 void site_feedback_actions(SiteHandover& s, const std::function<void()>& drop_feedback);
-// The line above the panel's last rows: its error (red), else its information, else the note that nothing
-// is sent (both slate).
-struct SiteHandoverMessage {
-  std::string_view text;
-  bool warning{};
-};
-SiteHandoverMessage site_handover_message(const SiteHandover& s);
-// That line at 12 points; the same text is its hover text.
-void show_site_handover_message(const SiteHandover& s);
 
 // Terrain and analysis dialogs.
 void terrain_apply_close_row(bool holds_change, bool& apply, bool& close);

@@ -16,9 +16,6 @@ void hover_text(const char* text) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
 }
 
-constexpr const char* kKindNames[] = {
-    "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
-
 }  // namespace
 
 void spinner(float radius) {
@@ -111,33 +108,6 @@ void structure_apply_close_row(std::uint64_t pending, bool& apply, bool& close) 
 void structure_change_count(std::uint64_t pending, bool& apply, bool& close) {
   secondary_label(count_text(pending, " Änderungen"));
   framed_group([&] { structure_apply_close_row(pending, apply, close); });
-}
-
-std::string phase_change_text(std::uint8_t kind, std::uint32_t number, std::string_view name,
-                              std::optional<std::uint32_t> host_wall) {
-  if (host_wall)
-    return std::string(name) + " · W" + std::to_string(*host_wall) + " / Nr. " + std::to_string(number);
-  const std::string kind_name = kind < 8 ? kKindNames[kind] : "";
-  return kind_name + " " + std::to_string(number) + " · " + std::string(name);
-}
-
-void phase_change_row(const std::string& text, std::uint8_t state, std::uint64_t key,
-                      std::optional<std::uint64_t>& selected, const Body& detail) {
-  const Rgb ink = state == 1 ? kWarning : state == 2 ? kAccent : kInk;
-  ImGui::PushID(static_cast<int>(key));
-  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(ink.r, ink.g, ink.b, 255));
-  const bool is_selected = selected == key;
-  if (ImGui::Selectable((text + "###phase").c_str(), is_selected)) {
-    if (is_selected)
-      selected.reset();
-    else
-      selected = key;
-  }
-  ImGui::PopStyleColor();
-  ImGui::SetWindowFontScale(1);
-  ImGui::PopID();
-  framed_group(detail);
 }
 
 void offset_note_and_actions(const Body& row) {

@@ -47,14 +47,6 @@ void storey_arrangement_back_discard(bool& back, bool& discard, const Body& clos
 void structure_change_count(std::uint64_t pending, bool& apply, bool& close);
 void structure_apply_close_row(std::uint64_t pending, bool& apply, bool& close);
 
-// Renovation view: "{name} · W{wall} / Nr. {number}" for an opening in a wall, else "{kind} {number} ·
-// {name}".
-std::string phase_change_text(std::uint8_t kind, std::uint32_t number, std::string_view name,
-                              std::optional<std::uint32_t> host_wall);
-// Change state 0, 1, 2: ink, warning, accent. A click selects the key or clears a selection of it.
-void phase_change_row(const std::string& text, std::uint8_t state, std::uint64_t key,
-                      std::optional<std::uint64_t>& selected, const Body& detail);
-
 // Offset dialog: the note, then the apply row (below) in a framed group.
 void offset_note_and_actions(const Body& row);
 

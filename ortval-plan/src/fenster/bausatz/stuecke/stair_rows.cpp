@@ -57,8 +57,4 @@ void show_guard_row(baukoerper::Guard& guard) {
   measure_field("##gelaendehoehe", guard.height, 0.3, 2.0, " m");
 }
 
-bool range_field(const char* id, double& value, const double& min, const double& max) {
-  return measure_field(id, value, min, max, " m");
-}
-
 }  // namespace ortval::dialog_pieces

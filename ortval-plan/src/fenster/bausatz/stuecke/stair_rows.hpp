@@ -16,7 +16,5 @@ std::string measure_format(double value, std::string_view suffix);
 bool measure_field(const char* id, double& value, double min, double max, std::string_view suffix);
 // "Geländer"; while ticked "Höhe" and a field from 0.3 to 2.0 m. Unticking keeps the height.
 void show_guard_row(baukoerper::Guard& guard);
-// A metre field whose value and range are read at drawing time.
-bool range_field(const char* id, double& value, const double& min, const double& max);
 
 }  // namespace ortval::dialog_pieces

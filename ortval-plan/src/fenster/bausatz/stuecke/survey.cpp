@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::dialog_pieces {
@@ -97,22 +98,12 @@ void photo_series_adoption_footer(PhotoAdoption& d, bool& leave, bool& confirm, 
   framed_group(matching_row);
 }
 
-void scan_pair_columns(float height, const Body& scan_station_list, const Body& scan_point_pairs_panel) {
-  ImGui::BeginChild("##stationen", ImVec2(152, std::max(height - 34, 1.0f)));
-  if (scan_station_list) scan_station_list();
-  ImGui::EndChild();
-  same_line();
-  framed_group(scan_point_pairs_panel);
-}
-
-void scan_station_columns(float width, float side_width, float height, const Body& scan_station_view,
+void scan_station_columns(float width, float side_width, float height,
+                          const std::function<void(float, float)>& scan_station_view,
                           const Body& scan_station_side_pane) {
-  ImGui::BeginChild("##stationsansicht",
-                    ImVec2(std::max(width - side_width - 14, 1.0f), std::max(height, 1.0f)));
-  if (scan_station_view) scan_station_view();
-  ImGui::EndChild();
+  show_cloud_view_column(width, side_width, std::max(height, 1.0f), scan_station_view);
   same_line();
-  framed_group(scan_station_side_pane);
+  framed_group([&] { show_side_panel_column(side_width, scan_station_side_pane); });
 }
 
 void scan_station_footer(std::uint8_t mode, bool& sub_step, bool unsaved_inputs, bool& confirm, bool& leave,

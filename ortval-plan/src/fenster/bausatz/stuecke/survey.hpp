@@ -58,8 +58,10 @@ void photo_series_adoption_footer(PhotoAdoption& d, bool& leave, bool& confirm, 
                                   const Body& matching_row);
 
 // Scan station window.
-void scan_pair_columns(float height, const Body& scan_station_list, const Body& scan_point_pairs_panel);
-void scan_station_columns(float width, float side_width, float height, const Body& scan_station_view,
+// The pick view in the cloud view column (`scan_station_view` draws at the width and height it is given),
+// then the side pane framed in its column.
+void scan_station_columns(float width, float side_width, float height,
+                          const std::function<void(float, float)>& scan_station_view,
                           const Body& scan_station_side_pane);
 void scan_station_footer(std::uint8_t mode, bool& sub_step, bool unsaved_inputs, bool& confirm, bool& leave,
                          const Body& scan_adoption_row, const Body& scan_fit_row);

@@ -68,7 +68,7 @@ void flow_or_power_field(double& value, bool air_terminal, float available_width
                                      0.5,
                                      flow_or_power_text(value, air_terminal),
                                      std::max(available_width - 135, 90.0f),
-                                     ImGui::GetFrameHeight(),
+                                     28,
                                      false,
                                      2);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zum Ändern ziehen oder den Wert anklicken und eingeben.");

@@ -20,7 +20,8 @@ void coordinate_rows(const std::array<std::string, 3>& labels, std::array<double
 // Up to two decimals without trailing zeros and " m³/h" for an air terminal, else " W" ("12,5 W", "40 W").
 std::string flow_or_power_text(double value, bool air_terminal);
 
-// 0 … 1,000,000, 0.5 per pixel, max(available width − 135, 90) px wide.
+// 0 … 1,000,000, 0.5 per pixel, max(available width − 135, 90) px wide and 28 high; the hover text says how
+// to change it.
 void flow_or_power_field(double& value, bool air_terminal, float available_width);
 
 // minimum … maximum, 0.5 per pixel, up to three decimals; the caller places it. True when changed. A width

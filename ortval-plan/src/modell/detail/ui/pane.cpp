@@ -47,18 +47,12 @@ PaneRect detail_drawing_rect(DetailView& view, const PaneRect& pane) {
   return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
 }
 
-std::vector<HitBox> detail_hit_boxes(const DetailPicture& pic, const PaneRect& drawing) {
+std::vector<HitBox> detail_hit_boxes(
+    const DetailPicture& pic, const std::function<std::optional<PaneRect>(const PictureItem&)>& item_box) {
   std::vector<HitBox> out;
-  const float g = drawing.width() / 1000.0f;
   for (auto [index, field] : pic.links) {
-    if (index >= pic.items.size() || field > 16) continue;
-    const auto* t = std::get_if<Text>(&pic.items[index]);
-    if (!t) continue;
-    const float size = std::max(g * t->size, 6.0f);
-    const float width = 0.55f * size * float(t->text.size());  // bytes: umlauts count twice, as the painter's
-    const float x = drawing.x0 + g * t->x, y = drawing.y0 + g * t->y;
-    const float left = t->align == -1 ? x : t->align == 0 ? x - width / 2 : x - width;
-    out.push_back({std::uint8_t(field), {left, y - size / 2, left + width, y + size / 2}});
+    if (index >= pic.items.size() || field > 16 || !item_box) continue;
+    if (const auto box = item_box(pic.items[index])) out.push_back({std::uint8_t(field), *box});
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // popup's place, and the header chip and footer texts.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,8 +39,10 @@ struct HitBox {
   PaneRect box;
 };
 
-// The screen box of each linked item as it is painted into `drawing` (texts estimated by their size).
-std::vector<HitBox> detail_hit_boxes(const DetailPicture& picture, const PaneRect& drawing);
+// The picture's links that point at an item and at a value field, each with the screen box `item_box` gives
+// for its item; a link whose item has no box is left out.
+std::vector<HitBox> detail_hit_boxes(
+    const DetailPicture& picture, const std::function<std::optional<PaneRect>(const PictureItem&)>& item_box);
 
 // The smallest box holding the point (edges included); the first of equal areas.
 std::optional<std::size_t> hit_detail_box(const std::vector<HitBox>& boxes, CanvasPt point);

@@ -259,7 +259,7 @@ grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& s,
       return std::unexpected(sketch.error());
     body = found->second;
   } else {
-    body.name = "Profilkörper";
+    body.name = kNewBodyName;
     body.form.motion = Extrude{0.24, {}};
     for (const auto& [k, drawing] : e.drawings)
       if (!path_is_open(drawing.shape.outside)) {

@@ -134,6 +134,8 @@ struct ProfileBodyEditor {
 };
 using BodyDialogState = ProfileBodyEditor;
 
+// The name a new body starts with.
+inline constexpr const char* kNewBodyName = "Profilkörper";
 // A page on the stored body `key`, or on a new body of the active storey ("Profilkörper", an extrusion of
 // 0,24 m on the storey's first closed drawing).
 grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& state,

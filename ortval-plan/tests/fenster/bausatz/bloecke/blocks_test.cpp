@@ -28,9 +28,7 @@ TEST(PhaseChanges, TextsAndClicksBySelectionKey) {
   work.wall = 3;
   work.volume = 0.1;
   EXPECT_EQ(phase_change_text(wall), "Wand 7 · neu");
-  EXPECT_EQ(phase_change_quantity(wall), "0,413 m³");
   EXPECT_EQ(phase_change_text(door), "Tür 9 · entfernt");
-  EXPECT_EQ(phase_change_quantity(door), "1 Stk.");
   EXPECT_EQ(phase_change_text(work), "Durchbruch · W3 / Nr. 12");
 
   std::vector<phasen::PhaseRow> rows{wall};

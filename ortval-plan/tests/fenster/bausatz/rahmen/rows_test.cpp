@@ -111,22 +111,4 @@ TEST(DialogFrameRows, ChipsFieldsAndTitleInFrames) {
   EXPECT_EQ(results, 1);
 }
 
-// The renovation row reports a click on its label although its amount cell shares the row, and the amount
-// sits at the right end.
-TEST(DialogFrameRows, RenovationRowTakesItsClick) {
-  FrameDriver d;
-  bool clicked = false;
-  float amount_right = 0, content_right = 0;
-  const auto row = [&] {
-    clicked = renovation_list_row("Wand 3", false, 0, false, 2.5) || clicked;
-    amount_right = ImGui::GetItemRectMax().x;
-    content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-  };
-  d.frame(row);
-  EXPECT_FALSE(clicked);
-  EXPECT_NEAR(amount_right, content_right, 1.0);
-  d.press(row, "Wand 3");
-  EXPECT_TRUE(clicked);
-}
-
 }  // namespace

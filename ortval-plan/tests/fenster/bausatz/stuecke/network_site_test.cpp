@@ -30,15 +30,6 @@ TEST(NetworkSitePieces, RulesLabelsAndHovers) {
   EXPECT_FALSE(site_journal_enabled(site));
   site.feedback_checked = true;
   EXPECT_TRUE(site_journal_enabled(site));
-  // The message line: the error wins over the information, and without either the note stands.
-  EXPECT_EQ(site_handover_message(site).text,
-            "Es werden keine Daten übertragen. Ausführungsfreigabe gesondert klären.");
-  EXPECT_FALSE(site_handover_message(site).warning);
-  site.info = "Rückmeldung verworfen. Projekt unverändert.";
-  EXPECT_EQ(site_handover_message(site).text, site.info);
-  site.error = "Paket fehlt.";
-  EXPECT_EQ(site_handover_message(site).text, "Paket fehlt.");
-  EXPECT_TRUE(site_handover_message(site).warning);
 
   ReferenceComparison r;
   EXPECT_EQ(reference_discard_label(r), "Fertig");

@@ -1,5 +1,5 @@
 // Pieces of plan-editing dialogs: enabling rules and labels as a table, and in headless frames the
-// renovation row's toggle, the offset result slot and the stair panel's width rule.
+// offset result slot and the stair panel's width rule.
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,6 @@ TEST(PlanEditingPieces, EnablingRulesAndLabels) {
   EXPECT_EQ(storey_arrangement_size(400, 300), std::make_pair(520.0f, 245.0f));
   EXPECT_EQ(storey_arrangement_size(800, 600), std::make_pair(728.0f, 410.0f));
   EXPECT_EQ(storey_arrangement_size(2000, 1000), std::make_pair(946.0f, 590.0f));
-  EXPECT_EQ(phase_change_text(4, 3, "Küchenfenster", 12u), "Küchenfenster · W12 / Nr. 3");
-  EXPECT_EQ(phase_change_text(0, 7, "Außenwand", std::nullopt), "Wand 7 · Außenwand");
 }
 
 struct Frames {
@@ -50,13 +48,6 @@ struct Frames {
 
 TEST(PlanEditingPieces, ClicksInFrames) {
   Frames f;
-  std::optional<std::uint64_t> selected;
-  const auto row = [&] { phase_change_row("Wand 7 · Außenwand", 1, 7, selected, [] {}); };
-  f.click_first(row);
-  EXPECT_EQ(selected, 7u);
-  f.click_first(row);  // the selected entry again clears the selection
-  EXPECT_FALSE(selected);
-
   std::optional<std::vector<int>> slot;
   int computed = 0;
   bool discard = false;

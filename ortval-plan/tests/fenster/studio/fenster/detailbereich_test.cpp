@@ -25,6 +25,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/drawing_pane.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
@@ -138,7 +139,7 @@ TEST(DetailWorkspace, CentralPanelTakesTypedDimensions) {
   detail_ui::draw_base_detail(picture, 3, before, target);
   detail_ui::DetailView view = work.pane.view;
   std::optional<detail_ui::PaneRect> box;
-  for (const auto& b : detail_ui::detail_hit_boxes(picture, detail_ui::detail_drawing_rect(view, pane)))
+  for (const auto& b : detail_ui::detail_pane_hit_boxes(picture, detail_ui::detail_drawing_rect(view, pane)))
     if (b.field == 1 && (!box || b.box.width() * b.box.height() < box->width() * box->height())) box = b.box;
   ASSERT_TRUE(box);
   const ImVec2 at{std::floor((box->x0 + box->x1) / 2) + 0.5f, std::floor((box->y0 + box->y1) / 2) + 0.5f};

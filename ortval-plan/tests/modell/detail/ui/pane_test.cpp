@@ -34,8 +34,13 @@ TEST(DetailView, ZoomAndPan) {
 TEST(DetailView, HitBoxesOfTheLinkedDimensions) {
   DetailPicture sill;
   draw_wall_detail(sill, 0, detail::Spec{}, detail::Basis{});
-  const auto boxes = detail_hit_boxes(sill, {0, 0, 1000, 660});
-  EXPECT_EQ(boxes.size(), sill.links.size());
+  // Every link of the sill points at a text; items without a box drop out.
+  const auto text_box = [](const PictureItem& item) -> std::optional<PaneRect> {
+    if (std::holds_alternative<Text>(item)) return PaneRect{0, 0, 1, 1};
+    return std::nullopt;
+  };
+  EXPECT_EQ(detail_hit_boxes(sill, text_box).size(), sill.links.size());
+  EXPECT_TRUE(detail_hit_boxes(sill, [](const PictureItem&) { return std::optional<PaneRect>(); }).empty());
   const std::vector<HitBox> nested{{1, {0, 0, 100, 100}}, {2, {10, 10, 20, 20}}, {3, {10, 10, 20, 20}}};
   EXPECT_EQ(hit_detail_box(nested, {15, 15}), 1u);
   EXPECT_EQ(hit_detail_box(nested, {100, 100}), 0u);  // the edge counts

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/tafeln/analyse/dialog/plan.hpp"
@@ -360,33 +361,6 @@ void show_sun_date_field(Settings& draft) {
   eingabezeilen::date_row(draft.date);
 }
 
-void show_input_value_row(std::size_t, std::size_t, std::pair<double, double> range, Value& v) {
-  const float x0 = ImGui::GetCursorPosX();
-  ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted(v.name.c_str());
-  ImGui::SameLine(x0 + 149 + ImGui::GetStyle().ItemSpacing.x);
-  if (!v.number) {
-    if (button("Wert setzen")) v.number = range.first;
-    return;
-  }
-  double value = *v.number;
-  ImGui::SetNextItemWidth(64);
-  if (plattform::gui::decimal_drag_field(
-          "##wert",
-          value,
-          range.first,
-          range.second,
-          (range.second - range.first) / 200,
-          grundlage::text::decimal_comma(value, 6, grundlage::text::Zeros::trim),
-          64,
-          ImGui::GetFrameHeight(),
-          false,
-          6))
-    v.number = value;
-  ImGui::SameLine();
-  if (button("×", true, "Wert offen lassen")) v.number.reset();
-}
-
 void show_input_group(AnalysisWindow& w, std::size_t g) {
   Group& group = w.draft.groups[g];
   ImGui::PushID(int(g));
@@ -404,7 +378,11 @@ void show_input_group(AnalysisWindow& w, std::size_t g) {
     fill_input_group(table, g, false);
     const std::size_t rows = std::min(group.values.size(), table.groups[g].values.size());
     for (std::size_t r = 0; r < rows; ++r)
-      input_row_scope(g, r, [&] { show_input_value_row(g, r, input_value_range(g, r), group.values[r]); });
+      input_row_scope(g, r, [&] {
+        const auto [min, max] = input_value_range(g, r);
+        Value& v = group.values[r];
+        dialog_frames::optional_value_row_end(v.name, v.number, max, min, v.unit);
+      });
   } else {
     note("Quelle und Werte offen.");
   }

@@ -36,9 +36,6 @@ void input_row_scope(std::size_t group, std::size_t row, const std::function<voi
 void show_group_source_fields(Group& group);
 // "Datum" and the 124 px sun date field of the draft.
 void show_sun_date_field(Settings& draft);
-// One value row: its name in 149 px; "Wert setzen" while the number is open, else a 64 px number field kept
-// within `range` and "×" that opens it again.
-void show_input_value_row(std::size_t group, std::size_t row, std::pair<double, double> range, Value& value);
 
 // The left (results, `height` for its plan view) or right (details) column, content `width` − 20 px.
 void show_analysis_column(AnalysisWindow& window, bool right, float width, float height);

@@ -2,8 +2,6 @@
 
 #include <imgui.h>
 
-#include <string>
-
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
@@ -18,12 +16,6 @@ bool choice(float width, std::string_view label, bool highlighted = false) {
 }
 
 }  // namespace
-
-void output_package_footer(bool& open, bool& choose_target) {
-  if (choice(145, "Abbrechen")) open = false;
-  pieces::same_line();
-  if (choice(266, "Speicherort wählen …", true)) choose_target = true;
-}
 
 void stock_replace_question(bool& question, bool& replace) {
   pieces::coloured_text("Bisherigen Bestand durch den aktuellen Entwurf ersetzen?", 14, pieces::kWarning);
@@ -42,27 +34,6 @@ void stock_actions(bool recorded, bool& record, bool& redefine, bool& save_all) 
   pieces::same_line();
   save_all = choice(244, "Alle Pläne und CSV sichern");
   pieces::secondary_label("Drei SVG-Pläne je Geschoss");
-}
-
-bool correction_discard_clicked(bool& discard, bool computed, const std::function<void()>& area) {
-  if (choice(182, "Verwerfen")) discard = true;
-  ImGui::BeginDisabled(!computed);
-  ImGui::BeginGroup();
-  pieces::framed_group(area);
-  ImGui::EndGroup();
-  const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
-  ImGui::EndDisabled();
-  return computed && clicked;
-}
-
-void capture_discard_row(std::string_view label, bool keep, bool& discard, bool& toggle) {
-  discard = choice(137, "Verwerfen");
-  bool value = !keep;
-  toggle = false;
-  pieces::framed_group([&] {
-    const std::string text(label);
-    toggle = ImGui::Checkbox(text.c_str(), &value);
-  });
 }
 
 }  // namespace ortval::aufnahme

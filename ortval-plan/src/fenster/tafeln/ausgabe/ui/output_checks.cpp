@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
-#include "ortval-plan/src/fenster/bausatz/stuecke/table_row.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/table_pieces.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/korrektur/dialog/target_row.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/canvas.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -68,10 +68,10 @@ void filtered_table(int view, const mengen::ScheduleTable& table, const std::str
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     float table_width = 0;
     for (const float w : widths) table_width += w;
-    dialog_pieces::paint_table_row(table_width, widths, table.columns, widths.size(), 0);
+    aufnahme::draw_table_row(table_width, widths, widths.size(), table.columns, 0);
     std::size_t number = 0;
     for (const std::size_t r : rows)
-      dialog_pieces::paint_table_row(table_width, widths, table.rows[r], widths.size(), ++number);
+      aufnahme::draw_table_row(table_width, widths, widths.size(), table.rows[r], ++number);
     ImGui::PopStyleVar();
   }
   ImGui::EndChild();
@@ -143,10 +143,6 @@ std::string target_line(const ausgabe::Meta& meta) {
 std::string no_deviation_text(const ausgabe::Meta& meta) {
   return meta.door_mm == 0 && meta.sill_mm == 0 ? "Beide Prüfungen sind ausgeschaltet."
                                                 : "Keine Unterschreitungen gefunden.";
-}
-
-void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, float x1, float y1) {
-  planbuch_editor::paint_sheet_page(page.items, page.width, page.height, x0, y0, x1, y1);
 }
 
 namespace {

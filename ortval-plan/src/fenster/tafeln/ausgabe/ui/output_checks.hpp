@@ -48,9 +48,6 @@ void filtered_table(int view, const mengen::ScheduleTable& table, const std::str
 std::string target_line(const ausgabe::Meta& meta);
 std::string no_deviation_text(const ausgabe::Meta& meta);
 
-// The sheet scaled into the rectangle of the current window's draw list (points).
-void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, float x1, float y1);
-
 // The shell's storey picker, drawn in the sheet view's header while the model has a house.
 using StoreyPicker = std::function<void(app::EditorState&)>;
 

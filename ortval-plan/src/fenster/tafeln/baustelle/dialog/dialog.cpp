@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
@@ -128,10 +129,7 @@ void show_site_status_line(std::string_view text, bool warning) {
   ImGui::BeginChild(ImGui::GetID(text.data(), text.data() + text.size()),
                     ImVec2(0, lines * ImGui::GetTextLineHeightWithSpacing() + 12),
                     true);
-  if (warning)
-    ImGui::TextColored(warning_colour, "%.*s", int(text.size()), text.data());
-  else
-    line(text);
+  netze::show_status_caption(std::string(text), warning);
   ImGui::EndChild();
   ImGui::PopStyleColor();
 }

@@ -255,15 +255,15 @@ void show_scale_panel(const Reconstruction& r, MeasureState& state, RelativePosi
 void adjustment_columns(const Reconstruction& r, MeasureState& state, RelativePositionView& view,
                         std::optional<ScalePanelRequest>& request, float width, float height) {
   if (width >= 756) {
-    const float left = std::floor((width - ImGui::GetStyle().ItemSpacing.x) / 2);
-    ImGui::BeginChild("ausgleich_uebersicht", ImVec2(left, height), false);
-    show_scale_panel(r, state, view, request, false);
-    ImGui::EndChild();
-    ImGui::SameLine();
-    ImGui::BeginChild(
-        "ausgleich_beleg", ImVec2(width - left - ImGui::GetStyle().ItemSpacing.x, height), false);
-    show_scale_panel(r, state, view, request, true);
-    ImGui::EndChild();
+    // Two equal columns, each scrolled on its own: the overview, then the reading editor.
+    if (ImGui::BeginTable("##ausgleich", 2, ImGuiTableFlags_SizingStretchSame, ImVec2(width, 0))) {
+      for (const std::size_t column : {0u, 1u}) {
+        ImGui::TableNextColumn();
+        dialog_frames::scale_columns_panes(
+            column, height, [&] { show_scale_panel(r, state, view, request, column == 1); });
+      }
+      ImGui::EndTable();
+    }
     return;
   }
   ImGui::BeginChild("ausgleich_spalte", ImVec2(width, height), false);

@@ -56,6 +56,8 @@ void draw_panel_line(const SeriesWindow& w, const CheckLine& l) {
     show_overview_line(*w.open_series->selection.depth, w.measure_state, l);
   else if (l.table == CheckLine::Table::comparison)
     show_control_comparison(w.measure_state);
+  else if (l.table == CheckLine::Table::scale_status && w.measure_state.scale)
+    scale_status_label(*w.measure_state.scale);
   else if (l.table == CheckLine::Table::none)
     draw_line(l);
 }

@@ -227,7 +227,11 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
   }
   out.push_back({"Maßbelege", Tone::ink, 15, 8});
   if (state.scale) {
-    out.push_back({format_scale_status(*state.scale), scale_status_tone(*state.scale), 13});
+    out.push_back({format_scale_status(*state.scale),
+                   scale_status_tone(*state.scale),
+                   13,
+                   0,
+                   CheckLine::Table::scale_status});
     if (state.scale->controls == 0) out.push_back({"Unabhängige Kontrolle fehlt.", Tone::red, 13});
     for (std::size_t i = 0; i < r.measures.size() && i < state.scale->rows.size(); ++i) {
       const Reading& m = r.measures[i];
@@ -275,6 +279,8 @@ void show_overview_line(const Reconstruction& r, const MeasureState& state, cons
       ImGui::EndTable();
     }
     ImGui::PopStyleVar();
+  } else if (l.table == CheckLine::Table::scale_status) {
+    if (state.scale) scale_status_label(*state.scale);
   } else {
     show_check_line(l);
   }

@@ -121,8 +121,11 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
       out.push_back(table);
     }
     if (w.measure_state.scale)
-      out.push_back(
-          {format_scale_status(*w.measure_state.scale), scale_status_tone(*w.measure_state.scale), 13});
+      out.push_back({format_scale_status(*w.measure_state.scale),
+                     scale_status_tone(*w.measure_state.scale),
+                     13,
+                     0,
+                     CheckLine::Table::scale_status});
     if (r->surface)
       out.push_back(
           {"Raster, Ergebnisprüfsumme und Kamerabezug werden gesichert. Die Karte lässt sich aus den "

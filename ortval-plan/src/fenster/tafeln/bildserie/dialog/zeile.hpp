@@ -12,8 +12,9 @@ struct CheckLine {
   Tone tone{Tone::grey};
   float size{12};
   float space_before{0};
-  // A line that stands for a table, drawn in its place.
-  enum class Table : std::uint8_t { none, comparison, residuals };
+  // A line that stands for a table or for the scale status label, drawn in its place; the status line keeps
+  // its text and tone for reading.
+  enum class Table : std::uint8_t { none, comparison, residuals, scale_status };
   Table table{};
   std::optional<std::uint64_t> reading{};  // the header of this reading's entry, drawn with its buttons
   friend bool operator==(const CheckLine&, const CheckLine&) = default;

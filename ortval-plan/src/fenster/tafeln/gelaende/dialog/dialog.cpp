@@ -593,13 +593,6 @@ void draw_free_reference_panel(TerrainDialogState& state) {
       "erhalten. Die Netzreferenz fließt in keine Baustoffmenge ein.");
 }
 
-void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content) {
-  if (state.free_mode || state.site.variants.empty()) return;
-  ImGui::Checkbox(plan_has_content ? "Gewählte Variante als zusätzliche freie Platten anlegen###variante"
-                                   : "Gewählte Variante als Geschosse anlegen###variante",
-                  &state.adopt_variant);
-}
-
 void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies) {
   if (state.free_mode || !plan_has_bodies) return;
   ImGui::Checkbox("Baukörper an das neue Gelände anpassen", &state.fit_bodies);

@@ -98,9 +98,6 @@ void draw_free_unit_row(std::string& unit);
 // file is read into the working site on a later frame of the tool bar.
 void open_site_file(const TerrainDialogState& state, app::Session& editor, bool update);
 
-// In terrain mode with at least one variant: the check box for `adopt_variant`, worded for a plan that
-// already holds building content or an empty one.
-void show_variant_adoption_box(TerrainDialogState& state, bool plan_has_content);
 // In terrain mode when the plan holds building bodies: the check box for `fit_bodies`.
 void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies);
 // What the column's header and tool bar ask of the host in this frame.

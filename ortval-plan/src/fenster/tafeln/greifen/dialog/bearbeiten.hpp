@@ -41,7 +41,7 @@ struct OpeningEdit {
   std::string info, error;
   std::optional<OpeningCheck> check;
   std::vector<std::pair<std::uint32_t, std::string>> storey_openings;
-  std::string chooser_text;
+  std::string chooser_text;  // the search over the storey's openings
   std::optional<OpeningOrder> proposal, taken;
   EditMode mode{EditMode::normal};
   std::uint32_t switch_to{};  // the opening chosen next, with the switch question

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/pruefen.hpp"
@@ -118,9 +119,11 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
     ImGui::SetNextItemWidth(compact ? 164 : 239);
     if (ImGui::BeginCombo("##Öffnungen im Geschoss", name.c_str())) {
       e.chooser_open = true;
+      std::vector<eingabezeilen::NumberEntry> entries;
+      entries.reserve(e.storey_openings.size());
+      for (const auto& [id, entry] : e.storey_openings) entries.push_back({id, entry});
       std::uint32_t chosen = opening_id;
-      for (const auto& [id, entry] : e.storey_openings)
-        if (ImGui::Selectable(entry.c_str(), id == opening_id)) chosen = id;
+      eingabezeilen::number_search_list(e.chooser_text, entries, chosen);
       ImGui::EndCombo();
       if (chosen != opening_id) choose_opening(e, editor, chosen);
     }

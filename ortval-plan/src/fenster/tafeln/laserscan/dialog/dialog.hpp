@@ -206,9 +206,8 @@ void scan_comparison_button(const std::string& label, std::size_t position,
 void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float width, float height);
 void show_example_buttons(ScanDialogState& d);
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
-// The two panes of the wide station page: the pick view at the room the pane gives, and the station values
-// scrolled inside the framed side pane of the page's `height`.
-void scan_station_view(ScanDialogState& d);
+// The side pane of the wide station page: the station values scrolled inside the framed pane of the page's
+// `height`.
 void scan_station_side_pane(ScanDialogState& d, app::EditorState& state, float height);
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height);
 // The foot: the station foot piece ("Zum Aufmaß" or, in the check, "Zurück" with the adoption button), or

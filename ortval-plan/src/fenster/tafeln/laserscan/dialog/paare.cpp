@@ -18,6 +18,7 @@
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
@@ -239,7 +240,7 @@ void apply_pair_edit(ScanDialogState& d, const PairEdit& edit) {
 void show_point_pairs_page(ScanDialogState& d, app::Session& state, float height) {
   pair_list_toolbar(d, state);
   PairEdit edit;
-  dialog_pieces::scan_pair_columns(
+  dialog_frames::scan_pair_columns(
       height,
       [&] { show_mark_rows(d.workspace.marks, d.selected_mark, d.workspace.fit); },
       [&] { selected_pair_panel(d, height, edit); });

@@ -642,11 +642,6 @@ void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDia
   }
 }
 
-void scan_station_view(ScanDialogState& d) {
-  const ImVec2 room = ImGui::GetContentRegionAvail();
-  show_point_pick_view(d, room.x, room.y);
-}
-
 void scan_station_side_pane(ScanDialogState& d, app::EditorState& state, float height) {
   // The values scroll inside the framed pane, which keeps 8 points of frame on its right.
   station_values_scroll(
@@ -681,7 +676,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
             width,
             292,
             height,
-            [&] { scan_station_view(d); },
+            [&](float view_width, float view_height) { show_point_pick_view(d, view_width, view_height); },
             [&] { scan_station_side_pane(d, state, height); });
       } else if (d.values_open) {
         if (ImGui::Button("Zur Ansicht")) d.values_open = false;

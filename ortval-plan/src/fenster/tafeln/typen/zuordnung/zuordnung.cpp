@@ -44,18 +44,4 @@ bool type_apply_button(bool enabled, bool dissolve) {
   return clicked && enabled;
 }
 
-bool type_apply_action(gebaeude::TypeEdit& edit, std::optional<gebaeude::TypeProposal>& pending,
-                       const gebaeude::Items& working, const projekt::Book& model, bool enabled,
-                       bool dissolve) {
-  if (!type_apply_button(enabled, dissolve)) return false;
-  auto applied = gebaeude::apply_type_edit(edit, working, model);
-  if (!applied) {
-    edit.message = applied.error().text;
-    return true;
-  }
-  edit.message.clear();
-  pending = std::move(*applied);
-  return true;
-}
-
 }  // namespace ortval::typen

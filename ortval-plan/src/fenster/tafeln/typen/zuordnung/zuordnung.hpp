@@ -1,8 +1,7 @@
 #pragma once
 // The controls of a component type edit: the "Zuordnung" group of bulk choices over the candidate list,
-// and the button that applies or dissolves the type with the action behind it.
+// and the button that applies or dissolves the type.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
@@ -19,12 +18,5 @@ AssignmentChoice show_type_assignment_buttons(std::vector<gebaeude::TypeCandidat
 
 // "Typ auflösen" or "Typ übernehmen", inactive unless enabled; true when clicked.
 bool type_apply_button(bool enabled, bool dissolve);
-
-// The apply button and its action: a click applies the edit to the plan; a refusal replaces the edit's
-// message and leaves `pending` as it was, a success replaces `pending` and clears the message. True when
-// clicked.
-bool type_apply_action(gebaeude::TypeEdit& edit, std::optional<gebaeude::TypeProposal>& pending,
-                       const gebaeude::Items& working, const projekt::Book& model, bool enabled,
-                       bool dissolve);
 
 }  // namespace ortval::typen

@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/vorschau.hpp"
@@ -434,8 +435,7 @@ void show_transform_header(TransformWindowState& w, const app::EditorState& edit
   show_operation_row(w, l);
 }
 
-void show_transform_dialog(TransformWindowState& w, app::EditorState& editor, float width, float height) {
-  ImGui::BeginChild("##formular", ImVec2(width, height));
+void draw_transform_form(TransformWindowState& w, app::EditorState& editor, float width) {
   ImGui::PushItemWidth(std::max(width - 18, 230.f));
   if (w.proposal)
     draw_review(w, editor.document);
@@ -444,7 +444,23 @@ void show_transform_dialog(TransformWindowState& w, app::EditorState& editor, fl
   else
     draw_values(w, editor.document);
   ImGui::PopItemWidth();
+}
+
+// The form page's scroll position starts afresh for another operation or face.
+std::uint64_t transform_form_page_key(const TransformWindowState& w) {
+  return std::uint64_t(w.form.operation) | std::uint64_t(w.order_tab) << 8 |
+         std::uint64_t(w.order_proposal.has_value()) << 9 | std::uint64_t(w.proposal.has_value()) << 10;
+}
+
+void show_transform_dialog(TransformWindowState& w, app::EditorState& editor, float width, float height) {
+  ImGui::BeginChild("##formular", ImVec2(width, height));
+  draw_transform_form(w, editor, width);
   ImGui::EndChild();
+}
+
+void show_transform_form_page(TransformWindowState& w, app::EditorState& editor, float width, float height) {
+  dialog_frames::transform_panel_host(
+      transform_form_page_key(w), width, height, [&] { draw_transform_form(w, editor, width); });
 }
 
 void primary_button(TransformWindowState& w, app::EditorState& editor, float right) {
@@ -676,7 +692,7 @@ void run_transform_window(TransformWindowState& w, app::EditorState& editor) {
   if (!w.plan_changed) refresh_transform_preview(w, editor.document);
   if (l.narrow) {
     if (w.show_form_page)
-      show_transform_dialog(w, editor, l.width, l.body);
+      show_transform_form_page(w, editor, l.width, l.body);
     else
       show_transform_preview_pane(w, editor, l.width, l.body);
   } else {

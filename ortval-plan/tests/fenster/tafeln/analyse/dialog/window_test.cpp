@@ -181,21 +181,39 @@ TEST(AnalysisWindowBody, StoreyChoiceAndValueRows) {
   EXPECT_EQ(storey, 1u);
   EXPECT_EQ(zone, 0u);
 
-  analyse::Value value{"Dämmung", "mm", std::nullopt};
-  for (int pass = 0; pass < 3; ++pass) {
-    gui.bare([&] {
-      ImGui::SetNextWindowPos({0, 0});
-      ImGui::Begin("Werte##probe", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      ImGuiID set = 0;
-      analyse::input_row_scope(1, 4, [&] {
-        set = ImGui::GetID("Wert setzen");
-        analyse::show_input_value_row(1, 4, {40, 400}, value);
+  // "Eingeben" fills the group with open values; "Wert setzen" starts at 0 brought into the row's range.
+  analyse::AnalysisWindow w;
+  auto press = [&](std::size_t group, const char* label, std::initializer_list<const char*> rows) {
+    for (int pass = 0; pass < 3; ++pass)
+      gui.bare([&] {
+        ImGui::SetNextWindowPos({0, 0});
+        ImGui::SetNextWindowSize({700, 580});
+        ImGui::Begin("Werte##probe", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        const int g = int(group);
+        ImGuiID id = ImHashData(&g, sizeof g, ImGui::GetCurrentWindow()->ID);
+        for (const char* scope : rows) id = ImHashStr(scope, 0, id);
+        if (pass == 0) ImGui::ActivateItem(ImHashStr(label, 0, id));
+        analyse::show_input_group(w, group);
+        ImGui::End();
       });
-      if (pass == 0) ImGui::ActivateItem(set);
-      ImGui::End();
-    });
+  };
+  struct Case {
+    std::size_t group, row;
+    const char *scope, *name;
+    double start;
+  };
+  for (const Case& c : {Case{2, 0, "wert_2_0", "Außenmittel im Zeitfenster", 0.0},
+                        Case{2, 1, "wert_2_1", "Betrachtete Tage", 1.0},
+                        Case{3, 0, "wert_3_0", "Breite N", 0.0},
+                        Case{3, 5, "wert_3_5", "Versatz zu UTC", 0.0},
+                        Case{1, 0, "wert_1_0", "Raumtemperatur", 1.0}}) {
+    SCOPED_TRACE(c.name);
+    press(c.group, "Eingeben", {});
+    ASSERT_GT(w.draft.groups[c.group].values.size(), c.row);
+    EXPECT_FALSE(w.draft.groups[c.group].values[c.row].number);
+    press(c.group, "Wert setzen", {c.scope, c.name});
+    EXPECT_EQ(w.draft.groups[c.group].values[c.row].number, c.start);
   }
-  EXPECT_EQ(value.number, 40.0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Button rows drawn inside other dialogs, in headless frames: which host flag each button sets, the rows
-// that report only this frame's click, and the framed areas that count only while enabled.
+// Button rows drawn inside other dialogs, in headless frames: which host flag each button sets and the rows
+// that report only this frame's click.
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/button_rows.hpp"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@ namespace {
 using namespace ortval::aufnahme;
 
 struct Host {
-  bool open = true, choose = false, question = true, replace = false, record = false, redefine = false,
-       save_all = false, discard = false, toggle = false;
+  bool question = true, replace = false, record = false, redefine = false, save_all = false;
   friend bool operator==(const Host&, const Host&) = default;
 };
 
@@ -37,14 +36,6 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
     std::function<void(Host&)> expect;  // what changes from the default host
   };
   const Case cases[] = {
-      {"footer cancel",
-       [](Host& h) { output_package_footer(h.open, h.choose); },
-       "Abbrechen",
-       [](Host& h) { h.open = false; }},
-      {"footer target",
-       [](Host& h) { output_package_footer(h.open, h.choose); },
-       "Speicherort wählen …",
-       [](Host& h) { h.choose = true; }},
       {"question cancel",
        [](Host& h) { stock_replace_question(h.question, h.replace); },
        "Abbrechen",
@@ -61,10 +52,6 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
        [](Host& h) { stock_actions(true, h.record, h.redefine, h.save_all); },
        "Bestand neu festlegen",
        [](Host& h) { h.redefine = true; }},
-      {"capture discard",
-       [](Host& h) { capture_discard_row("Original behalten", true, h.discard, h.toggle); },
-       "Verwerfen",
-       [](Host&) {}},
   };
   for (const Case& c : cases) {
     Host host, expected;
@@ -76,7 +63,7 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
 
   // The requests that last one frame: seen in the frame of the click.
   Host host;
-  bool replaced = false, saved = false, discarded = false;
+  bool replaced = false, saved = false;
   run(
       gui,
       [&] {
@@ -91,46 +78,9 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
         saved = saved || host.save_all;
       },
       "Alle Pläne und CSV sichern");
-  run(
-      gui,
-      [&] {
-        capture_discard_row("Original behalten", true, host.discard, host.toggle);
-        discarded = discarded || host.discard;
-      },
-      "Verwerfen");
   EXPECT_TRUE(replaced);
   EXPECT_TRUE(saved);
-  EXPECT_TRUE(discarded);
   EXPECT_FALSE(host.replace) << "no click in the last frame";
-}
-
-TEST(ButtonRows, CorrectionMovesOnlyWhenComputed) {
-  plattform::testing::HeadlessWindow w({900, 400}, "Zeilen", {800, 300});
-  bool discard = false;
-  std::optional<int> computed = 7, applied = 3;
-  // The framed area is found by its middle and clicked with the pointer.
-  ImVec2 centre{-100, -100};
-  auto frame = [&](ImVec2 mouse, bool down) {
-    w.pointer(mouse, down);
-    w.frame([&] {
-      correction_discard_row<int>(
-          discard, computed, applied, [] { ImGui::TextUnformatted("Korrektur übernehmen"); });
-    });
-    centre = w.item_centre();
-  };
-  auto click = [&] {
-    frame(ImVec2(-100, -100), false);
-    const ImVec2 at = centre;
-    frame(at, false);
-    frame(at, true);
-    frame(at, false);
-  };
-  click();
-  EXPECT_EQ(applied, 7);
-  EXPECT_FALSE(computed);
-  click();  // nothing computed: the area is disabled
-  EXPECT_EQ(applied, 7);
-  EXPECT_FALSE(discard);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -201,6 +202,30 @@ TEST_F(SitePanel, ColumnsTakeTheListHeightAndTheHostRowFollows) {
   EXPECT_LT(list->Pos.x + list->Size.x, details->Pos.x);
   EXPECT_LE(details->Pos.x + details->Size.x, columns->Pos.x + columns->Size.x);
   EXPECT_NEAR(details->Size.y, columns->Size.y, 0.5f);
+}
+
+// The status line keeps its frame and writes its text as the status caption: teal for a note, brown for a
+// warning.
+TEST(SiteStatusLine, CaptionColourByWarning) {
+  plattform::testing::HeadlessWindow gui({800, 400});
+  struct Case {
+    const char* text;
+    bool warning;
+    studio::Rgb ink, other;
+  };
+  for (const Case& c : {Case{"Planbuch und Manifest geprüft. Das PDF wird unverändert ausgegeben.",
+                             false,
+                             studio::teal,
+                             studio::discard_brown},
+                        Case{"Planung seit Ausgabe geändert", true, studio::discard_brown, studio::teal}}) {
+    gui.frame([&] { show_site_status_line(c.text, c.warning); });
+    const ImGuiWindow* line = nullptr;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (w->Active && w->ParentWindow && w->ParentWindow->ID == gui.window) line = w;
+    ASSERT_NE(line, nullptr) << c.text;
+    EXPECT_GT(gui.count(*line->DrawList, studio::col32(c.ink)), 0) << c.text;
+    EXPECT_EQ(gui.count(*line->DrawList, studio::col32(c.other)), 0) << c.text;
+  }
 }
 
 TEST(SiteJobWindow, CancelIsTrueForTheFrameOfTheClick) {

@@ -6,9 +6,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdio>
 #include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -205,10 +207,16 @@ TEST(AdjustmentPage, DrawnInBothLayoutsAndOnTheRelativeView) {
     // "Ändern" at the right of the reading's entry takes the reading into the form.
     w.mode = SeriesPage::adjustment;
     gui.bare([&] { show_series_window(w, *state); });
+    // Wide: the overview's own column; narrow: the one column.
+    char first_column[16];
+    std::snprintf(
+        first_column, sizeof first_column, "/%08X", ortval::dialog_frames::scroll_id("Maßspalte", 0));
     ImGuiWindow* overview = nullptr;
-    for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
-      for (const char* name : {"/ausgleich_uebersicht", "/ausgleich_spalte"})
-        if (!overview && std::string_view(c->Name).find(name) != std::string_view::npos) overview = c;
+    for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows) {
+      const std::string_view name(c->Name);
+      if (!overview && (width >= 756 ? name.ends_with(first_column) : name.contains("/ausgleich_spalte")))
+        overview = c;
+    }
     ASSERT_NE(overview, nullptr) << width;
     const int reading = 0;
     ImGui::ActivateItem(ImHashStr("Ändern", 0, ImHashData(&reading, sizeof reading, overview->ID)));

@@ -211,6 +211,10 @@ TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
                        "2000,5 ± 2,0 mm · -0,5 mm · " + state.scale->rows[1].status,
                        state.scale->rows[1].warning ? Tone::red : Tone::teal));
   EXPECT_FALSE(has_line(lines, "Unabhängige Kontrolle fehlt.", Tone::red));
+  // The status stands for the scale status label, which draws it.
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const CheckLine& l) {
+    return l.table == CheckLine::Table::scale_status && l.text == format_scale_status(*state.scale);
+  }));
 }
 
 TEST(ControlComparison, DrawnInAFrame) {

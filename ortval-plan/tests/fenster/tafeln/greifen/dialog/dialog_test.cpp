@@ -8,6 +8,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <functional>
+
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/seite.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -285,6 +287,45 @@ TEST(OpeningDialog, TitleRowsFollowTheLayoutAndTheEditState) {
   EXPECT_NE(logged.find("Am Bauteil ändern"), std::string::npos) << logged;
   EXPECT_NE(logged.find("Fenster #10 · Wand #1"), std::string::npos) << logged;
   EXPECT_FALSE(e.chooser_open);
+}
+
+// "Öffnungen im Geschoss" lists the storey's openings under a search by number or kind; a pick opens that
+// opening.
+TEST(OpeningDialog, OpeningChooserSearchesAndPicks) {
+  Editor ed;
+  start_opening_order(ed.s, ed.opening_edit, 10);
+  OpeningEdit& e = **ed.opening_edit;
+  plattform::testing::HeadlessWindow gui({1200, 600});
+  const auto frame = [&](std::function<ImGuiID()> press) {
+    gui.bare([&] {
+      ImGui::SetNextWindowSize(ImVec2(1100, 200));
+      ImGui::Begin("##titel");
+      if (press) ImGui::ActivateItem(press());
+      opening_dialog_actions(true, e, "Fenster #10 · Wand #1", e.context.original.id, ed.s, 1000);
+      ImGui::End();
+    });
+  };
+  frame([] { return ImGui::GetID("##Öffnungen im Geschoss"); });
+  frame({});
+  frame({});
+  EXPECT_TRUE(e.chooser_open);
+  const ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00");
+  ASSERT_TRUE(list && list->Active);
+  const float both = list->ContentSize.y;
+  e.chooser_text = " TÜR ";  // the window drops out of the list
+  frame({});
+  frame({});
+  EXPECT_LT(list->ContentSize.y, both);
+  const int window = 0, door = 1;  // places in the storey's list
+  const auto entry = [&](const char* label, int place) {
+    return [=] { return ImHashStr(label, 0, ImHashData(&place, sizeof place, list->ID)); };
+  };
+  frame(entry("Fenster #10 · Wand #1", window));
+  frame({});
+  EXPECT_EQ(e.context.original.id, 10u);
+  frame(entry("Tür #11 · Wand #1", door));
+  frame({});
+  EXPECT_EQ(e.context.original.id, 11u);
 }
 
 // The editor's entry with an order text: the selected opening reads it at once, another selection opens the

@@ -800,24 +800,24 @@ TEST_F(ScanDialogWindow, StationPanesAndFootAct) {
   until_job_ends();
   ASSERT_TRUE(d.workspace.a && d.workspace.b);
 
-  // The station view pane holds the picture with its view buttons.
+  // The station view column holds the picture with its view buttons.
   d.pick.zoom = 3;
-  ASSERT_TRUE(press_in("/##stationsansicht", "Übersicht"));
+  ASSERT_TRUE(press_in("Laserscans/##inhalt", "Übersicht"));
   EXPECT_EQ(d.pick.zoom, 1);
   // "Von oben" looks straight down: the screen's up is the plan's Y.
-  ASSERT_TRUE(press_in("/##stationsansicht", "Von oben"));
+  ASSERT_TRUE(press_in("Laserscans/##inhalt", "Von oben"));
   EXPECT_EQ(d.pick.yaw, 0);
   EXPECT_FLOAT_EQ(d.pick.pitch, 1.5707964f);
   // Choosing the shown scans drops a pending pick and the last picked point.
   d.pick.pick_target = 1;
   d.pick.last = PickedPoint{};
   d.pick.zoom = 3;
-  ASSERT_TRUE(press_in("/##stationsansicht", "B"));
+  ASSERT_TRUE(press_in("Laserscans/##inhalt", "B"));
   EXPECT_EQ(d.pick.shown, 1);
   EXPECT_EQ(d.pick.pick_target, 2);
   EXPECT_FALSE(d.pick.last);
   EXPECT_EQ(d.pick.zoom, 1);
-  ASSERT_TRUE(press_in("/##stationsansicht", "Beide"));
+  ASSERT_TRUE(press_in("Laserscans/##inhalt", "Beide"));
   EXPECT_EQ(d.pick.shown, 2);
 
   // The pairs page: a row of the list pane selects its pair, the pairs panel removes it.
@@ -827,7 +827,10 @@ TEST_F(ScanDialogWindow, StationPanesAndFootAct) {
   const std::string third = d.workspace.marks[2].id;
   const std::size_t count = d.workspace.marks.size();
   const std::string row_label = third + "  " + mark_row_look(d.workspace.marks[2], d.workspace.fit).text;
-  ASSERT_TRUE(press_in("/##stationen", row_label.c_str(), 2));
+  // The list stands in the station pane's own scroll area.
+  char station_list[16];
+  std::snprintf(station_list, sizeof station_list, "/%08X", ortval::dialog_frames::scroll_id("Stationen"));
+  ASSERT_TRUE(press_in(station_list, row_label.c_str(), 2));
   EXPECT_EQ(d.selected_mark, 2u);
   ASSERT_TRUE(press_in("/punktpaar", "Entfernen"));
   ASSERT_EQ(d.workspace.marks.size(), count - 1);

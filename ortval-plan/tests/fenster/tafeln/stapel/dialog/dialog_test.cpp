@@ -7,10 +7,12 @@
 #include <imgui_internal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/tafeln/stapel/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
@@ -267,10 +269,13 @@ TEST(StoreyStackWindow, TargetPositionFromTheChoiceList) {
   d.order->target = 0;
   Frames f;
   f(s, d);
-  const ImGuiWindow* editor_pane = nullptr;
-  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-    if (std::string_view(w->Name).starts_with("Geschosse anordnen/##geschossliste_")) editor_pane = w;
+  // The list's column is the storey arrangement's scroll area.
+  char list_name[64];
+  std::snprintf(
+      list_name, sizeof list_name, "Geschosse anordnen/%08X", dialog_frames::scroll_id("Geschossstapel"));
+  const ImGuiWindow* editor_pane = ImGui::FindWindowByName(list_name);
   ASSERT_TRUE(editor_pane);
+  EXPECT_EQ(editor_pane->Size.x, 280);
   const ImGuiID box = ImHashStr("##Zielgeschoss", 0, editor_pane->ID);
   for (int i = 0; i < 3; ++i)
     f.headless.bare([&] {

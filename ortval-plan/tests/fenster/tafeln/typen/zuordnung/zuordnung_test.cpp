@@ -56,7 +56,7 @@ TEST(TypeAssignmentButtons, EachButtonChoosesItsCandidates) {
   }
 }
 
-TEST(TypeApplyButton, LabelEnabledAndAction) {
+TEST(TypeApplyButton, LabelAndEnabled) {
   struct Case {
     bool enabled, dissolve;
     const char* label;
@@ -71,30 +71,6 @@ TEST(TypeApplyButton, LabelEnabledAndAction) {
     EXPECT_EQ(clicked, c.clicked) << c.label << (c.enabled ? "" : " (disabled)");
     EXPECT_EQ(frames.last_item(), frames.id(c.label));
   }
-
-  auto f = fixtures::house_of(2, 0);
-  TypeEdit e = begin_type_edit(f.working, f.model, Kind::wall, false, 0, true, 1);
-  e.definition.mm = {300, 2400, 0};
-  choose_all(e.candidates);
-  std::optional<TypeProposal> pending;
-  Items changed = f.working;
-  changed[0].a.x += 0.1;
-  const Items* working = &changed;
-  bool clicked = false;
-  fixtures::ClickFrames frames(
-      [&] { clicked |= typen::type_apply_action(e, pending, *working, f.model, true, false); });
-  e.message = "alt";
-  frames.press_last();
-  EXPECT_TRUE(clicked);
-  EXPECT_EQ(e.message, "Der Plan hat sich geändert. Typen erneut öffnen.");
-  EXPECT_FALSE(pending) << "a refusal leaves the pending result";
-  working = &f.working;
-  clicked = false;
-  frames.press_last();
-  EXPECT_TRUE(clicked);
-  ASSERT_TRUE(pending);
-  EXPECT_EQ(pending->counts.processed, 8u);
-  EXPECT_EQ(e.message, "");
 }
 
 }  // namespace

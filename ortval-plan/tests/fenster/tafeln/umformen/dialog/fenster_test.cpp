@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -432,12 +435,26 @@ TEST(TransformWindow, NarrowLayoutSwitchesPages) {
   EXPECT_TRUE(w.narrow);
   EXPECT_FALSE(w.show_form_page);
   EXPECT_TRUE(w.view.view_fitted);  // the drawing page was drawn
+  // The form page scrolls in an area of its own per operation (and face).
+  const auto form_page_of = [](OperationKind kind) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "/%08X", dialog_frames::scroll_id("Umformen", std::uint64_t(kind)));
+    for (ImGuiWindow* win : ImGui::GetCurrentContext()->Windows)
+      if (win->Active && std::string_view(win->Name).ends_with(suffix)) return true;
+    return false;
+  };
   w.show_form_page = true;
   f.step();
   EXPECT_EQ(transform_status_line(w).text, "Eingaben in mm oder mit Einheit. Einpassen zeigt die Lage.");
+  EXPECT_TRUE(form_page_of(OperationKind::rotate));
   choose_transform_operation(w, OperationKind::mirror);
   EXPECT_FALSE(w.show_form_page);
   f.step();
+  EXPECT_FALSE(form_page_of(OperationKind::rotate));
+  w.show_form_page = true;
+  f.step();
+  EXPECT_TRUE(form_page_of(OperationKind::mirror));
+  EXPECT_FALSE(form_page_of(OperationKind::rotate));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/opening_preview.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeilen/discard_rows.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::korrektur {
@@ -90,14 +91,15 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
       ImGui::TextUnformatted("Dieses Maß liegt weiterhin unter dem Projektziel.");
     if (item && corrected) dialog_pieces::draw_opening_preview(*item, *corrected);
   }
-  if (ImGui::Button("Verwerfen")) out.action = CorrectionAction::discard;
-  ImGui::SameLine();
-  ImGui::BeginDisabled(!proposal);
-  if (ImGui::Button("Übernehmen") && proposal) {
+  std::optional<CorrectionProposal> computed;
+  if (proposal) computed = std::move(*proposal);
+  bool discard = false;
+  aufnahme::correction_discard_row(
+      discard, computed, out.proposal, [] { return ImGui::Button("Übernehmen"); });
+  if (discard)
+    out.action = CorrectionAction::discard;
+  else if (out.proposal)
     out.action = CorrectionAction::adopt;
-    out.proposal = std::move(*proposal);
-  }
-  ImGui::EndDisabled();
   return out;
 }
 

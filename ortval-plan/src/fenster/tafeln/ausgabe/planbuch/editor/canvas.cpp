@@ -137,6 +137,10 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
   draw->PopClipRect();
 }
 
+void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, float x1, float y1) {
+  paint_sheet_page(page.items, page.width, page.height, x0, y0, x1, y1);
+}
+
 grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& working,
                                                          const projekt::Book& model,
                                                          const ausgabe::Meta& meta, float x0, float y0,
@@ -144,7 +148,7 @@ grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& 
   const std::size_t active = projekt::active_storey(model);
   auto page = planblatt::compose_floor_plan_sheet(working, model, meta, active);
   if (!page) return std::unexpected(page.error());
-  paint_sheet_page(page->items, page->width, page->height, x0, y0, x1, y1);
+  paint_floor_plan_sheet(*page, x0, y0, x1, y1);
   return {};
 }
 

@@ -26,6 +26,9 @@ void fill_concave_polygon(ImDrawList* draw, const std::vector<papier::SheetPoint
 void paint_sheet_page(const papier::DrawingList& items, float width_mm, float height_mm, float x0, float y0,
                       float x1, float y1);
 
+// A composed sheet scaled into the rectangle of the current window's draw list (points).
+void paint_floor_plan_sheet(const papier::SheetPage& page, float x0, float y0, float x1, float y1);
+
 // The active storey's floor-plan sheet (storey 0 without a house) composed and painted into the screen
 // rectangle; a composition failure is returned and nothing is painted.
 grundlage::Result<void> compose_active_sheet_for_preview(const gebaeude::Items& working,

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/detail_text.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/painter.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
@@ -123,6 +124,14 @@ bool detail_value_popup_input(DetailWork& work, const projekt::Book& book, const
 
 }  // namespace
 
+std::vector<HitBox> detail_pane_hit_boxes(const DetailPicture& picture, const PaneRect& drawing) {
+  const float scale = drawing.width() / 1000.0f;
+  const plattform::gui::Fonts& fonts = plattform::gui::fonts();
+  return detail_hit_boxes(picture, [&](const PictureItem& item) {
+    return detail_text_hit_box(item, scale, {drawing.x0, drawing.y0}, fonts);
+  });
+}
+
 void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
                               const detail::Spec& shown, std::optional<float> reference_mm) {
   header_line(work, book, target, shown);
@@ -162,7 +171,7 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
     placed.ff = *reference_mm;
     draw_base_detail(picture, work.junction, shown, placed);
   }
-  std::vector<HitBox> boxes = detail_hit_boxes(picture, drawing);
+  std::vector<HitBox> boxes = detail_pane_hit_boxes(picture, drawing);
   auto box_at = [&](std::optional<CanvasPt> p) -> std::optional<std::size_t> {
     return p ? hit_detail_box(boxes, *p) : std::nullopt;
   };
@@ -180,7 +189,7 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
       st.view.pan_x += io.MouseDelta.x;
       st.view.pan_y += io.MouseDelta.y;
       drawing = detail_drawing_rect(st.view, pane);
-      boxes = detail_hit_boxes(picture, drawing);
+      boxes = detail_pane_hit_boxes(picture, drawing);
     } else {
       const float dx = io.MousePos.x - io.MouseClickedPos[0].x;
       const detail::Spec edited =

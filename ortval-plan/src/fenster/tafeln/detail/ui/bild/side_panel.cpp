@@ -299,24 +299,4 @@ void show_detail_kind(app::DetailFocus& view, std::uint8_t junction) {
   view.preset = junction_view_preset(junction);
 }
 
-bool show_detail_editor_window(DetailWork& work, app::EditorState& s) {
-  if (!s.project_view.detail_focus.id) return false;
-  const std::optional<detail::Basis> target =
-      gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id);
-  if (!target) return false;
-  choose_detail_junction(work, s.project_view.detail_focus.junction);
-  const detail::Spec reference = detail::lookup_detail_record(s.document.model, *target);
-  const ImVec2 avail = ImGui::GetContentRegionAvail();
-  const float column = std::clamp(avail.x * 0.3f, 280.0f, 400.0f);
-  ImGui::BeginChild("##detailspalte", {column, avail.y});
-  show_detail_side_column(work, s, *target, reference, true);
-  ImGui::EndChild();
-  ImGui::SameLine();
-  ImGui::BeginChild("##detailzeichnungsfeld", {0, avail.y});
-  show_detail_editor(work, s, *target);
-  ImGui::EndChild();
-  take_hand_edited_out_of_queue(work, s.project_view, target->id);
-  return true;
-}
-
 }  // namespace ortval::detail_ui

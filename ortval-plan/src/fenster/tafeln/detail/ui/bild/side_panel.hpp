@@ -50,10 +50,4 @@ void choose_detail_junction(DetailWork& work, std::uint8_t junction);
 // resets the view all the same.
 void show_detail_kind(app::DetailFocus& view, std::uint8_t junction);
 
-// The editor on the component of the detail focus as one window: the side column with its title, and the
-// drawing beside it. False when that component has no wall figures (none, a door, a window without its
-// wall), and nothing is drawn. The editor frame lays the same column and drawing out in the detail
-// workspace's panels instead.
-bool show_detail_editor_window(DetailWork& work, app::EditorState& editor);
-
 }  // namespace ortval::detail_ui

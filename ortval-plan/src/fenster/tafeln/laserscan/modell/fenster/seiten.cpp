@@ -96,28 +96,36 @@ void show_page_tabs(ToolState& tool, bool narrow) {
   tool.pane = view.display;
 }
 
-// The drawing of the edit step and its tools side by side; a narrow window shows the one the pane names.
+// The drawing of the edit step and its tools side by side; a narrow window shows the one the pane names, over
+// the full width.
 void layout_edit_step(AsBuiltWindow& w, Derivation& d, app::EditorState& s, float width, float area_height,
                       bool narrow) {
   // The tools take a third of the width within 335..410 points, the drawing the rest less 15.
-  const float panel = narrow ? std::max(1.0f, width - 15) : std::clamp(0.34f * width, 335.0f, 410.0f);
-  if (!narrow || w.tool.pane == 0)
-    show_drawing_area(w.tool,
-                      d.recipe,
-                      *d.bundle,
-                      *d.witnesses,
-                      s,
-                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 15 - panel),
-                      area_height,
-                      narrow);
-  if (!narrow) ImGui::SameLine();
-  if (!narrow || w.tool.pane == 1) {
-    // Each wall keeps its own scroll position.
-    umformen::keyed_scroll_area(
-        panel, area_height, w.tool.wall, "Werkzeuge", std::to_string(w.tool.area), [&] {
-          show_asbuilt_tools(panel, w.tool, {d.recipe, *d.bundle, *d.witnesses, s}, narrow);
-        });
-  }
+  const float panel = std::clamp(0.34f * width, 335.0f, 410.0f);
+  netze::show_scan_evidence_list_detail(
+      narrow,
+      w.tool.pane == 1,
+      width,
+      panel,
+      area_height,
+      [&] {
+        show_drawing_area(w.tool,
+                          d.recipe,
+                          *d.bundle,
+                          *d.witnesses,
+                          s,
+                          std::max(1.0f, ImGui::GetContentRegionAvail().x),
+                          area_height,
+                          narrow);
+      },
+      [&] {
+        const float tools = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+        // Each wall keeps its own scroll position.
+        umformen::keyed_scroll_area(
+            tools, area_height, w.tool.wall, "Werkzeuge", std::to_string(w.tool.area), [&] {
+              show_asbuilt_tools(tools, w.tool, {d.recipe, *d.bundle, *d.witnesses, s}, narrow);
+            });
+      });
 }
 
 AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,

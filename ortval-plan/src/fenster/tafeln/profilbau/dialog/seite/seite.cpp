@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/profile_rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/werkstueck/ansicht.hpp"
@@ -65,29 +66,24 @@ void clear_lines(ProfileBodyEditor& e) {
   e.order_status.clear();
 }
 
-// The drop-down of the cross-section or of the guide; a choice replaces the key in the inputs.
+// The source row of the cross-section or of the guide. A section is a closed profile, a guide an open path:
+// each row offers only its own kind. A new body whose name is still the default one takes the chosen
+// section's height.
 void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s, bool guide) {
   profil::Body& body = e.inputs.body;
-  const std::string* current = guide ? (body.guide ? &*body.guide : nullptr) : &body.sketch;
-  std::string shown = guide ? "Leitweg wählen" : "Profil wählen";
-  if (current)
-    if (const auto it = e.drawings.find(*current); it != e.drawings.end()) shown = it->second.title;
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 90, 120.0f));
-  if (ImGui::BeginCombo(guide ? "Leitweg" : "Querschnitt", shown.c_str())) {
-    // A section is a closed profile, a guide an open path: each list offers only its own kind.
-    std::optional<std::string> picked = current ? std::optional<std::string>(*current) : std::nullopt;
-    if (profil::dialog::stored_profile_rows(
-            e.drawings,
-            guide ? profil::dialog::DrawingKind::Open : profil::dialog::DrawingKind::Closed,
-            picked)) {
-      if (guide)
-        body.guide = *picked;
-      else
-        body.sketch = *picked;
-      clear_lines(e);
-      e.show_before = false;
-    }
-    ImGui::EndCombo();
+  std::vector<dialog_frames::SourceDrawing> offered;
+  for (const auto& [key, drawing] : e.drawings)
+    if (profil::dialog::drawing_is_closed(drawing) != guide)
+      offered.push_back({key, &drawing, profil::skizze::describe_drawing(drawing)});
+  dialog_frames::BodyPanelState panel{body, e.body_key.has_value(), kNewBodyName, {}};
+  dialog_frames::show_body_source_row(
+      guide ? "Leitweg" : "Querschnitt", offered, !guide, panel, [](const profil::Body&) {
+        return std::string(kNewBodyName);
+      });
+  if (panel.body.sketch != body.sketch || panel.body.guide != body.guide) {
+    body = std::move(panel.body);
+    clear_lines(e);
+    e.show_before = false;
   }
   if (!guide || (e.narrow && e.drawings.empty())) return;
   const bool any_open = std::any_of(e.drawings.begin(), e.drawings.end(), [](const auto& d) {

@@ -1,4 +1,5 @@
-// The correction window in headless frames: drawn with a valid proposal and with a refused value.
+// The correction window in headless frames: drawn with a valid proposal and with a refused value; its
+// discard row's two requests.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -26,6 +27,29 @@ TEST(CorrectionDialog, DrawsWithAProposalAndWithARefusal) {
   EXPECT_EQ(frame().action, CorrectionAction::none);
   EXPECT_EQ(correction_rule(true),
             std::string("Die Türmitte bleibt fest. Beide Laibungen verschieben sich gleich weit."));
+
+  // "Verwerfen" discards; the framed "Übernehmen", pressed or clicked at its frame, adopts the computed
+  // correction.
+  CorrectionFrame seen;
+  const auto body = [&] {
+    CorrectionFrame out = correction_dialog(d, working, model);
+    if (out.action != CorrectionAction::none) seen = std::move(out);
+  };
+  gui.frame(body);
+  gui.activate(gui.id("Verwerfen"));
+  gui.frame(body);
+  EXPECT_EQ(seen.action, CorrectionAction::discard);
+  EXPECT_FALSE(seen.proposal);
+  seen = {};
+  gui.click_last(body);
+  EXPECT_EQ(seen.action, CorrectionAction::adopt);
+  ASSERT_TRUE(seen.proposal);
+  EXPECT_FALSE(seen.proposal->items.empty());
+  seen = {};
+  gui.activate(gui.id("Übernehmen"));
+  gui.frame(body);
+  EXPECT_EQ(seen.action, CorrectionAction::adopt);
+  EXPECT_TRUE(seen.proposal);
 }
 
 }  // namespace

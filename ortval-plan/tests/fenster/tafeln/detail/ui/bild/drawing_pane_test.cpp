@@ -22,6 +22,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/fenster/tafeln/detail/ui/bild/editor_layout.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -53,7 +54,7 @@ struct DetailEditor {
   void frame(ImVec2 mouse, bool down, float wheel = 0) {
     headless.pointer(mouse, down);
     headless.wheel(wheel);
-    headless.frame([&] { detail_ui::show_detail_editor_window(work, s); });
+    headless.frame([&] { fixtures::show_detail_columns(work, s); });
   }
   void drag(ImVec2 from, ImVec2 to) {
     frame(from, false);
@@ -86,7 +87,7 @@ struct DetailEditor {
       detail_ui::draw_wall_detail(picture, work.junction, shown(), target);
     else
       detail_ui::draw_base_detail(picture, work.junction, shown(), target);
-    const auto boxes = detail_ui::detail_hit_boxes(picture, drawing);
+    const auto boxes = detail_ui::detail_pane_hit_boxes(picture, drawing);
     // The smallest box of the field, so that no other box wins the hit test there.
     std::optional<detail_ui::PaneRect> best;
     for (const auto& b : boxes)

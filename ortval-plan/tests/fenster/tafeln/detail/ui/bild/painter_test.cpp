@@ -1,5 +1,5 @@
 // The detail painter on a headless draw list: stroke widths raised to the minimum, compact mode without
-// texts, transparent "none" colours, concave fills, and the preview cards reporting the clicked junction.
+// texts, transparent "none" colours and concave fills.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/cards.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/painter.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/rows.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
@@ -121,30 +120,6 @@ TEST(PaintDetailPicture, PolygonsCirclesAndTexts) {
     paint_detail_picture(sill, &canvas.list, {0, 0, 1000}, false);
     EXPECT_GT(canvas.list.VtxBuffer.Size, 1000);
   }
-}
-
-TEST(JunctionPreviewCards, LabelsAndTheClickedCard) {
-  EXPECT_EQ(junction_card_label(0), "D01   Fensterbank");
-  EXPECT_EQ(junction_card_label(4), "D05   Deckenrand");
-  plattform::testing::HeadlessWindow gui({900, 700}, "Anschlüsse", {}, ImGuiWindowFlags_NoDecoration);
-  std::uint8_t selected = no_junction;
-  auto frame = [&](ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.frame([&] {
-      if (ImGui::BeginTable("karten", 3)) {
-        ImGui::TableNextRow();
-        junction_preview_cards(detail::Spec{}, detail::Basis{}, selected);
-        ImGui::EndTable();
-      }
-    });
-  };
-  frame({450, 100}, false);
-  EXPECT_EQ(selected, no_junction);
-  frame({450, 100}, true);
-  frame({450, 100}, false);
-  EXPECT_EQ(selected, 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/fenster/tafeln/detail/ui/bild/editor_layout.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(DetailWindow, DrawingPanePainted) {
           ImGui::SetNextWindowPos({0, 0});
           ImGui::SetNextWindowSize({1280, 800});
           ImGui::Begin("##detail", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-          detail_ui::show_detail_editor_window(work, s);
+          fixtures::show_detail_columns(work, s);
           ImGui::End();
         });
       });

@@ -286,6 +286,17 @@ TEST_F(AsBuiltPages, PageTabsSwitchThePageAndTheNarrowPane) {
     window.tool.pane = 0;
     press("Maße");
     EXPECT_EQ(window.tool.pane, w < 874 ? 1 : 0) << w;
+    // Narrow, the tools take the full width; wide, they stand beside the drawing within 335..410 points.
+    const ImGuiWindow* tools = nullptr;
+    for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
+      if (c->Active && std::string_view(c->Name).contains("/list_detail.detail")) tools = c;
+    ASSERT_NE(tools, nullptr) << w;
+    if (w < 874) {
+      EXPECT_NEAR(tools->Size.x, tools->ParentWindow->WorkRect.GetWidth(), 1) << w;
+    } else {
+      EXPECT_LE(tools->Size.x, 410) << w;
+      EXPECT_NEAR(tools->Pos.x + tools->Size.x, tools->ParentWindow->WorkRect.Max.x, 1) << "ends at the edge";
+    }
     press("Bild");
     EXPECT_EQ(window.tool.pane, 0) << w;
   }

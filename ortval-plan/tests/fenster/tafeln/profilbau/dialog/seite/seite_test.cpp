@@ -150,8 +150,8 @@ TEST(StoredProfileRows, KindFilterAndClick) {
   EXPECT_EQ(current, "K-2");
 }
 
-// The page's "Querschnitt" list offers the stored closed profiles only: an open path there is no entry,
-// a closed profile picked there becomes the body's section.
+// The page's "Querschnitt" row offers the stored closed profiles only: an open path there is no entry, a
+// closed profile picked there becomes the body's section, with its height while the name is the default.
 TEST(BodyWindowFrames, SectionListOffersClosedProfilesOnly) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
@@ -161,10 +161,27 @@ TEST(BodyWindowFrames, SectionListOffersClosedProfilesOnly) {
   e.drawings["K-1"].shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 1}}, Line{{0, 1}}, Line{{0, 0}}}};
   e.drawings["K-2"].title = "Weg";
   e.drawings["K-2"].shape.outside = {{0, 0}, {Line{{3, 0}}}};
+  e.drawings["K-3"] = e.drawings["K-1"];
+  e.drawings["K-3"].title = "Sockel";
+  e.drawings["K-1"].z = 0.5;
+  e.drawings["K-3"].z = 0.8;
+  e.inputs.body.name = kNewBodyName;
   Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
   ASSERT_TRUE(f.frame());
-  ASSERT_TRUE(f.press("Querschnitt", "seite"));
+  const auto open = [&] {
+    // The row's combo box, in the page's pane under the row's own scope.
+    f.gui.bare([&] {
+      if (ImGuiWindow* w = ImGui::FindWindowByName(kBodyWindowTitle))
+        for (ImGuiWindow* child : w->DC.ChildWindows)
+          if (std::string_view(child->Name).find("seite") != std::string_view::npos)
+            ImGui::ActivateItem(ImHashStr("##Profilkörper · Quelle", 0, child->GetID("querschnitt")));
+      poll_body_dialog(e, s);
+      return show_profile_body_window(e, s, true, nullptr);
+    });
+    ASSERT_TRUE(f.frame());
+  };
   const auto pick = [&](const char* key, const char* title) {
+    open();
     f.gui.bare([&] {
       if (ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00"))
         ImGui::ActivateItem(ImHashStr(title, 0, ImHashStr(key, 0, list->ID)));
@@ -177,6 +194,12 @@ TEST(BodyWindowFrames, SectionListOffersClosedProfilesOnly) {
   EXPECT_NE(e.inputs.body.sketch, "K-2") << "an open path is no section";
   pick("K-1", "Platte");
   EXPECT_EQ(e.inputs.body.sketch, "K-1");
+  EXPECT_EQ(e.inputs.body.form.base, 0.5) << "a new body under its default name takes the section's height";
+  EXPECT_EQ(e.inputs.body.name, kNewBodyName);
+  e.inputs.body.name = "Brüstung";
+  pick("K-3", "Sockel");
+  EXPECT_EQ(e.inputs.body.sketch, "K-3");
+  EXPECT_EQ(e.inputs.body.form.base, 0.5) << "a name the user typed keeps the height as it was";
 }
 
 TEST(BodyWindowLayout, NarrowBelow916AndTheSideColumnClamped) {

@@ -294,24 +294,4 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
   ImGui::PopItemWidth();
 }
 
-void show_reference_side_panel(app::EditorState& state, ReferenceViewState& view, float width, float height) {
-  if (!view.model) return;
-  const ImVec2 size(std::max(width, 1.0f), std::max(height, 1.0f));
-  if (view.camera.selected && *view.camera.selected < view.model->bodies.size()) {
-    const std::string id = "##ifc-detail-" + std::to_string(*view.camera.selected);
-    if (ImGui::BeginChild(id.c_str(), size)) show_ifc_element_detail(state, view, size.x);
-    ImGui::EndChild();
-    return;
-  }
-  const std::vector<ElementEntry> entries = listed_ifc_elements(*view.model, view.camera.filter);
-  if (ImGui::BeginChild("##ifc-elemente", size)) {
-    ImGuiListClipper clipper;
-    clipper.Begin(int(entries.size()), 22 + ImGui::GetStyle().ItemSpacing.y);
-    while (clipper.Step())
-      draw_ifc_element_rows(
-          std::size_t(clipper.DisplayStart), std::size_t(clipper.DisplayEnd), entries, view);
-  }
-  ImGui::EndChild();
-}
-
 }  // namespace ortval::ifc

@@ -63,8 +63,4 @@ bool adopt_planned_wall(app::EditorState& state, const WallAdoption& adoption);
 // The detail of the selected body with its adoption section; nothing when no body is selected.
 void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, float width);
 
-// The piece beside the view: the element list (bodies of the view's filter, scrolled row by row) while no
-// body is selected, else the selected body's detail in a scroll area of its own per body.
-void show_reference_side_panel(app::EditorState& state, ReferenceViewState& view, float width, float height);
-
 }  // namespace ortval::ifc

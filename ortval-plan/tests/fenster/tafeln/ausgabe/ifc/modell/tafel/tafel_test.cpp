@@ -276,7 +276,7 @@ TEST(ElementPanel, RowClickSelectsAndTheDetailDropsAStaleConfirm) {
 
   Frames f;
   view.adoption_confirm = true;
-  auto rows = [&] { ifc::show_reference_side_panel(s, view, 380, 400); };  // the list while none is selected
+  auto rows = [&] { ifc::draw_ifc_element_rows(0, entries.size(), entries, view); };
   ImGuiIO& io = ImGui::GetIO();
   f.frame(rows);
   io.MousePos = ImVec2(f.origin.x + 100, f.origin.y + 22 + 11);  // the second row

@@ -1,5 +1,5 @@
 // Hit boxes of construction-detail texts, measured with the editor's fonts in a headless context.
-#include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/detail_text.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/detail_text.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -8,7 +8,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::detail_ui {
 namespace {
 
 TEST(DetailTextHitBox, PlacesTheMeasuredTextByAlignmentWithItsMargin) {
@@ -48,4 +48,4 @@ TEST(DetailTextHitBox, PlacesTheMeasuredTextByAlignmentWithItsMargin) {
 }
 
 }  // namespace
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::detail_ui
