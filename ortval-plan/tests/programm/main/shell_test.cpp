@@ -546,6 +546,7 @@ TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
   struct Case {
     std::string window, footer;
     std::function<void(EditorState&)> open;
+    std::vector<Step> then;  // after the window is shown: what brings the footer asked about
   };
   const auto hooked = [](std::string name) {
     return [name](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, name)); };
@@ -553,6 +554,15 @@ TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
   const std::vector<Case> cases = {
       {"Leitungsnetze##fenster", "Netz übernehmen", hooked("networks")},
       {ortval::profilbau::kLinkWindowTitle, "Schließen", hooked("body_link")},
+      {"Profile zeichnen###profildialog", "Schließen", hooked("profile_sketch")},
+      // Escape on a drawn profile asks "Entwurf verwerfen?" in the button row.
+      {"Profile zeichnen###profildialog",
+       "Weiterzeichnen",
+       hooked("profile_sketch"),
+       {press_control("Profile zeichnen###profildialog", "Beispielnische"),
+        frames(4),
+        key(XK_Escape),
+        frames(4)}},
       {"Umbau##fenster",
        "Bestand festhalten",
        [](EditorState&) { ortval::studio::project_windows().phase_dialog.open = true; }},
@@ -594,15 +604,19 @@ TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
           act(c.open),
           until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
           frames(4),
-          press_control(c.window, c.footer, false),
-          act([&](EditorState&) {
-            ImGuiContext& g = *ImGui::GetCurrentContext();
-            seen.screen = ImGui::GetIO().DisplaySize;
-            seen.window = shown_window(c.window)->Rect();
-            seen.footer = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
-            seen.footer.ClipWith(g.NavWindow->InnerClipRect);
-          }),
       };
+      run.steps.insert(run.steps.end(), c.then.begin(), c.then.end());
+      run.steps.insert(run.steps.end(),
+                       {
+                           press_control(c.window, c.footer, false),
+                           act([&](EditorState&) {
+                             ImGuiContext& g = *ImGui::GetCurrentContext();
+                             seen.screen = ImGui::GetIO().DisplaySize;
+                             seen.window = shown_window(c.window)->Rect();
+                             seen.footer = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+                             seen.footer.ClipWith(g.NavWindow->InnerClipRect);
+                           }),
+                       });
       run.close_without_asking = true;
       const std::string what =
           c.window + " bei " + std::to_string(int(size.x)) + "×" + std::to_string(int(size.y));
