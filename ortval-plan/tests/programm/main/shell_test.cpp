@@ -27,8 +27,10 @@
 #include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
@@ -654,6 +656,148 @@ TEST(EditorShell, EscapeInAWindowDoesNotSwitchTheWorkspaceBehindIt) {
   EXPECT_TRUE(output);
   EXPECT_TRUE(kept) << "Escape in the window switched the workspace behind it";
   EXPECT_FALSE(left);
+}
+
+// The window in front: the top pop-up, else the window with the keyboard.
+std::string front_window() {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (!g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window)
+    return g.OpenPopupStack.back().Window->RootWindow->Name;
+  if (g.NavWindow && g.NavWindow->WasActive) return g.NavWindow->RootWindow->Name;
+  return {};
+}
+
+bool fixed_panel(const std::string& name) {
+  return name.empty() || (name.rfind("##", 0) == 0 && name.rfind("###", 0) != 0);
+}
+
+// Every window of the model menu and of the windows the command search and the file menu open, freshly
+// opened on the sample house and unchanged, closes on one Escape, which leaves the workspace behind it.
+TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
+  struct Case {
+    std::string name;
+    std::function<void(EditorState&)> open;
+  };
+  std::vector<Case> cases;
+  for (const std::string& label : ortval::studio::model_menu_labels(EditorState{}.document)) {
+    // The stair variants' window holds a new stair as its draft; the command search is tested with the
+    // shell's keys.
+    if (label == "L- und U-Treppe" || label.rfind("Befehl suchen", 0) == 0) continue;
+    cases.push_back({label, [label](EditorState& s) { ortval::studio::run_model_menu_entry(s, label); }});
+  }
+  for (const char* hooked : {"consequences",
+                             "references",
+                             "plan_book",
+                             "transform_pick",
+                             "analysis",
+                             "networks",
+                             "history",
+                             "transitions",
+                             "capture",
+                             "survey",
+                             "calibration",
+                             "survey_reference",
+                             "measure_control",
+                             "window_details",
+                             "voice",
+                             "office_templates",
+                             "scan",
+                             "series"})
+    cases.push_back({hooked, [hooked](EditorState& s) { ortval::studio::open_hooked_window(s, hooked); }});
+  Home home;
+  for (const Case& c : cases) {
+    std::string front;
+    bool closed = false, workspace_kept = false;
+    Script run;
+    run.steps = {
+        frames(3),
+        act([&](EditorState& s) {
+          // "Umformen" and "Am Bauteil ändern" work on the selection.
+          const auto kind =
+              c.name == "Am Bauteil ändern" ? ortval::gebaeude::Kind::door : ortval::gebaeude::Kind::wall;
+          for (const auto& i : s.document.items)
+            if (i.kind == kind) {
+              ortval::studio::select_plan_element(s, i.id);
+              break;
+            }
+        }),
+        frames(2),
+        act(c.open),
+        frames(8),
+        act([&](EditorState&) { front = front_window(); }),
+        key(XK_Escape),
+        frames(8),
+        act([&](EditorState& s) {
+          closed = !fixed_panel(front) && shown_window(front) == nullptr;
+          workspace_kept = !s.view.views.plan_output_view && !s.view.three_d_mode;
+        }),
+    };
+    run.close_without_asking = true;
+    EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << c.name;
+    EXPECT_FALSE(fixed_panel(front)) << c.name << ": no window came to the front";
+    EXPECT_TRUE(closed) << c.name << " (" << front << ") stays open on Escape";
+    EXPECT_TRUE(workspace_kept) << c.name;
+  }
+}
+
+// Escape closes the window in front and nothing behind it: the keyboard help over "Planausgabe" leaves the
+// workspace where it is, and a file chooser over "Standort · Mengen" leaves that window as it was.
+TEST(EditorShell, EscapeReachesOnlyTheWindowInFront) {
+  Home home;
+  const std::string help = "###tastaturhilfe-fenster", site = ortval::studio_fenster::earthworks_window_title;
+  bool output = false, help_shown = false, help_closed = false, output_kept = false;
+  Script over_output;
+  over_output.steps = {
+      frames(3),
+      key(XK_p),
+      until([&](EditorState& s) { return output = s.view.views.plan_output_view; }),
+      frames(2),
+      key(XK_F1),
+      until([&](EditorState&) { return help_shown = shown_window(help) != nullptr; }),
+      frames(3),
+      key(XK_Escape),
+      frames(6),
+      act([&](EditorState& s) {
+        help_closed = window_gone(help);
+        output_kept = s.view.views.plan_output_view;
+      }),
+  };
+  over_output.close_without_asking = true;
+  ASSERT_TRUE(over_output.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(output);
+  EXPECT_TRUE(help_shown);
+  EXPECT_TRUE(help_closed) << "Escape left the keyboard help open";
+  EXPECT_TRUE(output_kept) << "Escape over the keyboard help left the output workspace";
+
+  bool chooser_shown = false, chooser_closed = false, site_kept = false;
+  Script over_site;
+  over_site.steps = {
+      frames(3),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "earthworks")); }),
+      until([&](EditorState&) { return shown_window(site) != nullptr; }),
+      frames(3),
+      act([&](EditorState& s) {
+        ortval::studio::ask_for_save_file(s.session.file_chooser,
+                                          "probe",
+                                          "Massen und Flächen ausgeben",
+                                          {{"Erdarbeiten", {"csv"}}},
+                                          home.dir.string(),
+                                          "Erdarbeiten.csv");
+      }),
+      until([&](EditorState& s) { return chooser_shown = s.session.file_chooser.open && window_gone(site); }),
+      frames(3),
+      key(XK_Escape),
+      frames(8),
+      act([&](EditorState& s) {
+        chooser_closed = !s.session.file_chooser.open;
+        site_kept = shown_window(site) != nullptr && front_window() == site;
+      }),
+  };
+  over_site.close_without_asking = true;
+  ASSERT_TRUE(over_site.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(chooser_shown);
+  EXPECT_TRUE(chooser_closed);
+  EXPECT_TRUE(site_kept) << "the chooser's Escape also reached the window behind it";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/position_panel.hpp"
@@ -161,9 +162,9 @@ void show_cost_window(app::EditorState& s, std::optional<std::shared_ptr<CostVie
   ImGui::SetNextWindowPos(
       ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool open = true;
-  if (ImGui::Begin("Mengen und Kosten###kosten",
-                   &open,
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window("Mengen und Kosten###kosten",
+                                  &open,
+                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
     show_cost_view(**slot, s.document.model, ImGui::GetContentRegionAvail().x);
   ImGui::End();
   take_cost_requests(s, slot, publish, choose_folder);
