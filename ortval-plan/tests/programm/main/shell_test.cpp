@@ -800,6 +800,70 @@ TEST(EditorShell, EscapeReachesOnlyTheWindowInFront) {
   EXPECT_TRUE(site_kept) << "the chooser's Escape also reached the window behind it";
 }
 
+// The rectangle of a control the step before found with `press_control(…, false)`, as drawn.
+ImRect found_control() {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  return ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+}
+
+// Nothing takes a click meant for the plan or moves under the pointer: the notice after a typed width lets
+// the pointer through to the plan below it, and in "Koordination" → "BCF" the buttons keep their place
+// while a description is typed.
+TEST(EditorShell, NoticesAndControlsStayOutOfTheClicksWay) {
+  Home home;
+  std::string under_pointer;
+  bool notice_shown = false;
+  Script notice;
+  notice.steps = {
+      frames(3),
+      key(XK_t),
+      frames(2),
+      type("1,01"),
+      key(XK_Return),
+      until([&](EditorState&) { return notice_shown = shown_window("##status-notice") != nullptr; }),
+      frames(2),
+      act([](EditorState&) {
+        const ImVec2 c = shown_window("##status-notice")->Rect().GetCenter();
+        plattform::testing::Sender().motion(int(c.x) - 40, int(c.y));
+      }),
+      frames(4),
+      act([&](EditorState&) {
+        const ImGuiWindow* w = ImGui::GetCurrentContext()->HoveredWindow;
+        under_pointer = w ? w->RootWindow->Name : "";
+      }),
+  };
+  notice.close_without_asking = true;
+  ASSERT_TRUE(notice.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(notice_shown);
+  EXPECT_NE(under_pointer, "##status-notice") << "the notice takes the click meant for the plan";
+
+  const std::string coordination = "Referenzmodelle##fenster";
+  ImRect before, after;
+  Script bcf;
+  bcf.steps = {
+      frames(3),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "references")); }),
+      until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
+      act([](EditorState&) { ortval::studio_fenster::held_windows().references->step = 4; }),
+      frames(3),
+      control_drawn(coordination, "Mit aktueller Ansicht anlegen"),
+      act([&](EditorState&) { before = found_control(); }),
+      press_control(coordination, "##beschreibung"),
+      frames(2),
+      type("Fenster"),
+      until([](EditorState&) {
+        return !ortval::studio_fenster::held_windows().references->description_input.empty();
+      }),
+      frames(2),
+      control_drawn(coordination, "Mit aktueller Ansicht anlegen"),
+      act([&](EditorState&) { after = found_control(); }),
+  };
+  bcf.close_without_asking = true;
+  ASSERT_TRUE(bcf.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_GT(before.GetWidth(), 0);
+  EXPECT_EQ(after.Min.y, before.Min.y) << "the button moved while a description was typed";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
