@@ -33,6 +33,7 @@
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -704,39 +705,46 @@ TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
                              "scan",
                              "series"})
     cases.push_back({hooked, [hooked](EditorState& s) { ortval::studio::open_hooked_window(s, hooked); }});
-  Home home;
-  for (const Case& c : cases) {
+  // One run goes through the table, each window opened after the one before was closed.
+  struct Seen {
     std::string front;
     bool closed = false, workspace_kept = false;
-    Script run;
-    run.steps = {
-        frames(3),
-        act([&](EditorState& s) {
-          // "Umformen" and "Am Bauteil ändern" work on the selection.
-          const auto kind =
-              c.name == "Am Bauteil ändern" ? ortval::gebaeude::Kind::door : ortval::gebaeude::Kind::wall;
-          for (const auto& i : s.document.items)
-            if (i.kind == kind) {
-              ortval::studio::select_plan_element(s, i.id);
-              break;
-            }
-        }),
-        frames(2),
-        act(c.open),
-        frames(8),
-        act([&](EditorState&) { front = front_window(); }),
-        key(XK_Escape),
-        frames(8),
-        act([&](EditorState& s) {
-          closed = !fixed_panel(front) && shown_window(front) == nullptr;
-          workspace_kept = !s.view.views.plan_output_view && !s.view.three_d_mode;
-        }),
-    };
-    run.close_without_asking = true;
-    EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << c.name;
-    EXPECT_FALSE(fixed_panel(front)) << c.name << ": no window came to the front";
-    EXPECT_TRUE(closed) << c.name << " (" << front << ") stays open on Escape";
-    EXPECT_TRUE(workspace_kept) << c.name;
+  };
+  std::vector<Seen> seen(cases.size());
+  Home home;
+  Script run;
+  run.steps = {frames(3)};
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    Seen& out = seen[n];
+    run.steps.insert(run.steps.end(),
+                     {act([&c](EditorState& s) {
+                        // "Umformen" and "Am Bauteil ändern" work on the selection.
+                        const auto kind = c.name == "Am Bauteil ändern" ? ortval::gebaeude::Kind::door
+                                                                        : ortval::gebaeude::Kind::wall;
+                        for (const auto& i : s.document.items)
+                          if (i.kind == kind) {
+                            ortval::studio::select_plan_element(s, i.id);
+                            break;
+                          }
+                      }),
+                      frames(2),
+                      act(c.open),
+                      frames(8),
+                      act([&out](EditorState&) { out.front = front_window(); }),
+                      key(XK_Escape),
+                      frames(8),
+                      act([&out](EditorState& s) {
+                        out.closed = !fixed_panel(out.front) && shown_window(out.front) == nullptr;
+                        out.workspace_kept = !s.view.views.plan_output_view && !s.view.three_d_mode;
+                      })});
+  }
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    EXPECT_FALSE(fixed_panel(seen[n].front)) << cases[n].name << ": no window came to the front";
+    EXPECT_TRUE(seen[n].closed) << cases[n].name << " (" << seen[n].front << ") stays open on Escape";
+    EXPECT_TRUE(seen[n].workspace_kept) << cases[n].name;
   }
 }
 
@@ -862,6 +870,78 @@ TEST(EditorShell, NoticesAndControlsStayOutOfTheClicksWay) {
   ASSERT_TRUE(bcf.run({"ortval-plan", "--wohnhaus"}));
   EXPECT_GT(before.GetWidth(), 0);
   EXPECT_EQ(after.Min.y, before.Min.y) << "the button moved while a description was typed";
+}
+
+// Small things a user trips over: "Bauteiltypen" opened and left alone holds no work of the user's;
+// "Mengen und Kosten" asks before a ticked "Preis ansetzen" is dropped by Escape; "Raumbuch" keeps
+// "Schließen" beside "Eingaben zurücksetzen" while there are inputs.
+TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) {
+  using ortval::studio::project_windows;
+  Home home;
+  std::string menu_label;
+  bool types_shown = false;
+  Script types;
+  types.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Bauteiltypen"); }),
+      until(
+          [&](EditorState&) { return types_shown = shown_window("Bauteiltypen###bauteiltypen") != nullptr; }),
+      frames(6),
+      act([&](EditorState& s) { menu_label = ortval::studio::model_menu_label(s); }),
+  };
+  types.close_without_asking = true;
+  ASSERT_TRUE(types.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(types_shown);
+  EXPECT_EQ(menu_label, "Modell") << "opening the type window marked the model changed";
+
+  const std::string costs = "Mengen und Kosten###kosten";
+  bool kept_on_escape = false, asked = false, gone_after_discard = false;
+  Script cost;
+  cost.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Mengen und Kosten"); }),
+      until([&](EditorState&) { return shown_window(costs) != nullptr; }),
+      act([](EditorState&) { (*project_windows().cost_view)->row = 0; }),
+      frames(3),
+      press_control(costs, "Preis ansetzen"),
+      frames(4),
+      key(XK_Escape),
+      frames(6),
+      act([&](EditorState&) { kept_on_escape = shown_window(costs) != nullptr; }),
+      control_drawn(costs, "Weiter bearbeiten"),
+      act([&](EditorState&) { asked = true; }),
+      press_control(costs, "Verwerfen"),
+      frames(4),
+      act([&](EditorState&) { gone_after_discard = window_gone(costs); }),
+  };
+  cost.close_without_asking = true;
+  ASSERT_TRUE(cost.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(kept_on_escape) << "Escape dropped the ticked price without asking";
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(gone_after_discard);
+
+  const std::string book = "Raumbuch###raumbuch";
+  bool close_drawn = false, reset_drawn = false;
+  Script rooms;
+  rooms.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Raumbuch"); }),
+      until([&](EditorState&) { return shown_window(book) != nullptr; }),
+      act([](EditorState& s) {
+        auto& d = *s.project_view.dialogs.room_data;
+        d.editor_open = true;
+        d.chosen_room = 0;
+      }),
+      frames(3),
+      control_drawn(book, "Eingaben zurücksetzen"),
+      act([&](EditorState&) { reset_drawn = true; }),
+      control_drawn(book, "Schließen"),
+      act([&](EditorState&) { close_drawn = true; }),
+  };
+  rooms.close_without_asking = true;
+  EXPECT_TRUE(rooms.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(reset_drawn);
+  EXPECT_TRUE(close_drawn) << "\"Schließen\" gave way to \"Eingaben zurücksetzen\"";
 }
 
 }  // namespace

@@ -291,14 +291,14 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
       const bool apply = ImGui::Button("Übernehmen");
       ImGui::EndDisabled();
       ImGui::SameLine();
-      if (unsaved) {
-        if (ImGui::Button("Eingaben zurücksetzen")) {
-          d.edited = d.loaded;
-          d.chosen_room.reset();
-        }
-      } else if (ImGui::Button("Schließen")) {
-        close = true;
+      ImGui::BeginDisabled(!unsaved);
+      if (ImGui::Button("Eingaben zurücksetzen")) {
+        d.edited = d.loaded;
+        d.chosen_room.reset();
       }
+      ImGui::EndDisabled();
+      ImGui::SameLine();
+      if (ImGui::Button("Schließen")) close = true;
       if (apply) commit_room_data(s, false);
     };
     aufnahme::room_book_panel_body(body);
