@@ -944,6 +944,80 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   EXPECT_TRUE(close_drawn) << "\"Schließen\" gave way to \"Eingaben zurücksetzen\"";
 }
 
+// The vertices of every window named from `window` inside `r` whose colour is light but not the white of
+// a text: a fill a white caption cannot be read on.
+int light_fill_vertices(const std::string& window, const ImRect& r) {
+  int n = 0;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    if (!w->WasActive || std::string(w->Name).rfind(window, 0) != 0) continue;
+    for (const ImDrawVert& v : w->DrawList->VtxBuffer) {
+      const ImU32 c = v.col;
+      const int red = c & 0xff, green = (c >> 8) & 0xff, blue = (c >> 16) & 0xff;
+      if (r.Contains(v.pos) && std::min({red, green, blue}) >= 230 && (c & 0xffffff) != 0xffffff) ++n;
+    }
+  }
+  return n;
+}
+
+// A hovered selected button keeps its white caption on a dark fill: "L · Ecke" in "Trimmen und verbinden".
+TEST(EditorShell, AHoveredSelectedButtonStaysReadable) {
+  Home home;
+  const std::string join = "Trimmen und verbinden##fenster";
+  ImRect button;
+  int light = -1;
+  Script run;
+  run.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Trimmen und verbinden   Z"); }),
+      until([&](EditorState&) { return shown_window(join) != nullptr; }),
+      frames(3),
+      control_drawn(join, "L · Ecke"),
+      act([&](EditorState&) {
+        button = found_control();
+        plattform::testing::Sender().motion(int(button.GetCenter().x), int(button.GetCenter().y));
+      }),
+      frames(4),
+      act([&](EditorState&) { light = light_fill_vertices(join, button); }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_GT(button.GetWidth(), 0);
+  EXPECT_EQ(light, 0) << "the hovered button's fill is as light as its caption";
+}
+
+// "Bürovorlagen" gives the label column of its grids the width of its labels: "Land", "Region", "Ausgabe"
+// stand on one line each, not one letter per line.
+TEST(EditorShell, TheOfficeTemplateLabelsStandOnOneLine) {
+  Home home;
+  const std::string office = "Bürovorlagen##fenster";
+  float narrowest = -1;
+  int grids = 0;
+  Script run;
+  run.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Bürovorlagen"); }),
+      until([&](EditorState&) { return shown_window(office) != nullptr; }),
+      frames(4),
+      act([&](EditorState&) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        const float region = ImGui::CalcTextSize("Region").x * 12 / ImGui::GetFontSize();
+        for (int i = 0; i < g.Tables.GetMapSize(); ++i) {
+          const ImGuiTable* t = g.Tables.TryGetMapData(i);
+          if (!t || t->ColumnsCount != 2 || t->LastFrameActive < g.FrameCount - 2 || !t->OuterWindow ||
+              office != t->OuterWindow->RootWindow->Name)
+            continue;
+          ++grids;
+          const float w = t->Columns[0].WidthGiven;
+          narrowest = narrowest < 0 ? w / region : std::min(narrowest, w / region);
+        }
+      }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_GT(grids, 0);
+  EXPECT_GE(narrowest, 0.95f) << "a label column is narrower than \"Region\"";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
