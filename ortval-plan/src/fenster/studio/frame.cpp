@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -17,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/bedienung/bedienung.hpp"
@@ -340,8 +342,10 @@ void draw_wall_join_window(app::EditorState& s) {
   const app::Items items = verbinden::current_join_items(s.document);
   if (ImGui::Begin("Trimmen und verbinden##fenster",
                    nullptr,
-                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings))
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings)) {
     verbinden::show_wall_join_window(s, *tool, items, close, adopt);
+    if (dialog_frames::escape_steps_back()) close = true;
+  }
   ImGui::End();
   if (adopt)
     verbinden::apply_wall_join(s, project_windows().wall_join);
@@ -414,7 +418,7 @@ void draw_bindings_window(app::EditorState& s) {
   ImGui::SetNextWindowSize(ImVec2(bindings_window_width(screen.x), bindings_window_height(screen.y)));
   // The title bar's close is the window's "Schließen": the pending binding is dropped with the window.
   bool open = true;
-  if (ImGui::Begin("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
     bindungen::show_bindings_window(w, s.document.items, s.document.model);
   ImGui::End();
   if (w.accept_requested && bindungen::accept_bindings_window(w, s)) open = false;
@@ -427,7 +431,7 @@ void draw_structure_window(app::EditorState& s) {
   gliederung::StructureDialog& d = **slot;
   bool open = true;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  if (ImGui::Begin(
+  if (dialog_frames::begin_window(
           "Projektstruktur##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
     gliederung::show_project_structure_window(d, screen.x, screen.y);
   ImGui::End();
@@ -475,13 +479,14 @@ bool pressed(int key) {
   return key >= 0 && ImGui::IsKeyPressed(key, false);
 }
 
-// Whether a window of its own, above the editor's fixed panels (whose names start with "##"), has the
-// keyboard: Escape is then that window's step back and reaches neither the workspace nor the plan.
+// Whether a window of its own, above the editor's fixed panels (whose names start with "##"; a window with
+// only an ID, as the keyboard help, starts with "###"), has the keyboard: Escape is then that window's step
+// back and reaches neither the workspace nor the plan.
 bool floating_window_has_keys() {
   const ImGuiWindow* w = ImGui::GetCurrentContext()->NavWindow;
   if (!w || !w->WasActive) return false;
-  const char* name = w->RootWindow->Name;
-  return !(name[0] == '#' && name[1] == '#');
+  const std::string_view name = w->RootWindow->Name;
+  return !name.starts_with("##") || name.starts_with("###");
 }
 
 // Escape for the shell and the plan, unless a window above them has the keyboard.

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/studio/notice.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -44,12 +45,30 @@ void draw_status_notice(app::EditorState& s) {
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                            ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+  // The notice lies over the plan: a click on it is the plan's, but for one on its close button (where the
+  // button lay in the frame before).
+  constexpr const char* name = "##status-notice";
+  const ImGuiID close_min_x = ImHashStr("schliessen-x0"), close_min_y = ImHashStr("schliessen-y0"),
+                close_max_x = ImHashStr("schliessen-x1"), close_max_y = ImHashStr("schliessen-y1");
+  const ImGuiWindow* before = ImGui::FindWindowByName(name);
+  const bool over_close = before && ImRect(before->StateStorage.GetFloat(close_min_x, -1),
+                                           before->StateStorage.GetFloat(close_min_y, -1),
+                                           before->StateStorage.GetFloat(close_max_x, -1),
+                                           before->StateStorage.GetFloat(close_max_y, -1))
+                                        .Contains(ImGui::GetIO().MousePos);
+  if (!over_close) flags |= ImGuiWindowFlags_NoMouseInputs;
   bool close = false;
-  if (ImGui::Begin("##status-notice", nullptr, flags)) {
+  if (ImGui::Begin(name, nullptr, flags)) {
     const auto& fonts = plattform::gui::fonts();
     if (fonts.notice) ImGui::PushFont(fonts.notice);
     dialog_frames::toast_body(n.text, area.width(), close);
     if (fonts.notice) ImGui::PopFont();
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    storage.SetFloat(close_min_x, lo.x);
+    storage.SetFloat(close_min_y, lo.y);
+    storage.SetFloat(close_max_x, hi.x);
+    storage.SetFloat(close_max_y, hi.y);
   }
   ImGui::End();
   ImGui::PopStyleVar(3);

@@ -55,7 +55,8 @@ bool has_open_drafts(const app::EditorState& s) {
   if (const auto* j = boxed(windows.wall_join); j && join_work(*j)) return true;
   if (s.project_view.dialogs.room_data && raeume::has_unsaved_input(*s.project_view.dialogs.room_data))
     return true;
-  if (const auto* t = boxed(s.project_view.type_draft); t && t->summary && t->summary->changes_model)
+  if (const auto* t = boxed(s.project_view.type_draft);
+      t && t->summary && t->summary->changes_model && t->summary_key != t->opened_key)
     return true;
   if (const auto* b = boxed(windows.bindings_window); b && b->pending.editing) return true;
   if (windows.site_dialog.open && windows.site_dialog.pending_entry) return true;

@@ -27,10 +27,13 @@
 #include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -546,6 +549,7 @@ TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
   struct Case {
     std::string window, footer;
     std::function<void(EditorState&)> open;
+    std::vector<Step> then;  // after the window is shown: what brings the footer asked about
   };
   const auto hooked = [](std::string name) {
     return [name](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, name)); };
@@ -553,6 +557,15 @@ TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
   const std::vector<Case> cases = {
       {"Leitungsnetze##fenster", "Netz übernehmen", hooked("networks")},
       {ortval::profilbau::kLinkWindowTitle, "Schließen", hooked("body_link")},
+      {"Profile zeichnen###profildialog", "Schließen", hooked("profile_sketch")},
+      // Escape on a drawn profile asks "Entwurf verwerfen?" in the button row.
+      {"Profile zeichnen###profildialog",
+       "Weiterzeichnen",
+       hooked("profile_sketch"),
+       {press_control("Profile zeichnen###profildialog", "Beispielnische"),
+        frames(4),
+        key(XK_Escape),
+        frames(4)}},
       {"Umbau##fenster",
        "Bestand festhalten",
        [](EditorState&) { ortval::studio::project_windows().phase_dialog.open = true; }},
@@ -594,15 +607,19 @@ TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
           act(c.open),
           until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
           frames(4),
-          press_control(c.window, c.footer, false),
-          act([&](EditorState&) {
-            ImGuiContext& g = *ImGui::GetCurrentContext();
-            seen.screen = ImGui::GetIO().DisplaySize;
-            seen.window = shown_window(c.window)->Rect();
-            seen.footer = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
-            seen.footer.ClipWith(g.NavWindow->InnerClipRect);
-          }),
       };
+      run.steps.insert(run.steps.end(), c.then.begin(), c.then.end());
+      run.steps.insert(run.steps.end(),
+                       {
+                           press_control(c.window, c.footer, false),
+                           act([&](EditorState&) {
+                             ImGuiContext& g = *ImGui::GetCurrentContext();
+                             seen.screen = ImGui::GetIO().DisplaySize;
+                             seen.window = shown_window(c.window)->Rect();
+                             seen.footer = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+                             seen.footer.ClipWith(g.NavWindow->InnerClipRect);
+                           }),
+                       });
       run.close_without_asking = true;
       const std::string what =
           c.window + " bei " + std::to_string(int(size.x)) + "×" + std::to_string(int(size.y));
@@ -640,6 +657,365 @@ TEST(EditorShell, EscapeInAWindowDoesNotSwitchTheWorkspaceBehindIt) {
   EXPECT_TRUE(output);
   EXPECT_TRUE(kept) << "Escape in the window switched the workspace behind it";
   EXPECT_FALSE(left);
+}
+
+// The window in front: the top pop-up, else the window with the keyboard.
+std::string front_window() {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (!g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window)
+    return g.OpenPopupStack.back().Window->RootWindow->Name;
+  if (g.NavWindow && g.NavWindow->WasActive) return g.NavWindow->RootWindow->Name;
+  return {};
+}
+
+bool fixed_panel(const std::string& name) {
+  return name.empty() || (name.rfind("##", 0) == 0 && name.rfind("###", 0) != 0);
+}
+
+// Every window of the model menu and of the windows the command search and the file menu open, freshly
+// opened on the sample house and unchanged, closes on one Escape, which leaves the workspace behind it.
+TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
+  struct Case {
+    std::string name;
+    std::function<void(EditorState&)> open;
+  };
+  std::vector<Case> cases;
+  for (const std::string& label : ortval::studio::model_menu_labels(EditorState{}.document)) {
+    // The stair variants' window holds a new stair as its draft; the command search is tested with the
+    // shell's keys.
+    if (label == "L- und U-Treppe" || label.rfind("Befehl suchen", 0) == 0) continue;
+    cases.push_back({label, [label](EditorState& s) { ortval::studio::run_model_menu_entry(s, label); }});
+  }
+  for (const char* hooked : {"consequences",
+                             "references",
+                             "plan_book",
+                             "transform_pick",
+                             "analysis",
+                             "networks",
+                             "history",
+                             "transitions",
+                             "capture",
+                             "survey",
+                             "calibration",
+                             "survey_reference",
+                             "measure_control",
+                             "window_details",
+                             "voice",
+                             "office_templates",
+                             "scan",
+                             "series"})
+    cases.push_back({hooked, [hooked](EditorState& s) { ortval::studio::open_hooked_window(s, hooked); }});
+  // One run goes through the table, each window opened after the one before was closed.
+  struct Seen {
+    std::string front;
+    bool closed = false, workspace_kept = false;
+  };
+  std::vector<Seen> seen(cases.size());
+  Home home;
+  Script run;
+  run.steps = {frames(3)};
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    Seen& out = seen[n];
+    run.steps.insert(run.steps.end(),
+                     {act([&c](EditorState& s) {
+                        // "Umformen" and "Am Bauteil ändern" work on the selection.
+                        const auto kind = c.name == "Am Bauteil ändern" ? ortval::gebaeude::Kind::door
+                                                                        : ortval::gebaeude::Kind::wall;
+                        for (const auto& i : s.document.items)
+                          if (i.kind == kind) {
+                            ortval::studio::select_plan_element(s, i.id);
+                            break;
+                          }
+                      }),
+                      frames(2),
+                      act(c.open),
+                      frames(8),
+                      act([&out](EditorState&) { out.front = front_window(); }),
+                      key(XK_Escape),
+                      frames(8),
+                      act([&out](EditorState& s) {
+                        out.closed = !fixed_panel(out.front) && shown_window(out.front) == nullptr;
+                        out.workspace_kept = !s.view.views.plan_output_view && !s.view.three_d_mode;
+                      })});
+  }
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    EXPECT_FALSE(fixed_panel(seen[n].front)) << cases[n].name << ": no window came to the front";
+    EXPECT_TRUE(seen[n].closed) << cases[n].name << " (" << seen[n].front << ") stays open on Escape";
+    EXPECT_TRUE(seen[n].workspace_kept) << cases[n].name;
+  }
+}
+
+// Escape closes the window in front and nothing behind it: the keyboard help over "Planausgabe" leaves the
+// workspace where it is, and a file chooser over "Standort · Mengen" leaves that window as it was.
+TEST(EditorShell, EscapeReachesOnlyTheWindowInFront) {
+  Home home;
+  const std::string help = "###tastaturhilfe-fenster", site = ortval::studio_fenster::earthworks_window_title;
+  bool output = false, help_shown = false, help_closed = false, output_kept = false;
+  Script over_output;
+  over_output.steps = {
+      frames(3),
+      key(XK_p),
+      until([&](EditorState& s) { return output = s.view.views.plan_output_view; }),
+      frames(2),
+      key(XK_F1),
+      until([&](EditorState&) { return help_shown = shown_window(help) != nullptr; }),
+      frames(3),
+      key(XK_Escape),
+      frames(6),
+      act([&](EditorState& s) {
+        help_closed = window_gone(help);
+        output_kept = s.view.views.plan_output_view;
+      }),
+  };
+  over_output.close_without_asking = true;
+  ASSERT_TRUE(over_output.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(output);
+  EXPECT_TRUE(help_shown);
+  EXPECT_TRUE(help_closed) << "Escape left the keyboard help open";
+  EXPECT_TRUE(output_kept) << "Escape over the keyboard help left the output workspace";
+
+  bool chooser_shown = false, chooser_closed = false, site_kept = false;
+  Script over_site;
+  over_site.steps = {
+      frames(3),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "earthworks")); }),
+      until([&](EditorState&) { return shown_window(site) != nullptr; }),
+      frames(3),
+      act([&](EditorState& s) {
+        ortval::studio::ask_for_save_file(s.session.file_chooser,
+                                          "probe",
+                                          "Massen und Flächen ausgeben",
+                                          {{"Erdarbeiten", {"csv"}}},
+                                          home.dir.string(),
+                                          "Erdarbeiten.csv");
+      }),
+      until([&](EditorState& s) { return chooser_shown = s.session.file_chooser.open && window_gone(site); }),
+      frames(3),
+      key(XK_Escape),
+      frames(8),
+      act([&](EditorState& s) {
+        chooser_closed = !s.session.file_chooser.open;
+        site_kept = shown_window(site) != nullptr && front_window() == site;
+      }),
+  };
+  over_site.close_without_asking = true;
+  ASSERT_TRUE(over_site.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(chooser_shown);
+  EXPECT_TRUE(chooser_closed);
+  EXPECT_TRUE(site_kept) << "the chooser's Escape also reached the window behind it";
+}
+
+// The rectangle of a control the step before found with `press_control(…, false)`, as drawn.
+ImRect found_control() {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  return ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+}
+
+// Nothing takes a click meant for the plan or moves under the pointer: the notice after a typed width lets
+// the pointer through to the plan below it, and in "Koordination" → "BCF" the buttons keep their place
+// while a description is typed.
+TEST(EditorShell, NoticesAndControlsStayOutOfTheClicksWay) {
+  Home home;
+  std::string under_pointer;
+  bool notice_shown = false;
+  Script notice;
+  notice.steps = {
+      frames(3),
+      key(XK_t),
+      frames(2),
+      type("1,01"),
+      key(XK_Return),
+      until([&](EditorState&) { return notice_shown = shown_window("##status-notice") != nullptr; }),
+      frames(2),
+      act([](EditorState&) {
+        const ImVec2 c = shown_window("##status-notice")->Rect().GetCenter();
+        plattform::testing::Sender().motion(int(c.x) - 40, int(c.y));
+      }),
+      frames(4),
+      act([&](EditorState&) {
+        const ImGuiWindow* w = ImGui::GetCurrentContext()->HoveredWindow;
+        under_pointer = w ? w->RootWindow->Name : "";
+      }),
+  };
+  notice.close_without_asking = true;
+  ASSERT_TRUE(notice.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(notice_shown);
+  EXPECT_NE(under_pointer, "##status-notice") << "the notice takes the click meant for the plan";
+
+  const std::string coordination = "Referenzmodelle##fenster";
+  ImRect before, after;
+  Script bcf;
+  bcf.steps = {
+      frames(3),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "references")); }),
+      until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
+      act([](EditorState&) { ortval::studio_fenster::held_windows().references->step = 4; }),
+      frames(3),
+      control_drawn(coordination, "Mit aktueller Ansicht anlegen"),
+      act([&](EditorState&) { before = found_control(); }),
+      press_control(coordination, "##beschreibung"),
+      frames(2),
+      type("Fenster"),
+      until([](EditorState&) {
+        return !ortval::studio_fenster::held_windows().references->description_input.empty();
+      }),
+      frames(2),
+      control_drawn(coordination, "Mit aktueller Ansicht anlegen"),
+      act([&](EditorState&) { after = found_control(); }),
+  };
+  bcf.close_without_asking = true;
+  ASSERT_TRUE(bcf.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_GT(before.GetWidth(), 0);
+  EXPECT_EQ(after.Min.y, before.Min.y) << "the button moved while a description was typed";
+}
+
+// Small things a user trips over: "Bauteiltypen" opened and left alone holds no work of the user's;
+// "Mengen und Kosten" asks before a ticked "Preis ansetzen" is dropped by Escape; "Raumbuch" keeps
+// "Schließen" beside "Eingaben zurücksetzen" while there are inputs.
+TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) {
+  using ortval::studio::project_windows;
+  Home home;
+  std::string menu_label;
+  bool types_shown = false;
+  Script types;
+  types.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Bauteiltypen"); }),
+      until(
+          [&](EditorState&) { return types_shown = shown_window("Bauteiltypen###bauteiltypen") != nullptr; }),
+      frames(6),
+      act([&](EditorState& s) { menu_label = ortval::studio::model_menu_label(s); }),
+  };
+  types.close_without_asking = true;
+  ASSERT_TRUE(types.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(types_shown);
+  EXPECT_EQ(menu_label, "Modell") << "opening the type window marked the model changed";
+
+  const std::string costs = "Mengen und Kosten###kosten";
+  bool kept_on_escape = false, asked = false, gone_after_discard = false;
+  Script cost;
+  cost.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Mengen und Kosten"); }),
+      until([&](EditorState&) { return shown_window(costs) != nullptr; }),
+      act([](EditorState&) { (*project_windows().cost_view)->row = 0; }),
+      frames(3),
+      press_control(costs, "Preis ansetzen"),
+      frames(4),
+      key(XK_Escape),
+      frames(6),
+      act([&](EditorState&) { kept_on_escape = shown_window(costs) != nullptr; }),
+      control_drawn(costs, "Weiter bearbeiten"),
+      act([&](EditorState&) { asked = true; }),
+      press_control(costs, "Verwerfen"),
+      frames(4),
+      act([&](EditorState&) { gone_after_discard = window_gone(costs); }),
+  };
+  cost.close_without_asking = true;
+  ASSERT_TRUE(cost.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(kept_on_escape) << "Escape dropped the ticked price without asking";
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(gone_after_discard);
+
+  const std::string book = "Raumbuch###raumbuch";
+  bool close_drawn = false, reset_drawn = false;
+  Script rooms;
+  rooms.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Raumbuch"); }),
+      until([&](EditorState&) { return shown_window(book) != nullptr; }),
+      act([](EditorState& s) {
+        auto& d = *s.project_view.dialogs.room_data;
+        d.editor_open = true;
+        d.chosen_room = 0;
+      }),
+      frames(3),
+      control_drawn(book, "Eingaben zurücksetzen"),
+      act([&](EditorState&) { reset_drawn = true; }),
+      control_drawn(book, "Schließen"),
+      act([&](EditorState&) { close_drawn = true; }),
+  };
+  rooms.close_without_asking = true;
+  EXPECT_TRUE(rooms.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(reset_drawn);
+  EXPECT_TRUE(close_drawn) << "\"Schließen\" gave way to \"Eingaben zurücksetzen\"";
+}
+
+// The vertices of every window named from `window` inside `r` whose colour is light but not the white of
+// a text: a fill a white caption cannot be read on.
+int light_fill_vertices(const std::string& window, const ImRect& r) {
+  int n = 0;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    if (!w->WasActive || std::string(w->Name).rfind(window, 0) != 0) continue;
+    for (const ImDrawVert& v : w->DrawList->VtxBuffer) {
+      const ImU32 c = v.col;
+      const int red = c & 0xff, green = (c >> 8) & 0xff, blue = (c >> 16) & 0xff;
+      if (r.Contains(v.pos) && std::min({red, green, blue}) >= 230 && (c & 0xffffff) != 0xffffff) ++n;
+    }
+  }
+  return n;
+}
+
+// A hovered selected button keeps its white caption on a dark fill: "L · Ecke" in "Trimmen und verbinden".
+TEST(EditorShell, AHoveredSelectedButtonStaysReadable) {
+  Home home;
+  const std::string join = "Trimmen und verbinden##fenster";
+  ImRect button;
+  int light = -1;
+  Script run;
+  run.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Trimmen und verbinden   Z"); }),
+      until([&](EditorState&) { return shown_window(join) != nullptr; }),
+      frames(3),
+      control_drawn(join, "L · Ecke"),
+      act([&](EditorState&) {
+        button = found_control();
+        plattform::testing::Sender().motion(int(button.GetCenter().x), int(button.GetCenter().y));
+      }),
+      frames(4),
+      act([&](EditorState&) { light = light_fill_vertices(join, button); }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_GT(button.GetWidth(), 0);
+  EXPECT_EQ(light, 0) << "the hovered button's fill is as light as its caption";
+}
+
+// "Bürovorlagen" gives the label column of its grids the width of its labels: "Land", "Region", "Ausgabe"
+// stand on one line each, not one letter per line.
+TEST(EditorShell, TheOfficeTemplateLabelsStandOnOneLine) {
+  Home home;
+  const std::string office = "Bürovorlagen##fenster";
+  float narrowest = -1;
+  int grids = 0;
+  Script run;
+  run.steps = {
+      frames(3),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Bürovorlagen"); }),
+      until([&](EditorState&) { return shown_window(office) != nullptr; }),
+      frames(4),
+      act([&](EditorState&) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        const float region = ImGui::CalcTextSize("Region").x * 12 / ImGui::GetFontSize();
+        for (int i = 0; i < g.Tables.GetMapSize(); ++i) {
+          const ImGuiTable* t = g.Tables.TryGetMapData(i);
+          if (!t || t->ColumnsCount != 2 || t->LastFrameActive < g.FrameCount - 2 || !t->OuterWindow ||
+              office != t->OuterWindow->RootWindow->Name)
+            continue;
+          ++grids;
+          const float w = t->Columns[0].WidthGiven;
+          narrowest = narrowest < 0 ? w / region : std::min(narrowest, w / region);
+        }
+      }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_GT(grids, 0);
+  EXPECT_GE(narrowest, 0.95f) << "a label column is narrower than \"Region\"";
 }
 
 }  // namespace

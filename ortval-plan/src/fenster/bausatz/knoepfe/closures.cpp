@@ -36,8 +36,11 @@ bool teal_button(std::string_view label, float rounding, ImVec2 minimum) {
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
   ImGui::PushStyleColor(ImGuiCol_Text, kWhite);
   ImGui::PushStyleColor(ImGuiCol_Button, kTeal);
+  // Darker under the pointer: the theme's pale hover fill would take the white text.
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, studio::col32(studio::teal_hovered));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, studio::col32(studio::teal_pressed));
   const bool clicked = ImGui::Button(text.c_str(), size);
-  ImGui::PopStyleColor(2);
+  ImGui::PopStyleColor(4);
   ImGui::PopStyleVar();
   if (fonts.semi) ImGui::PopFont();
   return clicked;

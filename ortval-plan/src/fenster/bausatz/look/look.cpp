@@ -55,13 +55,16 @@ ButtonResponse semi_choice_button(float width, std::string_view text, bool selec
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
   ImGui::PushStyleColor(ImGuiCol_Text, vec4(selected ? white : text_navy));
   ImGui::PushStyleColor(ImGuiCol_Button, vec4(selected ? teal : pale_grey_blue));
+  // The theme's pale hover fill would put the selected button's white text on white.
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, vec4(selected ? teal_hovered : row_hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, vec4(selected ? teal_pressed : pale_teal));
   ImGui::PushStyleColor(ImGuiCol_Border, vec4(selected ? teal : border_grey));
   std::string label(text);
   ButtonResponse r;
   r.clicked = ImGui::Button(label.c_str(), ImVec2(width, 34));
   r.hovered = ImGui::IsItemHovered();
   r.height = ImGui::GetItemRectSize().y;
-  ImGui::PopStyleColor(3);
+  ImGui::PopStyleColor(5);
   ImGui::PopStyleVar(2);
   if (fonts.semi) ImGui::PopFont();
   return r;

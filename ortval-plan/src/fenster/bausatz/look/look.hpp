@@ -15,8 +15,9 @@ struct Rgb {
 
 // Text and accents.
 inline constexpr Rgb text_navy{17, 32, 51}, dark_ink{16, 27, 44}, teal{0, 120, 140}, light_teal{67, 213, 230},
-    muted{80, 101, 123}, quiet_grey{100, 116, 139}, disabled_grey{150, 160, 172}, warning_red{174, 54, 34},
-    white{255, 255, 255}, black{0, 0, 0};
+    // A teal fill under the pointer and pressed: white text stays readable on it.
+    teal_hovered{0, 102, 120}, teal_pressed{0, 86, 102}, muted{80, 101, 123}, quiet_grey{100, 116, 139},
+    disabled_grey{150, 160, 172}, warning_red{174, 54, 34}, white{255, 255, 255}, black{0, 0, 0};
 // Panel, row and button fills and lines on light surfaces.
 inline constexpr Rgb pale_grey_blue{248, 250, 252}, pale_teal{222, 246, 248}, border_grey{216, 225, 233},
     row_selected_fill{223, 245, 247}, row_hover_fill{225, 237, 242}, row_fill{246, 249, 251},

@@ -62,8 +62,9 @@ void show_site_header(SiteHeaderState& s, bool& survey_requested, bool& close, c
 }
 
 std::string room_book_counts(std::size_t rooms, std::size_t storeys) {
-  return std::to_string(rooms) + " Räume   ·   " + std::to_string(std::max<std::size_t>(storeys, 1)) +
-         " Ebenen";
+  const std::size_t levels = std::max<std::size_t>(storeys, 1);
+  return std::to_string(rooms) + (rooms == 1 ? " Raum   ·   " : " Räume   ·   ") + std::to_string(levels) +
+         (levels == 1 ? " Ebene" : " Ebenen");
 }
 
 void show_room_book_header(std::size_t rooms, std::size_t storeys, std::uint32_t assignments_to_check,

@@ -56,6 +56,18 @@ void fitted_content(const char* key, float rest, float least, const std::functio
                    std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top - stretch, 0.0f));
 }
 
+bool escape_steps_back() {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
+         ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsWindowAppearing() &&
+         !ImGui::GetIO().WantTextInput && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+}
+
+bool begin_window(const char* title, bool* open, int flags) {
+  const bool shown = ImGui::Begin(title, open, flags);
+  if (open && escape_steps_back()) *open = false;
+  return shown;
+}
+
 FrameSize journal_window_frame(float sw, float sh) {
   return {std::clamp(sw - 72, 495.0f, 1030.0f), std::clamp(sh - 238, 159.0f, 510.0f)};
 }

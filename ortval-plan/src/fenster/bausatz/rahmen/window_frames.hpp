@@ -31,6 +31,15 @@ void keep_next_window_inside(const char* title);
 // drawn, so that the footer stays in view; never below `least`, where the window scrolls instead.
 void fitted_content(const char* key, float rest, float least, const std::function<void(float)>& content);
 
+// Escape is the step back of the window in front: true inside a window (after its Begin) when Escape was
+// pressed in this frame while the window or one of its children had the keyboard, no pop-up is open over it
+// and no text field takes the key (that Escape leaves the field first). A window that appears in this frame
+// never had the key: a chooser closed by the same Escape does not reach the window coming back behind it.
+bool escape_steps_back();
+// A window of its own whose step back is its title bar's ×: Begin, and `*open` set false on Escape as ×
+// does, so that the window's own close (with its question where work would be lost) runs.
+bool begin_window(const char* title, bool* open, int flags);
+
 // clamp(screen − 72, 495, 1030) × clamp(screen − 238, 159, 510); both panes side by side from 778.
 FrameSize journal_window_frame(float screen_width, float screen_height);
 inline constexpr float kJournalWide = 778;

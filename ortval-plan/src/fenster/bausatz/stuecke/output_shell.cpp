@@ -313,6 +313,11 @@ void office_confirm_controls(OfficeDialog& d, float dialog_width, bool& close, b
   ImGui::PopID();
   same_line();
   if (d.discard_confirmation) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, colour(kWarning));
+    ImGui::TextUnformatted(it ? "Scartare le modifiche?" : "Änderungen verwerfen?");
+    ImGui::PopStyleColor();
+    same_line();
     if (plain_choice_button(it ? "Scarta" : "Verwerfen")) d.open = false;
     same_line();
     if (plain_choice_button(it ? "Continua" : "Weiterarbeiten")) d.discard_confirmation = false;

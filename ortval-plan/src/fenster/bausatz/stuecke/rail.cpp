@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -107,7 +108,9 @@ PieceResponse show_area_entry(void* sheet, const AreaEntry& entry, bool active, 
   ImGui::PopID();
   r.clicked = describe_clickable(r.clicked, entry.label, active);
   r.hovered = ImGui::IsItemHovered();
-  const bool focused = ImGui::IsItemFocused();
+  // The label follows the keyboard's focus only while the keyboard moves it: the entry a click chose keeps
+  // the focus after its window closes, and its label would stay over what lies beside the rail.
+  const bool focused = ImGui::IsItemFocused() && !ImGui::GetCurrentContext()->NavDisableHighlight;
   const ImVec2 max(min.x + width, min.y + height);
   const float middle = (min.y + max.y) / 2;
   ImDrawList* dl = ImGui::GetWindowDrawList();

@@ -217,7 +217,7 @@ void show_field_book_window(app::EditorState& s, SurveyWindows& w) {
   aufmass::WorkspaceRequests requests;
   ImGui::SetNextWindowSize(ImVec2(1080, 780), ImGuiCond_FirstUseEver);
   bool open = true;
-  if (ImGui::Begin("Aufmaß##fenster", &open, ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window("Aufmaß##fenster", &open, ImGuiWindowFlags_NoCollapse))
     aufmass::show_survey_workspace(*w.workspace, s, requests, [&] { show_workspace_header_buttons(s, w); });
   ImGui::End();
   // The window's own close control acts as its close button: it asks first while changes are pending.
@@ -244,7 +244,7 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSizeConstraints(ImVec2(frame.width + 16, 0), ImVec2(FLT_MAX, FLT_MAX));
   bool open = true, leave = false, scan_check = false;
-  if (ImGui::Begin("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (dialog_frames::begin_window("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     if (scan_row) {
       scan_check = dialog_frames::scan_check_row(!asbuilt);
       ImGui::Dummy(ImVec2(0, 6));
@@ -273,7 +273,7 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
     result = ks::request_control_report(*w.control, *folder);
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true;
-  if (ImGui::Begin("Bestandskontrolle##fenster", &open, ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window("Bestandskontrolle##fenster", &open, ImGuiWindowFlags_NoCollapse))
     if (auto drawn = ks::measurement_control_window(*w.control, s, host);
         drawn.kind != ks::ControlResult::Kind::none)
       result = std::move(drawn);

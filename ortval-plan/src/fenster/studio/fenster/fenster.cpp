@@ -319,7 +319,7 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowSize(ImVec2(std::clamp(display.x - 60, 355.f, 590.f), 0), ImGuiCond_Always);
   bool open = true;
-  if (ImGui::Begin("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (dialog_frames::begin_window("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
     studio::show_rich_text(studio::semibold_ink_text("Was möchtest du umformen?", 19));
     ImGui::TextDisabled("Eine Wand nimmt ihre Fenster und Türen mit.");
     ImGui::SetNextItemWidth(std::max(1.f, ImGui::GetContentRegionAvail().x - 10));
@@ -663,9 +663,7 @@ void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& s) 
       const ImGuiIO& io = ImGui::GetIO();
       const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                            !ImGui::GetCurrentWindow()->Rect().Contains(io.MousePos);
-      const bool escape = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
-                          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-      close_request = outside || escape;
+      close_request = outside || dialog_frames::escape_steps_back();
     }
     ImGui::EndPopup();
   }
@@ -860,7 +858,7 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w) {
   ImGui::SetNextWindowSize(ImVec2(1100, 720), ImGuiCond_FirstUseEver);
   bool open = true;
   modell::AsBuiltAction action;
-  if (ImGui::Begin("Bestand aus Laserscan##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (dialog_frames::begin_window("Bestand aus Laserscan##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     action = modell::show_asbuilt_window(*w.asbuilt, avail.x, avail.y, s, host);
   }
@@ -895,7 +893,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     // "JSON exportieren" asks the chooser for a new file; the file is written once it answered.
     if (const auto path = studio::take_picked_file(s.session.file_chooser, analysis_json_tag))
       analyse::save_analysis_model_file(a, path);
-    if (ImGui::Begin("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (dialog_frames::begin_window("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
       request =
           analyse::show_analysis_window(a,
                                         width,
@@ -933,7 +931,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     netze::NetworkDialogState& n = *w.networks;
     dialog_frames::fit_next_window("Leitungsnetze##fenster", {1180, 760});
     bool open = true;
-    if (ImGui::Begin("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (dialog_frames::begin_window("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const float width = ImGui::GetContentRegionAvail().x;
       dialog_frames::fitted_content("leitungsnetze-inhalt", 230, 160, [&](float plan_height) {
         netze::show_network_draft_panel(n, width, s.document.model, s.document.items, plan_height);
@@ -976,7 +974,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     // The panes and the head, status and bottom rows around them, with the title bar.
     ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
     bool open = true, to_plan = false, opening_offset = false, step = false;
-    if (ImGui::Begin("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (dialog_frames::begin_window("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       dialog_frames::show_journal_window(*w.journal,
                                          s.document.history,
                                          s.document.stamp.state,
@@ -1012,7 +1010,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
     bool open = true;
     buero::OfficeWindowRequests requests;
-    if (ImGui::Begin("Bürovorlagen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (dialog_frames::begin_window("Bürovorlagen##fenster", &open, ImGuiWindowFlags_NoCollapse))
       requests = buero::show_office_templates_window(d, dialogs, &s);
     ImGui::End();
     if (!open) requests.close = true;
@@ -1042,9 +1040,9 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       const ImVec2 screen = ImGui::GetIO().DisplaySize;
       bool open = true, close = false;
       std::optional<app::Items> copies;
-      if (ImGui::Begin("Parallelversatz##fenster",
-                       &open,
-                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+      if (dialog_frames::begin_window("Parallelversatz##fenster",
+                                      &open,
+                                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
         grundlage::Result<app::Items> check = grundlage::fail("Bitte Wand oder Linie auswählen.");
         fensterdetails::ParallelOffsetBodies bodies;
         bodies.preview = [&](float, float) { check = versatz::offset_dialog(r, s).check; };
@@ -1076,7 +1074,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       take_site_reply(s, *file);
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (ImGui::Begin("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (dialog_frames::begin_window("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       dialog_pieces::SiteHandover row;
       baustelle_dialog::show_site_panel(d, s.document.items, s.document.model, s.document.project_title, [&] {
         row.open = true;
@@ -1155,7 +1153,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     buero::VoiceRequest request = buero::VoiceRequest::none;
     // An output command waits while the plan output's proposal is still open for review.
     v.output_proposal_open = w.output && ausgabe_ui::plan_output_proposal_open(w.output->order);
-    if (ImGui::Begin("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (dialog_frames::begin_window("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
       request = buero::show_voice_window(v, s, w.voice_italian);
     ImGui::End();
     // The title bar's close acts as "Schließen": not while a dictation runs, and asking first when a
@@ -1397,7 +1395,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
     bool open = true, close = false;
     const auto start = project_folder(s.document);
-    if (ImGui::Begin("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (dialog_frames::begin_window("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
       folgen::show_consequences_window(
           *w.consequences,
           s,
@@ -1452,7 +1450,7 @@ void show_held_windows(app::EditorState& s) {
     take_reference_files(s.session, r);
     ImGui::SetNextWindowSize(ImVec2(1100, 680), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (ImGui::Begin("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (dialog_frames::begin_window("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
       referenzen::show_reference_window(r, s.document.model, s.document.items, avail.x, avail.y);
     }
@@ -1520,7 +1518,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(1200, 760), ImGuiCond_FirstUseEver);
     bool open = true;
     planbuch_editor::WorkspaceRequests requests;
-    if (ImGui::Begin("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (dialog_frames::begin_window("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
       planbuch_editor::show_plan_book_tile(
           *w.plan_book,
@@ -1549,7 +1547,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     baukoerper::BodyWindowFlags flags;
-    if (ImGui::Begin("Platten und Dächer##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (dialog_frames::begin_window("Platten und Dächer##fenster", &open, ImGuiWindowFlags_NoCollapse))
       flags = baukoerper::show_body_window(*w.bodies, s);
     ImGui::End();
     // The close control asks as the window's own closing button does: a draft is kept until adopted or
@@ -1563,7 +1561,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
     bool open = true;
     baukoerper::TurnWindowRequests requests;
-    if (ImGui::Begin("L- und U-Treppe##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (dialog_frames::begin_window("L- und U-Treppe##fenster", &open, ImGuiWindowFlags_NoCollapse))
       requests = baukoerper::show_turn_window(
           t, w.bodies->working, s.document.model, s.session.local_model, stair_orders_busy(s, w));
     ImGui::End();

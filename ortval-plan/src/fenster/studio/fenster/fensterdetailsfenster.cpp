@@ -409,7 +409,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
       known && known->Pos.y + std::min(known->Size.y, height) > screen.y)
     ImGui::SetNextWindowPos(ImVec2(known->Pos.x, std::max(screen.y - std::min(known->Size.y, height), 0.0f)));
   bool open = true;
-  if (ImGui::Begin(title, &open, ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window(title, &open, ImGuiWindowFlags_NoCollapse))
     fensterdetails::show_window_details_window(screen.x, screen.y, w.state, windows, {}, bodies);
   ImGui::End();
   w.series.order_text = w.state.order_text;

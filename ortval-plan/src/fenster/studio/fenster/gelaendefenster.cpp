@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
@@ -126,6 +127,8 @@ void show_terrain_window(app::EditorState& s) {
           d.free_mode, variant_chosen, building_presence(s.document), d.adopt_variant, bottom_row);
     else
       bottom_row();
+    // Escape steps back as the close button does, where no study would be lost.
+    if (!changed && dialog_frames::escape_steps_back()) close = true;
   }
   ImGui::End();
   if (requests.earthworks) start_earthworks_order(s);

@@ -133,7 +133,7 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
 
   dialog_frames::fit_next_window("Umbau##fenster", {980, 620});
   bool open = true;
-  if (ImGui::Begin("Umbau##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (dialog_frames::begin_window("Umbau##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 760.0f);
     dialog_frames::fitted_content("umbau-inhalt", 150, 120, [&](float column) {
       umbau::show_renovation_window(width, column, st, positions, !captured, bodies);

@@ -60,6 +60,9 @@ struct TypeDraft {
   std::optional<std::uint32_t> select_request;  // a list row asks to select its type's elements in the plan
   std::optional<TypeSummary> summary;           // the panel's cached preview, valid for `summary_key`
   std::string summary_key;
+  // The key of the draft as it opened: what it would change then is the opening's proposal, no work of
+  // the user's.
+  std::optional<std::string> opened_key;
   // The plan and the model the draft started from; applying refuses once either changed.
   gebaeude::Items start_items;
   projekt::Book start_model;

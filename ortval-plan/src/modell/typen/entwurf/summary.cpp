@@ -46,6 +46,7 @@ std::string summary_cache_key(const TypeDraft& d) {
 const TypeSummary& type_preview_summary(TypeDraft& d, const gebaeude::Items& working,
                                         const projekt::Book& model) {
   std::string key = summary_cache_key(d);
+  if (!d.opened_key) d.opened_key = key;
   if (d.summary && key == d.summary_key) return *d.summary;
   TypeSummary out;
   auto applied = apply_type_draft(d, working, model);

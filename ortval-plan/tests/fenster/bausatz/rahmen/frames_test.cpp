@@ -43,7 +43,9 @@ TEST(DialogFrames, SizesAndEnablingRules) {
   };
   for (const Site& c : sites) EXPECT_EQ(site_survey_enabled(c.s), c.enabled);
 
-  EXPECT_EQ(room_book_counts(4, 0), "4 Räume   ·   1 Ebenen");
+  EXPECT_EQ(room_book_counts(4, 0), "4 Räume   ·   1 Ebene");
+  EXPECT_EQ(room_book_counts(1, 1), "1 Raum   ·   1 Ebene");
+  EXPECT_EQ(room_book_counts(0, 2), "0 Räume   ·   2 Ebenen");
   EXPECT_EQ(keyboard_help_size(200, 100), std::make_pair(290.0f, 133.0f));
   EXPECT_EQ(keyboard_help_size(800, 500), std::make_pair(744.0f, 362.0f));
   EXPECT_EQ(keyboard_help_size(3000, 2000), std::make_pair(930.0f, 429.0f));

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/table_pieces.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/korrektur/dialog/target_row.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/canvas.hpp"
@@ -316,7 +317,7 @@ void show_target_correction(app::EditorState& state, OutputChecksState& checks) 
   korrektur::CorrectionFrame frame;
   // Tall enough for the opening preview above the buttons.
   ImGui::SetNextWindowSize(ImVec2(560, 640), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("Öffnung anpassen##korrektur", &open, ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window("Öffnung anpassen##korrektur", &open, ImGuiWindowFlags_NoCollapse))
     frame = korrektur::correction_dialog(*checks.correction, state.document.items, state.document.model);
   ImGui::End();
   if (!open || frame.action == korrektur::CorrectionAction::discard) {

@@ -385,7 +385,7 @@ void show_object_identifiers_window(const projekt::Book& model, const gebaeude::
                                     float screen_width, float screen_height) {
   if (!open) return;
   ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("Objektkennungen##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (dialog_frames::begin_window("Objektkennungen##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     dialog_pieces::identity_dialog_heading(open);
     show_element_identity_list(working, model, screen_width, screen_height);
   }

@@ -46,7 +46,8 @@ std::string shown_or_dash(std::string_view text) {
 
 void form_label(std::string_view text) {
   ImGui::AlignTextToFramePadding();
-  dialog_pieces::coloured_text(text, 12, kSecondary);
+  // On one line: the label column takes its width from its content, so a wrapped label has none.
+  dialog_pieces::secondary_label(text);
 }
 
 // The stored index of a choice may be wider than the grid's index.

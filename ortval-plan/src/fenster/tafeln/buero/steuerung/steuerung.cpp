@@ -338,6 +338,9 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
   ImGui::EndDisabled();
   if (state.discard_question) {
     ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    dialog_pieces::secondary_label(pick(italian, "Geprüften Vorschlag verwerfen?", "Scartare la proposta?"));
+    ImGui::SameLine();
     if (dialog_pieces::plain_choice_button(pick(italian, "Verwerfen", "Scarta"))) {
       state.proposal.reset();
       state.discard_question = false;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <utility>
 
 #include "Plattform/gui/fonts.hpp"
@@ -63,7 +64,10 @@ bool draw_start_banner() {
   draw->AddRectFilled(top, ImVec2(top.x + width, top.y + height), studio::col32(studio::pale_grey_blue), 8);
   draw->AddRect(top, ImVec2(top.x + width, top.y + height), border, 8);
   ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
-  draw->AddText(semi, 17, ImVec2(top.x + 20, top.y + 18), teal, ".plan");
+  // The brand word before ".plan", as the program's title names it.
+  const float brand = semi->CalcTextSizeA(17, FLT_MAX, 0, "ORTVAL").x;
+  draw->AddText(semi, 17, ImVec2(top.x + 20, top.y + 18), navy, "ORTVAL");
+  draw->AddText(semi, 17, ImVec2(top.x + 20 + brand, top.y + 18), teal, ".plan");
   draw->AddText(semi, 25, ImVec2(top.x + 20, top.y + 42), navy, "Projekt starten");
   draw_plan_sketch(draw, ImVec2(top.x + width - 150, top.y + 40));
 

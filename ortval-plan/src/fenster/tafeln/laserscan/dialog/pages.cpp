@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/bodies.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
@@ -752,7 +753,7 @@ bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
 
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);  // the picture with its values column
-  if (!ImGui::Begin("Laserscans", &open)) {
+  if (!dialog_frames::begin_window("Laserscans", &open, 0)) {
     ImGui::End();
     return;
   }

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/profile_rows.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/profil/zeichnung/kontur.hpp"
 #include "ortval-plan/src/fenster/tafeln/profil/zeichnung/malen.hpp"
@@ -583,16 +584,20 @@ void show_profile_dialog(ProfileEditor& e, app::EditorState& state, const Dialog
   constexpr const char* kName = "Profile zeichnen###profildialog";
   if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize({std::min(display.x - 40, 1570.f), std::min(display.y - 40, 1144.f)},
-                           ImGuiCond_Appearing);
   ImGui::SetNextWindowPos({display.x / 2, display.y / 2}, ImGuiCond_Appearing, {0.5f, 0.5f});
+  dialog_frames::fit_next_window(kName, {1570, 1144});
   bool open = true;
   if (!ImGui::BeginPopupModal(kName, &open, ImGuiWindowFlags_NoSavedSettings)) return;
   // Escape in a dialog over the window is that dialog's.
   const bool esc = !hooks.covered && !ImGui::GetIO().WantTextInput && key_pressed(ImGuiKey_Escape) &&
                    !e.measure_row && !e.reference_pick.armed;
-  const ImVec2 avail = ImGui::GetContentRegionAvail();
-  show_profile_dialog_content(e, state, hooks, avail.x + 60, avail.y + 224, !open || esc);
+  // The drawing takes what the header, tool bar, status line and button row leave, so that the button row
+  // (and the close question in it) stays in view.
+  const float width = ImGui::GetContentRegionAvail().x;
+  const float around = e.measure_row ? 188.f : 224.f;
+  dialog_frames::fitted_content("profil-inhalt", around, 180, [&](float drawing) {
+    show_profile_dialog_content(e, state, hooks, width + 60, drawing + around, !open || esc);
+  });
   if (hooks.draw_over) hooks.draw_over();
   if (e.close_requested) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();

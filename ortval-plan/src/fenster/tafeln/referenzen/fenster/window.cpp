@@ -733,7 +733,11 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   ImGui::EndDisabled();
   if (!w.selected_key.empty()) aufnahme::show_isolate_row(w.selected_key, w.isolate);
   text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
-  if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
+  // The hint's line stays while a description is typed, so the buttons below keep their place.
+  if (w.description_input.empty())
+    ImGui::TextColored(grey, "Was soll geprüft werden?");
+  else
+    ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight()));
   text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
   if (ImGui::Button("Mit aktueller Ansicht anlegen")) {
     if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w));

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -232,7 +233,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
 
   bool open = true;
   ImGui::SetNextWindowSize(ImVec2(width + 32, 0), ImGuiCond_Appearing);
-  if (ImGui::Begin(
+  if (dialog_frames::begin_window(
           "Geschosse anordnen", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
     umbau::show_storey_arrangement_window(
         available_width, available_height, frame, d.check.has_value(), cancel, bodies);

@@ -488,7 +488,7 @@ bool show_transitions_window(app::EditorState& editor, std::shared_ptr<Transitio
   ImGui::SetNextWindowSize(
       ImVec2(frame.width + 16, frame.height + 6 * ImGui::GetFrameHeightWithSpacing() + 40),
       ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("Aufmaß · Übergänge##uebergaenge", &open, ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window("Aufmaß · Übergänge##uebergaenge", &open, ImGuiWindowFlags_NoCollapse))
     result = draw_transition_window(d, editor, host, ImGui::GetWindowWidth());
   ImGui::End();
   bool close = result.close || result.adopted;

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/profile_rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/werkstueck/ansicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/zeilen.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/plan/plan.hpp"
@@ -662,7 +663,7 @@ bool show_profile_body_window(ProfileBodyEditor& e, app::EditorState& s, bool in
   ImGui::SetNextWindowSize(ImVec2(l.width + 24, l.height + 190), ImGuiCond_Always);
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool open = true;
-  if (ImGui::Begin(kBodyWindowTitle, &open, ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window(kBodyWindowTitle, &open, ImGuiWindowFlags_NoCollapse))
     show_body_window_content(e, s, interaction, save);
   ImGui::End();
   // The close control asks first when input would be lost, like "Abbrechen".

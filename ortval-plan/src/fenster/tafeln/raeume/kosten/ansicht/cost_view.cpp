@@ -10,6 +10,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/position_panel.hpp"
@@ -110,7 +111,17 @@ void show_cost_view(CostView& v, const projekt::Book& model, float width) {
   const bool changed = !(v.working == model.costs);
   // The view keeps the plan it was opened on from its first frame, so the snapshot is always there.
   bool csv = false, adopt = false, close = false;
-  dialog_pieces::cost_actions_row(true, changed, csv, adopt, close);
+  if (v.confirm_close && changed) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(warning, "Kostenansätze verwerfen?");
+    ImGui::SameLine();
+    if (ImGui::Button("Weiter bearbeiten")) v.confirm_close = false;
+    ImGui::SameLine();
+    close = ImGui::Button("Verwerfen");
+  } else {
+    v.confirm_close = false;
+    dialog_pieces::cost_actions_row(true, changed, csv, adopt, close);
+  }
   v.export_request |= csv;
   v.adopt_request |= adopt;
   v.close_request |= close;
@@ -160,14 +171,21 @@ void show_cost_window(app::EditorState& s, std::optional<std::shared_ptr<CostVie
   ImGui::SetNextWindowPos(
       ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool open = true;
-  if (ImGui::Begin("Mengen und Kosten###kosten",
-                   &open,
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window("Mengen und Kosten###kosten",
+                                  &open,
+                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
     show_cost_view(**slot, s.document.model, ImGui::GetContentRegionAvail().x);
   ImGui::End();
   take_cost_requests(s, slot, publish, choose_folder);
-  // The window's own close keeps unadopted prices open.
-  if (!open && slot && *slot && (*slot)->working == s.document.model.costs) slot.reset();
+  // The window's own close (and Escape) asks before unadopted prices are dropped; a second one while the
+  // question is open steps back to the prices.
+  if (!open && slot && *slot) {
+    CostView& v = **slot;
+    if (v.working == s.document.model.costs)
+      slot.reset();
+    else
+      v.confirm_close = !v.confirm_close;
+  }
 }
 
 }  // namespace ortval::raeume::kosten

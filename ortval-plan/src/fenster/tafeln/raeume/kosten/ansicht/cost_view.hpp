@@ -23,6 +23,7 @@ struct CostView {
   std::optional<std::size_t> row;
   std::string note;
   bool export_request{}, adopt_request{}, close_request{};
+  bool confirm_close{};  // the window's close met unadopted prices: the footer asks first
   // The plan the quantities were derived from; adopting refuses once it changed.
   gebaeude::Items items;
   projekt::Book model;

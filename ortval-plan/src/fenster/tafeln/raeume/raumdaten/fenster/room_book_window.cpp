@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -291,17 +292,18 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
       const bool apply = ImGui::Button("Übernehmen");
       ImGui::EndDisabled();
       ImGui::SameLine();
-      if (unsaved) {
-        if (ImGui::Button("Eingaben zurücksetzen")) {
-          d.edited = d.loaded;
-          d.chosen_room.reset();
-        }
-      } else if (ImGui::Button("Schließen")) {
-        close = true;
+      ImGui::BeginDisabled(!unsaved);
+      if (ImGui::Button("Eingaben zurücksetzen")) {
+        d.edited = d.loaded;
+        d.chosen_room.reset();
       }
+      ImGui::EndDisabled();
+      ImGui::SameLine();
+      if (ImGui::Button("Schließen")) close = true;
       if (apply) commit_room_data(s, false);
     };
     aufnahme::room_book_panel_body(body);
+    if (dialog_frames::escape_steps_back()) close = true;
   }
   ImGui::End();
   if (close && s.project_view.dialogs.room_data) {
