@@ -7,6 +7,7 @@
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/helpers.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::netze {
@@ -121,9 +122,7 @@ double network_segment_length(const Network& network, const Link& link, const pr
 }
 
 std::string strand_key(Medium medium, std::uint16_t group) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%02u", static_cast<unsigned>(group));
-  return std::string(medium_label(medium)) + " " + digits;
+  return bezug::strand_label(static_cast<std::size_t>(medium), group);
 }
 
 }  // namespace ortval::netze

@@ -593,25 +593,15 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
   if (ImGui::Button(d.confirm_remove ? "Wirklich entfernen?" : "Entfernen##koerper")) press_remove_body(d);
 }
 
-std::vector<std::string> reference_choice_labels(const projekt::Book& model) {
-  std::vector<std::string> labels{"Projekt-Null"};
-  for (std::size_t i = 0; i < storey_count(model); ++i) {
-    const double elevation = model.house ? bezug::storey_elevation(*model.house, i) : 0.0;
-    labels.push_back(gebaeude::storey_label(model, i) + "  ·  " + bezug::format_level_m(elevation));
-  }
-  return labels;
-}
-
 bool reference_choices(Body& b, const projekt::Book& model) {
-  const std::vector<std::string> labels = reference_choice_labels(model);
+  const auto entries = gebaeude::body_reference_pick_list(model);
   const auto current = body_storey(b, model);
   bool changed = false;
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    const std::string id = labels[i] + "##" + std::to_string(i);
-    const bool marked = i == 0 ? !b.level : b.level && current == i - 1;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string id = entries[i].text + "##" + std::to_string(i);
+    const bool marked = !entries[i].value ? !b.level : b.level && current == entries[i].value;
     if (!ImGui::Selectable(id.c_str(), marked)) continue;
-    const std::optional<std::size_t> storey = i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1);
-    changed = gebaeude::choose_body_reference(b, model, storey) || changed;
+    changed = gebaeude::choose_body_reference(b, model, entries[i].value) || changed;
   }
   return changed;
 }
