@@ -21,6 +21,7 @@
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/helpers.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/platte/outline.hpp"
@@ -32,7 +33,6 @@ namespace ortval::baukoerper {
 
 namespace {
 
-constexpr double degree = 3.14159265358979323846 / 180.0;
 const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
             kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
 
@@ -242,13 +242,9 @@ BodyAreaTexts body_area_texts(const Body& b) {
     t.error = checked.error().text;
     return t;
   }
-  double gross = std::abs(platte::polygon_signed_area(b.ring)), cut = 0;
-  for (const Cut& c : b.cuts) cut += (c.hi.x - c.lo.x) * (c.hi.y - c.lo.y);
-  if (b.kind == BodyKind::roof) {
-    gross /= std::cos(b.pitch * degree);
-    cut /= std::cos(b.pitch * degree);
-  }
-  const double net = gross - cut;
+  // On the pitched surface for a roof, in plan otherwise.
+  const double gross = baukoerper::body_gross_area(b), cut = bezug::body_cut_area(b);
+  const double net = baukoerper::body_net_area(b);
   t.areas = std::string(b.kind == BodyKind::roof ? "Dachfläche geneigt" : "Plattenfläche") + "   ·   " +
             comma(gross, 2) + " − " + comma(cut, 2) + " m²";
   t.net = comma(net, 2) + " m² netto    ·    " + comma(net * b.depth, 3) + " m³";
