@@ -178,7 +178,7 @@ double stair_opening_area(const House& house, std::size_t n) {
 
 double storey_slab_volume(const House& house, std::size_t n) {
   const gebaeude::Plate& p = house.levels[n].plate;
-  return std::abs(platte::polygon_signed_area(p.outline)) * p.slab - stair_opening_area(house, n) * p.slab;
+  return platte::plate_volume(p) - stair_opening_area(house, n) * p.slab;
 }
 
 grundlage::Result<House> build_house_from_items(const Items& items) {
