@@ -68,10 +68,6 @@ detail_ui::DetailPicture draw_detail(std::uint8_t kind, const detail::Spec& spec
   return picture;
 }
 
-std::string format_dimension_value(double mm) {
-  return detail_ui::format_mm(mm);
-}
-
 planbuch::Sheets new_plan_book(const projekt::Book& model) {
   const std::uint64_t storey = projekt::active_storey(model);
   planbuch::View view{planbuch::Source::plan_of(storey),

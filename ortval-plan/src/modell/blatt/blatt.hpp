@@ -36,9 +36,6 @@ std::vector<std::uint8_t> detail_kinds_for(bool opening, bool has_house, std::si
 detail_ui::DetailPicture draw_detail(std::uint8_t kind, const detail::Spec& spec,
                                      const detail::Basis& reference);
 
-// Millimetres: no decimals within 0.005 of a whole number, else one with a decimal comma.
-std::string format_dimension_value(double mm);
-
 // One sheet "A-01" "Übersicht" with a plan view of the active storey.
 planbuch::Sheets new_plan_book(const projekt::Book& model);
 

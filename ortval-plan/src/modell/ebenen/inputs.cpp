@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/platte/outline.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
+#include "ortval-plan/src/modell/treppe/figures.hpp"
 
 namespace ortval::ebenen {
 namespace {
@@ -75,8 +76,9 @@ std::vector<std::string> consequence_lines(const House& old_house, const House& 
     lines.push_back(std::to_string(adjusted) + " Wände   " + format_clear_height(old_house.levels[a].clear) +
                     " → " + format_clear_height(h.levels[a].clear));
   if (!same_plate(old_house.levels[a].plate, h.levels[a].plate)) {
-    lines.push_back(with_commas(
-        decimals("Platte   %.2f → %.2f m³", storey_slab_volume(old_house, a), storey_slab_volume(h, a))));
+    lines.push_back(with_commas(decimals("Platte   %.2f → %.2f m³",
+                                         treppe::slab_net_concrete(old_house, a),
+                                         treppe::slab_net_concrete(h, a))));
     if (a == 0) {
       const gebaeude::Plate& p = h.levels[0].plate;
       lines.push_back("UK Platte   " + format_level_m(storey_elevation(h, 0) - p.finish - p.slab));
@@ -174,11 +176,6 @@ double stair_opening_area(const House& house, std::size_t n) {
     return std::abs(b.max_x - b.min_x) * std::abs(b.max_y - b.min_y);
   }
   return 0.0;
-}
-
-double storey_slab_volume(const House& house, std::size_t n) {
-  const gebaeude::Plate& p = house.levels[n].plate;
-  return std::abs(platte::polygon_signed_area(p.outline)) * p.slab - stair_opening_area(house, n) * p.slab;
 }
 
 grundlage::Result<House> build_house_from_items(const Items& items) {

@@ -46,9 +46,6 @@ grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const 
 // The box of the first stair that arrives at storey n; 0 for storey 0 and storeys no stair reaches.
 double stair_opening_area(const House& house, std::size_t n);
 
-// |outline area| × slab less the stair opening × slab, m³.
-double storey_slab_volume(const House& house, std::size_t n);
-
 // One storey on the slab outline of the floor plan's walls, clear height of the highest wall; the items
 // stay the editor's working list.
 grundlage::Result<House> build_house_from_items(const Items& items);

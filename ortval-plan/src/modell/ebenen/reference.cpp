@@ -11,10 +11,6 @@ std::string storey_name_field(const StoreyInputs& in, std::size_t n) {
   return it == in.datum.names.end() ? std::string() : it->second;
 }
 
-std::string storey_name_hint(const StoreyInputs& in, std::size_t n) {
-  return gebaeude::datum_storey_name(in.datum, n);
-}
-
 void set_storey_name(StoreyInputs& in, std::size_t n, const std::string& text) {
   if (text.empty()) {
     in.datum.names.erase(n);

@@ -16,7 +16,6 @@ inline constexpr const char* ground_hover_text =
 
 // The name field of storey n: its own name, or empty with the current name as hint.
 std::string storey_name_field(const StoreyInputs& inputs, std::size_t n);
-std::string storey_name_hint(const StoreyInputs& inputs, std::size_t n);
 // A non-empty text (at most 24 characters are taken) names storey n; an empty one brings back its
 // default name.
 void set_storey_name(StoreyInputs& inputs, std::size_t n, const std::string& text);

@@ -84,14 +84,15 @@ std::shared_ptr<const gebaeude::Doc> share_item_list(const Items& items) {
   return std::make_shared<const gebaeude::Doc>(gebaeude::Doc{items});
 }
 
-TargetSummary opening_target_summary(const Items& working, const projekt::Book& model, std::uint64_t unit,
-                                     int target, int language) {
+TargetSummary opening_target_summary(const Items& working, const projekt::Book& model,
+                                     const ausgabe::Meta& targets, std::uint64_t unit, int target,
+                                     int language) {
   const bool doors = target == 0;
   const bool italian = language == 1;
   TargetSummary out;
   out.heading = doors ? (italian ? "Foro grezzo porta" : "Türrohöffnung")
                       : (italian ? "Davanzale da pavimento finito" : "Brüstung ab Fertigboden");
-  const double goal = doors ? model.meta.door_mm : model.meta.sill_mm;
+  const double goal = doors ? targets.door_mm : targets.sill_mm;
   std::size_t components = 0, at = 0;
   bool unchecked = goal == 0;
   walk_storeys(model, working, [&](std::size_t, const Items& items) {

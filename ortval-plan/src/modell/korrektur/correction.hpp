@@ -49,8 +49,10 @@ struct TargetSummary {
   std::size_t below = 0;
   bool checkable = false;
 };
+// The goals come from `targets` (door_mm, sill_mm), so a form can show values not yet stored.
 TargetSummary opening_target_summary(const gebaeude::Items& working, const projekt::Book& model,
-                                     std::uint64_t unit, int target, int language);
+                                     const ausgabe::Meta& targets, std::uint64_t unit, int target,
+                                     int language);
 
 // Target hints the project check finds: every door below `door_mm`, every window below `sill_mm`.
 std::vector<OpeningHint> opening_target_hints(const gebaeude::Items& working, const projekt::Book& model);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "ortval-plan/src/modell/gebaeude/bezug/helpers.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"
 
 namespace ortval::raum {
@@ -80,7 +81,7 @@ struct Reader {
 };
 
 bool within_range(float v) {
-  return std::isfinite(v) && std::abs(v) <= 2e7f;
+  return !bezug::out_of_range_value(v);
 }
 
 bool box_in_order(const std::array<float, 6>& b) {

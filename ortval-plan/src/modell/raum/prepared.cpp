@@ -7,13 +7,14 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
 
+#include "ortval-plan/src/modell/gebaeude/bezug/helpers.hpp"
 #include "ortval-plan/src/modell/raum/families.hpp"
 
 namespace ortval::raum {
 namespace {
 
 bool coordinate(float v) {
-  return std::isfinite(v) && std::fabs(v) <= 2e7f;
+  return !bezug::out_of_range_value(v);
 }
 
 template <std::size_t N>

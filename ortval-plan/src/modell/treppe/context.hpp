@@ -28,10 +28,6 @@ struct StairContext {
   friend bool operator==(const StairContext&, const StairContext&) = default;
 };
 
-// The walls of storey n: the working list for the active storey, else the stored one.
-std::vector<StoreyWall> collect_storey_walls(const gebaeude::House& house, const gebaeude::Items& working,
-                                             std::size_t n);
-
 // Requires storey s + 1 to exist.
 StairContext capture_stair_context(const gebaeude::House& house, const gebaeude::Items& working,
                                    std::size_t s);

@@ -20,7 +20,7 @@ gebaeude::Pt unit_of(const stufen::Stair& s) {
 
 double concrete_with(const gebaeude::House& house, std::size_t upper, double opening) {
   const gebaeude::Plate& p = house.levels[upper].plate;
-  return std::abs(platte::polygon_signed_area(p.outline)) * p.slab - opening * p.slab;
+  return platte::plate_volume(p) - opening * p.slab;
 }
 
 std::string log_line(const char* label, const stufen::Stair& s) {
@@ -54,16 +54,6 @@ void move_run_start(stufen::Stair& s, gebaeude::Pt start) {
   const double dx = start.x - s.start.x, dy = start.y - s.start.y;
   s.start = start;
   s.end = {s.end.x + dx, s.end.y + dy};
-}
-
-void point_run(stufen::Stair& s, gebaeude::Pt d) {
-  const double len = bezug::stair_run_length(s);
-  s.end = {s.start.x + d.x * len, s.start.y + d.y * len};
-}
-
-bool run_points(const stufen::Stair& s, gebaeude::Pt d) {
-  const gebaeude::Pt u = unit_of(s);
-  return std::hypot(u.x - d.x, u.y - d.y) <= 1e-4;
 }
 
 std::string opening_size_text(const stufen::Stair& s) {

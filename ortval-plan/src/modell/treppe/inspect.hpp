@@ -18,10 +18,6 @@ void set_run_length(stufen::Stair& stair, double length);
 void reverse_run(stufen::Stair& stair);
 // The end moves with the start: length and direction stay.
 void move_run_start(stufen::Stair& stair, gebaeude::Pt start);
-// end := start + direction × run length.
-void point_run(stufen::Stair& stair, gebaeude::Pt direction);
-// The run's unit direction lies within 1e-4 of the direction.
-bool run_points(const stufen::Stair& stair, gebaeude::Pt direction);
 
 // "4,080 m × 1,120 m": opening length and width.
 std::string opening_size_text(const stufen::Stair& stair);

@@ -42,8 +42,7 @@ std::array<StripFigure, 5> stair_strip_figures(const gebaeude::House& house, con
   const stufen::Stair& st = d.current;
   const double area = d.remove ? 0.0 : bezug::stair_void_area(st);
   const gebaeude::Plate& upper = house.levels[st.lower + 1].plate;
-  const double concrete =
-      std::abs(platte::polygon_signed_area(upper.outline)) * upper.slab - area * upper.slab;
+  const double concrete = platte::plate_volume(upper) - area * upper.slab;
   std::array<StripFigure, 5> out{{{"Steigung", "—", Tone::ink},
                                   {"Auftritt", "—", Tone::ink},
                                   {"Unter der Decke", "—", Tone::ink},

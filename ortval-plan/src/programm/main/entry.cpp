@@ -37,6 +37,7 @@
 #include "ortval-plan/src/fenster/tafeln/konto/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/raum/packing.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/update.hpp"
 #include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
@@ -343,6 +344,7 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
 
 int run_program(const std::vector<std::string>& args) {
   fensterprobe::set_process_arguments(args);
+  raum::set_opening_families_enabled(!fensterprobe::has_argument("--gpu-einzelteile"));
   if (args.size() > 1 && args[1] == "--bp-library-test") return run_bp_library_test(args);
   if (args.size() > 1 && args[1] == "--bp-snapshot") return snapshot_mode(args);
   if (auto code = run_self_test(args)) return *code;

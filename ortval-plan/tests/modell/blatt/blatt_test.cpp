@@ -7,7 +7,7 @@
 namespace ortval::blatt {
 namespace {
 
-TEST(SheetHelpers, PrimitivesOrderAndDimensionTexts) {
+TEST(SheetHelpers, PrimitivesAndElevationOrder) {
   papier::DrawingList items;
   push_filled_rectangle(items, 1, 2, 3, 4, papier::ink);
   push_segment(items, 0, 0, 5, 5, 0.7f, papier::grey);
@@ -28,11 +28,6 @@ TEST(SheetHelpers, PrimitivesOrderAndDimensionTexts) {
     elevation_paint_order(sorted, c.direction);
     EXPECT_EQ(sorted, c.order) << c.direction;
   }
-
-  EXPECT_EQ(format_dimension_value(1250.004), "1250");
-  EXPECT_EQ(format_dimension_value(1250.5), "1250,5");
-  EXPECT_EQ(format_dimension_value(12.996), "13");
-  EXPECT_EQ(format_dimension_value(-0.001), "0");
 }
 
 TEST(SheetHelpers, NewPlanBook) {

@@ -19,7 +19,6 @@ TEST(ReferenceSection, NamesGroundAndPlanes) {
   EXPECT_EQ(storey_name_field(in, 1), "Halle");
   set_storey_name(in, 1, "");
   EXPECT_EQ(storey_name_field(in, 1), "");
-  EXPECT_EQ(storey_name_hint(in, 1), "1. OG");
   EXPECT_EQ(ground_storey_text(in, 0), "Das ist das Erdgeschoss");
 
   set_ground_storey(in, 1);

@@ -103,12 +103,12 @@ TEST(OpeningCorrection, TargetSummaryCountsBelowAndAtTheTarget) {
   Item low = fixtures::window(13, {1, 10}, {2, 10}, 3);
   low.sill = 0.4;
   working.push_back(low);
-  auto windows = opening_target_summary(working, model, 1, 1, 0);
+  auto windows = opening_target_summary(working, model, model.meta, 1, 1, 0);
   EXPECT_EQ(windows.heading, "Brüstung ab Fertigboden");
   EXPECT_EQ(windows.counts, "2 Bauteile · 1 darunter · 1 am Zielwert");
   EXPECT_EQ(windows.lines, std::vector<std::string>{"F-13   40 cm < 60 cm"});
   model.meta.door_mm = 0;
-  auto doors = opening_target_summary(working, model, 0, 0, 1);
+  auto doors = opening_target_summary(working, model, model.meta, 0, 0, 1);
   EXPECT_EQ(doors.heading, "Foro grezzo porta");
   EXPECT_EQ(doors.counts, "Non verificabile · manca la misura o l'obiettivo.");
   EXPECT_TRUE(doors.lines.empty());

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "ortval-plan/src/modell/raum/families.hpp"
+#include "ortval-plan/src/modell/raum/navigation_scene.hpp"
+#include "ortval-plan/src/modell/raum/packing.hpp"
 
 namespace {
 
@@ -78,6 +80,23 @@ TEST(OpeningFamilies, EightEqualWindowsFormOneFamily) {
                                       false,
                                       true)
                    .empty());
+}
+
+TEST(OpeningFamilies, TheProcessSwitchKeepsEveryWindowInBlocks) {
+  const SceneSource eight = windows(8);
+  const auto packed = [&] {
+    return pack_scene(eight, derive_navigation_scene(eight, false), total_scene_bytes);
+  };
+  auto on = packed();
+  ASSERT_TRUE(on);
+  ASSERT_TRUE(on->families);
+  EXPECT_EQ(on->families->families.size(), 1u);
+  set_opening_families_enabled(false);  // as "--gpu-einzelteile" does at start
+  auto off = packed();
+  set_opening_families_enabled(true);
+  ASSERT_TRUE(off);
+  EXPECT_FALSE(off->families && !off->families->empty());
+  EXPECT_GT(off->boxes.size(), on->boxes.size());
 }
 
 TEST(OpeningFamilies, BinaryFormRoundTripAndRefusals) {

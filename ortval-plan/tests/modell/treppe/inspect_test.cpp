@@ -9,7 +9,7 @@ namespace {
 using namespace ortval;
 using stufen::Stair;
 
-TEST(StairInspector, FieldEditsAndDirections) {
+TEST(StairInspector, FieldEdits) {
   Stair s{0, {0, 0}, {4, 0}, 1.0, 18, 12, 0.05};
   treppe::set_stair_rises(s, 10);
   EXPECT_EQ(std::uint64_t(s.covered), 8u);
@@ -18,16 +18,10 @@ TEST(StairInspector, FieldEditsAndDirections) {
   treppe::reverse_run(s);
   EXPECT_EQ(s.start, (gebaeude::Pt{4, 0}));
   EXPECT_EQ(s.end, (gebaeude::Pt{0, 0}));
-  EXPECT_TRUE(treppe::run_points(s, {-1, 0}));
-  EXPECT_FALSE(treppe::run_points(s, {1, 0}));
   treppe::set_run_length(s, 3);
   EXPECT_NEAR(s.end.x, 1, 1e-12);
   treppe::move_run_start(s, {4.5, 0});
   EXPECT_NEAR(s.end.x, 1.5, 1e-12);
-  treppe::point_run(s, {0, 1});  // ↓ in plan
-  EXPECT_NEAR(s.end.x, 4.5, 1e-12);
-  EXPECT_NEAR(s.end.y, 3, 1e-12);
-  EXPECT_TRUE(treppe::run_points(s, {0, 1}));
 }
 
 TEST(StairInspector, Warnings) {

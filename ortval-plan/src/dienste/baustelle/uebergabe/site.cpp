@@ -13,6 +13,7 @@
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
 
 namespace ortval::baustelle {
 namespace {
@@ -121,10 +122,7 @@ grundlage::Result<SiteCheckPoints> collect_site_check_points(const gebaeude::Ite
                              : item.kind == gebaeude::Kind::door   ? "DOOR"
                              : item.kind == gebaeude::Kind::window ? "WINDOW"
                                                                    : nullptr;
-          if (!kind) continue;
-          const std::string token =
-              identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(item.id));
-          elements.try_emplace(ifc::derive_ifc_global_id(model.meta.uid, kind, token), item.id);
+          if (kind) elements.try_emplace(ifc::ifc_global_id(model, item.id, kind), item.id);
         }
     for (const referenzen::Issue& topic : model.references.issues) {
       if (is_closed(topic)) continue;

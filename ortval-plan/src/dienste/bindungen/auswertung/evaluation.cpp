@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 
 namespace ortval::bindungen {
@@ -153,10 +154,6 @@ std::string link_label(std::uint32_t no) {
   return buf;
 }
 
-std::string link_head(const Link& link) {
-  return link_label(link.no) + " · #" + std::to_string(link.a.id) + " → #" + std::to_string(link.b.id);
-}
-
 std::string format_length_m(double metres) {
   if (!(std::abs(metres) >= 0.0005)) metres = 0.0;
   return grundlage::text::decimal_comma(metres, 3) + " m";
@@ -176,7 +173,7 @@ grundlage::Result<std::vector<StoreyLinks>> group_bindings_by_storey(const proje
   std::set<std::uint32_t> numbers, dims;
   std::vector<StoreyLinks> groups;
   for (const Link& l : all) {
-    std::string head = link_head(l) + " · ";
+    std::string head = gebaeude::binding_label(l) + " · ";
     if (!numbers.insert(l.no).second || (l.dim != 0 && !dims.insert(l.dim).second))
       return fail(head + "Kennung oder Maß doppelt belegt.");
     std::optional<std::size_t> storey;
@@ -317,8 +314,8 @@ std::string binding_error_message(const Link& failing, const std::vector<const L
                   l->b.id == failing.b.id;
     if (shares) labels += (labels.empty() ? "" : ", ") + link_label(l->no);
   }
-  if (labels.empty()) return link_head(failing) + " · " + message;
-  return link_head(failing) + " und " + labels + " · " + message;
+  if (labels.empty()) return gebaeude::binding_label(failing) + " · " + message;
+  return gebaeude::binding_label(failing) + " und " + labels + " · " + message;
 }
 
 grundlage::Result<void> verify_bindings(const Items& working, const projekt::Book& model) {

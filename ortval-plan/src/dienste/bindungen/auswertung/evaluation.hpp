@@ -41,9 +41,8 @@ std::string_view mode_label(BindingMode mode);
 
 // "W-07", "T-12": the kind letter and the id with at least two digits.
 std::string item_short_label(const Item& item);
-// "B07" and "B07 · #7 → #12".
+// "B07"; the full head "B07 · #7 → #12" is gebaeude::binding_label.
 std::string link_label(std::uint32_t no);
-std::string link_head(const Link& link);
 // Three decimals with a decimal comma and " m"; 0 below 0.0005 in magnitude.
 std::string format_length_m(double metres);
 

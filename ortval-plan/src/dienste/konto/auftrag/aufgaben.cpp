@@ -127,8 +127,7 @@ void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag
       [&](const agent::ProposalRequest& request) -> grundlage::Result<std::string> {
         auto token = refresh_account_tokens(key, cancel);
         if (!token) return std::unexpected(token.error());
-        auto answer = stream_account_response(
-            *token, build_response_request(slug, request.system, request.user), cancel);
+        auto answer = send_text_request(*token, slug, request.system, request.user, cancel);
         wipe(*token);
         return answer;
       });

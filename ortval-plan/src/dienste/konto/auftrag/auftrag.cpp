@@ -169,8 +169,7 @@ void run_account_drawing_order(AccountDrawingJob job) {
   if (!token) {
     result = token.error();
   } else {
-    auto answer = stream_account_response(
-        *token, build_response_request(job.model, job.instructions, job.request), job.cancel);
+    auto answer = send_text_request(*token, job.model, job.instructions, job.request, job.cancel);
     wipe(*token);
     if (!answer) {
       result = answer.error();

@@ -65,7 +65,7 @@ void run_account_order(AccountKey key, std::string model, std::string instructio
       wipe(*token);
       return std::unexpected(c.error());
     }
-    auto answer = stream_account_response(*token, build_response_request(model, instructions, input), cancel);
+    auto answer = send_text_request(*token, model, instructions, input, cancel);
     wipe(*token);
     if (!answer) return answer;
     if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());

@@ -100,10 +100,8 @@ bool ring_is_counter_clockwise(const std::vector<Pt>& ring) {
   return sum > 0;
 }
 
-namespace {
-
 // Untouched polygons are moved, not copied: a body's plan goes through this once per cut.
-std::vector<std::vector<Pt>> subtract_moving(std::vector<std::vector<Pt>>&& polygons, const Cut& cut) {
+std::vector<std::vector<Pt>> subtract_rectangle(std::vector<std::vector<Pt>> polygons, const Cut& cut) {
   std::vector<std::vector<Pt>> out;
   out.reserve(polygons.size() + 8);
   for (auto& poly : polygons) {
@@ -132,13 +130,6 @@ std::vector<std::vector<Pt>> subtract_moving(std::vector<std::vector<Pt>>&& poly
     }
   }
   return out;
-}
-
-}  // namespace
-
-std::vector<std::vector<Pt>> subtract_rectangle(const std::vector<std::vector<Pt>>& polygons,
-                                                const Cut& cut) {
-  return subtract_moving(std::vector<std::vector<Pt>>(polygons), cut);
 }
 
 grundlage::Result<std::vector<Pt>> basement_inner_outline(const Body& body) {
@@ -181,7 +172,7 @@ std::vector<PlanTriangle> body_plan_triangles(const Body& body) {
   std::vector<PlanTriangle> out;
   std::vector<std::vector<Pt>> polys;
   for (const platte::Triangle& t : platte::triangulate_polygon(body.ring)) polys.push_back({t.a, t.b, t.c});
-  for (const Cut& c : body.cuts) polys = subtract_moving(std::move(polys), c);
+  for (const Cut& c : body.cuts) polys = subtract_rectangle(std::move(polys), c);
   if (body.kind == BodyKind::roof && !body.ring.empty()) {
     const RoofPlane plane = roof_plane(body);
     std::vector<std::vector<Pt>> split;

@@ -63,7 +63,7 @@ double vertical_thickness(const Body& body);
 bool ring_is_counter_clockwise(const std::vector<Pt>& ring);
 
 // Every convex polygon with the cut's rectangle taken out; convex pieces come out.
-std::vector<std::vector<Pt>> subtract_rectangle(const std::vector<std::vector<Pt>>& polygons, const Cut& cut);
+std::vector<std::vector<Pt>> subtract_rectangle(std::vector<std::vector<Pt>> polygons, const Cut& cut);
 
 // Corner i of the result belongs to ring corner i: both edges at a corner move inward by `wall`.
 grundlage::Result<std::vector<Pt>> basement_inner_outline(const Body& body);

@@ -99,7 +99,7 @@ std::string write_svg_lines(const Picture& picture) {
   return out;
 }
 
-std::string format_mm(double v) {
+std::string format_dimension_value(double v) {
   const double whole = std::round(v);  // halves away from zero
   if (std::abs(v - whole) <= 0.005) {
     char buffer[400];  // room for the widest double written without decimals
@@ -123,7 +123,7 @@ void push_detail_dimension_chain(DetailPicture& pic, const std::vector<ChainPoin
   for (std::size_t k = 0; k + 1 < points.size(); ++k) {
     const ChainPoint a = points[k], b = points[k + 1];
     line(a.x, y, b.x, y, 0.78f, 0x455b6b);
-    const std::string text = format_mm(b.value - a.value);
+    const std::string text = format_dimension_value(b.value - a.value);
     const double tw = 9.0 * double(text.size()) + 8;
     double cx = (a.x + b.x) / 2;
     const bool narrow = std::abs(b.x - a.x) < tw;

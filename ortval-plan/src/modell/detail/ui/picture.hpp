@@ -99,7 +99,7 @@ std::string write_svg_lines(const Picture& picture);
 std::string write_svg_document(const Picture& picture, float width, float height);
 
 // Millimetres: no decimals within 0.005 of a whole number, else one; a decimal comma (48, 7,5).
-std::string format_mm(double value);
+std::string format_dimension_value(double value);
 
 // Ticks and slashes at each point (canvas x, value in mm), then per segment its line and the difference of
 // its values, above or below the line, pushed right so that no two texts overlap; links for fields ≤ 16.

@@ -23,11 +23,6 @@ double storey_elevation(const House& house, std::size_t n) {
   return s + house.datum.offset;
 }
 
-grundlage::Result<double> checked_storey_elevation(const House& house, std::size_t n) {
-  if (n >= house.levels.size()) return grundlage::fail("Geschoss fehlt.");
-  return storey_elevation(house, n);
-}
-
 double plane_elevation(const House& house, const gebaeude::Plane& plane) {
   if (plane.anchor) return storey_elevation(house, *plane.anchor) + plane.offset;
   return 0.0 + plane.offset;

@@ -18,9 +18,6 @@ using gebaeude::House;
 // the storeys (a caller's error) is clamped to the top storey.
 double storey_elevation(const House& house, std::size_t n);
 
-// storey_elevation for an index from outside: one past the storeys is refused with "Geschoss fehlt.".
-grundlage::Result<double> checked_storey_elevation(const House& house, std::size_t n);
-
 // Anchor storey elevation + offset, or the offset alone for project zero.
 double plane_elevation(const House& house, const gebaeude::Plane& plane);
 

@@ -1,8 +1,8 @@
 #pragma once
 // Small operations over storeys and bodies for other subsystems: the walls of a storey range, the cut area
 // of a building body, a point's clearance from a mesh, the range test of a stored number, the label of a
-// services strand, the storey and slab count, the change of a stair run's area, the elements of a host line
-// placed along a section strip, and the plain transforms of plan triangles and quads.
+// services strand, the storey and slab count, the change of a stair run's area, and the elements of a host
+// line placed along a section strip.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -78,68 +78,5 @@ std::vector<StripInterval> elements_in_view_strip(const std::vector<HostedElemen
                                                   std::pair<gebaeude::Pt, gebaeude::Pt> section,
                                                   const gebaeude::House* house, double reference_height,
                                                   std::optional<std::size_t> selected);
-
-// Point order is kept by every transform.
-template <std::size_t N>
-using PlanShape = std::array<gebaeude::Pt, N>;
-struct Float2 {
-  float x{}, y{};
-  friend bool operator==(const Float2&, const Float2&) = default;
-};
-struct Float3 {
-  float x{}, y{}, z{};
-  friend bool operator==(const Float3&, const Float3&) = default;
-};
-
-template <std::size_t N>
-std::array<geometriekern::Point3, N> lift_shape(const PlanShape<N>& s, double h) {
-  std::array<geometriekern::Point3, N> out;
-  for (std::size_t i = 0; i < N; ++i) out[i] = {s[i].x, s[i].y, h};
-  return out;
-}
-// z = n × step + base.
-inline std::array<geometriekern::Point3, 4> lift_quad_by_count(const PlanShape<4>& q, std::size_t n,
-                                                               double step, double base) {
-  return lift_shape(q, double(n) * step + base);
-}
-inline std::array<Float3, 3> relative_triangle(const PlanShape<3>& t, gebaeude::Pt o) {
-  std::array<Float3, 3> out;
-  for (std::size_t i = 0; i < 3; ++i) out[i] = {float(t[i].x - o.x), float(t[i].y - o.y), 0.0f};
-  return out;
-}
-template <std::size_t N>
-std::array<Float2, N> shape_to_screen(const PlanShape<N>& s, double f, gebaeude::Pt offset) {
-  std::array<Float2, N> out;
-  for (std::size_t i = 0; i < N; ++i) out[i] = {float(s[i].x * f + offset.x), float(s[i].y * f + offset.y)};
-  return out;
-}
-inline std::array<Float2, 4> quad_to_screen_from(const PlanShape<4>& q, gebaeude::Pt o, double f) {
-  std::array<Float2, 4> out;
-  for (std::size_t i = 0; i < 4; ++i) out[i] = {float((q[i].x - o.x) * f), float((q[i].y - o.y) * f)};
-  return out;
-}
-struct PlanBox {
-  gebaeude::Pt lo, hi;
-  gebaeude::Pt centre() const { return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}; }
-};
-// (p − centre of the source box) × f + centre of the target box.
-inline std::array<Float2, 3> fit_triangle(const PlanShape<3>& t, const PlanBox& from, const PlanBox& to,
-                                          double f) {
-  const gebaeude::Pt a = from.centre(), b = to.centre();
-  std::array<Float2, 3> out;
-  for (std::size_t i = 0; i < 3; ++i)
-    out[i] = {float((t[i].x - a.x) * f + b.x), float((t[i].y - a.y) * f + b.y)};
-  return out;
-}
-// The matrix (a, b; c, d) applied to p − o.
-inline PlanShape<4> rotate_quad(const PlanShape<4>& q, gebaeude::Pt o, double a, double b, double c,
-                                double d) {
-  PlanShape<4> out;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const double x = q[i].x - o.x, y = q[i].y - o.y;
-    out[i] = {a * x + b * y, c * x + d * y};
-  }
-  return out;
-}
 
 }  // namespace ortval::bezug

@@ -122,19 +122,6 @@ grundlage::Result<void> add_storey(House& house, const Items& working, bool copy
   return valid;
 }
 
-grundlage::Result<void> edit_storey(projekt::Book& model, Items& working, std::size_t n,
-                                    const std::vector<kern::Op>& ops) {
-  const Items* list = model_storey_items(model, working, n);
-  if (!list) return fail("Geschoss fehlt.");
-  auto edited = kern::apply_item_ops(*list, ops, highest_item_id(model.house, working));
-  if (!edited) return std::unexpected(edited.error());
-  if (list == &working)
-    working = std::move(*edited);
-  else
-    store_plan(model.house->levels[n], std::move(*edited));
-  return {};
-}
-
 grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& working, std::size_t n,
                                                        double h) {
   if (n >= house.levels.size()) return fail("Geschoss fehlt.");

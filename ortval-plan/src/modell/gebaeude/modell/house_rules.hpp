@@ -26,12 +26,6 @@ grundlage::Result<void> add_storey(House& house, const Items& working, bool copy
 // and an index past the storeys is refused.
 grundlage::Result<std::size_t> set_storey_clear_height(House& house, Items& working, std::size_t n, double h);
 
-// The one edit path on storey n of the model (the working list for the active storey, storey 0 without a
-// house): ids that an add leaves at 0 count on from the highest id of the whole house. An index past the
-// storeys is refused.
-grundlage::Result<void> edit_storey(projekt::Book& model, Items& working, std::size_t n,
-                                    const std::vector<kern::Op>& ops);
-
 // The model and working list without the top storey: its drawing, the names of the storeys it takes, the
 // stairs that arrive at it with their log entries, and the construction details and detail history of its
 // items go; the roof stays. When the top storey was active the one below becomes active. Refused for a

@@ -7,7 +7,9 @@
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/helpers.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
 namespace ortval::netze {
 
@@ -115,15 +117,11 @@ void rebuild_network_parts(const Items& new_items, projekt::Book& model) {
 double network_segment_length(const Network& network, const Link& link, const projekt::Book& model) {
   const Node& a = network.points.at(link.a);
   const Node& b = network.points.at(link.b);
-  const double d = std::hypot(a.p.x - b.p.x, a.p.y - b.p.y);
-  const double h = node_absolute_height(b, model) - node_absolute_height(a, model);
-  return std::sqrt(d * d + h * h);
+  return gebaeude::sloped_length(a.p, b.p, node_absolute_height(a, model), node_absolute_height(b, model));
 }
 
 std::string strand_key(Medium medium, std::uint16_t group) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%02u", static_cast<unsigned>(group));
-  return std::string(medium_label(medium)) + " " + digits;
+  return bezug::strand_label(static_cast<std::size_t>(medium), group);
 }
 
 }  // namespace ortval::netze

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
@@ -58,20 +59,17 @@ std::optional<std::size_t> find_drawing_storey(const profil::Drawing& drawing, c
 }
 
 grundlage::Result<PlacedForm> place_body_form(const projekt::Book& model, const std::string& key) {
-  const auto body = agent::find_profile_body(model, key);
-  if (!body) return std::unexpected(body.error());
-  const auto sketch = model.sketches.find((*body)->sketch);
-  if (sketch == model.sketches.end()) return fail("Das Quellprofil fehlt.");
-  const auto storey = find_drawing_storey(sketch->second, model);
-  if (!storey) return fail("Das Geschoss des Querschnitts fehlt.");
+  auto placement = bezug::resolve_body_placement(model, key);
+  if (!placement) return std::unexpected(placement.error());
+  const profil::Body& body = model.solids.at(key);
   PlacedForm out;
-  out.storey = *storey;
-  out.motion = (*body)->form.motion;
-  out.base = (model.house ? bezug::storey_elevation(*model.house, *storey) : 0.0) + (*body)->form.base;
-  out.profile = sketch->second.shape;
-  out.sketch = (*body)->sketch;
-  if ((*body)->guide)
-    if (auto g = model.sketches.find(*(*body)->guide); g != model.sketches.end())
+  out.storey = placement->storey;
+  out.motion = placement->motion;
+  out.base = placement->base;
+  out.profile = std::move(placement->shape);
+  out.sketch = body.sketch;
+  if (body.guide)
+    if (auto g = model.sketches.find(*body.guide); g != model.sketches.end())
       out.guide = g->second.shape.outside;
   return out;
 }

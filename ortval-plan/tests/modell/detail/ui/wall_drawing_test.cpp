@@ -40,11 +40,19 @@ int link_of(const DetailPicture& pic, const std::string& t) {
   return -1;
 }
 
-TEST(FormatMm, WholeOrOneDecimal) {
-  const std::pair<double, const char*> cases[] = {
-      {48, "48"}, {7.5, "7,5"}, {47.996, "48"}, {-0.004, "0"}, {12.25, "12,2"}, {0.5, "0,5"}, {-3, "-3"}};
-  for (auto [v, text] : cases) EXPECT_EQ(format_mm(v), text) << v;
-  EXPECT_EQ(format_mm(1e300).size(), 301u);  // written out, not wrapped through an integer
+TEST(DimensionValue, WholeOrOneDecimal) {
+  const std::pair<double, const char*> cases[] = {{48, "48"},
+                                                  {7.5, "7,5"},
+                                                  {47.996, "48"},
+                                                  {-0.004, "0"},
+                                                  {12.25, "12,2"},
+                                                  {0.5, "0,5"},
+                                                  {-3, "-3"},
+                                                  {1250.004, "1250"},
+                                                  {1250.5, "1250,5"},
+                                                  {12.996, "13"}};
+  for (auto [v, text] : cases) EXPECT_EQ(format_dimension_value(v), text) << v;
+  EXPECT_EQ(format_dimension_value(1e300).size(), 301u);  // written out, not wrapped through an integer
 }
 
 // The three orientations of a detail frame, and a left callout whose target lies left of its leader start:

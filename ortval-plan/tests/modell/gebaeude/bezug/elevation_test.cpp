@@ -39,7 +39,6 @@ TEST(Elevation, FromTheGroundStorey) {
   EXPECT_DOUBLE_EQ(bezug::plane_elevation(h, {"P", 2, 1.2}), 1.5 + 2.97 + 1.2);
   EXPECT_EQ(bezug::plane_elevation(h, {"P", std::nullopt, 1.2}), 1.2);
   EXPECT_EQ(bezug::active_storey_elevation(std::nullopt), 0.0);
-  EXPECT_EQ(bezug::checked_storey_elevation(h, 3).error().text, "Geschoss fehlt.");
   EXPECT_EQ(bezug::storey_elevation(h, 99), bezug::storey_elevation(h, 2));  // never past the end
   EXPECT_DOUBLE_EQ(bezug::node_elevation(0.5, 7, h), 0.5 + 1.5 + 2.97);
 

@@ -1,6 +1,5 @@
 // The small storey and body helpers: walls of a storey range, cut areas, mesh clearance, number range,
-// strand labels, the storey and slab count, the stair run area change, the section strip and the shape
-// transforms.
+// strand labels, the storey and slab count, the stair run area change and the section strip.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,20 +100,6 @@ TEST(ModelHelpers, ElementsInViewStrip) {
   EXPECT_NEAR(back[0].to - back[0].from, 3, 1e-9);
   EXPECT_NEAR(back[0].bottom, 0.9 - 1.5, 1e-9);
   EXPECT_FALSE(back[1].selected);
-}
-
-TEST(ModelHelpers, ShapeTransformsKeepPointOrder) {
-  const PlanShape<3> t{{{1, 2}, {3, 2}, {1, 5}}};
-  const PlanShape<4> q{{{0, 0}, {2, 0}, {2, 1}, {0, 1}}};
-  EXPECT_EQ(lift_shape(t, 1.5)[2], (geometriekern::Point3{1, 5, 1.5}));
-  EXPECT_EQ(lift_quad_by_count(q, 3, 3.0, 0.25)[1], (geometriekern::Point3{2, 0, 9.25}));
-  EXPECT_EQ(relative_triangle(t, {1, 1})[1], (Float3{2, 1, 0}));
-  EXPECT_EQ(shape_to_screen(q, 10, {5, -5})[2], (Float2{25, 5}));
-  EXPECT_EQ(quad_to_screen_from(q, {1, 1}, 2)[0], (Float2{-2, -2}));
-  EXPECT_EQ(fit_triangle(t, {{0, 0}, {4, 4}}, {{10, 10}, {20, 20}}, 2)[0], (Float2{13, 15}));
-  const auto r = rotate_quad(q, {1, 0}, 0, -1, 1, 0);
-  EXPECT_EQ(r[0], (gebaeude::Pt{0, -1}));
-  EXPECT_EQ(r[2], (gebaeude::Pt{-1, 1}));
 }
 
 }  // namespace

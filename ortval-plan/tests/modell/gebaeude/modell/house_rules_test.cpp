@@ -158,19 +158,6 @@ TEST(AddStorey, StoreyLimit) {
   EXPECT_EQ(h.levels.size(), 512u);
 }
 
-TEST(EditStorey, FreshIdsAreUniqueAcrossTheHouse) {
-  auto f = fixtures::house_of(2, 0);
-  // Storey 0 holds 1 … 4, storey 1 holds 101 … 104: an id 0 counts on from 104, not from 4.
-  ASSERT_EQ(message(edit_storey(f.model, f.working, 0, {kern::AddOp{fixtures::wall(0, {0, 5}, {10, 5})}})),
-            "ok");
-  EXPECT_EQ(f.working.back().id, 105u);
-  ASSERT_EQ(message(edit_storey(f.model, f.working, 1, {kern::AddOp{fixtures::wall(0, {0, 5}, {10, 5})}})),
-            "ok");
-  EXPECT_EQ(f.model.house->levels[1].plan->items.back().id, 106u);
-  EXPECT_EQ(message(validate_house(*f.model.house, f.working)), "ok");
-  EXPECT_EQ(message(edit_storey(f.model, f.working, 2, {})), "Geschoss fehlt.");
-}
-
 TEST(ClearHeight, WallsFollowAndRefusalsChangeNothing) {
   auto f = fixtures::house_of(2, 0);
   House& h = *f.model.house;

@@ -13,6 +13,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/helpers.hpp"
 #include "ortval-plan/src/modell/raum/families.hpp"
 
 namespace ortval::modellkern::speicher {
@@ -22,10 +23,8 @@ static_assert(std::endian::native == std::endian::little, "sections are copied a
 static_assert(sizeof(SceneInstance) == 56 && sizeof(SceneVertex) == 16 && sizeof(SceneStrip) == 36 &&
               sizeof(SceneBox) == 24 && sizeof(SceneGroup) == 28);
 
-constexpr float coordinate_limit = 2e7f;
-
 bool coordinate(float v) {
-  return std::isfinite(v) && std::fabs(v) <= coordinate_limit;
+  return !bezug::out_of_range_value(v);
 }
 
 bool digest_trailer_matches(std::string_view bytes) {

@@ -22,6 +22,7 @@
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/helpers.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/platte/outline.hpp"
@@ -33,7 +34,6 @@ namespace ortval::baukoerper {
 
 namespace {
 
-constexpr double degree = 3.14159265358979323846 / 180.0;
 const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
             kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
 
@@ -240,13 +240,9 @@ BodyAreaTexts body_area_texts(const Body& b) {
     t.error = checked.error().text;
     return t;
   }
-  double gross = std::abs(platte::polygon_signed_area(b.ring)), cut = 0;
-  for (const Cut& c : b.cuts) cut += (c.hi.x - c.lo.x) * (c.hi.y - c.lo.y);
-  if (b.kind == BodyKind::roof) {
-    gross /= std::cos(b.pitch * degree);
-    cut /= std::cos(b.pitch * degree);
-  }
-  const double net = gross - cut;
+  // On the pitched surface for a roof, in plan otherwise.
+  const double gross = baukoerper::body_gross_area(b), cut = bezug::body_cut_area(b);
+  const double net = baukoerper::body_net_area(b);
   t.areas = std::string(b.kind == BodyKind::roof ? "Dachfläche geneigt" : "Plattenfläche") + "   ·   " +
             comma(gross, 2) + " − " + comma(cut, 2) + " m²";
   t.net = comma(net, 2) + " m² netto    ·    " + comma(net * b.depth, 3) + " m³";
@@ -591,25 +587,15 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
   if (ImGui::Button(d.confirm_remove ? "Wirklich entfernen?" : "Entfernen##koerper")) press_remove_body(d);
 }
 
-std::vector<std::string> reference_choice_labels(const projekt::Book& model) {
-  std::vector<std::string> labels{"Projekt-Null"};
-  for (std::size_t i = 0; i < storey_count(model); ++i) {
-    const double elevation = model.house ? bezug::storey_elevation(*model.house, i) : 0.0;
-    labels.push_back(gebaeude::storey_label(model, i) + "  ·  " + bezug::format_level_m(elevation));
-  }
-  return labels;
-}
-
 bool reference_choices(Body& b, const projekt::Book& model) {
-  const std::vector<std::string> labels = reference_choice_labels(model);
+  const auto entries = gebaeude::body_reference_pick_list(model);
   const auto current = body_storey(b, model);
   bool changed = false;
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    const std::string id = labels[i] + "##" + std::to_string(i);
-    const bool marked = i == 0 ? !b.level : b.level && current == i - 1;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string id = entries[i].text + "##" + std::to_string(i);
+    const bool marked = !entries[i].value ? !b.level : b.level && current == entries[i].value;
     if (!ImGui::Selectable(id.c_str(), marked)) continue;
-    const std::optional<std::size_t> storey = i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1);
-    changed = gebaeude::choose_body_reference(b, model, storey) || changed;
+    changed = gebaeude::choose_body_reference(b, model, entries[i].value) || changed;
   }
   return changed;
 }

@@ -100,9 +100,8 @@ void show_body_sketch_tools(BodyDialog& dialog, bool enabled);
 void show_plan_preview(BodyDialog& dialog, ImVec2 size, const projekt::Book& model);
 // The editor column of the selected body, or the hint for the first body.
 void show_building_body_dialog(BodyDialog& dialog, app::Document& editor);
-// The entries of "bauform_bezug": "Projekt-Null", then each storey with its elevation; a choice keeps the
-// body's absolute height. True when the reference changed.
-std::vector<std::string> reference_choice_labels(const projekt::Book& model);
+// The entries of "bauform_bezug" (gebaeude::body_reference_pick_list); a choice keeps the body's absolute
+// height. True when the reference changed.
 bool reference_choices(Body& body, const projekt::Book& model);
 // "Übernehmen", then "Entwurf verwerfen" while edits are pending, else "Schließen".
 void show_adopt_buttons(BodyDialog& dialog, bool& adopt, bool& discard, bool& close);

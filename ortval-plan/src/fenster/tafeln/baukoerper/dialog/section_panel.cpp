@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/planbild/koerpervorschau.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
+#include "ortval-plan/src/modell/baukoerper/koerper/storeys.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::baukoerper {
@@ -39,11 +40,7 @@ std::pair<Pt, Pt> default_section_line(const std::vector<Body>& bodies, const ge
 
 BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const projekt::Book& model,
                                      const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1) {
-  std::vector<BodySectionPiece> pieces;
-  for (const Body& b : bodies) {
-    auto more = body_section(b, gebaeude::body_top_elevation(b, model), line.first, line.second);
-    pieces.insert(pieces.end(), more.begin(), more.end());
-  }
+  const std::vector<BodySectionPiece> pieces = gebaeude::body_sections_along_line(bodies, model, line);
   const double length = std::max(std::hypot(line.second.x - line.first.x, line.second.y - line.first.y), 0.5);
   double lo = 0, hi = 0;
   for (const BodySectionPiece& p : pieces) {

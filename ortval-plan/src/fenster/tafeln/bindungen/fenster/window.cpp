@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/slot_row.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -248,7 +249,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
 }  // namespace
 
 std::string binding_list_label(const Link& link, const Items& items) {
-  std::string text = link_head(link) + "   ·   " + std::string(mode_label(link.mode));
+  std::string text = gebaeude::binding_label(link) + "   ·   " + std::string(mode_label(link.mode));
   if (distance_mode(link.mode)) {
     auto m = measure_binding(link, items);
     text += "   ·   " + format_length_m(m ? std::abs(m->s) : 0.0);

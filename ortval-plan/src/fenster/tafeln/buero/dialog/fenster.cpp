@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/korrektur/correction.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::buero {
@@ -397,63 +398,13 @@ void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   }
 }
 
-TargetCheck check_project_target(const gebaeude::Items& working, const projekt::Book& model,
-                                 const ausgabe::Meta& meta, int target, bool italian) {
-  const bool door = target == 0;
-  TargetCheck out;
-  out.heading = pick(italian,
-                     door ? "Türrohöffnung" : "Brüstung ab Fertigboden",
-                     door ? "Foro grezzo porta" : "Davanzale da pavimento finito");
-  const double goal = door ? meta.door_mm : meta.sill_mm;
-  const std::string unknown(pick(italian,
-                                 "Nicht prüfbar · Bezug oder Ziel fehlt.",
-                                 "Non verificabile · manca la misura o l'obiettivo."));
-  std::size_t count = 0, under = 0, at = 0;
-  bool measurable = goal > 0;
-  for (std::size_t n = 0; measurable && n < gebaeude::storey_count(model); ++n) {
-    const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n);
-    if (!items) continue;
-    for (const gebaeude::Item& item : *items) {
-      if (item.kind != (door ? gebaeude::Kind::door : gebaeude::Kind::window)) continue;
-      const double value =
-          door ? std::hypot(item.b.x - item.a.x, item.b.y - item.a.y) * 1000 : item.sill * 1000;
-      if (!std::isfinite(value) || value < 0) {
-        measurable = false;
-        break;
-      }
-      ++count;
-      if (std::abs(value - goal) <= 0.000001) {
-        ++at;
-      } else if (value < goal) {
-        ++under;
-        if (out.below.size() < 3) {
-          char number[16];
-          std::snprintf(number, sizeof number, "%02u", item.id);
-          out.below.push_back(std::string(door ? "T" : "F") + "-" + number + "   " +
-                              format_length_mm(model.office, value) + " < " +
-                              format_length_mm(model.office, goal));
-        }
-      }
-    }
-  }
-  if (!measurable || count == 0) {
-    out.summary = unknown;
-    out.below.clear();
-    return out;
-  }
-  out.summary = italian ? std::to_string(count) + " elementi · " + std::to_string(under) + " sotto · " +
-                              std::to_string(at) + " al limite"
-                        : std::to_string(count) + " Bauteile · " + std::to_string(under) + " darunter · " +
-                              std::to_string(at) + " am Zielwert";
-  return out;
-}
-
 void show_target_check(const gebaeude::Items& working, const projekt::Book& model, const ausgabe::Meta& meta,
                        int target, bool italian) {
-  const TargetCheck check = check_project_target(working, model, meta, target, italian);
+  const korrektur::TargetSummary check =
+      korrektur::opening_target_summary(working, model, meta, model.office.unit, target, italian ? 1 : 0);
   dialog_pieces::heading(check.heading, 14);
-  dialog_pieces::coloured_text(check.summary, 12, kSecondary);
-  for (const std::string& line : check.below) dialog_pieces::coloured_text(line, 12, dialog_pieces::kWarning);
+  dialog_pieces::coloured_text(check.counts, 12, kSecondary);
+  for (const std::string& line : check.lines) dialog_pieces::coloured_text(line, 12, dialog_pieces::kWarning);
 }
 
 void show_office_preview(const OfficeDialogState& d, const app::EditorState* editor) {

@@ -46,15 +46,8 @@ void save_office_template(OfficeDialogState& d, const std::string& path);
 // A drag field in the office's display unit, one millimetre per point, 0 … 5000 mm.
 bool edit_target_mm(const Office& office, std::uint32_t& value_mm);
 
-// A project target against the drawing: door widths (target 0) or window sills (target 1) of every storey,
-// the working list standing for the active one.
-struct TargetCheck {
-  std::string heading;
-  std::string summary;             // the count line, or "Nicht prüfbar · …"
-  std::vector<std::string> below;  // at most three items under the target, shown in red
-};
-TargetCheck check_project_target(const gebaeude::Items& working, const projekt::Book& model,
-                                 const ausgabe::Meta& meta, int target, bool italian);
+// A project target of the edited values against the drawing (korrektur::opening_target_summary): door
+// widths (target 0) or window sills (target 1) of every storey.
 void show_target_check(const gebaeude::Items& working, const projekt::Book& model, const ausgabe::Meta& meta,
                        int target, bool italian);
 

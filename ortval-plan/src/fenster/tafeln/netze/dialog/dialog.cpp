@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/netze/koordination/coordination.hpp"
 
 namespace ortval::netze {
@@ -264,9 +265,10 @@ SegmentFigures segment_figures(const Network& network, const Link& link, const p
   const Node& a = network.points.at(link.a);
   const Node& b = network.points.at(link.b);
   const double d = std::hypot(a.p.x - b.p.x, a.p.y - b.p.y);
-  const double h = (a.z + storey_base(model, a.ix)) - (b.z + storey_base(model, b.ix));
+  const double za = a.z + storey_base(model, a.ix), zb = b.z + storey_base(model, b.ix);
+  const double h = za - zb;
   SegmentFigures f;
-  f.length_3d = std::sqrt(d * d + h * h);
+  f.length_3d = gebaeude::sloped_length(a.p, b.p, za, zb);
   f.rise = -h;
   if (d > 0.0001) f.gradient = h * 100.0 / d;
   return f;

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 
 namespace ortval::analyse {
@@ -41,10 +42,6 @@ std::string storey_label(std::uint64_t floor) {
 }
 std::string short_print(const std::string& s) {
   return s.substr(0, 10);
-}
-
-double item_length(const gebaeude::Item& i) {
-  return std::hypot(i.b.x - i.a.x, i.b.y - i.a.y);
 }
 
 void change(std::vector<std::string>& lines, const std::string& label, const std::string& old_text,
@@ -86,10 +83,13 @@ void element_rows(ModelComparison& out, const Trace& before, const Trace& now) {
           lines, "Art", std::string(gebaeude::kind_word(a.kind)), std::string(gebaeude::kind_word(b.kind)));
       change(lines,
              b.kind == Kind::door || b.kind == Kind::window ? "Breite" : "Länge",
-             length_text(item_length(a)),
-             length_text(item_length(b)));
+             length_text(gebaeude::item_length(a)),
+             length_text(gebaeude::item_length(b)));
       change(lines, "Höhe", length_text(a.height), length_text(b.height));
-      change(lines, "Fläche", area_text(item_length(a) * a.height), area_text(item_length(b) * b.height));
+      change(lines,
+             "Fläche",
+             area_text(gebaeude::item_length(a) * a.height),
+             area_text(gebaeude::item_length(b) * b.height));
       change(lines, "Brüstung", length_text(a.sill), length_text(b.sill));
       change(lines, "Stärke", length_text(a.thick), length_text(b.thick));
       change(lines, "Anfang", point_text(a.a), point_text(b.a));
@@ -104,7 +104,7 @@ void element_rows(ModelComparison& out, const Trace& before, const Trace& now) {
         lines.push_back("Geometrie oder lokale Nummer geändert. Exakte Werte im JSON prüfen.");
     } else {
       lines.push_back(std::string(new_part ? "Hinzugefügt" : "Entfernt") + " · " +
-                      length_text(item_length(si)) + " × " + length_text(si.height));
+                      length_text(gebaeude::item_length(si)) + " × " + length_text(si.height));
     }
     push(out, key, object, scope, std::move(lines));
     if (old_part && new_part && old_part->detail_hash != new_part->detail_hash)

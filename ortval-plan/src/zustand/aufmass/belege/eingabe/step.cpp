@@ -173,13 +173,16 @@ std::optional<PartPlace> find_part(const projekt::Book& model, const Items& work
 grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& context, gebaeude::Kind kind) {
   const std::vector<Property> fields = gebaeude::property_codes(kind);
   if (fields.empty()) return fail("Für diesen Bauteiltyp gibt es hier noch keine Quellen.");
+  auto values = gebaeude::property_values(context, fields);
+  if (!values) return std::unexpected(values.error());
   std::vector<Basis> out;
-  out.reserve(fields.size());
-  for (Property field : fields) {
-    auto basis = plan_basis_for_property(context, field);
-    if (!basis) return fail(inconsistent);
-    out.push_back(std::move(*basis));
-  }
+  out.reserve(values->size());
+  for (gebaeude::PropertyValue& v : *values)
+    out.push_back(Basis{{context.item.id, context.key, context.item.kind},
+                        v.code,
+                        v.position,
+                        std::move(v.value),
+                        std::move(v.observation)});
   return out;
 }
 

@@ -103,11 +103,14 @@ TEST(BodyDialog, ReferenceKeepsTheAbsoluteHeight) {
   gebaeude::choose_body_reference(b, s.document.model, 0);
   EXPECT_NEAR(gebaeude::body_top_elevation(b, s.document.model), at, 1e-12);
   EXPECT_EQ(body_reference_text(b, s.document.model), "Bezug    ·    EG");
-  const std::vector<std::string> labels = reference_choice_labels(s.document.model);
-  ASSERT_EQ(labels.size(), 3u) << "the project zero, then each storey";
-  EXPECT_EQ(labels[0], "Projekt-Null");
-  EXPECT_EQ(labels[1].rfind("EG  ·  ", 0), 0u) << labels[1];
-  EXPECT_EQ(reference_choice_labels(projekt::Book{}).size(), 2u) << "one storey entry without a house";
+  const auto entries = gebaeude::body_reference_pick_list(s.document.model);
+  ASSERT_EQ(entries.size(), 3u) << "the project zero, then each storey";
+  EXPECT_EQ(entries[0].text, "Projekt-Null");
+  EXPECT_FALSE(entries[0].value);
+  EXPECT_EQ(entries[1].text.rfind("EG  ·  ", 0), 0u) << entries[1].text;
+  EXPECT_EQ(entries[2].value, std::optional<std::size_t>(1));
+  EXPECT_EQ(gebaeude::body_reference_pick_list(projekt::Book{}).size(), 2u)
+      << "one storey entry without a house";
 }
 
 TEST(BodyDialog, CornersCopyAndRemove) {

@@ -16,6 +16,7 @@
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/modell/korrektur/correction.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
@@ -166,7 +167,7 @@ TEST(OfficePreview, TargetsCheckedAgainstTheDrawing) {
     int target;
     std::uint64_t unit;
     bool italian;
-    TargetCheck expected;
+    korrektur::TargetSummary expected;
   };
   const gebaeude::Items none;
   const std::string unknown = "Nicht prüfbar · Bezug oder Ziel fehlt.";
@@ -199,10 +200,11 @@ TEST(OfficePreview, TargetsCheckedAgainstTheDrawing) {
     ausgabe::Meta meta;
     meta.door_mm = c.door_mm;
     meta.sill_mm = c.sill_mm;
-    const TargetCheck got = check_project_target(*c.items, model, meta, c.target, c.italian);
+    const auto got =
+        korrektur::opening_target_summary(*c.items, model, meta, model.office.unit, c.target, c.italian);
     EXPECT_EQ(got.heading, c.expected.heading) << c.what;
-    EXPECT_EQ(got.summary, c.expected.summary) << c.what;
-    EXPECT_EQ(got.below, c.expected.below) << c.what;
+    EXPECT_EQ(got.counts, c.expected.counts) << c.what;
+    EXPECT_EQ(got.lines, c.expected.lines) << c.what;
   }
 
   // The preview draws both checks of the edited values in the form and in the confirm view.

@@ -23,6 +23,7 @@
 #include "ortval-plan/src/fenster/bausatz/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/plan/plan.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/teile.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 #include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 
@@ -86,6 +87,17 @@ grundlage::Result<geometriekern::Solid> placed_solid(const grundlage::Result<Pla
   return std::move(*solid);
 }
 
+// A target body at its absolute base, as the model core places it.
+grundlage::Result<geometriekern::Solid> placed_body_solid(const projekt::Book& model,
+                                                          const std::string& name) {
+  auto placed = bezug::build_placed_solids(model, {name});
+  if (!placed) {
+    if (const auto* m = std::get_if<grundlage::Message>(&placed.error())) return std::unexpected(*m);
+    return grundlage::fail(describe_link_geometry_error(std::get<geometriekern::BodyError>(placed.error())));
+  }
+  return std::move(placed->front().solid);
+}
+
 // The tool's middle axis: through the centroid of its moved profile, along the extrusion's top shift (the
 // plan's x axis for an upright tool).
 struct ToolAxis {
@@ -133,7 +145,7 @@ LinkPlanCut compute_plan_cut(const LinkEditorState& e, const LinkResult& r, doub
       shown.push_back(r.targets[i].solid);
       continue;
     }
-    auto source = placed_solid(place_body_form(e.model, r.targets[i].target));
+    auto source = placed_body_solid(e.model, r.targets[i].target);
     if (!source) {
       cut.message = source.error().text;
       return cut;
@@ -243,8 +255,7 @@ LinkPreview::Scene build_cut_scene(const LinkEditorState& e, const LinkResult& r
   } else {
     if (p.display == 0)
       for (const TargetResult& t : r.targets)
-        if (auto source = placed_solid(place_body_form(e.model, t.target)))
-          placed.push_back(std::move(*source));
+        if (auto source = placed_body_solid(e.model, t.target)) placed.push_back(std::move(*source));
     if (auto tool = placed_solid(place_link_tool(*p.link, e.model))) placed.push_back(std::move(*tool));
     for (const geometriekern::Solid& solid : placed) shown.push_back(&solid);
   }
@@ -360,7 +371,7 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   }
   auto range = height_range(target.solid);
   if (!range) {
-    auto source = placed_solid(place_body_form(e.model, target.target));
+    auto source = placed_body_solid(e.model, target.target);
     if (source) range = height_range(*source);
   }
   const auto [zmin, zmax] = range.value_or(std::pair{0.0, 1.0});

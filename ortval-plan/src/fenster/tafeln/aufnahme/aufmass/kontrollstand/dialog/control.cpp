@@ -7,7 +7,7 @@
 #include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/detail/belege/adoption.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -16,17 +16,9 @@ namespace ortval::aufmass::kontrollstand {
 
 ItemLookup project_item_lookup(const app::Document& editor) {
   auto found = std::make_shared<std::map<std::uint32_t, FoundItem>>();
-  std::set<std::uint32_t> wanted;
-  for (const SurveyObservation& o : editor.model.survey.observations)
-    if (const auto* e = std::get_if<Element>(&o.segment)) wanted.insert(e->id);
-  const std::size_t storeys = gebaeude::storey_count(editor.model);
-  for (std::size_t n = 0; n < storeys && !wanted.empty(); ++n) {
-    const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n);
-    if (!items) continue;
-    const double elevation = editor.model.house ? bezug::storey_elevation(*editor.model.house, n) : 0.0;
-    for (const gebaeude::Item& item : *items)
-      if (wanted.contains(item.id)) (*found)[item.id] = {item, elevation};
-  }
+  for (auto& [id, at] :
+       gebaeude::measurement_model_values(editor.model.survey.observations, editor.items, editor.model).items)
+    found->emplace(id, FoundItem{std::move(at.first), at.second});
   return [found](std::uint32_t number) -> std::optional<FoundItem> {
     if (auto it = found->find(number); it != found->end()) return it->second;
     return std::nullopt;
