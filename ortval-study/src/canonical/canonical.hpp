@@ -71,18 +71,6 @@ grundlage::Result<void> write_canonical(const T& v, std::size_t capacity, const 
   return stream.finish();
 }
 
-// The canonical text in memory (small values and tests).
-template <class T>
-grundlage::Result<std::string> canonical_text(const T& v) {
-  std::string out;
-  auto ok = write_canonical(v, fingerprint_buffer, [&](std::string_view b) -> grundlage::Result<void> {
-    out.append(b);
-    return {};
-  });
-  if (!ok) return std::unexpected(ok.error());
-  return out;
-}
-
 // The fingerprint of v: SHA-256 of its canonical text as 64 lowercase hexadecimal digits. A value holding a
 // path that is not valid UTF-8 is hashed with that path written as it is (its save is refused elsewhere).
 template <class T>

@@ -218,12 +218,7 @@ records::Project load_sample_study() {
   p.site = rules::default_site_for_country("IT");
   p.site.date = "2026-12-12";
   p.sample = true;
-  auto w = weather::read_weather_csv(weather::sample_source, weather::sample_weather_csv());
-  if (!w) {
-    std::fprintf(stderr, "weather sample: %s\n", w.error().text.c_str());
-    std::abort();
-  }
-  p.weather = std::move(*w);
+  p.weather = weather::sample_weather();
   p.weather_site = weather_site_fingerprint(p);
   for (records::Case& c : p.cases) c.sound = default_acoustics();
   records::Case& b = p.cases.at(1);

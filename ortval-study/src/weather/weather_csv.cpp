@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -220,8 +222,11 @@ std::string_view sample_weather_csv() {
 
 records::Weather sample_weather() {
   auto w = read_weather_csv(sample_source, sample_weather_csv());
-  if (!w) std::abort();  // the built-in text always reads
-  return *w;
+  if (!w) {  // the built-in text always reads
+    std::fprintf(stderr, "weather sample: %s\n", w.error().text.c_str());
+    std::abort();
+  }
+  return std::move(*w);
 }
 
 records::UtcTime hour_midpoint(const Hour& h) {

@@ -15,6 +15,7 @@
 
 #include "Grundlage/tests/support/command_output.hpp"
 #include "ortval-study/tests/support/canonical_rows.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::store {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Grundlage/hashing/sha256.hpp"
-#include "ortval-study/src/canonical/canonical.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::model {

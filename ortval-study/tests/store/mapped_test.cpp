@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/records/results.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 
 namespace studie::store {
 namespace {

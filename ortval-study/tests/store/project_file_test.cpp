@@ -14,8 +14,8 @@
 #include "Grundlage/tests/support/named_pipe.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/store/mapped.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::store {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ortval-study/src/canonical/canonical.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::store {

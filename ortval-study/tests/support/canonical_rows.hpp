@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Grundlage/tests/support/record_rows.hpp"
-#include "ortval-study/src/canonical/canonical.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 
 namespace studie::testing {
 

@@ -3,7 +3,7 @@
 // with y down, with a revision and the planner's input groups.
 #include <string>
 
-#include "ortval-study/src/canonical/canonical.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::testing {

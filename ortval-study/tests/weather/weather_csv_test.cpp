@@ -9,7 +9,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/tests/support/command_output.hpp"
-#include "ortval-study/src/canonical/canonical.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 
 namespace studie::weather {
 namespace {

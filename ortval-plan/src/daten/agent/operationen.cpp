@@ -89,6 +89,20 @@ Result<Op> read_op(const json::Value& v) {
 }  // namespace
 
 Result<Op> op_from_value(const json::Value& v) {
+  // The item of add and set is read by the buffered item rules, whose kind and point texts differ from
+  // those of the text reader.
+  const json::Value* tag = nullptr;
+  const json::Value* item = nullptr;
+  if (const json::Object* o = v.get<json::Object>()) {
+    if (auto it = o->find("op"); it != o->end()) tag = &it->second;
+    if (auto it = o->find("item"); it != o->end()) item = &it->second;
+  } else if (const json::Array* a = v.get<json::Array>(); a && a->size() >= 2) {
+    tag = &a->front();
+    item = &(*a)[1];
+  }
+  const std::string* name = tag ? tag->get<std::string>() : nullptr;
+  if (item && name && (*name == "add" || *name == "set"))
+    if (auto read = gebaeude::read_buffered_input_item(*item); !read) return std::unexpected(read.error());
   return json::read_parsed<Op>(v);
 }
 
@@ -98,10 +112,6 @@ void write_op_compact(const Op& op, std::string& out) {
 
 void write_op_indented(const Op& op, std::string& out) {
   json::write_null_for_non_finite(out, op, true);
-}
-
-void write_ops_indented(const std::vector<Op>& ops, std::string& out) {
-  json::write_null_for_non_finite(out, ops, true);
 }
 
 Result<OpsReply> parse_ops_reply(std::string_view text) {

@@ -71,7 +71,6 @@ grundlage::Result<Op> op_from_value(const grundlage::json::Value& v);
 // keeps; the compact one is the self-test's.
 void write_op_compact(const Op& op, std::string& out);
 void write_op_indented(const Op& op, std::string& out);
-void write_ops_indented(const std::vector<Op>& ops, std::string& out);
 
 // The model asked back instead of proposing; `message` is what the order shows.
 struct Question {

@@ -91,15 +91,24 @@ grundlage::Result<Pt> read_buffered_pt(const json::Value& v) {
 }
 
 grundlage::Result<Item> read_buffered_input_item(const json::Value& v) {
-  // The kind is checked by the buffered kind rules; everything else reads as the item does from text.
+  // The kind and both points are checked by the buffered rules; everything else reads as the item does
+  // from text.
   const json::Value* kind = nullptr;
+  const json::Value* ends[2] = {nullptr, nullptr};
   if (const json::Object* o = v.get<json::Object>()) {
     if (auto it = o->find("kind"); it != o->end()) kind = &it->second;
-  } else if (const json::Array* a = v.get<json::Array>(); a && a->size() >= 2) {
-    kind = &(*a)[1];
+    if (auto it = o->find("a"); it != o->end()) ends[0] = &it->second;
+    if (auto it = o->find("b"); it != o->end()) ends[1] = &it->second;
+  } else if (const json::Array* a = v.get<json::Array>()) {
+    if (a->size() >= 2) kind = &(*a)[1];
+    if (a->size() >= 3) ends[0] = &(*a)[2];
+    if (a->size() >= 4) ends[1] = &(*a)[3];
   }
   if (kind)
     if (auto k = read_buffered_kind(*kind); !k) return std::unexpected(k.error());
+  for (const json::Value* end : ends)
+    if (end)
+      if (auto p = read_buffered_pt(*end); !p) return std::unexpected(p.error());
   return json::read_parsed<Item>(v);
 }
 

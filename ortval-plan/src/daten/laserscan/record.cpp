@@ -59,21 +59,6 @@ Result<void> check_pair_evidence(const Record& link) {
 
 }  // namespace
 
-bool is_point_name(std::string_view name) {
-  return is_valid_point_name(name);
-}
-
-Result<void> check_scan_records(const Records& records) {
-  if (records.size() > max_scan_records) return fail("Zu viele Scanvergleiche in einem Modell.");
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j)
-      if (same_connection(records[i], records[j])) return fail("Doppelte Scanverbindung.");
-    if (records[i].pair)
-      if (auto ok = check_pair_evidence(records[i]); !ok) return ok;
-  }
-  return {};
-}
-
 std::optional<ScanOriginal> find_scan_original(const aufnahme::Media& directory, const std::string& hash) {
   for (auto it = directory.rbegin(); it != directory.rend(); ++it) {
     if (!*it) continue;

@@ -55,14 +55,4 @@ using Records = std::vector<Record>;
 
 inline constexpr std::size_t max_scan_records = 128;
 
-// A mark name that may stand in a point list: at most 96 bytes, no white space at either end, not starting
-// with "-", "=", "+" or "@", no control or reordering characters, no ";" and no double quote.
-bool is_point_name(std::string_view name);
-
-// The list rules: at most 128 records, no two alike (same reference and both without pair or with pairs of
-// the same source), and per pair a source other than the reference, marks with point names, sample counts
-// within both scans and the digest of the report. Testing each scan against the stored sources and its
-// frame is the point-cloud store's part.
-grundlage::Result<void> check_scan_records(const Records& records);
-
 }  // namespace ortval::laserscan

@@ -78,20 +78,6 @@ const char* phase_name(std::uint8_t phase) {
   }
 }
 
-PhaseIndex index_phase_objects(const State& state) {
-  PhaseIndex index;
-  for (std::size_t n = 0; n < state.size(); ++n) {
-    const auto& s = state[n];
-    for (const Item& it : s.items) {
-      const std::string* token = token_of(s, it.id);
-      if (!token) continue;
-      index.by_token.insert_or_assign(*token, IndexedObject{&s, n, it});
-      if (it.kind == Kind::door || it.kind == Kind::window) index.openings[{n, it.host}].push_back(it);
-    }
-  }
-  return index;
-}
-
 namespace {
 
 template <class T>

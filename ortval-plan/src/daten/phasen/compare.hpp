@@ -38,21 +38,6 @@ struct PhaseComparison {
   std::size_t storeys{};
 };
 
-struct IndexedObject {
-  const gebaeude::StoreySnapshot* snapshot{};
-  std::size_t storey{};
-  gebaeude::Item item;
-};
-
-// The objects of one state by identity token (a later duplicate replaces an earlier one) and its doors and
-// windows by (storey position, host id) in list order. Items without a token are left out: a snapshot
-// built from the model has none, a foreign list must be repaired before.
-struct PhaseIndex {
-  std::map<std::string, IndexedObject> by_token;
-  std::map<std::pair<std::size_t, std::uint32_t>, std::vector<gebaeude::Item>> openings;
-};
-PhaseIndex index_phase_objects(const State& state);
-
 // Rows sorted stably by storey, phase, item id and wall-work flag.
 PhaseComparison compare_phases(const State& existing, const State& planned);
 

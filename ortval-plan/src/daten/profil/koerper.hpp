@@ -78,11 +78,6 @@ constexpr auto json_record(const Origin*) {
                       json::field("numbers", &Origin::numbers));
 }
 
-// The model name of a stored order, before the order is relied on: at most 200 bytes without control
-// characters, else "Modellkennung ungültig.". Replaying the order's measures on `original` is the body
-// order's own check.
-grundlage::Result<void> check_origin_model(const Origin& origin);
-
 }  // namespace koerper
 
 // One profile body. `sketch` and `guide` are sketch keys of the section `sketches`; only a sweep has a

@@ -3,7 +3,7 @@
 namespace ortval::projekt {
 
 ausgabe::Meta missing_meta() {
-  ausgabe::Meta m;
+  ausgabe::Meta m = ausgabe::sample_project_header();
   m.uid.clear();
   return m;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/settings.hpp"
 #include "ortval-plan/src/daten/analyse/folgen/state.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/entry.hpp"
@@ -170,10 +171,10 @@ constexpr auto json_record(const Book*) {
                     return f.deliveries.empty() && f.replies.empty();
                   })),
       json::field("analysis", &Book::analysis, json::omit_if([](const analyse::Settings& a) {
-                    return a == analyse::Settings{};
+                    return analyse::analysis_settings_empty(a);
                   })),
       json::field("office", &Book::office, json::omit_if([](const buero::Office& o) {
-                    return o == buero::Office{};
+                    return buero::office_is_default(o);
                   })),
       json::field("costs", &Book::costs, json::omit_if([](const raeume::kosten::Costs& c) {
                     return c.rates.empty();

@@ -69,12 +69,12 @@ grundlage::Result<FileVersion> check_project_header(std::string_view text) {
 }
 
 grundlage::Result<ReadProjectFile> read_project_file(std::string_view text) {
-  auto header = read_header(text);
-  if (!header)
-    return header.error().text == text_invalid_format_version ? std::unexpected(header.error())
-                                                              : invalid_project_json(header.error());
-  auto version = version_of(*header);
-  if (!version) return std::unexpected(version.error());
+  auto version = check_project_header(text);
+  // The header's own refusals stand as they are; any other reading error is one of the whole document.
+  if (!version)
+    return read_header(text) || version.error().text == text_invalid_format_version
+               ? std::unexpected(version.error())
+               : invalid_project_json(version.error());
   auto file = grundlage::json::read<File>(text);
   if (!file) return invalid_project_json(file.error());
   return ReadProjectFile{*version, std::move(*file)};
@@ -101,14 +101,6 @@ grundlage::Result<std::string> write_project_file(const File& file) {
   std::string out;
   if (auto ok = grundlage::json::write_into(out, file, pretty); !ok) return std::unexpected(ok.error());
   return out;
-}
-
-grundlage::Result<identitaet::Identities> file_identities(const File& file) {
-  static const std::vector<identitaet::Entry> none;
-  static const Book no_book;
-  const Book& book = file.cad_vela ? *file.cad_vela : no_book;
-  return identitaet::build_identity_map(file.identities ? *file.identities : none,
-                                        identitaet::list_model_element_keys(model_outline(book, file.items)));
 }
 
 }  // namespace ortval::projekt

@@ -67,7 +67,4 @@ File project_file(const Book& book, std::span<const gebaeude::Item> working);
 // The written file: pretty with two spaces up to pretty_identity_limit identity entries, compact beyond.
 grundlage::Result<std::string> write_project_file(const File& file);
 
-// The identities map from the file's entries, checked against the slots of its document and items.
-grundlage::Result<identitaet::Identities> file_identities(const File& file);
-
 }  // namespace ortval::projekt

@@ -49,10 +49,6 @@ bool ids_version(std::string_view v) {
 
 }  // namespace
 
-Requirements default_requirements() {
-  return {};
-}
-
 Rule wall_handover_rule() {
   Rule r{"Übergabe Wand", "IFCWALL", "IFC4", true, {}};
   for (auto [name, type] : {std::pair{"Reference", "IFCIDENTIFIER"},
@@ -84,7 +80,10 @@ References default_references() {
 
 bool references_are_default(const References& references) {
   static const References defaults = default_references();
-  return references == defaults;
+  const References& r = references;
+  return r.tolerance_mm == 1.0 && r.sources == defaults.sources && r.properties == defaults.properties &&
+         r.links == defaults.links && r.issues == defaults.issues &&
+         requirements_equal(r.requirements, defaults.requirements);
 }
 
 Alignment reset_alignment() {
@@ -284,18 +283,6 @@ std::optional<double> trial_deviation_mm(const Trial& t, std::size_t row) {
 
 bool trial_complete(const Trial& t, int filled) {
   return filled == 10 && !blank(t.version) && !blank(t.notes);
-}
-
-TrialState evaluate_trial(const Trial& t, double tolerance_mm) {
-  TrialState state;
-  for (std::size_t i = 0; i < specimen_dimensions.size(); ++i) {
-    const auto deviation = trial_deviation_mm(t, i);
-    if (!deviation) continue;
-    ++state.read;
-    if (std::abs(*deviation) > tolerance_mm) ++state.deviations;
-  }
-  state.complete = trial_complete(t, state.read);
-  return state;
 }
 
 }  // namespace ortval::referenzen

@@ -223,9 +223,6 @@ constexpr auto json_record(const Issue*) {
                       json::field("png", &Issue::png));
 }
 
-// The empty requirements: no rules, both trials blank.
-Requirements default_requirements();
-
 // The sample rules the reference dialog puts in place of all rules: "Wandübergabe" and "Fensterliste".
 Rule wall_handover_rule();
 Rule window_list_rule();
@@ -283,6 +280,5 @@ struct TrialState {
   int deviations = 0;
   bool complete = false;  // "Manuell erfasst", else "Gegenprobe offen"
 };
-TrialState evaluate_trial(const Trial& trial, double tolerance_mm);
 
 }  // namespace ortval::referenzen

@@ -42,8 +42,4 @@ std::string default_type_name(const TypeBook& book, gebaeude::Kind kind) {
   }
 }
 
-double effective_dimension(const Definition& definition, const Link& link, int column, double own) {
-  return (link.local >> column) & 1 ? own : definition.mm[static_cast<std::size_t>(column)];
-}
-
 }  // namespace ortval::typen

@@ -73,7 +73,4 @@ void note_saved_type_number(TypeBook& book, std::uint32_t number);
 // definition uses yet.
 std::string default_type_name(const TypeBook& book, gebaeude::Kind kind);
 
-// A component's value in column 0 to 2: its own where its link keeps that column local, else the type's.
-double effective_dimension(const Definition& definition, const Link& link, int column, double own);
-
 }  // namespace ortval::typen

@@ -1,20 +1,11 @@
 #include "ortval-plan/src/daten/vermessung/system.hpp"
 
 #include <cmath>
-#include <cstdio>
 
-#include "Grundlage/json/writer.hpp"
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 namespace ortval::vermessung {
-namespace {
-
-std::string_view role_word(PairRole role) {
-  return role == PairRole::tie ? "Pass" : "Kontrolle";
-}
-
-}  // namespace
 
 Triple grid_from_local(const Placement& pl, const Triple& p) {
   double a = pl.angle * 0.017453292519943295;
@@ -79,36 +70,6 @@ grundlage::Result<void> check_survey_crs(std::string_view crs) {
 Triple pair_residual_mm(const Placement& placement, const Pair& pair) {
   Triple g = grid_from_local(placement, pair.local);
   return {(g[0] - pair.grid[0]) * 1000.0, (g[1] - pair.grid[1]) * 1000.0, (g[2] - pair.grid[2]) * 1000.0};
-}
-
-std::string point_pair_list(const std::vector<Pair>& pairs) {
-  std::string out = "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m\r\n";
-  for (const Pair& p : pairs) {
-    out += p.name;
-    out += ';';
-    out += role_word(p.role);
-    for (const Triple* t : {&p.local, &p.grid})
-      for (double v : *t) {
-        char buf[400];
-        std::snprintf(buf, sizeof buf, ";%.10f", v);
-        out += buf;
-      }
-    out += "\r\n";
-  }
-  return out;
-}
-
-std::string point_pair_line(const Pair& p) {
-  std::string out = p.name;
-  out += ';';
-  out += role_word(p.role);
-  for (const Triple* t : {&p.local, &p.grid})
-    for (double v : *t) {
-      char buf[32];
-      out += ';';
-      out.append(buf, grundlage::json::format_f64(buf, v));
-    }
-  return out;
 }
 
 }  // namespace ortval::vermessung

@@ -111,11 +111,4 @@ grundlage::Result<void> check_survey_crs(std::string_view crs);
 // The mapped local point minus the pair's grid point, millimetres.
 Triple pair_residual_mm(const Placement& placement, const Pair& pair);
 
-// The point list of scan registration: the header "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m", then per
-// pair its name, "Pass" or "Kontrolle" and the six coordinates (local as B, grid as A) with ten decimals;
-// every line ends with CR LF.
-std::string point_pair_list(const std::vector<Pair>& pairs);
-// One pair as a line without line end, the numbers in their shortest form.
-std::string point_pair_line(const Pair& pair);
-
 }  // namespace ortval::vermessung

@@ -14,6 +14,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/dateisystem/privat.hpp"
 #include "Plattform/dateisystem/reste.hpp"
+#include "ortval-plan/src/daten/aufnahme/lokal/state_files.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 
@@ -101,28 +102,15 @@ Result<WorkStateLease> take_work_state_lease(const std::string& folder) {
 }
 
 std::optional<std::string> find_restorable_work_state(const WorkStateLease& lease) {
-  struct Candidate {
-    fs::path path;
-    fs::file_time_type time;
-  };
-  std::vector<Candidate> candidates;
+  std::vector<aufnahme::OtherStateFile> candidates;
   std::error_code ec;
   fs::directory_iterator it(lease.folder(), ec);
   if (ec) return std::nullopt;
-  for (const auto& e : it) {
-    std::string name = e.path().filename().string();
-    if (e.path().lexically_normal() == fs::path(lease.work_state_path()).lexically_normal()) continue;
-    if (!grundlage::text::valid_utf8(name) || !name.starts_with("Sitzung-") ||
-        e.path().extension() != ".stand")
-      continue;
-    std::error_code sec;
-    auto st = e.symlink_status(sec);
-    if (sec || fs::is_directory(st) || fs::is_symlink(st)) continue;
-    auto t = e.last_write_time(sec);
-    if (!sec) candidates.push_back({e.path(), t});
-  }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return a.time != b.time ? a.time > b.time : a.path > b.path;
+  const fs::path own = fs::path(lease.work_state_path()).lexically_normal();
+  for (const auto& e : it)
+    if (auto selected = aufnahme::select_other_state_file(e, own)) candidates.push_back(std::move(*selected));
+  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+    return a.written != b.written ? a.written > b.written : a.path > b.path;
   });
   for (const auto& c : candidates) {
     auto lock = plattform::FileLock::try_exclusive(lock_path_of(c.path.string()));

@@ -118,7 +118,7 @@ grundlage::Result<void> add_sample_bodies(projekt::Book& model) {
 }  // namespace
 
 void create_sample_project(projekt::Book& document, std::string name) {
-  document.meta = ausgabe::Meta{};  // the default project data, its project id included
+  document.meta = ausgabe::sample_project_header();  // its project id included
   document.meta.project = std::move(name);
   document.meta.code = "WH-01";
 }

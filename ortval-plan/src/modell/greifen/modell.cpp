@@ -1,6 +1,7 @@
 #include "ortval-plan/src/modell/greifen/modell.hpp"
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
 
@@ -13,19 +14,6 @@ namespace {
 
 constexpr std::array<const char*, role_count> field_names = {
     "breite", "lage", "unterkante", "oberkante", "hoehe"};
-
-// The answer; the codec refuses a missing, doubled, unknown or out-of-range member.
-struct Positions {
-  std::uint8_t breite{}, lage{}, unterkante{}, oberkante{}, hoehe{};
-};
-constexpr auto json_record(const Positions*) {
-  return json::fields("Positions",
-                      json::field("breite", &Positions::breite),
-                      json::field("lage", &Positions::lage),
-                      json::field("unterkante", &Positions::unterkante),
-                      json::field("oberkante", &Positions::oberkante),
-                      json::field("hoehe", &Positions::hoehe));
-}
 
 constexpr std::string_view system_prompt =
     "Ordne die nummerierten Maße einer Wandöffnung zu. Die Felder im JSON enthalten die NUMMER einer Angabe, "
@@ -76,7 +64,8 @@ grundlage::Result<OpeningOrder> check_opening_order_reply(const json::Value& rep
     return fail("Modellantwort ist unvollständig.");
   const std::string* content = lokal::answer_content(reply);
   if (!content || content->size() > 1024) return fail("Keine eindeutige Antwort.");
-  auto p = json::read<Positions>(*content);
+  // The codec refuses a missing, doubled, unknown or out-of-range member.
+  auto p = agent::read_positions(*content);
   if (!p) return fail("Erwartet werden nur die Maßnummern der Öffnung.");
   return apply_opening_positions(
       text, source, size, anchor, hold, Numbers{p->breite, p->lage, p->unterkante, p->oberkante, p->hoehe});

@@ -1237,9 +1237,8 @@ bool workflow_window_verdict(const app::Items& sample, const app::Items& before,
 }
 
 std::string workflow_report_text(bool ok, const app::Items& items) {
-  grundlage::json::Object doc{{"items", grundlage::json::to_value(items)}};
   return std::string("Fensterprüfung ") + (ok ? "OK" : "FEHLER") + "\n" +
-         grundlage::json::write_pretty(grundlage::json::Value(std::move(doc)));
+         grundlage::json::write_pretty(gebaeude::doc_to_value(gebaeude::Doc{items}));
 }
 
 void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vector<std::string>& args,

@@ -232,12 +232,16 @@ int run_row(std::string_view flag, const std::vector<std::string>& args) {
     auto r = run_transition_test_on_fresh_plans(tests);
     return r ? 0 : failed(tests / "AUF-10", r.error().text, "Fehler-Rundgang.txt");
   }
-  if (flag == "--profilbau-test")
-    return report(tests / "CAD-08",
-                  [](const std::filesystem::path& f) { return profilbau::run_profile_body_check(f, false); });
-  if (flag == "--profilbau-ki-test")
-    return report(tests / "CAD-08",
-                  [](const std::filesystem::path& f) { return profilbau::run_profile_body_check(f, true); });
+  if (flag == "--profilbau-test" || flag == "--profilbau-ki-test") {
+    using Run = grundlage::Result<void> (*)(const std::filesystem::path&);
+    const Run with_model = [](const std::filesystem::path& f) {
+      return profilbau::run_profile_body_check(f, true);
+    };
+    const Run bodies_only = [](const std::filesystem::path& f) {
+      return profilbau::run_profile_body_check(f, false);
+    };
+    return report(tests / "CAD-08", profilbau::model_test_requested(args) ? with_model : bodies_only);
+  }
   return not_built(flag);
 }
 
@@ -250,7 +254,7 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
       if (given(flag)) return run_row(flag, args);
   for (std::size_t i = 1; i < args.size(); ++i)
     if (args[i].starts_with("--campus-test=")) {
-      return run_campus_test(std::string_view(args[i]).substr(14));
+      return run_campus_option(std::string_view(args[i]).substr(14));
     }
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (!args[i].starts_with("--messung=")) continue;

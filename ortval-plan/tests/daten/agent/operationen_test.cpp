@@ -117,6 +117,18 @@ const Row rows[] = {
      "unknown variant `Circle`, expected one of `wall`, `line`, `circle`, `door`, `window`, `dim`, `light`, "
      "`air` at line 1 column 23"},
     // From a parsed value the texts carry no place.
+    {"value_kind_number",
+     from_value,
+     R"(["add",{"kind":3}])",
+     "invalid type: integer `3`, expected string or map"},
+    {"value_kind_two_keys",
+     from_value,
+     R"({"op":"set","item":{"id":1,"kind":{"door":null,"wall":null}}})",
+     "invalid value: map, expected map with a single key"},
+    {"value_point_short",
+     from_value,
+     R"(["add",{"a":[1]}])",
+     "invalid length 1, expected struct Pt with 2 elements"},
     {"value_missing_dy", from_value, R"({"op":"move","id":7,"dx":1})", "missing field `dy`"},
     {"value_move",
      from_value,
@@ -219,9 +231,6 @@ TEST(OpForms, NonFiniteMoveIsWrittenAsNullAndRefusedOnReading) {
   write_op_compact(Op{Move{7, std::nan(""), 1}}, out);
   EXPECT_EQ(out, R"(x{"op":"move","id":7,"dx":null,"dy":1.0})");
   EXPECT_EQ(from_value(out.substr(1)), "invalid type: null, expected f64");
-  std::string list;
-  write_ops_indented({Delete{7}}, list);
-  EXPECT_EQ(list, "[\n  {\n    \"op\": \"delete\",\n    \"id\": 7\n  }\n]");
 }
 
 // The item, kind, point and drawing entry points that the operations and storey records use.

@@ -143,22 +143,3 @@ TEST(BodyForms, TreeAndPretty) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(BodyOrigin, ModelNameCheck) {
-  using ortval::profil::koerper::check_origin_model;
-  Origin o{"t", std::nullopt, {}, {}, {}};
-  EXPECT_TRUE(check_origin_model(o));
-  const char* refused[] = {"bad\tname", "bad\xc2\x85name", "\xff"};
-  for (const char* m : refused) {
-    o.model = m;
-    EXPECT_EQ(check_origin_model(o).error().text, "Modellkennung ungültig.") << m;
-  }
-  o.model = std::string(200, 'm');
-  EXPECT_TRUE(check_origin_model(o));
-  o.model = std::string(201, 'm');
-  EXPECT_FALSE(check_origin_model(o));
-}
-
-}  // namespace

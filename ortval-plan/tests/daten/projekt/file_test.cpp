@@ -242,7 +242,10 @@ TEST(ProjectFile, EntriesNameEverySlotAndReadBackAsTheIdentities) {
   ASSERT_TRUE(text) << text.error().text;
   auto back = json::read<File>(*text);
   ASSERT_TRUE(back) << back.error().text;
-  auto ids = file_identities(*back);
+  ASSERT_TRUE(back->identities && back->cad_vela);
+  auto ids = ortval::identitaet::build_identity_map(
+      *back->identities,
+      ortval::identitaet::list_model_element_keys(model_outline(*back->cad_vela, back->items)));
   ASSERT_TRUE(ids) << ids.error().text;
   EXPECT_EQ(*ids, b.identities);
   EXPECT_TRUE(json::equal(back->items, working));

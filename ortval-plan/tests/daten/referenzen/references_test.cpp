@@ -406,22 +406,11 @@ TEST(CheckLinks, AdoptedWallsAndTheirMembers) {
 }
 
 TEST(Trial, CounterCheckForm) {
-  Trial t{"2024.1",
-          1,
-          "Import mit Standardeinstellungen",
-          {"6", "0,2", "2,8", "3,6", "4", "0,18", "1,6", "1,3", "0,9", "5,61"}};
-  TrialState s = evaluate_trial(t, 1.0);
-  EXPECT_EQ(s.read, 10);
-  EXPECT_EQ(s.deviations, 1);
-  EXPECT_TRUE(s.complete);
-  t.values[0] = "0";
-  t.values[1] = "-1";
-  t.values[2] = "abc";
+  Trial t{"2024.1", 1, "Import mit Standardeinstellungen", {}};
+  EXPECT_TRUE(trial_complete(t, 10));
+  EXPECT_FALSE(trial_complete(t, 9));
   t.notes = " ";
-  s = evaluate_trial(t, 20.0);
-  EXPECT_EQ(s.read, 7);
-  EXPECT_EQ(s.deviations, 0);
-  EXPECT_FALSE(s.complete);
+  EXPECT_FALSE(trial_complete(t, 10));
 }
 
 TEST(Trial, DeviationOfOneEntry) {
@@ -449,11 +438,6 @@ TEST(Trial, DeviationOfOneEntry) {
       EXPECT_NEAR(*d, *c.deviation, 1e-9) << c.entry;
     }
   }
-  // Strictly greater than the tolerance counts as a deviation.
-  Trial t;
-  t.values[0] = "6003";
-  EXPECT_EQ(evaluate_trial(t, 2.0).deviations, 1);
-  EXPECT_EQ(evaluate_trial(t, 3.0).deviations, 0);
 }
 
 }  // namespace

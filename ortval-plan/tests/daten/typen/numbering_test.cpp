@@ -52,13 +52,4 @@ TEST(TypeNames, TakeTheFirstFreeNumberOfTheKind) {
   EXPECT_EQ(default_type_name(book, Kind::door), "Tür 121");
 }
 
-TEST(TypeDimensions, LocalBitsKeepTheComponentsOwnValue) {
-  const Definition window{
-      .kind = Kind::window, .name = "Fenster 01", .mm = {1010, 1260, 900}, .assembly = std::nullopt};
-  const Link link{.source = 1, .local = local_height};
-  EXPECT_EQ(effective_dimension(window, link, 0, 885), 1010);
-  EXPECT_EQ(effective_dimension(window, link, 1, 1135), 1135);
-  EXPECT_EQ(effective_dimension(window, link, 2, 750), 900);
-}
-
 }  // namespace

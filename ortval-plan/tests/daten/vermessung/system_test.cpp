@@ -43,17 +43,4 @@ TEST(GridPlacement, TurnsScalesAndShiftsHeights) {
   EXPECT_NEAR(residual[2], 500, 1e-6);
 }
 
-TEST(PointPairList, HeaderTenDecimalsAndCrLf) {
-  std::vector<Pair> pairs{{"P1", PairRole::tie, {1, 2, 3}, {4, 5, 6}},
-                          {"K 2", PairRole::control, {-0.00000000004, 1.5, 1e6}, {0.1, 0, -7.25}}};
-  EXPECT_EQ(point_pair_list(pairs),
-            "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m\r\n"
-            "P1;Pass;1.0000000000;2.0000000000;3.0000000000;4.0000000000;5.0000000000;6.0000000000\r\n"
-            "K "
-            "2;Kontrolle;-0.0000000000;1.5000000000;1000000.0000000000;0.1000000000;0.0000000000;-7."
-            "2500000000\r\n");
-  EXPECT_EQ(point_pair_list({}), "Name;Art;X_B_m;Y_B_m;Z_B_m;X_A_m;Y_A_m;Z_A_m\r\n");
-  EXPECT_EQ(point_pair_line(pairs[1]), "K 2;Kontrolle;-4e-11;1.5;1000000.0;0.1;0.0;-7.25");
-}
-
 }  // namespace

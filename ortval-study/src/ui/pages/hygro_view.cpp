@@ -88,13 +88,8 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
   if (view_bottom - at.y >= 120) {
     if (tab == 3) {
       std::vector<double> water;
-      std::vector<std::string> labels;
-      for (const records::Frame& fr : o.frames) {
-        water.push_back(fr.water_kg);
-        int y = 0, mo = 0, d = 0, h = 0;
-        civil(fr.time, y, mo, d, h);
-        labels.push_back(std::to_string(d) + ". " + (h < 10 ? "0" : "") + std::to_string(h) + "h");
-      }
+      for (const records::Frame& fr : o.frames) water.push_back(fr.water_kg);
+      const std::vector<std::string> labels = frame_labels(o.frames);
       if (auto picked = show_series_chart(at,
                                           ImVec2(right, view_bottom),
                                           it,

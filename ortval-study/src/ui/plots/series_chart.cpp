@@ -190,10 +190,5 @@ std::vector<double> monthly_cooling(const std::vector<records::Monthly>& months)
 std::vector<double> monthly_solar(const std::vector<records::Monthly>& months) {
   return collect(months, &records::Monthly::solar);
 }
-std::vector<double> band_sabine(const std::vector<records::Band>& bands) {
-  std::vector<double> out;
-  for (const auto& b : bands) out.push_back(b.diffuse_s);
-  return out;
-}
 
 }  // namespace studie::ui

@@ -35,6 +35,5 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
 std::vector<double> monthly_heat(const std::vector<records::Monthly>& months);
 std::vector<double> monthly_cooling(const std::vector<records::Monthly>& months);
 std::vector<double> monthly_solar(const std::vector<records::Monthly>& months);
-std::vector<double> band_sabine(const std::vector<records::Band>& bands);
 
 }  // namespace studie::ui

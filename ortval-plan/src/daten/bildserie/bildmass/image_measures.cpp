@@ -45,8 +45,8 @@ std::vector<std::string> sight_warnings(const std::vector<PointSight>& sights, s
                                         std::uint64_t b) {
   std::vector<std::string> out;
   for (std::uint64_t p : {a, b}) {
+    if (!point_has_sight_warning(sights, p)) continue;
     const PointSight* s = sight_of(sights, p);
-    if (!s) continue;
     const char* finding = s->conflict     ? "Sichtkonflikt"
                           : s->depth_jump ? "Tiefensprung"
                           : s->small_base ? "Kleine Basis"

@@ -498,16 +498,6 @@ void* worker_entry(void* arg) {
 
 }  // namespace
 
-grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
-                                                    grundlage::ResultSlot<IfcModelOutcome> slot) {
-  auto started =
-      start_ifc_worker([bytes = std::move(bytes), cancel = std::move(cancel), slot = std::move(slot)] {
-        run_reference_load_thread(bytes, cancel, slot);
-      });
-  if (!started) return std::unexpected(started.error());
-  return {};
-}
-
 grundlage::Result<WorkerLife> start_ifc_worker(std::function<void()> body) {
   auto life = std::make_shared<int>(0);
   WorkerLife answer = life;

@@ -51,11 +51,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
                                                        const grundlage::CancelFlag& cancel,
                                                        const plattform::ifc::ChildLimits& limits = {});
 
-// The worker thread "IFC-Geometrie" with a 12 MiB stack: reads a copy of the bytes and puts the result into
-// the slot. The caller keeps the flag to cancel; the thread is detached.
 using IfcModelOutcome = grundlage::Result<IfcModel>;
-grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
-                                                    grundlage::ResultSlot<IfcModelOutcome> slot);
 // The same kind of thread for any reading of IFC text: detached, the body owns what it needs. The answer
 // expires once the body has returned or ended by an exception, which the thread swallows: a poller whose
 // slot is still empty then knows that no result will come.
@@ -74,6 +70,8 @@ std::optional<std::optional<T>> take_worker_result(const grundlage::ResultSlot<T
 // Waits until every such thread has returned, at most `bound`; true when none runs. The program calls it
 // before it ends, so no reader is still at work while the process tears down its static objects.
 bool finish_ifc_workers(std::chrono::milliseconds bound);
+// The body of an IFC worker: reads the bytes and puts the result into the slot; the caller keeps the flag
+// to cancel.
 void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFlag& cancel,
                                const grundlage::ResultSlot<IfcModelOutcome>& slot);
 

@@ -85,19 +85,6 @@ Target draft_from_gap(const std::array<std::uint64_t, 3>& place, const Cut& cut)
   return t;
 }
 
-void store_decision(Cut& cut, Decision decision) {
-  const Target& t = decision.target;
-  cut.label = decision.selected;
-  if (decision.selected == GapClass::window && cut.sill == 0 && t.prior != GapClass::window && t.restore) {
-    cut.sill = static_cast<double>((*t.restore)[0]) / 1000.0;
-    cut.height = static_cast<double>((*t.restore)[1]) / 1000.0;
-  } else if (decision.selected == GapClass::door) {
-    cut.height = cut.sill + cut.height;
-    cut.sill = 0;
-  }
-  cut.picture = std::move(decision);
-}
-
 grundlage::Result<Reply> read_gap_reply(std::string_view text) {
   return grundlage::json::read<Reply>(text);
 }

@@ -229,10 +229,6 @@ std::int64_t gap_mm(double metres);
 // in millimetres and as bit patterns; no restore values.
 Target draft_from_gap(const std::array<std::uint64_t, 3>& place, const Cut& cut);
 
-// Storing a decision: the gap takes it, its selected label, and the sill and height of the label rule (the
-// restore values in metres).
-void store_decision(Cut& cut, Decision decision);
-
 // The example answer that stands in for the language model.
 inline constexpr std::string_view example_gap_reply =
     R"({"klasse":"verdeckt","hinweis":"Die dunkle Fläche könnte eine Abdeckung vor der Wand sein.",)"

@@ -104,11 +104,6 @@ inline grundlage::Result<Receipt> make_scan_receipt(Snapshot snapshot) {
 
 inline constexpr std::size_t max_receipts = 2048;
 
-// The rules a project's receipts keep, receipt by receipt: the checksum, the created items and slabs against
-// the recipe, the bundle's limits and point rows, and the recipe's transform. The witness points against the
-// scan source are checked where the source is read.
-grundlage::Result<void> check_stock(const Stock& stock);
-
 // The selected points by face number, each with its row, scan number and coordinates as read.
 using FacePoints = std::map<std::uint64_t, std::vector<duzurazoruz::bestand::Witness>>;
 

@@ -486,11 +486,4 @@ void run_reference_load_job(ReferenceLoadJob job) {
   job.slot.put(std::move(result));
 }
 
-grundlage::Result<void> start_reference_load_job(ReferenceLoadJob job) {
-  auto started =
-      ifc::start_ifc_worker([job = std::move(job)]() mutable { run_reference_load_job(std::move(job)); });
-  if (!started) return std::unexpected(started.error());
-  return {};
-}
-
 }  // namespace ortval::referenzen

@@ -86,7 +86,5 @@ struct ReferenceLoadJob {
 };
 // The thread body: its only output is the result in the slot, dropped when nobody holds the slot any more.
 void run_reference_load_job(ReferenceLoadJob job);
-// Starts the body on an IFC worker thread; a message when no thread could be started.
-grundlage::Result<void> start_reference_load_job(ReferenceLoadJob job);
 
 }  // namespace ortval::referenzen

@@ -83,7 +83,7 @@ json::Value build_output_request(std::string_view model, std::string_view order,
 }
 
 grundlage::Result<Reply> read_output_reply(std::string_view content) {
-  auto reply = json::read<Reply>(content);
+  auto reply = agent::read_output_reply(content);
   if (!reply) return fail("Ungültiger Ausgabevorschlag.");
   return reply;
 }

@@ -46,12 +46,12 @@ std::map<std::string, Part> collect_object_states(const gebaeude::Items& working
       std::snprintf(code, sizeof code, "%s %02u", kind < 8 ? kind_names[kind] : "Objekt", item.id);
       const auto wall = model.walls.find(item.id);
       const auto window = model.windows.find(item.id);
-      const auto written = grundlage::json::write(item);
+      std::string written;
+      gebaeude::write_input_item(item, written);
       const auto wall_text = json_or_null(wall == model.walls.end() ? nullptr : &wall->second);
       const auto window_text = json_or_null(window == model.windows.end() ? nullptr : &window->second);
-      const std::string text = written && wall_text && window_text
-                                   ? "[" + *written + "," + *wall_text + "," + *window_text + "]"
-                                   : "";
+      const std::string text =
+          wall_text && window_text ? "[" + written + "," + *wall_text + "," + *window_text + "]" : "";
       out.insert_or_assign(identitaet::identity_token_u32(model.identities, "item", item.id),
                            Part{code,
                                 grundlage::hashing::sha256_hex(text),

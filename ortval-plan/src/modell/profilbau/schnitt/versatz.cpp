@@ -202,11 +202,8 @@ grundlage::Result<json::Value> ask_model_for_link_offsets(std::string_view text,
   if (measures->size() != 3 || std::ranges::any_of(*measures, &OrderMeasure::angle))
     return fail("Für die freie Zuordnung drei Längen in mm nennen.");
   std::string list;
-  for (std::size_t k = 0; k < measures->size(); ++k) {
-    if (k) list += '\n';
-    list += "Nummer " + std::to_string(k + 1) + " = " +
-            profil::skizze::format_trimmed_decimal((*measures)[k].value, 6) + " mm";
-  }
+  for (const std::string& line : list_link_measure_numbers(*measures, 0))
+    list += (list.empty() ? "" : "\n") + line;
   const json::Object choice{
       {"type", "integer"},
       {"enum", json::Array{std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3}}}};

@@ -39,6 +39,16 @@ std::string elapsed_since(std::chrono::steady_clock::time_point start) {
   return text;
 }
 
+// The self-test writes each proposal as compact JSON, one list per line.
+std::string compact_ops(const std::vector<agent::Op>& ops) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (i) text += ',';
+    agent::write_op_compact(ops[i], text);
+  }
+  return text + "]";
+}
+
 }  // namespace
 
 grundlage::Result<Items> probe_plan() {
@@ -78,7 +88,7 @@ std::optional<std::string> run_assistant_order_probe(std::ostream& out) {
 
   auto first = request_probe_proposal(*service, *plan, window_order);
   if (!first) return first.error().text;
-  out << grundlage::json::write(*first).value_or("[]") << "\n";
+  out << compact_ops(*first) << "\n";
   auto p1 = apply_ops(*plan, *first);
   if (!p1) return p1.error().text;
   if (auto wrong = check_probe_window(*p1, plan->front())) return wrong;
@@ -86,7 +96,7 @@ std::optional<std::string> run_assistant_order_probe(std::ostream& out) {
 
   auto second = request_probe_proposal(*service, *p1, move_order);
   if (!second) return second.error().text;
-  out << grundlage::json::write(*second).value_or("[]") << "\n";
+  out << compact_ops(*second) << "\n";
   auto p2 = apply_ops(*p1, *second);
   if (!p2) return p2.error().text;
   if (auto wrong = check_probe_move(*p2)) return wrong;

@@ -12,6 +12,7 @@
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/daten/bildserie/bildmass/image_measures.hpp"
@@ -587,7 +588,18 @@ grundlage::Result<json::Value> run_adjustment_source(SeriesTestFrame& frame, con
   const AdoptedCheck field_book_agrees = [&](const app::EditorState& adopted) -> grundlage::Result<void> {
     adopted_series = adopted.document.model.images;
     adopted_book = adopted.document.model.survey.observations;
-    return aufmass::check_image_measures(adopted_series, adopted_book);
+    if (auto ok = aufmass::check_image_measures(adopted_series, adopted_book); !ok) return ok;
+    // Replacing all image measures at once from the series gives the same field book.
+    aufmass::Survey fresh = adopted.document.model.survey;
+    aufmass::remove_image_measures(fresh);
+    std::vector<Reconstruction> reconstructions;
+    for (const auto& series : adopted_series)
+      if (series && series->depth && !series->depth->measures.empty())
+        reconstructions.push_back(*series->depth);
+    if (auto ok = append_image_measure_observations(reconstructions, fresh); !ok) return ok;
+    if (!aufmass::same_image_measures(fresh.observations, adopted_book))
+      return fail("Bildstrecken im Feldbuch und in der Rekonstruktion stimmen nicht überein.");
+    return {};
   };
   auto reopened = adopt_save_reopen(frame,
                                     *loaded,

@@ -232,7 +232,7 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   // The store image needs a project identifier.
-  if (sample->model.meta.uid.empty()) sample->model.meta.uid = ausgabe::Meta{}.uid;
+  if (sample->model.meta.uid.empty()) sample->model.meta.uid = ausgabe::sample_project_header().uid;
   app::EditorState s;
   app::install_project(s, sample->working, std::move(sample->model), "Wohnhaus mit Anbau");
   const app::Items initial_items = s.document.items;

@@ -290,24 +290,4 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
   return {};
 }
 
-int run_campus_option(std::string_view name, const fs::path& base) {
-  auto size = bueropark::parse_park_size(name);
-  if (!size) {
-    std::cerr << size.error().text << "\n";
-    return 2;
-  }
-  const fs::path folder = campus_test_folder(base);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    std::cerr << "Ordner " << folder.string() << ": " << grundlage::folder_error_text(ec) << "\n";
-    return 2;
-  }
-  auto ran = run_campus_check(*size, name, base);
-  if (ran) return 0;
-  std::cerr << "Campus: " << ran.error().text << "\n";
-  (void)dateien::write_file_atomically((folder / "Letzter-Fehler.txt").string(), ran.error().text);
-  return 1;
-}
-
 }  // namespace ortval::kontrolle

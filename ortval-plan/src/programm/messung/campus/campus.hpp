@@ -104,9 +104,4 @@ std::filesystem::path campus_test_folder(const std::filesystem::path& base);
 grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, std::string_view name,
                                          const std::filesystem::path& base);
 
-// The program entry's part of "--campus-test=<name>": the size of the name, the campus folder with its
-// parents, the run, and its message into "Letzter-Fehler.txt" of that folder. 0 passed, 1 failed, 2 an
-// unknown size or a folder that cannot be made.
-int run_campus_option(std::string_view name, const std::filesystem::path& base);
-
 }  // namespace ortval::kontrolle

@@ -107,7 +107,7 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   r["objekte"] = objects;
   r["auswahl"] = marked;
   r["geschosse"] = std::uint64_t(storeys);
-  r["fenster"] = json::to_value(found);
+  r["fenster"] = gebaeude::input_item_to_value(found);
   r["schritt_mm"] = std::uint64_t(125);
   r["wiederholungen"] = change_edits;
   json::Object focus;
@@ -187,7 +187,7 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
   if (!window) return grundlage::fail("Geändertes Fenster fehlt.");
   json::Object c;
   c["datei"] = file;
-  c["fenster"] = json::to_value(*window);
+  c["fenster"] = gebaeude::input_item_to_value(*window);
   c["zoom"] = finite_number(double(measure->zoom));
   c["fenstermitte_px"] = json::Array{finite_number(cx), finite_number(cy)};
   c["fehler_px"] = finite_number(o);

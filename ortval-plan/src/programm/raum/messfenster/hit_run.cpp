@@ -135,7 +135,8 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   const std::vector<std::uint32_t> ids =
       w == 0 ? std::vector<std::uint32_t>{4, 122, 125, 127} : std::vector{w};
   for (std::uint32_t id : ids)
-    if (const gebaeude::Item* it = working_item(s.document, id)) parts.push_back(json::to_value(*it));
+    if (const gebaeude::Item* it = working_item(s.document, id))
+      parts.push_back(gebaeude::input_item_to_value(*it));
   json::Object& r = run.start_record;
   r["adapter"] = std::move(adapter);
   r["version"] = std::string(run_version);
@@ -269,7 +270,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
       return grundlage::fail("Grundriss zeigt falsche Tür.");
     json::Object g;
     g["bild"] = std::move(**image);
-    g["auswahl"] = json::to_value(*door);
+    g["auswahl"] = gebaeude::input_item_to_value(*door);
     g["geschoss"] = std::uint64_t(projekt::active_storey(s.document.model));
     run.start_record["grundriss"] = std::move(g);
     return write_hit_measurement(run, s, folders);

@@ -70,10 +70,6 @@ bool saved_view_check_active(const std::vector<std::string>& args) {
   return read_start_view_mode(args) != no_start_view;
 }
 
-std::string_view gpu_run_flag(std::uint8_t mode) {
-  return mode < flags.size() ? flags[mode] : std::string_view{};
-}
-
 bool gpu_run_fixes_window(std::uint8_t mode) {
   return mode < flags.size() && mode != 9;
 }

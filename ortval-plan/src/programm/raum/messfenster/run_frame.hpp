@@ -29,8 +29,6 @@ bool gpu_probe_active(const std::vector<std::string>& args);
 std::uint8_t read_start_view_mode(const std::vector<std::string>& args);
 // A start flag chose the saved-view check; the opening path then leaves the 3D view to it.
 bool saved_view_check_active(const std::vector<std::string>& args);
-// The flag of a mode, empty for none.
-std::string_view gpu_run_flag(std::uint8_t mode);
 
 // Every run but "--gpu-probe" asks for a window of exactly 1920 × 1200 pixels.
 bool gpu_run_fixes_window(std::uint8_t mode);

@@ -106,7 +106,7 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
   run.result["adapter"] = std::move(adapter);
   run.result["objekte"] = objects;
   run.result["geschosse"] = std::uint64_t(storeys);
-  run.result["fenster"] = json::to_value(*window);
+  run.result["fenster"] = gebaeude::input_item_to_value(*window);
   run.result["blick_m"] = point({(*cam.focus_target)[0], (*cam.focus_target)[1]});
   run.levels = zoom_levels();
   return run;

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
+#include "ortval-plan/src/programm/typen/probe/wall_type_test.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -325,7 +326,7 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
 int run_wall_type_order_entry(const std::filesystem::path& folder) {
   auto done = run_wall_type_order_test(folder);
   if (done) return 0;
-  std::ofstream(folder / "KI-Fehler.txt", std::ios::binary | std::ios::trunc) << done.error().text;
+  (void)write_step_report(folder, "KI-Fehler.txt", done.error().text);
   return 1;
 }
 

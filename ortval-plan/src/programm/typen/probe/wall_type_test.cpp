@@ -237,7 +237,7 @@ int run_wall_type_entry(const fs::path& folder) {
   if (done) return 0;
   std::error_code ec;
   fs::create_directories(folder, ec);
-  std::ofstream(folder / "Fehler.txt", std::ios::binary | std::ios::trunc) << done.error().text;
+  (void)write_step_report(folder, "Fehler.txt", done.error().text);
   std::cerr << done.error().text << '\n';
   return 1;
 }

@@ -213,7 +213,9 @@ bool preview_equal(const TransformResult& a, const TransformResult& b) {
 
 bool proposals_equal(const TransformProposal& a, const TransformProposal& b) {
   // Members compared exactly; a number that is not a number never equals through operator==.
-  return a == b;
+  return a.request == b.request && preview_equal(a.preview, b.preview) && a.rev == b.rev &&
+         a.before == b.before && a.keys == b.keys && a.rooms == b.rooms && a.network == b.network &&
+         a.references == b.references;
 }
 
 grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& editor,

@@ -158,14 +158,16 @@ Result<std::size_t> confirm_wall_states(app::EditorState& state, const Consequen
   }
   projekt::Book model = state.document.model;
   analyse::folgen::Results& results = model.results;
+  std::vector<analyse::folgen::State> confirmed;
   for (const WallConsequence* entry : now) {
     if (!entry->current) {
       results.erase(entry->key);
       continue;
     }
     if (auto ok = analyse::folgen::check_wall_state(*entry->current); !ok) return std::unexpected(ok.error());
-    results[entry->key] = analyse::folgen::seal_wall_state(*entry->current);
+    confirmed.push_back(*entry->current);
   }
+  analyse::folgen::seal_wall_states(results, std::move(confirmed));
   if (auto ok = analyse::folgen::verify_confirmed_wall_states(results); !ok)
     return std::unexpected(ok.error());
   if (auto ok = app::commit_model_change(state, state.document.items, std::move(model), false); !ok)

@@ -205,7 +205,9 @@ TEST(IfcBodies, ShortAttributeText) {
 
 TEST(IfcBodies, WorkerThread) {
   grundlage::ResultSlot<ifc::IfcModelOutcome> slot;
-  ASSERT_TRUE(ifc::start_reference_load_thread(room_file(), grundlage::new_cancel_flag(), slot));
+  ASSERT_TRUE(ifc::start_ifc_worker([bytes = room_file(), cancel = grundlage::new_cancel_flag(), slot] {
+    ifc::run_reference_load_thread(bytes, cancel, slot);
+  }));
   std::optional<ifc::IfcModelOutcome> got;
   while (!(got = slot.take())) std::this_thread::yield();
   ASSERT_TRUE(*got) << got->error().text;

@@ -306,28 +306,12 @@ TEST(DecisionWritten, RoundTripInsideACut) {
 
 namespace {
 
-TEST(GapCheck, TargetFromTheGapAndStoredDecision) {
+TEST(GapCheck, TargetFromTheGap) {
   Cut gap{std::nullopt, GapClass::open, 0.1, 0.9, 0.85, 1.2, 42};
   Target t = draft_from_gap({1, 2, 3}, gap);
   EXPECT_EQ(json::write(t).value(),
             R"({"place":[1,2,3],"raw":42,"restore":null,"prior":"Open","mm":[100,900,850,1200],)"
             R"("exact":[4591870180066957722,4606281698874543309,4605831338911806259,4608083138725491507]})");
-  Decision d = door_decision();
-  d.target = t;
-  d.approved = apply_gap_label(t, GapClass::door);
-  store_decision(gap, d);
-  EXPECT_EQ(gap.label, GapClass::door);
-  EXPECT_EQ(gap.sill, 0);
-  EXPECT_DOUBLE_EQ(gap.height, 2.05);
-  ASSERT_TRUE(gap.picture);
-  Cut low{std::nullopt, GapClass::door, 0, 0.9, 0, 2.05, std::nullopt};
-  Decision w = door_decision();
-  w.target = draft_from_gap({0, 0, 0}, low);
-  w.target.restore = std::array<std::int64_t, 2>{850, 1200};
-  w.selected = GapClass::window;
-  store_decision(low, w);
-  EXPECT_EQ(low.sill, 0.85);
-  EXPECT_EQ(low.height, 1.2);
 }
 
 TEST(GapCheck, ModelAnswers) {

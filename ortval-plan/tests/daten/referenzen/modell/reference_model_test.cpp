@@ -433,10 +433,9 @@ TEST(ReferenceLoading, PathsFilesAndJob) {
 
   // The job hands its one result to the slot.
   grundlage::ResultSlot<referenzen::ReferenceOutcome> slot;
-  ASSERT_TRUE(referenzen::start_reference_load_job({upper.string(), flag, slot}));
-  std::optional<referenzen::ReferenceOutcome> got;
-  while (!(got = slot.take())) std::this_thread::yield();
-  ASSERT_TRUE(*got);
+  referenzen::run_reference_load_job({upper.string(), flag, slot});
+  std::optional<referenzen::ReferenceOutcome> got = slot.take();
+  ASSERT_TRUE(got && *got);
   EXPECT_EQ((*got)->elements.size(), 3u);
   referenzen::run_reference_load_job({(dir / "fehlt.ifc").string(), flag, slot});
   EXPECT_EQ(slot.take()->error().text, unreachable);

@@ -83,7 +83,7 @@ TEST(ReferenceSettings, ControlCharactersAndRequirementEquality) {
   EXPECT_FALSE(has_control_character("Pset_WallCommon.FireRating"));
   for (const char* text : {"a\tb", "a\x7f", "a\xc2\x85", "\xff"})
     EXPECT_TRUE(has_control_character(text)) << text;
-  Requirements a = default_requirements(), b = default_requirements();
+  Requirements a, b;
   EXPECT_TRUE(requirements_equal(a, b));
   b.trials[1].notes = "Gegenprobe";
   EXPECT_FALSE(requirements_equal(a, b));

@@ -34,8 +34,9 @@ TEST(CampusRun, ExpectedInnerArea) {
 
 TEST(CampusRun, SmallParkPassesAndReopens) {
   const fs::path base = fresh_base("campus-klein");
-  ASSERT_EQ(run_campus_option("klein", base), 0) << read_text(base / "Test/Campus/Letzter-Fehler.txt");
-  EXPECT_FALSE(fs::exists(base / "Test/Campus/Letzter-Fehler.txt"));
+  fs::create_directories(campus_test_folder(base));
+  auto ran = run_campus_check(bueropark::parse_park_size("klein").value(), "klein", base);
+  ASSERT_TRUE(ran) << ran.error().text;
   EXPECT_TRUE(fs::exists(base / "Test/Campus/Bueropark-klein.json"));
 
   const std::string text = read_text(base / "Test/Campus/klein.json");
@@ -84,9 +85,6 @@ TEST(CampusRun, SmallParkPassesAndReopens) {
 
 TEST(CampusRun, RefusalsOfTheStartUpAndAnUnwritableReport) {
   const fs::path base = fresh_base("campus-refusals");
-  EXPECT_EQ(run_campus_option("riesig", base), 2);
-  EXPECT_FALSE(fs::exists(base / "Test"));
-
   // Without the campus folder the first report cannot be written: the run ends with that error.
   auto ran = run_campus_check({12, 2, 2}, "klein", base);
   ASSERT_FALSE(ran);

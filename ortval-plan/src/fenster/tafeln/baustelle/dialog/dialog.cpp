@@ -3,10 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/daten/laserscan/identity_order.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
@@ -65,18 +65,6 @@ const Index* delivery_of(const Reply& reply, const projekt::Book& model) {
   for (const Index& d : model.field.deliveries)
     if (d.manifest == reply.manifest) return &d;
   return nullptr;
-}
-
-// The number after the key's "/", none when there is none.
-std::optional<std::uint64_t> key_number(const std::string& key) {
-  const auto slash = key.find('/');
-  if (slash == std::string::npos) return std::nullopt;
-  std::uint64_t v = 0;
-  const char* begin = key.data() + slash + 1;
-  const char* end = key.data() + key.size();
-  const auto [ptr, ec] = std::from_chars(begin, end, v);
-  if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
-  return v;
 }
 
 }  // namespace
@@ -336,11 +324,7 @@ std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& w
   std::vector<identitaet::Entry> entries = projekt::identity_entries(model, working);
   std::stable_sort(
       entries.begin(), entries.end(), [](const identitaet::Entry& a, const identitaet::Entry& b) {
-        const bool ia = a.slot.starts_with("item/"), ib = b.slot.starts_with("item/");
-        if (ia != ib) return !ia;
-        const auto na = key_number(a.slot), nb = key_number(b.slot);
-        if (na.has_value() != nb.has_value()) return !na.has_value();
-        return na && *na < *nb;
+        return laserscan::identity_entry_before(a.slot, b.slot);
       });
   return entries;
 }

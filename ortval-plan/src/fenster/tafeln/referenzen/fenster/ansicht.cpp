@@ -13,6 +13,7 @@
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/daten/ifc/modell/view.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/referenzen/lage.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 namespace ortval::referenzen {
@@ -40,11 +41,6 @@ Alignment alignment_of(const ReferenceDialogState& w, std::size_t side) {
   Alignment a;
   a.local = a.project = {Point{0, 0, 0}, Point{10, 0, 0}, Point{0, 10, 0}};
   return a;
-}
-
-Point place(const Alignment& a, const Point& p) {
-  const double t = a.north_deg * std::numbers::pi / 180.0, c = std::cos(t), s = std::sin(t);
-  return {c * p[0] - s * p[1] + a.origin[0], s * p[0] + c * p[1] + a.origin[1], p[2] + a.origin[2]};
 }
 
 bool both_loaded(const ReferenceDialogState& w) {
@@ -101,8 +97,7 @@ void add_element_to_scene(const ReferenceDialogState& w, ViewScene& scene, std::
   const Alignment a = alignment_of(w, side);
   SceneMesh mesh;
   mesh.triangles.reserve(e.triangles.size());
-  for (const ifc::Triangle& t : e.triangles)
-    mesh.triangles.push_back({place(a, t[0]), place(a, t[1]), place(a, t[2])});
+  for (const ifc::Triangle& t : e.triangles) mesh.triangles.push_back(place_triangle(a, t));
   mesh.colour = mesh_colour(w, side, f);
   if (!w.isolate && !w.selected_key.empty() && key != w.selected_key)
     for (double& c : mesh.colour) c = c * 0.86 + 22;
@@ -253,7 +248,7 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
   const auto& source = w.references.sources[w.side];
   if (source && source->alignment.registered && (w.example_mode || w.step == 0)) {
     const Alignment& a = source->alignment;
-    const Point p = place(a, a.local[2]);
+    const Point p = place_point(a, a.local[2]);
     const double d =
         std::hypot(p[0] - a.project[2][0], p[1] - a.project[2][1], p[2] - a.project[2][2]) * 1000;
     std::string line = w.side == 0 ? "Prüfpunkt A   ·   " : "Prüfpunkt B   ·   ";

@@ -71,7 +71,7 @@ json::Value answer_schema(const Command& c) {
 
 json::Value join_order_request(std::string_view model, const Command& command, const json::Value& components,
                                std::string_view order_text) {
-  const json::Value user = json::Object{{"vorgabe", json::to_value(command)},
+  const json::Value user = json::Object{{"vorgabe", agent::command_to_value(command)},
                                         {"bauteile_meter", components},
                                         {"auftrag", std::string(order_text)}};
   return lokal::measure_role_request(
@@ -119,7 +119,8 @@ grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& 
   if (!s.session.local_model && !lokal::read_local_model_port())
     return fail("Kein lokales Modell. Der Anschluss kann manuell bearbeitet werden.");
   JoinOrderJob job{{}, tool.request_text, tool.command};
-  json::Value components = json::Array{json::to_value(pair->first), json::to_value(pair->second)};
+  json::Value components =
+      json::Array{gebaeude::input_item_to_value(pair->first), gebaeude::input_item_to_value(pair->second)};
   auto thread = grundlage::job_runner().start(
       "Wandanschluss",
       [data = JoinOrderData{s.session.local_model,

@@ -285,15 +285,4 @@ grundlage::Result<void> run_assistant_order_check(const fs::path& base) {
   return {};
 }
 
-int run_assistant_order_option(const fs::path& base) {
-  auto ran = run_assistant_order_check(base);
-  if (ran) return 0;
-  std::cerr << "KI-Auftragslauf: " << ran.error().text << "\n";
-  const fs::path campus = campus_test_folder(base);
-  std::error_code ec;
-  fs::create_directories(campus, ec);
-  (void)dateien::write_file_atomically((campus / "Letzter-Fehler.txt").string(), ran.error().text);
-  return 1;
-}
-
 }  // namespace ortval::kontrolle

@@ -19,8 +19,4 @@ std::optional<double> frame_p95(const std::vector<double>& sorted_ms);
 // The case run below `base`; nothing when all five cases passed, else the first failing case's message.
 grundlage::Result<void> run_assistant_order_check(const std::filesystem::path& base);
 
-// The program entry's part of "--campus-test=ki": the run, and its message into "Letzter-Fehler.txt" of
-// "Test/Campus" (made with its parents when missing). 0 passed, 1 failed.
-int run_assistant_order_option(const std::filesystem::path& base);
-
 }  // namespace ortval::kontrolle

@@ -99,7 +99,7 @@ grundlage::Result<std::vector<SourcesFile>> build_sources_report(const app::Edit
   }
 
   json::Object record;
-  record.emplace("bauteil", json::to_value(part));
+  record.emplace("bauteil", subject_to_json_value(part));
   record.emplace("geschoss", storey);
   record.emplace("ort_um", "Ax, Ay, Bx, By, Unterkante über dem Projektnullpunkt");
   record.emplace("verlauf", std::move(entry_values));

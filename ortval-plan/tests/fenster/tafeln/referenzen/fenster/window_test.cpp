@@ -600,9 +600,6 @@ TEST(ReferenceWindow, CounterCheckFormCountsItsRows) {
     const CounterCheckStatus status = counter_check_status(trials[1], counts);
     EXPECT_EQ(status.text, c.status) << c.name;
     EXPECT_EQ(status.alarm, c.alarm) << c.name;
-    const TrialState whole = evaluate_trial(trials[1], 2.0);
-    EXPECT_EQ(counts.read, whole.read) << c.name;
-    EXPECT_EQ(counts.deviations, whole.deviations) << c.name;
     EXPECT_EQ(trials[0], Trial{}) << c.name;  // only the selected trial is drawn
   }
 }

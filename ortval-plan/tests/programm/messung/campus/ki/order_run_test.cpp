@@ -35,15 +35,11 @@ TEST(AssistantOrderRun, WithoutALocalModelTheFirstCaseFails) {
   if (lokal::read_local_model_port()) GTEST_SKIP() << "a local model is installed here";
   const ortval::test_files::TempFolder base_temp("ki-07");
   const std::filesystem::path base = base_temp.path();
-  ASSERT_EQ(run_assistant_order_option(base), 1);
-  std::ifstream last(base / "Test/Campus/Letzter-Fehler.txt", std::ios::binary);
-  std::string last_text((std::istreambuf_iterator<char>(last)), {});
   auto ran = run_assistant_order_check(base);
   const std::string message =
       "Auftrag nicht gestartet. Some(\"Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.\")";
   ASSERT_FALSE(ran);
   EXPECT_EQ(ran.error().text, message);
-  EXPECT_EQ(last_text, message);
 
   std::ifstream in(base / "Test/KI-07/lokal.json", std::ios::binary);
   std::stringstream text;
