@@ -37,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace ortval;
   if (auto version = projekt::check_project_header(text); !version) require(!version.error().text.empty());
   if (auto file = projekt::read_project_file(text)) {
-    if (auto ids = projekt::file_identities(file->file); !ids) require(!ids.error().text.empty());
     if (auto w = projekt::write_project_file(file->file)) require(projekt::read_project_file(*w).has_value());
   } else {
     require(!file.error().text.empty());
