@@ -1393,7 +1393,7 @@ void replace_bounded_half_spaces(BuildingModel& model, double factor) {
     return it->second = cut;
   };
   for (const auto& [number, entity] : model.getMapIfcEntities())
-    if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(entity))
+    if (auto boolean = entity_as<IfcBooleanResult>(entity))
       for (auto* operand : {&boolean->m_FirstOperand, &boolean->m_SecondOperand})
         if (auto replacement = replaced(*operand)) *operand = replacement;
 }
@@ -1409,7 +1409,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
   replace_bounded_half_spaces(model, factor);
   // A face listed again in a shell is the same face: the evaluation takes each once.
   for (const auto& [number, entity] : model.getMapIfcEntities())
-    if (auto shell = dynamic_pointer_cast<IfcConnectedFaceSet>(entity)) {
+    if (auto shell = entity_as<IfcConnectedFaceSet>(entity)) {
       std::set<const IfcFace*> listed;
       std::erase_if(shell->m_CfsFaces, [&](const shared_ptr<IfcFace>& face) {
         return face && !listed.insert(face.get()).second;
@@ -1447,7 +1447,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
   // Only what the shapes of products reach is made: a file may hold any number of items nothing uses.
   std::set<const BuildingEntity*> reached;
   for (const auto& [number, entity] : entities)
-    if (auto shape = dynamic_pointer_cast<IfcProductRepresentation>(entity))
+    if (auto shape = entity_as<IfcProductRepresentation>(entity))
       for (const auto& rep : shape->m_Representations)
         if (rep)
           for (const auto& item : rep->m_Items) reach_item(item, reached, 0);
@@ -1481,7 +1481,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
     std::map<const BuildingEntity*, const std::string*> known;
     std::vector<shared_ptr<IfcProduct>> bad;
     for (const auto& [number, entity] : entities) {
-      auto product = dynamic_pointer_cast<IfcProduct>(entity);
+      auto product = entity_as<IfcProduct>(entity);
       if (!product || !product->m_Representation) continue;
       const std::string* reason = nullptr;
       for (const auto& rep : product->m_Representation->m_Representations)
@@ -1515,7 +1515,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
     operand = brep;
   };
   for (const auto& [number, entity] : entities) {
-    if (auto rep = dynamic_pointer_cast<IfcRepresentation>(entity)) {
+    if (auto rep = entity_as<IfcRepresentation>(entity)) {
       auto& items = rep->m_Items;
       std::erase_if(
           items, [&](const shared_ptr<IfcRepresentationItem>& item) { return failed.contains(item.get()); });
@@ -1525,7 +1525,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
           if (!set) set = as_face_set(found->second);
           item = set;
         }
-    } else if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(entity)) {
+    } else if (auto boolean = entity_as<IfcBooleanResult>(entity)) {
       swap_operand(boolean->m_FirstOperand);
       swap_operand(boolean->m_SecondOperand);
     }
