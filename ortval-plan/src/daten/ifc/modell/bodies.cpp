@@ -489,6 +489,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
         if (volume) body.volume = std::fabs(*volume);
         body.min = {INFINITY, INFINITY, INFINITY};
         body.max = {-INFINITY, -INFINITY, -INFINITY};
+        body.triangles.reserve(mesh->indices.size() / 3);
         for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
           Triangle t{corners[mesh->indices[k]], corners[mesh->indices[k + 1]], corners[mesh->indices[k + 2]]};
           double ux = t[1][0] - t[0][0], uy = t[1][1] - t[0][1], uz = t[1][2] - t[0][2];
