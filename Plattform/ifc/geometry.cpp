@@ -36,6 +36,24 @@
 #include "ifcpp/IFC4/include/IfcRelVoidsElement.h"
 #include "ifcpp/IFC4/include/IfcSweptDiskSolid.h"
 #include "ifcpp/IFC4/include/IfcTrimmedCurve.h"
+
+#include "carve/input.hpp"
+
+// Carve reserves a mesh builder's face list anew for every face it adds, to the exact new size, which
+// copies the whole list each time: quadratic in the faces of a face set, most of the evaluation's time for
+// the face sets of our own solids. The same faces, the list grown by doubling. (Declared before the
+// evaluation's converters use it; no other part of the program instantiates them.)
+template <>
+inline void carve::input::PolyhedronData::addFace(std::vector<int>::const_iterator begin,
+                                                  std::vector<int>::const_iterator end) {
+  const auto n = static_cast<std::size_t>(std::distance(begin, end));
+  if (faceIndices.capacity() < faceIndices.size() + n + 1)
+    faceIndices.reserve(std::max(2 * faceIndices.capacity(), faceIndices.size() + n + 1));
+  faceIndices.push_back(static_cast<int>(n));
+  faceIndices.insert(faceIndices.end(), begin, end);
+  ++faceCount;
+}
+
 #include "ifcpp/geometry/Carve/GeometryConverter.h"
 #include "ifcpp/model/BuildingModel.h"
 #include "ifcpp/reader/ReaderSTEP.h"
@@ -117,7 +135,7 @@ void trim_ellipses(BuildingModel& model, int vertices_per_circle) {
   if (auto units = model.getUnitConverter(); units && units->getAngularUnit() != UnitConverter::UNDEFINED)
     angle_factor = units->getAngleInRadiantFactor();
   for (const auto& [number, entity] : model.getMapIfcEntities()) {
-    auto curve = dynamic_pointer_cast<IfcTrimmedCurve>(entity);
+    auto curve = entity_as<IfcTrimmedCurve>(entity);
     if (!curve) continue;
     auto ellipse = dynamic_pointer_cast<IfcEllipse>(curve->m_BasisCurve);
     if (!ellipse || !ellipse->m_SemiAxis1 || !ellipse->m_SemiAxis2) continue;
@@ -368,17 +386,17 @@ void replace_indexed_curves(BuildingModel& model, const SegmentMap& segments) {
     if (it->second) curve = it->second;
   };
   for (const auto& [number, entity] : model.getMapIfcEntities()) {
-    if (auto closed = dynamic_pointer_cast<IfcArbitraryClosedProfileDef>(entity)) {
+    if (auto closed = entity_as<IfcArbitraryClosedProfileDef>(entity)) {
       replaced(closed->m_OuterCurve);
       if (auto voids = dynamic_pointer_cast<IfcArbitraryProfileDefWithVoids>(entity))
         for (auto& inner : voids->m_InnerCurves) replaced(inner);
-    } else if (auto open = dynamic_pointer_cast<IfcArbitraryOpenProfileDef>(entity)) {
+    } else if (auto open = entity_as<IfcArbitraryOpenProfileDef>(entity)) {
       replaced(open->m_Curve);
-    } else if (auto segment = dynamic_pointer_cast<IfcCompositeCurveSegment>(entity)) {
+    } else if (auto segment = entity_as<IfcCompositeCurveSegment>(entity)) {
       replaced(segment->m_ParentCurve);
-    } else if (auto disk = dynamic_pointer_cast<IfcSweptDiskSolid>(entity)) {
+    } else if (auto disk = entity_as<IfcSweptDiskSolid>(entity)) {
       replaced(disk->m_Directrix);
-    } else if (auto half = dynamic_pointer_cast<IfcPolygonalBoundedHalfSpace>(entity)) {
+    } else if (auto half = entity_as<IfcPolygonalBoundedHalfSpace>(entity)) {
       replaced(half->m_PolygonalBoundary);
     }
   }
@@ -457,6 +475,10 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
 void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners) {
   const std::size_t n = corners.size();
   if (n < 3) return;
+  if (n == 3) {  // its own fan
+    mesh.indices.insert(mesh.indices.end(), corners.begin(), corners.end());
+    return;
+  }
   auto at = [&](std::size_t k) { return mesh.positions[corners[k % n]]; };
   double normal[3] = {0, 0, 0};
   for (std::size_t k = 0; k < n; ++k) {
@@ -558,13 +580,14 @@ std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
   carve::math::Matrix transform = shape->getTransform();
   Mesh mesh;
   bool origin_set = false;
+  std::vector<std::uint32_t> corners;
   for (const auto& rep : shape->m_vec_representations) {
     for (const auto& item : rep->m_vec_item_data) {
       for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open}) {
         for (const auto& meshset : *sets) {
           for (auto* m : meshset->meshes) {
             for (auto* face : m->faces) {
-              std::vector<std::uint32_t> corners;
+              corners.clear();
               auto* edge = face->edge;
               for (std::size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
                 carve::geom::vector<3> p = transform * edge->vert->v;

@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -171,7 +173,21 @@ Frame placement(const shared_ptr<IfcAxis2Placement3D>& p) {
 struct TriangleMesh {
   std::vector<V> points;
   std::vector<std::array<std::uint32_t, 3>> triangles;
-  std::map<V, std::uint32_t> index;
+  // By position; -0 and +0 are one position, as they compare equal.
+  struct Hash {
+    std::size_t operator()(const V& p) const {
+      std::uint64_t h = 0;
+      for (double c : p) {
+        c += 0.0;
+        std::uint64_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        h = (h ^ bits) * 0x100000001B3ull;
+        h ^= h >> 29;
+      }
+      return static_cast<std::size_t>(h);
+    }
+  };
+  std::unordered_map<V, std::uint32_t, Hash> index;
 
   bool finite = true;  // a corner that is not a number leaves the mesh unusable (and out of the index)
   bool closed = true;  // every edge walked once each way
@@ -194,14 +210,22 @@ struct TriangleMesh {
   }
   // Edges walked more often one way than the other: none on a closed surface.
   std::size_t open_edges() const {
-    std::map<std::pair<std::uint32_t, std::uint32_t>, int> walked;
+    std::vector<std::pair<std::uint64_t, int>> walked;
+    walked.reserve(3 * triangles.size());
     for (const auto& t : triangles)
       for (int k = 0; k < 3; ++k) {
         const std::uint32_t a = t[k], b = t[(k + 1) % 3];
-        walked[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
+        walked.push_back({std::uint64_t{std::min(a, b)} << 32 | std::max(a, b), a < b ? 1 : -1});
       }
-    return static_cast<std::size_t>(
-        std::count_if(walked.begin(), walked.end(), [](const auto& w) { return w.second != 0; }));
+    std::sort(walked.begin(), walked.end());
+    std::size_t open = 0;
+    for (std::size_t from = 0, to = 0; from < walked.size(); from = to) {
+      int balance = 0;
+      for (to = from; to < walked.size() && walked[to].first == walked[from].first; ++to)
+        balance += walked[to].second;
+      open += balance != 0;
+    }
+    return open;
   }
   double signed_volume() const {
     double v = 0;
@@ -724,19 +748,23 @@ class SplineSurface {
   // seam runs on past it.
   std::optional<std::array<double, 2>> parameters(const V& p, double tolerance,
                                                   const std::optional<std::array<double, 2>>& hint) const {
-    constexpr int kGrid = 24;
     std::array<double, 2> best{};
     double best_distance = INFINITY;
-    for (int a = 0; a <= kGrid; ++a)
-      for (int b = 0; b <= kGrid; ++b) {
-        const std::array<double, 2> uv{low_[0] + (high_[0] - low_[0]) * a / kGrid,
-                                       low_[1] + (high_[1] - low_[1]) * b / kGrid};
-        const double d = norm(at(uv[0], uv[1]) - p);
-        if (d < best_distance) {
-          best_distance = d;
-          best = uv;
+    // The grid's surface points are the same for every point looked up: made once.
+    if (grid_.empty())
+      for (int a = 0; a <= kGrid; ++a)
+        for (int b = 0; b <= kGrid; ++b) {
+          const std::array<double, 2> uv{low_[0] + (high_[0] - low_[0]) * a / kGrid,
+                                         low_[1] + (high_[1] - low_[1]) * b / kGrid};
+          grid_.push_back({uv, at(uv[0], uv[1])});
         }
+    for (const auto& [uv, q] : grid_) {
+      const double d = norm(q - p);
+      if (d < best_distance) {
+        best_distance = d;
+        best = uv;
       }
+    }
     const double hu = 1e-7 * (high_[0] - low_[0]), hv = 1e-7 * (high_[1] - low_[1]);
     for (int step = 0; step < 30 && best_distance > 0.01 * tolerance; ++step) {
       const V s = at(best[0], best[1]);
@@ -761,9 +789,12 @@ class SplineSurface {
     return best;
   }
 
-  // The knot span of t and the degree + 1 basis values that do not vanish there.
-  static std::pair<std::size_t, std::vector<double>> basis(const std::vector<double>& knots, int degree,
-                                                           std::size_t count, double t) {
+  // The knot span of t and the degree + 1 basis values that do not vanish there (degree 12 at most).
+  struct Basis {
+    std::size_t span;
+    std::array<double, 13> values;
+  };
+  static Basis basis(const std::vector<double>& knots, int degree, std::size_t count, double t) {
     const std::size_t p = static_cast<std::size_t>(degree);
     t = std::clamp(t, knots[p], knots[count]);
     // The last span whose first knot is at most t, up to count - 1.
@@ -773,7 +804,9 @@ class SplineSurface {
             std::upper_bound(knots.begin() + static_cast<std::ptrdiff_t>(p) + 1, end, t) - knots.begin()) -
         1;
     span = std::min(span, count - 1);
-    std::vector<double> n(p + 1, 0.0), left(p + 1), right(p + 1);
+    Basis out{span, {}};
+    std::array<double, 13>& n = out.values;
+    std::array<double, 13> left{}, right{};
     n[0] = 1;
     for (std::size_t j = 1; j <= p; ++j) {
       left[j] = t - knots[span + 1 - j];
@@ -787,7 +820,7 @@ class SplineSurface {
       }
       n[j] = saved;
     }
-    return {span, n};
+    return out;
   }
 
  private:
@@ -798,6 +831,12 @@ class SplineSurface {
     return low_[d] + (r < 0 ? r + period : r);
   }
 
+  static constexpr int kGrid = 24;
+  struct Sample {
+    std::array<double, 2> uv;
+    V point;
+  };
+  mutable std::vector<Sample> grid_;
   int p_{}, q_{};
   std::array<bool, 2> closed_{};
   std::vector<double> u_, v_;
@@ -939,16 +978,34 @@ std::optional<std::string> add_spline_face(TriangleMesh& mesh, const Surface& su
     triangles.push_back(t);
   }
   for (int pass = 0; pass < 16 && corners.size() < 4000; ++pass) {
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>> edges;
+    // Each edge with the triangles using it, in the order of the edges' corners and then the triangles.
+    std::vector<std::pair<std::uint64_t, std::size_t>> uses;
+    uses.reserve(3 * triangles.size());
     for (std::size_t t = 0; t < triangles.size(); ++t)
       for (int k = 0; k < 3; ++k) {
         const std::uint32_t a = triangles[t][k], b = triangles[t][(k + 1) % 3];
-        edges[{std::min(a, b), std::max(a, b)}].push_back(t);
+        uses.push_back({std::uint64_t{std::min(a, b)} << 32 | std::max(a, b), t});
       }
+    if (corners.size() <= 0xffff && triangles.size() <= 0xffffffffu) {
+      // Corners and triangle in one number sort twice as fast, in the same order.
+      std::vector<std::uint64_t> packed(uses.size());
+      for (std::size_t k = 0; k < uses.size(); ++k)
+        packed[k] = (uses[k].first >> 32) << 48 | (uses[k].first & 0xffff) << 32 | uses[k].second;
+      std::sort(packed.begin(), packed.end());
+      for (std::size_t k = 0; k < uses.size(); ++k)
+        uses[k] = {(packed[k] >> 48) << 32 | ((packed[k] >> 32) & 0xffff), packed[k] & 0xffffffffu};
+    } else {
+      std::sort(uses.begin(), uses.end());
+    }
     std::vector<bool> touched(triangles.size(), false);
     bool split = false;
-    for (const auto& [edge, users] : edges) {
-      if (users.size() != 2 || touched[users[0]] || touched[users[1]]) continue;
+    for (std::size_t from = 0, to = 0; from < uses.size(); from = to) {
+      for (to = from + 1; to < uses.size() && uses[to].first == uses[from].first; ++to) {
+      }
+      if (to - from != 2 || touched[uses[from].second] || touched[uses[from + 1].second]) continue;
+      const std::pair<std::uint32_t, std::uint32_t> edge{static_cast<std::uint32_t>(uses[from].first >> 32),
+                                                         static_cast<std::uint32_t>(uses[from].first)};
+      const std::array<std::size_t, 2> users{uses[from].second, uses[from + 1].second};
       const auto& a = corners[edge.first];
       const auto& b = corners[edge.second];
       const std::array<double, 2> uv{(a.uv[0] + b.uv[0]) / 2, (a.uv[1] + b.uv[1]) / 2};
@@ -1346,7 +1403,7 @@ void replace_bounded_half_spaces(BuildingModel& model, double factor) {
     return it->second = cut;
   };
   for (const auto& [number, entity] : model.getMapIfcEntities())
-    if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(entity))
+    if (auto boolean = entity_as<IfcBooleanResult>(entity))
       for (auto* operand : {&boolean->m_FirstOperand, &boolean->m_SecondOperand})
         if (auto replacement = replaced(*operand)) *operand = replacement;
 }
@@ -1362,7 +1419,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
   replace_bounded_half_spaces(model, factor);
   // A face listed again in a shell is the same face: the evaluation takes each once.
   for (const auto& [number, entity] : model.getMapIfcEntities())
-    if (auto shell = dynamic_pointer_cast<IfcConnectedFaceSet>(entity)) {
+    if (auto shell = entity_as<IfcConnectedFaceSet>(entity)) {
       std::set<const IfcFace*> listed;
       std::erase_if(shell->m_CfsFaces, [&](const shared_ptr<IfcFace>& face) {
         return face && !listed.insert(face.get()).second;
@@ -1393,14 +1450,14 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
     if (mesh.closed && mesh.signed_volume() < 0)
       for (auto& t : mesh.triangles) std::swap(t[1], t[2]);
     work += mesh.triangles.size() + mesh.points.size();
-    std::map<V, std::uint32_t>().swap(mesh.index);  // the corners are found: the index goes
+    decltype(mesh.index)().swap(mesh.index);  // the corners are found: the index goes
     made[item] = std::move(mesh);
   };
   const auto& entities = model.getMapIfcEntities();
   // Only what the shapes of products reach is made: a file may hold any number of items nothing uses.
   std::set<const BuildingEntity*> reached;
   for (const auto& [number, entity] : entities)
-    if (auto shape = dynamic_pointer_cast<IfcProductRepresentation>(entity))
+    if (auto shape = entity_as<IfcProductRepresentation>(entity))
       for (const auto& rep : shape->m_Representations)
         if (rep)
           for (const auto& item : rep->m_Items) reach_item(item, reached, 0);
@@ -1434,7 +1491,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
     std::map<const BuildingEntity*, const std::string*> known;
     std::vector<shared_ptr<IfcProduct>> bad;
     for (const auto& [number, entity] : entities) {
-      auto product = dynamic_pointer_cast<IfcProduct>(entity);
+      auto product = entity_as<IfcProduct>(entity);
       if (!product || !product->m_Representation) continue;
       const std::string* reason = nullptr;
       for (const auto& rep : product->m_Representation->m_Representations)
@@ -1468,7 +1525,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
     operand = brep;
   };
   for (const auto& [number, entity] : entities) {
-    if (auto rep = dynamic_pointer_cast<IfcRepresentation>(entity)) {
+    if (auto rep = entity_as<IfcRepresentation>(entity)) {
       auto& items = rep->m_Items;
       std::erase_if(
           items, [&](const shared_ptr<IfcRepresentationItem>& item) { return failed.contains(item.get()); });
@@ -1478,7 +1535,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
           if (!set) set = as_face_set(found->second);
           item = set;
         }
-    } else if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(entity)) {
+    } else if (auto boolean = entity_as<IfcBooleanResult>(entity)) {
       swap_operand(boolean->m_FirstOperand);
       swap_operand(boolean->m_SecondOperand);
     }

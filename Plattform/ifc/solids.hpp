@@ -3,9 +3,13 @@
 // faceted boundaries whose faces have holes and advanced boundaries with planar faces. Each takes its
 // place in the model as a faceted boundary of triangles in the file's length unit, which the evaluation
 // then places, cuts and combines like any other solid.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 class BuildingModel;
 class CurveConverter;
@@ -25,6 +29,32 @@ struct OwnSolids {
   std::size_t tessellated = 0;  // items tessellated here
   bool too_costly = false;      // the file's solids together exceed the budget; the model is left half done
 };
+
+// The entity as a T, none when it is not one: dynamic_cast's answer for the entity's type, worked out once
+// per type, as passes over every entity of a large file would spend most of their time in failed casts.
+// The answers are kept without allocating: the evaluation orders what it builds by address, and the bodies
+// stay as they were only with the same allocations.
+template <class T, class E>
+std::shared_ptr<T> entity_as(const std::shared_ptr<E>& e) {
+  if (!e) return nullptr;
+  struct Known {
+    const std::type_info* type = nullptr;
+    bool is = false;
+  };
+  thread_local std::array<Known, 256> known;
+  const std::type_info* type = &typeid(*e);
+  const auto start = (reinterpret_cast<std::uintptr_t>(type) >> 4) % known.size();
+  for (std::size_t k = 0; k < known.size(); ++k) {
+    Known& slot = known[(start + k) % known.size()];
+    if (slot.type == type) return slot.is ? std::dynamic_pointer_cast<T>(e) : nullptr;
+    if (!slot.type) {
+      auto cast = std::dynamic_pointer_cast<T>(e);
+      slot = {type, cast != nullptr};
+      return cast;
+    }
+  }
+  return std::dynamic_pointer_cast<T>(e);  // more types than slots: asked each time
+}
 
 // Replaces the solids in the model that the shapes of products reach.
 OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -44,9 +43,63 @@ bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<
          (a[1].kind == StepValue::Kind::text || a[1].kind == StepValue::Kind::null);
 }
 
+// Welded corners by the cell of the welding grid they fall in, each cell's corners in the order they came:
+// open addressing over a power of two of slots, a cell's corners chained through `next`.
+class CellTable {
+ public:
+  using Cell = std::array<std::int64_t, 3>;
+  explicit CellTable(std::size_t corners) {
+    std::size_t slots = 16;
+    while (slots < 2 * corners) slots *= 2;
+    slots_.assign(slots, Slot{});
+    mask_ = slots - 1;
+  }
+  // The first welded corner of the cell, `none` for an empty one.
+  std::uint32_t first(const Cell& c) const {
+    for (std::size_t at = hash(c) & mask_;; at = (at + 1) & mask_) {
+      const Slot& s = slots_[at];
+      if (s.head == none || s.cell == c) return s.head;
+    }
+  }
+  std::uint32_t next(std::uint32_t w) const { return next_[w]; }
+  // Appends the welded corner `w` (the next one in order) to its cell.
+  void add(const Cell& c, std::uint32_t w) {
+    next_.push_back(none);
+    for (std::size_t at = hash(c) & mask_;; at = (at + 1) & mask_) {
+      Slot& s = slots_[at];
+      if (s.head == none) {
+        s = {c, w, w};
+        return;
+      }
+      if (s.cell == c) {
+        next_[s.tail] = w;
+        s.tail = w;
+        return;
+      }
+    }
+  }
+  static constexpr std::uint32_t none = 0xffffffffu;
+
+ private:
+  struct Slot {
+    Cell cell{};
+    std::uint32_t head = none, tail = none;
+  };
+  static std::size_t hash(const Cell& c) {
+    std::uint64_t h = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(c[1]) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+    h ^= static_cast<std::uint64_t>(c[2]) * 0x165667B19E3779F9ull + (h >> 32);
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> next_;
+  std::size_t mask_ = 0;
+};
+
 // The enclosed volume of a mesh whose every edge is walked as often forwards as backwards, none for a mesh
 // that leaves a gap. Corners within a millionth of the mesh's extent are one: writers repeat a seam's
-// points with the last bits of a coordinate changed.
+// points with the last bits of a coordinate changed. Each corner takes the first welded corner within
+// reach, looking through the neighbouring cells in a fixed order.
 std::optional<double> closed_volume(const std::vector<Corner>& corners,
                                     const std::vector<std::uint32_t>& indices) {
   Corner low = corners.front(), high = corners.front();
@@ -54,44 +107,68 @@ std::optional<double> closed_volume(const std::vector<Corner>& corners,
     for (int d = 0; d < 3; ++d) low[d] = std::min(low[d], c[d]), high[d] = std::max(high[d], c[d]);
   const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
   const double tolerance = 1e-6 * extent + 1e-12, cell = 2 * tolerance;
-  using Cell = std::array<std::int64_t, 3>;
-  std::map<Cell, std::vector<std::uint32_t>> cells;  // welded corners by the cell they fall in
+  CellTable cells(corners.size());
   std::vector<Corner> welded;
   std::vector<std::uint32_t> id(corners.size());
   for (std::size_t k = 0; k < corners.size(); ++k) {
-    Cell home;
-    for (int d = 0; d < 3; ++d)
-      home[d] = static_cast<std::int64_t>(std::floor((corners[k][d] - low[d]) / cell));
-    std::optional<std::uint32_t> found;
-    for (int dx = -1; dx <= 1 && !found; ++dx)
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dz = -1; dz <= 1 && !found; ++dz) {
-          auto it = cells.find({home[0] + dx, home[1] + dy, home[2] + dz});
-          if (it == cells.end()) continue;
-          for (std::uint32_t w : it->second)
-            if (std::fabs(welded[w][0] - corners[k][0]) <= tolerance &&
-                std::fabs(welded[w][1] - corners[k][1]) <= tolerance &&
-                std::fabs(welded[w][2] - corners[k][2]) <= tolerance) {
+    const Corner& p = corners[k];
+    CellTable::Cell home;
+    // A corner within reach lies at most half a cell away: a neighbour on one side only can hold one.
+    // The margin covers the rounding of the cell coordinates.
+    int from[3], to[3];
+    for (int d = 0; d < 3; ++d) {
+      const double t = (p[d] - low[d]) / cell, h = std::floor(t), f = t - h;
+      home[d] = static_cast<std::int64_t>(h);
+      const double margin = 1e-6 + 1e-14 * ((std::fabs(p[d]) + std::fabs(low[d])) / cell + std::fabs(t));
+      from[d] = f < 0.5 + margin ? -1 : 0;
+      to[d] = f > 0.5 - margin ? 1 : 0;
+    }
+    std::uint32_t found = CellTable::none;
+    for (int dx = from[0]; dx <= to[0] && found == CellTable::none; ++dx)
+      for (int dy = from[1]; dy <= to[1] && found == CellTable::none; ++dy)
+        for (int dz = from[2]; dz <= to[2] && found == CellTable::none; ++dz)
+          for (std::uint32_t w = cells.first({home[0] + dx, home[1] + dy, home[2] + dz});
+               w != CellTable::none;
+               w = cells.next(w))
+            if (std::fabs(welded[w][0] - p[0]) <= tolerance && std::fabs(welded[w][1] - p[1]) <= tolerance &&
+                std::fabs(welded[w][2] - p[2]) <= tolerance) {
               found = w;
               break;
             }
-        }
-    if (!found) {
+    if (found == CellTable::none) {
       found = static_cast<std::uint32_t>(welded.size());
-      welded.push_back(corners[k]);
-      cells[home].push_back(*found);
+      welded.push_back(p);
+      cells.add(home, found);
     }
-    id[k] = *found;
+    id[k] = found;
   }
-  std::unordered_map<std::uint64_t, std::int64_t> balance;
+  // Edges by their lower corner, each with the other corner and its direction; closed when every pair's
+  // walks cancel.
+  std::vector<std::uint32_t> start(welded.size() + 1, 0);
   for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
     for (int e = 0; e < 3; ++e) {
-      std::uint64_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
-      if (a == b) continue;
-      balance[a < b ? a << 32 | b : b << 32 | a] += a < b ? 1 : -1;
+      const std::uint32_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
+      if (a != b) ++start[std::min(a, b) + 1];
     }
-  for (const auto& [edge, count] : balance)
-    if (count != 0) return std::nullopt;
+  for (std::size_t w = 0; w < welded.size(); ++w) start[w + 1] += start[w];
+  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  std::vector<std::pair<std::uint32_t, int>> edges(start.back());
+  for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
+    for (int e = 0; e < 3; ++e) {
+      const std::uint32_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
+      if (a == b) continue;
+      edges[fill[std::min(a, b)]++] = {std::max(a, b), a < b ? 1 : -1};
+    }
+  for (std::size_t w = 0; w < welded.size(); ++w) {
+    const auto first = edges.begin() + start[w], last = edges.begin() + start[w + 1];
+    std::sort(first, last);
+    for (auto it = first; it != last;) {
+      int balance = 0;
+      const std::uint32_t other = it->first;
+      for (; it != last && it->first == other; ++it) balance += it->second;
+      if (balance != 0) return std::nullopt;
+    }
+  }
   // Signed tetrahedra from the first corner, which keeps the sums small far from the world origin.
   const Corner& o = corners.front();
   double volume = 0;
@@ -412,6 +489,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
         if (volume) body.volume = std::fabs(*volume);
         body.min = {INFINITY, INFINITY, INFINITY};
         body.max = {-INFINITY, -INFINITY, -INFINITY};
+        body.triangles.reserve(mesh->indices.size() / 3);
         for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
           Triangle t{corners[mesh->indices[k]], corners[mesh->indices[k + 1]], corners[mesh->indices[k + 2]]};
           double ux = t[1][0] - t[0][0], uy = t[1][1] - t[0][1], uz = t[1][2] - t[0][2];

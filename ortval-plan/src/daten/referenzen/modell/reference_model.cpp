@@ -310,7 +310,7 @@ std::optional<ExtrudedBox> extruded_box(const Tables& t, const Product& p,
   return ExtrudedBox{*frame, sx, sy, h};
 }
 
-void shape_figures(ReferenceElement& e) {
+void shape_figures(ReferenceElement& e, bool closed) {
   ElementFrame frame = e.placement.value_or(ElementFrame{});
   auto local = [&](const ifc::Corner& p) {
     Vec3 d{p[0] - frame.origin[0], p[1] - frame.origin[1], p[2] - frame.origin[2]};
@@ -333,7 +333,8 @@ void shape_figures(ReferenceElement& e) {
       e.vertices.push_back(p);
     }
   }
-  e.volume = std::fabs(signed_volume);
+  // An open mesh encloses nothing, whatever its triangles sum to.
+  if (closed) e.volume = std::fabs(signed_volume);
   Vec3 m;
   for (int k = 0; k < 3; ++k) {
     e.size[k] = hi[k] - lo[k];
@@ -443,7 +444,7 @@ grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes,
     auto it = model.elements.find(body.global_id);
     if (it == model.elements.end()) continue;
     it->second.triangles = std::move(body.triangles);
-    if (!it->second.triangles.empty()) shape_figures(it->second);
+    if (!it->second.triangles.empty()) shape_figures(it->second, body.volume.has_value());
   }
   if (unresolved > 0)
     model.notes.push_back(std::to_string(unresolved) +

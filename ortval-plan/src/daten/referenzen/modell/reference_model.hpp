@@ -55,7 +55,7 @@ struct ReferenceElement {
   Vec3 centre{};
   Vec3 size{};
   double area{};
-  double volume{};
+  std::optional<double> volume;  // none where the body does not close
 };
 
 struct ReferenceModel {

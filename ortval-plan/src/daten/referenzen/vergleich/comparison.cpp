@@ -143,7 +143,9 @@ bool surface_covered(const ReferenceElement& e, const ReferenceElement& f, doubl
 bool same_shape(const ReferenceElement& a, const ReferenceElement& b, double t) {
   for (int k = 0; k < 3; ++k)
     if (!(std::fabs(a.size[k] - b.size[k]) <= t)) return false;
-  if (!(std::fabs(a.volume - b.volume) <= std::max(a.area, b.area) * t)) return false;
+  // A closed body and an open one are not the same shape; two open ones are compared by their surfaces.
+  if (a.volume.has_value() != b.volume.has_value()) return false;
+  if (a.volume && !(std::fabs(*a.volume - *b.volume) <= std::max(a.area, b.area) * t)) return false;
   if (!(std::fabs(a.area - b.area) <= std::max(norm(a.size), norm(b.size)) * 8 * t)) return false;
   if (a.vertices.size() == b.vertices.size()) {
     bool pairwise = true;

@@ -276,7 +276,8 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
     members.push_back(*assignment);
     volume -= w * ho * t;
   }
-  if (wall->triangles.empty() || !(std::fabs(wall->volume - volume) <= std::max(1.0, volume) * 0.0002))
+  if (wall->triangles.empty() || !wall->volume ||
+      !(std::fabs(*wall->volume - volume) <= std::max(1.0, volume) * 0.0002))
     return fail("Das Netz bestätigt die rekonstruierte Wand nicht. Bleibt Referenz.");
 
   AdoptionResult result;

@@ -192,7 +192,7 @@ TEST(ReferenceReading, HandWrittenWallInMetresAndMillimetres) {
     ASSERT_FALSE(m.notes.empty());
     EXPECT_EQ(m.notes.back(), "1 Einzelwerte mit eigener Einheit ausgelassen.");
     // Shape figures in the wall's own frame: 4 × 0.2 × 2.5, centred on the box.
-    EXPECT_NEAR(wall.volume, 2.0, 1e-6);
+    EXPECT_NEAR(wall.volume.value_or(0), 2.0, 1e-6);
     EXPECT_NEAR(wall.area, 2 * (4 * 0.2 + 4 * 2.5 + 0.2 * 2.5), 1e-6);
     expect_vec({std::round(wall.size[0] * 1e6) / 1e6,
                 std::round(wall.size[1] * 1e6) / 1e6,
@@ -288,17 +288,20 @@ TEST(ReferenceReading, BoxesAndPlacements) {
     EXPECT_EQ(noted, !c.placed);
     if (!c.placed) {
       // Without a placement the figures stay in file coordinates.
-      EXPECT_GT(wall.volume, 0);
+      EXPECT_GT(wall.volume.value_or(0), 0);
       EXPECT_FALSE(wall.vertices.empty());
     }
   }
 }
 
 TEST(ReferenceReading, UnitCubeFacingEitherWay) {
-  // A unit cube as a faceted boundary of six squares, fanned into 12 triangles, outward and inward.
+  // A unit cube as a faceted boundary of six squares, fanned into 12 triangles, outward and inward; and
+  // open, its last square left out: drawn and compared, but enclosing no volume.
   const int quads[6][4] = {
       {1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
-  for (bool inward : {false, true}) {
+  for (const auto& [inward, open] :
+       {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
+    SCOPED_TRACE(open ? "open" : inward ? "inward" : "outward");
     std::string extra =
         "#300=IFCCARTESIANPOINT((0.,0.,0.));\n#301=IFCCARTESIANPOINT((1.,0.,0.));\n#302=IFCCARTESIANPOINT((1."
         ",1.,0.));\n"
@@ -306,7 +309,7 @@ TEST(ReferenceReading, UnitCubeFacingEitherWay) {
         ",0.,1.));\n"
         "#306=IFCCARTESIANPOINT((1.,1.,1.));\n#307=IFCCARTESIANPOINT((0.,1.,1.));\n";
     std::string faces;
-    for (int q = 0; q < 6; ++q) {
+    for (int q = 0; q < (open ? 5 : 6); ++q) {
       std::string loop;
       for (int k = 0; k < 4; ++k) {
         int corner = quads[q][inward ? 3 - k : k];
@@ -330,8 +333,13 @@ TEST(ReferenceReading, UnitCubeFacingEitherWay) {
     auto m = read(fx.text());
     const auto& cube = m.elements.at(gid(335));
     ASSERT_FALSE(cube.triangles.empty()) << testing::PrintToString(m.notes);
-    EXPECT_NEAR(cube.area, 6, 1e-6);
-    EXPECT_NEAR(cube.volume, 1, 1e-6);
+    EXPECT_NEAR(cube.area, open ? 5 : 6, 1e-6);
+    if (open) {
+      EXPECT_FALSE(cube.volume) << *cube.volume;
+      continue;
+    }
+    ASSERT_TRUE(cube.volume);
+    EXPECT_NEAR(*cube.volume, 1, 1e-6);
     expect_vec(cube.centre, {0.5, 0.5, 0.5}, "centre");
     expect_vec(cube.size, {1, 1, 1}, "size");
     EXPECT_EQ(cube.vertices.size(), 8u);
@@ -358,7 +366,7 @@ TEST(ReferenceReading, ExportedRoomRelations) {
       EXPECT_EQ(m.elements.at(m.elements.at(e.related[0]).related[0]).ifc_class, "IFCDOOR");
       ASSERT_EQ(e.containers.size(), 1u);
       EXPECT_EQ(m.elements.at(e.containers[0]).ifc_class, "IFCBUILDINGSTOREY");
-      EXPECT_GT(e.volume, 0);
+      EXPECT_GT(e.volume.value_or(0), 0);
     }
   }
 }

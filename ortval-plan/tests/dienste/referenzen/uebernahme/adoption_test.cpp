@@ -238,7 +238,7 @@ TEST(ReferenceAdoption, Refusals) {
       {"mesh disagrees",
        [](Stage& s) {
          for (auto& [k, e] : s.source.elements)
-           if (k == s.wall_key) e.volume *= 1.01;
+           if (k == s.wall_key) *e.volume *= 1.01;
        },
        "Das Netz bestätigt die rekonstruierte Wand nicht. Bleibt Referenz."},
   };

@@ -115,13 +115,13 @@ TEST(IfcBuildingBodies, SlabsBasementAndRoof) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.b->id);
     const auto& e = element(back, r.cls, r.b->label);
-    EXPECT_NEAR(e.volume, r.volume, 1e-6 * r.volume);  // the reader's float corners
+    EXPECT_NEAR(e.volume.value_or(0), r.volume, 1e-6 * r.volume);  // the reader's float corners
     EXPECT_NEAR(e.centre[2] - e.size[2] / 2, r.bottom, 1e-6);
     EXPECT_NEAR(e.centre[2] + e.size[2] / 2, r.top, 1e-6);
     EXPECT_NEAR(e.properties.at("ORTVAL.Volume").number, r.volume, 1e-6);
   }
   const auto& walls = element(back, "IFCWALL", cellar.label);
-  EXPECT_NEAR(walls.volume, (48 - inner) * 2.5, 1e-6 * 20);  // the reader's float corners
+  EXPECT_NEAR(walls.volume.value_or(0), (48 - inner) * 2.5, 1e-6 * 20);  // the reader's float corners
   EXPECT_EQ(walls.properties.at("ORTVAL.ORTVAL-ID").text, "B-cellar-W");
   EXPECT_NE(text->find(",.BASESLAB.)"), std::string::npos);
   EXPECT_EQ(count(*text, ",.GABLE_ROOF.)"), 2u);
@@ -243,7 +243,7 @@ TEST(IfcTurnStairs, StairsRailingsAndTheirStorey) {
   for (const Tread& s : layout->treads)
     volume += (s.hi.x - s.lo.x) * (s.hi.y - s.lo.y) * (s.landing ? 0.16 : layout->rise + 0.035);
   const auto& l_stair = element(back, "IFCSTAIR", "L-Treppe");
-  EXPECT_NEAR(l_stair.volume, volume, 1e-6);
+  EXPECT_NEAR(l_stair.volume.value_or(0), volume, 1e-6);
   // Standing on storey 1 from its base body, its top tread at the upper body's top.
   const double e1 = bezug::storey_elevation(*m.house, 1);
   EXPECT_NEAR(l_stair.centre[2] + l_stair.size[2] / 2, e1 + 3.0 - layout->rise, 1e-6);

@@ -71,7 +71,7 @@ TEST(IfcProfileBodies, PlainBodiesAndLinkResultsReadBack) {
   const auto* floor = named(*back, "Galerie");
   ASSERT_TRUE(floor);
   EXPECT_EQ(floor->ifc_class, "IFCSLAB");
-  EXPECT_NEAR(floor->volume, 3.0, 1e-6);
+  EXPECT_NEAR(floor->volume.value_or(0), 3.0, 1e-6);
   EXPECT_NEAR(floor->centre[2] - floor->size[2] / 2, e1 + 0.5, 1e-6);
   EXPECT_NEAR(floor->centre[1], -1.5, 1e-6);  // plan y negated
   EXPECT_NEAR(floor->properties.at("ORTVAL.MeshVolume").number, 3.0, 1e-9);
@@ -91,7 +91,7 @@ TEST(IfcProfileBodies, PlainBodiesAndLinkResultsReadBack) {
     const auto* e = named(*back, r.name);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->ifc_class, "IFCBUILDINGELEMENTPROXY");
-    EXPECT_NEAR(e->volume, 3.0, 1e-6);
+    EXPECT_NEAR(e->volume.value_or(0), 3.0, 1e-6);
     EXPECT_NEAR(e->centre[2] - e->size[2] / 2, r.bottom, 1e-6);
     const auto& p = e->properties;
     EXPECT_EQ(p.at("ORTVAL.Construction").text, "DIFFERENCE");

@@ -43,7 +43,9 @@ TEST(IfcExportSpaces, RoomsWithAndWithoutRoomBook) {
   EXPECT_EQ(room.name, "Room 01");
   auto rooms = raeume::detect_rooms(items);
   ASSERT_EQ(rooms.size(), 1u);
-  EXPECT_NEAR(room.volume, rooms[0].area * 2.5, 1e-6 * room.volume);  // meshes carry float corners
+  EXPECT_NEAR(room.volume.value_or(0),
+              rooms[0].area * 2.5,
+              1e-6 * rooms[0].area * 2.5);  // meshes carry float corners
   EXPECT_EQ(room.properties.at("ORTVAL.ORTVAL-ID").text, "R-0-01");
   EXPECT_NEAR(room.properties.at("ORTVAL.NetFloorArea").number, rooms[0].area, 1e-9);
   EXPECT_FALSE(room.properties.contains("ORTVAL.RoomNumber"));

@@ -58,7 +58,7 @@ TEST(IfcExportStairs, StraightStairWithItsFlight) {
     }
     area = std::fabs(area) / 2;
     double expected = n * g * w * t + n * 0.02 * w * (r - t) + 0.02 * w * r + 2 * 0.045 * area;
-    EXPECT_NEAR(flight->volume, expected, 1e-6);
+    EXPECT_NEAR(flight->volume.value_or(0), expected, 1e-6);
     EXPECT_NEAR(flight->size[2], R, 1e-6);
     EXPECT_EQ(flight->containers.size(), 0u);  // aggregated under the stair, not contained
   }
