@@ -32,8 +32,8 @@ bool is_reply_id(std::string_view s) {
 }
 
 bool index_head_valid(const Index& x) {
-  return x.schema == 1 && text::is_line_text(x.project, 140) && text::is_line_text(x.label, 128) &&
-         text::is_line_text(x.code, 80) && x.number >= 1 && x.number <= 256 && is_date(x.date) &&
+  return x.schema == 1 && is_single_line_text(x.project, 140) && is_single_line_text(x.label, 128) &&
+         is_single_line_text(x.code, 80) && x.number >= 1 && x.number <= 256 && is_date(x.date) &&
          is_fingerprint(x.manifest) && is_fingerprint(x.model) && is_fingerprint(x.pdf) &&
          (!x.bcf || is_fingerprint(*x.bcf)) && !x.pages.empty() && x.pages.size() <= 48 &&
          x.points.size() <= 4096;
@@ -42,8 +42,8 @@ bool index_head_valid(const Index& x) {
 bool pages_valid(const std::vector<Page>& pages) {
   std::set<std::string_view> seen;
   for (const Page& p : pages)
-    if (!text::is_line_text(p.nr, 16) || !text::is_line_text(p.name, 64) ||
-        !text::is_line_text(p.index, 12) || !seen.insert(p.nr).second)
+    if (!is_single_line_text(p.nr, 16) || !is_single_line_text(p.name, 64) ||
+        !is_single_line_text(p.index, 12) || !seen.insert(p.nr).second)
       return false;
   return true;
 }
@@ -51,11 +51,11 @@ bool pages_valid(const std::vector<Page>& pages) {
 bool points_valid(const Index& x) {
   std::set<std::string_view> seen;
   for (const Point& p : x.points) {
-    if (!text::is_line_text(p.key, 180) || !seen.insert(p.key).second || !text::is_line_text(p.title, 1024) ||
-        !text::is_block_text(p.note, 32768) || p.objects.size() > 256)
+    if (!is_single_line_text(p.key, 180) || !seen.insert(p.key).second ||
+        !is_single_line_text(p.title, 1024) || !is_multi_line_text(p.note, 32768) || p.objects.size() > 256)
       return false;
     for (const std::string& o : p.objects)
-      if (!text::is_line_text(o, 160)) return false;
+      if (!is_single_line_text(o, 160)) return false;
     if (p.page &&
         std::none_of(x.pages.begin(), x.pages.end(), [&](const Page& g) { return g.nr == *p.page; }))
       return false;
@@ -65,9 +65,9 @@ bool points_valid(const Index& x) {
 
 bool reply_fields_valid(const Reply& r) {
   return is_reply_id(r.id) && is_date(r.date) && (r.due.empty() || (is_date(r.due) && r.due >= r.date)) &&
-         text::is_line_text(r.author, 100) && text::is_line_text(r.place, 160) &&
-         text::is_line_text(r.title, 160) && text::is_block_text(r.text, 4000) && !text::is_blank(r.text) &&
-         (r.owner.empty() || text::is_line_text(r.owner, 100));
+         is_single_line_text(r.author, 100) && is_single_line_text(r.place, 160) &&
+         is_single_line_text(r.title, 160) && is_multi_line_text(r.text, 4000) && !text::is_blank(r.text) &&
+         (r.owner.empty() || is_single_line_text(r.owner, 100));
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ grundlage::Result<const Index*> find_reply_delivery(const std::vector<Index>& de
 
 }  // namespace
 
-grundlage::Result<void> check_reply(const Reply& r, const Index& d) {
+grundlage::Result<void> check_site_feedback(const Index& d, const Reply& r) {
   return check_reply_against(r, d, package_fingerprint(d));
 }
 
@@ -168,7 +168,7 @@ grundlage::Result<const Index*> check_site_reply(const Field& field, const Reply
   if (reply.project != project_uid) return fail("Die Rückmeldung gehört zu einem anderen Projekt.");
   auto d = find_reply_delivery(field.deliveries, reply);
   if (!d) return d;
-  if (auto ok = check_reply(reply, **d); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_site_feedback(**d, reply); !ok) return std::unexpected(ok.error());
   for (const Reply& r : field.replies)
     if (r.id == reply.id)
       return fail(r == reply ? "Diese Rückmeldung ist bereits erfasst."

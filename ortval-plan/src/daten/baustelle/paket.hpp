@@ -1,6 +1,6 @@
 #pragma once
 // The site handover package index and the site feedback register (the document section "field"). Reading
-// checks form only; `check_index`, `check_reply` and `check_register` judge the values.
+// checks form only; `check_index`, `check_site_feedback` and `check_register` judge the values.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,8 +9,18 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "Grundlage/text/plain_text.hpp"
 
 namespace ortval::baustelle {
+
+// The text checks of the site records: one line (not blank, no control characters) or a block (TAB, LF and
+// CR allowed), each at most `max_chars` characters.
+inline bool is_single_line_text(std::string_view text, std::size_t max_chars) {
+  return grundlage::text::is_line_text(text, max_chars);
+}
+inline bool is_multi_line_text(std::string_view text, std::size_t max_chars) {
+  return grundlage::text::is_block_text(text, max_chars);
+}
 
 // One sheet of the issue; entry k of an index is page k + 1 of "Planbuch.pdf".
 struct Page {
@@ -154,7 +164,7 @@ grundlage::Result<std::string> package_fingerprint(const Index& index);
 grundlage::Result<void> check_index(const Index& index);
 
 // A reply against the delivery it answers, in order: identity, sheet, check point, own fields.
-grundlage::Result<void> check_reply(const Reply& reply, const Index& delivery);
+grundlage::Result<void> check_site_feedback(const Index& delivery, const Reply& reply);
 
 // Whether a reply may be taken in, in order: its project, the delivery it names, its fields against that
 // delivery, and no recorded reply with its id (the same content is "already recorded", other content is

@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/src/modell/planblatt/plan.hpp"
 
 namespace ortval::ausgabe_export {
@@ -465,15 +466,6 @@ std::string export_profile_drawing(const profil::Drawing& sketch, bool svg) {
   return svg ? write_plan_svg(PlanDrawing{}, one) : write_plan_dxf(PlanDrawing{}, one);
 }
 
-PlanSketches storey_plan_sketches(const projekt::Book& model) {
-  const std::uint64_t active = projekt::active_storey(model);
-  const std::string token = identitaet::identity_token_u64(model.identities, "storey", active);
-  PlanSketches out;
-  for (const auto& [key, sketch] : model.sketches)
-    if (sketch.floor == token) out.push_back(&sketch);
-  return out;
-}
-
 namespace {
 PlanDrawing storey_drawing(const gebaeude::Items& items, const projekt::Book& model) {
   const bool stairs = model.house && !model.house->stairs.empty();
@@ -482,11 +474,11 @@ PlanDrawing storey_drawing(const gebaeude::Items& items, const projekt::Book& mo
 }  // namespace
 
 std::string export_plan_dxf_file(const gebaeude::Items& items, const projekt::Book& model) {
-  return write_plan_dxf(storey_drawing(items, model), storey_plan_sketches(model));
+  return write_plan_dxf(storey_drawing(items, model), identitaet::active_storey_sketches(model));
 }
 
 std::string export_plan_svg_file(const gebaeude::Items& items, const projekt::Book& model) {
-  return write_plan_svg(storey_drawing(items, model), storey_plan_sketches(model));
+  return write_plan_svg(storey_drawing(items, model), identitaet::active_storey_sketches(model));
 }
 
 }  // namespace ortval::ausgabe_export

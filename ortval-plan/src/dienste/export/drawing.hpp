@@ -96,9 +96,6 @@ std::string write_plan_svg(const PlanDrawing& drawing, const PlanSketches& sketc
 // One profile sketch alone, through the plan writers.
 std::string export_profile_drawing(const profil::Drawing& sketch, bool svg);
 
-// The sketches drawn on the house's active storey (storey 0 without a house), in key order.
-PlanSketches storey_plan_sketches(const projekt::Book& model);
-
 // The active storey's plan (with its stairs when the house has any) and its sketches as DXF or SVG text.
 std::string export_plan_dxf_file(const gebaeude::Items& items, const projekt::Book& model);
 std::string export_plan_svg_file(const gebaeude::Items& items, const projekt::Book& model);

@@ -259,20 +259,16 @@ std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const pr
     schichten::RowNumbers counters;
     counters.reserve(pieces.size());
     static const std::vector<raeume::kosten::OpeningArea> none;
-    // A wall's rows come together: its token and openings are looked up once for all of them.
+    // A wall's rows come together: its openings are looked up once for all of them.
     std::optional<std::uint32_t> wall;
-    std::string token;
     const std::vector<raeume::kosten::OpeningArea>* deductions = &none;
     for (const schichten::LayerRow& p : pieces) {
       if (wall != p.wall) {
         wall = p.wall;
-        token = schichten::lookup_identity_i32(model, p.wall);
         auto it = hosts.find(p.wall);
         deductions = it == hosts.end() ? &none : &it->second;
       }
-      CostQuantityItem item = schichten::layer_cost_part(token, p, *deductions, counters);
-      item.storey = n;
-      part.layers.push_back(std::move(item));
+      part.layers.push_back(layer_cost_item(p, model, n, counters, *deductions));
     }
     return part;
   });

@@ -32,13 +32,10 @@ Index index_of(const Items& items) {
   return out;
 }
 
-bool same_index(const Index& a, const Index& b) {
-  if (a.size() != b.size()) return false;
-  for (const auto& [id, item] : a) {
-    auto it = b.find(id);
-    if (it == b.end() || !(*it->second == *item)) return false;
-  }
-  return true;
+ItemMap map_of(const Items& items) {
+  ItemMap out;
+  for (const Item& i : items) out.emplace(i.id, i);
+  return out;
 }
 
 grundlage::Result<Items> apply_ops(const Items& items, const std::vector<agent::Op>& ops) {
@@ -57,7 +54,7 @@ grundlage::Result<std::vector<agent::Op>> transfer_cutout_ops(const Items& store
                                                               const std::vector<agent::Op>& ops) {
   if (cutout.empty()) return fail("Bitte zuerst ein Objekt auswählen.");
   const Index in_storey = index_of(storey), in_cutout = index_of(cutout);
-  if (!same_index(in_cutout, index_of(wall_group(storey, cutout.front().id))))
+  if (!same_item_maps(map_of(cutout), map_of(wall_group(storey, cutout.front().id))))
     return fail("Der Ausschnitt ist unvollständig oder veraltet. Bitte erneut auswählen.");
 
   auto changed = apply_ops(cutout, ops);
@@ -98,9 +95,7 @@ grundlage::Result<std::vector<agent::Op>> transfer_cutout_ops(const Items& store
   for (const Item& i : cutout)
     if (removed.contains(i.id) && !removed.contains(i.host)) result.push_back(agent::Delete{i.id});
   for (const Item& i : after) {
-    if (is_opening(i)) continue;
-    auto it = in_cutout.find(i.id);
-    if (it != in_cutout.end() && *it->second == i) continue;
+    if (is_opening(i) || contains_unchanged_item(Member::any, cutout, i)) continue;
     result.push_back(set_or_add(i));
   }
   auto first = apply_ops(storey, result);

@@ -92,7 +92,7 @@ bool section_matches(const SectionValue& value, const Book& book) {
 std::vector<SectionChange> record_section_changes(const Book& before, const Book& after) {
   std::vector<SectionChange> out;
   for (std::size_t k = 0; k < section_kind_count; ++k) {
-    if (equal_table[k](before, after)) continue;
+    if (section_equal(static_cast<SectionKind>(k), before, after)) continue;
     out.push_back(
         SectionChange{static_cast<SectionKind>(k), {value_table[k](before), value_table[k](after)}});
   }

@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/umformen/abbildung.hpp"
 
 namespace ortval::umformen {
 namespace {
@@ -74,7 +75,7 @@ grundlage::Result<void> map_items(const TransformSnapshot& snapshot, const MapAc
   if (stretch) frame = stretch_frame(*stretch);
   if (act.copy) {
     result.copies = snapshot.reserved;
-    for (std::uint32_t id : snapshot.selected) result.chosen.insert(reserved_or_same(snapshot, id));
+    for (std::uint32_t id : remap_selection(snapshot.selected, snapshot.reserved)) result.chosen.insert(id);
   }
   for (const auto& [id, old] : snapshot.items) {
     Item it = old;

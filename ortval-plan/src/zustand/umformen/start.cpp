@@ -1,6 +1,7 @@
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -86,8 +87,7 @@ grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s,
   if (editor.document.model.meta.uid != s.project || !(editor.document.stamp == s.stamp) ||
       storey_token(editor.document) != s.storey || current_selection_ids(editor.project_view) != s.selection)
     return fail(changed_plan);
-  for (const auto& [id, token] : s.tokens)
-    if (item_token(editor.document, id) != token) return fail(changed_plan);
+  if (identitaet::item_tokens_stale(editor.document.model.identities, s.tokens)) return fail(changed_plan);
   kern::IdIndex index(editor.document.items.size());
   for (std::size_t i = 0; i < editor.document.items.size(); ++i) index.insert(editor.document.items[i].id, i);
   for (const auto& [id, item] : s.items) {

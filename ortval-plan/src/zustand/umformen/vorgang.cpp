@@ -91,14 +91,13 @@ grundlage::Result<TransformOperation> read_transform_form(const TransformForm& f
 }
 
 void fill_form_from_operation(TransformForm& form, const TransformOperation& op) {
+  form.operation = operation_kind(op);
   if (const auto* split = std::get_if<SplitAct>(&op.act)) {
-    form.operation = OperationKind::split;
     form.as_copy = false;
     write_form_value(form.texts, 7, split->at);
     return;
   }
   if (const auto* extend = std::get_if<ExtendAct>(&op.act)) {
-    form.operation = OperationKind::extend;
     form.as_copy = false;
     form.at_end_a = extend->start;
     write_form_value(form.texts, 7, extend->delta);
@@ -107,17 +106,14 @@ void fill_form_from_operation(TransformForm& form, const TransformOperation& op)
   const auto& map = std::get<MapAct>(op.act);
   form.as_copy = map.copy;
   if (const auto* s = std::get_if<Stretch>(&map.op)) {
-    form.operation = OperationKind::stretch;
     write_form_point(form.texts, 1, s->a.x, s->a.y);
     write_form_point(form.texts, 3, s->b.x, s->b.y);
     write_form_point(form.texts, 5, s->delta.x, s->delta.y);
   } else if (const auto* r = std::get_if<Rotate>(&map.op)) {
-    form.operation = OperationKind::rotate;
     write_form_point(form.texts, 1, r->center.x, r->center.y);
     write_form_value(form.texts, 0, r->angle * degrees_per_radian);
   } else {
     const auto& m = std::get<Reflect>(map.op);
-    form.operation = OperationKind::mirror;
     write_form_point(form.texts, 1, m.through.x, m.through.y);
     write_form_value(form.texts, 0, m.bearing * degrees_per_radian);
   }

@@ -253,7 +253,7 @@ const ReplyCase reply_cases[] = {
     {"owner_blank", [](Reply& r) { r.owner = " "; }, kFields},
 };
 grundlage::Result<void> check_against_sample(const Reply& r) {
-  return check_reply(r, sample_index());
+  return check_site_feedback(sample_index(), r);
 }
 ORTVAL_CHECK_ROWS(ReplyRules, Reply, reply_cases, sample_reply(sample_index()), check_against_sample);
 

@@ -14,6 +14,7 @@
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_export {
@@ -454,7 +455,7 @@ TEST(PlanExport, ProfileSketchesOnTheirStorey) {
   profil::Drawing upstairs = niche;
   upstairs.floor = identitaet::identity_token_u64(f.model.identities, "storey", 1);
   f.model.sketches = {{"a", niche}, {"b", upstairs}};
-  const PlanSketches shown = storey_plan_sketches(f.model);
+  const PlanSketches shown = identitaet::active_storey_sketches(f.model);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->floor, niche.floor);
 

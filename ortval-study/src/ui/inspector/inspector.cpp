@@ -191,7 +191,7 @@ bool build_up_section(StudyState& s) {
   s.selected_layer = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
   caption_label(std::string(tr(it, "Schicht", "Strato")) + " " + two_digits(s.selected_layer + 1) + " / " +
                 two_digits(c.fabric.layers.size()));
-  section_title(pick_language_part(c.fabric.layers[s.selected_layer].name, it));
+  section_title(pick_language(c.fabric.layers[s.selected_layer].name, it));
   bool changed = false;
   show_layer_editor(editable, s.selected_layer, c.fabric, it, changed, c.optics.wall, c.sound.absorption);
   if (changed && c.catalogue && !catalog::representative_build_up(c)) c.catalogue.reset();
@@ -328,7 +328,7 @@ std::string material_hover_text(const bibliothek::Material& m) {
 
 void show_material_pick_button(const MaterialItem& item, bool it, std::optional<records::Layer>& picked) {
   const std::string name =
-      item.material ? pick_language_part(item.material->name, it) : pick_language_part(item.layer.name, it);
+      item.material ? pick_language(item.material->name, it) : pick_language(item.layer.name, it);
   if (item.disabled) ImGui::BeginDisabled();
   const bool clicked = ImGui::Button(name.c_str());
   if (item.disabled) ImGui::EndDisabled();

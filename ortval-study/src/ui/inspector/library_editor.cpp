@@ -119,8 +119,7 @@ void show_library_editor(const std::string& identity, const records::Case& c, bo
            "Quattro strati attuali dall’esterno. Inserire solo dati riferiti a questa parete."));
     for (std::size_t k = 0; k < c.fabric.layers.size(); ++k) {
       const auto& l = c.fabric.layers[k];
-      plain_label(two_digits(k + 1) + " · " + pick_language_part(l.name, it) + " · " + shortest(l.mm) +
-                  " mm");
+      plain_label(two_digits(k + 1) + " · " + pick_language(l.name, it) + " · " + shortest(l.mm) + " mm");
     }
     labelled_text_field("ID", s.id);
     std::uint64_t revision = s.revision;
@@ -175,7 +174,7 @@ void show_library_editor(const std::string& identity, const records::Case& c, bo
       s.path = **answer;
       save_library_editor(c, s);
     }
-    if (!s.message.empty()) secondary_label(pick_language_part(s.message, it));
+    if (!s.message.empty()) secondary_label(pick_language(s.message, it));
   }
 }
 

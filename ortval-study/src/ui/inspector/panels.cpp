@@ -133,7 +133,7 @@ void show_layer_editor(bool enabled, std::uint64_t& selected, records::Fabric& f
   section_heading(tr(it, "Materialbibliothek", "Catalogo materiali"));
   const auto library = layer_library();
   for (std::size_t i = 0; i < library.size(); ++i) {
-    if (link_row("mat" + std::to_string(i), "book", pick_language_part(library[i].name, it))) {
+    if (link_row("mat" + std::to_string(i), "book", pick_language(library[i].name, it))) {
       take_layer_template(f.layers[at], library[i]);
       changed = true;
     }

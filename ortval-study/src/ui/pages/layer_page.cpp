@@ -38,7 +38,7 @@ void layer_table_rows(std::span<const records::Layer> layers, std::size_t first,
     const records::Layer& l = layers[i];
     char number[24];
     std::snprintf(number, sizeof number, "%2zu", first + i);
-    rows.push_back({std::string(number) + "   " + pick_language_part(l.name, italian),
+    rows.push_back({std::string(number) + "   " + pick_language(l.name, italian),
                     model::format_decimal(l.mm, 1),
                     model::format_decimal(l.conductivity, 4),
                     model::format_decimal(l.mm / 1000 / l.conductivity, 3),
@@ -123,7 +123,7 @@ void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
     if (s.view_tab >= 1 && s.view_tab <= 3) {
       if (bottom - top < 120 || c.fabric.layers.empty()) return;
       const records::Layer& layer = c.fabric.layers[s.selected_layer];
-      const std::string title = choices[s.view_tab] + " · " + std::string(pick_language_part(layer.name, it));
+      const std::string title = choices[s.view_tab] + " · " + std::string(pick_language(layer.name, it));
       show_material_curve_plot(ImVec2(at.x, top),
                                ImVec2(at.x + width, bottom - 4),
                                it,

@@ -90,7 +90,7 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
     }
     painter->PopClipRect();
 
-    const std::string name = pick_language_part(layer.name, italian);
+    const std::string name = pick_language(layer.name, italian);
     ImGui::SetCursorScreenPos(a);
     ImGui::PushID(int(j));
     const bool clicked = w > 0 && ImGui::InvisibleButton("layer", ImVec2(w, hp));

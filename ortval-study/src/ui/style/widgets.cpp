@@ -76,7 +76,7 @@ std::vector<ItemPlace> take_item_places() {
   return std::exchange(placed, {});
 }
 
-std::string pick_language_part(std::string_view text, bool italian) {
+std::string pick_language(std::string_view text, bool italian) {
   constexpr std::string_view separator = " / ";
   const auto at = text.find(separator);
   if (at == std::string_view::npos) return std::string(text);

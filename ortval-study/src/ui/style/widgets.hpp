@@ -22,7 +22,7 @@ inline constexpr ImU32 track_hover = IM_COL32(218, 231, 236, 255);
 inline constexpr ImU32 warning_fill = IM_COL32(255, 244, 228, 255);
 
 // The half of a bilingual "Deutsch / Italiano" text for the language; a text without the separator whole.
-std::string pick_language_part(std::string_view text, bool italian);
+std::string pick_language(std::string_view text, bool italian);
 
 // The width of a number field's value box for its unit and value.
 float number_box_width(std::string_view unit, double value);

@@ -25,9 +25,9 @@ TEST(LayerProfile, BlocksAsWideAsTheirShareAndNamesByLanguage) {
   for (float e : layer_edges(f, 100, 400))
     EXPECT_FLOAT_EQ(e, 100);  // no thickness: no width, no division by zero
 
-  EXPECT_EQ(pick_language_part("Ziegel / Laterizio", false), "Ziegel");
-  EXPECT_EQ(pick_language_part("Ziegel / Laterizio", true), "Laterizio");
-  EXPECT_EQ(pick_language_part("Lehmputz", true), "Lehmputz");
+  EXPECT_EQ(pick_language("Ziegel / Laterizio", false), "Ziegel");
+  EXPECT_EQ(pick_language("Ziegel / Laterizio", true), "Laterizio");
+  EXPECT_EQ(pick_language("Lehmputz", true), "Lehmputz");
 }
 
 }  // namespace

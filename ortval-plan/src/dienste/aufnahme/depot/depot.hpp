@@ -27,8 +27,6 @@ class DepotBatch {
   ~DepotBatch();
 
   const std::string& plan_path() const { return plan_path_; }
-  const std::set<std::string>& work_files() const { return work_files_; }
-  const std::map<std::string, std::string>& staged() const { return staged_; }  // digest → work file
 
  private:
   friend grundlage::Result<std::pair<std::string, plattform::OpenFile>> create_depot_work_file(DepotBatch&);

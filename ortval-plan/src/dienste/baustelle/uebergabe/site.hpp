@@ -20,21 +20,12 @@ namespace ortval::baustelle {
 
 using planbuch::PackageFile;
 
-// The handover's names for the record checks of the site register and the text limits they apply.
-inline bool is_single_line_text(std::string_view text, std::size_t max_chars) {
-  return grundlage::text::is_line_text(text, max_chars);
-}
-inline bool is_multi_line_text(std::string_view text, std::size_t max_chars) {
-  return grundlage::text::is_block_text(text, max_chars);
-}
+// The handover's names for the record checks of the site register.
 inline grundlage::Result<std::string> package_key(const Index& index) {
   return package_fingerprint(index);
 }
 inline grundlage::Result<void> validate_site_index(const Index& index) {
   return check_index(index);
-}
-inline grundlage::Result<void> check_site_feedback(const Index& index, const Reply& reply) {
-  return check_reply(reply, index);
 }
 
 // The bytes of the "Inter-Lizenz.txt", the first file of that name.

@@ -1,7 +1,6 @@
 #include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 
 #include <charconv>
-#include <cmath>
 
 #include "Geometriekern/src/profil/profil.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -58,45 +57,6 @@ std::string wall_opening_label(const Item& item) {
   return std::string(word) + " #" + std::to_string(item.id);
 }
 
-std::vector<std::string> storey_tokens(const Identities& identities, std::size_t first, std::size_t last) {
-  std::vector<std::string> out;
-  for (std::size_t n = first; n < last; ++n) out.push_back(identity_token_u64(identities, "storey", n));
-  return out;
-}
-
-std::vector<std::string> item_tokens(const Identities& identities, const Items& items) {
-  std::vector<std::string> out;
-  out.reserve(items.size());
-  for (const Item& it : items) out.push_back(identity_token_u32(identities, "item", it.id));
-  return out;
-}
-
-std::vector<std::string> item_tokens(const Identities& identities, const std::vector<std::uint32_t>& ids) {
-  std::vector<std::string> out;
-  out.reserve(ids.size());
-  for (const std::uint32_t& id : ids) out.push_back(identity_token_u32_ref(identities, "item", id));
-  return out;
-}
-
-std::vector<IdToken> item_id_tokens(const Identities& identities, const std::set<std::uint32_t>& ids) {
-  std::vector<IdToken> out;
-  for (std::uint32_t id : ids) out.emplace_back(id, identity_token_u32(identities, "item", id));
-  return out;
-}
-
-std::vector<IdToken> item_id_tokens(const Identities& identities, const Items& items) {
-  std::vector<IdToken> out;
-  for (const Item& it : items) out.emplace_back(it.id, identity_token_u32(identities, "item", it.id));
-  return out;
-}
-
-std::vector<IdToken> item_stored_forms(const Identities& identities, const Items& items) {
-  std::vector<IdToken> out;
-  for (const Item& it : items)
-    out.emplace_back(it.id, lookup_identity_key(identities, "item/" + std::to_string(it.id)));
-  return out;
-}
-
 std::optional<std::pair<std::string, std::string>> mapped_item_entry(const Identities& identities,
                                                                      std::uint32_t id) {
   std::string slot = "item/" + std::to_string(id);
@@ -105,26 +65,7 @@ std::optional<std::pair<std::string, std::string>> mapped_item_entry(const Ident
   return std::pair{std::move(slot), it->second};
 }
 
-std::vector<std::pair<std::string, std::string>> mapped_item_entries(const Identities& identities,
-                                                                     const Items& items) {
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const Item& it : items)
-    if (auto e = mapped_item_entry(identities, it.id)) out.push_back(std::move(*e));
-  return out;
-}
-
-std::optional<std::pair<std::string, std::string>> first_mapped_item_entry(const Identities& identities,
-                                                                           std::optional<std::uint32_t> first,
-                                                                           const Items& items) {
-  if (first)
-    if (auto e = mapped_item_entry(identities, *first)) return e;
-  for (const Item& it : items)
-    if (auto e = mapped_item_entry(identities, it.id)) return e;
-  return std::nullopt;
-}
-
-bool item_tokens_stale(const Identities& identities,
-                       const std::vector<std::pair<std::uint32_t, std::string>>& picks) {
+bool item_tokens_stale(const Identities& identities, const std::map<std::uint32_t, std::string>& picks) {
   for (const auto& [id, token] : picks)
     if (identity_token_u32(identities, "item", id) != token) return true;
   return false;
@@ -198,20 +139,6 @@ planbuch::View next_sheet_reference(const planbuch::Source& target, std::size_t 
                              32.0f + 6.0f * static_cast<float>(h),
                              item ? 5 : 100,
                              model);
-}
-
-gebaeude::Pt plan_origin(const projekt::Book& model, const Items& shown) {
-  auto rounded = [](gebaeude::Pt p) { return gebaeude::Pt{std::round(p.x), std::round(p.y)}; };
-  if (model.house)
-    for (const gebaeude::Floor& f : model.house->levels)
-      if (!f.plate.outline.empty()) return rounded(f.plate.outline.front());
-  for (const Item& it : shown)
-    if (it.kind != Kind::dim) return rounded(it.a);
-  return {};
-}
-
-bool stored_pick_current(const Identities& identities, std::uint32_t id, std::string_view stored) {
-  return lookup_identity_key(identities, "item/" + std::to_string(id)) == stored;
 }
 
 }  // namespace ortval::identitaet

@@ -1,10 +1,10 @@
 #pragma once
-// Storeys and drawing items named by their identity tokens in labels, token lists, choices, sheet views,
-// sketches of the active storey and stored picks. Nothing here changes the identities map.
+// Storeys and drawing items named by their identity tokens in labels, choices, sheet views, sketches of
+// the active storey and stored picks. Nothing here changes the identities map.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,31 +28,11 @@ std::string object_label(const projekt::Book& model, std::string_view slot, std:
 // "Fenster #7", "Tür #3", "Wand #12".
 std::string wall_opening_label(const Item& item);
 
-// Token texts in input order.
-std::vector<std::string> storey_tokens(const Identities& identities, std::size_t first, std::size_t last);
-std::vector<std::string> item_tokens(const Identities& identities, const Items& items);
-std::vector<std::string> item_tokens(const Identities& identities, const std::vector<std::uint32_t>& ids);
-// (id, token text) in input order: ascending for a set.
-using IdToken = std::pair<std::uint32_t, std::string>;
-std::vector<IdToken> item_id_tokens(const Identities& identities, const std::set<std::uint32_t>& ids);
-std::vector<IdToken> item_id_tokens(const Identities& identities, const Items& items);
-// (id, stored form): the raw token, or "item/<id>" when unmapped.
-std::vector<IdToken> item_stored_forms(const Identities& identities, const Items& items);
-
 // (slot, token) when item `id` has an explicit entry.
 std::optional<std::pair<std::string, std::string>> mapped_item_entry(const Identities& identities,
                                                                      std::uint32_t id);
-// The explicit entries of the items, in list order.
-std::vector<std::pair<std::string, std::string>> mapped_item_entries(const Identities& identities,
-                                                                     const Items& items);
-// The first explicit entry of `first` (when given) and then of the items.
-std::optional<std::pair<std::string, std::string>> first_mapped_item_entry(const Identities& identities,
-                                                                           std::optional<std::uint32_t> first,
-                                                                           const Items& items);
-
 // True when an item of a stored selection no longer carries the token text it had when picked.
-bool item_tokens_stale(const Identities& identities,
-                       const std::vector<std::pair<std::uint32_t, std::string>>& picks);
+bool item_tokens_stale(const Identities& identities, const std::map<std::uint32_t, std::string>& picks);
 
 // The profile sketches whose storey token is the active storey's, in key order of the sketch map.
 std::vector<const profil::Drawing*> active_storey_sketches(const projekt::Book& model);
@@ -78,13 +58,5 @@ planbuch::View new_sheet_reference(const planbuch::Source& target, float x, floa
 // 1:100.
 planbuch::View next_sheet_reference(const planbuch::Source& target, std::size_t h,
                                     const projekt::Book& model);
-
-// The origin the 3D view's box corners are given against: the first point of the first storey slab
-// outline with points, else the start of the first shown item that is not a dimension, else (0, 0); each
-// coordinate rounded half away from zero.
-gebaeude::Pt plan_origin(const projekt::Book& model, const Items& shown);
-
-// A stored pick is handed on only while the item still has the stored-form token it had.
-bool stored_pick_current(const Identities& identities, std::uint32_t id, std::string_view stored);
 
 }  // namespace ortval::identitaet

@@ -100,14 +100,12 @@ void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag
 
 // The test order on the example plan: its marked window 21 to move 125 mm to the right, and nothing else.
 inline constexpr std::string_view test_order_text = beispiel::test_order_text;
-kern::Items test_plan();
 struct TestRequest {
   std::string instructions, data;
 };
 grundlage::Result<TestRequest> build_test_request();
+// The answer applied to the example plan: window 21 moved by exactly +125 mm in x, all else as it was.
 grundlage::Result<void> check_test_answer(std::string_view answer);
-// The test plan after the answer's operations: window 21 moved by exactly +125 mm in x, all else as it was.
-grundlage::Result<void> check_test_result(const kern::Items& result);
 
 // Clears the models, the model choice, the ChatGPT choice, the passed test, a pending order and the notice.
 void reset_account_panel(AccountState& state);

@@ -154,10 +154,6 @@ constexpr std::array<CheckStep, 33> steps{{
 
 }  // namespace
 
-std::span<const CheckStep> model_check_steps() {
-  return steps;
-}
-
 Result<void> check_model(const Items& working, const projekt::Book& model) {
   for (const CheckStep& s : steps)
     if (s.check)

@@ -19,9 +19,6 @@ struct CheckStep {
   SectionCheck check;        // none while its subsystem has not added it
 };
 
-// The fixed order with the checks the subsystems have added.
-std::span<const CheckStep> model_check_steps();
-
 grundlage::Result<void> check_model(const gebaeude::Items& working, const projekt::Book& model);
 
 inline constexpr std::size_t max_detail_revisions = 300;

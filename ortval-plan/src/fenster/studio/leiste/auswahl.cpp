@@ -27,19 +27,15 @@ const ImVec4 muted = studio::vec4(studio::muted);
 const ImVec4 teal_text = studio::vec4(studio::teal);
 const ImVec4 red_text = studio::vec4(studio::warning_red);
 
-struct KindNames {
-  Kind kind;
-  const char *plural, *singular;
-};
-// In the byte order of the plural names, the order of the summary.
-constexpr std::array<KindNames, 8> kind_names{{{Kind::window, "Fenster", "Fenster"},
-                                               {Kind::circle, "Kreise", "Kreis"},
-                                               {Kind::light, "Leuchten", "Leuchte"},
-                                               {Kind::line, "Linien", "Linie"},
-                                               {Kind::air, "Luftauslässe", "Luftauslass"},
-                                               {Kind::dim, "Maße", "Maß"},
-                                               {Kind::door, "Türen", "Tür"},
-                                               {Kind::wall, "Wände", "Wand"}}};
+// The plural name of each kind in the summary.
+constexpr std::array<std::pair<Kind, const char*>, 8> kind_plurals{{{Kind::window, "Fenster"},
+                                                                    {Kind::circle, "Kreise"},
+                                                                    {Kind::light, "Leuchten"},
+                                                                    {Kind::line, "Linien"},
+                                                                    {Kind::air, "Luftauslässe"},
+                                                                    {Kind::dim, "Maße"},
+                                                                    {Kind::door, "Türen"},
+                                                                    {Kind::wall, "Wände"}}};
 
 std::string signed_metres(double v) {
   return grundlage::text::decimal_comma(v, 3, grundlage::text::Zeros::keep, true);
@@ -84,11 +80,12 @@ SelectionSummary selection_summary(const app::EditorState& s) {
   out.walls = counts[Kind::wall] > 0;
   out.openings = counts[Kind::door] + counts[Kind::window] > 0;
   out.services = counts[Kind::light] + counts[Kind::air] > 0;
-  for (const KindNames& k : kind_names) {
-    const std::size_t n = counts[k.kind];
-    if (n == 0) continue;
+  std::map<std::string, std::size_t> by_name;
+  for (const auto& [kind, plural] : kind_plurals)
+    if (const std::size_t n = counts[kind]) by_name[plural] = n;
+  for (const std::string& part : gruppe::kind_count_texts(by_name)) {
     if (!out.parts.empty()) out.parts += "   ·   ";
-    out.parts += std::to_string(n) + " " + (n == 1 ? k.singular : k.plural);
+    out.parts += part;
   }
   return out;
 }

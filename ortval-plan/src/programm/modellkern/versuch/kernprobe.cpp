@@ -106,7 +106,7 @@ grundlage::Result<json::Value> slanted_profile_case() {
   const double v0 = net_volume(*before);
 
   tx::ChangeList list = tx::open_change_list(*document);
-  TRY(tx::add_transaction_change(list, *wall_ref, tx::AxisChange{{1, 1}, {7, 9}, 0.3, 3}));
+  TRY(tx::add_axis_change(list, *wall_ref, 1, 1, 7, 9, 0.3, 3));
   gebaeude::Opening changed = *opening;
   changed.width = 1.5;
   changed.sill = 1;
@@ -127,7 +127,7 @@ grundlage::Result<json::Value> slanted_profile_case() {
   TRY(check_or_fail(exact, "Die parametrische Änderung des schrägen Profils ist ungenau."));
 
   tx::ChangeList shorten = tx::open_change_list(*document);
-  TRY(tx::add_transaction_change(shorten, *wall_ref, tx::AxisChange{{0, 0}, {1, 0}, 0.3, 3}));
+  TRY(tx::add_axis_change(shorten, *wall_ref, 0, 0, 1, 0, 0.3, 3));
   const std::uint64_t revision = document->revision;
   const std::string digest = document->content_digest;
   const bool accepted = tx::run_model_transaction(*document, std::move(shorten)).has_value();

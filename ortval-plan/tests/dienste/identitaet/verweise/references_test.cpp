@@ -1,4 +1,4 @@
-// Labels, token lists, stale picks, sketches of the active storey, choices and sheet views by identity
+// Labels, identity entries, stale picks, sketches of the active storey, choices and sheet views by identity
 // token, on a three-storey house where storey 1 carries the token of storey 2's old slot.
 #include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 
@@ -45,27 +45,16 @@ TEST(Labels, BySlotAndKind) {
   EXPECT_EQ(wall_opening_label(win), "Wand #7");
 }
 
-TEST(Tokens, ListsEntriesAndStalePicks) {
+TEST(Tokens, EntriesAndStalePicks) {
   auto f = mapped_house();
   const Identities& ids = f.model.identities;
-  EXPECT_EQ(storey_tokens(ids, 0, 3), (std::vector<std::string>{"0", "2", "k" + std::string(40, 'a')}));
-  Items items{fixtures::wall(17, {0, 0}, {1, 0}), fixtures::wall(3, {0, 1}, {1, 1})};
   const std::string k17 = "k" + std::string(40, 'b');
-  EXPECT_EQ(item_tokens(ids, items), (std::vector<std::string>{k17, "3"}));
-  EXPECT_EQ(item_tokens(ids, std::vector<std::uint32_t>{3, 17}), (std::vector<std::string>{"3", k17}));
-  EXPECT_EQ(item_id_tokens(ids, std::set<std::uint32_t>{17, 3}), (std::vector<IdToken>{{3, "3"}, {17, k17}}));
-  EXPECT_EQ(item_stored_forms(ids, items), (std::vector<IdToken>{{17, k17}, {3, "item/3"}}));
-
-  EXPECT_EQ(mapped_item_entries(ids, items),
-            (std::vector<std::pair<std::string, std::string>>{{"item/17", k17}}));
   EXPECT_FALSE(mapped_item_entry(ids, 3));
-  EXPECT_EQ(first_mapped_item_entry(ids, 3, items)->first, "item/17");
+  EXPECT_EQ(mapped_item_entry(ids, 17), (std::pair<std::string, std::string>{"item/17", k17}));
 
   EXPECT_FALSE(item_tokens_stale(ids, {}));
   EXPECT_FALSE(item_tokens_stale(ids, {{3, "3"}, {17, k17}}));
   EXPECT_TRUE(item_tokens_stale(ids, {{3, "3"}, {17, "17"}}));
-  EXPECT_TRUE(stored_pick_current(ids, 3, "item/3"));
-  EXPECT_FALSE(stored_pick_current(ids, 17, "item/17"));
 }
 
 TEST(Sketches, OfTheActiveStoreyAndTheirChoices) {
@@ -92,7 +81,7 @@ TEST(Sketches, OfTheActiveStoreyAndTheirChoices) {
   EXPECT_EQ(storey_choice_count(f.model), 3u);
 }
 
-TEST(Sheets, ReferencesAndPlanOrigin) {
+TEST(Sheets, References) {
   auto f = mapped_house();
   using planbuch::Source;
   auto first = next_sheet_reference(Source::plan_of(1), 0, f.model);
@@ -105,13 +94,6 @@ TEST(Sheets, ReferencesAndPlanOrigin) {
   EXPECT_EQ(third.scale, 5u);
   EXPECT_EQ(third.token, "k" + std::string(40, 'b'));
   EXPECT_EQ(next_sheet_reference(Source::elevation_of(2), 1, f.model).token, "");
-
-  f.model.house->levels[0].plate.outline.front() = {2.5, -2.5};
-  EXPECT_EQ(plan_origin(f.model, {}), (gebaeude::Pt{3, -3}));
-  projekt::Book flat;
-  Item dim{.a = {9, 9}, .b = {}, .id = 1, .kind = Kind::dim};
-  EXPECT_EQ(plan_origin(flat, {dim, fixtures::wall(2, {4.4, 1.5}, {5, 1.5})}), (gebaeude::Pt{4, 2}));
-  EXPECT_EQ(plan_origin(flat, {dim}), (gebaeude::Pt{0, 0}));
 }
 
 }  // namespace

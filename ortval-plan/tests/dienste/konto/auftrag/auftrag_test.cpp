@@ -9,6 +9,8 @@
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/modell/beispiel/test_order.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
@@ -228,7 +230,7 @@ namespace {
 
 TEST(AccountTestOrder, OnlyTheExactMovePasses) {
   const std::string wrong = "Die Geometrie im Testauftrag stimmt nicht.";
-  EXPECT_EQ(test_plan().size(), 36u);
+  EXPECT_EQ(ortval::beispiel::build_example_plan().size(), 36u);
   EXPECT_TRUE(check_test_answer(R"({"dir":"right","n":125,"unit":"mm"})").has_value());
   EXPECT_FALSE(check_test_answer(R"({"dir":"right","n":12.5,"unit":"cm"})").has_value());
   // A move the other way is refused by the order reader already, with its own message.
@@ -236,14 +238,14 @@ TEST(AccountTestOrder, OnlyTheExactMovePasses) {
 
   // The result check itself.
   const auto changed = [](auto edit) {
-    ortval::kern::Items items = test_plan();
+    ortval::kern::Items items = ortval::beispiel::build_example_plan();
     for (ortval::kern::Item& it : items)
       if (it.id == 21) {
         it.a.x += 0.125;
         it.b.x += 0.125;
       }
     edit(items);
-    return check_test_result(items);
+    return ortval::beispiel::check_assistant_test_result(items);
   };
   const auto window = [](ortval::kern::Items& items) -> ortval::kern::Item& {
     return *std::find_if(items.begin(), items.end(), [](const ortval::kern::Item& i) { return i.id == 21; });

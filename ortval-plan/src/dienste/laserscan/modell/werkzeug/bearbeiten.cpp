@@ -94,7 +94,7 @@ double plane_tilt_slope(const bestand::Wall& wall) {
 }
 
 double plumb_deviation_mm(const bestand::Wall& wall) {
-  return wall.height * plane_tilt_slope(wall) * 1000;
+  return plane_tilt_slope(wall) * wall.height * 1000;
 }
 
 std::array<std::string, 4> flank_texts(const std::array<std::optional<bestand::Witness>, 4>& evidence) {

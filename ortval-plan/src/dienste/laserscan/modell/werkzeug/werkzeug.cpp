@@ -97,11 +97,6 @@ std::string area_entry_text(std::size_t area, const std::string& name) {
 std::string wall_stepper_text(std::size_t wall, std::size_t walls) {
   return "Wand " + std::to_string(wall + 1) + " / " + std::to_string(walls);
 }
-std::string wall_entry_text(std::size_t wall, const duzurazoruz::bestand::Wall& w) {
-  const double length = std::hypot(w.b[0] - w.a[0], w.b[1] - w.a[1]);
-  return "Wand " + std::to_string(wall + 1) + "   ·   " + decimal_comma_text(length) + " m" +
-         (w.gaps.empty() ? "" : "   ·   Lücke");
-}
 
 std::string area_summary_text(const Choice& choice, const duzurazoruz::bestand::Room& room) {
   std::size_t open = 0;

@@ -49,7 +49,6 @@ std::string decimal_comma_text(double v);
 std::string area_stepper_text(std::size_t area, std::size_t areas);      // "Bereich 1 / 2"
 std::string area_entry_text(std::size_t area, const std::string& name);  // "1  ·  Atelier"
 std::string wall_stepper_text(std::size_t wall, std::size_t walls);      // "Wand 3 / 8"
-std::string wall_entry_text(std::size_t wall, const duzurazoruz::bestand::Wall& derived);
 std::string area_summary_text(const Choice& choice, const duzurazoruz::bestand::Room& room);
 
 // The hint line under the view: the tool message, a contour that cannot be built, the drawing steps, or

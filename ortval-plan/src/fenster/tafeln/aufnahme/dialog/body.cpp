@@ -172,13 +172,21 @@ float capture_list_height(bool preview) {
   return std::clamp(ImGui::GetIO().DisplaySize.y - (preview ? 350.f : 298.f), 146.f, 486.f);
 }
 
+}  // namespace
+
+void show_place_list(const CaptureDialogState& dialog, const Manifest& manifest, float height) {
+  ImGui::BeginChild("##aufnahme-orte", ImVec2(0, height));
+  dialog_frames::capture_places_list(manifest, fold_name(dialog.filter), capture_place_summaries(manifest));
+  ImGui::EndChild();
+}
+
+namespace {
+
 void show_tab_content(CaptureDialogState& dialog, const Manifest& manifest, bool preview,
                       const std::function<void(float width)>& detail) {
   const float height = capture_list_height(preview);
   if (dialog.tab == CaptureTab::places) {
-    ImGui::BeginChild("##aufnahme-orte", ImVec2(0, height));
-    dialog_frames::capture_places_list(manifest, fold_name(dialog.filter), capture_place_summaries(manifest));
-    ImGui::EndChild();
+    show_place_list(dialog, manifest, height);
     return;
   }
   show_capture_lists(dialog, manifest, height, detail);

@@ -34,6 +34,8 @@ std::string capture_summary(const Manifest& manifest);
 
 // The counts under each place of the list: its files, its measures and the sides its files show.
 dialog_frames::PlaceSummaries capture_place_summaries(const Manifest& manifest);
+// The tab "Orte": the places matching the dialog's filter with their counts, in a scroll area `height` high.
+void show_place_list(const CaptureDialogState& dialog, const Manifest& manifest, float height);
 // The two lines of row `index` of the tab "Dateien" (`files`) or "Maße": name, side and size; or the two
 // points, the distance with a decimal comma and the role.
 std::string capture_row_text(const Manifest& manifest, bool files, std::size_t index);

@@ -275,6 +275,21 @@ void show_shaping_section(ProfileEditor& e) {
     small_line(bearbeitung::describe_shaping_preview(*prepared), kTeal);
 }
 
+}  // namespace
+
+// The drop-down list of the picker "Profilkante": one entry per edge, outside first, then the holes.
+std::optional<EdgeSelection> show_edge_list(const ProfileEditor& e) {
+  std::optional<EdgeSelection> chosen;
+  for (const auto& entry : bearbeitung::edge_list_entries(e.draft)) {
+    ImGui::PushID(int(entry.edge.contour * 4096 + entry.edge.edge));
+    if (ImGui::Selectable(entry.text.c_str(), e.draft.selection == entry.edge)) chosen = entry.edge;
+    ImGui::PopID();
+  }
+  return chosen;
+}
+
+namespace {
+
 void show_edge_chooser(ProfileEditor& e) {
   const auto entries = bearbeitung::edge_list_entries(e.draft);
   std::string shown = "Kante auswählen";
@@ -288,13 +303,8 @@ void show_edge_chooser(ProfileEditor& e) {
   for (std::uint32_t k = 0; const auto* contour = skizze::draft_contour(e.draft, k); ++k)
     ring_edges.push_back(contour->edges.size());
   std::optional<EdgeSelection> chosen;
-  dialog_frames::show_profile_edge_row(shown, current, ring_edges, request, [&] {
-    for (const auto& entry : entries) {
-      ImGui::PushID(int(entry.edge.contour * 4096 + entry.edge.edge));
-      if (ImGui::Selectable(entry.text.c_str(), e.draft.selection == entry.edge)) chosen = entry.edge;
-      ImGui::PopID();
-    }
-  });
+  dialog_frames::show_profile_edge_row(
+      shown, current, ring_edges, request, [&] { chosen = show_edge_list(e); });
   if (request) chosen = EdgeSelection{std::uint32_t(request->ring), std::uint32_t(request->edge)};
   if (chosen) choose_edge_action(e, *chosen);
 }
@@ -430,7 +440,7 @@ void show_edge_values_panel(ProfileEditor& e, bool confirmed) {
   ImGui::SameLine();
   if (edited) {
     if (button("Zurücksetzen")) {
-      bearbeitung::refresh_derived(e);
+      bearbeitung::reset_coordinate_rows(e);
       e.status_text.clear();
       e.notice_text.clear();
     }

@@ -75,6 +75,8 @@ void toggle_shaping_section(ProfileEditor& editor);
 void choose_shaping_kind(ProfileEditor& editor, bearbeitung::ShapingKind kind);
 // The five shaping kinds to choose from; a new choice goes through `choose_shaping_kind`.
 void show_shaping_choice(ProfileEditor& editor);
+// The drop-down list of the picker "Profilkante", one entry per edge of every contour; the entry clicked.
+std::optional<skizze::EdgeSelection> show_edge_list(const ProfileEditor& editor);
 // Below the coordinate rows: "Maße anwenden" (also on Enter in a row, `confirmed`), then "Zurücksetzen" while
 // a row is edited, else "Kante teilen".
 void show_edge_values_panel(ProfileEditor& editor, bool confirmed);

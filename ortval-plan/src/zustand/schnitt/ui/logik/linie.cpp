@@ -129,13 +129,4 @@ grundlage::Result<void> place_section_line(app::EditorState& state, SectionViewS
   return {};
 }
 
-grundlage::Result<void> place_middle_line(app::EditorState& state, SectionViewState& view, bool vertical) {
-  return place_section_line(state, view, querschnitt::middle_section_line(state.document.items, vertical));
-}
-
-grundlage::Result<void> reverse_section_view(app::EditorState& state, SectionViewState& view) {
-  const Axis line = shown_section_line(state.document, view);
-  return place_section_line(state, view, {line.b, line.a});
-}
-
 }  // namespace ortval::schnitt_ui

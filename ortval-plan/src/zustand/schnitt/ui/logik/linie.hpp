@@ -37,10 +37,6 @@ std::optional<gebaeude::Axis> drag_section_line(const gebaeude::Axis& line, Line
 grundlage::Result<void> place_section_line(app::EditorState& state, SectionViewState& view,
                                            const gebaeude::Axis& line);
 
-// The toolbar's "Quer", "Längs" and "Blick umkehren".
-grundlage::Result<void> place_middle_line(app::EditorState& state, SectionViewState& view, bool vertical);
-grundlage::Result<void> reverse_section_view(app::EditorState& state, SectionViewState& view);
-
 // "Linie zeichnen": new-line mode and line editing on or off together.
 void toggle_new_line(SectionViewState& view);
 // "Abbrechen", "Zum Schnitt" and Esc while editing.

@@ -100,9 +100,6 @@ TEST(AsBuiltTools, TextsAndHintLine) {
   EXPECT_EQ(area_stepper_text(0, 2), "Bereich 1 / 2");
   EXPECT_EQ(area_entry_text(1, "Flur"), "2  ·  Flur");
   EXPECT_EQ(wall_stepper_text(2, 8), "Wand 3 / 8");
-  for (std::size_t j = 0; j < room.walls.size(); ++j)
-    EXPECT_EQ(wall_entry_text(j, room.walls[j]).ends_with(" m   ·   Lücke"), !room.walls[j].gaps.empty())
-        << j;
   EXPECT_TRUE(
       area_summary_text(w.recipe.rooms[0], room).starts_with("8 Wände    ·    0 Lücken offen    ·    "));
   Choice open = w.recipe.rooms[0];

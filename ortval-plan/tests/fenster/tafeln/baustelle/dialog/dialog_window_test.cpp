@@ -139,7 +139,7 @@ TEST_F(SitePanel, TabsPointsAndRepliesAgainstThePlanning) {
   EXPECT_EQ(state.point, 39u);  // clamped to the last point
 
   const Reply reply = baustelle::sample_site_reply(state.package->index);
-  EXPECT_TRUE(baustelle::check_reply(reply, state.package->index));
+  EXPECT_TRUE(baustelle::check_site_feedback(state.package->index, reply));
   EXPECT_EQ(reply.object, state.package->index.points[0].objects[0]);
   house.model.field.deliveries.push_back(state.package->index);
   house.model.field.replies.push_back(reply);

@@ -54,7 +54,7 @@ TEST(SectionLineTool, GripAndDrag) {
   expect_near(end->b, {4.3, 0});
 }
 
-TEST(SectionLineTool, PlaceReverseAndRefuse) {
+TEST(SectionLineTool, PlaceAndRefuse) {
   app::EditorState state;
   state.document.items = fixtures::four_walls(1);
   SectionViewState view;
@@ -66,9 +66,6 @@ TEST(SectionLineTool, PlaceReverseAndRefuse) {
   EXPECT_EQ(state.document.history.undo.size(), steps + 1);
   EXPECT_EQ(view.zoom, 1);
   EXPECT_FALSE(view.line_editing || view.new_line);
-  ASSERT_TRUE(reverse_section_view(state, view));
-  ASSERT_TRUE(reverse_section_view(state, view));
-  EXPECT_EQ(state.document.model.section, (Axis{{1, 2}, {8, 2}}));
   for (const Axis& bad : {Axis{{0, 0}, {0.04, 0}}, Axis{{400000, 0}, {1, 0}}}) {
     auto refused = place_section_line(state, view, bad);
     ASSERT_FALSE(refused);
@@ -76,11 +73,6 @@ TEST(SectionLineTool, PlaceReverseAndRefuse) {
     EXPECT_EQ(state.project_view.status_notice->text, "Zwei Punkte mit mindestens 5 cm Abstand setzen.");
     EXPECT_EQ(state.document.model.section, (Axis{{1, 2}, {8, 2}}));
   }
-  app::EditorState empty;
-  ASSERT_TRUE(place_middle_line(empty, view, false));
-  EXPECT_EQ(empty.document.model.section, (Axis{{-1, 4}, {13, 4}}));
-  ASSERT_TRUE(place_middle_line(empty, view, true));
-  EXPECT_EQ(empty.document.model.section, (Axis{{6, -1}, {6, 9}}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/views.hpp"
 #include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
@@ -16,22 +17,6 @@ namespace ortval::planbuch_editor {
 namespace {
 
 constexpr std::size_t max_views = 24;
-
-std::string current_token(const planbuch::Source& source, const projekt::Book& model) {
-  switch (source.index()) {
-    case planbuch::Source::plan:
-      return identitaet::identity_token_u64(
-          model.identities, "storey", std::get<planbuch::Source::plan>(source));
-    case planbuch::Source::section:
-      return identitaet::identity_token_u64(
-          model.identities, "storey", std::get<planbuch::Source::section>(source));
-    case planbuch::Source::detail:
-      return identitaet::identity_token_u32(
-          model.identities, "item", std::get<planbuch::Source::detail>(source).id);
-    default:
-      return {};
-  }
-}
 
 }  // namespace
 
@@ -61,10 +46,7 @@ bool place_view(PlanBookWorkspace& ws, const planbuch::Source& source, const pro
   if (ws.sheet >= ws.sheets.pages.size()) return false;
   auto& views = ws.sheets.pages[ws.sheet].views;
   if (views.size() >= max_views) return false;
-  const float n = static_cast<float>(views.size());
-  const bool detail = source.index() == planbuch::Source::detail;
-  views.push_back(planbuch::View{
-      source, current_token(source, model), 5 * n + 18, 6 * n + 32, detail ? 5u : 100u, 0.25f, {}});
+  views.push_back(identitaet::next_sheet_reference(source, views.size(), model));
   ws.view = views.size() - 1;
   ws.first_point_set = false;
   ws.line_mode = false;

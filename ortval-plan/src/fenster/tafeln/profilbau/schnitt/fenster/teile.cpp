@@ -87,21 +87,20 @@ void draw_text_rows(const std::vector<TextRow>& rows) {
   }
 }
 
-std::optional<std::string> link_net_volume_text(
-    const std::optional<grundlage::Result<LinkResult>>& evaluation) {
-  if (!evaluation || !*evaluation) return std::nullopt;
+std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
+  if (!evaluation) return "Bitte die Eingaben prüfen.";
+  if (!*evaluation) return evaluation->error().text;
   double net = 0;
   for (const TargetResult& t : (**evaluation).targets) net += t.volume_after;
   return format_cubic_metres(net) + " netto";
 }
 
-void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
-  const auto text = link_net_volume_text(evaluation);
-  if (!text) return;
-  const float width = dialog_frames::text_width(*text, 15, true);
+void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
+  const std::string text = boolean_net_volume_text(evaluation);
+  const float width = dialog_frames::text_width(text, 15, true);
   ImGui::SameLine();
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
-  dialog_frames::text(*text, 15, dialog_frames::kTeal, true);
+  dialog_frames::text(text, 15, evaluation && *evaluation ? dialog_frames::kTeal : dialog_frames::kRed, true);
 }
 
 }  // namespace ortval::profilbau::teile

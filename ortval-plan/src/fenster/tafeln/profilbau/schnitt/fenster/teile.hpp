@@ -28,11 +28,10 @@ void tooltip(const std::string& text);
 bool button(const std::string& label, bool enabled = true, float width = 0);
 void draw_text_rows(const std::vector<TextRow>& rows);
 
-// The net volume of a link's evaluation: the volumes after of all its targets together, "… m³ netto";
-// nothing before an evaluation or when it failed.
-std::optional<std::string> link_net_volume_text(
-    const std::optional<grundlage::Result<LinkResult>>& evaluation);
-// That text in semibold petrol at 15 points, at the right end of the current row; nothing without it.
-void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation);
+// The net volume line of a link: "Bitte die Eingaben prüfen." before any evaluation, the failed
+// evaluation's text, else the volumes after of all its targets together, "… m³ netto".
+std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkResult>>& evaluation);
+// That text at the right end of the current row, semibold 15 points: petrol for a volume, red for a message.
+void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation);
 
 }  // namespace ortval::profilbau::teile

@@ -301,17 +301,17 @@ namespace {
 using namespace ortval;
 using namespace ortval::profilbau;
 
-TEST(LinkNetVolume, NothingWithoutAnEvaluationElseTheSumOfResultBodies) {
-  using teile::link_net_volume_text;
-  EXPECT_EQ(link_net_volume_text(std::nullopt), std::nullopt);
+TEST(LinkNetVolume, NoEvaluationFailureAndSumOfResultBodies) {
+  using teile::boolean_net_volume_text;
+  EXPECT_EQ(boolean_net_volume_text(std::nullopt), "Bitte die Eingaben prüfen.");
   const std::optional<grundlage::Result<LinkResult>> failed = grundlage::fail("Der Schnitt ist leer.");
-  EXPECT_EQ(link_net_volume_text(failed), std::nullopt);
+  EXPECT_EQ(boolean_net_volume_text(failed), "Der Schnitt ist leer.");
   LinkResult r;
   r.targets.resize(2);
   r.targets[0].volume_after = 1.25;
   r.targets[1].volume_after = 0.5;
   r.tool_volume = 9;  // the tool body is no result body
-  EXPECT_EQ(link_net_volume_text(grundlage::Result<LinkResult>(r)), format_cubic_metres(1.75) + " netto");
+  EXPECT_EQ(boolean_net_volume_text(grundlage::Result<LinkResult>(r)), format_cubic_metres(1.75) + " netto");
 }
 
 }  // namespace
