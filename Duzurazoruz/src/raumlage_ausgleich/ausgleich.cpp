@@ -91,9 +91,11 @@ grundlage::Result<SightLinearization> linearize_sight(const CameraTransform& T, 
   return L;
 }
 
-grundlage::Result<Solution> apply_adjustment_step(const Solution& solution, const std::vector<Vec6>& cameras,
-                                                  const std::vector<Vec3>& points) {
-  Solution out = solution;
+namespace {
+// apply_adjustment_step into out, whose vectors keep their room from one try to the next.
+grundlage::Result<void> apply_step_into(const Solution& solution, const std::vector<Vec6>& cameras,
+                                        const std::vector<Vec3>& points, Solution& out) {
+  out = solution;
   double s = 1;
   for (std::size_t i = 1; i < out.poses.size() && i - 1 < cameras.size(); ++i) {
     const CameraTransform T = pose_transform(out.poses[i]);
@@ -116,7 +118,14 @@ grundlage::Result<Solution> apply_adjustment_step(const Solution& solution, cons
   }
   for (std::size_t j = 0; j < out.points.size() && j < points.size(); ++j)
     out.points[j].xyz = vec::scale(vec::add(out.points[j].xyz, points[j]), s);
-  if (auto ok = refresh_solution(out); !ok) return std::unexpected(ok.error());
+  return refresh_solution(out);
+}
+}  // namespace
+
+grundlage::Result<Solution> apply_adjustment_step(const Solution& solution, const std::vector<Vec6>& cameras,
+                                                  const std::vector<Vec3>& points) {
+  Solution out;
+  if (auto ok = apply_step_into(solution, cameras, points, out); !ok) return std::unexpected(ok.error());
   return out;
 }
 
@@ -205,13 +214,25 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
       if (v.camera >= N) return fail(kMismatchText);
   // Sights of every camera in track order: (track, sight) for the camera's blocks and rows of S.
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> by_camera(N);
-  for (std::size_t j = 0; j < M; ++j)
-    for (std::size_t k = 0; k < work.points[j].views.size(); ++k)
-      by_camera.at(work.points[j].views[k].camera).push_back({j, k});
+  // The same sights as (track, index of the camera's block in TrackBlocks::W), for the rows of S.
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> blocks_by_camera(N);
   std::vector<TrackBlocks> blocks(M);
   std::vector<std::vector<CameraPart>> parts(M);
+  for (std::size_t j = 0; j < M; ++j) {
+    std::size_t a = 0;
+    for (std::size_t k = 0; k < work.points[j].views.size(); ++k) {
+      const std::size_t c = work.points[j].views[k].camera;
+      by_camera.at(c).push_back({j, k});
+      if (c >= 1) blocks_by_camera[c].push_back({j, a++});
+    }
+    parts[j].resize(work.points[j].views.size());
+    blocks[j].cams.reserve(a);
+    blocks[j].W.reserve(a);
+    blocks[j].Y.resize(a);
+  }
   std::vector<Mat6> U(N);
   std::vector<Vec6e> g(N);
+  Solution candidate;  // each try's step
 
   bool finished = false;
   for (int outer = 1; outer <= 16 && !finished; ++outer) {
@@ -227,7 +248,10 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
         B.h.setZero();
         B.cams.clear();
         B.W.clear();
-        parts[j].assign(track.views.size(), CameraPart{Mat6::Zero(), Vec6e::Zero()});
+        for (CameraPart& part : parts[j]) {
+          part.U.setZero();
+          part.g.setZero();
+        }
         const double z0 = input.points[j].xyz[2];
         if (adj.stabilized && z0 > 0.1) {
           const double w = (20 / z0) * (20 / z0);
@@ -309,28 +333,50 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
                 singular = true;
                 return;
               }
-              B.Vinv = llt.solve(Eigen::Matrix3d::Identity());
-              B.Y.resize(B.W.size());
+              // V'⁻¹ = L⁻ᵀ·L⁻¹, L⁻¹ written out: the general triangular solve costs more than the sums.
+              const Eigen::Matrix3d L = llt.matrixL();
+              Eigen::Matrix3d Li = Eigen::Matrix3d::Zero();
+              Li(0, 0) = 1 / L(0, 0);
+              Li(1, 1) = 1 / L(1, 1);
+              Li(2, 2) = 1 / L(2, 2);
+              Li(1, 0) = -L(1, 0) * Li(0, 0) * Li(1, 1);
+              Li(2, 1) = -L(2, 1) * Li(1, 1) * Li(2, 2);
+              Li(2, 0) = -(L(2, 0) * Li(0, 0) + L(2, 1) * Li(1, 0)) * Li(2, 2);
+              B.Vinv.noalias() = Li.transpose() * Li;
               for (std::size_t a = 0; a < B.W.size(); ++a) B.Y[a] = B.W[a] * B.Vinv;
             }
           }))
         return cancelled();
       if (singular) return fail(kAdjustmentText);
       // Each camera's block row sums its tracks in track order, so the parallel run equals the serial one.
+      // Only the blocks left of the diagonal and the diagonal: the factorisation reads the lower triangle.
+      // The row is summed in fixed-size tiles and stored once.
       tbb::parallel_for(std::size_t{1}, N, [&](std::size_t ca) {
         const auto oa = static_cast<Eigen::Index>(6 * (ca - 1));
-        for (const auto& [j, k] : by_camera[ca]) {
+        std::vector<Mat6> row(ca);
+        std::vector<char> used(ca, 0);
+        Vec6e rb = b.segment<6>(oa);
+        row[ca - 1] = S.block<6, 6>(oa, oa);
+        used[ca - 1] = 1;
+        for (const auto& [j, a] : blocks_by_camera[ca]) {
           const TrackBlocks& B = blocks[j];
-          const std::size_t a =
-              static_cast<std::size_t>(std::find(B.cams.begin(), B.cams.end(), ca) - B.cams.begin());
+          const Mat63& Ya = B.Y[a];
           for (std::size_t q = 0; q < B.cams.size(); ++q) {
-            const auto ob = static_cast<Eigen::Index>(6 * (B.cams[q] - 1));
-            S.block<6, 6>(oa, ob).noalias() -= B.Y[a] * B.W[q].transpose();
+            const std::size_t cb = B.cams[q];
+            if (cb > ca) continue;
+            if (!used[cb - 1]) {
+              row[cb - 1].setZero();
+              used[cb - 1] = 1;
+            }
+            row[cb - 1].noalias() -= Ya * B.W[q].transpose();
           }
-          b.segment<6>(oa).noalias() -= B.Y[a] * B.h;
+          rb.noalias() -= Ya * B.h;
         }
+        for (std::size_t cb = 1; cb <= ca; ++cb)
+          if (used[cb - 1]) S.block<6, 6>(oa, static_cast<Eigen::Index>(6 * (cb - 1))) = row[cb - 1];
+        b.segment<6>(oa) = rb;
       });
-      Eigen::LLT<Eigen::MatrixXd> llt(S);
+      Eigen::LLT<Eigen::MatrixXd, Eigen::Lower> llt(S);
       if (llt.info() != Eigen::Success) return fail(kAdjustmentText);
       const Eigen::VectorXd dc = llt.solve(b);
       if (!dc.allFinite()) return fail(kAdjustmentText);
@@ -346,16 +392,15 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
         const Eigen::Vector3d d = B.Vinv * r;
         pts[j] = {d[0], d[1], d[2]};
       });
-      auto candidate = apply_adjustment_step(work, cams, pts);
       bool accepted = false;
       double c_new = 0, r_new = 0;
-      if (candidate) {
-        c_new = adjustment_cost(*candidate, input, adj.stabilized, 3);
-        r_new = sight_rms(*candidate);
+      if (apply_step_into(work, cams, pts, candidate)) {
+        c_new = adjustment_cost(candidate, input, adj.stabilized, 3);
+        r_new = sight_rms(candidate);
         accepted = c_new + 1e-11 < c_prev && r_new <= adj.rms[0] + 1e-12;
       }
       if (accepted) {
-        work = std::move(*candidate);
+        std::swap(work, candidate);
         adj.costs.push_back(c_new);
         adj.rms.push_back(r_new);
         lambda = std::max(lambda / 4, 1e-10);
