@@ -1,7 +1,8 @@
 // Reading and writing a project-sized document (25 storeys of 20,000 drawing items) with our records,
-// beside nlohmann::json parse and dump, serde_json writing the same records, simdjson's on-demand API reading into the same records and a
-// simdjson DOM parse with a walk over every item, all on the same bytes. ORTVAL_BENCH_SMOKE=1 takes one
-// storey of 2,000 items. Figures, pinned to one core: taskset -c <core> bench_json --benchmark_repetitions=8
+// beside nlohmann::json parse and dump, serde_json writing the same records, simdjson's on-demand API reading
+// into the same records and a simdjson DOM parse with a walk over every item, all on the same bytes.
+// ORTVAL_BENCH_SMOKE=1 takes one storey of 2,000 items. Figures, pinned to one core: taskset -c <core>
+// bench_json --benchmark_repetitions=8
 // --benchmark_enable_random_interleaving=true --benchmark_filter='ReadRecords|OnDemandTuned' (writing:
 // --benchmark_filter='WriteCompact').
 #include <benchmark/benchmark.h>
