@@ -22,15 +22,21 @@ using Vec6e = Eigen::Matrix<double, 6, 1>;
 
 constexpr std::size_t kCancelStride = 256;
 
-// One track's blocks of an outer iteration.
+// One track's blocks of an outer iteration. Its camera blocks are first, first + 1, … of the flat arrays of
+// all tracks (CameraBlocks), in sight order: one run of memory per track instead of a heap block per vector.
 struct TrackBlocks {
   Eigen::Matrix3d V = Eigen::Matrix3d::Zero();
   Eigen::Vector3d h = Eigen::Vector3d::Zero();
-  std::vector<std::size_t> cams;  // camera of each W below (≥ 1)
-  std::vector<Mat63> W;
+  std::size_t first = 0, count = 0;
   // per try
   Eigen::Matrix3d Vinv;
-  std::vector<Mat63> Y;  // W·V'⁻¹
+};
+
+// Every track's sights by cameras ≥ 1, track after track.
+struct CameraBlocks {
+  std::vector<std::size_t> cam;
+  std::vector<Mat63> W;
+  std::vector<Mat63> Y;  // per try: W·V'⁻¹
 };
 
 // One sight's weighted contribution to its camera.
@@ -71,23 +77,35 @@ CameraTransform apply_pose_update(const CameraTransform& t, const Vec6& u) {
                          vec::add(vec::mul(rod, t.translation), {u[3], u[4], u[5]})};
 }
 
-grundlage::Result<SightLinearization> linearize_sight(const CameraTransform& T, const Vec3& X,
-                                                      const Vec2& focal, const Vec2& ray) {
+namespace {
+// linearize_sight into L; false for a point behind the camera. Inlined into the adjustment's loop, where the
+// rows stay in registers.
+[[gnu::always_inline]] inline bool linearize_into(const CameraTransform& T, const Vec3& X, const Vec2& focal,
+                                                  const Vec2& ray, SightLinearization& L) {
   const Mat3& R = T.rotation;
   const double xc = vec::dot(R[0], X) + T.translation[0];
   const double yc = vec::dot(R[1], X) + T.translation[1];
   const double zc = vec::dot(R[2], X) + T.translation[2];
-  if (!(zc > 1e-8)) return fail(kAdjustmentText);
-  const double u = xc / zc, v = yc / zc, fx = focal[0], fy = focal[1];
-  SightLinearization L;
+  if (!(zc > 1e-8)) return false;
+  // One division for all: each costs more than the rest of the sums together.
+  const double iz = 1 / zc, u = xc * iz, v = yc * iz, fx = focal[0], fy = focal[1];
+  const double fxz = fx * iz, fyz = fy * iz;
   auto& rx = L.rows[0];
   auto& ry = L.rows[1];
-  rx = {-u * v * fx, (1 + u * u) * fx, -v * fx, fx / zc, 0, -u * fx / zc, 0, 0, 0, fx * (ray[0] - u)};
-  ry = {-(1 + v * v) * fy, u * v * fy, u * fy, 0, fy / zc, -v * fy / zc, 0, 0, 0, fy * (ray[1] - v)};
+  rx = {-u * v * fx, (1 + u * u) * fx, -v * fx, fxz, 0, -u * fxz, 0, 0, 0, fx * (ray[0] - u)};
+  ry = {-(1 + v * v) * fy, u * v * fy, u * fy, 0, fyz, -v * fyz, 0, 0, 0, fy * (ray[1] - v)};
   for (int k = 0; k < 3; ++k) {
-    rx[6 + k] = fx * (R[0][k] - u * R[2][k]) / zc;
-    ry[6 + k] = fy * (R[1][k] - v * R[2][k]) / zc;
+    rx[6 + k] = fxz * (R[0][k] - u * R[2][k]);
+    ry[6 + k] = fyz * (R[1][k] - v * R[2][k]);
   }
+  return true;
+}
+}  // namespace
+
+grundlage::Result<SightLinearization> linearize_sight(const CameraTransform& T, const Vec3& X,
+                                                      const Vec2& focal, const Vec2& ray) {
+  SightLinearization L;
+  if (!linearize_into(T, X, focal, ray, L)) return fail(kAdjustmentText);
   return L;
 }
 
@@ -133,31 +151,48 @@ grundlage::Result<void> refresh_solution(Solution& s) {
   const std::vector<CameraTransform> T = pose_transforms(s.poses);
   for (std::size_t k = 0; k < s.steps.size(); ++k)
     s.steps[k].scale = vec::norm(vec::sub(camera_center(T.at(k)), camera_center(T.at(k + 1))));
-  std::vector<Vec3> dirs;
-  for (Track& track : s.points) {
-    track.peak = 0;
-    double smallest = 1;
-    dirs.clear();
-    for (Sight& sight : track.views) {
-      const CameraTransform& t = T.at(sight.camera);
-      const Vec2& f = s.poses[sight.camera].frame.focal;
-      const Vec3 q = vec::add(vec::mul(t.rotation, track.xyz), t.translation);
-      if (!(q[2] > 1e-8)) return fail(kAdjustmentText);
-      const double e =
-          std::hypot((q[0] / q[2] - sight.image.ray[0]) * f[0], (q[1] / q[2] - sight.image.ray[1]) * f[1]);
-      sight.error = e;
-      if (!(e <= 2.2)) return fail(kAdjustmentText);
-      track.peak = std::max(track.peak, e);
-      const Vec3 d = ray_direction(t, sight.image.ray);
-      for (const Vec3& o : dirs) {
-        const double c = vec::dot(d, o);
-        if (c < smallest) smallest = c;
-      }
-      dirs.push_back(d);
-    }
-    track.angle = std::acos(std::clamp(smallest, -1.0, 1.0)) * vec::kDegrees;
-    if (!(track.angle >= 0.5)) return fail(kAdjustmentText);
-  }
+  // Each track on its own, in parallel blocks: every failure gives the same message.
+  std::atomic<bool> failed{false};
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, s.points.size(), kCancelStride),
+                    [&](const tbb::blocked_range<std::size_t>& r) {
+                      std::vector<Vec3> dirs;
+                      for (std::size_t j = r.begin(); j != r.end(); ++j) {
+                        if (failed.load(std::memory_order_relaxed)) return;
+                        Track& track = s.points[j];
+                        track.peak = 0;
+                        double smallest = 1;
+                        dirs.clear();
+                        for (Sight& sight : track.views) {
+                          const CameraTransform& t = T.at(sight.camera);
+                          const Vec2& f = s.poses[sight.camera].frame.focal;
+                          const Vec3 q = vec::add(vec::mul(t.rotation, track.xyz), t.translation);
+                          if (!(q[2] > 1e-8)) {
+                            failed = true;
+                            return;
+                          }
+                          const double e = std::hypot((q[0] / q[2] - sight.image.ray[0]) * f[0],
+                                                      (q[1] / q[2] - sight.image.ray[1]) * f[1]);
+                          sight.error = e;
+                          if (!(e <= 2.2)) {
+                            failed = true;
+                            return;
+                          }
+                          track.peak = std::max(track.peak, e);
+                          const Vec3 d = ray_direction(t, sight.image.ray);
+                          for (const Vec3& o : dirs) {
+                            const double c = vec::dot(d, o);
+                            if (c < smallest) smallest = c;
+                          }
+                          dirs.push_back(d);
+                        }
+                        track.angle = std::acos(std::clamp(smallest, -1.0, 1.0)) * vec::kDegrees;
+                        if (!(track.angle >= 0.5)) {
+                          failed = true;
+                          return;
+                        }
+                      }
+                    });
+  if (failed) return fail(kAdjustmentText);
   return {};
 }
 
@@ -212,24 +247,30 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
   for (const Track& t : work.points)
     for (const Sight& v : t.views)
       if (v.camera >= N) return fail(kMismatchText);
-  // Sights of every camera in track order: (track, sight) for the camera's blocks and rows of S.
-  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> by_camera(N);
-  // The same sights as (track, index of the camera's block in TrackBlocks::W), for the rows of S.
+  // Sights of every camera in track order, as indices into parts (all sights, track after track), and the
+  // same sights as (track, index into CameraBlocks) for the rows of S.
+  std::vector<std::vector<std::size_t>> by_camera(N);
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> blocks_by_camera(N);
   std::vector<TrackBlocks> blocks(M);
-  std::vector<std::vector<CameraPart>> parts(M);
+  std::vector<std::size_t> first_sight(M);
+  CameraBlocks cblocks;
+  std::size_t sights = 0;
   for (std::size_t j = 0; j < M; ++j) {
-    std::size_t a = 0;
+    first_sight[j] = sights;
+    blocks[j].first = cblocks.cam.size();
     for (std::size_t k = 0; k < work.points[j].views.size(); ++k) {
       const std::size_t c = work.points[j].views[k].camera;
-      by_camera.at(c).push_back({j, k});
-      if (c >= 1) blocks_by_camera[c].push_back({j, a++});
+      by_camera.at(c).push_back(sights++);
+      if (c >= 1) {
+        blocks_by_camera[c].push_back({j, cblocks.cam.size()});
+        cblocks.cam.push_back(c);
+      }
     }
-    parts[j].resize(work.points[j].views.size());
-    blocks[j].cams.reserve(a);
-    blocks[j].W.reserve(a);
-    blocks[j].Y.resize(a);
+    blocks[j].count = cblocks.cam.size() - blocks[j].first;
   }
+  cblocks.W.resize(cblocks.cam.size());
+  cblocks.Y.resize(cblocks.cam.size());
+  std::vector<CameraPart> parts(sights);
   std::vector<Mat6> U(N);
   std::vector<Vec6e> g(N);
   Solution candidate;  // each try's step
@@ -246,12 +287,7 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
         TrackBlocks& B = blocks[j];
         B.V.setZero();
         B.h.setZero();
-        B.cams.clear();
-        B.W.clear();
-        for (CameraPart& part : parts[j]) {
-          part.U.setZero();
-          part.g.setZero();
-        }
+        std::size_t block = B.first;
         const double z0 = input.points[j].xyz[2];
         if (adj.stabilized && z0 > 0.1) {
           const double w = (20 / z0) * (20 / z0);
@@ -261,15 +297,19 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
         for (std::size_t k = 0; k < track.views.size(); ++k) {
           const Sight& s = track.views[k];
           const std::size_t c = s.camera;
-          auto L = linearize_sight(T[c], track.xyz, work.poses[c].frame.focal, s.image.ray);
-          if (!L) {
+          SightLinearization L;
+          if (!linearize_into(T[c], track.xyz, work.poses[c].frame.focal, s.image.ray, L)) {
             behind = true;
             return;
           }
           const double e = s.error / 0.9;
           const double ws = 0.15 + 0.85 / (1 + e * e);
-          Mat63 Wc = Mat63::Zero();
-          for (auto row : L->rows) {
+          // The first row's terms are assigned, not added to zeros: a small block cleared just before it is
+          // read stalls the loads that follow.
+          Mat63& Wc = cblocks.W[block];
+          CameraPart& part = parts[first_sight[j] + k];
+          bool first_row = true;
+          for (auto row : L.rows) {
             if (c == 1) {
               const double d = row[3] * t1[0] + row[4] * t1[1] + row[5] * t1[2];
               for (int q = 0; q < 3; ++q) row[3 + q] -= d * t1[q];
@@ -280,15 +320,19 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
             B.V += ws * p * p.transpose();
             B.h += ws * p * r;
             if (c >= 1) {
-              parts[j][k].U += ws * a * a.transpose();
-              parts[j][k].g += ws * a * r;
-              Wc += ws * a * p.transpose();
+              if (first_row) {
+                part.U.noalias() = ws * a * a.transpose();
+                part.g.noalias() = ws * a * r;
+                Wc.noalias() = ws * a * p.transpose();
+              } else {
+                part.U.noalias() += ws * a * a.transpose();
+                part.g.noalias() += ws * a * r;
+                Wc.noalias() += ws * a * p.transpose();
+              }
             }
+            first_row = false;
           }
-          if (c >= 1) {
-            B.cams.push_back(c);
-            B.W.push_back(Wc);
-          }
+          if (c >= 1) ++block;
         }
       }
     });
@@ -297,9 +341,9 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
     tbb::parallel_for(std::size_t{1}, N, [&](std::size_t c) {
       U[c].setZero();
       g[c].setZero();
-      for (const auto& [j, k] : by_camera[c]) {
-        U[c] += parts[j][k].U;
-        g[c] += parts[j][k].g;
+      for (const std::size_t i : by_camera[c]) {
+        U[c] += parts[i].U;
+        g[c] += parts[i].g;
       }
     });
 
@@ -343,7 +387,7 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
               Li(2, 1) = -L(2, 1) * Li(1, 1) * Li(2, 2);
               Li(2, 0) = -(L(2, 0) * Li(0, 0) + L(2, 1) * Li(1, 0)) * Li(2, 2);
               B.Vinv.noalias() = Li.transpose() * Li;
-              for (std::size_t a = 0; a < B.W.size(); ++a) B.Y[a] = B.W[a] * B.Vinv;
+              for (std::size_t a = B.first; a < B.first + B.count; ++a) cblocks.Y[a] = cblocks.W[a] * B.Vinv;
             }
           }))
         return cancelled();
@@ -360,15 +404,15 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
         used[ca - 1] = 1;
         for (const auto& [j, a] : blocks_by_camera[ca]) {
           const TrackBlocks& B = blocks[j];
-          const Mat63& Ya = B.Y[a];
-          for (std::size_t q = 0; q < B.cams.size(); ++q) {
-            const std::size_t cb = B.cams[q];
+          const Mat63& Ya = cblocks.Y[a];
+          for (std::size_t q = B.first; q < B.first + B.count; ++q) {
+            const std::size_t cb = cblocks.cam[q];
             if (cb > ca) continue;
             if (!used[cb - 1]) {
               row[cb - 1].setZero();
               used[cb - 1] = 1;
             }
-            row[cb - 1].noalias() -= Ya * B.W[q].transpose();
+            row[cb - 1].noalias() -= Ya * cblocks.W[q].transpose();
           }
           rb.noalias() -= Ya * B.h;
         }
@@ -387,8 +431,8 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
       tbb::parallel_for(std::size_t{0}, M, [&](std::size_t j) {
         const TrackBlocks& B = blocks[j];
         Eigen::Vector3d r = B.h;
-        for (std::size_t a = 0; a < B.cams.size(); ++a)
-          r -= B.W[a].transpose() * dc.segment<6>(static_cast<Eigen::Index>(6 * (B.cams[a] - 1)));
+        for (std::size_t a = B.first; a < B.first + B.count; ++a)
+          r -= cblocks.W[a].transpose() * dc.segment<6>(static_cast<Eigen::Index>(6 * (cblocks.cam[a] - 1)));
         const Eigen::Vector3d d = B.Vinv * r;
         pts[j] = {d[0], d[1], d[2]};
       });
