@@ -3,10 +3,10 @@
 // takes the smallest path alone. Figures: taskset -c <4 cores> bench_survey --benchmark_filter=Bundle
 // --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
+#include <tbb/info.h>
 
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/tests/support/solved_scene.hpp"
@@ -65,7 +65,8 @@ BENCHMARK(BM_BundleAdjustment)
     ->UseRealTime();
 
 #if ORTVAL_HAVE_CERES
-// Ceres with the Schur complement on all cores; its cost is doubled to our convention.
+// Ceres with the Schur complement on the cores the process may use (as many threads as our side's pool: the
+// processor's count would oversubscribe a pinned run); its cost is doubled to our convention.
 void BM_BundleAdjustment_Ceres(benchmark::State& state) {
   const auto& s = scene(state.range(0));
   double cost = 0;
@@ -77,7 +78,7 @@ void BM_BundleAdjustment_Ceres(benchmark::State& state) {
     state.ResumeTiming();
     ceres::Solver::Options o;
     o.linear_solver_type = ceres::DENSE_SCHUR;
-    o.num_threads = static_cast<int>(std::thread::hardware_concurrency());
+    o.num_threads = tbb::info::default_concurrency();
     o.max_num_iterations = static_cast<int>(state.range(1));
     ceres::Solver::Summary summary;
     ceres::Solve(o, &b->problem, &summary);

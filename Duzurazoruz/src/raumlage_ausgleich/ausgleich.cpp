@@ -39,10 +39,11 @@ struct CameraBlocks {
   std::vector<Mat63> Y;  // per try: W·V'⁻¹
 };
 
-// One sight's weighted contribution to its camera.
-struct CameraPart {
-  Mat6 U;
-  Vec6e g;
+// One sight's camera rows, its weight and residuals: its camera's blocks are summed from them per camera.
+struct SightRows {
+  std::array<Vec6e, 2> a;
+  std::array<double, 2> r;
+  double ws;
 };
 
 double loss(double e, std::uint8_t mode) {
@@ -270,7 +271,7 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
   }
   cblocks.W.resize(cblocks.cam.size());
   cblocks.Y.resize(cblocks.cam.size());
-  std::vector<CameraPart> parts(sights);
+  std::vector<SightRows> parts(sights);
   std::vector<Mat6> U(N);
   std::vector<Vec6e> g(N);
   Solution candidate;  // each try's step
@@ -285,14 +286,16 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
       for (std::size_t j = first; j < last; ++j) {
         const Track& track = work.points[j];
         TrackBlocks& B = blocks[j];
-        B.V.setZero();
-        B.h.setZero();
+        // Summed in locals, stored once: the blocks written below might alias B for the compiler, which
+        // then took every sum through memory.
+        Eigen::Matrix3d V = Eigen::Matrix3d::Zero();
+        Eigen::Vector3d h = Eigen::Vector3d::Zero();
         std::size_t block = B.first;
         const double z0 = input.points[j].xyz[2];
         if (adj.stabilized && z0 > 0.1) {
           const double w = (20 / z0) * (20 / z0);
-          B.V(2, 2) += w;
-          B.h[2] += w * (z0 - track.xyz[2]);
+          V(2, 2) += w;
+          h[2] += w * (z0 - track.xyz[2]);
         }
         for (std::size_t k = 0; k < track.views.size(); ++k) {
           const Sight& s = track.views[k];
@@ -307,7 +310,8 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
           // The first row's terms are assigned, not added to zeros: a small block cleared just before it is
           // read stalls the loads that follow.
           Mat63& Wc = cblocks.W[block];
-          CameraPart& part = parts[first_sight[j] + k];
+          SightRows& part = parts[first_sight[j] + k];
+          part.ws = ws;
           bool first_row = true;
           for (auto row : L.rows) {
             if (c == 1) {
@@ -317,23 +321,22 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
             const Vec6e a(row.data());
             const Eigen::Vector3d p(row[6], row[7], row[8]);
             const double r = row[9];
-            B.V += ws * p * p.transpose();
-            B.h += ws * p * r;
+            V += ws * p * p.transpose();
+            h += ws * p * r;
             if (c >= 1) {
-              if (first_row) {
-                part.U.noalias() = ws * a * a.transpose();
-                part.g.noalias() = ws * a * r;
+              part.a[first_row ? 0 : 1] = a;
+              part.r[first_row ? 0 : 1] = r;
+              if (first_row)
                 Wc.noalias() = ws * a * p.transpose();
-              } else {
-                part.U.noalias() += ws * a * a.transpose();
-                part.g.noalias() += ws * a * r;
+              else
                 Wc.noalias() += ws * a * p.transpose();
-              }
             }
             first_row = false;
           }
           if (c >= 1) ++block;
         }
+        B.V = V;
+        B.h = h;
       }
     });
     if (!all) return cancelled();
@@ -342,8 +345,14 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
       U[c].setZero();
       g[c].setZero();
       for (const std::size_t i : by_camera[c]) {
-        U[c] += parts[i].U;
-        g[c] += parts[i].g;
+        const SightRows& part = parts[i];
+        const double ws = part.ws;
+        Mat6 Us = ws * part.a[0] * part.a[0].transpose();
+        Us.noalias() += ws * part.a[1] * part.a[1].transpose();
+        Vec6e gs = ws * part.a[0] * part.r[0];
+        gs.noalias() += ws * part.a[1] * part.r[1];
+        U[c] += Us;
+        g[c] += gs;
       }
     });
 
