@@ -171,8 +171,10 @@ grundlage::Result<void> refresh_solution(Solution& s) {
                             failed = true;
                             return;
                           }
-                          const double e = std::hypot((q[0] / q[2] - sight.image.ray[0]) * f[0],
-                                                      (q[1] / q[2] - sight.image.ray[1]) * f[1]);
+                          // Errors of a few pixels: no overflow for std::hypot to guard against.
+                          const double ex = (q[0] / q[2] - sight.image.ray[0]) * f[0];
+                          const double ey = (q[1] / q[2] - sight.image.ray[1]) * f[1];
+                          const double e = std::sqrt(ex * ex + ey * ey);
                           sight.error = e;
                           if (!(e <= 2.2)) {
                             failed = true;
@@ -381,13 +383,30 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
               TrackBlocks& B = blocks[j];
               Eigen::Matrix3d Vd = B.V;
               for (int q = 0; q < 3; ++q) Vd(q, q) = B.V(q, q) + lambda * std::max(B.V(q, q), 1e-5);
-              Eigen::LLT<Eigen::Matrix3d> llt(Vd);
-              if (llt.info() != Eigen::Success) {
+              // V' = L·Lᵀ and V'⁻¹ = L⁻ᵀ·L⁻¹, both written out: the general factorisation and triangular
+              // solve cost more than the sums. Not positive definite where a pivot is not above zero.
+              Eigen::Matrix3d L = Eigen::Matrix3d::Zero();
+              const double p0 = Vd(0, 0);
+              if (!(p0 > 0)) {
                 singular = true;
                 return;
               }
-              // V'⁻¹ = L⁻ᵀ·L⁻¹, L⁻¹ written out: the general triangular solve costs more than the sums.
-              const Eigen::Matrix3d L = llt.matrixL();
+              L(0, 0) = std::sqrt(p0);
+              L(1, 0) = Vd(1, 0) / L(0, 0);
+              L(2, 0) = Vd(2, 0) / L(0, 0);
+              const double p1 = Vd(1, 1) - L(1, 0) * L(1, 0);
+              if (!(p1 > 0)) {
+                singular = true;
+                return;
+              }
+              L(1, 1) = std::sqrt(p1);
+              L(2, 1) = (Vd(2, 1) - L(2, 0) * L(1, 0)) / L(1, 1);
+              const double p2 = Vd(2, 2) - L(2, 0) * L(2, 0) - L(2, 1) * L(2, 1);
+              if (!(p2 > 0)) {
+                singular = true;
+                return;
+              }
+              L(2, 2) = std::sqrt(p2);
               Eigen::Matrix3d Li = Eigen::Matrix3d::Zero();
               Li(0, 0) = 1 / L(0, 0);
               Li(1, 1) = 1 / L(1, 1);
@@ -437,14 +456,18 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
       for (std::size_t c = 0; c < nc; ++c)
         for (int q = 0; q < 6; ++q) cams[c][q] = dc[static_cast<Eigen::Index>(6 * c + q)];
       std::vector<Vec3> pts(M);
-      tbb::parallel_for(std::size_t{0}, M, [&](std::size_t j) {
-        const TrackBlocks& B = blocks[j];
-        Eigen::Vector3d r = B.h;
-        for (std::size_t a = B.first; a < B.first + B.count; ++a)
-          r -= cblocks.W[a].transpose() * dc.segment<6>(static_cast<Eigen::Index>(6 * (cblocks.cam[a] - 1)));
-        const Eigen::Vector3d d = B.Vinv * r;
-        pts[j] = {d[0], d[1], d[2]};
-      });
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, M, kCancelStride),
+                        [&](const tbb::blocked_range<std::size_t>& range) {
+                          for (std::size_t j = range.begin(); j != range.end(); ++j) {
+                            const TrackBlocks& B = blocks[j];
+                            Eigen::Vector3d r = B.h;
+                            for (std::size_t a = B.first; a < B.first + B.count; ++a)
+                              r -= cblocks.W[a].transpose() *
+                                   dc.segment<6>(static_cast<Eigen::Index>(6 * (cblocks.cam[a] - 1)));
+                            const Eigen::Vector3d d = B.Vinv * r;
+                            pts[j] = {d[0], d[1], d[2]};
+                          }
+                        });
       bool accepted = false;
       double c_new = 0, r_new = 0;
       if (apply_step_into(work, cams, pts, candidate)) {
