@@ -125,6 +125,63 @@ inline std::uint64_t digit_values8(std::uint32_t v) {
 using u128 = unsigned __int128;
 constexpr std::uint64_t ascii_zeros = 0x3030303030303030ull;
 
+// The digits of 0 to 999 after a decimal point, trailing zeros left off ("0" for 0), in the first bytes and
+// their count in the last one.
+constexpr auto thousandths = [] {
+  std::array<std::array<char, 4>, 1000> t{};
+  for (int i = 0; i < 1000; ++i) {
+    char d[3] = {static_cast<char>('0' + i / 100),
+                 static_cast<char>('0' + i / 10 % 10),
+                 static_cast<char>('0' + i % 10)};
+    int n = i == 0 ? 1 : (i % 100 == 0 ? 1 : (i % 10 == 0 ? 2 : 3));
+    t[i] = {d[0], d[1], d[2], static_cast<char>(n)};
+  }
+  return t;
+}();
+
+// 0 to 99 as one or two ASCII digits.
+constexpr auto small_whole = [] {
+  std::array<std::array<char, 2>, 100> t{};
+  for (int i = 0; i < 100; ++i)
+    t[i] = i < 10 ? std::array<char, 2>{static_cast<char>('0' + i), '0'}
+                  : std::array<char, 2>{static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
+  return t;
+}();
+
+// Whole millimetres in metres, as most drawn values are: a = k / 1000 as it reads back, for a from 2^-10 to
+// 2^40. There the rounding interval of a is narrower than 0.001, so k / 1000 is the only decimal of at most
+// three places in it, and any shorter decimal would be one of those: its digits (trailing zeros left off) are
+// the shortest. a = m * 2^-e exactly, so k is 1000 m / 2^e rounded, and k / 1000 reads back as a when
+// |1000 m - k 2^e| is below 500 (half a unit in the last place of a, times 1000; 250 below a power of two,
+// whose lower neighbour is half as far), a tie going to the even m. nullptr when a is no such value.
+[[gnu::always_inline]] inline char* format_thousandths(char* out, bool negative, std::uint64_t m, int e,
+                                                       bool power_of_two) {
+  if (e > 62 || e < 13) return nullptr;  // below 2^-10 or from 2^40 on
+  const std::uint64_t t = 1000 * m, half = std::uint64_t{1} << (e - 1);
+  const std::uint64_t sum = t + half;
+  const std::uint64_t k = sum >> e;
+  // 1000 m - k 2^e
+  const auto diff = static_cast<std::int64_t>(sum & ((half << 1) - 1)) - static_cast<std::int64_t>(half);
+  // Computed without branches, as the sign of diff is as good as random.
+  const std::int64_t limit = 500 >> (static_cast<int>(diff > 0) & static_cast<int>(power_of_two));
+  const std::int64_t distance = diff < 0 ? -diff : diff;
+  if (distance > limit || (distance == limit && (m & 1))) return nullptr;
+  const std::uint64_t whole = k / 1000;
+  const auto& frac = thousandths[k % 1000];
+  // The sign without a branch: the signs of drawn coordinates follow no pattern a predictor could learn.
+  *out = '-';
+  out += negative;
+  if (whole < 100) {
+    std::memcpy(out, small_whole[whole].data(), 2);
+    out += 1 + (whole >= 10);
+  } else {
+    out = std::to_chars(out, out + 16, whole).ptr;
+  }
+  *out++ = '.';
+  std::memcpy(out, frac.data(), 4);
+  return out + frac[3];
+}
+
 // Values between 1e-5 and 1e15, the usual case of drawn dimensions, in plain form; nullptr for the rest.
 // a = m * 2^-e exactly, so the decimal of n significant digits nearest to a is m * 10^s / 2^e rounded, with
 // s = n - (digits before the point), in exact integer arithmetic. The rounding interval of a is narrower than
@@ -135,18 +192,19 @@ constexpr std::uint64_t ascii_zeros = 0x3030303030303030ull;
 [[gnu::always_inline]] inline char* format_short_f64(char* out, double v) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
   bool negative = bits >> 63;
-  double a = negative ? -v : v;
+  double a = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));  // |v| without a branch on the sign
   if (!(a >= 1e-5 && a < 1e15)) return nullptr;
   static constexpr double bounds[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
                                       1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  // a < 10^before (digits before the point, -4 to 15), estimated from the binary exponent and corrected by
-  // one comparison.
   int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  int before = (((biased - 1023) * 78913) >> 18) + 1;
-  if (a >= bounds[before + 5]) ++before;
   std::uint64_t fraction_bits = bits & ((std::uint64_t{1} << 52) - 1);
   std::uint64_t m = fraction_bits | (std::uint64_t{1} << 52);
   int e = 1075 - biased;  // 3 to 69 here
+  if (char* end = format_thousandths(out, negative, m, e, fraction_bits == 0)) return end;
+  // a < 10^before (digits before the point, -4 to 15), estimated from the binary exponent and corrected by
+  // one comparison.
+  int before = (((biased - 1023) * 78913) >> 18) + 1;
+  if (a >= bounds[before + 5]) ++before;
   // Below a power of two the next double is half as far: the lower half of the interval is narrower.
   bool lower_narrow = fraction_bits == 0;
   int n = 15;

@@ -1,8 +1,10 @@
 // Reading and writing a project-sized document (25 storeys of 20,000 drawing items) with our records,
-// beside nlohmann::json parse and dump, simdjson's on-demand API reading into the same records and a
-// simdjson DOM parse with a walk over every item, all on the same bytes. ORTVAL_BENCH_SMOKE=1 takes one
-// storey of 2,000 items. Figures, pinned to one core: taskset -c <core> bench_json --benchmark_repetitions=8
-// --benchmark_enable_random_interleaving=true --benchmark_filter='ReadRecords|OnDemandTuned'.
+// beside nlohmann::json parse and dump, serde_json writing the same records, simdjson's on-demand API reading
+// into the same records and a simdjson DOM parse with a walk over every item, all on the same bytes.
+// ORTVAL_BENCH_SMOKE=1 takes one storey of 2,000 items. Figures, pinned to one core: taskset -c <core>
+// bench_json --benchmark_repetitions=8
+// --benchmark_enable_random_interleaving=true --benchmark_filter='ReadRecords|OnDemandTuned' (writing:
+// --benchmark_filter='WriteCompact').
 #include <benchmark/benchmark.h>
 
 #include "bench/json/timed.hpp"
@@ -48,6 +50,33 @@ void BM_ReadRecords(benchmark::State& state) {
 void BM_WriteCompact(benchmark::State& state) {
   bench_json::time_write(state, fixture().doc, false);
 }
+
+#if ORTVAL_HAVE_SERDE
+extern "C" {
+struct SerdeDoc;
+SerdeDoc* serde_peer_read(const char* text, std::size_t len);
+std::size_t serde_peer_write(const SerdeDoc* doc);
+bool serde_peer_same(const SerdeDoc* doc, const char* text, std::size_t len);
+void serde_peer_free(SerdeDoc* doc);
+}
+
+// serde_json::to_string of the same records (derived Serialize) into a fresh String, checked once to give
+// our text byte for byte.
+void BM_SerdeJsonWriteCompact(benchmark::State& state) {
+  const Fixture& f = fixture();
+  static SerdeDoc* const doc = serde_peer_read(f.text.data(), f.text.size());
+  if (doc == nullptr || !serde_peer_same(doc, f.text.data(), f.text.size())) {
+    state.SkipWithError("serde_json: not the same text");
+    return;
+  }
+  std::size_t n = 0;
+  for (auto _ : state) {
+    n = serde_peer_write(doc);
+    benchmark::DoNotOptimize(n);
+  }
+  bytes(state, n);
+}
+#endif
 
 void BM_WritePretty(benchmark::State& state) {
   bench_json::time_write(state, fixture().doc, true);
@@ -203,6 +232,9 @@ void BM_SimdjsonOnDemandRecords(benchmark::State& state) {
 
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCompact)->Unit(benchmark::kMillisecond);
+#if ORTVAL_HAVE_SERDE
+BENCHMARK(BM_SerdeJsonWriteCompact)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_WritePretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,12 @@
-// Bundle adjustment of a solved path of 60 images and 75,000 tracks, beside Ceres on the same residuals,
-// loss and start. ORTVAL_BENCH_SMOKE=1 takes 8 images and 3,000 tracks.
+// Bundle adjustment of solved paths of 8 images and 3,000 tracks, 24 and 24,000, 60 and 75,000, beside Ceres
+// on the same residuals, loss and start; the first argument is the number of images. ORTVAL_BENCH_SMOKE=1
+// takes the smallest path alone. Figures: taskset -c <4 cores> bench_survey --benchmark_filter=Bundle
+// --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
+#include <tbb/info.h>
 
+#include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/tests/support/solved_scene.hpp"
@@ -15,15 +18,28 @@
 namespace {
 using namespace duzurazoruz;
 
-const testing::SolvedScene& scene() {
-  static const testing::SolvedScene s = ortval_bench::smoke()
-                                            ? testing::make_solved_scene(8, 3000, 3, 0.4)
-                                            : testing::make_solved_scene(60, 75'000, 3, 0.4);
-  return s;
+// Made on first use.
+const testing::SolvedScene& scene(std::int64_t images) {
+  static const testing::SolvedScene small = testing::make_solved_scene(8, 3000, 3, 0.4);
+  if (images == 8) return small;
+  static const testing::SolvedScene middle = testing::make_solved_scene(24, 24'000, 3, 0.4);
+  if (images == 24) return middle;
+  static const testing::SolvedScene large = testing::make_solved_scene(60, 75'000, 3, 0.4);
+  return large;
+}
+
+void paths(benchmark::internal::Benchmark* b, bool ceres) {
+  for (std::int64_t images : {8, 24, 60}) {
+    if (ortval_bench::smoke() && images != 8) continue;
+    if (ceres)
+      for (std::int64_t iterations : {16, 50}) b->Args({images, iterations});
+    else
+      b->Arg(images);
+  }
 }
 
 void BM_BundleAdjustment(benchmark::State& state) {
-  const auto& s = scene();
+  const auto& s = scene(state.range(0));
   const auto cancel = grundlage::new_cancel_flag();
   const double w = raumlage::estimate_drift_limit(s.solution);
   double cost = 0;
@@ -43,12 +59,16 @@ void BM_BundleAdjustment(benchmark::State& state) {
   state.counters["start_cost"] = raumlage::adjustment_cost(s.solution, s.solution, false, 3);
   state.counters["systems"] = static_cast<double>(attempts);
 }
-BENCHMARK(BM_BundleAdjustment)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BundleAdjustment)
+    ->Apply([](benchmark::internal::Benchmark* b) { paths(b, false); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 #if ORTVAL_HAVE_CERES
-// Ceres with the Schur complement on all cores; its cost is doubled to our convention.
+// Ceres with the Schur complement on the cores the process may use (as many threads as our side's pool: the
+// processor's count would oversubscribe a pinned run); its cost is doubled to our convention.
 void BM_BundleAdjustment_Ceres(benchmark::State& state) {
-  const auto& s = scene();
+  const auto& s = scene(state.range(0));
   double cost = 0;
   int iterations = 0;
   for (auto _ : state) {
@@ -58,8 +78,8 @@ void BM_BundleAdjustment_Ceres(benchmark::State& state) {
     state.ResumeTiming();
     ceres::Solver::Options o;
     o.linear_solver_type = ceres::DENSE_SCHUR;
-    o.num_threads = static_cast<int>(std::thread::hardware_concurrency());
-    o.max_num_iterations = static_cast<int>(state.range(0));
+    o.num_threads = tbb::info::default_concurrency();
+    o.max_num_iterations = static_cast<int>(state.range(1));
     ceres::Solver::Summary summary;
     ceres::Solve(o, &b->problem, &summary);
     cost = 2 * summary.final_cost;
@@ -71,7 +91,10 @@ void BM_BundleAdjustment_Ceres(benchmark::State& state) {
   state.counters["final_cost"] = cost;
   state.counters["iterations"] = iterations;
 }
-BENCHMARK(BM_BundleAdjustment_Ceres)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BundleAdjustment_Ceres)
+    ->Apply([](benchmark::internal::Benchmark* b) { paths(b, true); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
 }  // namespace

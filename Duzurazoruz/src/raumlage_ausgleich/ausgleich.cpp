@@ -22,21 +22,28 @@ using Vec6e = Eigen::Matrix<double, 6, 1>;
 
 constexpr std::size_t kCancelStride = 256;
 
-// One track's blocks of an outer iteration.
+// One track's blocks of an outer iteration. Its camera blocks are first, first + 1, … of the flat arrays of
+// all tracks (CameraBlocks), in sight order: one run of memory per track instead of a heap block per vector.
 struct TrackBlocks {
   Eigen::Matrix3d V = Eigen::Matrix3d::Zero();
   Eigen::Vector3d h = Eigen::Vector3d::Zero();
-  std::vector<std::size_t> cams;  // camera of each W below (≥ 1)
-  std::vector<Mat63> W;
+  std::size_t first = 0, count = 0;
   // per try
   Eigen::Matrix3d Vinv;
-  std::vector<Mat63> Y;  // W·V'⁻¹
 };
 
-// One sight's weighted contribution to its camera.
-struct CameraPart {
-  Mat6 U;
-  Vec6e g;
+// Every track's sights by cameras ≥ 1, track after track.
+struct CameraBlocks {
+  std::vector<std::size_t> cam;
+  std::vector<Mat63> W;
+  std::vector<Mat63> Y;  // per try: W·V'⁻¹
+};
+
+// One sight's camera rows, its weight and residuals: its camera's blocks are summed from them per camera.
+struct SightRows {
+  std::array<Vec6e, 2> a;
+  std::array<double, 2> r;
+  double ws;
 };
 
 double loss(double e, std::uint8_t mode) {
@@ -71,29 +78,43 @@ CameraTransform apply_pose_update(const CameraTransform& t, const Vec6& u) {
                          vec::add(vec::mul(rod, t.translation), {u[3], u[4], u[5]})};
 }
 
-grundlage::Result<SightLinearization> linearize_sight(const CameraTransform& T, const Vec3& X,
-                                                      const Vec2& focal, const Vec2& ray) {
+namespace {
+// linearize_sight into L; false for a point behind the camera. Inlined into the adjustment's loop, where the
+// rows stay in registers.
+[[gnu::always_inline]] inline bool linearize_into(const CameraTransform& T, const Vec3& X, const Vec2& focal,
+                                                  const Vec2& ray, SightLinearization& L) {
   const Mat3& R = T.rotation;
   const double xc = vec::dot(R[0], X) + T.translation[0];
   const double yc = vec::dot(R[1], X) + T.translation[1];
   const double zc = vec::dot(R[2], X) + T.translation[2];
-  if (!(zc > 1e-8)) return fail(kAdjustmentText);
-  const double u = xc / zc, v = yc / zc, fx = focal[0], fy = focal[1];
-  SightLinearization L;
+  if (!(zc > 1e-8)) return false;
+  // One division for all: each costs more than the rest of the sums together.
+  const double iz = 1 / zc, u = xc * iz, v = yc * iz, fx = focal[0], fy = focal[1];
+  const double fxz = fx * iz, fyz = fy * iz;
   auto& rx = L.rows[0];
   auto& ry = L.rows[1];
-  rx = {-u * v * fx, (1 + u * u) * fx, -v * fx, fx / zc, 0, -u * fx / zc, 0, 0, 0, fx * (ray[0] - u)};
-  ry = {-(1 + v * v) * fy, u * v * fy, u * fy, 0, fy / zc, -v * fy / zc, 0, 0, 0, fy * (ray[1] - v)};
+  rx = {-u * v * fx, (1 + u * u) * fx, -v * fx, fxz, 0, -u * fxz, 0, 0, 0, fx * (ray[0] - u)};
+  ry = {-(1 + v * v) * fy, u * v * fy, u * fy, 0, fyz, -v * fyz, 0, 0, 0, fy * (ray[1] - v)};
   for (int k = 0; k < 3; ++k) {
-    rx[6 + k] = fx * (R[0][k] - u * R[2][k]) / zc;
-    ry[6 + k] = fy * (R[1][k] - v * R[2][k]) / zc;
+    rx[6 + k] = fxz * (R[0][k] - u * R[2][k]);
+    ry[6 + k] = fyz * (R[1][k] - v * R[2][k]);
   }
+  return true;
+}
+}  // namespace
+
+grundlage::Result<SightLinearization> linearize_sight(const CameraTransform& T, const Vec3& X,
+                                                      const Vec2& focal, const Vec2& ray) {
+  SightLinearization L;
+  if (!linearize_into(T, X, focal, ray, L)) return fail(kAdjustmentText);
   return L;
 }
 
-grundlage::Result<Solution> apply_adjustment_step(const Solution& solution, const std::vector<Vec6>& cameras,
-                                                  const std::vector<Vec3>& points) {
-  Solution out = solution;
+namespace {
+// apply_adjustment_step into out, whose vectors keep their room from one try to the next.
+grundlage::Result<void> apply_step_into(const Solution& solution, const std::vector<Vec6>& cameras,
+                                        const std::vector<Vec3>& points, Solution& out) {
+  out = solution;
   double s = 1;
   for (std::size_t i = 1; i < out.poses.size() && i - 1 < cameras.size(); ++i) {
     const CameraTransform T = pose_transform(out.poses[i]);
@@ -116,7 +137,14 @@ grundlage::Result<Solution> apply_adjustment_step(const Solution& solution, cons
   }
   for (std::size_t j = 0; j < out.points.size() && j < points.size(); ++j)
     out.points[j].xyz = vec::scale(vec::add(out.points[j].xyz, points[j]), s);
-  if (auto ok = refresh_solution(out); !ok) return std::unexpected(ok.error());
+  return refresh_solution(out);
+}
+}  // namespace
+
+grundlage::Result<Solution> apply_adjustment_step(const Solution& solution, const std::vector<Vec6>& cameras,
+                                                  const std::vector<Vec3>& points) {
+  Solution out;
+  if (auto ok = apply_step_into(solution, cameras, points, out); !ok) return std::unexpected(ok.error());
   return out;
 }
 
@@ -124,31 +152,50 @@ grundlage::Result<void> refresh_solution(Solution& s) {
   const std::vector<CameraTransform> T = pose_transforms(s.poses);
   for (std::size_t k = 0; k < s.steps.size(); ++k)
     s.steps[k].scale = vec::norm(vec::sub(camera_center(T.at(k)), camera_center(T.at(k + 1))));
-  std::vector<Vec3> dirs;
-  for (Track& track : s.points) {
-    track.peak = 0;
-    double smallest = 1;
-    dirs.clear();
-    for (Sight& sight : track.views) {
-      const CameraTransform& t = T.at(sight.camera);
-      const Vec2& f = s.poses[sight.camera].frame.focal;
-      const Vec3 q = vec::add(vec::mul(t.rotation, track.xyz), t.translation);
-      if (!(q[2] > 1e-8)) return fail(kAdjustmentText);
-      const double e =
-          std::hypot((q[0] / q[2] - sight.image.ray[0]) * f[0], (q[1] / q[2] - sight.image.ray[1]) * f[1]);
-      sight.error = e;
-      if (!(e <= 2.2)) return fail(kAdjustmentText);
-      track.peak = std::max(track.peak, e);
-      const Vec3 d = ray_direction(t, sight.image.ray);
-      for (const Vec3& o : dirs) {
-        const double c = vec::dot(d, o);
-        if (c < smallest) smallest = c;
-      }
-      dirs.push_back(d);
-    }
-    track.angle = std::acos(std::clamp(smallest, -1.0, 1.0)) * vec::kDegrees;
-    if (!(track.angle >= 0.5)) return fail(kAdjustmentText);
-  }
+  // Each track on its own, in parallel blocks: every failure gives the same message.
+  std::atomic<bool> failed{false};
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, s.points.size(), kCancelStride),
+                    [&](const tbb::blocked_range<std::size_t>& r) {
+                      std::vector<Vec3> dirs;
+                      for (std::size_t j = r.begin(); j != r.end(); ++j) {
+                        if (failed.load(std::memory_order_relaxed)) return;
+                        Track& track = s.points[j];
+                        track.peak = 0;
+                        double smallest = 1;
+                        dirs.clear();
+                        for (Sight& sight : track.views) {
+                          const CameraTransform& t = T.at(sight.camera);
+                          const Vec2& f = s.poses[sight.camera].frame.focal;
+                          const Vec3 q = vec::add(vec::mul(t.rotation, track.xyz), t.translation);
+                          if (!(q[2] > 1e-8)) {
+                            failed = true;
+                            return;
+                          }
+                          // Errors of a few pixels: no overflow for std::hypot to guard against.
+                          const double ex = (q[0] / q[2] - sight.image.ray[0]) * f[0];
+                          const double ey = (q[1] / q[2] - sight.image.ray[1]) * f[1];
+                          const double e = std::sqrt(ex * ex + ey * ey);
+                          sight.error = e;
+                          if (!(e <= 2.2)) {
+                            failed = true;
+                            return;
+                          }
+                          track.peak = std::max(track.peak, e);
+                          const Vec3 d = ray_direction(t, sight.image.ray);
+                          for (const Vec3& o : dirs) {
+                            const double c = vec::dot(d, o);
+                            if (c < smallest) smallest = c;
+                          }
+                          dirs.push_back(d);
+                        }
+                        track.angle = std::acos(std::clamp(smallest, -1.0, 1.0)) * vec::kDegrees;
+                        if (!(track.angle >= 0.5)) {
+                          failed = true;
+                          return;
+                        }
+                      }
+                    });
+  if (failed) return fail(kAdjustmentText);
   return {};
 }
 
@@ -203,15 +250,33 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
   for (const Track& t : work.points)
     for (const Sight& v : t.views)
       if (v.camera >= N) return fail(kMismatchText);
-  // Sights of every camera in track order: (track, sight) for the camera's blocks and rows of S.
-  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> by_camera(N);
-  for (std::size_t j = 0; j < M; ++j)
-    for (std::size_t k = 0; k < work.points[j].views.size(); ++k)
-      by_camera.at(work.points[j].views[k].camera).push_back({j, k});
+  // Sights of every camera in track order, as indices into parts (all sights, track after track), and the
+  // same sights as (track, index into CameraBlocks) for the rows of S.
+  std::vector<std::vector<std::size_t>> by_camera(N);
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> blocks_by_camera(N);
   std::vector<TrackBlocks> blocks(M);
-  std::vector<std::vector<CameraPart>> parts(M);
+  std::vector<std::size_t> first_sight(M);
+  CameraBlocks cblocks;
+  std::size_t sights = 0;
+  for (std::size_t j = 0; j < M; ++j) {
+    first_sight[j] = sights;
+    blocks[j].first = cblocks.cam.size();
+    for (std::size_t k = 0; k < work.points[j].views.size(); ++k) {
+      const std::size_t c = work.points[j].views[k].camera;
+      by_camera.at(c).push_back(sights++);
+      if (c >= 1) {
+        blocks_by_camera[c].push_back({j, cblocks.cam.size()});
+        cblocks.cam.push_back(c);
+      }
+    }
+    blocks[j].count = cblocks.cam.size() - blocks[j].first;
+  }
+  cblocks.W.resize(cblocks.cam.size());
+  cblocks.Y.resize(cblocks.cam.size());
+  std::vector<SightRows> parts(sights);
   std::vector<Mat6> U(N);
   std::vector<Vec6e> g(N);
+  Solution candidate;  // each try's step
 
   bool finished = false;
   for (int outer = 1; outer <= 16 && !finished; ++outer) {
@@ -223,29 +288,34 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
       for (std::size_t j = first; j < last; ++j) {
         const Track& track = work.points[j];
         TrackBlocks& B = blocks[j];
-        B.V.setZero();
-        B.h.setZero();
-        B.cams.clear();
-        B.W.clear();
-        parts[j].assign(track.views.size(), CameraPart{Mat6::Zero(), Vec6e::Zero()});
+        // Summed in locals, stored once: the blocks written below might alias B for the compiler, which
+        // then took every sum through memory.
+        Eigen::Matrix3d V = Eigen::Matrix3d::Zero();
+        Eigen::Vector3d h = Eigen::Vector3d::Zero();
+        std::size_t block = B.first;
         const double z0 = input.points[j].xyz[2];
         if (adj.stabilized && z0 > 0.1) {
           const double w = (20 / z0) * (20 / z0);
-          B.V(2, 2) += w;
-          B.h[2] += w * (z0 - track.xyz[2]);
+          V(2, 2) += w;
+          h[2] += w * (z0 - track.xyz[2]);
         }
         for (std::size_t k = 0; k < track.views.size(); ++k) {
           const Sight& s = track.views[k];
           const std::size_t c = s.camera;
-          auto L = linearize_sight(T[c], track.xyz, work.poses[c].frame.focal, s.image.ray);
-          if (!L) {
+          SightLinearization L;
+          if (!linearize_into(T[c], track.xyz, work.poses[c].frame.focal, s.image.ray, L)) {
             behind = true;
             return;
           }
           const double e = s.error / 0.9;
           const double ws = 0.15 + 0.85 / (1 + e * e);
-          Mat63 Wc = Mat63::Zero();
-          for (auto row : L->rows) {
+          // The first row's terms are assigned, not added to zeros: a small block cleared just before it is
+          // read stalls the loads that follow.
+          Mat63& Wc = cblocks.W[block];
+          SightRows& part = parts[first_sight[j] + k];
+          part.ws = ws;
+          bool first_row = true;
+          for (auto row : L.rows) {
             if (c == 1) {
               const double d = row[3] * t1[0] + row[4] * t1[1] + row[5] * t1[2];
               for (int q = 0; q < 3; ++q) row[3 + q] -= d * t1[q];
@@ -253,19 +323,22 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
             const Vec6e a(row.data());
             const Eigen::Vector3d p(row[6], row[7], row[8]);
             const double r = row[9];
-            B.V += ws * p * p.transpose();
-            B.h += ws * p * r;
+            V += ws * p * p.transpose();
+            h += ws * p * r;
             if (c >= 1) {
-              parts[j][k].U += ws * a * a.transpose();
-              parts[j][k].g += ws * a * r;
-              Wc += ws * a * p.transpose();
+              part.a[first_row ? 0 : 1] = a;
+              part.r[first_row ? 0 : 1] = r;
+              if (first_row)
+                Wc.noalias() = ws * a * p.transpose();
+              else
+                Wc.noalias() += ws * a * p.transpose();
             }
+            first_row = false;
           }
-          if (c >= 1) {
-            B.cams.push_back(c);
-            B.W.push_back(Wc);
-          }
+          if (c >= 1) ++block;
         }
+        B.V = V;
+        B.h = h;
       }
     });
     if (!all) return cancelled();
@@ -273,9 +346,15 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
     tbb::parallel_for(std::size_t{1}, N, [&](std::size_t c) {
       U[c].setZero();
       g[c].setZero();
-      for (const auto& [j, k] : by_camera[c]) {
-        U[c] += parts[j][k].U;
-        g[c] += parts[j][k].g;
+      for (const std::size_t i : by_camera[c]) {
+        const SightRows& part = parts[i];
+        const double ws = part.ws;
+        Mat6 Us = ws * part.a[0] * part.a[0].transpose();
+        Us.noalias() += ws * part.a[1] * part.a[1].transpose();
+        Vec6e gs = ws * part.a[0] * part.r[0];
+        gs.noalias() += ws * part.a[1] * part.r[1];
+        U[c] += Us;
+        g[c] += gs;
       }
     });
 
@@ -304,33 +383,72 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
               TrackBlocks& B = blocks[j];
               Eigen::Matrix3d Vd = B.V;
               for (int q = 0; q < 3; ++q) Vd(q, q) = B.V(q, q) + lambda * std::max(B.V(q, q), 1e-5);
-              Eigen::LLT<Eigen::Matrix3d> llt(Vd);
-              if (llt.info() != Eigen::Success) {
+              // V' = L·Lᵀ and V'⁻¹ = L⁻ᵀ·L⁻¹, both written out: the general factorisation and triangular
+              // solve cost more than the sums. Not positive definite where a pivot is not above zero.
+              Eigen::Matrix3d L = Eigen::Matrix3d::Zero();
+              const double p0 = Vd(0, 0);
+              if (!(p0 > 0)) {
                 singular = true;
                 return;
               }
-              B.Vinv = llt.solve(Eigen::Matrix3d::Identity());
-              B.Y.resize(B.W.size());
-              for (std::size_t a = 0; a < B.W.size(); ++a) B.Y[a] = B.W[a] * B.Vinv;
+              L(0, 0) = std::sqrt(p0);
+              L(1, 0) = Vd(1, 0) / L(0, 0);
+              L(2, 0) = Vd(2, 0) / L(0, 0);
+              const double p1 = Vd(1, 1) - L(1, 0) * L(1, 0);
+              if (!(p1 > 0)) {
+                singular = true;
+                return;
+              }
+              L(1, 1) = std::sqrt(p1);
+              L(2, 1) = (Vd(2, 1) - L(2, 0) * L(1, 0)) / L(1, 1);
+              const double p2 = Vd(2, 2) - L(2, 0) * L(2, 0) - L(2, 1) * L(2, 1);
+              if (!(p2 > 0)) {
+                singular = true;
+                return;
+              }
+              L(2, 2) = std::sqrt(p2);
+              Eigen::Matrix3d Li = Eigen::Matrix3d::Zero();
+              Li(0, 0) = 1 / L(0, 0);
+              Li(1, 1) = 1 / L(1, 1);
+              Li(2, 2) = 1 / L(2, 2);
+              Li(1, 0) = -L(1, 0) * Li(0, 0) * Li(1, 1);
+              Li(2, 1) = -L(2, 1) * Li(1, 1) * Li(2, 2);
+              Li(2, 0) = -(L(2, 0) * Li(0, 0) + L(2, 1) * Li(1, 0)) * Li(2, 2);
+              B.Vinv.noalias() = Li.transpose() * Li;
+              for (std::size_t a = B.first; a < B.first + B.count; ++a) cblocks.Y[a] = cblocks.W[a] * B.Vinv;
             }
           }))
         return cancelled();
       if (singular) return fail(kAdjustmentText);
       // Each camera's block row sums its tracks in track order, so the parallel run equals the serial one.
+      // Only the blocks left of the diagonal and the diagonal: the factorisation reads the lower triangle.
+      // The row is summed in fixed-size tiles and stored once.
       tbb::parallel_for(std::size_t{1}, N, [&](std::size_t ca) {
         const auto oa = static_cast<Eigen::Index>(6 * (ca - 1));
-        for (const auto& [j, k] : by_camera[ca]) {
+        std::vector<Mat6> row(ca);
+        std::vector<char> used(ca, 0);
+        Vec6e rb = b.segment<6>(oa);
+        row[ca - 1] = S.block<6, 6>(oa, oa);
+        used[ca - 1] = 1;
+        for (const auto& [j, a] : blocks_by_camera[ca]) {
           const TrackBlocks& B = blocks[j];
-          const std::size_t a =
-              static_cast<std::size_t>(std::find(B.cams.begin(), B.cams.end(), ca) - B.cams.begin());
-          for (std::size_t q = 0; q < B.cams.size(); ++q) {
-            const auto ob = static_cast<Eigen::Index>(6 * (B.cams[q] - 1));
-            S.block<6, 6>(oa, ob).noalias() -= B.Y[a] * B.W[q].transpose();
+          const Mat63& Ya = cblocks.Y[a];
+          for (std::size_t q = B.first; q < B.first + B.count; ++q) {
+            const std::size_t cb = cblocks.cam[q];
+            if (cb > ca) continue;
+            if (!used[cb - 1]) {
+              row[cb - 1].setZero();
+              used[cb - 1] = 1;
+            }
+            row[cb - 1].noalias() -= Ya * cblocks.W[q].transpose();
           }
-          b.segment<6>(oa).noalias() -= B.Y[a] * B.h;
+          rb.noalias() -= Ya * B.h;
         }
+        for (std::size_t cb = 1; cb <= ca; ++cb)
+          if (used[cb - 1]) S.block<6, 6>(oa, static_cast<Eigen::Index>(6 * (cb - 1))) = row[cb - 1];
+        b.segment<6>(oa) = rb;
       });
-      Eigen::LLT<Eigen::MatrixXd> llt(S);
+      Eigen::LLT<Eigen::MatrixXd, Eigen::Lower> llt(S);
       if (llt.info() != Eigen::Success) return fail(kAdjustmentText);
       const Eigen::VectorXd dc = llt.solve(b);
       if (!dc.allFinite()) return fail(kAdjustmentText);
@@ -338,24 +456,27 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& input, const std::
       for (std::size_t c = 0; c < nc; ++c)
         for (int q = 0; q < 6; ++q) cams[c][q] = dc[static_cast<Eigen::Index>(6 * c + q)];
       std::vector<Vec3> pts(M);
-      tbb::parallel_for(std::size_t{0}, M, [&](std::size_t j) {
-        const TrackBlocks& B = blocks[j];
-        Eigen::Vector3d r = B.h;
-        for (std::size_t a = 0; a < B.cams.size(); ++a)
-          r -= B.W[a].transpose() * dc.segment<6>(static_cast<Eigen::Index>(6 * (B.cams[a] - 1)));
-        const Eigen::Vector3d d = B.Vinv * r;
-        pts[j] = {d[0], d[1], d[2]};
-      });
-      auto candidate = apply_adjustment_step(work, cams, pts);
+      tbb::parallel_for(tbb::blocked_range<std::size_t>(0, M, kCancelStride),
+                        [&](const tbb::blocked_range<std::size_t>& range) {
+                          for (std::size_t j = range.begin(); j != range.end(); ++j) {
+                            const TrackBlocks& B = blocks[j];
+                            Eigen::Vector3d r = B.h;
+                            for (std::size_t a = B.first; a < B.first + B.count; ++a)
+                              r -= cblocks.W[a].transpose() *
+                                   dc.segment<6>(static_cast<Eigen::Index>(6 * (cblocks.cam[a] - 1)));
+                            const Eigen::Vector3d d = B.Vinv * r;
+                            pts[j] = {d[0], d[1], d[2]};
+                          }
+                        });
       bool accepted = false;
       double c_new = 0, r_new = 0;
-      if (candidate) {
-        c_new = adjustment_cost(*candidate, input, adj.stabilized, 3);
-        r_new = sight_rms(*candidate);
+      if (apply_step_into(work, cams, pts, candidate)) {
+        c_new = adjustment_cost(candidate, input, adj.stabilized, 3);
+        r_new = sight_rms(candidate);
         accepted = c_new + 1e-11 < c_prev && r_new <= adj.rms[0] + 1e-12;
       }
       if (accepted) {
-        work = std::move(*candidate);
+        std::swap(work, candidate);
         adj.costs.push_back(c_new);
         adj.rms.push_back(r_new);
         lambda = std::max(lambda / 4, 1e-10);

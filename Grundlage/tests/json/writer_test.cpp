@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Grundlage/tests/json/fixtures.hpp"
 #include "Grundlage/tests/support/random.hpp"
@@ -142,6 +143,32 @@ TEST(JsonNumbers, FormsMatchTheShortestDigitsOfTheStandardLibrary) {
       ASSERT_EQ(f32(f), reference(f, -5, 13, true)) << std::hexfloat << f;
     }
   }
+}
+
+// Whole millimetres take a path of their own: the values at its edges (powers of two, whose lower neighbour
+// is nearer, 2^-10 and 2^40) and the doubles next to whole millimetres, which must not be written as such.
+TEST(JsonNumbers, MillimetresAndTheirNeighboursMatchTheStandardLibrary) {
+  std::vector<double> values;
+  for (int p = -14; p <= 44; ++p) values.push_back(std::ldexp(1.0, p));
+  for (double v : {0.001,
+                   0.0009765625,
+                   0.5,
+                   1.0,
+                   2.8,
+                   19.147,
+                   999.999,
+                   1000.001,
+                   1099511627775.999,
+                   1099511627776.001,
+                   999999999999.999,
+                   4503599627370.497})
+    values.push_back(v);
+  auto& rng = grundlage::testing::rng();
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(static_cast<double>(rng() % (std::uint64_t{1} << (10 + i % 40))) / 1000.0);
+  for (double v : values)
+    for (double d : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)})
+      for (double x : {d, -d}) ASSERT_EQ(f64(x), reference(x, -4, 16, false)) << std::hexfloat << x;
 }
 
 TEST(JsonNumbers, RandomValuesReadBackBitForBit) {
