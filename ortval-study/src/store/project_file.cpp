@@ -236,25 +236,28 @@ grundlage::Result<void> write_project_atomically(const std::string& path, const 
   return {};
 }
 
+namespace {
+
+grundlage::Result<FileView> project_envelope(const records::Study& study, const std::string& path) {
+  if (auto ok = model::validate_study(study); !ok) return std::unexpected(ok.error());
+  if (!has_extension(path, "ortvalbp")) return grundlage::fail(".ortvalbp");
+  return FileView{records::project_format, hash_canonical_json(study), {&study}};
+}
+
+}  // namespace
+
 grundlage::Result<std::string> save_study_project_checked(const records::Study& study,
                                                           const std::string& path,
                                                           const std::optional<std::string>& known) {
-  if (auto ok = model::validate_study(study); !ok) return std::unexpected(ok.error());
-  if (!has_extension(path, "ortvalbp")) return grundlage::fail(".ortvalbp");
-  FileView envelope{records::project_format, hash_canonical_json(study), {&study}};
-  return write_project(path, envelope, known);
+  auto envelope = project_envelope(study, path);
+  if (!envelope) return std::unexpected(envelope.error());
+  return write_project(path, *envelope, known);
 }
 
 grundlage::Result<void> save_study_project(const records::Study& study, const std::string& path) {
-  auto saved = save_study_project_checked(study, path, std::nullopt);
-  if (!saved) return std::unexpected(saved.error());
-  return {};
-}
-
-grundlage::Result<records::Study> read_project_file(const std::string& path) {
-  auto bytes = read_file_limited(path, 512);
-  if (!bytes) return std::unexpected(bytes.error());
-  return parse_project_file(*bytes);
+  auto envelope = project_envelope(study, path);
+  if (!envelope) return std::unexpected(envelope.error());
+  return write_project_atomically(path, *envelope);
 }
 
 grundlage::Result<records::Study> parse_project_file(std::string_view text) {

@@ -88,10 +88,8 @@ grundlage::Result<std::string> save_study_project_checked(const records::Study& 
                                                           const std::string& path,
                                                           const std::optional<std::string>& known);
 
-// Opens a project file: byte-order mark skipped, envelope read, format word and checksum compared, study
-// checked.
-grundlage::Result<records::Study> read_project_file(const std::string& path);
-// The same for the file's bytes.
+// Reads a project file's bytes: byte-order mark skipped, envelope read, format word and checksum compared,
+// study checked.
 grundlage::Result<records::Study> parse_project_file(std::string_view bytes);
 
 }  // namespace studie::store

@@ -1,4 +1,5 @@
 #include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/tests/support/project_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
