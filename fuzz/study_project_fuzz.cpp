@@ -15,6 +15,7 @@
 #include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/tests/support/project_file.hpp"
 
 namespace json = grundlage::json;
 using fuzzing::require;
