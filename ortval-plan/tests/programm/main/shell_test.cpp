@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/zugang/zugang.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
@@ -37,6 +39,7 @@
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 // Last: it brings Xlib's macros.
@@ -1016,6 +1019,58 @@ TEST(EditorShell, TheOfficeTemplateLabelsStandOnOneLine) {
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
   EXPECT_GT(grids, 0);
   EXPECT_GE(narrowest, 0.95f) << "a label column is narrower than \"Region\"";
+}
+
+// A click on the plan at the model point (x, y).
+Step click_model(double x, double y) {
+  return act([x, y](EditorState& s) {
+    const auto& r = s.view.last_field_rect.rect;
+    const double cx = (r.min_x + r.max_x) / 2, cy = (r.min_y + r.max_y) / 2;
+    click(int(cx + (x - s.view.view_centre.x) * s.view.zoom),
+          int(cy + (y - s.view.view_centre.y) * s.view.zoom));
+  });
+}
+
+// The room numbers the plan's stamps show, from left to right.
+std::vector<std::string> stamp_numbers_from_left(const EditorState& s) {
+  std::vector<std::pair<double, std::string>> rooms;
+  for (const auto& e : ortval::raeume::storey_room_list(s.document.items, s.document.model)) {
+    double left = 1e300;
+    for (const auto& p : e.room.outline) left = std::min(left, p.x);
+    rooms.emplace_back(left, e.info.number);
+  }
+  std::sort(rooms.begin(), rooms.end());
+  std::vector<std::string> out;
+  for (auto& [left, number] : rooms) out.push_back(number);
+  return out;
+}
+
+// A room drawn left of the others, a little higher, is detected first; they keep their numbers and it takes
+// the next one.
+TEST(EditorShell, ARoomDrawnLeftOfTheOthersTakesTheNextNumber) {
+  Home home;
+  std::vector<std::string> before, after;
+  Script run;
+  run.steps =
+      new_sheet() + std::vector<Step>{
+                        key(XK_r),      click_model(4, 1),
+                        frames(3),      type("3;3"),
+                        key(XK_Return), until([](EditorState& s) { return s.document.items.size() == 4; }),
+                        key(XK_r),      click_model(8, 1),
+                        frames(3),      type("3;3"),
+                        key(XK_Return), until([](EditorState& s) { return s.document.items.size() == 8; }),
+                        frames(2),      act([&](EditorState& s) { before = stamp_numbers_from_left(s); }),
+                        key(XK_r),      click_model(0, 0),
+                        frames(3),      type("3;3"),
+                        key(XK_Return), until([](EditorState& s) { return s.document.items.size() == 12; }),
+                        frames(2),      act([&](EditorState& s) { after = stamp_numbers_from_left(s); }),
+                    };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan"}));
+  ASSERT_EQ(before.size(), 2u);
+  std::vector<std::string> expected{"R 03"};
+  expected.insert(expected.end(), before.begin(), before.end());
+  EXPECT_EQ(after, expected) << "the rooms already shown were renumbered";
 }
 
 }  // namespace
