@@ -40,6 +40,7 @@
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 // Last: it brings Xlib's macros.
@@ -1071,6 +1072,31 @@ TEST(EditorShell, ARoomDrawnLeftOfTheOthersTakesTheNextNumber) {
   std::vector<std::string> expected{"R 03"};
   expected.insert(expected.end(), before.begin(), before.end());
   EXPECT_EQ(after, expected) << "the rooms already shown were renumbered";
+}
+
+// The stair designer's grey "Übernehmen" says why when pointed at: the sample's stair is unchanged.
+TEST(EditorShell, TheStairDesignersGreyAdoptButtonSaysWhy) {
+  Home home;
+  bool grey = false, told = false;
+  Script run;
+  run.steps = {
+      frames(3),
+      click_control("##ansichtswahl", "##toolTreppe"),
+      until([](EditorState& s) { return s.view.views.stair_design_view; }),
+      frames(3),
+      press_control("##grundriss/##leiste", "Übernehmen", false),
+      act([&](EditorState& s) {
+        grey = ortval::treppe::stair_design_unchanged(*s.project_view.stair_design);
+        const ImRect button = found_control();
+        plattform::testing::Sender().motion(int(button.GetCenter().x), int(button.GetCenter().y));
+      }),
+      frames(4),
+      act([&](EditorState&) { told = shown_window("##Tooltip_00") != nullptr; }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(grey);
+  EXPECT_TRUE(told) << "the grey button gives no reason";
 }
 
 }  // namespace
