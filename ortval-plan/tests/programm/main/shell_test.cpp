@@ -1099,6 +1099,51 @@ TEST(EditorShell, TheStairDesignersGreyAdoptButtonSaysWhy) {
   EXPECT_TRUE(told) << "the grey button gives no reason";
 }
 
+// Switching storeys keeps the plan where the user put it: place and zoom stay, the first switch too.
+TEST(EditorShell, SwitchingStoreysKeepsTheView) {
+  Home home;
+  ortval::gebaeude::Pt centre;
+  float zoom = 0;
+  std::vector<std::pair<ortval::gebaeude::Pt, float>> after;
+  std::string upper, ground;
+  const auto switch_to = [&](std::size_t n, std::string& label) {
+    return std::vector<Step>{
+        act([&label, n](EditorState& s) {
+          label = ortval::gebaeude::storey_label_for_messages(*s.document.model.house, n) + "##" +
+                  std::to_string(n);
+        }),
+        click_control("##statuszeile", "##geschosswahl"),
+        frames(2),
+        click_control("", [&label](EditorState&) { return label; }),
+        until([n](EditorState& s) { return s.document.model.house->active == n; }),
+        frames(4),
+        act([&](EditorState& s) { after.emplace_back(s.view.view_centre, s.view.zoom); }),
+    };
+  };
+  Script run;
+  run.steps =
+      std::vector<Step>{
+          frames(4),
+          act([&](EditorState& s) {
+            s.view.view_centre.x += 1.5;
+            s.view.view_centre.y -= 0.75;
+            s.view.zoom *= 1.25f;
+            centre = s.view.view_centre;
+            zoom = s.view.zoom;
+          }),
+          frames(2),
+      } +
+      switch_to(1, upper) + switch_to(0, ground);
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  ASSERT_EQ(after.size(), 2u);
+  for (const auto& [c, z] : after) {
+    EXPECT_NEAR(c.x, centre.x, 1e-6);
+    EXPECT_NEAR(c.y, centre.y, 1e-6);
+    EXPECT_FLOAT_EQ(z, zoom);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
