@@ -1144,6 +1144,64 @@ TEST(EditorShell, SwitchingStoreysKeepsTheView) {
   }
 }
 
+// The windows named from `window` whose content is wider than the window: a text runs past its box.
+std::vector<std::string> overflowing_windows(const std::string& window) {
+  std::vector<std::string> out;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->WasActive && std::string(w->Name).rfind(window, 0) == 0 &&
+        w->ContentSize.x > w->InnerRect.GetWidth() - 2 * w->WindowPadding.x + 1 && !w->ScrollbarX)
+      out.push_back(w->Name);
+  return out;
+}
+
+// Texts get the width they need or wrap: the zoom figure stands in the view row, the hints of "Baustelle"
+// and "Koordination" stay inside their columns, and the room book's search field is as wide as its hint.
+TEST(EditorShell, TextsFitTheirBoxes) {
+  Home home;
+  const std::string site = "Baustelle##fenster", coordination = "Referenzmodelle##fenster";
+  const std::string book = "Raumbuch###raumbuch";
+  std::vector<std::string> site_over{"-"}, coordination_over{"-"};
+  float field = 0, hint = 0, zoom_bottom = 0, bar_bottom = 0;
+  Script run;
+  run.steps = {
+      frames(3),
+      control_drawn("##ansichtswahl", "##toolplus"),
+      act([&](EditorState&) {
+        zoom_bottom = found_control().Max.y;
+        const ImGuiWindow* bar = shown_window("##ansichtswahl");
+        bar_bottom = bar->Pos.y + bar->Size.y;
+      }),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Baustelle"); }),
+      until([&](EditorState&) { return shown_window(site) != nullptr; }),
+      frames(4),
+      act([&](EditorState&) { site_over = overflowing_windows(site); }),
+      key(XK_Escape),
+      until([&](EditorState&) { return window_gone(site); }),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "references")); }),
+      until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
+      act([](EditorState&) { ortval::studio_fenster::held_windows().references->side = 1; }),
+      frames(4),
+      act([&](EditorState&) { coordination_over = overflowing_windows(coordination); }),
+      key(XK_Escape),
+      until([&](EditorState&) { return window_gone(coordination); }),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Raumbuch"); }),
+      until([&](EditorState&) { return shown_window(book) != nullptr; }),
+      frames(3),
+      control_drawn(book, "##raumsuche"),
+      act([&](EditorState&) {
+        field = found_control().GetWidth();
+        hint = ImGui::CalcTextSize("Nummer, Name, Nutzung, Belag …").x + 2 * ImGui::GetStyle().FramePadding.x;
+      }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(site_over.empty()) << site_over.front();
+  EXPECT_TRUE(coordination_over.empty()) << coordination_over.front();
+  EXPECT_GE(field, hint) << "the search field cuts its hint";
+  EXPECT_GT(zoom_bottom, 0);
+  EXPECT_LE(zoom_bottom, bar_bottom) << "the zoom row lies below the view row";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
