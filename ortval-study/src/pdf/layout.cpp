@@ -36,7 +36,9 @@ void start_page(ReportCanvas& c, std::string_view section_title) {
   if (!c.page.empty()) next_page(c);
   c.section_title = std::string(section_title);
   place_logo(c);
-  draw_text(c, 121, 46, ".kelvora", 12.5f, 0, palette::ink, 134);
+  const float brand = static_cast<float>(text_width(c.fonts[1], "ORTVAL", 12.5f));
+  draw_text(c, 61, 46, "ORTVAL", 12.5f, 1, palette::ink, brand + 1);
+  draw_text(c, 61 + brand, 46, ".kelvora", 12.5f, 0, palette::ink, 134);
   const char* title = c.italian ? "RELAZIONE DI LAVORO   /   SVILUPPO" : "ARBEITSBERICHT   /   ENTWICKLUNG";
   float w = static_cast<float>(text_width(c.fonts[1], title, 9));
   draw_text(c, right - std::min(w, 243.0f), 45, title, 9, 1, palette::accent, 243);

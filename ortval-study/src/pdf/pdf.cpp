@@ -310,7 +310,7 @@ void draw_text(ReportCanvas& c, float x, float y_top, std::string_view text, flo
 }
 
 void place_logo(ReportCanvas& c) {
-  c.page += "q 82 0 0 18.22 39 793 cm /Logo Do Q\n";
+  c.page += "q 18.22 0 0 18.22 39 793 cm /Logo Do Q\n";
 }
 
 grundlage::Result<std::string> assemble_pdf(ReportCanvas& c) {
@@ -320,20 +320,25 @@ grundlage::Result<std::string> assemble_pdf(ReportCanvas& c) {
   objects.push_back("");
   auto logo = plattform::bild::decode_png(logo_png());
   if (!logo) return std::unexpected(logo.error());
+  // Only the sign, the picture's left square: its wordmark part holds placeholder bars, not letters, so the
+  // page frame letters the brand word in the report's font.
+  const std::size_t side = std::min<std::size_t>(logo->width, logo->height);
   std::string rgb;
-  rgb.reserve(static_cast<std::size_t>(logo->width) * logo->height * 3);
-  for (std::size_t i = 0; i + 3 < logo->rgba.size(); i += 4) {
-    const unsigned a = logo->rgba[i + 3];
-    for (int k = 0; k < 3; ++k) {
-      const unsigned premultiplied = (logo->rgba[i + k] * a + 127) / 255;
-      rgb.push_back(static_cast<char>(std::min(255u, premultiplied + (255 - a))));
+  rgb.reserve(side * side * 3);
+  for (std::size_t y = 0; y < side; ++y)
+    for (std::size_t x = 0; x < side; ++x) {
+      const std::size_t i = (y * logo->width + x) * 4;
+      const unsigned a = logo->rgba[i + 3];
+      for (int k = 0; k < 3; ++k) {
+        const unsigned premultiplied = (logo->rgba[i + k] * a + 127) / 255;
+        rgb.push_back(static_cast<char>(std::min(255u, premultiplied + (255 - a))));
+      }
     }
-  }
   const std::size_t image =
       add_stream_object(objects,
                         rgb,
                         "/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 /Width " +
-                            std::to_string(logo->width) + " /Height " + std::to_string(logo->height));
+                            std::to_string(side) + " /Height " + std::to_string(side));
   const std::size_t f0 = embed_report_font(c.fonts[0], objects);
   const std::size_t f1 = embed_report_font(c.fonts[1], objects);
   std::string kids;

@@ -100,7 +100,7 @@ void fill_rect(ReportCanvas& c, std::string_view colour, float x, float y, float
 void draw_text(ReportCanvas& c, float x, float y_top, std::string_view text, float size, int font,
                std::string_view colour, float max_width);
 
-// The logo at the head of the page.
+// The sign at the head of the page; the page frame letters the brand word beside it.
 void place_logo(ReportCanvas& c);
 
 // The whole file: catalog, page tree, logo, fonts and the pages with their contents, the cross-reference

@@ -61,7 +61,7 @@ TEST(PdfWriter, OnePageFileStructure) {
   EXPECT_TRUE(
       f.starts_with("%PDF-1.7\n%\xF4\xFE\xF7\xAA\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"));
   EXPECT_NE(f.find("2 0 obj\n<< /Type /Pages /Count 1 /Kids [15 0 R ] >>"), std::string::npos);
-  EXPECT_NE(f.find("/Width 2268 /Height 504"), std::string::npos);
+  EXPECT_NE(f.find("/Width 504 /Height 504"), std::string::npos);  // the sign alone
   EXPECT_NE(f.find("trailer\n<< /Size 16 /Root 1 0 R >>\nstartxref\n"), std::string::npos);
   EXPECT_NE(f.find("/FontName /Inter-Regular /Flags 32 /FontBBox [-739 -320 2583 1091] /Ascent 969 "
                    "/Descent -241 /CapHeight 727 /ItalicAngle 0 /StemV 90 /FontFile2 4 0 R >>"),

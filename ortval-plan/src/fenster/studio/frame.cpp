@@ -698,6 +698,9 @@ float draw_view_bars(app::EditorState& s, float left) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 6));
   const bool collapsed =
       !ImGui::Begin("##ansichtswahl", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  // One group: the switcher's framed part ends on a line of its own, and the plan view strip goes beside
+  // the switcher's row, not below it under the tool bar.
+  if (!collapsed) ImGui::BeginGroup();
   if (!collapsed)
     dialog_pieces::view_switcher(
         current_view(s),
@@ -710,6 +713,7 @@ float draw_view_bars(app::EditorState& s, float left) {
           ImGui::TextDisabled(
               "%s", wide ? (caption + "  ·  " + s.document.project_title).c_str() : caption.c_str());
         });
+  if (!collapsed) ImGui::EndGroup();
   if (!collapsed) {
     // Beside the switcher in the plan view: fitting and zooming the floor plan, which draws no section line.
     netze::PlanViewStrip strip;

@@ -146,7 +146,8 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   s.project_view.storeys_edit_open = false;
   s.project_view.element_edit = {};
   invalidate_3d_scene(s.view.view3d);
-  s.view.fit_pending = true;
+  // The plan keeps its place and zoom: the storeys share one coordinate system, so the new storey shows
+  // over the same spot.
   if (section_was_open) {
     studio::switch_editor_tool(s, app::EditorTool::Select);
     s.view.views.alternate_side_panel = false;

@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/zugang/zugang.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/tresor.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
@@ -37,6 +39,8 @@
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 // Last: it brings Xlib's macros.
@@ -1016,6 +1020,186 @@ TEST(EditorShell, TheOfficeTemplateLabelsStandOnOneLine) {
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
   EXPECT_GT(grids, 0);
   EXPECT_GE(narrowest, 0.95f) << "a label column is narrower than \"Region\"";
+}
+
+// A click on the plan at the model point (x, y).
+Step click_model(double x, double y) {
+  return act([x, y](EditorState& s) {
+    const auto& r = s.view.last_field_rect.rect;
+    const double cx = (r.min_x + r.max_x) / 2, cy = (r.min_y + r.max_y) / 2;
+    click(int(cx + (x - s.view.view_centre.x) * s.view.zoom),
+          int(cy + (y - s.view.view_centre.y) * s.view.zoom));
+  });
+}
+
+// The room numbers the plan's stamps show, from left to right.
+std::vector<std::string> stamp_numbers_from_left(const EditorState& s) {
+  std::vector<std::pair<double, std::string>> rooms;
+  for (const auto& e : ortval::raeume::storey_room_list(s.document.items, s.document.model)) {
+    double left = 1e300;
+    for (const auto& p : e.room.outline) left = std::min(left, p.x);
+    rooms.emplace_back(left, e.info.number);
+  }
+  std::sort(rooms.begin(), rooms.end());
+  std::vector<std::string> out;
+  for (auto& [left, number] : rooms) out.push_back(number);
+  return out;
+}
+
+// A room drawn left of the others, a little higher, is detected first; they keep their numbers and it takes
+// the next one.
+TEST(EditorShell, ARoomDrawnLeftOfTheOthersTakesTheNextNumber) {
+  Home home;
+  std::vector<std::string> before, after;
+  Script run;
+  run.steps =
+      new_sheet() + std::vector<Step>{
+                        key(XK_r),      click_model(4, 1),
+                        frames(3),      type("3;3"),
+                        key(XK_Return), until([](EditorState& s) { return s.document.items.size() == 4; }),
+                        key(XK_r),      click_model(8, 1),
+                        frames(3),      type("3;3"),
+                        key(XK_Return), until([](EditorState& s) { return s.document.items.size() == 8; }),
+                        frames(2),      act([&](EditorState& s) { before = stamp_numbers_from_left(s); }),
+                        key(XK_r),      click_model(0, 0),
+                        frames(3),      type("3;3"),
+                        key(XK_Return), until([](EditorState& s) { return s.document.items.size() == 12; }),
+                        frames(2),      act([&](EditorState& s) { after = stamp_numbers_from_left(s); }),
+                    };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan"}));
+  ASSERT_EQ(before.size(), 2u);
+  std::vector<std::string> expected{"R 03"};
+  expected.insert(expected.end(), before.begin(), before.end());
+  EXPECT_EQ(after, expected) << "the rooms already shown were renumbered";
+}
+
+// The stair designer's grey "Übernehmen" says why when pointed at: the sample's stair is unchanged.
+TEST(EditorShell, TheStairDesignersGreyAdoptButtonSaysWhy) {
+  Home home;
+  bool grey = false, told = false;
+  Script run;
+  run.steps = {
+      frames(3),
+      click_control("##ansichtswahl", "##toolTreppe"),
+      until([](EditorState& s) { return s.view.views.stair_design_view; }),
+      frames(3),
+      press_control("##grundriss/##leiste", "Übernehmen", false),
+      act([&](EditorState& s) {
+        grey = ortval::treppe::stair_design_unchanged(*s.project_view.stair_design);
+        const ImRect button = found_control();
+        plattform::testing::Sender().motion(int(button.GetCenter().x), int(button.GetCenter().y));
+      }),
+      frames(4),
+      act([&](EditorState&) { told = shown_window("##Tooltip_00") != nullptr; }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(grey);
+  EXPECT_TRUE(told) << "the grey button gives no reason";
+}
+
+// Switching storeys keeps the plan where the user put it: place and zoom stay, the first switch too.
+TEST(EditorShell, SwitchingStoreysKeepsTheView) {
+  Home home;
+  ortval::gebaeude::Pt centre;
+  float zoom = 0;
+  std::vector<std::pair<ortval::gebaeude::Pt, float>> after;
+  std::string upper, ground;
+  const auto switch_to = [&](std::size_t n, std::string& label) {
+    return std::vector<Step>{
+        act([&label, n](EditorState& s) {
+          label = ortval::gebaeude::storey_label_for_messages(*s.document.model.house, n) + "##" +
+                  std::to_string(n);
+        }),
+        click_control("##statuszeile", "##geschosswahl"),
+        frames(2),
+        click_control("", [&label](EditorState&) { return label; }),
+        until([n](EditorState& s) { return s.document.model.house->active == n; }),
+        frames(4),
+        act([&](EditorState& s) { after.emplace_back(s.view.view_centre, s.view.zoom); }),
+    };
+  };
+  Script run;
+  run.steps =
+      std::vector<Step>{
+          frames(4),
+          act([&](EditorState& s) {
+            s.view.view_centre.x += 1.5;
+            s.view.view_centre.y -= 0.75;
+            s.view.zoom *= 1.25f;
+            centre = s.view.view_centre;
+            zoom = s.view.zoom;
+          }),
+          frames(2),
+      } +
+      switch_to(1, upper) + switch_to(0, ground);
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  ASSERT_EQ(after.size(), 2u);
+  for (const auto& [c, z] : after) {
+    EXPECT_NEAR(c.x, centre.x, 1e-6);
+    EXPECT_NEAR(c.y, centre.y, 1e-6);
+    EXPECT_FLOAT_EQ(z, zoom);
+  }
+}
+
+// The windows named from `window` whose content is wider than the window: a text runs past its box.
+std::vector<std::string> overflowing_windows(const std::string& window) {
+  std::vector<std::string> out;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->WasActive && std::string(w->Name).rfind(window, 0) == 0 &&
+        w->ContentSize.x > w->InnerRect.GetWidth() - 2 * w->WindowPadding.x + 1 && !w->ScrollbarX)
+      out.push_back(w->Name);
+  return out;
+}
+
+// Texts get the width they need or wrap: the zoom figure stands in the view row, the hints of "Baustelle"
+// and "Koordination" stay inside their columns, and the room book's search field is as wide as its hint.
+TEST(EditorShell, TextsFitTheirBoxes) {
+  Home home;
+  const std::string site = "Baustelle##fenster", coordination = "Referenzmodelle##fenster";
+  const std::string book = "Raumbuch###raumbuch";
+  std::vector<std::string> site_over{"-"}, coordination_over{"-"};
+  float field = 0, hint = 0, zoom_bottom = 0, bar_bottom = 0;
+  Script run;
+  run.steps = {
+      frames(3),
+      control_drawn("##ansichtswahl", "##toolplus"),
+      act([&](EditorState&) {
+        zoom_bottom = found_control().Max.y;
+        const ImGuiWindow* bar = shown_window("##ansichtswahl");
+        bar_bottom = bar->Pos.y + bar->Size.y;
+      }),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Baustelle"); }),
+      until([&](EditorState&) { return shown_window(site) != nullptr; }),
+      frames(4),
+      act([&](EditorState&) { site_over = overflowing_windows(site); }),
+      key(XK_Escape),
+      until([&](EditorState&) { return window_gone(site); }),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "references")); }),
+      until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
+      act([](EditorState&) { ortval::studio_fenster::held_windows().references->side = 1; }),
+      frames(4),
+      act([&](EditorState&) { coordination_over = overflowing_windows(coordination); }),
+      key(XK_Escape),
+      until([&](EditorState&) { return window_gone(coordination); }),
+      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Raumbuch"); }),
+      until([&](EditorState&) { return shown_window(book) != nullptr; }),
+      frames(3),
+      control_drawn(book, "##raumsuche"),
+      act([&](EditorState&) {
+        field = found_control().GetWidth();
+        hint = ImGui::CalcTextSize("Nummer, Name, Nutzung, Belag …").x + 2 * ImGui::GetStyle().FramePadding.x;
+      }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(site_over.empty()) << site_over.front();
+  EXPECT_TRUE(coordination_over.empty()) << coordination_over.front();
+  EXPECT_GE(field, hint) << "the search field cuts its hint";
+  EXPECT_GT(zoom_bottom, 0);
+  EXPECT_LE(zoom_bottom, bar_bottom) << "the zoom row lies below the view row";
 }
 
 }  // namespace

@@ -186,6 +186,20 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
     for (const auto& e : fs::directory_iterator(report_folder)) found |= e.path().extension() == ext;
     EXPECT_TRUE(found) << ext;
   }
+  // The report's page head letters the brand word: its text is there, and the picture beside it is the
+  // square sign, not the wordmark picture whose word is placeholder bars.
+  for (const auto& e : fs::directory_iterator(report_folder)) {
+    if (e.path().extension() != ".pdf") continue;
+    const std::string pdf = read(e.path());
+    EXPECT_NE(pdf.find("/Width 504 /Height 504"), std::string::npos);
+    std::string text;
+    if (FILE* p = ::popen(("pdftotext -f 1 -l 1 '" + e.path().string() + "' - 2>&1").c_str(), "r")) {
+      char buf[4096];
+      while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+      ::pclose(p);
+    }
+    EXPECT_NE(text.find("ORTVAL.kelvora"), std::string::npos) << text;
+  }
 
   // The saved file opens again with its results current, and Ctrl+S writes the same bytes back without a
   // dialog.

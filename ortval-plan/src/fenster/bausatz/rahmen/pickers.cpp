@@ -386,10 +386,18 @@ std::string room_filter_text(std::optional<std::size_t> storey,
 
 void show_room_search_row(std::string& search, std::optional<std::size_t> storey_filter,
                           const std::vector<std::string>& storey_labels, const Body& filter_list) {
-  ImGui::SetNextItemWidth(std::max(122.0f, ImGui::GetContentRegionAvail().x - 122));
-  plattform::gui::text_field("##raumsuche", search, "Nummer, Name, Nutzung, Belag …");
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(97);
+  // The field is at least as wide as its hint; where the storey filter then no longer fits beside it, the
+  // filter goes below.
+  const char* hint = "Nummer, Name, Nutzung, Belag …";
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float available = ImGui::GetContentRegionAvail().x, filter = 97;
+  const float needed = ImGui::CalcTextSize(hint).x + 2 * style.FramePadding.x + 4;
+  const float field = std::max(needed, available - 122);
+  const bool beside = field + style.ItemSpacing.x + filter <= available;
+  ImGui::SetNextItemWidth(beside ? field : std::max(needed, available));
+  plattform::gui::text_field("##raumsuche", search, hint);
+  if (beside) ImGui::SameLine();
+  ImGui::SetNextItemWidth(filter);
   const std::string closed = room_filter_text(storey_filter, storey_labels);
   if (ImGui::BeginCombo("##raumebene", closed.c_str())) {
     if (filter_list) filter_list();

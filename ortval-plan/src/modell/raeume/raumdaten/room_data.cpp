@@ -1,5 +1,8 @@
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,6 +29,51 @@ std::string trimmed(const std::string& s) {
   return std::string(grundlage::text::trim_white_space(s));
 }
 
+// The rooms in the order they came about, told by the ids of their bounding walls (ids only grow). The
+// newest room is the one whose newest wall is newest, of two such the later one in detection order; it is set
+// last. A room that shares walls with it no longer counts the shared walls newer than all of its other walls:
+// those came with the newer room, as the wall a room drawn against an older one lays on the older one's wall.
+// Then the next newest, and so on. So the rooms already shown keep their places and a new room, wherever it
+// lies, comes after them.
+std::vector<std::size_t> rooms_by_age(const std::vector<DetectedRoom>& rooms) {
+  const std::size_t n = rooms.size();
+  std::vector<std::vector<std::uint32_t>> walls(n);  // newest first
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> owners;
+  for (std::size_t k = 0; k < n; ++k) {
+    walls[k] = rooms[k].walls;
+    std::sort(walls[k].begin(), walls[k].end(), std::greater<>());
+    walls[k].erase(std::unique(walls[k].begin(), walls[k].end()), walls[k].end());
+    for (std::uint32_t w : walls[k]) owners[w].push_back(k);
+  }
+  const auto newest = [&](std::size_t k) { return walls[k].empty() ? std::uint32_t{0} : walls[k].front(); };
+  std::vector<bool> placed(n, false);
+  std::vector<std::size_t> order(n);
+  for (std::size_t place = n; place-- > 0;) {
+    std::optional<std::size_t> last;
+    for (std::size_t k = 0; k < n; ++k)
+      if (!placed[k] && (!last || newest(k) >= newest(*last))) last = k;
+    const std::size_t p = *last;
+    placed[p] = true;
+    order[place] = p;
+    std::unordered_set<std::size_t> neighbours;
+    for (std::uint32_t w : walls[p])
+      for (std::size_t q : owners[w])
+        if (!placed[q]) neighbours.insert(q);
+    for (std::size_t q : neighbours) {
+      std::uint32_t own = 0;
+      for (std::uint32_t w : walls[q])
+        if (!std::binary_search(walls[p].begin(), walls[p].end(), w, std::greater<>())) {
+          own = w;
+          break;
+        }
+      std::erase_if(walls[q], [&](std::uint32_t w) {
+        return w > own && std::binary_search(walls[p].begin(), walls[p].end(), w, std::greater<>());
+      });
+    }
+  }
+  return order;
+}
+
 }  // namespace
 
 std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, const projekt::Book& model,
@@ -42,9 +90,10 @@ std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, cons
       numbers.insert(grundlage::text::trimmed_lower(records[i].info.number));
     }
   }
+  // Proposals go by the rooms' age, not their detection order, so that a new room takes the next number.
+  const std::vector<std::size_t> order = rooms_by_age(rooms);
   std::vector<RoomEntry> out;
   out.reserve(rooms.size());
-  std::size_t counter = rooms.size() + 1;
   for (std::size_t k = 0; k < rooms.size(); ++k) {
     RoomEntry e;
     e.key = keys[k];
@@ -58,12 +107,17 @@ std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, cons
     } else {
       e.slot = e.key;
       for (std::size_t n = 2; slots.contains(e.slot); ++n) e.slot = e.key + "~" + std::to_string(n);
-      std::string number = proposed_number(k + 1);
-      while (numbers.contains(grundlage::text::trimmed_lower(number))) number = proposed_number(counter++);
-      numbers.insert(grundlage::text::trimmed_lower(number));
-      e.info.number = number;
     }
     out.push_back(std::move(e));
+  }
+  std::size_t counter = out.size() + 1;
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    RoomEntry& e = out[order[place]];
+    if (e.linked) continue;
+    std::string number = proposed_number(place + 1);
+    while (numbers.contains(grundlage::text::trimmed_lower(number))) number = proposed_number(counter++);
+    numbers.insert(grundlage::text::trimmed_lower(number));
+    e.info.number = number;
   }
   return out;
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -66,6 +70,28 @@ TEST(RoomData, ProposalsApplyAndGuard) {
   moved[5].a.x = moved[5].b.x = 13;
   EXPECT_EQ(raeume::apply_room_data(s, moved, *applied, false).error().text,
             "Das Projekt wurde inzwischen geändert. Raumbuch neu öffnen.");
+}
+
+// A room drawn later keeps the numbers already shown, wherever it lies: left of the others it is detected
+// first, yet it takes the next number.
+TEST(RoomData, NewRoomTakesTheNextNumber) {
+  // Drawn as a rectangle of its own: its right wall lies on the first room's left wall.
+  Items items = three_rooms();
+  items.push_back(wall(7, {-4, 0}, {0, 0}));
+  items.push_back(wall(8, {0, 0}, {0, 4}));
+  items.push_back(wall(9, {0, 4}, {-4, 4}));
+  items.push_back(wall(10, {-4, 4}, {-4, 0}));
+  projekt::Book model;
+  raeume::RoomDataState s;
+  raeume::open_room_data(s, items, model);
+  ASSERT_EQ(s.entries.size(), 4u);
+  std::map<long, std::string> by_left;
+  for (const auto& e : s.entries) {
+    double left = 1e9;
+    for (auto p : e.room.outline) left = std::min(left, p.x);
+    by_left[std::lround(left)] = e.info.number;
+  }
+  EXPECT_EQ(by_left, (std::map<long, std::string>{{-4, "R 04"}, {0, "R 01"}, {4, "R 02"}, {8, "R 03"}}));
 }
 
 TEST(RoomData, ReviewRecordsAreAssignedOrArchived) {

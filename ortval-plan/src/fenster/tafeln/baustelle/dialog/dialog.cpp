@@ -27,8 +27,11 @@ const ImVec4 warning_colour = studio::vec4(studio::warning_red);
 void heading(std::string text, float size) {
   studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
 }
+// Wrapped at the column's edge: the hints are sentences longer than the narrow column.
 void hint(std::string_view text) {
+  ImGui::PushTextWrapPos(0);
   ImGui::TextColored(hint_colour, "%.*s", int(text.size()), text.data());
+  ImGui::PopTextWrapPos();
 }
 void line(std::string_view text) {
   ImGui::TextWrapped("%.*s", int(text.size()), text.data());

@@ -97,12 +97,14 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
   auto& source = w.references.sources[w.side];
   if (!w.example_mode) show_source_row(w, model, items);
   if (!source) {
+    ImGui::PushTextWrapPos(0);
     ImGui::TextColored(
         grey,
         "%s",
         w.side == 0
             ? "Das eigene Projekt ist der feste Bezug. Alternativ eine lokale IFC-Datei wählen."
             : "Eine zweite IFC-Datei auswählen. Ihre Lage kann mit zwei Punktpaaren bestimmt werden.");
+    ImGui::PopTextWrapPos();
     return;
   }
   ImGui::TextColored(grey, "%s", source->path.c_str());

@@ -23,6 +23,15 @@ bool stair_proposal_adoptable(const treppe::StairDesign& d, const std::optional<
   return stair_proposal_has_content(d) && !check_message && !held;
 }
 
+std::optional<std::string> stair_adopt_blocked_reason(const treppe::StairDesign& d,
+                                                      const std::optional<std::string>& check_message,
+                                                      bool held) {
+  if (stair_proposal_adoptable(d, check_message, held)) return std::nullopt;
+  if (check_message) return check_message;
+  if (!stair_proposal_has_content(d)) return "Keine Änderung gegenüber der Treppe im Modell.";
+  return "Ein Auftrag läuft noch.";
+}
+
 std::string_view stair_adopt_label(const treppe::StairDesign& d) {
   return d.remove ? "Entfernen" : "Übernehmen";
 }
@@ -47,26 +56,33 @@ void show_stair_panel_host(const gebaeude::House& house, treppe::StairDesign& de
   ImGui::PopTextWrapPos();
 }
 
-void stair_review_actions(const treppe::StairDesign& design, bool adoptable, StairReviewRequests& requests) {
+void stair_review_actions(const treppe::StairDesign& design, const std::optional<std::string>& blocked,
+                          StairReviewRequests& requests) {
   requests.discard_requested = dialog_pieces::plain_choice_button("Verwerfen", 101);
   ImGui::SameLine();
   dialog_pieces::framed_group([&] {
     requests.adopt_requested = dialog_pieces::highlighted_apply_button(
-        stair_adopt_label(design), adoptable, std::max(ImGui::GetContentRegionAvail().x - 16, 1.0f));
+        stair_adopt_label(design), !blocked, std::max(ImGui::GetContentRegionAvail().x - 16, 1.0f));
   });
+  // A grey button says why, right where the user looks for it: the scroll area above may hide the message.
+  if (blocked) {
+    ImGui::PushTextWrapPos(0);
+    dialog_pieces::heading(*blocked, 12, dialog_pieces::kWarning);
+    ImGui::PopTextWrapPos();
+  }
 }
 
 void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items& working,
                              treppe::StairDesign& design, bool held, StairReviewRequests& requests,
                              const std::string& order_message) {
   const std::optional<std::string> check = check_stair_change(design, house, working);
-  const bool adoptable = stair_proposal_adoptable(design, check, held);
+  const std::optional<std::string> blocked = stair_adopt_blocked_reason(design, check, held);
   if (ImGui::BeginChild("treppenpruefung",
                         ImVec2(0, stair_review_scroll_height(ImGui::GetContentRegionAvail().y))))
     show_stair_panel_host(house, design, check, order_message);
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 6));
-  stair_review_actions(design, adoptable, requests);
+  stair_review_actions(design, blocked, requests);
 }
 
 }  // namespace ortval::treppen_ui

@@ -23,6 +23,11 @@ float stair_review_scroll_height(float available_height);
 bool stair_proposal_has_content(const treppe::StairDesign& design);
 bool stair_proposal_adoptable(const treppe::StairDesign& design,
                               const std::optional<std::string>& check_message, bool held);
+// Why the adopt button is grey: the check message, "Keine Änderung gegenüber der Treppe im Modell." without
+// content, "Ein Auftrag läuft noch." while held; none when it can be pressed.
+std::optional<std::string> stair_adopt_blocked_reason(const treppe::StairDesign& design,
+                                                      const std::optional<std::string>& check_message,
+                                                      bool held);
 // "Entfernen" for a removal, else "Übernehmen".
 std::string_view stair_adopt_label(const treppe::StairDesign& design);
 
@@ -35,9 +40,10 @@ std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,
 // The figures and review buttons, then the messages in semibold 12-point red.
 void show_stair_panel_host(const gebaeude::House& house, treppe::StairDesign& design,
                            const std::optional<std::string>& check_message, const std::string& order_message);
-// "Verwerfen" (101 points) into discard_requested; the full-width adopt button, disabled unless adoptable,
-// into adopt_requested.
-void stair_review_actions(const treppe::StairDesign& design, bool adoptable, StairReviewRequests& requests);
+// "Verwerfen" (101 points) into discard_requested; the full-width adopt button, grey while `blocked`
+// names a reason, which then stands below it, into adopt_requested.
+void stair_review_actions(const treppe::StairDesign& design, const std::optional<std::string>& blocked,
+                          StairReviewRequests& requests);
 
 // The whole panel into the current layout: the design is checked against the house once for both parts.
 void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items& working,

@@ -110,9 +110,12 @@ bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raum::fe
     ImGui::SameLine();
     reset = ImGui::Button("Zurücksetzen");
     ImGui::SameLine();
-    ImGui::BeginDisabled(treppe::stair_design_unchanged(d));
+    const bool unchanged = treppe::stair_design_unchanged(d);
+    ImGui::BeginDisabled(unchanged);
     adopt = ImGui::Button("Übernehmen");
     ImGui::EndDisabled();
+    if (unchanged && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("%s", "Keine Änderung gegenüber der Treppe im Modell.");
     ImGui::SameLine();
     close = ImGui::Button("Schließen");
   }

@@ -62,6 +62,8 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
     const auto check = check_stair_change(d, house, s.document.items);
     EXPECT_EQ(stair_proposal_has_content(d), c.content) << c.what;
     EXPECT_EQ(stair_proposal_adoptable(d, check, c.held), c.adoptable) << c.what;
+    // A grey button always has its reason.
+    EXPECT_EQ(stair_adopt_blocked_reason(d, check, c.held).has_value(), !c.adoptable) << c.what;
   }
   treppe::StairDesign d = *s.project_view.stair_design;
   gebaeude::House changed = *s.document.model.house;
