@@ -116,7 +116,8 @@ void check_bodies(std::string_view file) {
   for (const auto& [gid, e] : reference->elements) {
     require(gid.size() == 22 && grundlage::text::valid_utf8(e.name) &&
             grundlage::text::valid_utf8(e.predefined_type));
-    require(std::isfinite(e.area) && e.area >= 0 && e.volume >= 0);
+    require(std::isfinite(e.area) && e.area >= 0 &&
+            (!e.volume || (std::isfinite(*e.volume) && *e.volume >= 0)));
     require(std::is_sorted(e.related.begin(), e.related.end()));
     for (const auto& [key, v] : e.properties)
       require(grundlage::text::valid_utf8(key) && grundlage::text::valid_utf8(v.text));

@@ -39,12 +39,12 @@
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/view_cache_support.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
-#include "ortval-study/tests/support/canonical_text.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/records/results.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
 

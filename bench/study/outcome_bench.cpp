@@ -17,10 +17,10 @@
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "bench/support/smoke.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
-#include "ortval-study/tests/support/canonical_text.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/records/results.hpp"
 #include "ortval-study/src/store/mapped.hpp"
+#include "ortval-study/tests/support/canonical_text.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "ortval-study/src/entry/start.hpp"
 #include "ortval-study/src/store/project_file.hpp"
-#include "ortval-study/tests/support/project_file.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
+#include "ortval-study/tests/support/project_file.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::entry {
