@@ -122,9 +122,4 @@ JunctionKey junction_key(gebaeude::Pt p) {
           static_cast<std::int64_t>(std::llround(p.y * 1e5))};
 }
 
-const std::vector<JunctionEntry>* find_junction(const Junctions& junctions, gebaeude::Pt p) {
-  auto it = junctions.find(junction_key(p));
-  return it == junctions.end() ? nullptr : &it->second;
-}
-
 }  // namespace ortval::planbild

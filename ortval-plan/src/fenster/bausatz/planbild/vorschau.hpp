@@ -68,6 +68,5 @@ float max_perpendicular_extent(const std::vector<JunctionEntry>* junction, float
 using JunctionKey = std::pair<std::int64_t, std::int64_t>;
 JunctionKey junction_key(gebaeude::Pt p);
 using Junctions = std::map<JunctionKey, std::vector<JunctionEntry>>;
-const std::vector<JunctionEntry>* find_junction(const Junctions& junctions, gebaeude::Pt p);
 
 }  // namespace ortval::planbild
