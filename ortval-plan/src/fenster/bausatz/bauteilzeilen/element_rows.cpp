@@ -15,12 +15,6 @@ namespace ortval::detail_ui {
 
 using gebaeude::Kind;
 
-std::string detail_element_text(const gebaeude::Item& item) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s %02u", item.kind == Kind::window ? "Fenster" : "Wand", item.id);
-  return buf;
-}
-
 std::vector<const gebaeude::Item*> detail_elements(const gebaeude::Items& items) {
   std::vector<const gebaeude::Item*> out;
   for (const gebaeude::Item& i : items)

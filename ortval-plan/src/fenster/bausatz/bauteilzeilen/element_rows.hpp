@@ -17,8 +17,6 @@ struct ElementPick {
   std::uint32_t id{};
 };
 
-// "Wand 07", "Fenster 03".
-std::string detail_element_text(const gebaeude::Item& item);
 // The storey's walls and windows in list order.
 std::vector<const gebaeude::Item*> detail_elements(const gebaeude::Items& items);
 // Only a pick of another element moves the focus.

@@ -133,12 +133,6 @@ std::vector<std::pair<float, float>> free_stretches(const Item& w, const Items& 
 
 }  // namespace
 
-std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items,
-                                                         const projekt::Book& model, float zoom) {
-  if (!fitting_record(wall, model, zoom)) return {};
-  return free_stretches(wall, items, zoom);
-}
-
 void paint_wall_layer_bands(ImDrawList* p, const projekt::Book& model, const Items& items, float ox, float oy,
                             float zoom) {
   if (!(std::isfinite(zoom) && zoom > 0)) return;
@@ -183,16 +177,6 @@ void paint_wall_layer_bands(ImDrawList* p, const projekt::Book& model, const Ite
                    widths[k - 1]);
     }
   }
-}
-
-std::vector<std::string> storey_sketch_titles(const projekt::Book& model) {
-  std::vector<std::string> titles;
-  if (model.sketches.empty()) return titles;
-  const std::uint64_t storey = projekt::active_storey(model);
-  const std::string token = identitaet::identity_token_u64(model.identities, "storey", storey);
-  for (const auto& [key, sketch] : model.sketches)
-    if (sketch.floor == token) titles.push_back(sketch.title);
-  return titles;
 }
 
 void paint_storey_sketches(ImDrawList* p, const projekt::Book& model, float origin_x, float origin_y,

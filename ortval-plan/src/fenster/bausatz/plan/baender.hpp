@@ -14,19 +14,11 @@
 
 namespace ortval::flaeche {
 
-// The free stretches along a wall's axis, in points from end a, where its layer bands go: none while the
-// wall is drawn thinner than 23 points or not longer than 16, or its layer record does not add up to its
-// thickness within 0.05 mm. Hosted openings, ends of other items near the axis and crossing walls, lines
-// and dimensions keep the bands away.
-std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items,
-                                                         const projekt::Book& model, float zoom);
 // The four layers of every thick wall as bands across its thickness, with separator lines. The caller
 // decides whether the layer display is on.
 void paint_wall_layer_bands(ImDrawList* painter, const projekt::Book& model, const Items& items,
                             float origin_x, float origin_y, float zoom);
 
-// Titles of the profile sketches whose floor is the active storey's identity token.
-std::vector<std::string> storey_sketch_titles(const projekt::Book& model);
 void paint_storey_sketches(ImDrawList* painter, const projekt::Book& model, float origin_x, float origin_y,
                            float zoom);
 // The plan image with the model, then the active storey's profile sketches over it.

@@ -777,15 +777,6 @@ void write_quad(ImDrawList* p, const ImVec2 (&q)[4], const ImVec2 (&dm)[4], std:
 
 }  // namespace
 
-void paint_filled_quad(ImDrawList* p, const std::array<ScreenPt, 4>& corners, std::uint32_t fill,
-                       float outline_width, std::uint32_t outline) {
-  const ImVec2 q[4] = {iv(corners[0]), iv(corners[1]), iv(corners[2]), iv(corners[3])};
-  if (!quad_written_directly(p, outline_width)) return toolkit_quad(p, q, fill, outline_width, outline);
-  ImVec2 dm[4];
-  corner_normals(q, dm);
-  write_quad(p, q, dm, fill, outline_width, outline);
-}
-
 namespace {
 
 // The layer spans of one painting on the screen.

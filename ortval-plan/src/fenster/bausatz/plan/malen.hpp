@@ -88,10 +88,6 @@ void paint_wall_body(ImDrawList* painter, ScreenPt a, ScreenPt b, float half_wid
 // not all zero.
 void paint_band(ImDrawList* painter, ScreenPt a, ScreenPt b, ScreenPt offset, std::uint32_t fill,
                 float outline_width = 0, std::uint32_t outline = 0);
-// The convex quad filled, then its closed outline when the width is positive, vertex for vertex as the
-// toolkit's convex fill and polyline draw them.
-void paint_filled_quad(ImDrawList* painter, const std::array<ScreenPt, 4>& corners, std::uint32_t fill,
-                       float outline_width, std::uint32_t outline);
 // Dashes of 5 points and gaps of 4, 1.05 points wide, only across the painter's clip rectangle (+4).
 void paint_dashed_segment(ImDrawList* painter, ScreenPt a, ScreenPt b, std::uint32_t colour);
 

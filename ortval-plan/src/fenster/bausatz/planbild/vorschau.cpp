@@ -117,14 +117,4 @@ float max_perpendicular_extent(const std::vector<JunctionEntry>* junction, float
   return best;
 }
 
-JunctionKey junction_key(gebaeude::Pt p) {
-  return {static_cast<std::int64_t>(std::llround(p.x * 1e5)),
-          static_cast<std::int64_t>(std::llround(p.y * 1e5))};
-}
-
-const std::vector<JunctionEntry>* find_junction(const Junctions& junctions, gebaeude::Pt p) {
-  auto it = junctions.find(junction_key(p));
-  return it == junctions.end() ? nullptr : &it->second;
-}
-
 }  // namespace ortval::planbild

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <utility>
@@ -63,11 +62,5 @@ void sort_junction_entries_by_angle(std::vector<std::size_t>& indices,
 // The largest extent of the entries perpendicular to (dx, dy), or `start` when larger or none qualifies;
 // NaN extents are skipped. Without a junction: `start`.
 float max_perpendicular_extent(const std::vector<JunctionEntry>* junction, float dx, float dy, float start);
-
-// Junctions are found by their position rounded to 0.01 mm.
-using JunctionKey = std::pair<std::int64_t, std::int64_t>;
-JunctionKey junction_key(gebaeude::Pt p);
-using Junctions = std::map<JunctionKey, std::vector<JunctionEntry>>;
-const std::vector<JunctionEntry>* find_junction(const Junctions& junctions, gebaeude::Pt p);
 
 }  // namespace ortval::planbild

@@ -45,18 +45,6 @@ std::span<const RailEntry> rail_entries() {
   return dialog_pieces::workspace_entries();
 }
 
-std::string_view rail_icon_name(std::string_view key) {
-  return dialog_pieces::rail_icon_name(key);
-}
-
-std::pair<int, int> rail_icon_cell(std::uint8_t icon) {
-  return {icon % 8, icon / 8};
-}
-
-bool rail_entry_enabled(const RailEntry& e, bool proposal_open) {
-  return e.plan_view_command || !proposal_open;
-}
-
 float rail_scroll_height(float panel_height) {
   return panel_height > 700 ? panel_height - 80 : panel_height;
 }

@@ -18,12 +18,6 @@ using Body = std::function<void()>;
 // cell and whether the entry stays available during a change.
 using RailEntry = dialog_pieces::WorkspaceEntry;
 std::span<const RailEntry> rail_entries();
-// The vector icon drawn for a workspace key; empty for an unknown key.
-std::string_view rail_icon_name(std::string_view key);
-// Column and row of an icon in the sheet.
-std::pair<int, int> rail_icon_cell(std::uint8_t icon);
-// Only "Architektur" reacts while a proposal is open.
-bool rail_entry_enabled(const RailEntry& e, bool proposal_open);
 // The rail's scroll area gives up 80 points for the bottom block in a panel taller than 700.
 float rail_scroll_height(float panel_height);
 // The groups inside the rail's scroll area; a click on an enabled entry hands it to `choose`, which

@@ -103,10 +103,6 @@ std::pair<float, float> keyboard_help_size(float screen_width, float screen_heig
   return {std::clamp(screen_width - 56, 290.0f, 930.0f), std::clamp(screen_height - 138, 133.0f, 429.0f)};
 }
 
-bool keyboard_help_italian(std::optional<bool> remembered, std::uint8_t output_language) {
-  return remembered.value_or(output_language == 1);
-}
-
 void show_keyboard_help_window(float width, bool italian, float list_height, bool& close, bool& search,
                                const Body& header, const Body& table) {
   ImGui::Dummy(ImVec2(width, 0));

@@ -41,8 +41,6 @@ void show_survey_toolbar(bool changes_pending, SurveyToolbarRequests& requests);
 
 // The keyboard help window's width and list height for a screen size.
 std::pair<float, float> keyboard_help_size(float screen_width, float screen_height);
-// The remembered choice wins; without one, Italian exactly when the output language is Italian (index 1).
-bool keyboard_help_italian(std::optional<bool> remembered, std::uint8_t output_language);
 // Minimum width, `header`, a separator, the scrolled `table` at most `list_height` high, a separator, the
 // footer.
 void show_keyboard_help_window(float width, bool italian, float list_height, bool& close, bool& search,

@@ -24,10 +24,6 @@ float calibration_picker_height(float available_height) {
   return std::max(available_height - 110, 95.0f);
 }
 
-std::string_view calibration_first_page_label(bool manual_entry) {
-  return manual_entry ? "Eingabe" : "Bildsatz";
-}
-
 void show_calibration_body(CalibrationState& s, bool project_saved, float width, float height,
                            const CalibrationParts& parts) {
   const CalibrationLayout l = calibration_layout(s.manual_entry, width, height);

@@ -21,7 +21,6 @@ struct CalibrationLayout {
 CalibrationLayout calibration_layout(bool manual_entry, float width, float height);
 // The picker's list area: at most max(height − 110, 95).
 float calibration_picker_height(float available_height);
-std::string_view calibration_first_page_label(bool manual_entry);  // "Bildsatz" or "Eingabe"
 
 struct CalibrationState {
   bool picking_project_photos{};

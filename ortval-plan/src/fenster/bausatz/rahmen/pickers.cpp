@@ -106,10 +106,6 @@ void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand:
   }
 }
 
-std::string numbered_entry(std::size_t index, std::string_view name) {
-  return std::to_string(index + 1) + "  ·  " + std::string(name);
-}
-
 std::string built_in_part_entry(std::uint8_t kind, std::uint32_t number) {
   return std::string(kind == 3 ? "Tür" : kind == 4 ? "Fenster" : "Wand") + " #" + std::to_string(number);
 }
@@ -119,32 +115,6 @@ void show_check_element_list(const std::vector<std::pair<std::uint8_t, std::uint
   std::vector<std::string> entries;
   for (const auto& [kind, number] : elements) entries.push_back(built_in_part_entry(kind, number));
   pick_list(entries, selected);
-}
-
-std::string_view plane_orientation(double tilt_deg) {
-  if (tilt_deg >= 89.5) return "Stehend";
-  if (tilt_deg <= 0.5) return "Waagrecht";
-  return "Geneigt";
-}
-
-std::string measuring_plane_entry(std::size_t index, double tilt_deg, std::size_t points, bool discarded) {
-  return std::to_string(index + 1) + " · " + std::string(plane_orientation(tilt_deg)) + " · " +
-         std::to_string(points) + " Punkte" + (discarded ? " · verworfen" : "");
-}
-
-std::string capture_state_entry(std::string_view name, std::uint64_t revision) {
-  return std::string(name) + " · R" + std::to_string(revision);
-}
-
-std::string calibration_photo_entry(std::size_t index, std::string_view name, bool check_marked, bool used) {
-  return std::to_string(index + 1) + " · " + std::string(name) + " · " +
-         (check_marked ? "Prüfen"
-          : used       ? "48 / 48"
-                       : "Aus");
-}
-
-std::string depth_image_entry(std::size_t index) {
-  return "Bild " + std::to_string(index + 1);
 }
 
 void point_cloud_unit_choice(std::uint8_t& unit) {
@@ -464,11 +434,6 @@ void storey_pick_list(const std::vector<std::string>& storeys, std::size_t& stor
     }
     ImGui::PopID();
   }
-}
-
-std::size_t first_result_of_storey(const std::vector<std::size_t>& result_storeys, std::size_t storey) {
-  const auto found = std::find(result_storeys.begin(), result_storeys.end(), storey);
-  return found == result_storeys.end() ? 0 : static_cast<std::size_t>(found - result_storeys.begin());
 }
 
 void show_route_endpoint_row(std::size_t endpoint, std::string_view point_label, const Body& point_list) {

@@ -46,18 +46,11 @@ void show_gap_selector_row(std::size_t wall_index, std::size_t cuts, std::size_t
 // The four labels; choosing another relabels the cut with what its derived gap (if any) brings.
 void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived);
 
-// Entry texts of the workflow lists.
-std::string numbered_entry(std::size_t index, std::string_view name);  // "{n}  ·  {name}"
 std::string built_in_part_entry(std::uint8_t kind,
                                 std::uint32_t number);  // "Tür #3"; kind 3 door, 4 window, else wall
 // The check chooser's list: each recorded element (kind, identity) as such an entry; a click sets `selected`.
 void show_check_element_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
                              std::size_t& selected);
-std::string_view plane_orientation(double tilt_deg);
-std::string measuring_plane_entry(std::size_t index, double tilt_deg, std::size_t points, bool discarded);
-std::string capture_state_entry(std::string_view name, std::uint64_t revision);
-std::string calibration_photo_entry(std::size_t index, std::string_view name, bool check_marked, bool used);
-std::string depth_image_entry(std::size_t index);
 // Units 0 m, 1 cm, 2 mm, 3 ft, offered as "m", "mm", "cm", "ft".
 void point_cloud_unit_choice(std::uint8_t& unit);
 // 8, 4 or 2 pixels, "Raster {n} px".
@@ -165,8 +158,6 @@ bool show_structure_tree_row(std::size_t depth, std::string_view name, std::stri
 // current one selected; `chosen` runs after a choice.
 void storey_pick_list(const std::vector<std::string>& storeys, std::size_t& storey,
                       const std::function<void(std::size_t)>& chosen = {});
-// The analysis dialog's storey choice also selects the first result of that storey, or the first result.
-std::size_t first_result_of_storey(const std::vector<std::size_t>& result_storeys, std::size_t storey);
 
 // "Start" or "Ziel" and the endpoint's point box; the list belongs to the route view.
 void show_route_endpoint_row(std::size_t endpoint, std::string_view point_label, const Body& point_list);

@@ -8,9 +8,6 @@
 
 namespace ortval::dialog_frames {
 
-bool profile_panel_compact(float panel_width) {
-  return panel_width < 893;
-}
 std::string_view profile_panel_title(bool compact) {
   return compact ? "Profile" : "Profile zeichnen";
 }

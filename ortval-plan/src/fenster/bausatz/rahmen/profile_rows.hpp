@@ -16,9 +16,6 @@ namespace ortval::dialog_frames {
 
 using Body = std::function<void()>;
 
-// The sketch panel is compact below 893 points: "Profile" and a 146-point box, else "Profile zeichnen"
-// and 202 points.
-bool profile_panel_compact(float panel_width);
 std::string_view profile_panel_title(bool compact);
 float profile_version_box_width(bool compact);
 std::string profile_version_closed(const std::optional<std::size_t>& chosen, std::string_view title);

@@ -216,10 +216,6 @@ void optional_value_row_end(std::string_view name, std::optional<double>& value,
       "Wertzeile", [&] { optional_value_row(name, value, max, min, unit); }, true);
 }
 
-bool type_corrections_shown(bool corrected_has_provenance, bool corrected_equals_proposed) {
-  return corrected_has_provenance && !corrected_equals_proposed;
-}
-
 void type_proposal_changes(std::string_view order, std::string_view message,
                            const std::vector<std::string>& proposed_lines, bool corrections_shown,
                            const std::vector<std::string>& correction_lines) {

@@ -70,7 +70,6 @@ void optional_value_row_end(std::string_view name, std::optional<double>& value,
 
 // The type dialog's "Auftrag und Änderungen": texts, the proposal's change lines and, only when the user
 // corrected the proposal, "Korrekturen am Vorschlag" with the corrections.
-bool type_corrections_shown(bool corrected_has_provenance, bool corrected_equals_proposed);
 void type_proposal_changes(std::string_view order, std::string_view message,
                            const std::vector<std::string>& proposed_lines, bool corrections_shown,
                            const std::vector<std::string>& correction_lines);

@@ -273,11 +273,6 @@ bool office_review_enabled(const OfficeDialog& d) {
   return !d.message && d.draft_valid && d.draft_differs;
 }
 
-std::string_view office_review_label(const OfficeDialog& d) {
-  if (d.apply_confirmation) return d.italian ? "Applica" : "Übernehmen";
-  return d.italian ? "Verifica modifiche" : "Änderungen prüfen";
-}
-
 void office_templates_heading(OfficeDialog& d) {
   heading(d.italian ? "Modelli di studio" : "Bürovorlagen", 22);
   framed_group([&] { office_language_switch(d); });

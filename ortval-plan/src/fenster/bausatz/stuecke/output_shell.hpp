@@ -90,7 +90,6 @@ struct OfficeDialog {
   bool open{true};
 };
 bool office_review_enabled(const OfficeDialog& d);
-std::string_view office_review_label(const OfficeDialog& d);
 void office_templates_heading(OfficeDialog& d);
 void office_language_switch(OfficeDialog& d);
 void office_review_button(OfficeDialog& d, bool& apply);

@@ -183,10 +183,6 @@ PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, boo
   return r;
 }
 
-float command_search_width(float header_width) {
-  return std::clamp((header_width - 840) * 0.52f, 36.0f, 340.0f);
-}
-
 bool command_search_is_icon(float granted) {
   return granted < 150;
 }

@@ -55,8 +55,6 @@ float entry_tile_height(bool list_layout);
 // around it greys it and takes its clicks.
 PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, bool list_layout);
 
-// What the header grants the search field: clamp((header width − 840) × 0.52, 36, 340).
-float command_search_width(float header_width);
 // Below 150 points an icon button; from 242 points "Befehl oder Bauteil", else "Suchen".
 bool command_search_is_icon(float granted);
 std::string_view command_search_placeholder(float granted);

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 
 namespace ortval::raum::werkstueck {
 namespace {
@@ -73,9 +74,8 @@ void show_fit_button(WorkpieceView& v, float width) {
 void show_section_area_label(const WorkpieceView& v, float width) {
   if (!v.section || v.section->error) return;
   const std::string text = "Schnitt  " + profilbau::format_square_metres(v.section->area);
-  const bool active = v.mode == 2 || v.section_switch;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x - 8));
-  sized_text(text, 13.5f, active ? studio::col32(studio::active_brown) : studio::col32(studio::muted));
+  dialog_frames::workpiece_section_area_label(v.section->area, v.mode == 2 || v.section_switch);
 }
 
 bool show_section_height_row(WorkpieceView& v, float width) {

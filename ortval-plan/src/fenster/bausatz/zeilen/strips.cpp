@@ -34,18 +34,6 @@ void message_line(const PanelMessage& m) {
 
 }  // namespace
 
-void choice_entries(const std::vector<std::string>& labels, std::size_t& selected, bool& changed) {
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    ImGui::PushID(static_cast<int>(i));
-    const bool marked = i == selected;
-    if (ImGui::Selectable(labels[i].c_str(), marked) && !marked) {
-      selected = i;
-      changed = true;
-    }
-    ImGui::PopID();
-  }
-}
-
 std::optional<float> progress_fill(const grundlage::CancelState& job) {
   const auto total = job.total.load(std::memory_order_relaxed);
   if (total == 0) return std::nullopt;

@@ -12,11 +12,6 @@
 
 namespace ortval::aufnahme {
 
-// One selectable item per label; a click on an unmarked item selects it and marks the response changed.
-// Serves the site feedback, account model and choice, transition area and mark, section position and BCF
-// topic lists.
-void choice_entries(const std::vector<std::string>& labels, std::size_t& selected, bool& changed);
-
 // The bar's fill, min(done / total, 1); nothing while the job has not set its total.
 std::optional<float> progress_fill(const grundlage::CancelState& job);
 // Spinner, title, bar and "Stoppen", which cancels the job.

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
@@ -122,9 +123,11 @@ void show_multi_selection_header(const SelectionSummary& sum, float full) {
   const float row = ImGui::GetCursorPosX();
   sized_text(14, "Mehrfachauswahl", studio::vec4(studio::text_navy), fonts.semi);
   ImGui::SameLine();
+  // The count is drawn at 16 points: its width scaled from the current font keeps it at the right edge.
   const std::string count = std::to_string(sum.ids.size());
-  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row + full - ImGui::CalcTextSize(count.c_str()).x));
-  ImGui::TextColored(teal_text, "%s", count.c_str());
+  const float count_w = ImGui::CalcTextSize(count.c_str()).x * 16 / ImGui::GetFontSize();
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row + full - count_w));
+  dialog_frames::selection_count_label(sum.ids.size());
 }
 
 void show_copy_move_buttons(app::EditorState& s, float half) {

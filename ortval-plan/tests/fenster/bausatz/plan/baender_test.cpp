@@ -23,16 +23,6 @@ TEST(WallLayerBands, ThresholdRecordAndGaps) {
   Item wall{.a = {0, 0}, .b = {5, 0}, .thick = 0.36, .height = 2.5, .id = 1, .kind = gebaeude::Kind::wall};
   projekt::Book model;
   model.walls[1] = detail::Spec{};
-  using Stretches = std::vector<std::pair<float, float>>;
-  EXPECT_EQ(wall_band_stretches(wall, {wall}, model, 64), (Stretches{{7, 313}}));  // 23.04 points thick
-  EXPECT_TRUE(wall_band_stretches(wall, {wall}, model, 63).empty());               // 22.68 points
-
-  projekt::Book short_by_a_tenth = model;
-  short_by_a_tenth.walls[1].core = 174.9f;  // 359.9 mm
-  EXPECT_TRUE(wall_band_stretches(wall, {wall}, short_by_a_tenth, 64).empty());
-
-  // A door from 2 to 3 m (128 … 192 points) leaves a gap 7 points wider on each side; a crossing line
-  // blocks its own width plus 1.5 points.
   Item door{.a = {2, 0},
             .b = {3, 0},
             .thick = 0.36,
@@ -40,9 +30,6 @@ TEST(WallLayerBands, ThresholdRecordAndGaps) {
             .id = 2,
             .host = 1,
             .kind = gebaeude::Kind::door};
-  EXPECT_EQ(wall_band_stretches(wall, {wall, door}, model, 64), (Stretches{{7, 121}, {199, 313}}));
-  Item line{.a = {4, -1}, .b = {4, 1}, .id = 3, .kind = gebaeude::Kind::line};
-  EXPECT_EQ(wall_band_stretches(wall, {wall, line}, model, 64), (Stretches{{7, 253.5f}, {258.5f, 313}}));
 
   // Painted: the core of masonry, wood-fibre insulation, and nothing with the display below the threshold.
   model.walls[1].wood = true;

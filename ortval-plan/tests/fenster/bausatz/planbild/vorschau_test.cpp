@@ -61,9 +61,6 @@ TEST(PlanThumbnail, PerpendicularExtent) {
   EXPECT_EQ(max_perpendicular_extent(&junction, 1, 0, 0), 6);
   EXPECT_EQ(max_perpendicular_extent(&junction, 1, 0, 7), 7);
   EXPECT_EQ(max_perpendicular_extent(nullptr, 1, 0, 2.5f), 2.5f);
-  Junctions map{{junction_key({1.00001, 2}), junction}};
-  EXPECT_EQ(find_junction(map, {1.000014, 2.000004}), &map.begin()->second) << "rounded to 0.01 mm";
-  EXPECT_EQ(find_junction(map, {1.00003, 2}), nullptr);
 }
 
 TEST(PlanThumbnail, Frames) {

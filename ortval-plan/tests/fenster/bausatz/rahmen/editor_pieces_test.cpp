@@ -30,12 +30,6 @@ const RailEntry& entry(std::string_view key) {
 TEST(EditorFramePieces, RulesAndTexts) {
   ASSERT_EQ(rail_entries().size(), 11u);
   EXPECT_EQ(entry("mengen").icon, 22);
-  EXPECT_EQ(rail_icon_cell(22), std::make_pair(6, 2));
-  EXPECT_EQ(rail_icon_cell(7), std::make_pair(7, 0));
-  for (const RailEntry& e : rail_entries()) {
-    EXPECT_TRUE(rail_entry_enabled(e, false));
-    EXPECT_EQ(rail_entry_enabled(e, true), e.label == "Architektur") << e.label;
-  }
   EXPECT_EQ(rail_scroll_height(700), 700);
   EXPECT_EQ(rail_scroll_height(701), 621);
   EXPECT_EQ(toast_width(400), 345);
@@ -77,7 +71,6 @@ TEST(EditorFramePieces, RailChoosesOnlyArchitectureDuringAProposal) {
   EXPECT_EQ(chosen.back(), "baustelle");
   d.frame([&] { workspace_rail(true, "analyse", false, 800, {}, [] { ImGui::TextUnformatted("Konto"); }); });
   // Every entry shows an icon, also when only the icons are shown.
-  for (const RailEntry& e : rail_entries()) EXPECT_FALSE(rail_icon_name(e.key).empty()) << e.key;
 }
 
 TEST(EditorFramePieces, NoticeButtonsAndContourRow) {

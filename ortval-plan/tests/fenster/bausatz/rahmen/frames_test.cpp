@@ -49,9 +49,6 @@ TEST(DialogFrames, SizesAndEnablingRules) {
   EXPECT_EQ(keyboard_help_size(200, 100), std::make_pair(290.0f, 133.0f));
   EXPECT_EQ(keyboard_help_size(800, 500), std::make_pair(744.0f, 362.0f));
   EXPECT_EQ(keyboard_help_size(3000, 2000), std::make_pair(930.0f, 429.0f));
-  EXPECT_TRUE(keyboard_help_italian(std::nullopt, 1));
-  EXPECT_FALSE(keyboard_help_italian(false, 1));
-  EXPECT_TRUE(keyboard_help_italian(true, 0));
   EXPECT_EQ(network_canvas_width(1000), 670);
   EXPECT_EQ(handover_detail_width(300, 900), 572);
   EXPECT_EQ(profile_values_min_width(200), 225);

@@ -38,7 +38,6 @@ TEST(DialogLayouts, CalibrationAndSourcesBreakpoints) {
   }
   EXPECT_EQ(calibration_picker_height(150), 95);
   EXPECT_EQ(calibration_picker_height(400), 290);
-  EXPECT_EQ(calibration_first_page_label(true), "Eingabe");
 
   EXPECT_TRUE(sources_compact(804));
   EXPECT_EQ(sources_pane_width(804), 804);

@@ -21,15 +21,6 @@ TEST(Pickers, EntryAndClosedTexts) {
   EXPECT_EQ(gap_entries(cuts), (std::vector<std::string>{"1  ·  Tür", "2  ·  Ungeklärt"}));
   EXPECT_EQ(built_in_part_entry(3, 4), "Tür #4");
   EXPECT_EQ(built_in_part_entry(0, 2), "Wand #2");
-  EXPECT_EQ(plane_orientation(89.6), "Stehend");
-  EXPECT_EQ(plane_orientation(0.4), "Waagrecht");
-  EXPECT_EQ(plane_orientation(45), "Geneigt");
-  EXPECT_EQ(measuring_plane_entry(0, 90, 1520, true), "1 · Stehend · 1520 Punkte · verworfen");
-  EXPECT_EQ(capture_state_entry("Erdgeschoss", 7), "Erdgeschoss · R7");
-  EXPECT_EQ(calibration_photo_entry(2, "IMG_3.jpg", false, true), "3 · IMG_3.jpg · 48 / 48");
-  EXPECT_EQ(calibration_photo_entry(0, "a.jpg", true, true), "1 · a.jpg · Prüfen");
-  EXPECT_EQ(calibration_photo_entry(0, "a.jpg", false, false), "1 · a.jpg · Aus");
-  EXPECT_EQ(depth_image_entry(0), "Bild 1");
 
   EXPECT_EQ(shown_phase(255), 0);
   EXPECT_FALSE(phase_enabled(2, true));
@@ -153,9 +144,6 @@ TEST(Pickers, ShowInPlanWaitsForAPendingPlanState) {
 }
 
 TEST(Pickers, StoreyAndKeyedLists) {
-  EXPECT_EQ(first_result_of_storey({0, 0, 2, 2}, 2), 2u);
-  EXPECT_EQ(first_result_of_storey({0, 1}, 5), 0u);
-
   FrameDriver d;
   std::size_t storey = 0, chosen_at = 99;
   const auto none = [&] { storey_pick_list({}, storey, [&](std::size_t i) { chosen_at = i; }); };

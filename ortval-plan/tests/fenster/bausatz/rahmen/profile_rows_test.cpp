@@ -10,11 +10,10 @@ using namespace ortval::dialog_frames;
 using ortval::dialog_frames::testing::FrameDriver;
 
 TEST(ProfileRows, WidthsTitlesAndSteps) {
-  EXPECT_TRUE(profile_panel_compact(892));
-  EXPECT_EQ(profile_panel_title(profile_panel_compact(892)), "Profile");
-  EXPECT_EQ(profile_version_box_width(profile_panel_compact(892)), 146);
-  EXPECT_EQ(profile_panel_title(profile_panel_compact(893)), "Profile zeichnen");
-  EXPECT_EQ(profile_version_box_width(profile_panel_compact(893)), 202);
+  EXPECT_EQ(profile_panel_title(true), "Profile");
+  EXPECT_EQ(profile_version_box_width(true), 146);
+  EXPECT_EQ(profile_panel_title(false), "Profile zeichnen");
+  EXPECT_EQ(profile_version_box_width(false), 202);
   EXPECT_EQ(profile_version_closed(std::nullopt, "Gesims"), "Neues Profil");
   EXPECT_EQ(profile_version_closed(2u, "Gesims"), "Gesims");
   EXPECT_EQ(step_edge({0, 0}, 5, false), (EdgeSelection{0, 4}));

@@ -41,9 +41,6 @@ TEST(SmallPieces, RulesAndTexts) {
   EXPECT_EQ(optional_value_start(1, 12), 1);
   EXPECT_EQ(optional_value_start(-5, 5), 0);
   EXPECT_EQ(optional_value_start(-10, -2), -2);
-  EXPECT_FALSE(type_corrections_shown(true, true));
-  EXPECT_FALSE(type_corrections_shown(false, false));
-  EXPECT_TRUE(type_corrections_shown(true, false));
   EXPECT_EQ(transmission_model_line("gpt-4.1"), "Modell gpt-4.1   ·   Streaming   ·   store = false");
 }
 

@@ -130,13 +130,11 @@ TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {
   d.draft_valid = d.draft_differs = true;
   d.status = "Entwurf gültig.";
   bool close = false, apply = false;
-  EXPECT_EQ(office_review_label(d), "Änderungen prüfen");
   const auto review = [&] { office_review_button(d, apply); };
   f.run(review, ImVec2(-1, -1), false);
   f.click(f.last, review);  // first click: into the confirmation
   EXPECT_TRUE(d.apply_confirmation);
   EXPECT_FALSE(apply);
-  EXPECT_EQ(office_review_label(d), "Übernehmen");
   // "Korrigieren" now stands first in the controls and returns to the first state.
   const auto controls = [&] { office_confirm_controls(d, 900, close, apply); };
   const ImVec2 first(ImGui::GetStyle().WindowPadding.x + 20,
@@ -151,7 +149,6 @@ TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {
   }
   EXPECT_TRUE(apply);
   d.italian = true;
-  EXPECT_EQ(office_review_label(d), "Applica");
   d.message = "Vorlage fehlt.";
   EXPECT_FALSE(office_review_enabled(d));
 }

@@ -32,9 +32,6 @@ TEST(RailPieces, SizesCellsAndWidths) {
     EXPECT_EQ(command_search_is_icon(c.granted), c.icon) << c.granted;
     EXPECT_EQ(command_search_placeholder(c.granted), c.placeholder) << c.granted;
   }
-  EXPECT_EQ(command_search_width(800), 36);
-  EXPECT_FLOAT_EQ(command_search_width(1240), 208);
-  EXPECT_EQ(command_search_width(2000), 340);
 }
 
 TEST(RailPieces, HelpClickAndCollapsedLabel) {

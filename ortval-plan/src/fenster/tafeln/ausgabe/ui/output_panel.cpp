@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_order.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -59,7 +60,7 @@ void labelled_text_field(const char* label, std::string& text, float width, std:
 void plan_state_heading(bool suggestion, bool changed) {
   heading("Planstand", 19);
   ImGui::SameLine();
-  coloured(plan_state_badge(suggestion, changed), teal);
+  dialog_pieces::output_state_chip(suggestion, changed);
 }
 
 // Two captioned fields side by side sharing the width w.
@@ -131,10 +132,6 @@ void adopted_changes_section(const std::string& title, const std::vector<ausgabe
 }
 
 }  // namespace
-
-std::string_view plan_state_badge(bool suggestion, bool changed) {
-  return suggestion ? "KI-Vorschlag" : changed ? "Vorschau" : "Entwurf";
-}
 
 std::string package_summary_caption(std::size_t storeys) {
   return std::to_string(storeys) + " PDF-Blatt" + (storeys == 1 ? "" : "er") + "   ·   IFC4-Modell";

@@ -35,8 +35,6 @@ bool plan_output_proposal_open(const OutputOrder& order);
 // edited copy (a review's settings once a proposal was taken) while there is one, else the project's.
 const ausgabe::Meta& review_output_settings(const OutputOrder& order, const ausgabe::Meta& project);
 
-// "Entwurf", "Vorschau" while the copy differs, "KI-Vorschlag" while a suggestion exists.
-std::string_view plan_state_badge(bool suggestion, bool changed);
 // "{n} PDF-Blatt{er}   ·   IFC4-Modell".
 std::string package_summary_caption(std::size_t storeys);
 // 20, 50, 100, 200 by option; any other scale shows as 1:50.

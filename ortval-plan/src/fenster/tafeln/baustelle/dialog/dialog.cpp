@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -182,7 +183,7 @@ void show_site_reply(const Reply& reply, const Index& index,
         break;
       }
   if (ImGui::CollapsingHeader("Prüfsummen und Rückmeldungskennung"))
-    hint(reply.id + "\n" + reply.package + "\n" + reply.manifest + "\n" + reply.pdf);
+    dialog_frames::site_checksum_lines({reply.id, {}, reply.manifest, reply.pdf, reply.package});
 }
 
 void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& working,

@@ -28,20 +28,6 @@ struct Frames {
   }
 };
 
-TEST(DialogStrips, EntriesSelectOnlyAnUnmarkedItem) {
-  Frames f;
-  const std::vector<std::string> labels{"Projektachsen", "Keller", "Treppenhaus"};
-  std::size_t selected = 0;
-  bool changed = false;
-  f.click_last([&] { choice_entries(labels, selected, changed); });
-  EXPECT_EQ(selected, 2u);
-  EXPECT_TRUE(changed);
-  changed = false;
-  f.click_last([&] { choice_entries(labels, selected, changed); });  // the marked one again
-  EXPECT_EQ(selected, 2u);
-  EXPECT_FALSE(changed);
-}
-
 TEST(DialogStrips, ProgressRowAndReplaceButtons) {
   grundlage::CancelState job;
   EXPECT_FALSE(progress_fill(job));

@@ -10,6 +10,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -39,9 +40,9 @@ struct PanelFrames {
 };
 
 TEST(OutputPanelTexts, BadgeSummaryScaleAndIdentity) {
-  EXPECT_EQ(plan_state_badge(false, false), "Entwurf");
-  EXPECT_EQ(plan_state_badge(false, true), "Vorschau");
-  EXPECT_EQ(plan_state_badge(true, false), "KI-Vorschlag");
+  EXPECT_EQ(dialog_pieces::output_state_chip_text(false, false), "Entwurf");
+  EXPECT_EQ(dialog_pieces::output_state_chip_text(false, true), "Vorschau");
+  EXPECT_EQ(dialog_pieces::output_state_chip_text(true, false), "KI-Vorschlag");
   EXPECT_EQ(package_summary_caption(1), "1 PDF-Blatt   ·   IFC4-Modell");
   EXPECT_EQ(package_summary_caption(4), "4 PDF-Blatter   ·   IFC4-Modell");
   for (const auto& [scale, option] : {std::pair{20u, 0u}, {50u, 1u}, {75u, 1u}, {100u, 2u}, {200u, 3u}})

@@ -429,6 +429,8 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
     ImGui::SetWindowFontScale(1);
     ImGui::PopStyleColor();
     if (fonts.semi) ImGui::PopFont();
+    dialog_pieces::opening_offset_state_heading(w.preview != nullptr,
+                                                w.snapshot ? w.snapshot->stamp_state : 0);
     ImGui::Dummy(ImVec2(0, 6));
 
     ImGui::BeginChild("##inhalt", ImVec2(width, body));

@@ -23,8 +23,6 @@ TEST(DetailElementRows, TextsAndTabs) {
   gebaeude::Items items = fixtures::four_walls(7);
   items.push_back(fixtures::window(3, {1, 0}, {2, 0}, 7));
   items.push_back(fixtures::door(12, {4, 0}, {5, 0}, 7));
-  EXPECT_EQ(detail_element_text(items[0]), "Wand 07");
-  EXPECT_EQ(detail_element_text(items[4]), "Fenster 03");
   EXPECT_EQ(detail_elements(items).size(), 5u) << "four walls and the window, no door";
 
   EXPECT_FALSE(element_pick_moves_focus({true, 7}, 7));
