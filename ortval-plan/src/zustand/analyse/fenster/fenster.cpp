@@ -78,11 +78,6 @@ void reset_analysis_window(AnalysisWindow& w) {
   w = open_analysis_window(items, project);
 }
 
-void choose_analysis_storey(AnalysisWindow& w, std::size_t storey) {
-  w.storey = storey;
-  w.zone = first_zone_of_storey(w.model, storey);
-}
-
 void save_analysis_model_file(AnalysisWindow& w, const std::optional<std::string>& chosen) {
   const AnalysisResults* results =
       w.results && analysis_results_current(w.draft, w.model) ? &*w.results : nullptr;

@@ -62,8 +62,6 @@ StatusLine analysis_status_line(const AnalysisWindow& window);
 void insert_example_inputs(AnalysisWindow& window);
 // "Zurücksetzen": the window as it opens on its own copies; nothing without a project copy.
 void reset_analysis_window(AnalysisWindow& window);
-// The storey choice of the model line: the storey and its first zone.
-void choose_analysis_storey(AnalysisWindow& window, std::size_t storey);
 
 // The project made ready for the building analysis: a project without any network gets the synthetic
 // branch network, then its analysis record is renewed to hold the envelope analysis of the active storey.

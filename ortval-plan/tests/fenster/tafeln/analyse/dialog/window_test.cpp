@@ -139,7 +139,8 @@ TEST(AnalysisWindowBody, StatusZoneFiguresAndGapLines) {
   const auto figures = analyse::zone_key_figures(w);
   EXPECT_EQ(figures[0]->value, "1");
   EXPECT_EQ(figures[2]->value, "100,0 m²");
-  analyse::choose_analysis_storey(w, 7);  // no zones there
+  w.storey = 7;  // no zones there
+  w.zone = analyse::first_zone_of_storey(w.model, w.storey);
   EXPECT_EQ(w.zone, 0u);
   const auto none = analyse::zone_key_figures(w);
   EXPECT_EQ(none[0]->value, "0");
