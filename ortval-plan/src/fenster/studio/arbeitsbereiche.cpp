@@ -36,10 +36,6 @@ std::string_view label_of(std::string_view id) {
 
 }  // namespace
 
-std::span<const Workspace> workspaces() {
-  return table;
-}
-
 std::string_view active_workspace(const app::EditorState& s) {
   const ShellState& sh = shell_state();
   const ProjectWindows& w = project_windows();

@@ -2,7 +2,6 @@
 // The editor's eleven workspaces in three groups, which one counts as active for the open windows, how
 // wide the navigation is, and what choosing a workspace opens.
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -12,7 +11,6 @@ namespace ortval::studio {
 struct Workspace {
   std::string_view group, id, label;
 };
-std::span<const Workspace> workspaces();
 
 // The identifier of the workspace the open windows belong to; "entwurf" when none claims it.
 std::string_view active_workspace(const app::EditorState& state);

@@ -95,18 +95,18 @@ bool run_model_menu_entry(app::EditorState& s, std::string_view label) {
 
 void show_model_menu(app::EditorState& s) {
   const auto labels = model_menu_labels(s.document);
-  const Entry* chosen = nullptr;
+  const std::string* chosen = nullptr;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (entries[i].search) {
       ImGui::Dummy(ImVec2(0, 6));
       ImGui::Separator();
       ImGui::Dummy(ImVec2(0, 6));
     }
-    if (ImGui::Button(labels[i].c_str(), ImVec2(250, 0))) chosen = &entries[i];
+    if (ImGui::Button(labels[i].c_str(), ImVec2(250, 0))) chosen = &labels[i];
   }
   if (!chosen) return;
   ImGui::CloseCurrentPopup();
-  run(s, *chosen);
+  run_model_menu_entry(s, *chosen);
 }
 
 }  // namespace ortval::studio

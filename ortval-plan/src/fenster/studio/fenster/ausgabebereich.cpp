@@ -150,25 +150,6 @@ void show_output_tabs_end(OutputWorkspace& w, const app::ProjectView& s, const a
                                          w.output_package_dialog_open);
 }
 
-std::optional<std::filesystem::path> project_folder_or_notice(app::EditorState& s) {
-  auto folder = project_folder(s.document);
-  if (!folder) app::show_status_notice(s, no_project_file, 1);
-  return folder;
-}
-
-planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& s) {
-  return
-      [&s](
-          std::string_view, std::string_view extension, std::string_view name) -> std::optional<std::string> {
-        const auto folder = project_folder_or_notice(s);
-        if (!folder) return std::nullopt;
-        std::string file(name);
-        if (!extension.empty() && !std::string_view(file).ends_with("." + std::string(extension)))
-          file += "." + std::string(extension);
-        return (*folder / file).string();
-      };
-}
-
 std::optional<int> asked_output_file_kind(const std::string& name, const projekt::Book& model) {
   const std::string base = ausgabe::plan_base_name(model.meta) + "-";
   if (!name.starts_with(base)) return std::nullopt;

@@ -48,12 +48,8 @@ std::optional<std::string> start_plan_output_order(app::EditorState& state, Outp
 // Every frame while an order runs: its answer becomes the draft under review, or the panel's message.
 void take_plan_output_order(app::EditorState& state, OutputWorkspace& w);
 
-inline constexpr const char* no_project_file =
-    "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
 // The folder of the project file; none while the project has no file.
 std::optional<std::filesystem::path> project_folder(const app::Document& state);
-// The same, with the warning `no_project_file` while there is none.
-std::optional<std::filesystem::path> project_folder_or_notice(app::EditorState& state);
 
 // The side column's width: 303 points below a window width of 1200, else 333.
 float output_side_width(float window_width);
@@ -61,9 +57,6 @@ float output_side_width(float window_width);
 // The package command at the right end of the page tabs.
 void show_output_tabs_end(OutputWorkspace& w, const app::ProjectView& state, const ausgabe::Meta& shown);
 
-// The host's save dialog for the output commands: the file beside the project file; none, with a notice,
-// while the project has no file.
-planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& state);
 // "SVG · Detailserie": the junction series of the component in the detail editor (else the selection) into
 // the chosen file; "Aufbau und Geometrie vor der Ausgabe abgleichen." when it cannot be derived.
 void save_detail_series_svg(app::EditorState& state, const planbuch_editor::SaveFileDialog& save_dialog);

@@ -268,16 +268,6 @@ bool control_report(const OutputOrder& order) {
   return order.index() == 1 && std::get<Control>(order).request.report_path.has_value();
 }
 
-std::string release_heading(const OutputOrder& order) {
-  return std::string(
-      baustelle_dialog::background_job_title(static_cast<int>(order.index()), control_report(order)));
-}
-
-std::string release_progress_text(std::uint64_t done, std::uint64_t total) {
-  return baustelle_dialog::format_job_bytes(std::min(done, total)) + " von " +
-         baustelle_dialog::format_job_bytes(total);
-}
-
 bool show_release_window(const OutputOrder& order, const CaptureDialogState& dialog) {
   bool cancel = false;
   if (!ImGui::IsPopupOpen("Belege vor der Ausgabe")) ImGui::OpenPopup("Belege vor der Ausgabe");

@@ -119,9 +119,6 @@ void field_book_report_buttons(aufmass::MeasureDialog& workspace, app::EditorSta
                                const DialogHost& host,
                                const std::function<std::optional<std::string>()>& choose_folder);
 
-// The release window's heading and its progress line ("1,50 MiB von 12,00 MiB").
-std::string release_heading(const OutputOrder& order);
-std::string release_progress_text(std::uint64_t done, std::uint64_t total);
 // The modal window "Belege vor der Ausgabe"; true when the check is to be cancelled.
 bool show_release_window(const OutputOrder& order, const CaptureDialogState& dialog);
 // Closes the release window once no order waits any more (a modal left open would block the editor).

@@ -6,6 +6,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
@@ -65,13 +66,12 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
   const projekt::Book before = gebaeude::clone_model(s.document.model);
   std::string report = junction_job_summary(junction_run_window, job);
 
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   const std::optional<detail::Basis> figures = gebaeude::wall_figures(
       detail::component_items(s.document.model, s.document.items, junction_run_window), junction_run_window);
   if (!figures) fail(run, "Fenster 21 fehlt in seiner Wand.");
   detail::Spec corrected = detail_ui::detail_state_from_proposal(job);
   corrected.projection = hand_corrected_overhang(corrected.projection);
-  detail_ui::store_detail_proposal(*held.detail, held.detail_run, s, *figures, corrected);
+  studio_fenster::store_detail_proposal(s, *figures, corrected);
 
   if (auto adopted = studio_fenster::adopt_marked_details(s); !adopted)
     fail_with_report(run, adopted.error().text);

@@ -1000,18 +1000,6 @@ TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
   ::unsetenv("ORTVAL_GGUF");
 }
 
-TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
-  Editor e;
-  app::EditorState& s = *e.state;
-  const auto save = studio_fenster::save_beside_project(s);
-  s.document.current_file.reset();
-  EXPECT_EQ(save("PDF", "pdf", "Planbuch"), std::nullopt);
-  EXPECT_TRUE(e.notice().starts_with("Das Projekt zuerst speichern.")) << e.notice();
-  s.document.current_file = app::CurrentFile{"/home/plan/Hof/Hof.oplan", "Hof", {}};
-  EXPECT_EQ(save("PDF", "pdf", "Planbuch"), "/home/plan/Hof/Planbuch.pdf");
-  EXPECT_EQ(save("PDF", "pdf", "Plan-A.pdf"), "/home/plan/Hof/Plan-A.pdf");
-}
-
 // The package, a single file and the detail series ask the editor's chooser for their place, also while the
 // project has no file yet; a cancelled chooser writes nothing.
 TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {

@@ -407,7 +407,7 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
   auto asked = request_output(editor, dialog, parked, IssuePrepared{issues.string()}, host, context);
   ASSERT_TRUE(asked) << asked.error().text;
   ASSERT_TRUE(parked);
-  EXPECT_EQ(release_heading(parked->order), "Ausgabestand im Planbuch freigeben");
+  EXPECT_TRUE(std::holds_alternative<IssuePrepared>(parked->order));
   drive();
   EXPECT_TRUE(book.status.starts_with("Gespeichert und geprüft · " + issues.string())) << book.status;
   EXPECT_FALSE(book.held);
@@ -485,19 +485,6 @@ TEST(EvidenceRelease, EscapeOrAbbrechenOnTheReleaseWindowCancelsTheCheck) {
     EXPECT_FALSE(dialog.open);
     EXPECT_FALSE(ImGui::IsPopupOpen("Belege vor der Ausgabe", ImGuiPopupFlags_AnyPopupId));
   }
-}
-
-TEST(EvidenceRelease, WindowTexts) {
-  EXPECT_EQ(release_progress_text(1'048'575, 1'048'575), "1024,0 KiB von 1024,0 KiB");
-  EXPECT_EQ(release_progress_text(20'000'000, 12'582'912), "12,00 MiB von 12,00 MiB");
-  EXPECT_EQ(release_progress_text(1'572'864, 12'582'912), "1,50 MiB von 12,00 MiB");
-  EXPECT_EQ(release_heading(MeasureReport{}), "Messbericht speichern");
-  Control confirm;
-  EXPECT_EQ(release_heading(confirm), "Maßkontrolle bestätigen");
-  confirm.request.report_path = "/tmp";
-  EXPECT_EQ(release_heading(confirm), "Kontrollbericht speichern");
-  EXPECT_EQ(release_heading(AdoptPlan{}), "Planstand übernehmen");
-  EXPECT_EQ(release_heading(Package{}), "Ausgabepaket speichern");
 }
 
 }  // namespace

@@ -99,8 +99,7 @@ void show_reference_in_3d(IfcReference& reference, std::string name, ifc::IfcInv
 
 std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned filter) {
   std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < model.bodies.size(); ++i)
-    if (ifc::body_in_filter(model.bodies[i].class_, filter)) out.push_back(i);
+  for (const auto& entry : ifc::listed_ifc_elements(model, filter)) out.push_back(entry.first);
   return out;
 }
 

@@ -605,10 +605,6 @@ void show_adopt_buttons(BodyDialog& d, bool& adopt, bool& discard, bool& close) 
   dialog_pieces::body_apply_row(building_body_draft_pending(d), d.drawing != 0, adopt, discard, close);
 }
 
-bool body_adopt_enabled(const BodyDialog& d) {
-  return building_body_draft_pending(d) && d.drawing == 0;
-}
-
 BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
   BodyWindowFlags flags;
   show_body_heading(d, s, s.document.items, flags.turn_tool, flags.close);

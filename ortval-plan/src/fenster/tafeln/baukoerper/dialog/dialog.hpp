@@ -105,8 +105,6 @@ void show_building_body_dialog(BodyDialog& dialog, app::Document& editor);
 bool reference_choices(Body& body, const projekt::Book& model);
 // "Übernehmen", then "Entwurf verwerfen" while edits are pending, else "Schließen".
 void show_adopt_buttons(BodyDialog& dialog, bool& adopt, bool& discard, bool& close);
-// Adopting is offered while edits are pending and no sketch mode but "Ecken" is active.
-bool body_adopt_enabled(const BodyDialog& dialog);
 
 // What the window asks of the editor frame in one frame.
 struct BodyWindowFlags {

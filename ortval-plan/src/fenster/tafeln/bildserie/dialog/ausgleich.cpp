@@ -185,14 +185,6 @@ std::string end_point_label(char letter, std::uint64_t number, const char* unset
   return std::string(1, letter) + " " + unset;
 }
 
-int form_decimals(double value) {
-  for (int places = 1; places < 3; ++places) {
-    const double scaled = value * std::pow(10.0, places);
-    if (std::abs(scaled - std::round(scaled)) < 1e-6) return places;
-  }
-  return 3;
-}
-
 void correct_reading(MeasureState& state, const std::vector<Reading>& readings, std::uint64_t position) {
   if (position >= readings.size()) return;
   state.form = readings[position];

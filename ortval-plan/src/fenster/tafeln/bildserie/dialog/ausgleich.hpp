@@ -51,8 +51,6 @@ std::optional<std::string> model_distance_text(const std::vector<duzurazoruz::ra
                                                std::optional<double> scale);
 // "A · 12" when set, else "A " + `unset` ("wählen" in the editor, "setzen" in the bar).
 std::string end_point_label(char letter, std::uint64_t number, const char* unset);
-// The fewest decimals from 1 to 3 that show the value of a form field.
-int form_decimals(double value);
 // The form's reading with `correction` set by "Ändern".
 void correct_reading(MeasureState& state, const std::vector<Reading>& readings, std::uint64_t position);
 void reset_reading_form(MeasureState& state);

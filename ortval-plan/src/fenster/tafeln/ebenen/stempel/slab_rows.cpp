@@ -39,10 +39,6 @@ std::string corner_count_text(std::size_t points) {
   return std::to_string(points) + " Eckpunkte";
 }
 
-std::string point_row_label(std::size_t number) {
-  return dialog_frames::contour_point_number(number - 1);
-}
-
 void copy_outline_to_roof(StoreyInputs& inputs) {
   inputs.roof_outline = inputs.outline;
 }

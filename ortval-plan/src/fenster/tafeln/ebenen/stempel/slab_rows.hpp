@@ -26,8 +26,6 @@ bool is_top_storey(std::size_t storey, std::size_t storeys);
 std::string slab_field_label(std::size_t storey);
 std::string slab_heading(std::size_t storey);
 std::string corner_count_text(std::size_t points);
-// "01", "02", … "100".
-std::string point_row_label(std::size_t number);
 // The roof outline becomes a copy of the storey's outline.
 void copy_outline_to_roof(StoreyInputs& inputs);
 // The outline from the storey's wall axes; a failure leaves the inputs unchanged.

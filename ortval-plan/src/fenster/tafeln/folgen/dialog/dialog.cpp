@@ -333,11 +333,6 @@ bool choice_button(const char* label, float width, bool selected) {
 
 }  // namespace
 
-CompareText compare_text(const std::optional<std::string>& before, const std::optional<std::string>& now) {
-  return {dialog_frames::consequence_value_text(before, now),
-          dialog_frames::consequence_changed(before, now)};
-}
-
 std::string footer_counts_line(const ConsequencesView& view) {
   const ConsequenceCounts c = count_consequences(view.rows);
   return std::to_string(c.to_check) + " zu prüfen    ·    " + std::to_string(c.recomputed) +

@@ -10,15 +10,6 @@
 
 namespace ortval::folgen {
 
-// One comparison row's shown text: "–", the current value, "{} → entfällt" or "{} → {}"; highlighted
-// when the confirmed value exists and the current one is absent or differs.
-struct CompareText {
-  std::string text;
-  bool highlighted{};
-};
-CompareText compare_text(const std::optional<std::string>& confirmed,
-                         const std::optional<std::string>& current);
-
 // The storey name of a row, cut to 8 characters and "…" from 10 characters on.
 std::string short_storey_name(const std::string& name);
 // The narrow footer's counts line; its separators are wider than those of the counts control above the list.

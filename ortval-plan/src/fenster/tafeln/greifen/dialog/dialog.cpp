@@ -335,10 +335,6 @@ std::string opening_short_name(const OpeningEdit& e) {
   return std::string(is_door(e) ? "Tür" : "Fenster") + " #" + std::to_string(e.context.original.id);
 }
 
-std::string opening_long_name(const OpeningEdit& e) {
-  return opening_short_name(e) + " · Wand #" + std::to_string(e.context.wall.id);
-}
-
 void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& slot,
                          std::uint32_t opening_id) {
   auto edit = open_opening_edit(editor, opening_id);

@@ -64,9 +64,8 @@ const char* grip_gesture_hint(ViewMode mode);
 
 // Normal mode, no order, no check, current and no entry: the opening chooser may switch.
 bool freely_editable(const OpeningEdit& edit);
-// "Tür #11" and "Tür #11 · Wand #1".
+// "Tür #11".
 std::string opening_short_name(const OpeningEdit& edit);
-std::string opening_long_name(const OpeningEdit& edit);
 
 // The dialog's edit lives in `edit`, the slot the shell holds for it.
 // Opens the edit of the given door or window; a refusal goes to the status line.

@@ -173,17 +173,13 @@ std::vector<PointRole> choose_network_role(Medium medium) {
       PointRole::source, PointRole::junction, PointRole::elbow, PointRole::riser, terminal, PointRole::open};
 }
 
-void show_strand_row(Medium& new_medium, std::uint16_t& new_group, PointRole& new_role,
-                     std::optional<std::uint32_t>& selection) {
+void show_strand_row(NetworkEditor& editor) {
   sized_text("Strang", 14, ink_colour);
-  Medium m = new_medium;
-  if (medium_combo("##network.s", m, 120)) {
-    new_medium = m;
-    new_role = PointRole::source;
-    selection.reset();
-  }
+  Medium m = editor.current_medium;
+  if (medium_combo("##network.s", m, 120)) choose_network_medium(editor, m);
   ImGui::SameLine();
-  if (strand_drag("##network.strand", new_group)) selection.reset();
+  std::uint16_t strand = editor.current_strand;
+  if (strand_drag("##network.strand", strand)) set_current_strand(editor, strand);
 }
 
 void show_role_row(Medium new_medium, PointRole& new_role, double& new_height) {
@@ -301,13 +297,6 @@ void remove_segment(NetworkEditor& editor, std::uint32_t segment) {
   editor.selection.reset();
 }
 
-void move_point_to_storey(NetworkEditor& editor, std::uint32_t point, std::uint64_t storey,
-                          const projekt::Book& model) {
-  auto it = editor.network.points.find(point);
-  if (it == editor.network.points.end()) return;
-  ebenen::stempel::set_node_storey(model, storey, it->second.ix, it->second.level, editor.current_storey);
-}
-
 void select_network_element(NetworkEditor& editor, std::uint32_t id) {
   editor.selection = id;
   if (auto it = editor.network.points.find(id); it != editor.network.points.end())
@@ -360,7 +349,7 @@ void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check
 
 void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const projekt::Book& model,
                          const NetworkCheck& check) {
-  show_strand_row(editor.current_medium, editor.current_strand, editor.current_role, editor.selection);
+  show_strand_row(editor);
   if (editor.drawing) {
     show_role_row(editor.current_medium, editor.current_role, editor.current_height);
     ImGui::Checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);

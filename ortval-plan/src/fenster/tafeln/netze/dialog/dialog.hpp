@@ -49,9 +49,6 @@ void loosen_point_links(Network& network, std::uint32_t point);
 void remove_point_and_links(NetworkEditor& editor, std::uint32_t point);
 void reverse_segment(Network& network, std::uint32_t segment);
 void remove_segment(NetworkEditor& editor, std::uint32_t segment);
-// Keeps the plan position and height; the storey reference follows the new storey.
-void move_point_to_storey(NetworkEditor& editor, std::uint32_t point, std::uint64_t storey,
-                          const projekt::Book& model);
 
 // Selects a finding's element and shows it in plan; a point also sets the drawing fields.
 void select_network_element(NetworkEditor& editor, std::uint32_t id);
@@ -68,8 +65,7 @@ std::string finding_row_text(std::uint32_t id, const std::vector<std::string>& t
 // The inspector's rows, one frame each; the dialog decides when each is shown.
 // New points' medium and strand: another medium starts over at "Zentrale", and either change clears the
 // selection.
-void show_strand_row(Medium& new_medium, std::uint16_t& new_group, PointRole& new_role,
-                     std::optional<std::uint32_t>& selection);
+void show_strand_row(NetworkEditor& editor);
 // New points' role among those the medium offers, and their height (-100..100 m) while drawing.
 void show_role_row(Medium new_medium, PointRole& new_role, double& new_height);
 void show_position_row(double& x, double& y);

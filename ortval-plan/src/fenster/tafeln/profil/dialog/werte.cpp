@@ -614,15 +614,6 @@ bool choose_edge_action(ProfileEditor& e, EdgeSelection edge) {
   return true;
 }
 
-std::optional<EdgeSelection> neighbour_edge(const ProfileEditor& e, int step) {
-  if (!e.draft.selection) return std::nullopt;
-  const auto* contour = skizze::draft_contour(e.draft, e.draft.selection->contour);
-  if (!contour || contour->edges.empty()) return std::nullopt;
-  const auto n = std::int64_t(contour->edges.size());
-  const auto i = ((std::int64_t(e.draft.selection->edge) + step) % n + n) % n;
-  return EdgeSelection{e.draft.selection->contour, std::uint32_t(i)};
-}
-
 void toggle_shaping_section(ProfileEditor& e) {
   e.edge_edit.open = !e.edge_edit.open;
   if (e.edge_edit.distance_text.empty()) {

@@ -67,8 +67,6 @@ bool place_point_from_row(ProfileEditor& editor);
 // Choosing an edge in the chooser (or by "‹" and "›"): selection, Select tool, no pending points, its
 // contour active. Refused only into the status text.
 bool choose_edge_action(ProfileEditor& editor, skizze::EdgeSelection edge);
-// The neighbouring edge of the selected one in its contour, cyclically (step −1 or +1).
-std::optional<skizze::EdgeSelection> neighbour_edge(const ProfileEditor& editor, int step);
 // "Kante bearbeiten" / "Bearbeitung schließen".
 void toggle_shaping_section(ProfileEditor& editor);
 // A new shaping kind with its start values.

@@ -549,12 +549,6 @@ void show_ids_file_buttons(ReferenceDialogState& w) {
   ImGui::EndDisabled();
 }
 
-std::size_t rows_passing(const std::vector<ComparisonRow>& rows, ChangeFlags mask) {
-  std::size_t n = 0;
-  for (const auto& r : rows) n += !mask || (r.changes & mask);
-  return n;
-}
-
 std::vector<std::string> property_candidates(const ReferenceDialogState& w) {
   std::set<std::string> names(w.references.properties.begin(), w.references.properties.end());
   for (const auto& m : w.models)

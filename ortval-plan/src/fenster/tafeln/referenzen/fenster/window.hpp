@@ -100,8 +100,6 @@ void return_to_reference_placement(ReferenceDialogState& w, const projekt::Book&
 // "Beispiel": the built-in room pair as A and B.
 void load_reference_example(ReferenceDialogState& w);
 
-// Rows that pass a filter mask (0: all; else rows sharing a bit with it).
-std::size_t rows_passing(const std::vector<ComparisonRow>& rows, ChangeFlags mask);
 // Every property name of both loaded models and of the compared list, sorted, once each.
 std::vector<std::string> property_candidates(const ReferenceDialogState& w);
 // A tick appends while the list holds at most 31 names; any other toggle removes every occurrence.

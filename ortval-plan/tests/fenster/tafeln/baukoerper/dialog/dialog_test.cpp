@@ -163,9 +163,7 @@ TEST(BodySketch, OutlinesCutsAndSectionLines) {
   d.drawing = 1;
   EXPECT_EQ(apply_body_sketch(d), std::string("Bitte eine Platte wählen."));
   add_body(d, BodyKind::slab, {}, empty.document);
-  EXPECT_TRUE(body_adopt_enabled(d)) << "a new body is pending";
   d.drawing = 2;
-  EXPECT_FALSE(body_adopt_enabled(d)) << "adopting waits for the sketch mode to end";
   const std::vector<Pt> before = d.working.bodies[0].ring;
 
   d.drawing = 1;

@@ -94,9 +94,6 @@ TEST(ReadingForm, ModelDistanceAndEndLabels) {
   EXPECT_EQ(end_point_label('A', 12, "wählen"), "A · 12");
   EXPECT_EQ(end_point_label('B', 0, "wählen"), "B wählen");
   EXPECT_EQ(end_point_label('A', 0, "setzen"), "A setzen");
-  for (const auto& [value, places] :
-       std::vector<std::pair<double, int>>{{0, 1}, {2, 1}, {2.25, 2}, {0.001, 3}, {1.23456, 3}})
-    EXPECT_EQ(form_decimals(value), places) << value;
 }
 
 TEST(ReadingForm, CorrectionAndReset) {

@@ -205,7 +205,6 @@ TEST(SlabRows, ValuesAndTexts) {
   EXPECT_EQ(corner_count_text(12), "12 Eckpunkte");
   EXPECT_TRUE(is_top_storey(0, 1));
   EXPECT_FALSE(is_top_storey(0, 2));
-  for (auto [n, text] : {std::pair{1, "01"}, {12, "12"}, {100, "100"}}) EXPECT_EQ(point_row_label(n), text);
 }
 
 // Typed numbers take a decimal comma, are clamped to each field's range, and Escape keeps the value.

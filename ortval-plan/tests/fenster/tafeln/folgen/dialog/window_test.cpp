@@ -214,20 +214,6 @@ TEST(ConsequencesWindow, FrameEndAndPlanContent) {
 }
 
 TEST(ConsequencesWindow, RowTexts) {
-  struct Case {
-    std::optional<std::string> before, now;
-    const char* text;
-    bool lit;
-  };
-  for (const Case& c : {Case{std::nullopt, std::nullopt, "–", false},
-                        Case{std::nullopt, "5 mm", "5 mm", false},
-                        Case{"5 mm", "5 mm", "5 mm", false},
-                        Case{"5 mm", std::nullopt, "5 mm → entfällt", true},
-                        Case{"5 mm", "6 mm", "5 mm → 6 mm", true}}) {
-    const CompareText t = compare_text(c.before, c.now);
-    EXPECT_EQ(t.text, c.text);
-    EXPECT_EQ(t.highlighted, c.lit) << c.text;
-  }
   EXPECT_EQ(short_storey_name("Erdgescho"), "Erdgescho");
   EXPECT_EQ(short_storey_name("Erdgeschoß"), "Erdgesch…");
   EXPECT_DOUBLE_EQ(elevation_grid_step(100), 72) << "1 m at 100 points per metre is capped at 72";

@@ -207,7 +207,6 @@ TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
     OpeningEdit& e = **ed.opening_edit;
     step();
     EXPECT_EQ(e.compact, screen < 976);
-    EXPECT_EQ(opening_long_name(e), "Fenster #10 · Wand #1");
     EXPECT_TRUE(freely_editable(e));
     start_measure_entry(e, MeasureKind::width, true);
     step();

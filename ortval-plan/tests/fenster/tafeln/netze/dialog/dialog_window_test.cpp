@@ -203,14 +203,6 @@ TEST(NetworkDialog, ChoicesSelectionAndStoreyMove) {
   e.view = 1;
   select_network_finding(e, 1);
   EXPECT_EQ(e.view, 0);
-
-  const gebaeude::Pt before = e.network.points.at(4).p;
-  move_point_to_storey(e, 4, 1, f.model);
-  EXPECT_EQ(e.network.points.at(4).ix, 1u);
-  EXPECT_EQ(e.network.points.at(4).level, identitaet::identity_token_u64(f.model.identities, "storey", 1));
-  EXPECT_EQ(e.network.points.at(4).p, before);
-  EXPECT_EQ(e.current_storey, 1u);
-  EXPECT_TRUE(node_storey_key(e.network.points.at(4), f.model));
 }
 
 // The storey choice of a loose point lists every storey by its label and moves the point's storey
@@ -276,22 +268,24 @@ struct RowFrames {
 };
 
 TEST(NetworkDialog, InspectorRowsAct) {
-  Medium medium = Medium::power;
-  std::uint16_t group = 4;
-  PointRole role = PointRole::light;
-  std::optional<std::uint32_t> selection = 3;
-  const auto strand = [&] { show_strand_row(medium, group, role, selection); };
+  NetworkEditor e;
+  e.current_medium = Medium::power;
+  e.current_strand = 4;
+  e.current_role = PointRole::light;
+  e.selection = 3;
+  const auto strand = [&] { show_strand_row(e); };
   RowFrames rows;
   rows.pick(strand, "##network.s", "Elektro");
-  EXPECT_EQ(role, PointRole::light) << "the same medium keeps the role";
-  EXPECT_EQ(selection, 3u);
+  EXPECT_EQ(e.current_role, PointRole::light) << "the same medium keeps the role";
+  EXPECT_EQ(e.selection, 3u);
   rows.pick(strand, "##network.s", "Zuluft");
-  EXPECT_EQ(medium, Medium::supply);
-  EXPECT_EQ(role, PointRole::source) << "a role the new medium may not offer never remains";
-  EXPECT_FALSE(selection);
+  EXPECT_EQ(e.current_medium, Medium::supply);
+  EXPECT_EQ(e.current_role, PointRole::source) << "a role the new medium may not offer never remains";
+  EXPECT_FALSE(e.selection);
 
   double height = 0;
-  medium = Medium::water;
+  Medium medium = Medium::water;
+  PointRole role = PointRole::source;
   const auto role_row = [&] { show_role_row(medium, role, height); };
   rows.pick(role_row, "##network.role", "Auslass");
   EXPECT_EQ(role, PointRole::source) << "drinking water offers no outlet";
@@ -308,18 +302,18 @@ TEST(NetworkDialog, InspectorRowsAct) {
   const auto pause = [](fixtures::FieldFrames& f) {
     for (int i = 0; i < 25; ++i) f.frame();
   };
-  selection = 3;
+  e.selection = 3;
   fixtures::FieldFrames strand_field([&] {
-    const std::uint16_t before = group;
-    show_strand_row(medium, group, role, selection);
-    return group != before;
+    const std::uint16_t before = e.current_strand;
+    show_strand_row(e);
+    return e.current_strand != before;
   });
   strand_field.drag(-60, 12);
-  EXPECT_EQ(group, 1);
-  EXPECT_FALSE(selection) << "a new strand number deselects";
+  EXPECT_EQ(e.current_strand, 1);
+  EXPECT_FALSE(e.selection) << "a new strand number deselects";
   pause(strand_field);
   strand_field.drag(80, 60);
-  EXPECT_EQ(group, 999);
+  EXPECT_EQ(e.current_strand, 999);
 
   std::array<double, 2> size{200, 9990};
   fixtures::FieldFrames size_field([&] {

@@ -186,8 +186,6 @@ TEST(ValuesPanelActions, PointRowEdgeChoiceAndShaping) {
   e.draft.tool = SketchTool::Select;
   e.draft.selection = EdgeSelection{0, 0};
   profil::bearbeitung::refresh_derived(e);
-  EXPECT_EQ(neighbour_edge(e, -1), (EdgeSelection{0, 3})) << "cyclic";
-  EXPECT_EQ(neighbour_edge(e, +1), (EdgeSelection{0, 1}));
   e.measure_row.emplace();
   EXPECT_FALSE(choose_edge_action(e, {0, 2}));
   EXPECT_EQ(e.draft.selection, (EdgeSelection{0, 0})) << "refused while the measure row is open";

@@ -230,9 +230,6 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   EXPECT_EQ(w.rows.size(), 11u);
   frame(w, s);
   EXPECT_EQ(reference_status_line(w), "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt");
-  EXPECT_EQ(rows_passing(w.rows, 0), 11u);
-  EXPECT_EQ(rows_passing(w.rows, 0x3C), 2u);  // the moved Nordwand and the changed Westwand
-  EXPECT_EQ(rows_passing(w.rows, change::New), 1u);
   auto candidates = property_candidates(w);
   EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), "Pset_WallCommon.FireRating") !=
               candidates.end());

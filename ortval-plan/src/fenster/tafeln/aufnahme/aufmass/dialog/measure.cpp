@@ -264,28 +264,6 @@ std::string format_point(const std::array<double, 3>& p) {
   return decimal_comma(p[0], 3) + " / " + decimal_comma(p[1], 3) + " / " + decimal_comma(p[2], 3);
 }
 
-std::vector<std::size_t> measurement_hits(const MeasureDialog& dialog) {
-  const std::string key = normalize_key(dialog.search);
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < dialog.observations.size(); ++i) {
-    const SurveyObservation& o = dialog.observations[i];
-    if (normalize_key(o.location + " " + o.evidence + " " + o.frame).find(key) != std::string::npos)
-      out.push_back(i);
-  }
-  return out;
-}
-
-void select_measurement(MeasureDialog& dialog, const std::string& id) {
-  if (dialog.open && !(dialog.form == dialog.form_at_open)) {
-    dialog.message = "Neue Messung vormerken oder mit Zurück verwerfen.";
-    return;
-  }
-  dialog.selected = id;
-  dialog.open = false;
-  dialog.message.clear();
-  dialog.pending_removal.reset();
-}
-
 void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Document& editor) {
   if (index >= dialog.observations.size()) {
     dialog.message = "Das alte Maß fehlt.";

@@ -77,8 +77,6 @@ std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const 
 // The panel: "1,000 / 2,500 / 0,000"; the observations the search finds; a click on a row; "Neu messen …";
 // "Entfernen vormerken".
 std::string format_point(const std::array<double, 3>& p);
-std::vector<std::size_t> measurement_hits(const MeasureDialog& dialog);
-void select_measurement(MeasureDialog& dialog, const std::string& id);
 void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Document& editor);
 void remove_pending_measurement(MeasureDialog& dialog);
 

@@ -194,10 +194,6 @@ studio::ButtonResponse send_button(bool ready) {
   return ready_button(ready, 154, "Jetzt senden");
 }
 
-void evidence_caption(std::string_view text) {
-  dialog_pieces::coloured_text(text, 13.5f, dialog_pieces::kSecondary);
-}
-
 void discard_question(bool& asking, bool& discard) {
   dialog_pieces::heading("Eingaben verwerfen?", 14);
   if (studio::semi_choice_button(130, "Weiter prüfen", false).clicked) asking = false;

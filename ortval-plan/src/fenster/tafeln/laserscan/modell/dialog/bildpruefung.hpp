@@ -42,8 +42,6 @@ void show_original_check_progress(OriginalCheckPanel& panel);
 // The evidence form's two buttons, drawn disabled until the host is ready; the host tests the click.
 studio::ButtonResponse crop_check_button(bool ready);  // "Ausschnitt prüfen"
 studio::ButtonResponse send_button(bool ready);        // "Jetzt senden"
-// A small explanatory text of the evidence panel, 13.5 points in slate.
-void evidence_caption(std::string_view text);
 // "Eingaben verwerfen?": "Weiter prüfen" keeps the inputs (the question ends), "Verwerfen" sets `discard`.
 void discard_question(bool& asking, bool& discard);
 

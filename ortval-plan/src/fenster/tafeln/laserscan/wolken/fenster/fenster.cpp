@@ -714,13 +714,6 @@ bool cloud_window_actions(CloudWindowState& w) {
   return close;
 }
 
-std::optional<double> measuring_distance(const CloudWindowState& w) {
-  if (!w.measuring.a || !w.measuring.b) return std::nullopt;
-  const auto& a = *w.measuring.a;
-  const auto& b = *w.measuring.b;
-  return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
-}
-
 void show_cloud_view(CloudWindowState& w, float width, float height) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const ImVec2 size(std::max(width, 40.0f), std::max(height, 84.0f));

@@ -151,7 +151,4 @@ FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane
 // Stale when the field is excluded or the search's cutout or tolerance no longer match the panel.
 bool plane_overlay_stale(const PlanePanelState& panel);
 
-// The picked points' distance in metres, both set.
-std::optional<double> measuring_distance(const CloudWindowState& w);
-
 }  // namespace ortval::laserscan

@@ -226,25 +226,6 @@ Lens make_point_lens(const CloudProjection& p, float width, float height, float 
   return lens;
 }
 
-std::array<float, 3> lens_clip_position(const Lens& lens, const PointInstance& point, int corner) {
-  constexpr float corners[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-  auto dot = [&](const std::array<float, 4>& row) {
-    return row[0] * point.x + row[1] * point.y + row[2] * point.z + row[3];
-  };
-  return {dot(lens.right) + lens.marks[0] * corners[corner][0],
-          dot(lens.up) + lens.marks[1] * corners[corner][1],
-          dot(lens.depth)};
-}
-
-bool point_fragment_kept(float u, float v) {
-  return !(u * u + v * v > 1.05f);
-}
-
-float point_channel(float c, bool srgb) {
-  if (!srgb) return c;
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
 std::shared_ptr<PointCloudCallback> make_point_cloud_callback(bool srgb_target,
                                                               const CloudProjection& projection,
                                                               std::vector<SharedTile> tiles,

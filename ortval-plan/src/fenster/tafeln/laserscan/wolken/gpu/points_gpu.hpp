@@ -28,12 +28,6 @@ static_assert(sizeof(Lens) == 64);
 // The lens of a projection for a rectangle of width × height pixels and points of `radius` pixels; clip z
 // stays within 0 … 0.018, smaller nearer the viewer.
 Lens make_point_lens(const CloudProjection& projection, float width, float height, float radius, bool srgb);
-// What the vertex stage computes for one corner (0 … 3) of a point: clip x, y, z.
-std::array<float, 3> lens_clip_position(const Lens& lens, const PointInstance& point, int corner);
-// The fragment stage keeps a fragment at uv (the corner offsets spread over the square) inside the disc.
-bool point_fragment_kept(float u, float v);
-// The colour channel (0 … 1) the shader writes: linearised for an sRGB target.
-float point_channel(float c, bool srgb);
 
 struct DrawStats {
   std::atomic<std::uint64_t> painted_frames{0};

@@ -186,25 +186,6 @@ TEST(MeasurePanel, SearchSelectionRemovalAndCards) {
   d.form.location = "OG · Bad";
   ASSERT_TRUE(mark_measurement(d)) << d.message;
 
-  const std::pair<const char*, std::vector<std::size_t>> searches[] = {
-      {"", {0, 1}}, {"  KÜCHE ", {0}}, {"laser 7", {1}}, {"projekt", {0, 1}}, {"Dach", {}}};
-  for (const auto& [text, hits] : searches) {
-    d.search = text;
-    EXPECT_EQ(measurement_hits(d), hits) << text;
-  }
-
-  // A changed open form keeps its selection; an unchanged one gives way.
-  open_measurement(d, 0);
-  d.form.measured_mm = 2400;
-  select_measurement(d, d.observations[1].id);
-  EXPECT_EQ(d.message, "Neue Messung vormerken oder mit Zurück verwerfen.");
-  EXPECT_TRUE(d.open);
-  leave_measurement_form(d);
-  d.pending_removal = d.observations[0].id;
-  select_measurement(d, d.observations[1].id);
-  EXPECT_FALSE(d.pending_removal);
-  EXPECT_EQ(d.selected, d.observations[1].id);
-
   for (int left : {1, 0}) {
     d.pending_removal = d.observations.back().id;
     remove_pending_measurement(d);

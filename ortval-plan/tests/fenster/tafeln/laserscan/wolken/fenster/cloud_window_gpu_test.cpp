@@ -120,7 +120,6 @@ TEST(CloudWindowGpu, ImportedDrawnPickedAndSaved) {
   ASSERT_TRUE(w.measuring.a && w.measuring.b) << w.measuring.status;
   EXPECT_DOUBLE_EQ(w.measuring.a->x, 0.8);
   EXPECT_DOUBLE_EQ(w.measuring.b->y, 2.4);
-  EXPECT_NEAR(*measuring_distance(w), std::sqrt(2.4 * 2.4 + 1.6 * 1.6 + 0.2 * 0.2), 1e-9);
   EXPECT_GT(seen.painted, 10u);
   EXPECT_GE(seen.uploads, 1u);
   ASSERT_TRUE(seen.picture);

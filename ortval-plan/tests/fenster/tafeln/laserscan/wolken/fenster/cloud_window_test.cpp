@@ -72,7 +72,6 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   click_at({3.0, 2.0, 0.25});
   ASSERT_TRUE(w->measuring.b);
   EXPECT_DOUBLE_EQ(w->measuring.b->x, 3.0);
-  EXPECT_NEAR(*measuring_distance(*w), std::sqrt(2.8 * 2.8 + 1.8 * 1.8 + 0.23 * 0.23), 1e-6);
 
   // The measuring-plane mode finds the floor among the overview's points.
   auto press = [&](const char* label) {

@@ -1,11 +1,18 @@
-// The arithmetic of the GPU point shader checked on the CPU: the lens of a fitted projection, the disc cut
-// and the colour conversion of an sRGB target.
+// The lens of a fitted projection as the point shader's vertex stage applies it, checked on the CPU.
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/gpu/points_gpu.hpp"
 
 namespace {
 using namespace ortval::laserscan;
+
+// The vertex stage's clip position of a point's upper left corner.
+std::array<float, 3> clip_of_first_corner(const Lens& lens, const PointInstance& point) {
+  auto dot = [&](const std::array<float, 4>& row) {
+    return row[0] * point.x + row[1] * point.y + row[2] * point.z + row[3];
+  };
+  return {dot(lens.right) - lens.marks[0], dot(lens.up) + lens.marks[1], dot(lens.depth)};
+}
 
 TEST(PointLens, FittedCloudFillsClipSpaceWithinTheFrontSpan) {
   const CloudBounds bounds{{10, 20, 0}, {14, 22, 3}};
@@ -19,7 +26,7 @@ TEST(PointLens, FittedCloudFillsClipSpaceWithinTheFrontSpan) {
         corner & 1 ? 14.0 : 10.0, corner & 2 ? 22.0 : 20.0, corner & 4 ? 3.0 : 0.0};
     const PointInstance local{
         float(world[0] - 12), float(world[1] - 21), float(world[2] - 1.5), 0, 0, 0, 255};
-    const auto clip = lens_clip_position(lens, local, 0);
+    const auto clip = clip_of_first_corner(lens, local);
     const auto [sx, sy] = cloud_point_to_screen(p, world);
     EXPECT_NEAR((clip[0] - lens.marks[0] * -1 + 1) / 2 * 800 + 100, sx, 0.01);
     EXPECT_NEAR((1 - (clip[1] - lens.marks[1])) / 2 * 600 + 50, sy, 0.01);
@@ -31,14 +38,6 @@ TEST(PointLens, FittedCloudFillsClipSpaceWithinTheFrontSpan) {
   EXPECT_FLOAT_EQ(lens.marks[0], 2 * 2 / 800.0f);
   EXPECT_FLOAT_EQ(lens.marks[3], 0);
   EXPECT_FLOAT_EQ(make_point_lens(p, 800, 600, 2, true).marks[3], 1);
-}
-
-TEST(PointShader, DiscCutAndSrgbColours) {
-  EXPECT_TRUE(point_fragment_kept(1, 0.2f));    // 1.04
-  EXPECT_FALSE(point_fragment_kept(1, 0.25f));  // 1.0625
-  EXPECT_FLOAT_EQ(point_channel(0.5f, false), 0.5f);
-  EXPECT_NEAR(point_channel(0.5f, true), 0.2140, 1e-4);
-  EXPECT_FLOAT_EQ(point_channel(0.04f, true), 0.04f / 12.92f);
 }
 
 }  // namespace

@@ -254,11 +254,6 @@ std::string format_item_change(const ItemChange& c) {
   return out;
 }
 
-std::array<float, 4> value_table_columns(float available, bool show_statement) {
-  const std::vector<float> c = aufnahme::values_columns(available, show_statement);
-  return {c[0], c[1], c[2], c[3]};
-}
-
 float fitted_text_size(float text_width_at_12_5, float room) {
   if (text_width_at_12_5 <= room || text_width_at_12_5 <= 0.f) return 12.5f;
   return std::max(12.5f * room / text_width_at_12_5, 10.f);

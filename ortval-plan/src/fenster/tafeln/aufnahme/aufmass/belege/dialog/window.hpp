@@ -77,8 +77,6 @@ grundlage::Result<void> commit_sources_step(SourcesWindow& window, app::EditorSt
 // "<kind> #<n> · <storey>" and one line per changed figure.
 std::string format_item_change(const ItemChange& change);
 
-// Widths of "Eigenschaft", "Plan", "Angabe" (0 when hidden) and "Herkunft" for an available width.
-std::array<float, 4> value_table_columns(float available, bool show_statement);
 // The lines of the values table in `columns`; a click selects the row unless a form is open.
 void draw_value_rows(SourcesWindow& window, const app::EditorState& editor,
                      const std::array<float, 4>& columns);

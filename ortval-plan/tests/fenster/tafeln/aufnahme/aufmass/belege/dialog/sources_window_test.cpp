@@ -80,14 +80,7 @@ TEST(SourcesWindow, OpeningShowsItsHostWallWithNeighbours) {
   EXPECT_TRUE(w->status_is_error);
 }
 
-TEST(SourcesWindow, ValuesTableColumnsAndTextSizes) {
-  const auto wide = value_table_columns(612, true);
-  EXPECT_FLOAT_EQ(wide[0], 144);
-  EXPECT_FLOAT_EQ(wide[2], 141);
-  const auto narrow = value_table_columns(112, false);  // at least 330 points
-  EXPECT_FLOAT_EQ(narrow[0], 330 * 0.31f);
-  EXPECT_FLOAT_EQ(narrow[2], 0);
-  EXPECT_FLOAT_EQ(narrow[3], 330 * 0.44f);
+TEST(SourcesWindow, TextSizes) {
   EXPECT_FLOAT_EQ(fitted_text_size(80, 100), 12.5f);
   EXPECT_FLOAT_EQ(fitted_text_size(125, 110), 11.f);
   EXPECT_FLOAT_EQ(fitted_text_size(400, 100), 10.f);
