@@ -9,7 +9,6 @@
 #include <optional>
 #include <set>
 #include <tuple>
-#include <unordered_map>
 
 #include "Geometriekern/src/integral/integral.hpp"
 
@@ -46,6 +45,78 @@ std::int64_t step(std::int64_t i, int d) {
 
 double axis(const Point3& p, int a) {
   return a == 0 ? p.x : (a == 1 ? p.y : p.z);
+}
+
+// A hash map with its entries in one array, probed linearly: the boundary evaluation makes one entry per
+// corner, vertex or edge, and a node per entry would cost more than the lookups. Only found, never walked.
+template <class Key, class Value, class Hash, class Equal = std::equal_to<Key>>
+class ProbeMap {
+ public:
+  explicit ProbeMap(std::size_t expected) { rehash(std::bit_ceil(std::max<std::size_t>(2 * expected, 64))); }
+  Value* find(const Key& key) {
+    for (std::size_t i = home(key);; i = (i + 1) & mask_) {
+      if (!used_[i]) return nullptr;
+      if (Equal{}(entries_[i].first, key)) return &entries_[i].second;
+    }
+  }
+  std::pair<Value*, bool> try_emplace(const Key& key, const Value& value) {
+    if (2 * (size_ + 1) > entries_.size()) rehash(2 * entries_.size());
+    std::size_t i = home(key);
+    for (; used_[i]; i = (i + 1) & mask_)
+      if (Equal{}(entries_[i].first, key)) return {&entries_[i].second, false};
+    used_[i] = true;
+    entries_[i] = {key, value};
+    ++size_;
+    return {&entries_[i].second, true};
+  }
+
+ private:
+  std::size_t home(const Key& key) const {
+    return std::size_t((std::uint64_t(Hash{}(key)) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void rehash(std::size_t capacity) {
+    std::vector<std::pair<Key, Value>> old = std::move(entries_);
+    std::vector<bool> old_used = std::move(used_);
+    entries_.assign(capacity, {});
+    used_.assign(capacity, false);
+    mask_ = capacity - 1;
+    shift_ = 64 - std::countr_zero(capacity);
+    size_ = 0;
+    for (std::size_t i = 0; i < old.size(); ++i)
+      if (old_used[i]) try_emplace(old[i].first, old[i].second);
+  }
+  std::vector<std::pair<Key, Value>> entries_;
+  std::vector<bool> used_;
+  std::size_t mask_ = 0, size_ = 0;
+  int shift_ = 64;
+};
+
+struct KeyHash {
+  std::size_t operator()(std::uint64_t k) const { return std::size_t(k ^ (k >> 29)); }
+};
+
+// Edge keys as is_closed makes them (the undirected edge above the direction bit) pair up, once each way.
+bool rim_closed(std::vector<std::uint64_t>& keys) {
+  if (keys.size() % 2) return false;
+  for (std::uint64_t k : keys)
+    if ((k >> 32) == ((k >> 1) & 0x7FFF'FFFF)) return false;
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 0; i < keys.size(); i += 2)
+    if ((keys[i] & 1) || keys[i + 1] != (keys[i] | 1)) return false;
+  return true;
+}
+
+// How many sorted keys lie below `key` (or, `with` it, up to it): a binary search without branches on the
+// keys, which a branch predictor cannot guess.
+std::size_t rank(const std::vector<std::int64_t>& keys, std::int64_t key, bool with) {
+  if (keys.empty()) return 0;
+  const std::int64_t* base = keys.data();
+  for (std::size_t n = keys.size(); n > 1;) {
+    const std::size_t half = n / 2;
+    base = (with ? base[half] <= key : base[half] < key) ? base + half : base;
+    n -= half;
+  }
+  return std::size_t(base - keys.data()) + std::size_t(with ? *base <= key : *base < key);
 }
 
 // Union-find with path halving; the smaller root wins, so a class's root is its smallest member.
@@ -108,6 +179,101 @@ void fold_back(std::vector<std::uint32_t>& ring) {
   ring.assign(kept.begin() + std::ptrdiff_t(first), kept.end());
 }
 
+// Beyond this many vertices in an edge's narrowest slab, the grid finds the candidates instead.
+constexpr std::uint64_t kGridFrom = 48;
+
+// The vertices binned into cubic cells over their bounding box, about two cells per vertex.
+class VertexGrid {
+ public:
+  static std::optional<VertexGrid> build(const std::vector<Point3>& verts) {
+    if (verts.empty()) return std::nullopt;
+    VertexGrid g;
+    Point3 hi = verts[0];
+    g.lo_ = verts[0];
+    double largest = 0;
+    for (const Point3& p : verts) {
+      g.lo_ = {std::fmin(g.lo_.x, p.x), std::fmin(g.lo_.y, p.y), std::fmin(g.lo_.z, p.z)};
+      hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+      largest = std::fmax(largest, std::fmax(std::abs(p.x), std::fmax(std::abs(p.y), std::abs(p.z))));
+    }
+    const double extent = std::fmax(hi.x - g.lo_.x, std::fmax(hi.y - g.lo_.y, hi.z - g.lo_.z));
+    const double k = std::ceil(std::cbrt(2.0 * double(verts.size())));
+    g.cell_ = extent / k;
+    if (!std::isfinite(largest) || !(g.cell_ > 0) || !std::isfinite(g.cell_)) return std::nullopt;
+    // Far beyond the rounding of any coordinate, and still a sliver of a cell.
+    g.slack_ = 1e-9 * (largest + g.cell_);
+    for (int a = 0; a < 3; ++a)
+      g.dims_[a] = std::int64_t(std::fmin(k, std::floor((axis(hi, a) - axis(g.lo_, a)) / g.cell_))) + 1;
+    std::vector<std::uint32_t> cell_of_vertex(verts.size());
+    g.start_.assign(std::size_t(g.dims_[0] * g.dims_[1] * g.dims_[2]) + 1, 0);
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+      const Point3& p = verts[i];
+      cell_of_vertex[i] = std::uint32_t(g.index(g.at(p.x, 0), g.at(p.y, 1), g.at(p.z, 2)));
+      ++g.start_[cell_of_vertex[i] + 1];
+    }
+    for (std::size_t c = 1; c < g.start_.size(); ++c) g.start_[c] += g.start_[c - 1];
+    g.items_.resize(verts.size());
+    std::vector<std::uint32_t> fill(g.start_.begin(), g.start_.end() - 1);
+    for (std::size_t i = 0; i < verts.size(); ++i)
+      g.items_[fill[cell_of_vertex[i]]++] = {verts[i], std::uint32_t(i)};
+    return g;
+  }
+
+  // Calls visit(point, vertex) for every vertex of the cells that hold a point within w of the segment
+  // from a to a + d inside the box; `ax` is the axis along which d is longest.
+  template <class Visit>
+  void visit(const Point3& a, const Point3& d, int ax, const Point3& box_lo, const Point3& box_hi, double w,
+             Visit&& visit) const {
+    const int o1 = (ax + 1) % 3, o2 = (ax + 2) % 3;
+    const double da = axis(d, ax), reach = w + slack_;
+    const std::int64_t first = at(axis(box_lo, ax), ax), last = at(axis(box_hi, ax), ax);
+    for (std::int64_t i = first; i <= last; ++i) {
+      // The part of the segment whose points lie within w of this slice of cells.
+      const double s0 = axis(lo_, ax) + double(i) * cell_ - reach, s1 = s0 + cell_ + 2 * reach;
+      double t0 = (s0 - axis(a, ax)) / da, t1 = (s1 - axis(a, ax)) / da;
+      if (t0 > t1) std::swap(t0, t1);
+      t0 = std::fmax(t0, 0.0);
+      t1 = std::fmin(t1, 1.0);
+      if (!(t0 <= t1)) continue;
+      std::array<std::int64_t, 2> from{}, to{};
+      for (int k = 0; k < 2; ++k) {
+        const int o = k == 0 ? o1 : o2;
+        const double u0 = axis(a, o) + axis(d, o) * t0, u1 = axis(a, o) + axis(d, o) * t1;
+        const double lo = std::fmax(std::fmin(u0, u1) - reach, axis(box_lo, o));
+        const double hi = std::fmin(std::fmax(u0, u1) + reach, axis(box_hi, o));
+        from[k] = at(lo, o);
+        to[k] = at(hi, o);
+      }
+      std::array<std::int64_t, 3> c{};
+      c[ax] = i;
+      for (c[o1] = from[0]; c[o1] <= to[0]; ++c[o1])
+        for (c[o2] = from[1]; c[o2] <= to[1]; ++c[o2]) {
+          const std::size_t cell = index(c[0], c[1], c[2]);
+          for (std::uint32_t s = start_[cell]; s < start_[cell + 1]; ++s) visit(items_[s].p, items_[s].v);
+        }
+    }
+  }
+
+ private:
+  struct Item {
+    Point3 p;
+    std::uint32_t v;
+  };
+  std::int64_t at(double v, int a) const {
+    const double f = std::floor((v - axis(lo_, a)) / cell_);
+    if (!(f > 0)) return 0;
+    return std::int64_t(std::fmin(f, double(dims_[a] - 1)));
+  }
+  std::size_t index(std::int64_t i, std::int64_t j, std::int64_t k) const {
+    return std::size_t((i * dims_[1] + j) * dims_[2] + k);
+  }
+  Point3 lo_;
+  double cell_ = 0, slack_ = 0;
+  std::array<std::int64_t, 3> dims_{};
+  std::vector<std::uint32_t> start_;
+  std::vector<Item> items_;
+};
+
 }  // namespace
 
 BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, double tolerance,
@@ -138,12 +304,10 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
              std::bit_cast<std::uint64_t>(p.z) == std::bit_cast<std::uint64_t>(q.z);
     }
   };
-  std::unordered_map<Point3, std::uint32_t, PointHash, SameBits> seen;
-  seen.reserve(corners);
+  ProbeMap<Point3, std::uint32_t, PointHash, SameBits> seen(corners / 3);
   // Each cell keeps its vertices as a list in insertion order: first and last vertex, and per vertex the
   // next.
-  std::unordered_map<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid;
-  grid.reserve(corners);
+  ProbeMap<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid(corners / 3);
   std::vector<std::uint32_t> next_in_cell;
   constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::vector<std::uint32_t>> welded(faces.size());
@@ -151,8 +315,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     std::vector<std::uint32_t>& poly = welded[f];
     for (const Point3& corner : faces[f].polygon) {
       const Point3 p{corner.x + 0.0, corner.y + 0.0, corner.z + 0.0};  // -0 as +0
-      if (auto it = seen.find(p); it != seen.end()) {
-        if (poly.empty() || poly.back() != it->second) poly.push_back(it->second);
+      if (const std::uint32_t* known = seen.find(p)) {
+        if (poly.empty() || poly.back() != *known) poly.push_back(*known);
         continue;
       }
       const std::int64_t ci = cell_of(p.x, w), cj = cell_of(p.y, w), ck = cell_of(p.z, w);
@@ -160,9 +324,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       for (int di = -1; di <= 1 && !found; ++di)
         for (int dj = -1; dj <= 1 && !found; ++dj)
           for (int dk = -1; dk <= 1 && !found; ++dk) {
-            auto it = grid.find({step(ci, di), step(cj, dj), step(ck, dk)});
-            if (it == grid.end()) continue;
-            for (std::uint32_t v = it->second.first; v != kNone; v = next_in_cell[v])
+            const auto* cell = grid.find({step(ci, di), step(cj, dj), step(ck, dk)});
+            if (!cell) continue;
+            for (std::uint32_t v = cell->first; v != kNone; v = next_in_cell[v])
               if (norm(p - verts[v]) <= w) {
                 found = v;
                 break;
@@ -172,13 +336,13 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         found = std::uint32_t(verts.size());
         verts.push_back(p);
         next_in_cell.push_back(kNone);
-        auto [it, added] = grid.try_emplace({ci, cj, ck}, *found, *found);
+        auto [cell, added] = grid.try_emplace({ci, cj, ck}, {*found, *found});
         if (!added) {
-          next_in_cell[it->second.second] = *found;
-          it->second.second = *found;
+          next_in_cell[cell->second] = *found;
+          cell->second = *found;
         }
       }
-      seen.emplace(p, *found);
+      seen.try_emplace(p, *found);
       if (poly.empty() || poly.back() != *found) poly.push_back(*found);
     }
     if (poly.size() > 1 && poly.back() == poly.front()) poly.pop_back();
@@ -202,6 +366,44 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     keys[a].reserve(verts.size());
     for (const Sorted& v : sorted[a]) keys[a].push_back(kurve::total_order_key(axis(v.p, a)));
   }
+  // Per axis each vertex's place in that order, and per place the run of equal keys around it: an edge's
+  // slab starts and ends next to its own corners, so its bounds are found by stepping from there.
+  std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
+  for (int a = 0; a < 3; ++a) {
+    const std::size_t n = verts.size();
+    place[a].resize(n);
+    run_first[a].resize(n);
+    run_end[a].resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      place[a][sorted[a][i].v] = std::uint32_t(i);
+      run_first[a][i] = i > 0 && keys[a][i - 1] == keys[a][i] ? run_first[a][i - 1] : std::uint32_t(i);
+    }
+    for (std::size_t i = n; i-- > 0;)
+      run_end[a][i] = i + 1 < n && keys[a][i + 1] == keys[a][i] ? run_end[a][i + 1] : std::uint32_t(i + 1);
+  }
+  // The first place whose key is not below `key` (at or above `with`), at most `key_of(from)`: from the
+  // run of `from`, a few runs down, else by bisection.
+  const auto slab_start = [&](int a, std::uint32_t from, std::int64_t key) {
+    std::uint32_t p = run_first[a][from];
+    for (int steps = 0; p > 0 && keys[a][p - 1] >= key; ++steps) {
+      if (steps == 8) return rank(keys[a], key, false);
+      p = run_first[a][p - 1];
+    }
+    return std::size_t(p);
+  };
+  const auto slab_end = [&](int a, std::uint32_t from, std::int64_t key) {
+    std::uint32_t p = run_end[a][from];
+    const std::size_t n = keys[a].size();
+    for (int steps = 0; p < n && keys[a][p] <= key; ++steps) {
+      if (steps == 8) return rank(keys[a], key, true);
+      p = run_end[a][p];
+    }
+    return std::size_t(p);
+  };
+  // A long edge across a cap has a slab of most of the cap's vertices on every axis; a uniform grid over
+  // the vertices, built when the first such edge comes, gives it only the cells along the edge.
+  std::optional<VertexGrid> grid_index;
+  bool grid_tried = false;
 
   // An edge that only pieces of one planar surface share is a seam of that surface's own subdivision, not a
   // boundary of the result: the pieces on both sides are cut by the same planes, so a corner that belongs on
@@ -213,15 +415,15 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     std::uint32_t faces;
     bool one_surface;
   };
-  std::unordered_map<std::uint64_t, SeamUse> edge_uses;
-  edge_uses.reserve(corners);
+  ProbeMap<std::uint64_t, SeamUse, KeyHash> edge_uses(corners / 2);
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const std::vector<std::uint32_t>& poly = welded[f];
     for (std::size_t i = 0; i < poly.size(); ++i) {
       const std::uint32_t u = poly[i], v = poly[(i + 1) % poly.size()];
-      auto [it, added] = edge_uses.try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
-                                               SeamUse{std::uint32_t(f), 0, true});
-      SeamUse& use = it->second;
+      SeamUse& use = *edge_uses
+                          .try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
+                                       SeamUse{std::uint32_t(f), 0, true})
+                          .first;
       ++use.faces;
       const Face& first = faces[use.first];
       if (!(first.source == faces[f].source) || !(norm(first.normal - faces[f].normal) <= 1e-12))
@@ -250,7 +452,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const Point3 a = verts[ia], b = verts[ib], d = b - a;
       const double len2 = dot(d, d);
       if (!(len2 > w * w)) return body_fail(B::Degenerate);
-      const SeamUse& use = edge_uses.at(std::uint64_t(std::min(ia, ib)) << 32 | std::max(ia, ib));
+      const SeamUse& use = *edge_uses.find(std::uint64_t(std::min(ia, ib)) << 32 | std::max(ia, ib));
       const double reach = use.faces >= 2 && use.one_surface ? tolerance : w;
       int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
       if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
@@ -260,11 +462,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const Point3 box_hi{std::max(a.x, b.x) + w, std::max(a.y, b.y) + w, std::max(a.z, b.z) + w};
       std::array<std::pair<std::size_t, std::size_t>, 3> slabs;
       for (int k = 0; k < 3; ++k) {
-        const auto& list = keys[k];
-        const auto begin =
-            std::lower_bound(list.begin(), list.end(), kurve::total_order_key(axis(box_lo, k)));
-        const auto end = std::upper_bound(begin, list.end(), kurve::total_order_key(axis(box_hi, k)));
-        slabs[k] = {std::size_t(begin - list.begin()), std::size_t(end - list.begin())};
+        const bool a_first = axis(a, k) <= axis(b, k);
+        slabs[k] = {slab_start(k, place[k][a_first ? ia : ib], kurve::total_order_key(axis(box_lo, k))),
+                    slab_end(k, place[k][a_first ? ib : ia], kurve::total_order_key(axis(box_hi, k)))};
       }
       hits.clear();
       // Every vertex within w of the edge lies in that box, so the search may run along the axis whose slab
@@ -276,20 +476,32 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const auto count = std::uint64_t(slabs[narrow].second - slabs[narrow].first);
       if (budget.remaining < count) return body_fail(B::TooComplex);
       budget.remaining -= count;
-      const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
-      const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
-      for (auto it = scan_first; it != scan_last; ++it) {
-        const Point3& vc = it->p;
+      const auto test = [&](const Point3& vc, std::uint32_t c) {
         if (!(vc.x >= box_lo.x && vc.x <= box_hi.x && vc.y >= box_lo.y && vc.y <= box_hi.y &&
               vc.z >= box_lo.z && vc.z <= box_hi.z))
-          continue;
-        const std::uint32_t c = it->v;
-        if (c == ia || c == ib) continue;
+          return;
+        if (c == ia || c == ib) return;
         const double t = dot(vc - a, d) / len2;
         if (t > 0 && t < 1 && norm(vc - (a + d * t)) <= reach) hits.emplace_back(t, c);
+      };
+      if (count > kGridFrom && !grid_tried) {
+        grid_tried = true;
+        grid_index = VertexGrid::build(verts);
       }
-      std::stable_sort(hits.begin(), hits.end(), [](const auto& p, const auto& q) {
-        return kurve::total_less(p.first, q.first);
+      if (count > kGridFrom && grid_index) {
+        grid_index->visit(a, d, ax, box_lo, box_hi, w, test);
+      } else {
+        const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
+        const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
+        for (auto it = scan_first; it != scan_last; ++it) test(it->p, it->v);
+      }
+      // Along the edge; equal parameters in the order of the narrow slab, as its scan met them.
+      std::sort(hits.begin(), hits.end(), [&](const auto& p, const auto& q) {
+        if (kurve::total_less(p.first, q.first)) return true;
+        if (kurve::total_less(q.first, p.first)) return false;
+        const auto kp = kurve::total_order_key(axis(verts[p.second], narrow));
+        const auto kq = kurve::total_order_key(axis(verts[q.second], narrow));
+        return kp != kq ? kp < kq : p.second < q.second;
       });
       refined.push_back(ia);
       for (const auto& h : hits) refined.push_back(h.second);
@@ -438,7 +650,13 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   // Fans around each polygon's vertex centroid (a single triangle for three corners).
   std::map<std::uint32_t, Point3> shell_reference;
-  std::unordered_map<std::uint32_t, std::uint32_t> node_of;
+  std::vector<std::uint32_t> node_of(slots.size(), kNone);
+  // The facets' edges along the polygons' boundaries, as is_closed keys them; the fans' inner edges are
+  // closed when no polygon visits a node twice.
+  std::vector<std::uint64_t> rim;
+  rim.reserve(slots.size());
+  std::vector<std::uint32_t> visited(slots.size(), kNone);
+  bool revisits = false;
   integral::CompensatedSum area, volume;
   std::vector<std::uint32_t> nodes;
   std::vector<Point3> local;
@@ -451,10 +669,18 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     local.clear();
     for (std::uint32_t s = first; s < end; ++s) {
       const std::uint32_t root = slot_sets.find(s);
-      auto [it, added] = node_of.try_emplace(root, std::uint32_t(solid.points.size()));
-      if (added) solid.points.push_back(slots[s] + origin);
-      nodes.push_back(it->second);
+      revisits = revisits || visited[root] == f;
+      visited[root] = std::uint32_t(f);
+      if (node_of[root] == kNone) {
+        node_of[root] = std::uint32_t(solid.points.size());
+        solid.points.push_back(slots[s] + origin);
+      }
+      nodes.push_back(node_of[root]);
       local.push_back(slots[s]);
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const std::uint64_t u = nodes[i], v = nodes[(i + 1) % nodes.size()];
+      rim.push_back(std::min(u, v) << 32 | std::max(u, v) << 1 | std::uint64_t(u > v));
     }
     const Point3 normal = faces[f].normal;
     auto add = [&](std::uint32_t nq, Point3 q, std::uint32_t na, Point3 a, std::uint32_t nb, Point3 b)
@@ -491,7 +717,11 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   solid.area = area.value();
   solid.volume = volume.value();
   solid.shells = std::uint32_t(shell_reference.size());
-  if (!is_closed(solid)) return body_fail(B::NotJoined);
+  // As is_closed would find on all facets: the fans' inner edges pair up when no polygon repeats a node,
+  // and the rims must pair among themselves.
+  const bool closed =
+      solid.points.size() <= std::size_t{1} << 31 ? !revisits && rim_closed(rim) : is_closed(solid);
+  if (!closed) return body_fail(B::NotJoined);
   if (!std::isfinite(solid.volume) || !(solid.volume > 0) || !std::isfinite(solid.area))
     return body_fail(B::Implausible);
   return solid;
