@@ -7,7 +7,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <tuple>
 
 #include "Geometriekern/src/integral/integral.hpp"
@@ -95,14 +94,12 @@ struct KeyHash {
   std::size_t operator()(std::uint64_t k) const { return std::size_t(k ^ (k >> 29)); }
 };
 
-// Edge keys as is_closed makes them (the undirected edge above the direction bit) pair up, once each way.
-bool rim_closed(std::vector<std::uint64_t>& keys) {
-  if (keys.size() % 2) return false;
-  for (std::uint64_t k : keys)
-    if ((k >> 32) == ((k >> 1) & 0x7FFF'FFFF)) return false;
-  std::sort(keys.begin(), keys.end());
-  for (std::size_t i = 0; i < keys.size(); i += 2)
-    if ((keys[i] & 1) || keys[i + 1] != (keys[i] | 1)) return false;
+// The rims' directed edges, each half-edge stitched to its twin: the node edges of a twin pair run opposite
+// ways by construction, so the rims pair up exactly when no directed edge repeats and none is a loop.
+bool rim_closed(const std::vector<std::uint64_t>& directed) {
+  ProbeMap<std::uint64_t, bool, KeyHash> seen(directed.size());
+  for (std::uint64_t e : directed)
+    if ((e >> 32) == (e & 0xFFFF'FFFF) || !seen.try_emplace(e, true).second) return false;
   return true;
 }
 
@@ -154,9 +151,8 @@ using SourcePair = std::pair<Source, Source>;
 // A piece thinner than the weld radius has a corner within the radius of its opposite edge, and the
 // T-junction repair folds it: u, v, u. The fold encloses no area, and the neighbours of the sliver meet each
 // other along it, so it is cut off; a polygon that is nothing but folds vanishes.
-void fold_back(std::vector<std::uint32_t>& ring) {
-  std::vector<std::uint32_t> kept;
-  kept.reserve(ring.size());
+void fold_back(std::vector<std::uint32_t>& ring, std::vector<std::uint32_t>& kept) {
+  kept.clear();
   for (std::uint32_t v : ring) {
     if (kept.size() >= 2 && kept[kept.size() - 2] == v)
       kept.pop_back();
@@ -310,21 +306,29 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   ProbeMap<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid(corners / 3);
   std::vector<std::uint32_t> next_in_cell;
   constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::vector<std::uint32_t>> welded(faces.size());
+  // The welded polygons one after another; polygon f is welded[welded_start[f], welded_start[f + 1]).
+  std::vector<std::uint32_t> welded, welded_start(faces.size() + 1, 0);
+  welded.reserve(corners);
+  const auto polygon = [&](std::size_t f) {
+    return std::span<const std::uint32_t>(welded).subspan(welded_start[f],
+                                                          welded_start[f + 1] - welded_start[f]);
+  };
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    std::vector<std::uint32_t>& poly = welded[f];
+    const std::size_t begin = welded.size();
     for (const Point3& corner : faces[f].polygon) {
       const Point3 p{corner.x + 0.0, corner.y + 0.0, corner.z + 0.0};  // -0 as +0
       if (const std::uint32_t* known = seen.find(p)) {
-        if (poly.empty() || poly.back() != *known) poly.push_back(*known);
+        if (welded.size() == begin || welded.back() != *known) welded.push_back(*known);
         continue;
       }
       const std::int64_t ci = cell_of(p.x, w), cj = cell_of(p.y, w), ck = cell_of(p.z, w);
       std::optional<std::uint32_t> found;
-      for (int di = -1; di <= 1 && !found; ++di)
-        for (int dj = -1; dj <= 1 && !found; ++dj)
-          for (int dk = -1; dk <= 1 && !found; ++dk) {
-            const auto* cell = grid.find({step(ci, di), step(cj, dj), step(ck, dk)});
+      const std::array<std::int64_t, 3> is{step(ci, -1), ci, step(ci, 1)}, js{step(cj, -1), cj, step(cj, 1)},
+          ks{step(ck, -1), ck, step(ck, 1)};
+      for (int di = 0; di < 3 && !found; ++di)
+        for (int dj = 0; dj < 3 && !found; ++dj)
+          for (int dk = 0; dk < 3 && !found; ++dk) {
+            const auto* cell = grid.find({is[di], js[dj], ks[dk]});
             if (!cell) continue;
             for (std::uint32_t v = cell->first; v != kNone; v = next_in_cell[v])
               if (norm(p - verts[v]) <= w) {
@@ -343,10 +347,11 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         }
       }
       seen.try_emplace(p, *found);
-      if (poly.empty() || poly.back() != *found) poly.push_back(*found);
+      if (welded.size() == begin || welded.back() != *found) welded.push_back(*found);
     }
-    if (poly.size() > 1 && poly.back() == poly.front()) poly.pop_back();
-    if (poly.size() < 3) return body_fail(B::Degenerate);
+    if (welded.size() - begin > 1 && welded.back() == welded[begin]) welded.pop_back();
+    if (welded.size() - begin < 3) return body_fail(B::Degenerate);
+    welded_start[f + 1] = std::uint32_t(welded.size());
   }
 
   // Per axis the vertices in the total order of that coordinate, with their positions kept beside them so
@@ -417,7 +422,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   };
   ProbeMap<std::uint64_t, SeamUse, KeyHash> edge_uses(corners / 2);
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::vector<std::uint32_t>& poly = welded[f];
+    const auto poly = polygon(f);
     for (std::size_t i = 0; i < poly.size(); ++i) {
       const std::uint32_t u = poly[i], v = poly[(i + 1) % poly.size()];
       SeamUse& use = *edge_uses
@@ -433,7 +438,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   // T-junctions: vertices within w of an edge's inside (on a seam: within the tolerance) become corners of
   // it.
   std::vector<Point3> slots;
-  std::vector<std::uint32_t> slot_vertex;
+  std::vector<std::uint32_t> slot_vertex, kept;
+  slots.reserve(corners + corners / 4);
+  slot_vertex.reserve(corners + corners / 4);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(faces.size());
   // The edge map as one list, ordered by undirected edge (stable: half-edges in the order they came).
   struct EdgeEntry {
@@ -445,7 +452,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   std::vector<std::pair<double, std::uint32_t>> hits;
   std::vector<std::uint32_t> refined;
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::vector<std::uint32_t>& poly = welded[f];
+    const auto poly = polygon(f);
     refined.clear();
     for (std::size_t i = 0; i < poly.size(); ++i) {
       const std::uint32_t ia = poly[i], ib = poly[(i + 1) % poly.size()];
@@ -509,7 +516,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     if (slots.size() + refined.size() > kMaxBoundaryCorners) return body_fail(B::TooComplex);
     for (std::size_t i = 0; i < refined.size(); ++i)
       if (refined[i] == refined[(i + 1) % refined.size()]) return body_fail(B::Degenerate);
-    fold_back(refined);
+    fold_back(refined, kept);
     const auto start = std::uint32_t(slots.size());
     for (std::uint32_t v : refined) {
       slots.push_back(verts[v]);
@@ -525,7 +532,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   // Stitching, and the creases where faces of different sources meet at an angle.
   UnionFind slot_sets(slots.size()), polygon_sets(faces.size());
-  std::map<SourcePair, std::vector<std::pair<std::uint32_t, std::uint32_t>>> creases;
+  // The crease edges as they come, each under the pair of sources it lies between.
+  struct CreaseEdge {
+    SourcePair key;
+    std::uint32_t from, to;
+  };
+  std::vector<CreaseEdge> creases;
   auto pair_half_edges = [&](const HalfEdge& h1, const HalfEdge& h2) -> BodyResult<void> {
     if (!(slots[h1.from] == slots[h2.to]) || !(slots[h1.to] == slots[h2.from]))
       return body_fail(B::NotJoined);
@@ -539,9 +551,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const SourcePair key = first_is_1 ? SourcePair{f1.source, f2.source} : SourcePair{f2.source, f1.source};
     const Point3 direction = first_is_1 ? cross(f1.normal, f2.normal) : cross(f2.normal, f1.normal);
     if (dot(slots[h1.to] - slots[h1.from], direction) > 0)
-      creases[key].emplace_back(h1.from, h1.to);
+      creases.push_back({key, h1.from, h1.to});
     else
-      creases[key].emplace_back(h1.to, h1.from);
+      creases.push_back({key, h1.to, h1.from});
     return {};
   };
   // Four faces around one edge bound two wedges of material. Two operands that touch along the edge give one
@@ -603,17 +615,37 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   Solid solid;
   // Crease chains: each key's edges joined end to end into straight pieces, ordered along the crease.
-  for (auto& [key, list] : creases) {
-    std::map<std::uint32_t, std::uint32_t> successor;
-    std::set<std::uint32_t> predecessor;
+  // By pair of sources, each pair's edges in the order they came.
+  std::stable_sort(
+      creases.begin(), creases.end(), [](const CreaseEdge& p, const CreaseEdge& q) { return p.key < q.key; });
+  // Per node its one successor, sorted by node, and the nodes that have a predecessor, sorted: no node may
+  // begin or end two of the edges.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> list, successor;
+  std::vector<std::uint32_t> predecessor;
+  std::vector<std::pair<Point3, Point3>> chains;
+  for (std::size_t first = 0, last = 0; first < creases.size(); first = last) {
+    const SourcePair key = creases[first].key;
+    list.clear();
+    for (last = first; last < creases.size() && creases[last].key == key; ++last)
+      list.emplace_back(creases[last].from, creases[last].to);
     const auto link = [&] {
       successor.clear();
       predecessor.clear();
       for (const auto& [from, to] : list) {
-        const std::uint32_t a = slot_sets.find(from), b = slot_sets.find(to);
-        if (!successor.emplace(a, b).second || !predecessor.insert(b).second) return false;
+        successor.emplace_back(slot_sets.find(from), slot_sets.find(to));
+        predecessor.push_back(successor.back().second);
       }
+      std::sort(successor.begin(), successor.end());
+      std::sort(predecessor.begin(), predecessor.end());
+      for (std::size_t i = 1; i < successor.size(); ++i)
+        if (successor[i].first == successor[i - 1].first || predecessor[i] == predecessor[i - 1])
+          return false;
       return true;
+    };
+    const auto next_of = [&](std::uint32_t at) -> const std::pair<std::uint32_t, std::uint32_t>* {
+      const auto it = std::lower_bound(
+          successor.begin(), successor.end(), at, [](const auto& e, std::uint32_t v) { return e.first < v; });
+      return it != successor.end() && it->first == at ? &*it : nullptr;
     };
     if (!link()) {
       // Two faces that only touch at a corner can still share a stitched edge there, no longer than a few
@@ -623,12 +655,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (!link()) return body_fail(B::NotJoined);
       if (list.empty()) continue;
     }
-    std::vector<std::pair<Point3, Point3>> chains;
+    chains.clear();
     std::size_t steps = 0;
     for (const auto& [start, next] : successor) {
-      if (predecessor.count(start)) continue;
+      if (std::binary_search(predecessor.begin(), predecessor.end(), start)) continue;
       std::uint32_t at = start;
-      for (auto it = successor.find(at); it != successor.end(); it = successor.find(at)) {
+      for (const auto* it = next_of(at); it; it = next_of(at)) {
         at = it->second;
         if (++steps > list.size()) return body_fail(B::NotJoined);
       }
@@ -651,8 +683,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   // Fans around each polygon's vertex centroid (a single triangle for three corners).
   std::map<std::uint32_t, Point3> shell_reference;
   std::vector<std::uint32_t> node_of(slots.size(), kNone);
-  // The facets' edges along the polygons' boundaries, as is_closed keys them; the fans' inner edges are
-  // closed when no polygon visits a node twice.
+  // The facets' directed edges along the polygons' boundaries; the fans' inner edges are closed when no
+  // polygon visits a node twice.
   std::vector<std::uint64_t> rim;
   rim.reserve(slots.size());
   std::vector<std::uint32_t> visited(slots.size(), kNone);
@@ -680,7 +712,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const std::uint64_t u = nodes[i], v = nodes[(i + 1) % nodes.size()];
-      rim.push_back(std::min(u, v) << 32 | std::max(u, v) << 1 | std::uint64_t(u > v));
+      rim.push_back(u << 32 | v);
     }
     const Point3 normal = faces[f].normal;
     auto add = [&](std::uint32_t nq, Point3 q, std::uint32_t na, Point3 a, std::uint32_t nb, Point3 b)
@@ -719,9 +751,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   solid.shells = std::uint32_t(shell_reference.size());
   // As is_closed would find on all facets: the fans' inner edges pair up when no polygon repeats a node,
   // and the rims must pair among themselves.
-  const bool closed =
-      solid.points.size() <= std::size_t{1} << 31 ? !revisits && rim_closed(rim) : is_closed(solid);
-  if (!closed) return body_fail(B::NotJoined);
+  if (revisits || !rim_closed(rim)) return body_fail(B::NotJoined);
   if (!std::isfinite(solid.volume) || !(solid.volume > 0) || !std::isfinite(solid.area))
     return body_fail(B::Implausible);
   return solid;
