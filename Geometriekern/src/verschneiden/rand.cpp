@@ -304,6 +304,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   // Each cell keeps its vertices as a list in insertion order: first and last vertex, and per vertex the
   // next.
   ProbeMap<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid(corners / 3);
+  // The blocks of 4 x 4 x 4 cells that hold a vertex: a corner whose 27 cells lie in empty blocks (at most
+  // eight) is a new vertex without looking at each cell.
+  ProbeMap<Cell, bool, CellHash> blocks(corners / 3);
   std::vector<std::uint32_t> next_in_cell;
   constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   // The welded polygons one after another; polygon f is welded[welded_start[f], welded_start[f + 1]).
@@ -325,7 +328,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       std::optional<std::uint32_t> found;
       const std::array<std::int64_t, 3> is{step(ci, -1), ci, step(ci, 1)}, js{step(cj, -1), cj, step(cj, 1)},
           ks{step(ck, -1), ck, step(ck, 1)};
-      for (int di = 0; di < 3 && !found; ++di)
+      bool near = false;
+      for (std::int64_t bi = is[0] >> 2; bi <= is[2] >> 2 && !near; ++bi)
+        for (std::int64_t bj = js[0] >> 2; bj <= js[2] >> 2 && !near; ++bj)
+          for (std::int64_t bk = ks[0] >> 2; bk <= ks[2] >> 2 && !near; ++bk)
+            near = blocks.find({bi, bj, bk}) != nullptr;
+      for (int di = 0; di < 3 && near && !found; ++di)
         for (int dj = 0; dj < 3 && !found; ++dj)
           for (int dk = 0; dk < 3 && !found; ++dk) {
             const auto* cell = grid.find({is[di], js[dj], ks[dk]});
@@ -340,6 +348,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         found = std::uint32_t(verts.size());
         verts.push_back(p);
         next_in_cell.push_back(kNone);
+        blocks.try_emplace({ci >> 2, cj >> 2, ck >> 2}, true);
         auto [cell, added] = grid.try_emplace({ci, cj, ck}, {*found, *found});
         if (!added) {
           next_in_cell[cell->second] = *found;
@@ -362,14 +371,18 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   };
   std::array<std::vector<Sorted>, 3> sorted;
   std::array<std::vector<std::int64_t>, 3> keys;  // the sorted coordinates as total-order keys
+  // By key, equal keys by vertex number: the order a stable sort by key alone gives.
+  std::vector<std::pair<std::int64_t, std::uint32_t>> order(verts.size());
   for (int a = 0; a < 3; ++a) {
+    for (std::uint32_t i = 0; i < verts.size(); ++i)
+      order[i] = {kurve::total_order_key(axis(verts[i], a)), i};
+    std::sort(order.begin(), order.end());
     sorted[a].reserve(verts.size());
-    for (std::uint32_t i = 0; i < verts.size(); ++i) sorted[a].push_back({verts[i], i});
-    std::stable_sort(sorted[a].begin(), sorted[a].end(), [&](const Sorted& p, const Sorted& q) {
-      return kurve::total_order_key(axis(p.p, a)) < kurve::total_order_key(axis(q.p, a));
-    });
     keys[a].reserve(verts.size());
-    for (const Sorted& v : sorted[a]) keys[a].push_back(kurve::total_order_key(axis(v.p, a)));
+    for (const auto& [key, i] : order) {
+      sorted[a].push_back({verts[i], i});
+      keys[a].push_back(key);
+    }
   }
   // Per axis each vertex's place in that order, and per place the run of equal keys around it: an edge's
   // slab starts and ends next to its own corners, so its bounds are found by stepping from there.
