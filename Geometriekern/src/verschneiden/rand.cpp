@@ -684,9 +684,10 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const double len = norm(span);
     if (!std::isfinite(len) || !(len > 1e-22)) return body_fail(B::Degenerate);
     const Point3 dir = span * (1 / len);
-    std::stable_sort(chains.begin(), chains.end(), [&](const auto& p, const auto& q) {
-      return kurve::total_less(dot(p.first, dir), dot(q.first, dir));
-    });
+    if (chains.size() > 1)
+      std::stable_sort(chains.begin(), chains.end(), [&](const auto& p, const auto& q) {
+        return kurve::total_less(dot(p.first, dir), dot(q.first, dir));
+      });
     for (std::size_t i = 0; i < chains.size(); ++i)
       solid.edges.push_back({EdgeKey{{key.first, key.second}, std::uint32_t(i)},
                              chains[i].first + origin,
