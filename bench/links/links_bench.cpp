@@ -90,7 +90,9 @@ cgal_oracle::Mesh cgal_mesh(const geometriekern::Path& ring_path, double base, c
   return cgal_oracle::prism_mesh(ring, base, ex.height, ex.offset.x, ex.offset.y);
 }
 
-// Corefinement changes its operands: copies are made inside the timed loop, as in the kernel benchmark.
+// What the kernel's link evaluation does with the Booleans: the corefinement of each target with the tool
+// into a fresh mesh, the operand copies made inside the timed loop since corefinement changes its inputs, as
+// in the geometry benchmark. The oracle's checks (closedness, exact volume, components) are left out.
 void BM_CgalLink(benchmark::State& state) {
   if (ortval_bench::smoke() && state.range(0) * state.range(1) > 4 * 32) {
     state.SkipWithError("smoke run: small sizes only");
@@ -108,12 +110,12 @@ void BM_CgalLink(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (const auto& t : targets) {
-      const auto r = cgal_oracle::boolean(t, tool_mesh, 0);
-      if (!r.ok) {
+      cgal_oracle::Mesh out;
+      if (!cgal_oracle::corefine(t, tool_mesh, 0, out)) {
         state.SkipWithError("corefinement failed");
         return;
       }
-      benchmark::DoNotOptimize(r.volume);
+      benchmark::DoNotOptimize(out);
     }
   }
 }

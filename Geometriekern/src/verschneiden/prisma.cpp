@@ -1,8 +1,8 @@
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <map>
 
 #include "Geometriekern/src/koerper/ear_clipping.hpp"
 #include "Geometriekern/src/koerper/koerper.hpp"
@@ -85,12 +85,24 @@ BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 referen
   }
   auto cap = koerper::ear_clip(coords, hole_starts);
   if (!cap) return body_fail(B::NotJoined);
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> diagonals;
+  // Per inner diagonal its number, in the order the triangles first name them: a table probed linearly,
+  // with room for every diagonal (a triangulation of c corners has fewer than c).
+  const std::size_t table = std::bit_ceil(std::max<std::size_t>(4 * next_corner.size(), 16));
+  constexpr std::uint64_t kFree = ~std::uint64_t{0};
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> diagonals(table, {kFree, 0});
+  std::uint32_t diagonal_count = 0;
   const auto boundary = [&](std::uint32_t a, std::uint32_t b) {
     if (next_corner[a] == b) return side_plane(a);
     if (next_corner[b] == a) return side_plane(b);
-    const auto key = std::minmax(a, b);
-    return diagonals.try_emplace(key, std::uint32_t(prism.planes.size() + diagonals.size())).first->second;
+    const std::uint64_t key = std::uint64_t(std::min(a, b)) << 32 | std::max(a, b);
+    const int shift = 64 - std::countr_zero(table);
+    for (std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift);; i = (i + 1) & (table - 1)) {
+      if (diagonals[i].first == key) return diagonals[i].second;
+      if (diagonals[i].first == kFree) {
+        diagonals[i] = {key, std::uint32_t(prism.planes.size()) + diagonal_count++};
+        return diagonals[i].second;
+      }
+    }
   };
   double sum = 0;
   for (auto t : *cap) {

@@ -7,9 +7,7 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <tuple>
-#include <unordered_map>
 
 #include "Geometriekern/src/integral/integral.hpp"
 
@@ -48,6 +46,76 @@ double axis(const Point3& p, int a) {
   return a == 0 ? p.x : (a == 1 ? p.y : p.z);
 }
 
+// A hash map with its entries in one array, probed linearly: the boundary evaluation makes one entry per
+// corner, vertex or edge, and a node per entry would cost more than the lookups. Only found, never walked.
+template <class Key, class Value, class Hash, class Equal = std::equal_to<Key>>
+class ProbeMap {
+ public:
+  explicit ProbeMap(std::size_t expected) { rehash(std::bit_ceil(std::max<std::size_t>(2 * expected, 64))); }
+  Value* find(const Key& key) {
+    for (std::size_t i = home(key);; i = (i + 1) & mask_) {
+      if (!used_[i]) return nullptr;
+      if (Equal{}(entries_[i].first, key)) return &entries_[i].second;
+    }
+  }
+  std::pair<Value*, bool> try_emplace(const Key& key, const Value& value) {
+    if (2 * (size_ + 1) > entries_.size()) rehash(2 * entries_.size());
+    std::size_t i = home(key);
+    for (; used_[i]; i = (i + 1) & mask_)
+      if (Equal{}(entries_[i].first, key)) return {&entries_[i].second, false};
+    used_[i] = true;
+    entries_[i] = {key, value};
+    ++size_;
+    return {&entries_[i].second, true};
+  }
+
+ private:
+  std::size_t home(const Key& key) const {
+    return std::size_t((std::uint64_t(Hash{}(key)) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void rehash(std::size_t capacity) {
+    std::vector<std::pair<Key, Value>> old = std::move(entries_);
+    std::vector<bool> old_used = std::move(used_);
+    entries_.assign(capacity, {});
+    used_.assign(capacity, false);
+    mask_ = capacity - 1;
+    shift_ = 64 - std::countr_zero(capacity);
+    size_ = 0;
+    for (std::size_t i = 0; i < old.size(); ++i)
+      if (old_used[i]) try_emplace(old[i].first, old[i].second);
+  }
+  std::vector<std::pair<Key, Value>> entries_;
+  std::vector<bool> used_;
+  std::size_t mask_ = 0, size_ = 0;
+  int shift_ = 64;
+};
+
+struct KeyHash {
+  std::size_t operator()(std::uint64_t k) const { return std::size_t(k ^ (k >> 29)); }
+};
+
+// The rims' directed edges, each half-edge stitched to its twin: the node edges of a twin pair run opposite
+// ways by construction, so the rims pair up exactly when no directed edge repeats and none is a loop.
+bool rim_closed(const std::vector<std::uint64_t>& directed) {
+  ProbeMap<std::uint64_t, bool, KeyHash> seen(directed.size());
+  for (std::uint64_t e : directed)
+    if ((e >> 32) == (e & 0xFFFF'FFFF) || !seen.try_emplace(e, true).second) return false;
+  return true;
+}
+
+// How many sorted keys lie below `key` (or, `with` it, up to it): a binary search without branches on the
+// keys, which a branch predictor cannot guess.
+std::size_t rank(const std::vector<std::int64_t>& keys, std::int64_t key, bool with) {
+  if (keys.empty()) return 0;
+  const std::int64_t* base = keys.data();
+  for (std::size_t n = keys.size(); n > 1;) {
+    const std::size_t half = n / 2;
+    base = (with ? base[half] <= key : base[half] < key) ? base + half : base;
+    n -= half;
+  }
+  return std::size_t(base - keys.data()) + std::size_t(with ? *base <= key : *base < key);
+}
+
 // Union-find with path halving; the smaller root wins, so a class's root is its smallest member.
 class UnionFind {
  public:
@@ -83,9 +151,8 @@ using SourcePair = std::pair<Source, Source>;
 // A piece thinner than the weld radius has a corner within the radius of its opposite edge, and the
 // T-junction repair folds it: u, v, u. The fold encloses no area, and the neighbours of the sliver meet each
 // other along it, so it is cut off; a polygon that is nothing but folds vanishes.
-void fold_back(std::vector<std::uint32_t>& ring) {
-  std::vector<std::uint32_t> kept;
-  kept.reserve(ring.size());
+void fold_back(std::vector<std::uint32_t>& ring, std::vector<std::uint32_t>& kept) {
+  kept.clear();
   for (std::uint32_t v : ring) {
     if (kept.size() >= 2 && kept[kept.size() - 2] == v)
       kept.pop_back();
@@ -107,6 +174,101 @@ void fold_back(std::vector<std::uint32_t>& ring) {
   if (kept.size() - first < 3) first = kept.size();
   ring.assign(kept.begin() + std::ptrdiff_t(first), kept.end());
 }
+
+// Beyond this many vertices in an edge's narrowest slab, the grid finds the candidates instead.
+constexpr std::uint64_t kGridFrom = 48;
+
+// The vertices binned into cubic cells over their bounding box, about two cells per vertex.
+class VertexGrid {
+ public:
+  static std::optional<VertexGrid> build(const std::vector<Point3>& verts) {
+    if (verts.empty()) return std::nullopt;
+    VertexGrid g;
+    Point3 hi = verts[0];
+    g.lo_ = verts[0];
+    double largest = 0;
+    for (const Point3& p : verts) {
+      g.lo_ = {std::fmin(g.lo_.x, p.x), std::fmin(g.lo_.y, p.y), std::fmin(g.lo_.z, p.z)};
+      hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+      largest = std::fmax(largest, std::fmax(std::abs(p.x), std::fmax(std::abs(p.y), std::abs(p.z))));
+    }
+    const double extent = std::fmax(hi.x - g.lo_.x, std::fmax(hi.y - g.lo_.y, hi.z - g.lo_.z));
+    const double k = std::ceil(std::cbrt(2.0 * double(verts.size())));
+    g.cell_ = extent / k;
+    if (!std::isfinite(largest) || !(g.cell_ > 0) || !std::isfinite(g.cell_)) return std::nullopt;
+    // Far beyond the rounding of any coordinate, and still a sliver of a cell.
+    g.slack_ = 1e-9 * (largest + g.cell_);
+    for (int a = 0; a < 3; ++a)
+      g.dims_[a] = std::int64_t(std::fmin(k, std::floor((axis(hi, a) - axis(g.lo_, a)) / g.cell_))) + 1;
+    std::vector<std::uint32_t> cell_of_vertex(verts.size());
+    g.start_.assign(std::size_t(g.dims_[0] * g.dims_[1] * g.dims_[2]) + 1, 0);
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+      const Point3& p = verts[i];
+      cell_of_vertex[i] = std::uint32_t(g.index(g.at(p.x, 0), g.at(p.y, 1), g.at(p.z, 2)));
+      ++g.start_[cell_of_vertex[i] + 1];
+    }
+    for (std::size_t c = 1; c < g.start_.size(); ++c) g.start_[c] += g.start_[c - 1];
+    g.items_.resize(verts.size());
+    std::vector<std::uint32_t> fill(g.start_.begin(), g.start_.end() - 1);
+    for (std::size_t i = 0; i < verts.size(); ++i)
+      g.items_[fill[cell_of_vertex[i]]++] = {verts[i], std::uint32_t(i)};
+    return g;
+  }
+
+  // Calls visit(point, vertex) for every vertex of the cells that hold a point within w of the segment
+  // from a to a + d inside the box; `ax` is the axis along which d is longest.
+  template <class Visit>
+  void visit(const Point3& a, const Point3& d, int ax, const Point3& box_lo, const Point3& box_hi, double w,
+             Visit&& visit) const {
+    const int o1 = (ax + 1) % 3, o2 = (ax + 2) % 3;
+    const double da = axis(d, ax), reach = w + slack_;
+    const std::int64_t first = at(axis(box_lo, ax), ax), last = at(axis(box_hi, ax), ax);
+    for (std::int64_t i = first; i <= last; ++i) {
+      // The part of the segment whose points lie within w of this slice of cells.
+      const double s0 = axis(lo_, ax) + double(i) * cell_ - reach, s1 = s0 + cell_ + 2 * reach;
+      double t0 = (s0 - axis(a, ax)) / da, t1 = (s1 - axis(a, ax)) / da;
+      if (t0 > t1) std::swap(t0, t1);
+      t0 = std::fmax(t0, 0.0);
+      t1 = std::fmin(t1, 1.0);
+      if (!(t0 <= t1)) continue;
+      std::array<std::int64_t, 2> from{}, to{};
+      for (int k = 0; k < 2; ++k) {
+        const int o = k == 0 ? o1 : o2;
+        const double u0 = axis(a, o) + axis(d, o) * t0, u1 = axis(a, o) + axis(d, o) * t1;
+        const double lo = std::fmax(std::fmin(u0, u1) - reach, axis(box_lo, o));
+        const double hi = std::fmin(std::fmax(u0, u1) + reach, axis(box_hi, o));
+        from[k] = at(lo, o);
+        to[k] = at(hi, o);
+      }
+      std::array<std::int64_t, 3> c{};
+      c[ax] = i;
+      for (c[o1] = from[0]; c[o1] <= to[0]; ++c[o1])
+        for (c[o2] = from[1]; c[o2] <= to[1]; ++c[o2]) {
+          const std::size_t cell = index(c[0], c[1], c[2]);
+          for (std::uint32_t s = start_[cell]; s < start_[cell + 1]; ++s) visit(items_[s].p, items_[s].v);
+        }
+    }
+  }
+
+ private:
+  struct Item {
+    Point3 p;
+    std::uint32_t v;
+  };
+  std::int64_t at(double v, int a) const {
+    const double f = std::floor((v - axis(lo_, a)) / cell_);
+    if (!(f > 0)) return 0;
+    return std::int64_t(std::fmin(f, double(dims_[a] - 1)));
+  }
+  std::size_t index(std::int64_t i, std::int64_t j, std::int64_t k) const {
+    return std::size_t((i * dims_[1] + j) * dims_[2] + k);
+  }
+  Point3 lo_;
+  double cell_ = 0, slack_ = 0;
+  std::array<std::int64_t, 3> dims_{};
+  std::vector<std::uint32_t> start_;
+  std::vector<Item> items_;
+};
 
 }  // namespace
 
@@ -138,31 +300,45 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
              std::bit_cast<std::uint64_t>(p.z) == std::bit_cast<std::uint64_t>(q.z);
     }
   };
-  std::unordered_map<Point3, std::uint32_t, PointHash, SameBits> seen;
-  seen.reserve(corners);
+  ProbeMap<Point3, std::uint32_t, PointHash, SameBits> seen(corners / 3);
   // Each cell keeps its vertices as a list in insertion order: first and last vertex, and per vertex the
   // next.
-  std::unordered_map<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid;
-  grid.reserve(corners);
+  ProbeMap<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid(corners / 3);
+  // The blocks of 4 x 4 x 4 cells that hold a vertex: a corner whose 27 cells lie in empty blocks (at most
+  // eight) is a new vertex without looking at each cell.
+  ProbeMap<Cell, bool, CellHash> blocks(corners / 3);
   std::vector<std::uint32_t> next_in_cell;
   constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::vector<std::uint32_t>> welded(faces.size());
+  // The welded polygons one after another; polygon f is welded[welded_start[f], welded_start[f + 1]).
+  std::vector<std::uint32_t> welded, welded_start(faces.size() + 1, 0);
+  welded.reserve(corners);
+  const auto polygon = [&](std::size_t f) {
+    return std::span<const std::uint32_t>(welded).subspan(welded_start[f],
+                                                          welded_start[f + 1] - welded_start[f]);
+  };
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    std::vector<std::uint32_t>& poly = welded[f];
+    const std::size_t begin = welded.size();
     for (const Point3& corner : faces[f].polygon) {
       const Point3 p{corner.x + 0.0, corner.y + 0.0, corner.z + 0.0};  // -0 as +0
-      if (auto it = seen.find(p); it != seen.end()) {
-        if (poly.empty() || poly.back() != it->second) poly.push_back(it->second);
+      if (const std::uint32_t* known = seen.find(p)) {
+        if (welded.size() == begin || welded.back() != *known) welded.push_back(*known);
         continue;
       }
       const std::int64_t ci = cell_of(p.x, w), cj = cell_of(p.y, w), ck = cell_of(p.z, w);
       std::optional<std::uint32_t> found;
-      for (int di = -1; di <= 1 && !found; ++di)
-        for (int dj = -1; dj <= 1 && !found; ++dj)
-          for (int dk = -1; dk <= 1 && !found; ++dk) {
-            auto it = grid.find({step(ci, di), step(cj, dj), step(ck, dk)});
-            if (it == grid.end()) continue;
-            for (std::uint32_t v = it->second.first; v != kNone; v = next_in_cell[v])
+      const std::array<std::int64_t, 3> is{step(ci, -1), ci, step(ci, 1)}, js{step(cj, -1), cj, step(cj, 1)},
+          ks{step(ck, -1), ck, step(ck, 1)};
+      bool near = false;
+      for (std::int64_t bi = is[0] >> 2; bi <= is[2] >> 2 && !near; ++bi)
+        for (std::int64_t bj = js[0] >> 2; bj <= js[2] >> 2 && !near; ++bj)
+          for (std::int64_t bk = ks[0] >> 2; bk <= ks[2] >> 2 && !near; ++bk)
+            near = blocks.find({bi, bj, bk}) != nullptr;
+      for (int di = 0; di < 3 && near && !found; ++di)
+        for (int dj = 0; dj < 3 && !found; ++dj)
+          for (int dk = 0; dk < 3 && !found; ++dk) {
+            const auto* cell = grid.find({is[di], js[dj], ks[dk]});
+            if (!cell) continue;
+            for (std::uint32_t v = cell->first; v != kNone; v = next_in_cell[v])
               if (norm(p - verts[v]) <= w) {
                 found = v;
                 break;
@@ -172,17 +348,19 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         found = std::uint32_t(verts.size());
         verts.push_back(p);
         next_in_cell.push_back(kNone);
-        auto [it, added] = grid.try_emplace({ci, cj, ck}, *found, *found);
+        blocks.try_emplace({ci >> 2, cj >> 2, ck >> 2}, true);
+        auto [cell, added] = grid.try_emplace({ci, cj, ck}, {*found, *found});
         if (!added) {
-          next_in_cell[it->second.second] = *found;
-          it->second.second = *found;
+          next_in_cell[cell->second] = *found;
+          cell->second = *found;
         }
       }
-      seen.emplace(p, *found);
-      if (poly.empty() || poly.back() != *found) poly.push_back(*found);
+      seen.try_emplace(p, *found);
+      if (welded.size() == begin || welded.back() != *found) welded.push_back(*found);
     }
-    if (poly.size() > 1 && poly.back() == poly.front()) poly.pop_back();
-    if (poly.size() < 3) return body_fail(B::Degenerate);
+    if (welded.size() - begin > 1 && welded.back() == welded[begin]) welded.pop_back();
+    if (welded.size() - begin < 3) return body_fail(B::Degenerate);
+    welded_start[f + 1] = std::uint32_t(welded.size());
   }
 
   // Per axis the vertices in the total order of that coordinate, with their positions kept beside them so
@@ -193,15 +371,57 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   };
   std::array<std::vector<Sorted>, 3> sorted;
   std::array<std::vector<std::int64_t>, 3> keys;  // the sorted coordinates as total-order keys
+  // By key, equal keys by vertex number: the order a stable sort by key alone gives.
+  std::vector<std::pair<std::int64_t, std::uint32_t>> order(verts.size());
   for (int a = 0; a < 3; ++a) {
+    for (std::uint32_t i = 0; i < verts.size(); ++i)
+      order[i] = {kurve::total_order_key(axis(verts[i], a)), i};
+    std::sort(order.begin(), order.end());
     sorted[a].reserve(verts.size());
-    for (std::uint32_t i = 0; i < verts.size(); ++i) sorted[a].push_back({verts[i], i});
-    std::stable_sort(sorted[a].begin(), sorted[a].end(), [&](const Sorted& p, const Sorted& q) {
-      return kurve::total_order_key(axis(p.p, a)) < kurve::total_order_key(axis(q.p, a));
-    });
     keys[a].reserve(verts.size());
-    for (const Sorted& v : sorted[a]) keys[a].push_back(kurve::total_order_key(axis(v.p, a)));
+    for (const auto& [key, i] : order) {
+      sorted[a].push_back({verts[i], i});
+      keys[a].push_back(key);
+    }
   }
+  // Per axis each vertex's place in that order, and per place the run of equal keys around it: an edge's
+  // slab starts and ends next to its own corners, so its bounds are found by stepping from there.
+  std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
+  for (int a = 0; a < 3; ++a) {
+    const std::size_t n = verts.size();
+    place[a].resize(n);
+    run_first[a].resize(n);
+    run_end[a].resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      place[a][sorted[a][i].v] = std::uint32_t(i);
+      run_first[a][i] = i > 0 && keys[a][i - 1] == keys[a][i] ? run_first[a][i - 1] : std::uint32_t(i);
+    }
+    for (std::size_t i = n; i-- > 0;)
+      run_end[a][i] = i + 1 < n && keys[a][i + 1] == keys[a][i] ? run_end[a][i + 1] : std::uint32_t(i + 1);
+  }
+  // The first place whose key is not below `key` (at or above `with`), at most `key_of(from)`: from the
+  // run of `from`, a few runs down, else by bisection.
+  const auto slab_start = [&](int a, std::uint32_t from, std::int64_t key) {
+    std::uint32_t p = run_first[a][from];
+    for (int steps = 0; p > 0 && keys[a][p - 1] >= key; ++steps) {
+      if (steps == 8) return rank(keys[a], key, false);
+      p = run_first[a][p - 1];
+    }
+    return std::size_t(p);
+  };
+  const auto slab_end = [&](int a, std::uint32_t from, std::int64_t key) {
+    std::uint32_t p = run_end[a][from];
+    const std::size_t n = keys[a].size();
+    for (int steps = 0; p < n && keys[a][p] <= key; ++steps) {
+      if (steps == 8) return rank(keys[a], key, true);
+      p = run_end[a][p];
+    }
+    return std::size_t(p);
+  };
+  // A long edge across a cap has a slab of most of the cap's vertices on every axis; a uniform grid over
+  // the vertices, built when the first such edge comes, gives it only the cells along the edge.
+  std::optional<VertexGrid> grid_index;
+  bool grid_tried = false;
 
   // An edge that only pieces of one planar surface share is a seam of that surface's own subdivision, not a
   // boundary of the result: the pieces on both sides are cut by the same planes, so a corner that belongs on
@@ -213,15 +433,15 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     std::uint32_t faces;
     bool one_surface;
   };
-  std::unordered_map<std::uint64_t, SeamUse> edge_uses;
-  edge_uses.reserve(corners);
+  ProbeMap<std::uint64_t, SeamUse, KeyHash> edge_uses(corners / 2);
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::vector<std::uint32_t>& poly = welded[f];
+    const auto poly = polygon(f);
     for (std::size_t i = 0; i < poly.size(); ++i) {
       const std::uint32_t u = poly[i], v = poly[(i + 1) % poly.size()];
-      auto [it, added] = edge_uses.try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
-                                               SeamUse{std::uint32_t(f), 0, true});
-      SeamUse& use = it->second;
+      SeamUse& use = *edge_uses
+                          .try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
+                                       SeamUse{std::uint32_t(f), 0, true})
+                          .first;
       ++use.faces;
       const Face& first = faces[use.first];
       if (!(first.source == faces[f].source) || !(norm(first.normal - faces[f].normal) <= 1e-12))
@@ -231,7 +451,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   // T-junctions: vertices within w of an edge's inside (on a seam: within the tolerance) become corners of
   // it.
   std::vector<Point3> slots;
-  std::vector<std::uint32_t> slot_vertex;
+  std::vector<std::uint32_t> slot_vertex, kept;
+  slots.reserve(corners + corners / 4);
+  slot_vertex.reserve(corners + corners / 4);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(faces.size());
   // The edge map as one list, ordered by undirected edge (stable: half-edges in the order they came).
   struct EdgeEntry {
@@ -243,14 +465,14 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   std::vector<std::pair<double, std::uint32_t>> hits;
   std::vector<std::uint32_t> refined;
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    const std::vector<std::uint32_t>& poly = welded[f];
+    const auto poly = polygon(f);
     refined.clear();
     for (std::size_t i = 0; i < poly.size(); ++i) {
       const std::uint32_t ia = poly[i], ib = poly[(i + 1) % poly.size()];
       const Point3 a = verts[ia], b = verts[ib], d = b - a;
       const double len2 = dot(d, d);
       if (!(len2 > w * w)) return body_fail(B::Degenerate);
-      const SeamUse& use = edge_uses.at(std::uint64_t(std::min(ia, ib)) << 32 | std::max(ia, ib));
+      const SeamUse& use = *edge_uses.find(std::uint64_t(std::min(ia, ib)) << 32 | std::max(ia, ib));
       const double reach = use.faces >= 2 && use.one_surface ? tolerance : w;
       int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
       if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
@@ -260,11 +482,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const Point3 box_hi{std::max(a.x, b.x) + w, std::max(a.y, b.y) + w, std::max(a.z, b.z) + w};
       std::array<std::pair<std::size_t, std::size_t>, 3> slabs;
       for (int k = 0; k < 3; ++k) {
-        const auto& list = keys[k];
-        const auto begin =
-            std::lower_bound(list.begin(), list.end(), kurve::total_order_key(axis(box_lo, k)));
-        const auto end = std::upper_bound(begin, list.end(), kurve::total_order_key(axis(box_hi, k)));
-        slabs[k] = {std::size_t(begin - list.begin()), std::size_t(end - list.begin())};
+        const bool a_first = axis(a, k) <= axis(b, k);
+        slabs[k] = {slab_start(k, place[k][a_first ? ia : ib], kurve::total_order_key(axis(box_lo, k))),
+                    slab_end(k, place[k][a_first ? ib : ia], kurve::total_order_key(axis(box_hi, k)))};
       }
       hits.clear();
       // Every vertex within w of the edge lies in that box, so the search may run along the axis whose slab
@@ -276,20 +496,32 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const auto count = std::uint64_t(slabs[narrow].second - slabs[narrow].first);
       if (budget.remaining < count) return body_fail(B::TooComplex);
       budget.remaining -= count;
-      const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
-      const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
-      for (auto it = scan_first; it != scan_last; ++it) {
-        const Point3& vc = it->p;
+      const auto test = [&](const Point3& vc, std::uint32_t c) {
         if (!(vc.x >= box_lo.x && vc.x <= box_hi.x && vc.y >= box_lo.y && vc.y <= box_hi.y &&
               vc.z >= box_lo.z && vc.z <= box_hi.z))
-          continue;
-        const std::uint32_t c = it->v;
-        if (c == ia || c == ib) continue;
+          return;
+        if (c == ia || c == ib) return;
         const double t = dot(vc - a, d) / len2;
         if (t > 0 && t < 1 && norm(vc - (a + d * t)) <= reach) hits.emplace_back(t, c);
+      };
+      if (count > kGridFrom && !grid_tried) {
+        grid_tried = true;
+        grid_index = VertexGrid::build(verts);
       }
-      std::stable_sort(hits.begin(), hits.end(), [](const auto& p, const auto& q) {
-        return kurve::total_less(p.first, q.first);
+      if (count > kGridFrom && grid_index) {
+        grid_index->visit(a, d, ax, box_lo, box_hi, w, test);
+      } else {
+        const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
+        const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
+        for (auto it = scan_first; it != scan_last; ++it) test(it->p, it->v);
+      }
+      // Along the edge; equal parameters in the order of the narrow slab, as its scan met them.
+      std::sort(hits.begin(), hits.end(), [&](const auto& p, const auto& q) {
+        if (kurve::total_less(p.first, q.first)) return true;
+        if (kurve::total_less(q.first, p.first)) return false;
+        const auto kp = kurve::total_order_key(axis(verts[p.second], narrow));
+        const auto kq = kurve::total_order_key(axis(verts[q.second], narrow));
+        return kp != kq ? kp < kq : p.second < q.second;
       });
       refined.push_back(ia);
       for (const auto& h : hits) refined.push_back(h.second);
@@ -297,7 +529,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     if (slots.size() + refined.size() > kMaxBoundaryCorners) return body_fail(B::TooComplex);
     for (std::size_t i = 0; i < refined.size(); ++i)
       if (refined[i] == refined[(i + 1) % refined.size()]) return body_fail(B::Degenerate);
-    fold_back(refined);
+    fold_back(refined, kept);
     const auto start = std::uint32_t(slots.size());
     for (std::uint32_t v : refined) {
       slots.push_back(verts[v]);
@@ -313,7 +545,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   // Stitching, and the creases where faces of different sources meet at an angle.
   UnionFind slot_sets(slots.size()), polygon_sets(faces.size());
-  std::map<SourcePair, std::vector<std::pair<std::uint32_t, std::uint32_t>>> creases;
+  // The crease edges as they come, each under the pair of sources it lies between.
+  struct CreaseEdge {
+    SourcePair key;
+    std::uint32_t from, to;
+  };
+  std::vector<CreaseEdge> creases;
   auto pair_half_edges = [&](const HalfEdge& h1, const HalfEdge& h2) -> BodyResult<void> {
     if (!(slots[h1.from] == slots[h2.to]) || !(slots[h1.to] == slots[h2.from]))
       return body_fail(B::NotJoined);
@@ -327,9 +564,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const SourcePair key = first_is_1 ? SourcePair{f1.source, f2.source} : SourcePair{f2.source, f1.source};
     const Point3 direction = first_is_1 ? cross(f1.normal, f2.normal) : cross(f2.normal, f1.normal);
     if (dot(slots[h1.to] - slots[h1.from], direction) > 0)
-      creases[key].emplace_back(h1.from, h1.to);
+      creases.push_back({key, h1.from, h1.to});
     else
-      creases[key].emplace_back(h1.to, h1.from);
+      creases.push_back({key, h1.to, h1.from});
     return {};
   };
   // Four faces around one edge bound two wedges of material. Two operands that touch along the edge give one
@@ -391,17 +628,37 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   Solid solid;
   // Crease chains: each key's edges joined end to end into straight pieces, ordered along the crease.
-  for (auto& [key, list] : creases) {
-    std::map<std::uint32_t, std::uint32_t> successor;
-    std::set<std::uint32_t> predecessor;
+  // By pair of sources, each pair's edges in the order they came.
+  std::stable_sort(
+      creases.begin(), creases.end(), [](const CreaseEdge& p, const CreaseEdge& q) { return p.key < q.key; });
+  // Per node its one successor, sorted by node, and the nodes that have a predecessor, sorted: no node may
+  // begin or end two of the edges.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> list, successor;
+  std::vector<std::uint32_t> predecessor;
+  std::vector<std::pair<Point3, Point3>> chains;
+  for (std::size_t first = 0, last = 0; first < creases.size(); first = last) {
+    const SourcePair key = creases[first].key;
+    list.clear();
+    for (last = first; last < creases.size() && creases[last].key == key; ++last)
+      list.emplace_back(creases[last].from, creases[last].to);
     const auto link = [&] {
       successor.clear();
       predecessor.clear();
       for (const auto& [from, to] : list) {
-        const std::uint32_t a = slot_sets.find(from), b = slot_sets.find(to);
-        if (!successor.emplace(a, b).second || !predecessor.insert(b).second) return false;
+        successor.emplace_back(slot_sets.find(from), slot_sets.find(to));
+        predecessor.push_back(successor.back().second);
       }
+      std::sort(successor.begin(), successor.end());
+      std::sort(predecessor.begin(), predecessor.end());
+      for (std::size_t i = 1; i < successor.size(); ++i)
+        if (successor[i].first == successor[i - 1].first || predecessor[i] == predecessor[i - 1])
+          return false;
       return true;
+    };
+    const auto next_of = [&](std::uint32_t at) -> const std::pair<std::uint32_t, std::uint32_t>* {
+      const auto it = std::lower_bound(
+          successor.begin(), successor.end(), at, [](const auto& e, std::uint32_t v) { return e.first < v; });
+      return it != successor.end() && it->first == at ? &*it : nullptr;
     };
     if (!link()) {
       // Two faces that only touch at a corner can still share a stitched edge there, no longer than a few
@@ -411,12 +668,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (!link()) return body_fail(B::NotJoined);
       if (list.empty()) continue;
     }
-    std::vector<std::pair<Point3, Point3>> chains;
+    chains.clear();
     std::size_t steps = 0;
     for (const auto& [start, next] : successor) {
-      if (predecessor.count(start)) continue;
+      if (std::binary_search(predecessor.begin(), predecessor.end(), start)) continue;
       std::uint32_t at = start;
-      for (auto it = successor.find(at); it != successor.end(); it = successor.find(at)) {
+      for (const auto* it = next_of(at); it; it = next_of(at)) {
         at = it->second;
         if (++steps > list.size()) return body_fail(B::NotJoined);
       }
@@ -427,9 +684,10 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const double len = norm(span);
     if (!std::isfinite(len) || !(len > 1e-22)) return body_fail(B::Degenerate);
     const Point3 dir = span * (1 / len);
-    std::stable_sort(chains.begin(), chains.end(), [&](const auto& p, const auto& q) {
-      return kurve::total_less(dot(p.first, dir), dot(q.first, dir));
-    });
+    if (chains.size() > 1)
+      std::stable_sort(chains.begin(), chains.end(), [&](const auto& p, const auto& q) {
+        return kurve::total_less(dot(p.first, dir), dot(q.first, dir));
+      });
     for (std::size_t i = 0; i < chains.size(); ++i)
       solid.edges.push_back({EdgeKey{{key.first, key.second}, std::uint32_t(i)},
                              chains[i].first + origin,
@@ -438,7 +696,13 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   // Fans around each polygon's vertex centroid (a single triangle for three corners).
   std::map<std::uint32_t, Point3> shell_reference;
-  std::unordered_map<std::uint32_t, std::uint32_t> node_of;
+  std::vector<std::uint32_t> node_of(slots.size(), kNone);
+  // The facets' directed edges along the polygons' boundaries; the fans' inner edges are closed when no
+  // polygon visits a node twice.
+  std::vector<std::uint64_t> rim;
+  rim.reserve(slots.size());
+  std::vector<std::uint32_t> visited(slots.size(), kNone);
+  bool revisits = false;
   integral::CompensatedSum area, volume;
   std::vector<std::uint32_t> nodes;
   std::vector<Point3> local;
@@ -451,10 +715,18 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     local.clear();
     for (std::uint32_t s = first; s < end; ++s) {
       const std::uint32_t root = slot_sets.find(s);
-      auto [it, added] = node_of.try_emplace(root, std::uint32_t(solid.points.size()));
-      if (added) solid.points.push_back(slots[s] + origin);
-      nodes.push_back(it->second);
+      revisits = revisits || visited[root] == f;
+      visited[root] = std::uint32_t(f);
+      if (node_of[root] == kNone) {
+        node_of[root] = std::uint32_t(solid.points.size());
+        solid.points.push_back(slots[s] + origin);
+      }
+      nodes.push_back(node_of[root]);
       local.push_back(slots[s]);
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const std::uint64_t u = nodes[i], v = nodes[(i + 1) % nodes.size()];
+      rim.push_back(u << 32 | v);
     }
     const Point3 normal = faces[f].normal;
     auto add = [&](std::uint32_t nq, Point3 q, std::uint32_t na, Point3 a, std::uint32_t nb, Point3 b)
@@ -491,7 +763,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   solid.area = area.value();
   solid.volume = volume.value();
   solid.shells = std::uint32_t(shell_reference.size());
-  if (!is_closed(solid)) return body_fail(B::NotJoined);
+  // As is_closed would find on all facets: the fans' inner edges pair up when no polygon repeats a node,
+  // and the rims must pair among themselves.
+  if (revisits || !rim_closed(rim)) return body_fail(B::NotJoined);
   if (!std::isfinite(solid.volume) || !(solid.volume > 0) || !std::isfinite(solid.area))
     return body_fail(B::Implausible);
   return solid;

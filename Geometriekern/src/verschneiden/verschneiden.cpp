@@ -91,17 +91,24 @@ class SideBands {
       lo_ = std::fmin(lo_, std::fmin(s.start.y, s.end.y));
       hi = std::fmax(hi, std::fmax(s.start.y, s.end.y));
     }
-    bands_.resize(n);
+    bands_ = n;
     step_ = (hi - lo_) / double(n);
     if (!(step_ > 0) || !std::isfinite(step_)) step_ = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::size_t from = band(spans[i].first), to = band(spans[i].second);
-      for (std::size_t b = from; b <= to; ++b) bands_[b].push_back(std::uint32_t(i));
-    }
+    // The bands' lists one after another: counted, then filled in side order.
+    start_.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t b = band(spans[i].first), to = band(spans[i].second); b <= to; ++b) ++start_[b + 1];
+    for (std::size_t b = 0; b < n; ++b) start_[b + 1] += start_[b];
+    sides_.resize(start_[n]);
+    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t b = band(spans[i].first), to = band(spans[i].second); b <= to; ++b)
+        sides_[fill[b]++] = std::uint32_t(i);
   }
   std::span<const std::uint32_t> at(double y) const {
-    if (bands_.empty()) return {};
-    return bands_[band(y)];
+    if (bands_ == 0) return {};
+    const std::size_t b = band(y);
+    return std::span<const std::uint32_t>(sides_).subspan(start_[b], start_[b + 1] - start_[b]);
   }
 
  private:
@@ -109,10 +116,11 @@ class SideBands {
     if (step_ == 0) return 0;
     const double k = std::floor((y - lo_) / step_);
     if (!(k > 0)) return 0;
-    return std::min(bands_.size() - 1, std::size_t(std::fmin(k, 1e18)));
+    return std::min(bands_ - 1, std::size_t(std::fmin(k, 1e18)));
   }
   double lo_ = 0, step_ = 0;
-  std::vector<std::vector<std::uint32_t>> bands_;
+  std::size_t bands_ = 0;
+  std::vector<std::uint32_t> start_, sides_;
 };
 
 // Where a side face of the other prism passes through the plane of a face: the corners and edge crossings of
@@ -321,6 +329,25 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
     const bool named = f < faces_of.face_planes.size() && f < faces_of.edge_planes.size() &&
                        faces_of.edge_planes[f].size() == face.polygon.size();
     const std::uint32_t face_plane = named ? shared.id(tool, faces_of.face_planes[f]) : CutVertices::kNone;
+    // A piece where it lies, kept (turned over for a cavity) or dropped.
+    const auto emit = [&](std::vector<Point3>& corners) -> BodyResult<void> {
+      auto place = place_of(corners, face.normal, other, bands, tolerance, budget);
+      if (!place) return std::unexpected(place.error());
+      const int keep = select(face.source.tool, *place, operation);
+      if (keep == 0) return {};
+      if (out.size() >= kMaxPieces) return body_fail(B::TooComplex);
+      if (keep < 0) std::reverse(corners.begin(), corners.end());
+      out.push_back({face.source, face.point, keep < 0 ? -face.normal : face.normal, std::move(corners)});
+      return {};
+    };
+    // A face that no plane of the other prism reaches stays whole.
+    bool reached = false;
+    for (std::size_t k = 0; k < other.planes.size() && !reached; ++k) reached = box.meets(reach[k], margin);
+    if (!reached) {
+      std::vector<Point3> whole = face.polygon;
+      if (auto ok = emit(whole); !ok) return ok;
+      continue;
+    }
     pieces.assign(1,
                   Piece{face.polygon, std::vector<std::uint32_t>(face.polygon.size(), CutVertices::kNone)});
     if (named)
@@ -380,16 +407,8 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
       if (next.size() > kMaxPieces) return body_fail(B::TooComplex);
       std::swap(pieces, next);
     }
-    for (Piece& piece : pieces) {
-      auto place = place_of(piece.corners, face.normal, other, bands, tolerance, budget);
-      if (!place) return std::unexpected(place.error());
-      const int keep = select(face.source.tool, *place, operation);
-      if (keep == 0) continue;
-      if (out.size() >= kMaxPieces) return body_fail(B::TooComplex);
-      if (keep < 0) std::reverse(piece.corners.begin(), piece.corners.end());
-      out.push_back(
-          {face.source, face.point, keep < 0 ? -face.normal : face.normal, std::move(piece.corners)});
-    }
+    for (Piece& piece : pieces)
+      if (auto ok = emit(piece.corners); !ok) return ok;
   }
   return {};
 }
