@@ -90,7 +90,8 @@ int run() {
   // Never taken apart: the process ends after the answer, and tearing down a large model's meshes would
   // cost a good part of the reading.
   GeometryModel& model = *new GeometryModel(text);
-  if (model.failure()) return wire::exit_costly;
+  // Ended as after an answer: the model is left to the process's end, never taken apart.
+  if (model.failure()) ::_exit(wire::exit_costly);
   text.clear();
   text.shrink_to_fit();
   out.value(static_cast<std::uint8_t>(fixed));

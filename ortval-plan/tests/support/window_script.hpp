@@ -194,7 +194,10 @@ inline Step press_control(std::string window, ControlPath path, bool click_it = 
       aim->stage = 1, aim->wait = 0;
       return false;
     }
-    ImGuiWindow* w = aim->in;
+    // The window is looked up again each frame: the toolkit may have dropped it since (a closed modal).
+    ImGuiWindow* w = nullptr;
+    for (ImGuiWindow* shown : g.Windows)
+      if (shown == aim->in) w = shown;
     if (!w || !w->WasActive) return aim->stage = 0, false;
     const ImGuiID id = path.in(w);
     if (aim->stage == 1) {
