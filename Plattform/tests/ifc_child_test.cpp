@@ -1,5 +1,6 @@
 // The geometry evaluation in a child process: the same bytes give the same triangles in two children, and
 // a child that fails, answers nonsense or is cancelled costs a message.
+#include "Grundlage/tests/support/fixture.hpp"
 #include "Plattform/ifcprozess/child.hpp"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,7 @@
 namespace {
 using namespace plattform::ifc;
 
-std::string read_fixture(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ADD_FAILURE() << "fixture missing: " << path;
-    return {};
-  }
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using grundlage::testing::read_fixture;
 
 const std::string examples = ORTVAL_SOURCE_DIR "/../shared/data/ifc/";
 const std::string failed = "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar.";

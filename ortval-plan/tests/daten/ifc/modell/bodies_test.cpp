@@ -1,6 +1,7 @@
 // Outside IFC files read into bodies: an exported room read back with its unit, openings and bounds; the
 // refusals; the scale warning; the worker thread.
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+#include "Grundlage/tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -231,15 +232,7 @@ TEST(IfcBodies, TheProgramEndWaitsForRunningReaders) {
 namespace {
 using namespace ortval;
 
-// A fixture that cannot be read fails the test with its path rather than passing as an empty text.
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ADD_FAILURE() << "fixture missing: " << path;
-    return {};
-  }
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using grundlage::testing::read_fixture;
 
 const std::string examples = ORTVAL_SOURCE_DIR "/../shared/data/ifc/";
 
@@ -297,10 +290,10 @@ TEST(IfcBodies, TheSameBytesGiveTheSameBodies) {
   GTEST_SKIP() << "AddressSanitizer serves operator new itself";
 #endif
   for (const std::string& text : {clipped_wall_file(),
-                                  read_text(examples + "slab-openings.ifc"),
-                                  read_text(examples + "wall-standard-case.ifc"),
-                                  read_text(examples + "reinforcing-stirrup.ifc"),
-                                  read_text(examples + "cube-advanced-brep.ifc")}) {
+                                  read_fixture(examples + "slab-openings.ifc"),
+                                  read_fixture(examples + "wall-standard-case.ifc"),
+                                  read_fixture(examples + "reinforcing-stirrup.ifc"),
+                                  read_fixture(examples + "cube-advanced-brep.ifc")}) {
     auto first = ifc::build_ifc_reference_bodies(text, grundlage::new_cancel_flag());
     if (!first) continue;  // a refusal is the same every time as well
     for (int again = 0; again < 4; ++again) {
@@ -386,7 +379,7 @@ TEST(IfcBodies, ReferencesTheEvaluationFollowsAreChecked) {
   // No real file is refused.
   for (const auto& file : std::filesystem::directory_iterator(examples))
     if (file.path().extension() == ".ifc") {
-      const auto checked = ifc::check_geometry_references(read_text(file.path().string()));
+      const auto checked = ifc::check_geometry_references(read_fixture(file.path().string()));
       EXPECT_TRUE(checked) << file.path() << ": " << checked.error().text;
     }
 }
@@ -468,18 +461,18 @@ TEST(IfcBodies, BodiesHaveTheirVolumes) {
   };
   const Case cases[] = {
       // A 2 × 0.8 × 0.8 m block less a rounded rectangle 1.8 × 0.6 m, radius 0.2 m, 0.7 m deep.
-      {"block with a rounded void", read_text(examples + "bath-csg-solid.ifc"), 0.5480, 0.005},
+      {"block with a rounded void", read_fixture(examples + "bath-csg-solid.ifc"), 0.5480, 0.005},
       // Slabs 0.2 m thick outlined by an indexed poly curve with two arcs (chord 4 m, rise 0.4 m): 6.1503 m²;
       // the second less a round hole of 0.1 m and a recess 1 × 0.5 × 0.05 m.
       // A 16-sided prism, radius 2 m, 4 m high, as a face set in the first IFC4 layout (normals and their
       // index triples) whose seam repeats points with the last bits changed: 4 · 8 · 4 · sin(π / 8) m³.
       {"face set with normals",
-       read_text(examples + "tessellation-with-blob-texture.ifc"),
+       read_fixture(examples + "tessellation-with-blob-texture.ifc"),
        128 * std::sin(M_PI / 8),
        1e-5},  // corners in single precision
-      {"indexed arcs", read_text(examples + "slab-standard-case.ifc"), 1.2301, 0.007},
+      {"indexed arcs", read_fixture(examples + "slab-standard-case.ifc"), 1.2301, 0.007},
       {"indexed arcs with openings",
-       read_text(examples + "slab-openings.ifc"),
+       read_fixture(examples + "slab-openings.ifc"),
        1.2301 - 0.0016 - 0.025,
        0.007},
       // Two triangles 4.85 m wide and 1.5 m high off the wall.
@@ -550,7 +543,7 @@ namespace {
 // IFC4X3 gave the point lists a tag list: a faceted slab of the IFC4 examples written as IFC4X3, with no
 // tags and with tags whose text holds a comma and parentheses, reads as it does in IFC4.
 TEST(IfcBodies, PointListsOfIfc4x3) {
-  const std::string ifc4 = read_text(examples + "slab-tessellated-unique-vertices.ifc");
+  const std::string ifc4 = read_fixture(examples + "slab-tessellated-unique-vertices.ifc");
   const auto expected = ifc::build_ifc_reference_bodies(ifc4, grundlage::new_cancel_flag());
   ASSERT_TRUE(expected) << expected.error().text;
   for (const char* tags : {",$", ",('a,(b','c''d)')"}) {
@@ -604,7 +597,7 @@ TEST(IfcBodies, OnlyClosedBodiesHaveAVolume) {
   EXPECT_TRUE(open->problems.empty());
   // The faceted basin of the examples walks the hole of its rim the wrong way and leaves a gap beside it:
   // it reads, without a volume.
-  auto basin = ifc::build_ifc_reference_bodies(read_text(examples + "basin-faceted-brep.ifc"),
+  auto basin = ifc::build_ifc_reference_bodies(read_fixture(examples + "basin-faceted-brep.ifc"),
                                                grundlage::new_cancel_flag());
   ASSERT_TRUE(basin) << basin.error().text;
   ASSERT_EQ(basin->bodies.size(), 1u);
@@ -799,7 +792,7 @@ TEST(IfcBodies, OwnSolidsHaveTheirMeasures) {
        {0, 0, 0},
        {2, 2, 1}},
       {"cone in a CSG solid, millimetres",
-       read_text(examples + "geographic-referencing.ifc"),  // a cone and a cylinder
+       read_fixture(examples + "geographic-referencing.ifc"),  // a cone and a cylinder
        (M_PI * 0.15 * 0.15 * 0.5 / 3 + M_PI * 0.05 * 0.05 * 0.5) * circle,
        1e-6,
        {-0.15, -0.15, 0},
@@ -829,7 +822,7 @@ TEST(IfcBodies, OwnSolidsHaveTheirMeasures) {
       // The example's cube: its top turned by 60°, four sides of ruled spline surfaces between them, whose
       // square sections give 2/3 + cos 60° / 3.
       {"advanced cube with twisted spline sides",
-       read_text(examples + "cube-advanced-brep.ifc"),
+       read_fixture(examples + "cube-advanced-brep.ifc"),
        2.0 / 3 + 0.5 / 3,
        0.001,
        {-0.683013, -0.683013, 0},
@@ -848,7 +841,7 @@ TEST(IfcBodies, OwnSolidsHaveTheirMeasures) {
   }
   // The basin of the examples: a bowl of spline surfaces closed around, with a seam, 10 mm thick at the
   // bottom. Its wall worked out from the surfaces (their flux of z and the bottoms' areas): 2.045 l.
-  auto basin = ifc::build_ifc_reference_bodies(read_text(examples + "basin-advanced-brep.ifc"),
+  auto basin = ifc::build_ifc_reference_bodies(read_fixture(examples + "basin-advanced-brep.ifc"),
                                                grundlage::new_cancel_flag());
   ASSERT_TRUE(basin) << basin.error().text;
   ASSERT_EQ(basin->bodies.size(), 1u);
@@ -867,14 +860,14 @@ TEST(IfcBodies, OwnSolidsHaveTheirMeasures) {
 // A reinforcing bar of the examples, 6 mm thick along an indexed curve of lines and arcs 1250.43 mm long;
 // bars of 6 mm get 24 sides.
 TEST(IfcBodies, ReinforcingBarsAreTubes) {
-  auto stirrup = ifc::build_ifc_reference_bodies(read_text(examples + "reinforcing-stirrup.ifc"),
+  auto stirrup = ifc::build_ifc_reference_bodies(read_fixture(examples + "reinforcing-stirrup.ifc"),
                                                  grundlage::new_cancel_flag());
   ASSERT_TRUE(stirrup) << stirrup.error().text;
   ASSERT_EQ(stirrup->bodies.size(), 1u);
   const double sides = 24 / (2 * M_PI) * std::sin(2 * M_PI / 24);
   EXPECT_NEAR(
       stirrup->bodies[0].volume.value_or(0), M_PI * 0.006 * 0.006 * 1.25043 * sides, 0.01 * 1.4142e-4);
-  auto assembly = ifc::build_ifc_reference_bodies(read_text(examples + "reinforcing-assembly.ifc"),
+  auto assembly = ifc::build_ifc_reference_bodies(read_fixture(examples + "reinforcing-assembly.ifc"),
                                                   grundlage::new_cancel_flag());
   ASSERT_TRUE(assembly) << assembly.error().text;
   EXPECT_TRUE(assembly->problems.empty()) << assembly->problems.front();
