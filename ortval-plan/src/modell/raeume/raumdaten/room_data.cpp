@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <queue>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,11 +49,14 @@ std::vector<std::size_t> rooms_by_age(const std::vector<DetectedRoom>& rooms) {
   const auto newest = [&](std::size_t k) { return walls[k].empty() ? std::uint32_t{0} : walls[k].front(); };
   std::vector<bool> placed(n, false);
   std::vector<std::size_t> order(n);
+  // The newest room first, of two equally new the later one; a room's key only falls, so an entry whose key
+  // has fallen since it was pushed is stale and skipped (it paints with every frame's room stamps).
+  std::priority_queue<std::pair<std::uint32_t, std::size_t>> next;
+  for (std::size_t k = 0; k < n; ++k) next.emplace(newest(k), k);
   for (std::size_t place = n; place-- > 0;) {
-    std::optional<std::size_t> last;
-    for (std::size_t k = 0; k < n; ++k)
-      if (!placed[k] && (!last || newest(k) >= newest(*last))) last = k;
-    const std::size_t p = *last;
+    while (placed[next.top().second] || next.top().first != newest(next.top().second)) next.pop();
+    const std::size_t p = next.top().second;
+    next.pop();
     placed[p] = true;
     order[place] = p;
     std::unordered_set<std::size_t> neighbours;
@@ -69,6 +73,7 @@ std::vector<std::size_t> rooms_by_age(const std::vector<DetectedRoom>& rooms) {
       std::erase_if(walls[q], [&](std::uint32_t w) {
         return w > own && std::binary_search(walls[p].begin(), walls[p].end(), w, std::greater<>());
       });
+      next.emplace(newest(q), q);
     }
   }
   return order;
