@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/random.hpp"
 
 namespace grundlage::testing {
@@ -58,5 +60,9 @@ std::uint64_t seed() {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new grundlage::testing::Reseed(argv[0]));
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  // As at the program's end: the jobs the tests left (a 3D scene build still running) are joined while the
+  // statics they use still exist.
+  if (!grundlage::job_runner().stop(std::chrono::seconds(30))) std::printf("jobs still running at the end\n");
+  return failed;
 }
