@@ -10,6 +10,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
@@ -88,6 +89,20 @@ struct Editor {
     frame();
   }
 };
+
+// What the last frame painted in the plan's preview colour, as a box in model metres; empty when nothing.
+app::Rect preview_box(const app::EditorState& s) {
+  app::Rect r;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int i = 0; data && i < data->CmdListsCount; ++i)
+    for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer)
+      if (v.col == IM_COL32(6, 142, 161, 255)) {
+        const Pt m = flaeche::screen_to_model(s.view, s.view.last_field_rect.rect, {v.pos.x, v.pos.y});
+        r.min_x = std::min(r.min_x, float(m.x)), r.min_y = std::min(r.min_y, float(m.y));
+        r.max_x = std::max(r.max_x, float(m.x)), r.max_y = std::max(r.max_y, float(m.y));
+      }
+  return r;
+}
 
 TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   Editor e;
@@ -315,6 +330,55 @@ TEST(PlanFieldInEditor, SelectionKeysSelectAllCopyAndClear) {
   e.key(escape_key);  // the first Escape only clears the multiple selection
   EXPECT_TRUE(s.project_view.plan_interaction.selected.empty());
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+}
+
+// Dragging a selected wall shows it with its door as previews at the pointer's offset while the plan stays;
+// the release fixes the offset for Enter, which moves both as one step, and Escape leaves all as it was.
+TEST(PlanFieldInEditor, MoveDragPreviewsTheWallWithItsDoorUntilReleaseOrEscape) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape during the drag" : "released, then Enter");
+    Editor e;
+    app::EditorState& s = *e.state;
+    s.document.items = fixtures::four_walls(1, 4);
+    s.document.items.push_back(fixtures::wall(5, {0, 6}, {4, 6}));
+    s.document.items.push_back(fixtures::door(6, {1, 6}, {2, 6}, 5));
+    const app::Items before = s.document.items;
+    select_plan_elements(s, {5});
+    e.move({3.5, 6});
+    ImGui::GetIO().MouseDown[0] = true;
+    e.frame();
+    e.move({4, 5.5});
+    e.move({4.5, 5});
+    // The wall's band from x 1 to 5 around y 5, and the door's swing up to y 6: both one metre right and up.
+    const app::Rect box = preview_box(s);
+    EXPECT_NEAR(box.min_x, 1, 0.05);
+    EXPECT_NEAR(box.max_x, 5, 0.05);
+    EXPECT_NEAR(box.min_y, 4.88, 0.05);
+    EXPECT_NEAR(box.max_y, 6, 0.05);
+    EXPECT_EQ(s.document.items, before);
+
+    if (escape) e.key(escape_key);
+    ImGui::GetIO().MouseDown[0] = false;
+    e.frame();
+    e.frame();
+    EXPECT_TRUE(preview_box(s).empty());
+    EXPECT_EQ(s.document.items, before);
+    const app::OffsetInput& o = s.project_view.plan_interaction.offset;
+    if (escape) {
+      EXPECT_FALSE(o.active());
+      EXPECT_TRUE(s.document.history.undo.empty());
+      continue;
+    }
+    ASSERT_EQ(o.state, app::OffsetInput::State::open);
+    EXPECT_EQ(o.dx, 1);
+    EXPECT_EQ(o.dy, -1);
+    e.key(enter_key);
+    app::Items moved = before;
+    moved[4].a = {1, 5}, moved[4].b = {5, 5};
+    moved[5].a = {2, 5}, moved[5].b = {3, 5};
+    EXPECT_EQ(s.document.items, moved);
+    EXPECT_EQ(s.document.history.undo.size(), 1u);
+  }
 }
 
 // The window tool on an exterior wall where an interior wall ends against it: the click on the junction

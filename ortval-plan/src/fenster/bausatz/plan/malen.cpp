@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/bausatz/knoepfe/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/baender.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/rahmen/rahmen.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumstempel/stamps.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
@@ -1307,16 +1308,11 @@ void paint_plan_without_model(ImDrawList* p, const Items& items, float ox, float
 // ---- The field's layers ----
 
 std::vector<std::uint32_t> changed_item_ids(const Items& shown, const Items& other) {
-  std::vector<const Item*> by_id;
-  by_id.reserve(other.size());
-  for (const Item& it : other) by_id.push_back(&it);
-  std::stable_sort(by_id.begin(), by_id.end(), [](const Item* a, const Item* b) { return a->id < b->id; });
+  std::map<std::uint32_t, Item> reference;
+  for (const Item& it : other) reference.emplace(it.id, it);  // the first of a doubled id counts
   std::vector<std::uint32_t> ids;
-  for (const Item& it : shown) {
-    auto at = std::lower_bound(
-        by_id.begin(), by_id.end(), it.id, [](const Item* a, std::uint32_t id) { return a->id < id; });
-    if (at == by_id.end() || (*at)->id != it.id || !(**at == it)) ids.push_back(it.id);
-  }
+  for (const Item& it : shown)
+    if (item_differs_from_reference(reference, it)) ids.push_back(it.id);
   return ids;
 }
 
@@ -1384,6 +1380,8 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
                         f.origin_x,
                         f.origin_y,
                         f.zoom);
+  if (f.move_copies)
+    for (const Item& it : *f.move_copies) paint_item_preview(p, it, f.origin_x, f.origin_y, f.zoom);
 
   std::optional<std::size_t> stair;
   const bool quiet = !f.drag_result && !s.project_view.open_proposal && !offset_input;

@@ -141,6 +141,9 @@ struct FieldPaint {
   const Items* offset_moved = nullptr;
   std::span<const std::uint32_t> offset_ids;
   const Items* drag_result = nullptr;  // the list an element drag would give
+  // While the offset follows the pointer: the moved or copied items at the current offset, painted in the
+  // preview style over the plan.
+  const Items* move_copies = nullptr;
   bool drawing_step_open = false;
   bool section_view_exists = false;
   bool section_line_shown = false;

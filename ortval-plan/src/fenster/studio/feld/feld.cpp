@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/rahmen/rahmen.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/feld/eingabe.hpp"
 #include "ortval-plan/src/fenster/studio/feld/fang.hpp"
@@ -62,6 +63,14 @@ void paint_preview_items(ImDrawList* draw, const app::EditorView& s, const app::
     if (!point_item && !(distance(it.a, it.b) > 1e-5)) continue;
     paint_item_preview(draw, it, origin.x, origin.y, s.zoom);
   }
+}
+
+// The move drag: the offset while it follows the pointer, for moving or copying the multiple selection.
+std::optional<Pt> move_drag(const app::ProjectView& v) {
+  const app::OffsetInput& o = v.plan_interaction.offset;
+  if (v.open_proposal || !o.pick_in_plan || o.state != app::OffsetInput::State::following)
+    return std::nullopt;
+  return Pt{o.dx, o.dy};
 }
 
 // One frame of the toolkit's input as the selection steps take it.
@@ -197,6 +206,8 @@ void show_floor_plan_canvas(app::EditorState& s,
       offset_refused = true;  // the plan is painted as it is
     }
   }
+  const app::Items move_copies = moved_selection_copies(
+      move_drag(s.project_view), s.document.items, s.project_view.plan_interaction.selected);
   FieldPaint paint;
   paint.field = field;
   paint.origin_x = origin.x;
@@ -214,6 +225,7 @@ void show_floor_plan_canvas(app::EditorState& s,
     paint.offset_moved = &offset_moved->items;
     paint.offset_ids = offset_ids;
   }
+  if (!move_copies.empty()) paint.move_copies = &move_copies;
   if (s.project_view.placement)
     paint.drag_result = std::get_if<app::Items>(&s.project_view.placement->result);
   paint.drawing_step_open = s.project_view.step_start.has_value();
