@@ -415,6 +415,10 @@ std::optional<TargetFormat> load_shared_target_format(ImGuiContext* gui) {
   return state->srgb_target ? TargetFormat::rgba8_unorm_srgb : TargetFormat::rgba8_unorm;
 }
 
+std::string_view target_format_name(TargetFormat format) {
+  return format == TargetFormat::rgba8_unorm_srgb ? "Rgba8UnormSrgb" : "Rgba8Unorm";
+}
+
 void new_scene_paint_callback(ImDrawList* list, SceneCallback callback) {
   Pending& p = pending();
   const int frame = ImGui::GetFrameCount();

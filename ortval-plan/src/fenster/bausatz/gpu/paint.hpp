@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 
@@ -29,6 +30,8 @@ std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui);
 // The colour format of the user interface's render target, as the shared state records it.
 enum class TargetFormat : std::uint8_t { rgba8_unorm, rgba8_unorm_srgb };
 std::optional<TargetFormat> load_shared_target_format(ImGuiContext* gui);
+// The format as the graphics API names it, for the adapter record of the measuring runs.
+std::string_view target_format_name(TargetFormat format);
 // Drops the state kept for a context: a later context at the same address must not find it.
 void forget_shared_gpu_state(ImGuiContext* gui);
 

@@ -297,12 +297,13 @@ std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::Scen
   raum::gpu::SceneCallback cb;
   cb.scene = pane.built->handle;
   cb.stats = pane.stats;
-  const auto gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext());
+  const bool srgb = raum::gpu::load_shared_target_format(ImGui::GetCurrentContext()) ==
+                    raum::gpu::TargetFormat::rgba8_unorm_srgb;
   cb.view = raum::gpu::make_scene_view(camera,
                                        std::uint64_t(pw),
                                        std::uint64_t(ph),
                                        cb.scene->radius,
-                                       gpu && gpu->srgb_target,
+                                       srgb,
                                        pane.uniform.lo,
                                        pane.uniform.hi,
                                        pane.uniform.keys);

@@ -183,12 +183,13 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
   std::error_code ec;
   std::filesystem::create_directories(folders.gpu_test_folder(), ec);
   if (ec) fail_gpu_run(folders, ec.message());
-  if (!gpu::load_shared_gpu_state(gui)) fail_gpu_run(folders, no_gpu_window_text);
+  const auto format = gpu::load_shared_target_format(gui);
+  if (!format) fail_gpu_run(folders, no_gpu_window_text);
   if (gpu_run_fixes_window(mode)) {
     const float p = pixels_per_point();
     plattform::fenster::request_inner_size(int(std::lround(1920 / p)), int(std::lround(1200 / p)));
   }
-  json::Value adapter = adapter_record(plattform::gpu::read_adapter_info(), "Rgba8Unorm");
+  json::Value adapter = adapter_record(plattform::gpu::read_adapter_info(), gpu::target_format_name(*format));
   if (mode == 5 || mode == 6) {
     if (auto ok = start_zoom_level_run(s, gui, mode, std::move(adapter)); !ok)
       fail_gpu_run(folders, ok.error().text);

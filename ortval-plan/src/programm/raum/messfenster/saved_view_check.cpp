@@ -214,8 +214,10 @@ void open_project_workspace(app::EditorState& s) {
 
 void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::filesystem::path& base,
                           std::uint8_t mode) {
-  if (!gpu::load_shared_gpu_state(gui)) fail_saved_view_check(base, "Es ist kein GPU-Adapter verfügbar.");
-  const json::Value record = adapter_record(plattform::gpu::read_adapter_info(), "Rgba8Unorm");
+  const auto format = gpu::load_shared_target_format(gui);
+  if (!format) fail_saved_view_check(base, "Es ist kein GPU-Adapter verfügbar.");
+  const json::Value record =
+      adapter_record(plattform::gpu::read_adapter_info(), gpu::target_format_name(*format));
   json::Object adapter;
   for (const char* key : {"backend", "name", "treiber", "typ"})
     adapter[key] = std::get<json::Object>(record.data).at(key);

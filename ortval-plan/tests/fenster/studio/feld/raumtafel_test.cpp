@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/studio/feld/feld.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -279,6 +281,24 @@ TEST(Plan3dSceneHandOver, CallbackOnlyForAGpuSceneInView) {
   EXPECT_EQ(cb->rect, (std::array<float, 4>{10, 20, 810, 620}));
   EXPECT_EQ(cb->view.lo, pane.uniform.lo);
   EXPECT_EQ(cb->view.keys, pane.uniform.keys);
+
+  // The colour programs encode sRGB only when the window's target format is an sRGB one.
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  struct Target {
+    const char* what;
+    std::optional<raum::SharedGpuState> state;
+    float srgb;
+  };
+  for (const Target& t : {Target{"no GPU state", std::nullopt, 0},
+                          Target{"plain target", raum::SharedGpuState{1 << 20, false, false}, 0},
+                          Target{"sRGB target", raum::SharedGpuState{1 << 20, true, false}, 1}}) {
+    raum::gpu::forget_shared_gpu_state(context);
+    if (t.state) raum::gpu::store_shared_gpu_state(context, *t.state);
+    const auto with = build_scene_callback(pane, r);
+    ASSERT_TRUE(with);
+    EXPECT_EQ(with->view.pixels[3], t.srgb) << t.what;
+  }
+  raum::gpu::forget_shared_gpu_state(context);
 
   struct Case {
     const char* what;

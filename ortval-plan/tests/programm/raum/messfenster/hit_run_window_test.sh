@@ -23,7 +23,7 @@ folder = sys.argv[1]
 m = json.load(open(os.path.join(folder, "Messung.json"), encoding="utf-8"))
 assert m["version"] == "0.9.9" and m["unveraendert"] is True, m.get("unveraendert")
 assert [b["id"] for b in m["bauteile"]] == [4, 122, 125, 127]
-assert m["adapter"]["software"] is True
+assert m["adapter"]["software"] is True and m["adapter"]["format"] == "Rgba8Unorm", m["adapter"]
 runs = m["messungen"]
 assert len(runs) == 33, len(runs)
 for r in runs:

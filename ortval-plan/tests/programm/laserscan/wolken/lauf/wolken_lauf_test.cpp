@@ -8,12 +8,14 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -43,6 +45,37 @@ duzurazoruz::kacheln::Source small_source(std::uint64_t points, std::string_view
     }
   }
   return s;
+}
+
+// The run starts only with the 3D view's GPU state, and its adapter record names the window's target format.
+TEST(CloudGpuRun, StartNeedsTheGpuStateAndRecordsTheTargetFormat) {
+  TempFolder dir;
+  int slot = 0;
+  auto* gui = reinterpret_cast<ImGuiContext*>(&slot);
+  struct Case {
+    std::optional<ortval::raum::SharedGpuState> state;
+    const char* format;  // none: refused
+  };
+  for (const Case& c : {Case{std::nullopt, nullptr},
+                        Case{ortval::raum::SharedGpuState{1 << 20, false, false}, "Rgba8Unorm"},
+                        Case{ortval::raum::SharedGpuState{1 << 20, true, false}, "Rgba8UnormSrgb"}}) {
+    ortval::raum::gpu::forget_shared_gpu_state(gui);
+    store_cloud_gpu_run(gui, nullptr);
+    if (c.state) ortval::raum::gpu::store_shared_gpu_state(gui, *c.state);
+    const auto started = start_cloud_gpu_run(gui, dir.path, dir.path);
+    const auto run = cloud_gpu_run_state(gui);
+    if (!c.format) {
+      ASSERT_FALSE(started);
+      EXPECT_EQ(started.error().text, "GPU fehlt.");
+      EXPECT_FALSE(run);
+      continue;
+    }
+    ASSERT_TRUE(started) << started.error().text;
+    ASSERT_TRUE(run);
+    EXPECT_EQ(*run->state.adapter.get<grundlage::json::Object>()->at("format").get<std::string>(), c.format);
+  }
+  store_cloud_gpu_run(gui, nullptr);
+  ortval::raum::gpu::forget_shared_gpu_state(gui);
 }
 
 TEST(CloudGpuRun, TestCloudWrittenOnceThenReopenedAndNeverRegenerated) {
