@@ -36,15 +36,15 @@ void choose_tab(CalibrationDialog& dialog, CalibrationTab tab) {
 }
 
 // The pages follow the tab order field, manual, project; a chosen tab starts at its first step.
-void show_header(CalibrationDialog& dialog, bool wide) {
+void show_calibration_header(CalibrationDialog& dialog, bool wide) {
   auto page = static_cast<std::uint8_t>(dialog.tab);
   bool untouched = true;
   umformen::camera_profile_header(page, !dialog.catalog.items.empty(), wide, untouched);
   if (!untouched) choose_tab(dialog, static_cast<CalibrationTab>(page));
 }
 
-void show_import_row(CalibrationDialog& dialog, const app::Document& editor,
-                     const CalibrationWindowHost& host) {
+void field_image_import_row(CalibrationDialog& dialog, const app::Document& editor,
+                            const CalibrationWindowHost& host) {
   if (pieces::plain_choice_button("Fotos wählen …") && host.choose_photo_files) {
     auto paths = host.choose_photo_files();
     if (!paths.empty()) start_calibration_job(dialog, host.repaint, ImportFiles{std::move(paths)});
@@ -67,7 +67,7 @@ void show_import_row(CalibrationDialog& dialog, const app::Document& editor,
 }
 
 // The stored photos of the picker: per imported capture a line, under it a box per photo original.
-void show_picker_list(CalibrationDialog& dialog, const app::Document& editor) {
+void project_photo_list(CalibrationDialog& dialog, const app::Document& editor) {
   const auto captures = picker_captures(editor.model.media);
   if (std::all_of(captures.begin(), captures.end(), [](const PickerCapture& c) { return c.photos.empty(); }))
     pieces::add_hint_text("Keine JPEG-, PNG- oder HEIC-Aufnahmen hinterlegt.");
@@ -86,8 +86,8 @@ void show_picker_list(CalibrationDialog& dialog, const app::Document& editor) {
   }
 }
 
-void show_picker_actions(CalibrationDialog& dialog, const app::Document& editor,
-                         const CalibrationWindowHost& host) {
+void project_photo_actions(CalibrationDialog& dialog, const app::Document& editor,
+                           const CalibrationWindowHost& host) {
   if (pieces::plain_choice_button("Zurück zum Bildsatz")) dialog.picker_open = false;
   ImGui::SameLine();
   const std::size_t n = dialog.ticked.size();
@@ -250,10 +250,10 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
     };
   };
   dialog_frames::CalibrationParts parts;
-  parts.header = live([&](bool wide) { show_header(dialog, wide); });
-  parts.photo_list = live([&] { show_picker_list(dialog, document); });
-  parts.photo_actions = live([&] { show_picker_actions(dialog, document, host); });
-  parts.field_import_row = live([&] { show_import_row(dialog, document, host); });
+  parts.header = live([&](bool wide) { show_calibration_header(dialog, wide); });
+  parts.photo_list = live([&] { project_photo_list(dialog, document); });
+  parts.photo_actions = live([&] { project_photo_actions(dialog, document, host); });
+  parts.field_import_row = live([&] { field_image_import_row(dialog, document, host); });
   parts.columns = live([&](float left, float right, float pane_height) {
     aufnahme::show_camera_left_pane(
         left,

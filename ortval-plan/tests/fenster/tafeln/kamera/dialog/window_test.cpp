@@ -326,7 +326,9 @@ TEST(CalibrationWindow, PagedOrTwoPanesByWindowSize) {
     w.frame(d, editor);
     const ImGuiWindow* left = w.headless.holding("/##kamera_links");
     EXPECT_EQ(left && left->Active, !c.paged);
-    if (!c.paged) EXPECT_FLOAT_EQ(left->Size.x, 375);
+    if (!c.paged && left) {
+      EXPECT_FLOAT_EQ(left->Size.x, 375);
+    }
     // The page selector exists only in the paged layout; there it turns to the values.
     w.click(d, editor, "Profil und Kontrolle");
     EXPECT_EQ(d.step, c.paged ? 1u : 0u);
