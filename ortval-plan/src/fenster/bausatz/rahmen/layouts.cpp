@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -26,11 +27,10 @@ float calibration_picker_height(float available_height) {
 
 void show_calibration_body(CalibrationState& s, bool project_saved, float width, float height,
                            const CalibrationParts& parts) {
-  const CalibrationLayout l = calibration_layout(s.manual_entry, width, height);
   ImGui::BeginGroup();
-  if (parts.header) parts.header(l.wide);
+  if (parts.header) parts.header(width >= 970);
   ImGui::EndGroup();
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   if (s.picking_project_photos) {
     if (!project_saved) {
       s.picking_project_photos = false;
@@ -44,7 +44,7 @@ void show_calibration_body(CalibrationState& s, bool project_saved, float width,
         kSlate);
     scroll_area({scroll_id("Aufnahmen für Messfeld"), calibration_picker_height(height), 0, 85},
                 parts.photo_list);
-    ImGui::Separator();
+    dialog_pieces::spaced_separator(6);
     if (parts.photo_actions) parts.photo_actions();
     return;
   }
@@ -52,6 +52,7 @@ void show_calibration_body(CalibrationState& s, bool project_saved, float width,
     if (parts.field_import_row) parts.field_import_row();
     ImGui::Dummy(ImVec2(0, 3));
   }
+  const CalibrationLayout l = calibration_layout(s.manual_entry, width, height);
   if (l.two_columns) {
     if (parts.columns) parts.columns(l.left, l.right, l.height);
     return;
@@ -66,16 +67,24 @@ void show_calibration_body(CalibrationState& s, bool project_saved, float width,
     calibration_profiles_page(page_height, parts.profiles);
 }
 
-void calibration_image_page(float max_height, const Body& image) {
-  scroll_area({scroll_id("Kameraprofil Bild"), max_height, 0, 0}, image);
+namespace {
+void page_area(std::uint32_t id, float max_height, const PageBody& content) {
+  scroll_area({id, max_height, 0, 0}, [&] {
+    if (content) content(max_height);
+  });
+}
+}  // namespace
+
+void calibration_image_page(float max_height, const PageBody& image) {
+  page_area(scroll_id("Kameraprofil Bild"), max_height, image);
 }
 
-void calibration_values_page(std::uint32_t page, float max_height, const Body& values) {
-  scroll_area({scroll_id("Kameraprofil Werte", page), max_height, 0, 0}, values);
+void calibration_values_page(std::uint32_t page, float max_height, const PageBody& values) {
+  page_area(scroll_id("Kameraprofil Werte", page), max_height, values);
 }
 
-void calibration_profiles_page(float max_height, const Body& profiles) {
-  scroll_area({scroll_id("Kameraprofil Profile"), max_height, 0, 0}, profiles);
+void calibration_profiles_page(float max_height, const PageBody& profiles) {
+  page_area(scroll_id("Kameraprofil Profile"), max_height, profiles);
 }
 
 bool sources_compact(float width) {

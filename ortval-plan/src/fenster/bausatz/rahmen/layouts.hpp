@@ -10,6 +10,8 @@
 namespace ortval::dialog_frames {
 
 using Body = std::function<void()>;
+// A page's content, given the page's maximum height.
+using PageBody = std::function<void(float max_height)>;
 
 // The calibration dialog's layout decisions for an available size.
 struct CalibrationLayout {
@@ -33,15 +35,16 @@ struct CalibrationParts {
   Body photo_actions;                     // under the list
   Body field_import_row;                  // "Aufnahmen des Messfelds"
   std::function<void(float left, float right, float height)> columns;
-  Body pages;                    // the page row of the one-column layout
-  Body image, values, profiles;  // the three page contents
+  Body pages;                        // the page row of the one-column layout
+  PageBody image, values, profiles;  // the three page contents
 };
-// Without a saved project the photo picker closes as soon as it would be shown.
+// Without a saved project the photo picker closes as soon as it would be shown. The header may change
+// the state: the layout below it follows the state as the header leaves it.
 void show_calibration_body(CalibrationState& s, bool project_saved, float width, float height,
                            const CalibrationParts& parts);
-void calibration_image_page(float max_height, const Body& image);
-void calibration_values_page(std::uint32_t page, float max_height, const Body& values);
-void calibration_profiles_page(float max_height, const Body& profiles);
+void calibration_image_page(float max_height, const PageBody& image);
+void calibration_values_page(std::uint32_t page, float max_height, const PageBody& values);
+void calibration_profiles_page(float max_height, const PageBody& profiles);
 
 // Component sources dialog.
 bool sources_compact(float width);

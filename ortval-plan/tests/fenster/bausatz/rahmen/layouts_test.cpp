@@ -65,16 +65,23 @@ TEST(DialogLayouts, CalibrationAndSourcesBreakpoints) {
 TEST(DialogLayouts, CalibrationBodyInFrames) {
   FrameDriver d;
   std::string drawn;
+  float page_height = 0;
   const auto mark = [&](const char* what) { return [&drawn, what] { drawn += what; }; };
+  const auto page = [&](const char* what) {
+    return [&drawn, &page_height, what](float h) {
+      drawn += what;
+      page_height = h;
+    };
+  };
   CalibrationParts parts{[&](bool wide) { drawn += wide ? "W" : "n"; },
                          mark("L"),
                          mark("A"),
                          mark("I"),
                          [&](float, float, float) { drawn += "C"; },
                          mark("P"),
-                         mark("b"),
-                         mark("v"),
-                         mark("p")};
+                         page("b"),
+                         page("v"),
+                         page("p")};
   CalibrationState s{true, false, 0};
   d.frame([&] { show_calibration_body(s, false, 1000, 500, parts); });
   EXPECT_FALSE(s.picking_project_photos);  // unsaved project: the picker closes at once
@@ -89,15 +96,29 @@ TEST(DialogLayouts, CalibrationBodyInFrames) {
     std::uint32_t page;
     float width;
     std::string parts;
-  } pages[] = {
-      {false, 0, 1000, "WIC"}, {false, 0, 900, "nIPb"}, {false, 1, 900, "nIPv"}, {true, 0, 600, "nPp"}};
+    float page_height;  // given to the page shown: h − 36, h including the 34 of manual entry
+  } pages[] = {{false, 0, 1000, "WIC", 0},
+               {false, 0, 900, "nIPb", 364},
+               {false, 1, 900, "nIPv", 364},
+               {true, 0, 600, "nPp", 398}};
   for (const auto& c : pages) {
     drawn.clear();
+    page_height = 0;
     s.manual_entry = c.manual;
     s.page = c.page;
     d.frame([&] { show_calibration_body(s, true, c.width, 400, parts); });
     EXPECT_EQ(drawn, c.parts) << c.width;
+    EXPECT_EQ(page_height, c.page_height) << c.width;
   }
+  // A header that switches to manual entry: the same frame already lays out manual entry.
+  parts.header = [&](bool) {
+    drawn += "h";
+    s.manual_entry = true;
+  };
+  s = {false, false, 0};
+  drawn.clear();
+  d.frame([&] { show_calibration_body(s, true, 700, 400, parts); });
+  EXPECT_EQ(drawn, "hC");
   d.frame([&] {
     sources_dialog_layout(
         900,

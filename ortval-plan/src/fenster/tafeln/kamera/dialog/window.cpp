@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/layouts.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/layout_pieces.hpp"
@@ -35,15 +36,15 @@ void choose_tab(CalibrationDialog& dialog, CalibrationTab tab) {
 }
 
 // The pages follow the tab order field, manual, project; a chosen tab starts at its first step.
-void show_header(CalibrationDialog& dialog, float width) {
+void show_calibration_header(CalibrationDialog& dialog, bool wide) {
   auto page = static_cast<std::uint8_t>(dialog.tab);
   bool untouched = true;
-  umformen::camera_profile_header(page, !dialog.catalog.items.empty(), width >= 970, untouched);
+  umformen::camera_profile_header(page, !dialog.catalog.items.empty(), wide, untouched);
   if (!untouched) choose_tab(dialog, static_cast<CalibrationTab>(page));
 }
 
-void show_import_row(CalibrationDialog& dialog, const app::Document& editor,
-                     const CalibrationWindowHost& host) {
+void field_image_import_row(CalibrationDialog& dialog, const app::Document& editor,
+                            const CalibrationWindowHost& host) {
   if (pieces::plain_choice_button("Fotos wählen …") && host.choose_photo_files) {
     auto paths = host.choose_photo_files();
     if (!paths.empty()) start_calibration_job(dialog, host.repaint, ImportFiles{std::move(paths)});
@@ -65,17 +66,8 @@ void show_import_row(CalibrationDialog& dialog, const app::Document& editor,
     if (auto folder = host.choose_folder()) save_test_field_sheet(dialog, *folder);
 }
 
-void show_photo_picker(CalibrationDialog& dialog, const app::Document& editor,
-                       const CalibrationWindowHost& host, float body_height) {
-  if (!editor.current_file) {
-    dialog.picker_open = false;
-    return;
-  }
-  pieces::heading("Fotos aus dem Projekt wählen", 16);
-  pieces::add_hint_text(
-      "Nur Bilder desselben Messfelds, Geräts und Zooms. Der Inhalt wird über die gespeicherte Prüfsumme "
-      "geprüft.");
-  ImGui::BeginChild("Aufnahmen für Messfeld", ImVec2(0, std::max(body_height - 110, 95.f)));
+// The stored photos of the picker: per imported capture a line, under it a box per photo original.
+void project_photo_list(CalibrationDialog& dialog, const app::Document& editor) {
   const auto captures = picker_captures(editor.model.media);
   if (std::all_of(captures.begin(), captures.end(), [](const PickerCapture& c) { return c.photos.empty(); }))
     pieces::add_hint_text("Keine JPEG-, PNG- oder HEIC-Aufnahmen hinterlegt.");
@@ -92,8 +84,10 @@ void show_photo_picker(CalibrationDialog& dialog, const app::Document& editor,
       ImGui::PopID();
     }
   }
-  ImGui::EndChild();
-  pieces::spaced_separator(6);
+}
+
+void project_photo_actions(CalibrationDialog& dialog, const app::Document& editor,
+                           const CalibrationWindowHost& host) {
   if (pieces::plain_choice_button("Zurück zum Bildsatz")) dialog.picker_open = false;
   ImGui::SameLine();
   const std::size_t n = dialog.ticked.size();
@@ -105,11 +99,8 @@ void show_photo_picker(CalibrationDialog& dialog, const app::Document& editor,
   }
 }
 
-void show_left_pane(CalibrationDialog& dialog, const CalibrationWindowHost& host, float pane_height) {
-  if (dialog.tab == CalibrationTab::field)
-    show_calibration_image_view(dialog, host, pane_height);
-  else
-    show_calibration_inputs(dialog);
+dialog_frames::CalibrationState layout_state(const CalibrationDialog& dialog) {
+  return {dialog.picker_open, dialog.tab != CalibrationTab::field, static_cast<std::uint32_t>(dialog.step)};
 }
 
 }  // namespace
@@ -249,44 +240,44 @@ std::vector<ProjectPhoto> ticked_project_photos(const CalibrationDialog& dialog,
 
 void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& editor,
                            const CalibrationWindowHost& host, float width, float height) {
-  show_header(dialog, width);
-  pieces::spaced_separator(6);
-  if (dialog.picker_open) {
-    show_photo_picker(dialog, editor.document, host, height);
-    if (dialog.picker_open) return;
-  }
-  const bool field = dialog.tab == CalibrationTab::field;
-  if (field) {
-    show_import_row(dialog, editor.document, host);
-    ImGui::Dummy(ImVec2(0, 3));
-  }
-  const float pane_height = field ? height : height + 34;
-  if (width >= 970 || (!field && width >= 640)) {
-    const float left = field ? 375 : std::clamp(0.49f * width, 312.f, 445.f);
+  const app::Document& document = editor.document;
+  dialog_frames::CalibrationState state = layout_state(dialog);
+  // Every part may change the tab, the step or the picker; the layout reads them afresh after each.
+  const auto live = [&](auto part) {
+    return [&, part](auto... at) {
+      part(at...);
+      state = layout_state(dialog);
+    };
+  };
+  dialog_frames::CalibrationParts parts;
+  parts.header = live([&](bool wide) { show_calibration_header(dialog, wide); });
+  parts.photo_list = live([&] { project_photo_list(dialog, document); });
+  parts.photo_actions = live([&] { project_photo_actions(dialog, document, host); });
+  parts.field_import_row = live([&] { field_image_import_row(dialog, document, host); });
+  parts.columns = live([&](float left, float right, float pane_height) {
     aufnahme::show_camera_left_pane(
         left,
-        field,
+        dialog.tab == CalibrationTab::field,
         pane_height,
         [&] { show_calibration_image_view(dialog, host, pane_height); },
         [&] { show_calibration_inputs(dialog); });
     ImGui::SameLine(0, 20);
-    aufnahme::show_camera_right_pane(
-        width - left - 20, pane_height, [&] { show_calibration_values(dialog); });
-    return;
-  }
-  std::optional<analyse::PhotoSetCount> photo_set;
-  if (field) {
-    const auto used =
-        std::count_if(dialog.photos.begin(), dialog.photos.end(), [](const auto& p) { return p.use; });
-    photo_set = analyse::PhotoSetCount{static_cast<std::size_t>(used), dialog.photos.size()};
-  }
-  analyse::show_photo_set_tabs(dialog.step, photo_set);
-  ImGui::BeginChild("##bereich", ImVec2(width, pane_height - 36));
-  if (dialog.step == 1)
-    show_calibration_values(dialog);
-  else
-    show_left_pane(dialog, host, pane_height - 36);
-  ImGui::EndChild();
+    aufnahme::show_camera_right_pane(right, pane_height, [&] { show_calibration_values(dialog); });
+  });
+  parts.pages = live([&] {
+    std::optional<analyse::PhotoSetCount> photo_set;
+    if (dialog.tab == CalibrationTab::field) {
+      const auto used =
+          std::count_if(dialog.photos.begin(), dialog.photos.end(), [](const auto& p) { return p.use; });
+      photo_set = analyse::PhotoSetCount{static_cast<std::size_t>(used), dialog.photos.size()};
+    }
+    analyse::show_photo_set_tabs(dialog.step, photo_set);
+  });
+  parts.image = live([&](float page_height) { show_calibration_image_view(dialog, host, page_height); });
+  parts.values = live([&](float) { show_calibration_values(dialog); });
+  parts.profiles = live([&](float) { show_calibration_inputs(dialog); });
+  dialog_frames::show_calibration_body(state, document.current_file.has_value(), width, height, parts);
+  dialog.picker_open = state.picking_project_photos;
 }
 
 void camera_profile_footer(CalibrationDialog& dialog, std::optional<Profile>& adopt, bool& close,

@@ -124,6 +124,7 @@ void show_lens_editor(Lens& lens);
 void show_parameter_table(const Lens& proposed, const std::optional<Lens>& before);
 void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWindowHost& host,
                                  float pane_height);
+// The header, import row, photo picker and panes, laid out by the kit's calibration body.
 void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& editor,
                            const CalibrationWindowHost& host, float width, float height);
 // The profile switch under the body, on this frame's state: fills `adopt` with the profile to adopt;

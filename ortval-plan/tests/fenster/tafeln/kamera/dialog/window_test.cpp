@@ -256,7 +256,8 @@ TEST(CalibrationFooter, ActionStatusAndCloseRules) {
 }
 
 struct Window {
-  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900)};
+  explicit Window(ImVec2 display = {1300, 900}) : headless(display) {}
+  plattform::testing::HeadlessWindow headless;
   CalibrationWindowHost host;
   CalibrationExit exit = CalibrationExit::open;
   void frame(CalibrationDialog& d, app::EditorState& e) {
@@ -303,6 +304,82 @@ TEST(CalibrationWindow, TwoPanesByPage) {
   EXPECT_LE(left->Size.x, 445);
   EXPECT_NE(left->Size.x, 375);
   EXPECT_NEAR(right->Pos.x - (left->Pos.x + left->Size.x), 20, 0.5);
+}
+
+// The editor window's size decides the layout: below a content width of 970 (display width 1042) the
+// "Messfeld" tab pages its image set and its values, from there on both panes stand side by side.
+TEST(CalibrationWindow, PagedOrTwoPanesByWindowSize) {
+  struct Case {
+    ImVec2 display;
+    bool paged;
+  };
+  for (const Case& c : {Case{{1024, 768}, true},
+                        Case{{1041, 800}, true},
+                        Case{{1042, 800}, false},
+                        Case{{1280, 800}, false},
+                        Case{{1440, 900}, false}}) {
+    SCOPED_TRACE(c.display.x);
+    app::EditorState editor;
+    CalibrationDialog d = *open_calibration_window(editor);
+    Window w(c.display);
+    w.frame(d, editor);
+    w.frame(d, editor);
+    const ImGuiWindow* left = w.headless.holding("/##kamera_links");
+    EXPECT_EQ(left && left->Active, !c.paged);
+    if (!c.paged && left) {
+      EXPECT_FLOAT_EQ(left->Size.x, 375);
+    }
+    // The page selector exists only in the paged layout; there it turns to the values.
+    w.click(d, editor, "Profil und Kontrolle");
+    EXPECT_EQ(d.step, c.paged ? 1u : 0u);
+    w.click(d, editor, "Bildsatz");
+    EXPECT_EQ(d.step, 0u);
+  }
+}
+
+// "Aus Aufnahmen" opens the picker of the photos stored in the project in place of the panes; its boxes
+// tick the photos to check, "Zurück zum Bildsatz" returns. An unsaved project closes the picker at once.
+TEST(CalibrationWindow, ProjectPhotoPicker) {
+  app::EditorState editor;
+  aufnahme::Study study;
+  study.data.name = "Altbau";
+  study.data.revision = 2;
+  study.data.captures.resize(1);
+  study.data.captures[0] = {"c1", "", {}, "Feld.png", "png", 2049, "", 0, {}, 1280, 960, {}, {}};
+  editor.document.model.media = {std::make_shared<const aufnahme::Study>(study)};
+  editor.document.current_file = app::CurrentFile{"/tmp/Altbau.ortval", "Altbau", {}};
+  CalibrationDialog d = *open_calibration_window(editor);
+  Window w;
+  w.frame(d, editor);
+  w.frame(d, editor);
+  const auto image_pane_shown = [&] {
+    const ImGuiWindow* left = w.headless.holding("/##kamera_links");
+    return left && left->Active;
+  };
+  ASSERT_TRUE(image_pane_shown());
+  w.click(d, editor, "Aus Aufnahmen");
+  ASSERT_TRUE(d.picker_open);
+  EXPECT_FALSE(image_pane_shown());
+  // The list scrolls in the one child the picker draws; its box carries the photo's name and size.
+  const ImGuiWindow* list = nullptr;
+  for (ImGuiWindow* win : w.headless.context()->Windows)
+    if (win->Active && std::string_view(win->Name).starts_with("Kameraprofil##kalibrierung/")) list = win;
+  ASSERT_NE(list, nullptr);
+  const int key = 0;
+  w.headless.bare(
+      [&] { ImGui::ActivateItem(ImHashStr("Feld.png · 3 KiB", 0, ImHashData(&key, sizeof key, list->ID))); });
+  w.frame(d, editor);
+  w.frame(d, editor);
+  EXPECT_EQ(d.ticked, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}}));
+  w.click(d, editor, "Zurück zum Bildsatz");
+  EXPECT_FALSE(d.picker_open);
+  EXPECT_TRUE(image_pane_shown());
+
+  editor.document.current_file.reset();
+  w.click(d, editor, "Aus Aufnahmen");
+  EXPECT_FALSE(d.picker_open);
+  w.frame(d, editor);  // the frame that closed the picker drew nothing below the header
+  EXPECT_TRUE(image_pane_shown());
 }
 
 TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
