@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
@@ -25,6 +26,7 @@
 #include "ortval-plan/src/fenster/tafeln/typen/zuordnung/zuordnung.hpp"
 #include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
@@ -307,6 +309,27 @@ void preview_lines(TypeDraft& d, const app::Document& s) {
   sized_text(13, lines.measures, grey);
 }
 
+// "Auftrag und Änderungen" of an open wall-build-up order. The proposal is the build-up as it arrived from
+// the model (else as the detail editor left it); the correction is the wall's build-up before the order
+// with the type's build-up laid over it, which exists only while the type carries one.
+void order_changes_section(const TypeDraft& d) {
+  if (!ImGui::CollapsingHeader("Auftrag und Änderungen")) return;
+  const detail::DetailDraft& order = *d.order;
+  const detail::Spec& proposed = order.suggested ? *order.suggested : order.current;
+  std::optional<detail::Spec> corrected;
+  if (d.definition.assembly) {
+    corrected = order.base;
+    detail::apply_assembly_to_spec(*d.definition.assembly, *corrected);
+  }
+  const bool corrections = corrected && *corrected != proposed;
+  dialog_frames::type_proposal_changes(
+      order.request,
+      order.reason,
+      detail_ui::describe_spec_changes(order.base, proposed),
+      corrections,
+      corrections ? detail_ui::describe_spec_changes(*corrected, proposed) : std::vector<std::string>{});
+}
+
 }  // namespace
 
 void open_type_panel(app::EditorState& s, Kind kind, std::optional<std::uint32_t> type,
@@ -322,6 +345,10 @@ void open_type_panel(app::EditorState& s, Kind kind, std::optional<std::uint32_t
 
 void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* chooser) {
   const bool exists = type_exists(d, model);
+  if (d.order) {
+    order_changes_section(d);
+    spaced_separator();
+  }
   sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", studio::vec4(studio::text_navy));
   ImGui::Dummy(ImVec2(0, 3));
   ImGui::BeginDisabled(d.dissolve);
