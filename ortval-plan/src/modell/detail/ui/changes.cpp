@@ -2,16 +2,26 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 
 namespace ortval::detail_ui {
 namespace {
 
+// The value's shortest decimal form, written by the common number formatter with its decimal comma: its
+// places are those of the shortest fixed notation that reads back as the same float.
 std::string shortest(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  int places = 0;
+  if (std::isfinite(v)) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    const std::string_view digits(buf, r.ptr);
+    if (const auto point = digits.find('.'); point != std::string_view::npos)
+      places = static_cast<int>(digits.size() - point - 1);
+  }
+  return grundlage::text::decimal_comma(v, places);
 }
 
 }  // namespace

@@ -127,9 +127,11 @@ grundlage::Result<void> record_order_provenance(const TypeDraft& draft, const It
 std::string order_title(const TypeDraft& draft) {
   if (!draft.order) return {};
   const detail::Spec& proposal = draft.order->suggested ? *draft.order->suggested : draft.order->current;
-  std::string title = draft.order->ai ? "KI-Vorschlag" : "Manueller Entwurf";
-  if (draft.definition.assembly && !(*draft.definition.assembly == detail::assembly_from_spec(proposal)))
-    title += " · korrigiert";
+  std::string title = std::string(draft.order->ai ? "KI-Vorschlag" : "Manueller Entwurf") + " · " +
+                      wall_label(draft.order->basis.wall);
+  const bool left_proposal =
+      !draft.definition.assembly || !(*draft.definition.assembly == detail::assembly_from_spec(proposal));
+  if (left_proposal || draft.order->edited) title += " · korrigiert";
   return title;
 }
 

@@ -17,7 +17,8 @@ grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& o
 grundlage::Result<void> record_order_provenance(const TypeDraft& draft, const gebaeude::Items& items,
                                                 const projekt::Book& model, projekt::Book& result);
 
-// "KI-Vorschlag" or "Manueller Entwurf", with " · korrigiert" once the type's build-up left the proposal.
+// "KI-Vorschlag · W-07" or "Manueller Entwurf · W-07" (the order's wall), with " · korrigiert" once the
+// type's build-up left the proposal or the order was corrected in the detail.
 std::string order_title(const TypeDraft& draft);
 
 }  // namespace ortval::typen::entwurf

@@ -29,10 +29,17 @@ TEST(SpecChanges, LinesInOrder) {
        with([](Spec& s) { s.outside = 10; }),
        with([](Spec& s) { s.outside = 15; }),
        {"Außenputz   10 → 15 mm"}},
-      {"slope keeps its point",
+      {"slope with a decimal comma",
        with([](Spec& s) { s.slope = 5; }),
        with([](Spec& s) { s.slope = 7.5f; }),
-       {"Neigung   5 → 7.5 °"}},
+       {"Neigung   5 → 7,5 °"}},
+      {"fractions in their shortest digits",
+       with([](Spec& s) { s.outside = 0.0004f; }),
+       with([](Spec& s) {
+         s.outside = 0.1f;
+         s.core = 12345.678f;
+       }),
+       {"Außenputz   0,0004 → 0,1 mm", "Tragschicht   175 → 12345,678 mm"}},
       {"concrete flag against system",
        with([](Spec& s) { s.concrete = true; }),
        with([](Spec& s) { s.system = CoreSystem::clt; }),
@@ -48,7 +55,7 @@ TEST(SpecChanges, LinesInOrder) {
        }),
        {"Mineralwolle → Holzfaser",
         "Mauerwerk → Stahlständer",
-        "Tragschicht   175 → 180.5 mm",
+        "Tragschicht   175 → 180,5 mm",
         "Gelände unter FFB   100 → 120 mm"}},
   };
   for (const Case& c : cases) EXPECT_EQ(detail_ui::describe_spec_changes(c.a, c.b), c.lines) << c.name;

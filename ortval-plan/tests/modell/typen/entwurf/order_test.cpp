@@ -113,7 +113,7 @@ TEST(WallTypeOrder, NewTypeTakesTheLayerTotalAndKeepsOtherBuildUpsLocal) {
   EXPECT_EQ(d->rows[0].local, 0);
   EXPECT_EQ(d->rows[2].local & local_first, local_first) << "wall 3 keeps its own build-up";
   EXPECT_EQ(d->rows[1].local, 0);
-  EXPECT_EQ(order_title(*d), "Manueller Entwurf");
+  EXPECT_EQ(order_title(*d), "Manueller Entwurf · W-01");
 }
 
 TEST(WallTypeOrder, SavingWritesTheProvenanceNote) {
@@ -140,7 +140,7 @@ TEST(WallTypeOrder, SavingWritesTheProvenanceNote) {
   d.order->ai = true;
   d.definition.assembly->insulation = 120;
   d.definition.mm[0] = 320;
-  EXPECT_EQ(order_title(d), "KI-Vorschlag · korrigiert");
+  EXPECT_EQ(order_title(d), "KI-Vorschlag · W-01 · korrigiert");
   r = apply_type_draft(d, s.items, s.model);
   ASSERT_EQ(message(r), "ok");
   EXPECT_TRUE(r->model.history.back().edited);

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
@@ -25,6 +26,7 @@
 #include "ortval-plan/src/fenster/tafeln/typen/zuordnung/zuordnung.hpp"
 #include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
@@ -307,6 +309,42 @@ void preview_lines(TypeDraft& d, const app::Document& s) {
   sized_text(13, lines.measures, grey);
 }
 
+// The build-up the draft would give the order's wall: its build-up before the order with the type's laid
+// over it; none while the type carries no build-up.
+std::optional<detail::Spec> draft_build_up(const TypeDraft& d) {
+  if (!d.definition.assembly) return std::nullopt;
+  detail::Spec s = d.order->base;
+  detail::apply_assembly_to_spec(*d.definition.assembly, s);
+  return s;
+}
+
+// The open order over the form: where it came from, the wall's build-up before and after, what was asked.
+void order_header(const TypeDraft& d) {
+  const detail::DetailDraft& order = *d.order;
+  sized_text(13, entwurf::order_title(d), accent);
+  const std::optional<detail::Spec> after = draft_build_up(d);
+  sized_text(13,
+             detail::describe_spec(order.base) + " → " + detail::describe_spec(after ? *after : order.base),
+             grey);
+  if (!order.request.empty()) sized_wrapped(12, order.request, studio::vec4(studio::text_navy));
+}
+
+// "Auftrag und Änderungen" of an open wall-build-up order. The proposal is the build-up as it arrived from
+// the model (else as the detail editor left it); the corrections are against the draft's build-up.
+void order_changes_section(const TypeDraft& d) {
+  if (!ImGui::CollapsingHeader("Auftrag und Änderungen")) return;
+  const detail::DetailDraft& order = *d.order;
+  const detail::Spec& proposed = order.suggested ? *order.suggested : order.current;
+  const std::optional<detail::Spec> corrected = draft_build_up(d);
+  const bool corrections = corrected && *corrected != proposed;
+  dialog_frames::type_proposal_changes(
+      order.request,
+      order.reason,
+      detail_ui::describe_spec_changes(order.base, proposed),
+      corrections,
+      corrections ? detail_ui::describe_spec_changes(*corrected, proposed) : std::vector<std::string>{});
+}
+
 }  // namespace
 
 void open_type_panel(app::EditorState& s, Kind kind, std::optional<std::uint32_t> type,
@@ -322,6 +360,11 @@ void open_type_panel(app::EditorState& s, Kind kind, std::optional<std::uint32_t
 
 void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* chooser) {
   const bool exists = type_exists(d, model);
+  if (d.order) {
+    order_header(d);
+    order_changes_section(d);
+    spaced_separator();
+  }
   sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", studio::vec4(studio::text_navy));
   ImGui::Dummy(ImVec2(0, 3));
   ImGui::BeginDisabled(d.dissolve);
@@ -457,19 +500,18 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   const float left = ImGui::GetCursorScreenPos().x;
   sized_text(21, "Bauteiltypen", studio::vec4(studio::text_navy));
   ImGui::SameLine();
-  kind_buttons(d, model, request);
+  // An open order stays with its wall's type: no other kind or type to switch to.
   if (d.order) {
-    sized_text(15, "Wandaufbau prüfen", studio::vec4(studio::teal));
-    ImGui::SameLine();
-    ImGui::TextColored(
-        studio::vec4(studio::muted), "%s   ·   W-%02u", entwurf::order_title(d).c_str(), d.order->basis.wall);
+    sized_text(14, "Wandaufbau prüfen", accent);
+  } else {
+    kind_buttons(d, model, request);
+    if (width >= 635) {
+      ImGui::SameLine();
+      ImGui::SetCursorScreenPos(
+          ImVec2(left + 345, ImGui::GetCursorScreenPos().y - ImGui::GetFrameHeightWithSpacing()));
+    }
+    type_row(d, model, width, request);
   }
-  if (width >= 635) {
-    ImGui::SameLine();
-    ImGui::SetCursorScreenPos(
-        ImVec2(left + 345, ImGui::GetCursorScreenPos().y - ImGui::GetFrameHeightWithSpacing()));
-  }
-  type_row(d, model, width, request);
   spaced_separator();
   if (d.message) {
     aufnahme::message_close_row(*d.message);

@@ -1,10 +1,17 @@
 // The type panel with a wall-build-up order: saving refuses an order whose wall changed meanwhile, saving
-// records one undoable step with the provenance note, and closing selects the order's wall again. The
+// records one undoable step with the provenance note, closing selects the order's wall again, the order's
+// header names it, and the section "Auftrag und Änderungen" shows the order, the proposal's changes and the
+// corrections. The
 // order's commands: their refusals, and a save that removes the prepared draft.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
@@ -112,6 +119,101 @@ TEST(TypeOrderPanel, ActionRowFollowsTheOrder) {
   EXPECT_NE(plain.s.project_view.type_draft->get(), opened) << "reloaded from the stored state";
   press(gui, plain.s, "Abbrechen");
   EXPECT_FALSE(plain.s.project_view.type_draft && *plain.s.project_view.type_draft);
+}
+
+// What the panel shows in the next frame, after `before` acted on its items. The panel is drawn into the
+// host window, whose end would close the log of a window of its own.
+std::string panel_texts(plattform::testing::HeadlessWindow& gui, app::EditorState& s,
+                        const std::function<void()>& before = {}) {
+  std::optional<typen::fenster::KindSwitch> request;
+  const auto panel = [&] { typen::fenster::show_type_panel(ImGui::GetContentRegionAvail().x, s, request); };
+  gui.frame(panel);
+  if (before) before();
+  std::string shown;
+  gui.frame([&] {
+    ImGui::LogToBuffer();
+    panel();
+    shown = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+  });
+  return shown;
+}
+
+// Over the form the order's title, the wall's build-up before and after and the order's text; the user
+// opens "Auftrag und Änderungen": the order's text and the model's message, the proposal's changes against
+// the wall before the order, and the corrections only where the type's build-up left the proposal, whether
+// it was corrected in the detail or in the type's own build-up.
+TEST(TypeOrderPanel, OrderHeaderAndSectionShowTheProposalAndItsCorrections) {
+  struct Case {
+    const char* name;
+    bool ai, edited;
+    float proposed, corrected_in_detail, corrected_in_type;  // insulation added to the wall's, mm
+    const char* title;
+    bool corrections;
+  } cases[] = {
+      {"accepted proposal", true, false, 60, 60, 60, "KI-Vorschlag · W-01", false},
+      {"corrected in the detail", true, true, 60, 80, 80, "KI-Vorschlag · W-01 · korrigiert", true},
+      {"corrected in the detail and back", true, true, 60, 60, 60, "KI-Vorschlag · W-01 · korrigiert", false},
+      {"corrected in the type", false, false, 60, 60, 40, "Manueller Entwurf · W-01 · korrigiert", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plattform::testing::HeadlessWindow gui({1280, 800});
+    Editor e;
+    detail::DetailDraft d =
+        detail::make_detail_draft(e.s.document.model, *gebaeude::wall_figures(e.s.document.items, 1));
+    const float before = d.base.insulation;
+    const float total = d.base.inside + d.base.outside + d.base.core + d.base.insulation;
+    ASSERT_EQ(before, std::round(before));
+    ASSERT_EQ(total, std::round(total));
+    d.request = "Dämmung auf WLS 035 umstellen";
+    d.reason = "Mehr Dämmung senkt den U-Wert.";
+    d.ai = c.ai;
+    d.edited = c.edited;
+    d.current.insulation = before + c.proposed;
+    if (c.ai) d.suggested = d.current;
+    d.current.insulation = before + c.corrected_in_detail;
+    auto draft = typen::entwurf::type_draft_from_detail(d, e.s.document.items, e.s.document.model);
+    ASSERT_TRUE(draft) << draft.error().text;
+    draft->definition.assembly->insulation = before + c.corrected_in_type;
+    e.s.project_view.type_draft = std::make_shared<typen::entwurf::TypeDraft>(std::move(*draft));
+
+    const auto mm = [](float v) { return std::to_string(int(v)); };
+    const std::string closed = panel_texts(gui, e.s);
+    const std::size_t title = closed.find(c.title),
+                      build_ups = closed.find("Mauerwerk · " + mm(total) + " mm → Mauerwerk · " +
+                                              mm(total + c.corrected_in_type) + " mm"),
+                      asked = closed.find(d.request);
+    ASSERT_NE(title, std::string::npos) << closed;
+    EXPECT_EQ(closed.find(std::string(c.title) + " · korrigiert"), std::string::npos) << closed;
+    EXPECT_LT(title, build_ups) << closed;
+    EXPECT_LT(build_ups, asked) << closed;
+    EXPECT_LT(asked, std::min(closed.find("Typ anlegen"), closed.find("Typ bearbeiten"))) << closed;
+    EXPECT_EQ(closed.find(d.reason), std::string::npos) << "the section starts closed";
+
+    const std::string proposal_line = "Dämmung   " + mm(before) + " → " + mm(before + c.proposed) + " mm";
+    const std::string shown = panel_texts(gui, e.s, [] {
+      for (ImGuiWindow* w : GImGui->Windows)
+        if (std::string_view(w->Name).find("##typform") != std::string_view::npos)
+          ImGui::ActivateItem(w->GetID("Auftrag und Änderungen"));
+    });
+    const auto message = shown.find(d.reason), order = shown.rfind(d.request, message),
+               change = shown.find(proposal_line), heading = shown.find("Korrekturen am Vorschlag");
+    ASSERT_NE(message, std::string::npos) << shown;
+    EXPECT_LT(shown.find(d.request), order) << "the order's text again, inside the section";
+    EXPECT_LT(message, change);
+    ASSERT_NE(change, std::string::npos) << shown;
+    EXPECT_LT(change, std::min(shown.find("Typ anlegen"), shown.find("Typ bearbeiten")))
+        << "the section stands above the form";
+    EXPECT_EQ(heading != std::string::npos, c.corrections) << shown;
+    if (c.corrections) {
+      EXPECT_NE(shown.find(
+                    "Dämmung   " + mm(before + c.corrected_in_type) + " → " + mm(before + c.proposed) + " mm",
+                    heading),
+                std::string::npos)
+          << shown;
+    }
+  }
 }
 
 TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
