@@ -120,14 +120,6 @@ FlowSections sections_of(const netze::StrandFlow& strand) {
 
 }  // namespace
 
-std::map<std::string, FlowSections> analysis_network_groups(const gebaeude::Items& working,
-                                                            const projekt::Book& model) {
-  std::map<std::string, FlowSections> out;
-  for (const auto& [key, strand] : netze::compute_strand_flows(working, model))
-    out.emplace(key, sections_of(strand));
-  return out;
-}
-
 grundlage::Result<FlowGroups> analyse_flow(const Settings& settings, const gebaeude::Items& working,
                                            const projekt::Book& model) {
   const auto strands = netze::network_flow_analysis_input(working, model, settings);

@@ -28,10 +28,6 @@ using FlowSections = grundlage::Result<std::vector<FlowSection>>;
 std::pair<std::string, FlowGroupResult> flow_paths_of_group(const std::string& key, const FlowSections& group,
                                                             const NetworkInputs& inputs);
 
-// The air and liquid strands of the project's network by key, each its sections or why it is blocked.
-std::map<std::string, FlowSections> analysis_network_groups(const gebaeude::Items& working,
-                                                            const projekt::Book& model);
-
 // Group 4 checked, then every group in key order.
 grundlage::Result<FlowGroups> analyse_flow(const Settings& settings, const gebaeude::Items& working,
                                            const projekt::Book& model);
