@@ -72,8 +72,8 @@ struct Storey {
 
 }  // namespace
 
-TypeDraft start_type_draft(const Items& working, const projekt::Book& model, Kind kind,
-                           std::optional<std::uint32_t> type, std::optional<std::uint32_t> focus) {
+TypeDraft begin_type_edit(const Items& working, const projekt::Book& model, Kind kind,
+                          std::optional<std::uint32_t> type, std::optional<std::uint32_t> focus) {
   TypeDraft d;
   d.start_items = working;
   d.start_model = gebaeude::clone_model(model);
@@ -310,8 +310,8 @@ grundlage::Result<TypeApplication> apply_rows(const TypeDraft& draft, const Item
 
 }  // namespace
 
-grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, const Items& working,
-                                                    const projekt::Book& model) {
+grundlage::Result<TypeApplication> apply_type_edit(const TypeDraft& draft, const Items& working,
+                                                   const projekt::Book& model) {
   auto out = apply_rows(draft, working, model);
   if (!out) return out;
   if (auto ok = record_order_provenance(draft, working, model, out->model); !ok)
