@@ -75,7 +75,7 @@ struct TypeDraft {
 };
 
 // The rows of every storey in storey order, marked for an existing type of that number and kind by its
-// links, else for a new type by the reference row's dimensions.
+// links, else for a new type under the book's next number by the reference row's dimensions.
 TypeDraft begin_type_edit(const gebaeude::Items& working, const projekt::Book& model, gebaeude::Kind kind,
                           std::optional<std::uint32_t> type, std::optional<std::uint32_t> focus);
 
@@ -89,9 +89,9 @@ struct TypeApplication {
   std::vector<StoreyStats> storeys;  // as in TypeSummary
 };
 
-// Applies the draft to copies; the result passes the building's validation and the type change check of
-// every storey, and a draft with an open order records its provenance; or it is the first message and
-// nothing changes.
+// Applies the draft to copies; the result passes the type book check, the typed walls' build-ups, the
+// building's validation and the type change check of every storey, and a draft with an open order records
+// its provenance; or it is the first message and nothing changes.
 grundlage::Result<TypeApplication> apply_type_edit(const TypeDraft& draft, const gebaeude::Items& working,
                                                    const projekt::Book& model);
 

@@ -81,6 +81,14 @@ TEST(TypeDraft, NewTypesStartFromTheReferenceOrTheKindsDefaults) {
   for (const DraftRow& r : e.rows) marks += r.marked ? '1' : '0';
   EXPECT_EQ(marks, "0001");
   EXPECT_EQ(e.name, "Außenwand");
+  // A number that is a stored door type starts a new wall type: saving leaves the door type alone.
+  ortval::projekt::Book doors = model();
+  doors.types.definitions[3] = {Kind::door, "Innentür", {900, 2100, 0}, {}};
+  TypeDraft fresh = begin_type_edit(plan(), doors, Kind::wall, 3u, std::nullopt);
+  EXPECT_EQ(fresh.number, 8u);
+  auto saved = apply_type_edit(fresh, plan(), doors);
+  ASSERT_TRUE(saved) << saved.error().text;
+  EXPECT_EQ(saved->model.types.definitions.at(3).kind, Kind::door);
 }
 
 TEST(TypeDraft, DoorWidthGrowsAboutTheCentreAndLocalColumnsStay) {
@@ -222,6 +230,14 @@ TEST(TypeDraft, RefusalsLeaveTheModelAlone) {
     ASSERT_FALSE(r) << c.message;
     EXPECT_EQ(r.error().text, c.message);
   }
+  // A typed wall whose build-up differs from its type's without a local exception: wall 4 has none.
+  ortval::projekt::Book deviating = model();
+  deviating.types.definitions[7].assembly =
+      ortval::detail::assembly_from_spec(ortval::detail::template_spec_for_thickness(365));
+  auto refused = apply_type_edit(
+      begin_type_edit(plan(), deviating, Kind::wall, std::nullopt, std::nullopt), plan(), deviating);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Wand W-04 weicht ohne lokale Ausnahme vom Aufbau „Außenwand“ ab.");
   // A plan changed since the draft started.
   TypeDraft d = begin_type_edit(plan(), m, Kind::wall, std::nullopt, std::nullopt);
   Items moved = plan();
