@@ -1,19 +1,14 @@
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
-#include <map>
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
 
 namespace ortval::gebaeude {
 namespace {
@@ -63,63 +58,7 @@ bool valid_name(const std::string& name) {
   return !grundlage::text::is_white_space(first) && !grundlage::text::is_white_space(last);
 }
 
-double length_of(const Item& it) {
-  return std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
-}
-
 }  // namespace
-
-TypeEdit begin_type_edit(const Items& working, const projekt::Book& model, Kind kind, bool edit,
-                         std::uint32_t type_id, bool use_reference, std::uint32_t reference_id) {
-  TypeEdit e;
-  e.model = clone_model(model);
-  e.items = working;
-  if (use_reference) e.reference = reference_id;
-  const typen::TypeBook& book = model.types;
-  each_storey(model, working, [&](std::optional<std::size_t> storey, const Items& list) {
-    for (const Item& it : list)
-      if (it.kind == kind) {
-        auto link = book.links.find(it.id);
-        e.candidates.push_back({storey,
-                                item_size_mm(it),
-                                it.id,
-                                false,
-                                link != book.links.end() && link->second.local != 0,
-                                it});
-      }
-  });
-  auto stored = book.definitions.find(type_id);
-  if (edit && stored != book.definitions.end() && stored->second.kind == kind) {
-    e.definition = stored->second;
-    e.type_id = type_id;
-  } else {
-    e.type_id = typen::new_type_number(book);
-    e.definition.kind = kind;
-    e.definition.name = typen::default_type_name(book, kind);
-    const TypeCandidate* from = nullptr;
-    std::size_t active = projekt::active_storey(model);
-    for (const TypeCandidate& c : e.candidates)
-      if (e.reference && c.id == *e.reference) from = &c;
-    for (const TypeCandidate& c : e.candidates)
-      if (!from && c.storey.value_or(0) == active) from = &c;
-    if (!from && !e.candidates.empty()) from = &e.candidates.front();
-    if (from)
-      e.definition.mm = from->mm;
-    else
-      e.definition.mm = kind == Kind::wall   ? std::array<double, 3>{240, 2800, 0}
-                        : kind == Kind::door ? std::array<double, 3>{900, 2100, 0}
-                                             : std::array<double, 3>{1200, 1400, 900};
-  }
-  for (TypeCandidate& c : e.candidates) {
-    if (e.reference && c.id == *e.reference)
-      c.chosen = true;
-    else if (book.links.contains(c.id))
-      c.chosen = false;
-    else
-      c.chosen = same_mm(c.mm, e.definition.mm);
-  }
-  return e;
-}
 
 grundlage::Result<void> validate_type_definition(const typen::Definition& d) {
   if (!typed_kind(d.kind) || !valid_name(d.name))
@@ -178,83 +117,6 @@ grundlage::Result<void> check_type_book(const typen::TypeBook& book, const Items
   if (!result) return result;
   if (met.size() != book.links.size()) return fail("Eine Typzuordnung verweist auf ein fehlendes Bauteil.");
   return {};
-}
-
-grundlage::Result<TypeProposal> apply_type_edit(const TypeEdit& e, const Items& working,
-                                                const projekt::Book& model) {
-  if (!same_items(e.items, working) || !models_equal(e.model, model))
-    return fail("Der Plan hat sich geändert. Typen erneut öffnen.");
-  TypeProposal out{clone_model(model), working, {}};
-  typen::TypeBook& book = out.model.types;
-  if (e.use_stored) {
-    if (!book.definitions.contains(e.type_id)) return fail("Dieser Typ ist noch nicht gespeichert.");
-  } else {
-    if (auto ok = validate_type_definition(e.definition); !ok) return std::unexpected(ok.error());
-    book.definitions[e.type_id] = e.definition;
-  }
-  typen::note_saved_type_number(book, e.type_id);
-  const typen::Definition& def = book.definitions.at(e.type_id);
-  std::map<std::uint32_t, const TypeCandidate*> chosen;
-  for (const TypeCandidate& c : e.candidates)
-    if (c.chosen) chosen[c.id] = &c;
-  auto apply_to = [&](Items& list) {
-    for (Item& it : list) {
-      if (!chosen.contains(it.id) || it.kind != def.kind) continue;
-      TypeCounts& n = out.counts;
-      ++n.processed;
-      auto link = book.links.find(it.id);
-      std::uint8_t local = link != book.links.end() ? link->second.local : 0;
-      if (link == book.links.end() || link->second.source != e.type_id) ++n.links_changed;
-      book.links[it.id] = typen::Link{e.type_id, local};
-      if (local) ++n.local_exceptions;
-      Item was = it;
-      if (it.kind == Kind::wall) {
-        if (!(local & typen::local_first)) it.thick = def.mm[0] / 1000;
-      } else if (!(local & typen::local_first)) {
-        double len = length_of(it), target = def.mm[0] / 1000;
-        if (std::abs(len * 1000 - def.mm[0]) > mm_tol && len > 0) {
-          // Both ends move along the axis by half the difference; the midpoint stays.
-          double half = (target - len) / 2;
-          double ux = (it.b.x - it.a.x) / len, uy = (it.b.y - it.a.y) / len;
-          it.a = {it.a.x - ux * half, it.a.y - uy * half};
-          it.b = {it.b.x + ux * half, it.b.y + uy * half};
-        }
-      }
-      if (!(local & typen::local_height)) it.height = def.mm[1] / 1000;
-      if (it.kind != Kind::wall && !(local & typen::local_sill)) it.sill = def.mm[2] / 1000;
-      if (!(was == it)) {
-        ++n.geometry_changed;
-        if (it.kind == Kind::wall) {
-          double len = length_of(it);
-          n.area_change_m2 += len * (it.height - was.height);
-          n.volume_change_m3 += len * (it.height * it.thick - was.height * was.thick);
-        } else {
-          n.area_change_m2 += length_of(it) * it.height - length_of(was) * was.height;
-        }
-      }
-    }
-  };
-  if (!out.model.house) {
-    apply_to(out.items);
-  } else {
-    House& h = *out.model.house;
-    for (std::size_t s = 0; s < h.levels.size(); ++s) {
-      if (s == h.active) {
-        apply_to(out.items);
-        continue;
-      }
-      Items list = *storey_items_of(h, out.items, s);
-      apply_to(list);
-      store_plan(h.levels[s], std::move(list));
-    }
-  }
-  if (auto ok = check_type_book(book, out.items, out.model.house); !ok) return std::unexpected(ok.error());
-  if (out.model.house) {
-    if (auto ok = validate_house(*out.model.house, out.items); !ok) return std::unexpected(ok.error());
-  } else if (auto ok = kern::check_storey_items(out.items); !ok) {
-    return std::unexpected(ok.error());
-  }
-  return out;
 }
 
 void choose_same_measures(std::vector<TypeCandidate>& candidates, const typen::Definition& d) {

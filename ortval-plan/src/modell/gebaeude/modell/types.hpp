@@ -1,7 +1,6 @@
 #pragma once
-// Component types applied to the plan: a type edit begun on a new or stored definition, the checks of a
-// definition and of the whole type book, the application of an edit as a proposal with its counts, and the
-// bulk choices of the candidate list. Dimensions in millimetres.
+// Component types in the plan: the checks of a definition and of the whole type book, and the bulk choices
+// of a type edit's candidate list. Dimensions in millimetres.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 
 namespace ortval::gebaeude {
 
+// One entry of a type edit's candidate list: a component of the edited kind with its dimensions.
 struct TypeCandidate {
   std::optional<std::size_t> storey;  // none without a house
   std::array<double, 3> mm{};
@@ -27,39 +27,10 @@ struct TypeCandidate {
   Item item;           // the geometry the dimensions were taken from
 };
 
-struct TypeEdit {
-  projekt::Book model;
-  Items items;
-  typen::Definition definition;
-  std::uint32_t type_id{};
-  bool use_stored = false;
-  std::vector<TypeCandidate> candidates;
-  std::optional<std::uint32_t> reference;
-  std::string message;
-};
-
-struct TypeCounts {
-  std::size_t processed{}, geometry_changed{}, local_exceptions{}, links_changed{}, details_redone{};
-  double area_change_m2{}, volume_change_m3{};
-};
-
-struct TypeProposal {
-  projekt::Book model;
-  Items items;
-  TypeCounts counts;
-};
-
-TypeEdit begin_type_edit(const Items& working, const projekt::Book& model, Kind kind, bool edit,
-                         std::uint32_t type_id, bool use_reference, std::uint32_t reference_id);
-
 grundlage::Result<void> validate_type_definition(const typen::Definition& definition);
 
 grundlage::Result<void> check_type_book(const typen::TypeBook& types, const Items& working,
                                         const std::optional<House>& house);
-
-// Refused when the plan changed since the edit was begun; the model given is never changed.
-grundlage::Result<TypeProposal> apply_type_edit(const TypeEdit& edit, const Items& working,
-                                                const projekt::Book& model);
 
 // The bulk choices of the "Zuordnung" group; each keeps chosen candidates chosen except the reset.
 void choose_same_measures(std::vector<TypeCandidate>& candidates, const typen::Definition& definition);

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/order.hpp"
 #include "ortval-plan/src/modell/typen/vergleich/type_change.hpp"
@@ -72,8 +73,8 @@ struct Storey {
 
 }  // namespace
 
-TypeDraft start_type_draft(const Items& working, const projekt::Book& model, Kind kind,
-                           std::optional<std::uint32_t> type, std::optional<std::uint32_t> focus) {
+TypeDraft begin_type_edit(const Items& working, const projekt::Book& model, Kind kind,
+                          std::optional<std::uint32_t> type, std::optional<std::uint32_t> focus) {
   TypeDraft d;
   d.start_items = working;
   d.start_model = gebaeude::clone_model(model);
@@ -103,7 +104,9 @@ TypeDraft start_type_draft(const Items& working, const projekt::Book& model, Kin
     }
     return d;
   }
-  d.number = type ? *type : new_type_number(book);
+  // A number that is no stored type of this kind is no type to edit: a new type takes a fresh number, so
+  // that saving never replaces another kind's type.
+  d.number = new_type_number(book);
   d.definition.kind = kind;
   d.name = d.definition.name = default_type_name(book, kind);
   const std::uint64_t active = projekt::active_storey(model);
@@ -294,6 +297,7 @@ grundlage::Result<TypeApplication> apply_rows(const TypeDraft& draft, const Item
 
   if (auto ok = gebaeude::check_type_book(book, out.items, out.model.house); !ok)
     return std::unexpected(ok.error());
+  if (auto deviation = ifc::find_wall_type_deviation(book, out.model.walls)) return fail(*deviation);
   if (out.model.house) {
     if (auto ok = gebaeude::validate_house(*out.model.house, out.items); !ok)
       return std::unexpected(ok.error());
@@ -310,8 +314,8 @@ grundlage::Result<TypeApplication> apply_rows(const TypeDraft& draft, const Item
 
 }  // namespace
 
-grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, const Items& working,
-                                                    const projekt::Book& model) {
+grundlage::Result<TypeApplication> apply_type_edit(const TypeDraft& draft, const Items& working,
+                                                   const projekt::Book& model) {
   auto out = apply_rows(draft, working, model);
   if (!out) return out;
   if (auto ok = record_order_provenance(draft, working, model, out->model); !ok)

@@ -75,9 +75,9 @@ struct TypeDraft {
 };
 
 // The rows of every storey in storey order, marked for an existing type of that number and kind by its
-// links, else for a new type by the reference row's dimensions.
-TypeDraft start_type_draft(const gebaeude::Items& working, const projekt::Book& model, gebaeude::Kind kind,
-                           std::optional<std::uint32_t> type, std::optional<std::uint32_t> focus);
+// links, else for a new type under the book's next number by the reference row's dimensions.
+TypeDraft begin_type_edit(const gebaeude::Items& working, const projekt::Book& model, gebaeude::Kind kind,
+                          std::optional<std::uint32_t> type, std::optional<std::uint32_t> focus);
 
 // Kind, name (1 to 40 characters, no outer white space or control characters), build-up and dimensions.
 using gebaeude::validate_type_definition;
@@ -89,11 +89,11 @@ struct TypeApplication {
   std::vector<StoreyStats> storeys;  // as in TypeSummary
 };
 
-// Applies the draft to copies; the result passes the building's validation and the type change check of
-// every storey, and a draft with an open order records its provenance; or it is the first message and
-// nothing changes.
-grundlage::Result<TypeApplication> apply_type_draft(const TypeDraft& draft, const gebaeude::Items& working,
-                                                    const projekt::Book& model);
+// Applies the draft to copies; the result passes the type book check, the typed walls' build-ups, the
+// building's validation and the type change check of every storey, and a draft with an open order records
+// its provenance; or it is the first message and nothing changes.
+grundlage::Result<TypeApplication> apply_type_edit(const TypeDraft& draft, const gebaeude::Items& working,
+                                                   const projekt::Book& model);
 
 // The preview key: kind, name, dimensions, build-up, every row's mark, mask and values, the dissolve switch.
 std::string summary_cache_key(const TypeDraft& draft);

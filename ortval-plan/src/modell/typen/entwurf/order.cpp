@@ -57,11 +57,11 @@ grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& o
   if (auto adopted = detail::resolve_detail(order, items, model); !adopted)
     return std::unexpected(adopted.error());
 
-  TypeDraft draft = start_type_draft(items,
-                                     model,
-                                     gebaeude::Kind::wall,
-                                     follows ? std::optional(link->second.source) : std::nullopt,
-                                     b.wall);
+  TypeDraft draft = begin_type_edit(items,
+                                    model,
+                                    gebaeude::Kind::wall,
+                                    follows ? std::optional(link->second.source) : std::nullopt,
+                                    b.wall);
   if (!draft.definition.assembly) {
     const detail::Assembly before = detail::assembly_from_spec(order.base);
     for (DraftRow& r : draft.rows) {

@@ -24,7 +24,7 @@ grundlage::Result<TypeDraft> make_probe_wall_type_draft(const Items& items, cons
                                                         int variant) {
   auto source = model.walls.find(probe_source_wall);
   if (source == model.walls.end()) return fail("Wand " + label(probe_source_wall) + " fehlt.");
-  TypeDraft draft = start_type_draft(items, model, Kind::wall, 1, std::nullopt);
+  TypeDraft draft = begin_type_edit(items, model, Kind::wall, 1, std::nullopt);
   detail::Spec probe = source->second;
   probe.core = 185;
   probe.insulation = 195;

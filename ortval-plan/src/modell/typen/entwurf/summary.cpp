@@ -49,7 +49,7 @@ const TypeSummary& type_preview_summary(TypeDraft& d, const gebaeude::Items& wor
   if (!d.opened_key) d.opened_key = key;
   if (d.summary && key == d.summary_key) return *d.summary;
   TypeSummary out;
-  auto applied = apply_type_draft(d, working, model);
+  auto applied = apply_type_edit(d, working, model);
   if (!applied) {
     out.message = applied.error().text;
   } else {

@@ -123,7 +123,7 @@ grundlage::Result<json::Value> note_value(const detail::Note& note) {
 }  // namespace
 
 entwurf::TypeDraft build_north_wall_type_change(const Items& items, const projekt::Book& model) {
-  entwurf::TypeDraft d = entwurf::start_type_draft(items, model, Kind::wall, std::nullopt, order_wall);
+  entwurf::TypeDraft d = entwurf::begin_type_edit(items, model, Kind::wall, std::nullopt, order_wall);
   d.name = d.definition.name = "Nordwand und Anbau";
   d.definition.mm[0] = type_thickness_mm;
   d.definition.assembly = detail::assembly_from_spec(detail::template_spec_for_thickness(type_thickness_mm));
@@ -140,7 +140,7 @@ grundlage::Result<std::size_t> make_sample_wall_type(Items& items, projekt::Book
   const auto found =
       std::size_t(std::count_if(d.rows.begin(), d.rows.end(), [](const auto& r) { return r.marked; }));
   if (found != std::size(type_members)) return fail("Wandtyp fehlt.");
-  auto applied = entwurf::apply_type_draft(d, items, model);
+  auto applied = entwurf::apply_type_edit(d, items, model);
   if (!applied) return std::unexpected(applied.error());
   items = std::move(applied->items);
   model = std::move(applied->model);
@@ -240,13 +240,13 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
 
   auto direct_draft = entwurf::type_draft_from_detail(hand, before.items, before.model);
   if (!direct_draft) return std::unexpected(direct_draft.error());
-  auto direct = entwurf::apply_type_draft(*direct_draft, before.items, before.model);
+  auto direct = entwurf::apply_type_edit(*direct_draft, before.items, before.model);
   if (!direct) return std::unexpected(direct.error());
 
   c.prepared[order_wall] = *proposal;
   TRY(fenster::start_wall_type_order(s, c.prepared, order_wall));
   auto through_editor =
-      entwurf::apply_type_draft(**s.project_view.type_draft, s.document.items, s.document.model);
+      entwurf::apply_type_edit(**s.project_view.type_draft, s.document.items, s.document.model);
   if (!through_editor) return std::unexpected(through_editor.error());
   TRY(require(umformen::same_list(through_editor->items, direct->items) &&
                   same_without_history(through_editor->model, direct->model) &&
@@ -270,7 +270,7 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   detail::apply_assembly_to_spec(*draft.definition.assembly, corrected_after);
   const std::uint32_t type_number = draft.number;
 
-  auto applied = entwurf::apply_type_draft(draft, s.document.items, s.document.model);
+  auto applied = entwurf::apply_type_edit(draft, s.document.items, s.document.model);
   if (!applied) return std::unexpected(applied.error());
   const double volume = applied->total.volume_delta;
   TRY(fenster::commit_type_editor_change(s, c.prepared, std::move(*applied)));

@@ -175,7 +175,7 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   TRY(write_ifc(run, "Vorher.ifc", s.document.items, s.document.model));
 
   {
-    auto evaluated = entwurf::apply_type_draft(
+    auto evaluated = entwurf::apply_type_edit(
         build_north_wall_type_change(s.document.items, s.document.model), s.document.items, s.document.model);
     if (!evaluated) return std::unexpected(evaluated.error());
     TRY(require(evaluated->total.assigned == 6, "Sechs Außenwände erwartet."));
@@ -196,7 +196,7 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
     const Construction& c = constructions[k];
     auto draft = entwurf::make_probe_wall_type_draft(before.items, before.model, k);
     if (!draft) return std::unexpected(draft.error());
-    auto applied = entwurf::apply_type_draft(*draft, before.items, before.model);
+    auto applied = entwurf::apply_type_edit(*draft, before.items, before.model);
     if (!applied) return std::unexpected(applied.error());
     const Counts counts = counts_of(draft->rows, *applied);
     TRY(require(counts == expected_counts,
@@ -218,7 +218,7 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
 
   auto draft = entwurf::make_probe_wall_type_draft(before.items, before.model, committed_construction);
   if (!draft) return std::unexpected(draft.error());
-  auto applied = entwurf::apply_type_draft(*draft, before.items, before.model);
+  auto applied = entwurf::apply_type_edit(*draft, before.items, before.model);
   if (!applied) return std::unexpected(applied.error());
   TRY(app::commit_model_change(s, std::move(applied->items), std::move(applied->model), false));
   const umformen::Capture after = umformen::capture(s.document);

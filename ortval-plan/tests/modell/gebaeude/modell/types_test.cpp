@@ -1,9 +1,10 @@
-// Component types: new edits and their names, the definition and type book checks, applying an edit to
-// the plan, and the bulk choices.
+// Component types: the definition and type book checks, and the bulk choices of the candidate list.
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -12,23 +13,13 @@ using ortval::fixtures::message;
 using namespace ortval;
 using namespace ortval::gebaeude;
 
-TEST(TypeEdit, NewTypeInAnEmptyProject) {
-  projekt::Book empty;
-  TypeEdit e = begin_type_edit({}, empty, Kind::wall, false, 0, false, 0);
-  EXPECT_EQ(e.type_id, 1u);
-  EXPECT_EQ(e.definition.name, "Wand 01");
-  EXPECT_EQ(e.definition.mm, (std::array<double, 3>{240, 2800, 0}));
-  auto f = fixtures::house_of(2, 0);
-  f.model.types.definitions[4] = {Kind::wall, "Wand 01", {240, 2500, 0}, std::nullopt};
-  f.model.types.links[101] = {4, 0};
-  e = begin_type_edit(f.working, f.model, Kind::wall, false, 0, false, 0);
-  EXPECT_EQ(e.type_id, 5u);
-  EXPECT_EQ(e.definition.name, "Wand 02");
-  EXPECT_EQ(e.candidates.size(), 8u);
-  // Same measures are pre-chosen, a linked item never.
-  std::size_t chosen = 0;
-  for (const auto& c : e.candidates) chosen += c.chosen;
-  EXPECT_EQ(chosen, 7u);
+// Every wall of every storey as an unchosen candidate, storey by storey.
+std::vector<TypeCandidate> wall_candidates(const fixtures::HouseFixture& f) {
+  std::vector<TypeCandidate> out;
+  for (std::size_t n = 0; n < f.model.house->levels.size(); ++n)
+    for (const Item& it : *storey_items_of(*f.model.house, f.working, n))
+      if (it.kind == Kind::wall) out.push_back({n, item_size_mm(it), it.id, false, false, it});
+  return out;
 }
 
 TEST(TypeDefinition, NamesAndMeasures) {
@@ -84,45 +75,22 @@ TEST(TypeBook, Checks) {
   EXPECT_EQ(message(check_type_book(book, f.working, f.model.house)), "Ungültiger Stand der Typkennungen.");
 }
 
-TEST(TypeApply, ResizesLinksAndRefusesAStalePlan) {
-  auto f = fixtures::house_of(2, 0);
-  TypeEdit e = begin_type_edit(f.working, f.model, Kind::wall, false, 0, true, 1);
-  e.definition.mm = {300, 2400, 0};
-  choose_all(e.candidates);
-  auto p = apply_type_edit(e, f.working, f.model);
-  ASSERT_TRUE(p) << p.error().text;
-  EXPECT_EQ(p->counts.processed, 8u);
-  EXPECT_EQ(p->items[0].thick, 0.3);
-  EXPECT_EQ(p->model.house->levels[1].plan->items[0].height, 2.4);
-  EXPECT_EQ(p->model.types.links.size(), 8u);
-  EXPECT_EQ(*p->model.types.last, 1u);
-  EXPECT_EQ(f.working[0].thick, 0.24);
-
-  Items changed = f.working;
-  changed[0].a.x = 0.1;
-  EXPECT_EQ(apply_type_edit(e, changed, f.model).error().text,
-            "Der Plan hat sich geändert. Typen erneut öffnen.");
-  e.use_stored = true;
-  EXPECT_EQ(apply_type_edit(e, f.working, f.model).error().text, "Dieser Typ ist noch nicht gespeichert.");
-}
-
 TEST(TypeChoices, BulkButtons) {
   auto f = fixtures::house_of(2, 1);
   f.model.types.definitions[3] = {Kind::wall, "Wand 01", {240, 2500, 0}, std::nullopt};
   f.model.types.links[1] = {3, 0};
-  TypeEdit e = begin_type_edit(f.working, f.model, Kind::wall, true, 3, false, 0);
-  for (auto& c : e.candidates) c.chosen = false;
-  choose_active_storey(e.candidates, f.model);
-  EXPECT_FALSE(e.candidates[0].chosen);
-  EXPECT_TRUE(e.candidates[4].chosen);
-  choose_all(e.candidates);
-  reset_candidates(e.candidates, f.model, 3);
+  std::vector<TypeCandidate> candidates = wall_candidates(f);
+  choose_active_storey(candidates, f.model);
+  EXPECT_FALSE(candidates[0].chosen);
+  EXPECT_TRUE(candidates[4].chosen);
+  choose_all(candidates);
+  reset_candidates(candidates, f.model, 3);
   std::size_t chosen = 0;
-  for (const auto& c : e.candidates) chosen += c.chosen;
+  for (const auto& c : candidates) chosen += c.chosen;
   EXPECT_EQ(chosen, 1u);
-  EXPECT_TRUE(e.candidates[0].chosen);
-  choose_same_measures(e.candidates, e.definition);
-  EXPECT_TRUE(e.candidates[0].chosen);
+  EXPECT_TRUE(candidates[0].chosen);
+  choose_same_measures(candidates, f.model.types.definitions.at(3));
+  EXPECT_TRUE(candidates[0].chosen);
   EXPECT_EQ(type_apply_label(true), "Typ auflösen");
 }
 

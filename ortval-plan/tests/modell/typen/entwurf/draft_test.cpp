@@ -60,14 +60,14 @@ TEST(TypeDraft, NewTypesStartFromTheReferenceOrTheKindsDefaults) {
     std::array<double, 3> mm;
   } cases[] = {{Kind::wall, {240, 2800, 0}}, {Kind::door, {900, 2100, 0}}, {Kind::window, {1200, 1400, 900}}};
   for (const auto& c : cases) {
-    TypeDraft d = start_type_draft({}, ortval::projekt::Book{}, c.kind, std::nullopt, std::nullopt);
+    TypeDraft d = begin_type_edit({}, ortval::projekt::Book{}, c.kind, std::nullopt, std::nullopt);
     EXPECT_EQ(d.definition.mm, c.mm);
     EXPECT_TRUE(d.rows.empty());
     EXPECT_FALSE(d.definition.assembly);
     EXPECT_EQ(d.number, 1u);
   }
   // For wall 2: it and the unlinked 365 × 2750 wall 1 are marked; wall 4 follows type 7 and stays unmarked.
-  TypeDraft d = start_type_draft(plan(), model(), Kind::wall, std::nullopt, 2u);
+  TypeDraft d = begin_type_edit(plan(), model(), Kind::wall, std::nullopt, 2u);
   EXPECT_EQ(d.number, 8u);
   EXPECT_EQ(d.name, "Wand 01");
   EXPECT_EQ(d.definition.mm, (std::array<double, 3>{365, 2750, 0}));
@@ -76,11 +76,19 @@ TEST(TypeDraft, NewTypesStartFromTheReferenceOrTheKindsDefaults) {
   for (const DraftRow& r : d.rows) marks += r.marked ? '1' : '0';
   EXPECT_EQ(marks, "1100");
   // Editing type 7 marks exactly its links.
-  TypeDraft e = start_type_draft(plan(), model(), Kind::wall, 7u, std::nullopt);
+  TypeDraft e = begin_type_edit(plan(), model(), Kind::wall, 7u, std::nullopt);
   marks.clear();
   for (const DraftRow& r : e.rows) marks += r.marked ? '1' : '0';
   EXPECT_EQ(marks, "0001");
   EXPECT_EQ(e.name, "Außenwand");
+  // A number that is a stored door type starts a new wall type: saving leaves the door type alone.
+  ortval::projekt::Book doors = model();
+  doors.types.definitions[3] = {Kind::door, "Innentür", {900, 2100, 0}, {}};
+  TypeDraft fresh = begin_type_edit(plan(), doors, Kind::wall, 3u, std::nullopt);
+  EXPECT_EQ(fresh.number, 8u);
+  auto saved = apply_type_edit(fresh, plan(), doors);
+  ASSERT_TRUE(saved) << saved.error().text;
+  EXPECT_EQ(saved->model.types.definitions.at(3).kind, Kind::door);
 }
 
 TEST(TypeDraft, DoorWidthGrowsAboutTheCentreAndLocalColumnsStay) {
@@ -93,10 +101,10 @@ TEST(TypeDraft, DoorWidthGrowsAboutTheCentreAndLocalColumnsStay) {
   ortval::projekt::Book m = model();
   m.types.definitions[3] = {Kind::door, "Innentür", {900, 2100, 0}, {}};
   m.types.links[9] = {3, local_first | local_sill};
-  TypeDraft d = start_type_draft(items, m, Kind::door, 3u, std::nullopt);
+  TypeDraft d = begin_type_edit(items, m, Kind::door, 3u, std::nullopt);
   for (DraftRow& r : d.rows) r.marked = true;
   d.definition.mm = {1000, 2200, 0};
-  auto r = apply_type_draft(d, items, m);
+  auto r = apply_type_edit(d, items, m);
   ASSERT_TRUE(r) << r.error().text;
   const Item& door = by_id(r->items, 5);
   EXPECT_NEAR(door.a.x, 1.95, 1e-12);
@@ -119,10 +127,10 @@ TEST(TypeDraft, DoorWidthGrowsAboutTheCentreAndLocalColumnsStay) {
 TEST(TypeDraft, WallThicknessKeepsTheAxisAndOpeningsFollowTheirHost) {
   ortval::projekt::Book m = model();
   m.windows[6] = ortval::detail::Spec{};
-  TypeDraft d = start_type_draft(plan(), m, Kind::wall, 7u, std::nullopt);
+  TypeDraft d = begin_type_edit(plan(), m, Kind::wall, 7u, std::nullopt);
   d.rows[0].marked = true;  // wall 1, hosting door and window
   d.definition.mm = {300, 2750, 0};
-  auto r = apply_type_draft(d, plan(), m);
+  auto r = apply_type_edit(d, plan(), m);
   ASSERT_TRUE(r) << r.error().text;
   const Item& w = by_id(r->items, 1);
   EXPECT_EQ(w.a, plan()[0].a);
@@ -139,26 +147,26 @@ TEST(TypeDraft, WallThicknessKeepsTheAxisAndOpeningsFollowTheirHost) {
 }
 
 TEST(TypeDraft, DifferencesWithinTheToleranceChangeNothing) {
-  TypeDraft d = start_type_draft(plan(), model(), Kind::wall, 7u, std::nullopt);
+  TypeDraft d = begin_type_edit(plan(), model(), Kind::wall, 7u, std::nullopt);
   d.definition.mm = {365.000009, 2750 - 0.000009, 0};
-  auto r = apply_type_draft(d, plan(), model());
+  auto r = apply_type_edit(d, plan(), model());
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(r->items, plan());
   EXPECT_EQ(r->total.changed, 0u);
 }
 
 TEST(TypeDraft, UnmarkingAndDissolvingRemoveLinksAndKeepGeometry) {
-  TypeDraft d = start_type_draft(plan(), model(), Kind::wall, 7u, std::nullopt);
+  TypeDraft d = begin_type_edit(plan(), model(), Kind::wall, 7u, std::nullopt);
   d.rows[3].marked = false;
-  auto r = apply_type_draft(d, plan(), model());
+  auto r = apply_type_edit(d, plan(), model());
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_FALSE(r->model.types.links.contains(4));
   EXPECT_TRUE(r->model.types.definitions.contains(7));
   EXPECT_EQ(r->total.dissolved, 1u);
 
-  TypeDraft gone = start_type_draft(plan(), model(), Kind::wall, 7u, std::nullopt);
+  TypeDraft gone = begin_type_edit(plan(), model(), Kind::wall, 7u, std::nullopt);
   gone.dissolve = true;
-  auto s = apply_type_draft(gone, plan(), model());
+  auto s = apply_type_edit(gone, plan(), model());
   ASSERT_TRUE(s) << s.error().text;
   EXPECT_TRUE(s->model.types.definitions.empty());
   EXPECT_TRUE(s->model.types.links.empty());
@@ -170,8 +178,8 @@ TEST(TypeDraft, AssemblyGoesIntoTheWallsBuildUpUnlessTheThicknessIsLocal) {
   ortval::projekt::Book m = model();
   m.types.definitions[7].assembly =
       ortval::detail::assembly_from_spec(ortval::detail::template_spec_for_thickness(365));
-  TypeDraft d = start_type_draft(plan(), m, Kind::wall, 7u, std::nullopt);
-  auto r = apply_type_draft(d, plan(), m);
+  TypeDraft d = begin_type_edit(plan(), m, Kind::wall, 7u, std::nullopt);
+  auto r = apply_type_edit(d, plan(), m);
   ASSERT_TRUE(r) << r.error().text;
   ASSERT_TRUE(r->model.walls.contains(4));
   EXPECT_EQ(ortval::detail::assembly_from_spec(r->model.walls.at(4)), *m.types.definitions[7].assembly);
@@ -179,7 +187,7 @@ TEST(TypeDraft, AssemblyGoesIntoTheWallsBuildUpUnlessTheThicknessIsLocal) {
 
   d.rows[3].local = local_first;
   d.rows[3].values[0] = 400;  // an own thickness the wall's own build-up does not have
-  auto refused = apply_type_draft(d, plan(), m);
+  auto refused = apply_type_edit(d, plan(), m);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Für W-04 den lokalen Aufbau im Wanddetail bearbeiten.");
 }
@@ -187,7 +195,7 @@ TEST(TypeDraft, AssemblyGoesIntoTheWallsBuildUpUnlessTheThicknessIsLocal) {
 TEST(TypeDraft, RefusalsLeaveTheModelAlone) {
   const ortval::projekt::Book m = model();
   auto draft = [&](Kind kind, auto edit) {
-    TypeDraft d = start_type_draft(plan(), m, kind, std::nullopt, std::nullopt);
+    TypeDraft d = begin_type_edit(plan(), m, kind, std::nullopt, std::nullopt);
     edit(d);
     return d;
   };
@@ -218,21 +226,29 @@ TEST(TypeDraft, RefusalsLeaveTheModelAlone) {
        "Typdicke und Summe der Schichten stimmen nicht überein."},
   };
   for (const auto& c : cases) {
-    auto r = apply_type_draft(c.d, plan(), m);
+    auto r = apply_type_edit(c.d, plan(), m);
     ASSERT_FALSE(r) << c.message;
     EXPECT_EQ(r.error().text, c.message);
   }
+  // A typed wall whose build-up differs from its type's without a local exception: wall 4 has none.
+  ortval::projekt::Book deviating = model();
+  deviating.types.definitions[7].assembly =
+      ortval::detail::assembly_from_spec(ortval::detail::template_spec_for_thickness(365));
+  auto refused = apply_type_edit(
+      begin_type_edit(plan(), deviating, Kind::wall, std::nullopt, std::nullopt), plan(), deviating);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Wand W-04 weicht ohne lokale Ausnahme vom Aufbau „Außenwand“ ab.");
   // A plan changed since the draft started.
-  TypeDraft d = start_type_draft(plan(), m, Kind::wall, std::nullopt, std::nullopt);
+  TypeDraft d = begin_type_edit(plan(), m, Kind::wall, std::nullopt, std::nullopt);
   Items moved = plan();
   moved[1].b.y = 5;
-  auto r = apply_type_draft(d, moved, m);
+  auto r = apply_type_edit(d, moved, m);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, "Der Plan hat sich geändert. Typen erneut öffnen.");
 }
 
 TEST(TypeSummary, CachedUntilTheDraftChanges) {
-  TypeDraft d = start_type_draft(plan(), model(), Kind::wall, std::nullopt, 2u);
+  TypeDraft d = begin_type_edit(plan(), model(), Kind::wall, std::nullopt, 2u);
   const TypeSummary& first = type_preview_summary(d, plan(), model());
   ASSERT_FALSE(first.message) << *first.message;
   EXPECT_TRUE(first.changes_model);
@@ -288,7 +304,7 @@ TEST(TypeSummary, RowEditsOfThePanel) {
   EXPECT_EQ(first_type_of_kind(m.types, Kind::door), 2u);
   EXPECT_EQ(first_type_of_kind(m.types, Kind::window), std::nullopt);
 
-  TypeDraft d = start_type_draft(plan(), m, Kind::wall, 7u, std::nullopt);
+  TypeDraft d = begin_type_edit(plan(), m, Kind::wall, 7u, std::nullopt);
   hold_present_value(d.rows[3], 1);  // wall 4 keeps its present height
   EXPECT_EQ(d.rows[3].local, local_height);
   EXPECT_EQ(d.rows[3].values[1], 2750);

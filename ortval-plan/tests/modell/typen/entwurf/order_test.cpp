@@ -124,7 +124,7 @@ TEST(WallTypeOrder, SavingWritesTheProvenanceNote) {
     return x;
   }();
   TypeDraft d = *type_draft_from_detail(s.thicker(), s.items, s.model);
-  auto r = apply_type_draft(d, s.items, s.model);
+  auto r = apply_type_edit(d, s.items, s.model);
   ASSERT_EQ(message(r), "ok");
   ASSERT_EQ(r->model.history.size(), 1u);
   const detail::Note& n = r->model.history.back();
@@ -141,7 +141,7 @@ TEST(WallTypeOrder, SavingWritesTheProvenanceNote) {
   d.definition.assembly->insulation = 120;
   d.definition.mm[0] = 320;
   EXPECT_EQ(order_title(d), "KI-Vorschlag · W-01 · korrigiert");
-  r = apply_type_draft(d, s.items, s.model);
+  r = apply_type_edit(d, s.items, s.model);
   ASSERT_EQ(message(r), "ok");
   EXPECT_TRUE(r->model.history.back().edited);
   EXPECT_TRUE(r->model.history.back().ai);
@@ -171,7 +171,7 @@ TEST(WallTypeOrder, SavingRefusesAnOrderTheDraftNoLongerCarries) {
     Scene s;
     TypeDraft d = *type_draft_from_detail(s.thicker(), s.items, s.model);
     c.change(d);
-    EXPECT_EQ(message(apply_type_draft(d, s.items, s.model)), c.expected);
+    EXPECT_EQ(message(apply_type_edit(d, s.items, s.model)), c.expected);
   }
   Scene s;
   TypeDraft d = *type_draft_from_detail(s.thicker(), s.items, s.model);
@@ -192,7 +192,7 @@ TEST(WallTypeOrder, ManyWallsAndAFullHistory) {
     s.model.history.push_back(n);
   }
   TypeDraft d = *type_draft_from_detail(s.thicker(), s.items, s.model);
-  auto r = apply_type_draft(d, s.items, s.model);
+  auto r = apply_type_edit(d, s.items, s.model);
   ASSERT_EQ(message(r), "ok");
   const auto& h = r->model.history;
   ASSERT_EQ(h.size(), detail::max_history_notes);
@@ -207,7 +207,7 @@ TEST(WallTypeOrder, ManyWallsAndAFullHistory) {
 
   Scene one(1);
   TypeDraft single = *type_draft_from_detail(one.thicker(), one.items, one.model);
-  r = apply_type_draft(single, one.items, one.model);
+  r = apply_type_edit(single, one.items, one.model);
   ASSERT_EQ(message(r), "ok");
   EXPECT_EQ(r->model.history.back().changes.front(), "Gemeinsamer Aufbau · " + single.name + " · 1 Wand");
 }

@@ -70,7 +70,7 @@ TEST(WallTypeProbe, ChangeRecordsOfTheMarkedRows) {
   d.rows[0].local = local_first;
   d.rows[1].marked = true;
   d.rows[2].marked = false;
-  auto applied = apply_type_draft(d, s.items, s.model);
+  auto applied = apply_type_edit(d, s.items, s.model);
   ASSERT_TRUE(applied) << applied.error().text;
   applied->model.walls.try_emplace(121, detail::template_spec_for_thickness(240));
   auto records = change_records(d.rows, applied->items, applied->model);

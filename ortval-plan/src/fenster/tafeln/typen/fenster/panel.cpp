@@ -350,7 +350,7 @@ void order_changes_section(const TypeDraft& d) {
 void open_type_panel(app::EditorState& s, Kind kind, std::optional<std::uint32_t> type,
                      std::optional<std::uint32_t> focus) {
   s.project_view.type_draft = std::make_shared<TypeDraft>(
-      entwurf::start_type_draft(s.document.items, s.document.model, kind, type, focus));
+      entwurf::begin_type_edit(s.document.items, s.document.model, kind, type, focus));
   TypeDraft& d = **s.project_view.type_draft;
   const auto entries = entwurf::component_type_entries(s.document.model, kind);
   const std::size_t opening = entwurf::opening_type_entry(entries, type, s.document.model);
@@ -582,7 +582,7 @@ bool save_type_draft(app::EditorState& s) {
     d.message = "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.";
     return false;
   }
-  auto applied = entwurf::apply_type_draft(d, s.document.items, s.document.model);
+  auto applied = entwurf::apply_type_edit(d, s.document.items, s.document.model);
   if (!applied) {
     d.message = applied.error().text;
     return false;

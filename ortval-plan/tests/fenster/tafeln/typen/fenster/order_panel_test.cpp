@@ -240,7 +240,7 @@ TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
               (*e.s.project_view.type_draft)->order);
   const projekt::Book before = gebaeude::clone_model(e.s.document.model);
   auto applied =
-      typen::entwurf::apply_type_draft(**e.s.project_view.type_draft, e.s.document.items, e.s.document.model);
+      typen::entwurf::apply_type_edit(**e.s.project_view.type_draft, e.s.document.items, e.s.document.model);
   ASSERT_TRUE(applied) << applied.error().text;
 
   // The prepared draft was replaced meanwhile: the order no longer matches it.

@@ -1,9 +1,11 @@
-// The type edit's controls in headless frames: each bulk button's choice, the apply button's label and
-// enabled state, and the apply action's refusal and success.
+// The type edit's controls in headless frames: each bulk button's choice, and the apply button's label and
+// enabled state.
 #include "ortval-plan/src/fenster/tafeln/typen/zuordnung/zuordnung.hpp"
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/click_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -22,10 +24,15 @@ TEST(TypeAssignmentButtons, EachButtonChoosesItsCandidates) {
   auto f = fixtures::house_of(2, 1);
   f.model.types.definitions[3] = {Kind::wall, "Wand 01", {240, 2500, 0}, std::nullopt};
   f.model.types.links[1] = {3, 0};
-  TypeEdit start = begin_type_edit(f.working, f.model, Kind::wall, true, 3, false, 0);
-  start.candidates.back().mm[0] = 300;  // one candidate off the type's measures
+  // Every wall of every storey, storey by storey.
+  std::vector<TypeCandidate> start;
+  for (std::size_t n = 0; n < f.model.house->levels.size(); ++n)
+    for (const Item& it : *storey_items_of(*f.model.house, f.working, n))
+      start.push_back({n, item_size_mm(it), it.id, false, false, it});
+  start.back().mm[0] = 300;  // one candidate off the type's measures
+  const typen::Definition& definition = f.model.types.definitions.at(3);
   std::vector<std::uint32_t> all, active;
-  for (const auto& c : start.candidates) {
+  for (const auto& c : start) {
     all.push_back(c.id);
     if (c.storey == f.model.house->active) active.push_back(c.id);
   }
@@ -44,15 +51,15 @@ TEST(TypeAssignmentButtons, EachButtonChoosesItsCandidates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    TypeEdit e = start;
+    std::vector<TypeCandidate> candidates = start;
     if (c.none_chosen_before)
-      for (auto& cand : e.candidates) cand.chosen = false;
+      for (auto& cand : candidates) cand.chosen = false;
     else
-      choose_all(e.candidates);
+      choose_all(candidates);
     fixtures::ClickFrames frames(
-        [&] { typen::show_type_assignment_buttons(e.candidates, e.definition, f.model, e.type_id); });
+        [&] { typen::show_type_assignment_buttons(candidates, definition, f.model, 3); });
     frames.click(c.button);
-    EXPECT_EQ(chosen_ids(e.candidates), c.chosen);
+    EXPECT_EQ(chosen_ids(candidates), c.chosen);
   }
 }
 
