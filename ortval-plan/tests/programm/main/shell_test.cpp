@@ -606,24 +606,13 @@ std::vector<WindowCase> every_window() {
     if (label == "L- und U-Treppe" || label.rfind("Befehl suchen", 0) == 0) continue;
     cases.push_back({label, [label](EditorState& s) { ortval::studio::run_model_menu_entry(s, label); }});
   }
-  for (const char* hooked : {"consequences",
-                             "references",
-                             "plan_book",
-                             "transform_pick",
-                             "analysis",
-                             "networks",
-                             "history",
-                             "transitions",
-                             "capture",
-                             "survey",
-                             "calibration",
-                             "survey_reference",
-                             "measure_control",
-                             "window_details",
-                             "voice",
-                             "office_templates",
-                             "scan",
-                             "series"})
+  for (const char* hooked : {"consequences",     "references",     "plan_book",
+                             "transform_pick",   "analysis",       "networks",
+                             "history",          "transitions",    "capture",
+                             "survey",           "calibration",    "survey_reference",
+                             "measure_control",  "window_details", "voice",
+                             "office_templates", "scan",           "series",
+                             "bodies",           "offset",         "property_sources"})
     cases.push_back({hooked, [hooked](EditorState& s) { ortval::studio::open_hooked_window(s, hooked); }});
   const auto command = [](ortval::einstieg::Command c) {
     return [c](EditorState& s) { ortval::studio::handle_editor_shortcut(s, {c}); };
@@ -640,11 +629,12 @@ std::vector<WindowCase> every_window() {
   return cases;
 }
 
-// Before each window: "Umformen" and "Am Bauteil ändern" work on the selection, a wall or a door.
+// Before each window: "Umformen", "Am Bauteil ändern" and the opening windows work on the selection, a wall
+// or a door.
 Step select_for(const WindowCase& c) {
   return act([&c](EditorState& s) {
-    const auto kind =
-        c.name == "Am Bauteil ändern" ? ortval::gebaeude::Kind::door : ortval::gebaeude::Kind::wall;
+    const bool door = c.name == "Am Bauteil ändern" || c.name.rfind("opening_", 0) == 0;
+    const auto kind = door ? ortval::gebaeude::Kind::door : ortval::gebaeude::Kind::wall;
     for (const auto& i : s.document.items)
       if (i.kind == kind) {
         ortval::studio::select_plan_element(s, i.id);
@@ -713,6 +703,13 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   const auto hooked = [](const char* name) {
     return [name](EditorState& s) { ortval::studio::open_hooked_window(s, name); };
   };
+  // The opening windows hold their order from the start: closed here by their records.
+  cases.push_back({{"opening_series", hooked("opening_series")}, {}, {act([](EditorState&) {
+                     ortval::studio_fenster::held_windows().opening_series.reset();
+                   })}});
+  cases.push_back({{"opening_shift", hooked("opening_shift")}, {}, {act([](EditorState&) {
+                     ortval::studio_fenster::held_windows().opening_move.reset();
+                   })}});
   cases.push_back({{"Leitungsnetze · Beispiel", hooked("networks")},
                    {press_control("Leitungsnetze##fenster", "Beispiel"), frames(6)},
                    {}});
