@@ -618,6 +618,7 @@ std::vector<WindowCase> every_window() {
     return [c](EditorState& s) { ortval::studio::handle_editor_shortcut(s, {c}); };
   };
   cases.push_back({"Befehl suchen", command(ortval::einstieg::Command::command_search)});
+  cases.push_back({"KI und Konto", command(ortval::einstieg::Command::account)});
   cases.push_back(
       {"Arbeitsbereich Projekt", [](EditorState& s) { ortval::studio::choose_workspace(s, "projekt"); }});
   cases.push_back({"Datei · Projektstruktur", command(ortval::einstieg::Command::structure)});
@@ -703,9 +704,12 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   const auto hooked = [](const char* name) {
     return [name](EditorState& s) { ortval::studio::open_hooked_window(s, name); };
   };
-  // The opening windows hold their order from the start: closed here by their records.
+  // The stair variants and the opening windows hold their draft from the start: closed by their records.
   cases.push_back({{"opening_series", hooked("opening_series")}, {}, {act([](EditorState&) {
                      ortval::studio_fenster::held_windows().opening_series.reset();
+                   })}});
+  cases.push_back({{"L- und U-Treppe", hooked("turn")}, {}, {act([](EditorState&) {
+                     ortval::studio_fenster::held_windows().bodies.reset();
                    })}});
   cases.push_back({{"opening_shift", hooked("opening_shift")}, {}, {act([](EditorState&) {
                      ortval::studio_fenster::held_windows().opening_move.reset();
