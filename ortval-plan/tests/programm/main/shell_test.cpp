@@ -32,6 +32,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
@@ -722,6 +723,14 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                    {}});
   cases.push_back({{"Laserscans · Beispiel laden", hooked("scan")},
                    {press_control("Laserscans", "Beispiel laden"), frames(30)},
+                   {}});
+  // The question about unsaved work before a new sheet; Escape keeps working.
+  cases.push_back({{"Ungespeicherte Änderungen",
+                    [](EditorState& s) {
+                      s.document.changed_mark = true;
+                      ortval::studio::request_project_open(s, {ortval::app::OpenSource::Kind::blank});
+                    }},
+                   {},
                    {}});
   struct Seen {
     std::string front;
