@@ -701,7 +701,6 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                     [](EditorState& s) { ortval::studio::open_hooked_window(s, "profile_sketch"); }},
                    {press_control(sketch, "Beispielnische"), frames(4), key(XK_Escape), frames(4)},
                    {press_control(sketch, "Verwerfen"), frames(4), key(XK_Escape)}});
-  // What the first steps in a window bring: a network, the transform's own window, a scan.
   const auto hooked = [](const char* name) {
     return [name](EditorState& s) { ortval::studio::open_hooked_window(s, name); };
   };
@@ -715,6 +714,7 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   cases.push_back({{"opening_shift", hooked("opening_shift")}, {}, {act([](EditorState&) {
                      ortval::studio_fenster::held_windows().opening_move.reset();
                    })}});
+  // What the first steps in a window bring: a network, the transform's own window, a scan.
   cases.push_back({{"Leitungsnetze · Beispiel", hooked("networks")},
                    {press_control("Leitungsnetze##fenster", "Beispiel"), frames(6)},
                    {}});
