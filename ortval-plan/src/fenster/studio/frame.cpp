@@ -949,6 +949,7 @@ void run_editor_frame(app::EditorState& s) {
   // Every job that ended since the last frame hands its result to its window before anything is drawn.
   grundlage::job_runner().take_finished();
   take_background_results(s);
+  dialog_frames::keep_windows_inside();
   end_frame_phase("Ereignisse");
   draw_header(s);
   end_frame_phase("Kopfzeile");

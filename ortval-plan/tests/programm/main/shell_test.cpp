@@ -30,19 +30,21 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
-#include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
-#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/window_script.hpp"
@@ -546,94 +548,6 @@ TEST(EditorShell, ShortcutsGoByTheCharacterOnTheKeyUnderAGermanLayout) {
   EXPECT_TRUE(join_after_z);
 }
 
-// At 1440 × 900 and at 1280 × 800 each large window lies inside the program window, and a button of its
-// footer is drawn where a user sees it, without scrolling.
-TEST(EditorShell, LargeWindowsFitTheProgramWindowWithTheirFooterInView) {
-  using ortval::studio_fenster::held_windows;
-  struct Case {
-    std::string window, footer;
-    std::function<void(EditorState&)> open;
-    std::vector<Step> then;  // after the window is shown: what brings the footer asked about
-  };
-  const auto hooked = [](std::string name) {
-    return [name](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, name)); };
-  };
-  const std::vector<Case> cases = {
-      {"Leitungsnetze##fenster", "Netz übernehmen", hooked("networks")},
-      {ortval::profilbau::kLinkWindowTitle, "Schließen", hooked("body_link")},
-      {"Profile zeichnen###profildialog", "Schließen", hooked("profile_sketch")},
-      // Escape on a drawn profile asks "Entwurf verwerfen?" in the button row.
-      {"Profile zeichnen###profildialog",
-       "Weiterzeichnen",
-       hooked("profile_sketch"),
-       {press_control("Profile zeichnen###profildialog", "Beispielnische"),
-        frames(4),
-        key(XK_Escape),
-        frames(4)}},
-      {"Umbau##fenster",
-       "Bestand festhalten",
-       [](EditorState&) { ortval::studio::project_windows().phase_dialog.open = true; }},
-      {"Umformen",
-       "Schließen",
-       [](EditorState& s) {
-         for (const auto& i : s.document.items)
-           if (i.kind == ortval::gebaeude::Kind::wall) {
-             ortval::studio::select_plan_element(s, i.id);
-             break;
-           }
-         ortval::umformen::start_transform_order(s, ortval::studio::project_windows().transform_window, "");
-       }},
-      {"Bauteiltypen###bauteiltypen",
-       "Abbrechen",
-       [](EditorState& s) {
-         ortval::typen::fenster::open_type_panel(s,
-                                                 ortval::gebaeude::Kind::wall,
-                                                 ortval::typen::entwurf::first_type_of_kind(
-                                                     s.document.model.types, ortval::gebaeude::Kind::wall));
-       }},
-  };
-  struct Seen {
-    ImRect window, footer;
-    ImVec2 screen;
-  };
-  Home home;
-  for (const ImVec2 size : {ImVec2(1440, 900), ImVec2(1280, 800)})
-    for (const Case& c : cases) {
-      Seen seen;
-      Script run;
-      run.steps = {
-          act([&](EditorState&) { plattform::fenster::request_inner_size(int(size.x), int(size.y)); }),
-          until([&](EditorState&) {
-            const ImVec2 d = ImGui::GetIO().DisplaySize;
-            return d.x == size.x && d.y == size.y;
-          }),
-          frames(2),
-          act(c.open),
-          until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
-          frames(4),
-      };
-      run.steps.insert(run.steps.end(), c.then.begin(), c.then.end());
-      run.steps.insert(run.steps.end(),
-                       {
-                           press_control(c.window, c.footer, false),
-                           act([&](EditorState&) {
-                             ImGuiContext& g = *ImGui::GetCurrentContext();
-                             seen.screen = ImGui::GetIO().DisplaySize;
-                             seen.window = shown_window(c.window)->Rect();
-                             seen.footer = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
-                             seen.footer.ClipWith(g.NavWindow->InnerClipRect);
-                           }),
-                       });
-      run.close_without_asking = true;
-      const std::string what =
-          c.window + " bei " + std::to_string(int(size.x)) + "×" + std::to_string(int(size.y));
-      ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << what;
-      const ImRect screen(ImVec2(0, 0), seen.screen);
-      EXPECT_TRUE(screen.Contains(seen.window)) << what;
-      EXPECT_GT(seen.footer.GetHeight(), 12) << what << ": the footer button lies out of view";
-    }
-}
-
 // Escape in a window above the workspace is that window's: "Planbuch" in the output workspace leaves the
 // workspace where it is, and Escape once the plan has the keyboard again goes back to "Architektur".
 TEST(EditorShell, EscapeInAWindowDoesNotSwitchTheWorkspaceBehindIt) {
@@ -672,83 +586,210 @@ std::string front_window() {
   return {};
 }
 
+// The frame's own panels, placed and sized by the frame: no window in front.
 bool fixed_panel(const std::string& name) {
-  return name.empty() || (name.rfind("##", 0) == 0 && name.rfind("###", 0) != 0);
+  const ImGuiWindow* w = name.empty() ? nullptr : ImGui::FindWindowByName(name.c_str());
+  return !w || ((w->Flags & ImGuiWindowFlags_NoMove) && !(w->Flags & ImGuiWindowFlags_Popup));
 }
 
-// Every window of the model menu and of the windows the command search and the file menu open, freshly
-// opened on the sample house and unchanged, closes on one Escape, which leaves the workspace behind it.
-TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
-  struct Case {
-    std::string name;
-    std::function<void(EditorState&)> open;
-  };
-  std::vector<Case> cases;
+// A window of the program and how a user opens it.
+struct WindowCase {
+  std::string name;
+  std::function<void(EditorState&)> open;
+};
+
+// Every window of the model menu, of the hooked windows the command search and the header open, of the
+// workspace choice, the command search itself, the "Datei" menu and the storey menu.
+std::vector<WindowCase> every_window() {
+  std::vector<WindowCase> cases;
   for (const std::string& label : ortval::studio::model_menu_labels(EditorState{}.document)) {
-    // The stair variants' window holds a new stair as its draft; the command search is tested with the
-    // shell's keys.
+    // The stair variants' window holds a new stair as its draft; the command search comes below.
     if (label == "L- und U-Treppe" || label.rfind("Befehl suchen", 0) == 0) continue;
     cases.push_back({label, [label](EditorState& s) { ortval::studio::run_model_menu_entry(s, label); }});
   }
-  for (const char* hooked : {"consequences",
-                             "references",
-                             "plan_book",
-                             "transform_pick",
-                             "analysis",
-                             "networks",
-                             "history",
-                             "transitions",
-                             "capture",
-                             "survey",
-                             "calibration",
-                             "survey_reference",
-                             "measure_control",
-                             "window_details",
-                             "voice",
-                             "office_templates",
-                             "scan",
-                             "series"})
+  for (const char* hooked : {"consequences",     "references",     "plan_book",
+                             "transform_pick",   "analysis",       "networks",
+                             "history",          "transitions",    "capture",
+                             "survey",           "calibration",    "survey_reference",
+                             "measure_control",  "window_details", "voice",
+                             "office_templates", "scan",           "series",
+                             "bodies",           "offset",         "property_sources"})
     cases.push_back({hooked, [hooked](EditorState& s) { ortval::studio::open_hooked_window(s, hooked); }});
+  const auto command = [](ortval::einstieg::Command c) {
+    return [c](EditorState& s) { ortval::studio::handle_editor_shortcut(s, {c}); };
+  };
+  cases.push_back({"Befehl suchen", command(ortval::einstieg::Command::command_search)});
+  cases.push_back({"KI und Konto", command(ortval::einstieg::Command::account)});
+  cases.push_back(
+      {"Arbeitsbereich Projekt", [](EditorState& s) { ortval::studio::choose_workspace(s, "projekt"); }});
+  cases.push_back({"Datei · Projektstruktur", command(ortval::einstieg::Command::structure)});
+  cases.push_back({"Datei · Öffnen", command(ortval::einstieg::Command::open_file)});
+  cases.push_back(
+      {"Geschosse anordnen", [](EditorState& s) { s.project_view.dialogs.storey_arrangement_open = true; }});
+  cases.push_back(
+      {"Oberstes Geschoss entfernen", [](EditorState& s) { ortval::ebenen::open_storey_removal(s); }});
+  return cases;
+}
+
+// Before each window: "Umformen", "Am Bauteil ändern" and the opening windows work on the selection, a wall
+// or a door.
+Step select_for(const WindowCase& c) {
+  return act([&c](EditorState& s) {
+    const bool door = c.name == "Am Bauteil ändern" || c.name.rfind("opening_", 0) == 0;
+    const auto kind = door ? ortval::gebaeude::Kind::door : ortval::gebaeude::Kind::wall;
+    for (const auto& i : s.document.items)
+      if (i.kind == kind) {
+        ortval::studio::select_plan_element(s, i.id);
+        break;
+      }
+  });
+}
+
+// Every window, freshly opened on the sample house and unchanged, closes on one Escape, which leaves the
+// workspace behind it.
+TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
+  const std::vector<WindowCase> cases = every_window();
   // One run goes through the table, each window opened after the one before was closed.
   struct Seen {
     std::string front;
-    bool closed = false, workspace_kept = false;
+    bool in_front = false, closed = false, workspace_kept = false;
   };
   std::vector<Seen> seen(cases.size());
   Home home;
   Script run;
   run.steps = {frames(3)};
   for (std::size_t n = 0; n < cases.size(); ++n) {
-    const Case& c = cases[n];
+    const WindowCase& c = cases[n];
     Seen& out = seen[n];
     run.steps.insert(run.steps.end(),
-                     {act([&c](EditorState& s) {
-                        // "Umformen" and "Am Bauteil ändern" work on the selection.
-                        const auto kind = c.name == "Am Bauteil ändern" ? ortval::gebaeude::Kind::door
-                                                                        : ortval::gebaeude::Kind::wall;
-                        for (const auto& i : s.document.items)
-                          if (i.kind == kind) {
-                            ortval::studio::select_plan_element(s, i.id);
-                            break;
-                          }
-                      }),
+                     {select_for(c),
                       frames(2),
                       act(c.open),
                       frames(8),
-                      act([&out](EditorState&) { out.front = front_window(); }),
+                      act([&out](EditorState&) {
+                        out.front = front_window();
+                        out.in_front = !fixed_panel(out.front);
+                      }),
                       key(XK_Escape),
                       frames(8),
                       act([&out](EditorState& s) {
-                        out.closed = !fixed_panel(out.front) && shown_window(out.front) == nullptr;
+                        out.closed = out.in_front && shown_window(out.front) == nullptr;
                         out.workspace_kept = !s.view.views.plan_output_view && !s.view.three_d_mode;
                       })});
   }
   run.close_without_asking = true;
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
   for (std::size_t n = 0; n < cases.size(); ++n) {
-    EXPECT_FALSE(fixed_panel(seen[n].front)) << cases[n].name << ": no window came to the front";
+    EXPECT_TRUE(seen[n].in_front) << cases[n].name << ": no window came to the front";
     EXPECT_TRUE(seen[n].closed) << cases[n].name << " (" << seen[n].front << ") stays open on Escape";
     EXPECT_TRUE(seen[n].workspace_kept) << cases[n].name;
+  }
+}
+
+// At 1440 × 900 and at 1280 × 800 every window lies inside the program window, its content is not cut at
+// the right, and its footer (the line it draws last: "Schließen", "Übernehmen", a close question) lies in
+// its visible area without scrolling. A window with work in it shows its close question in that line too.
+TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
+  struct Case {
+    WindowCase window;
+    std::vector<Step> then, close;  // after the window is shown; what closes it instead of Escape
+  };
+  std::vector<Case> cases;
+  for (WindowCase& c : every_window()) cases.push_back({std::move(c), {}, {}});
+  const std::string sketch = "Profile zeichnen###profildialog";
+  cases.push_back({{"Profile zeichnen · Entwurf verwerfen?",
+                    [](EditorState& s) { ortval::studio::open_hooked_window(s, "profile_sketch"); }},
+                   {press_control(sketch, "Beispielnische"), frames(4), key(XK_Escape), frames(4)},
+                   {press_control(sketch, "Verwerfen"), frames(4), key(XK_Escape)}});
+  const auto hooked = [](const char* name) {
+    return [name](EditorState& s) { ortval::studio::open_hooked_window(s, name); };
+  };
+  // The stair variants and the opening windows hold their draft from the start: closed by their records.
+  cases.push_back({{"opening_series", hooked("opening_series")}, {}, {act([](EditorState&) {
+                     ortval::studio_fenster::held_windows().opening_series.reset();
+                   })}});
+  cases.push_back({{"L- und U-Treppe", hooked("turn")}, {}, {act([](EditorState&) {
+                     ortval::studio_fenster::held_windows().bodies.reset();
+                   })}});
+  cases.push_back({{"opening_shift", hooked("opening_shift")}, {}, {act([](EditorState&) {
+                     ortval::studio_fenster::held_windows().opening_move.reset();
+                   })}});
+  // What the first steps in a window bring: a network, the transform's own window, a scan.
+  cases.push_back({{"Leitungsnetze · Beispiel", hooked("networks")},
+                   {press_control("Leitungsnetze##fenster", "Beispiel"), frames(6)},
+                   {}});
+  cases.push_back({{"Umformen · Auswahl · Weiter", hooked("transform_pick")},
+                   {press_control("Umformen · Auswahl", "Weiter"), frames(6)},
+                   {}});
+  cases.push_back({{"Laserscans · Beispiel laden", hooked("scan")},
+                   {press_control("Laserscans", "Beispiel laden"), frames(30)},
+                   {}});
+  // The question about unsaved work before a new sheet; Escape keeps working.
+  cases.push_back({{"Ungespeicherte Änderungen",
+                    [](EditorState& s) {
+                      s.document.changed_mark = true;
+                      ortval::studio::request_project_open(s, {ortval::app::OpenSource::Kind::blank});
+                    }},
+                   {},
+                   {}});
+  struct Seen {
+    std::string front;
+    ImRect window, visible, footer;
+    float content_right = 0;
+  };
+  Home home;
+  for (const ImVec2 size : {ImVec2(1440, 900), ImVec2(1280, 800)}) {
+    std::vector<Seen> seen(cases.size());
+    Script run;
+    run.steps = {
+        act([&](EditorState&) { plattform::fenster::request_inner_size(int(size.x), int(size.y)); }),
+        until([&](EditorState&) {
+          const ImVec2 d = ImGui::GetIO().DisplaySize;
+          return d.x == size.x && d.y == size.y;
+        }),
+        frames(3),
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+      const Case& c = cases[n];
+      Seen& out = seen[n];
+      run.steps.insert(run.steps.end(), {select_for(c.window), frames(2), act(c.window.open), frames(8)});
+      run.steps.insert(run.steps.end(), c.then.begin(), c.then.end());
+      run.steps.push_back(act([&out](EditorState&) {
+        out.front = front_window();
+        const ImGuiWindow* w = fixed_panel(out.front) ? nullptr : shown_window(out.front);
+        if (!w) return;
+        out.window = w->Rect();
+        out.visible = w->InnerClipRect;
+        // The last line drawn (a row of buttons, or a group or child region that holds them), from the
+        // content's left edge to the end of its last item.
+        const ImVec2 line = w->DC.CursorPosPrevLine;
+        out.footer = ImRect(ImVec2(std::min(w->InnerClipRect.Min.x, line.x), line.y),
+                            ImVec2(line.x, line.y + w->DC.PrevLineSize.y));
+        out.content_right = w->DC.CursorStartPos.x + w->ContentSize.x;
+      }));
+      if (c.close.empty())
+        run.steps.insert(run.steps.end(), {key(XK_Escape), frames(8)});
+      else
+        run.steps.insert(run.steps.end(), c.close.begin(), c.close.end());
+      run.steps.push_back(frames(4));
+    }
+    run.close_without_asking = true;
+    const std::string at = " bei " + std::to_string(int(size.x)) + "×" + std::to_string(int(size.y));
+    ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << at;
+    const ImRect screen(ImVec2(0, 0), size);
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+      const Seen& s = seen[n];
+      const std::string what = cases[n].window.name + " (" + s.front + ")" + at;
+      if (s.window.GetWidth() <= 0) {
+        ADD_FAILURE() << what << ": no window came to the front";
+        continue;
+      }
+      EXPECT_TRUE(screen.Contains(s.window)) << what << ": the window reaches past the program window";
+      EXPECT_LE(s.content_right, s.visible.Max.x + 1) << what << ": the content is cut at the right";
+      ImRect visible = s.visible;
+      visible.Expand(1);
+      EXPECT_TRUE(visible.Contains(s.footer)) << what << ": the footer lies out of view";
+    }
   }
 }
 

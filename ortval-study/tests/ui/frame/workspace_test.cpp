@@ -12,6 +12,7 @@
 #include "imgui_internal.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
+#include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui/frame/frame.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/style/brand.hpp"
@@ -298,6 +299,50 @@ TEST_F(Workspace, DialogsScrollWithinTheirHeightAndShrinkToAShortBody) {
   EXPECT_LT(replace->Size.y, 900 - 170);
   EXPECT_GE(replace->Size.y, 64);
   EXPECT_FLOAT_EQ(replace->ScrollMax.y, 0);
+}
+
+// At 1280 × 800 every dialog, and the file chooser over a path dialog, lies inside the program window, its
+// content is not cut at the right and its last line (the buttons) lies in its visible area.
+TEST_F(Workspace, EveryDialogFitsTheWindowWithItsButtonsInView) {
+  struct Seen {
+    ImRect window, visible, last;
+    float content_right = 0;
+  };
+  const auto front = [] {
+    ImGuiContext& g = *GImGui;
+    const ImGuiWindow* w = g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window;
+    Seen seen;
+    if (!w) return seen;
+    seen.window = w->Rect();
+    seen.visible = w->InnerClipRect;
+    const ImVec2 line = w->DC.CursorPosPrevLine;
+    seen.last = ImRect(ImVec2(std::min(w->InnerClipRect.Min.x, line.x), line.y),
+                       ImVec2(line.x, line.y + w->DC.PrevLineSize.y));
+    seen.content_right = w->DC.CursorStartPos.x + w->ContentSize.x;
+    return seen;
+  };
+  const auto check = [](const Seen& seen, const std::string& what) {
+    ASSERT_GT(seen.window.GetWidth(), 0) << what << ": no dialog shown";
+    EXPECT_TRUE(ImRect(0, 0, 1280, 800).Contains(seen.window)) << what << ": past the program window";
+    EXPECT_LE(seen.content_right, seen.visible.Max.x + 1) << what << ": cut at the right";
+    ImRect visible = seen.visible;
+    visible.Expand(1);
+    EXPECT_TRUE(visible.Contains(seen.last)) << what << ": the buttons lie out of view";
+  };
+  for (int k = 0; k <= int(study::DialogKind::project_data); ++k) {
+    const auto kind = study::DialogKind(k);
+    study::open_dialog(s, kind);
+    for (int i = 0; i < 4; ++i) frame(1280, 800);
+    check(front(), std::string(study::dialog_title(kind, s.study.lang)));
+    s.dialog.reset();
+    for (int i = 0; i < 2; ++i) frame(1280, 800);
+  }
+  study::open_dialog(s, study::DialogKind::load_weather);
+  frame(1280, 800);
+  choose_dialog_file(s.chooser, study::DialogKind::load_weather, "", false);
+  for (int i = 0; i < 4; ++i) frame(1280, 800);
+  ASSERT_TRUE(s.chooser.open);
+  check(front(), "Dateiauswahl");
 }
 
 TEST_F(Workspace, NavigationEntriesAreReportedWithTheirNameStateAndEvent) {

@@ -217,11 +217,14 @@ void survey_review_pane(float available_height, const Body& review_content) {
 }
 
 void survey_left_pane(float width, float max_height, const Body& content) {
-  pane(width, {scroll_id("Vermessung links"), max_height, 0, 0}, content);
+  // The area keeps the pane's width: the rest of the row would leave no room for the right pane.
+  pane(width, {scroll_id("Vermessung links"), max_height, 0, 0, std::max(1.0f, width)}, content);
 }
 
 void survey_right_pane(float max_height, const Body& content) {
-  pane(kSurveyRightPaneWidth, {scroll_id("Vermessung rechts"), max_height, 0, 0}, content);
+  pane(kSurveyRightPaneWidth,
+       {scroll_id("Vermessung rechts"), max_height, 0, 0, kSurveyRightPaneWidth},
+       content);
 }
 
 void scan_station_pane(float height, const Body& station_list) {

@@ -45,12 +45,43 @@ void keep_next_window_inside(const char* title) {
   if (inside.x != known->Pos.x || inside.y != known->Pos.y) ImGui::SetNextWindowPos(inside);
 }
 
+void keep_windows_inside() {
+  constexpr ImGuiWindowFlags own_place = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip |
+                                         ImGuiWindowFlags_ChildMenu | ImGuiWindowFlags_NoMove;
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const ImVec2 most = most_window_size();
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    if (!w->WasActive || (w->Flags & own_place)) continue;
+    // A pop-up menu or a combo's list is placed by the toolkit beside what opened it; a modal is a window.
+    if ((w->Flags & ImGuiWindowFlags_Popup) && !(w->Flags & ImGuiWindowFlags_Modal)) continue;
+    const ImVec2 size(std::min(w->SizeFull.x, most.x), std::min(w->SizeFull.y, most.y));
+    if (size.x != w->SizeFull.x || size.y != w->SizeFull.y) ImGui::SetWindowSize(w, size);
+    const ImVec2 inside(std::clamp(w->Pos.x, fit_margin, screen.x - fit_margin - size.x),
+                        std::clamp(w->Pos.y, fit_margin, screen.y - fit_margin - size.y));
+    if (inside.x != w->Pos.x || inside.y != w->Pos.y) ImGui::SetWindowPos(w, inside);
+  }
+}
+
 void fitted_content(const char* key, float rest, float least, const std::function<void(float)>& content) {
   ImGuiStorage& storage = *ImGui::GetStateStorage();
   const ImGuiID id = ImGui::GetID(key);
   const float before = storage.GetFloat(id, rest);
   const float top = ImGui::GetCursorPosY();
   const float stretch = std::floor(std::max(ImGui::GetContentRegionAvail().y - before, least));
+  content(stretch);
+  storage.SetFloat(id,
+                   std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top - stretch, 0.0f));
+}
+
+void fitted_sized_content(const char* key, float wanted, float rest, float least,
+                          const std::function<void(float)>& content) {
+  ImGuiStorage& storage = *ImGui::GetStateStorage();
+  const ImGuiID id = ImGui::GetID(key);
+  const float before = storage.GetFloat(id, rest);
+  const float top = ImGui::GetCursorPosY();
+  // The cursor starts below the title bar and the top padding; the bottom padding closes the window.
+  const float room = most_window_size().y - top - ImGui::GetStyle().WindowPadding.y;
+  const float stretch = std::floor(std::max(std::min(wanted, room - before), least));
   content(stretch);
   storage.SetFloat(id,
                    std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top - stretch, 0.0f));

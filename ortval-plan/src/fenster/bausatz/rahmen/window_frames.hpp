@@ -26,10 +26,18 @@ void fit_next_window(const char* title, FrameSize wanted);
 // The same for a window that sets its own size: never larger than the program window less the margin, and
 // moved back inside.
 void keep_next_window_inside(const char* title);
+// Every frame before the first window is drawn: each window shown in the frame before, other than the
+// frame's own fixed panels, pop-up menus and tooltips, that is larger than the program window less the
+// margin is cut to it, and one that lies past its edge is moved back inside. Sizes that fit stay as they are.
+void keep_windows_inside();
 // Inside such a window: `content` is drawn with the height of its stretching part (a plan, a list), which is
 // what the window leaves once the rest of the content, as tall as in the frame before (`rest` at first), is
 // drawn, so that the footer stays in view; never below `least`, where the window scrolls instead.
 void fitted_content(const char* key, float rest, float least, const std::function<void(float)>& content);
+// The same inside a window that takes its content's size: the stretching part is `wanted` high where the
+// window then fits the program window less the margin, else what the rest leaves; never below `least`.
+void fitted_sized_content(const char* key, float wanted, float rest, float least,
+                          const std::function<void(float)>& content);
 
 // Escape is the step back of the window in front: true inside a window (after its Begin) when Escape was
 // pressed in this frame while the window or one of its children had the keyboard, no pop-up is open over it

@@ -62,10 +62,15 @@ bool window_close_button() {
 
 bool window_title_piece(std::string_view title) {
   heading(title, 21);
-  // The framed group adds 8 points of padding on each side of the button.
+  // The framed group adds 8 points of padding on each side of the button. The title stands in a card 8
+  // points inside the window's content; the button ends at the card's inner edge. The place is set on the
+  // screen: a line's offset inside a group counts from the group's start, not from the window's.
   const ImGuiStyle& style = ImGui::GetStyle();
   const float group = ImGui::CalcTextSize("Schließen").x + style.FramePadding.x * 2 + 16;
-  ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - group, ImGui::GetCursorPosX()));
+  ImGui::SameLine();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - 8;
+  ImGui::SetCursorScreenPos(ImVec2(std::max(right - group, at.x), at.y));
   bool closed = false;
   framed_group([&] { closed = window_close_button(); });
   return closed;

@@ -893,15 +893,18 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     // "JSON exportieren" asks the chooser for a new file; the file is written once it answered.
     if (const auto path = studio::take_picked_file(s.session.file_chooser, analysis_json_tag))
       analyse::save_analysis_model_file(a, path);
+    // The columns take what the window leaves above the footer.
     if (dialog_frames::begin_window("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      request =
-          analyse::show_analysis_window(a,
-                                        width,
-                                        height,
-                                        studio::chooser_new_file_dialog(s.session.file_chooser,
-                                                                        analysis_json_tag,
-                                                                        "Analyse als JSON exportieren",
-                                                                        chooser_start_folder(s.document)));
+      dialog_frames::fitted_content("analyse-inhalt", 150, 160, [&](float columns) {
+        request =
+            analyse::show_analysis_window(a,
+                                          width,
+                                          std::min(columns, height),
+                                          studio::chooser_new_file_dialog(s.session.file_chooser,
+                                                                          analysis_json_tag,
+                                                                          "Analyse als JSON exportieren",
+                                                                          chooser_start_folder(s.document)));
+      });
     ImGui::End();
     if (!open) request = analyse::AnalysisRequest::close;
     switch (request) {

@@ -230,7 +230,12 @@ RemovalButton show_storey_removal_dialog(const projekt::Book& current, const Ite
         "gemeinsam wieder her.",
         gebaeude::storey_label_for_messages(*plan->house, plan->house->active).c_str());
   }
-  if (message) ImGui::TextColored(studio::vec4(studio::warning_red), "%s", message->c_str());
+  // A refusal wraps at the dialog's edge: one long line would run past it.
+  if (message) {
+    ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::warning_red));
+    ImGui::TextWrapped("%s", message->c_str());
+    ImGui::PopStyleColor();
+  }
   RemovalButton clicked = RemovalButton::none;
   if (ImGui::Button("Abbrechen", ImVec2(0.41f * width, 0))) clicked = RemovalButton::cancel;
   ImGui::SameLine();

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
@@ -196,33 +197,37 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
     }
     ImGui::EndChild();
   });
-  if (!searching) {
-    for (const StartAction& a : start_actions(state.session.last_project_path, has_backup)) {
-      const EntryResponse r = draw_command_entry(entry_of(a.row), a.subtitle, false, a.enabled);
-      if (r.hovered && !a.hover.empty()) ImGui::SetTooltip("%s", a.hover.c_str());
-      if (r.clicked) choose_row(a.row);
-    }
-    ImGui::Dummy(ImVec2(0, 4));
-    netze::show_start_actions(state.session.start_dialog.pending_action);
-    // The row only asks; the start window opens the file command or goes to its own search.
-    switch (std::exchange(state.session.start_dialog.pending_action, StartWindowAction::none)) {
-      case StartWindowAction::open_file:
-        if (const CommandCatalogueEntry* open = find_command("Datei öffnen"))
-          choose_row(static_cast<std::size_t>(open - command_catalogue().data()));
-        break;
-      case StartWindowAction::command_search:
-        view.focus_search = true;
-        break;
-      case StartWindowAction::none:
-        break;
-    }
-    ImGui::Dummy(ImVec2(0, 4));
-    ImGui::PushStyleColor(ImGuiCol_Text, teal);
-    if (ImGui::Selectable("Einstellungen   ·   KI und Konto", false, 0, ImVec2(0, 22)))
-      if (const CommandCatalogueEntry* account = find_command("KI und Konto"))
-        choose_row(static_cast<std::size_t>(account - command_catalogue().data()));
-    ImGui::PopStyleColor();
-  }
+  if (!searching)
+    dialog_frames::fitted_content("startaktionen", 80, 60, [&](float list) {
+      // The actions scroll where the window is lower than they are; the row below stays in view.
+      ImGui::BeginChild("##startaktionen", ImVec2(0, list));
+      for (const StartAction& a : start_actions(state.session.last_project_path, has_backup)) {
+        const EntryResponse r = draw_command_entry(entry_of(a.row), a.subtitle, false, a.enabled);
+        if (r.hovered && !a.hover.empty()) ImGui::SetTooltip("%s", a.hover.c_str());
+        if (r.clicked) choose_row(a.row);
+      }
+      ImGui::EndChild();
+      ImGui::Dummy(ImVec2(0, 4));
+      netze::show_start_actions(state.session.start_dialog.pending_action);
+      // The row only asks; the start window opens the file command or goes to its own search.
+      switch (std::exchange(state.session.start_dialog.pending_action, StartWindowAction::none)) {
+        case StartWindowAction::open_file:
+          if (const CommandCatalogueEntry* open = find_command("Datei öffnen"))
+            choose_row(static_cast<std::size_t>(open - command_catalogue().data()));
+          break;
+        case StartWindowAction::command_search:
+          view.focus_search = true;
+          break;
+        case StartWindowAction::none:
+          break;
+      }
+      ImGui::Dummy(ImVec2(0, 4));
+      ImGui::PushStyleColor(ImGuiCol_Text, teal);
+      if (ImGui::Selectable("Einstellungen   ·   KI und Konto", false, 0, ImVec2(0, 22)))
+        if (const CommandCatalogueEntry* account = find_command("KI und Konto"))
+          choose_row(static_cast<std::size_t>(account - command_catalogue().data()));
+      ImGui::PopStyleColor();
+    });
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
 
 namespace ortval::folgen {
@@ -555,11 +556,10 @@ void show_consequence_detail_area(ConsequencesView& view) {
   ImGui::EndChild();
 }
 
-void show_consequences_body(ConsequencesView& view, app::EditorState& state, float width, float height) {
+void show_consequences_body(ConsequencesView& view, app::EditorState& state, float width, float columns) {
   const bool narrow = width < 861;
   show_consequences_heading(view, state, narrow);
   ImGui::Dummy(ImVec2(0, 6));
-  const float columns = std::max(height - 90, 100.0f);
   const float list_width = narrow ? width : std::max(0.51f * width, 447.0f);
   netze::show_consequence_list_detail(
       narrow,
@@ -627,11 +627,13 @@ void show_consequences_footer(ConsequencesView& view, app::EditorState& state, b
 void show_consequences_window(ConsequencesView& view, app::EditorState& state, bool& close,
                               const ChooseFolder& choose_folder) {
   const float width = ImGui::GetContentRegionAvail().x;
-  const float height = ImGui::GetContentRegionAvail().y;
-  ImGui::BeginDisabled(view.confirmation != confirm_none);
-  show_consequences_body(view, state, width, height);
-  ImGui::EndDisabled();
-  show_consequences_footer(view, state, close, choose_folder, width);
+  // The columns take what the heading and the footer leave, so that the footer stays in view.
+  dialog_frames::fitted_content("folgen-inhalt", 90, 100, [&](float columns) {
+    ImGui::BeginDisabled(view.confirmation != confirm_none);
+    show_consequences_body(view, state, width, columns);
+    ImGui::EndDisabled();
+    show_consequences_footer(view, state, close, choose_folder, width);
+  });
 }
 
 std::optional<planbuch::Drawing> end_consequences_frame(std::optional<ConsequencesView>& open,

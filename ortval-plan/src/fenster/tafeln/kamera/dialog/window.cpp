@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/layouts.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/layout_pieces.hpp"
@@ -360,10 +361,15 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
     blocks.profile_footer = [&](float width) {
       camera_profile_footer(dialog, adopt, close, host.repaint, width);
     };
-    vermessung_rahmen::camera_window_content(
-        size,
-        vermessung_rahmen::camera_inputs_enabled(dialog.task.has_value(), dialog.confirm_discard),
-        blocks);
+    // The upper area gives way where the whole window would reach past the program window.
+    dialog_frames::fitted_sized_content("kamera-inhalt", size.height, 180, 120, [&](float height) {
+      const vermessung_rahmen::ContentSize fitted{
+          size.width, height, size.min_height - (size.height - height)};
+      vermessung_rahmen::camera_window_content(
+          fitted,
+          vermessung_rahmen::camera_inputs_enabled(dialog.task.has_value(), dialog.confirm_discard),
+          blocks);
+    });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
       const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                            !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);

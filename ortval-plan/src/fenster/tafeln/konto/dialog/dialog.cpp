@@ -350,9 +350,12 @@ void show_account_window(AccountState& state) {
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   // The width is the settings' own, set in every frame: fitted to its content the window widened by itself
-  // until "Schließen" left the screen. The height still follows the content.
+  // until "Schließen" left the screen. The height still follows the content. The card around the settings
+  // keeps 8 points each side within the window's padding.
+  constexpr float card_sides = 2 * 8;
   ImGui::SetNextWindowSize(
-      ImVec2(account_settings_width(screen.x) + 2 * ImGui::GetStyle().WindowPadding.x, 0), ImGuiCond_Always);
+      ImVec2(account_settings_width(screen.x) + card_sides + 2 * ImGui::GetStyle().WindowPadding.x, 0),
+      ImGuiCond_Always);
   bool open = true;
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;

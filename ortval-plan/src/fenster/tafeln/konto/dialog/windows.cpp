@@ -86,7 +86,10 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 7));
   pieces::secondary_label("Einstellungen");
   bool close = dialog_frames::show_window_title_row("KI und Konto");
-  if (ImGui::BeginChild("konto-einstellungen", ImVec2(0, account_settings_scroll_height(screen_height)))) {
+  // The settings' own width: the rest of the row would run into the card's margin and past the window.
+  if (ImGui::BeginChild(
+          "konto-einstellungen",
+          ImVec2(account_settings_width(screen_width), account_settings_scroll_height(screen_height)))) {
     treppen_ui::enabled_panel_scope(account_settings_enabled(state), [&] { show_account_panel(state); });
   }
   ImGui::EndChild();

@@ -206,7 +206,8 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
   bodies.header = [&] {
     pieces::storey_arrangement_heading([&] { pieces::stack_plane_count(house.levels.size()); });
   };
-  bodies.input = [&] { storey_arrangement_input(d, house, height); };
+  float working = height;  // lower where the window would reach past the program window
+  bodies.input = [&] { storey_arrangement_input(d, house, working); };
   bodies.commands = [&] { pieces::storey_arrangement_cancel(cancel, check); };
   bodies.comparison = [] { umformen::storey_change_table_header(ImGui::GetContentRegionAvail().x); };
   bodies.row = [&](std::size_t k) {
@@ -235,8 +236,12 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
   ImGui::SetNextWindowSize(ImVec2(width + 32, 0), ImGuiCond_Appearing);
   if (dialog_frames::begin_window(
           "Geschosse anordnen", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
-    umbau::show_storey_arrangement_window(
-        available_width, available_height, frame, d.check.has_value(), cancel, bodies);
+    dialog_frames::fitted_sized_content("geschosse-anordnen", height, 200, 245, [&](float fitted) {
+      working = fitted;
+      // The window's size is worked out from the screen's: the height that gives this working height.
+      umbau::show_storey_arrangement_window(
+          available_width, fitted + 190, frame, d.check.has_value(), cancel, bodies);
+    });
   ImGui::End();
 
   if (!open || cancel || discard) return close_storey_stack_dialog(d);

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/coordinate_grid.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
@@ -518,7 +519,12 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
     blocks.editing_area = [&](float width, float height) { survey_editing_area(s, host, width, height); };
     blocks.button_row = [&] { show_survey_footer(s, close, adopt); };
     // A header click that opens the removal's check page shows it from the next frame on.
-    vermessung_rahmen::survey_window_content(size, s.check_page, s.status, s.status_is_error, blocks);
+    // The middle gives way where the whole window would reach past the program window.
+    dialog_frames::fitted_sized_content("vermessung-inhalt", size.height, 178, 120, [&](float height) {
+      const vermessung_rahmen::ContentSize fitted{
+          size.width, height, size.min_height - (size.height - height)};
+      vermessung_rahmen::survey_window_content(fitted, s.check_page, s.status, s.status_is_error, blocks);
+    });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
       const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                            !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);

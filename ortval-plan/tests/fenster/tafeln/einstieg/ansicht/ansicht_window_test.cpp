@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <functional>
+#include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/einstieg/suche/suche.hpp"
@@ -30,11 +31,11 @@ struct Frames {
       io.KeysDown[400 + key] = true;
     }
     StartViewOutcome out = headless.frame([&] {
-      if (click_title) {
-        ImGui::PushID(click_title);
-        ImGui::ActivateItem(ImGui::GetID("##karte"));
-        ImGui::PopID();
-      }
+      // The start cards stand in the action list's own region, drawn in the frame before.
+      if (click_title)
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+          if (std::string_view(w->Name).find("##startaktionen") != std::string_view::npos)
+            ImGui::ActivateItem(ImHashStr("##karte", 0, ImHashStr(click_title, 0, w->ID)));
       return show_start_view(view, s);
     });
     if (key >= 0) io.KeysDown[400 + key] = false;
