@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -36,6 +37,104 @@
 #include "ifcpp/IFC4/include/IfcRelVoidsElement.h"
 #include "ifcpp/IFC4/include/IfcSweptDiskSolid.h"
 #include "ifcpp/IFC4/include/IfcTrimmedCurve.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "carve/mesh.hpp"
+
+namespace plattform::ifc {
+// The meshes the evaluation builds from the same points and faces again, each a copy of the first: the
+// items of a representation map are meshed anew for every mapped item that places them, and building a
+// mesh costs many times what copying one does. Active while a model is evaluated, on its thread.
+class MeshReuse {
+ public:
+  using MeshSet = carve::mesh::MeshSet<3>;
+  using Point = MeshSet::vertex_t::vector_t;
+  struct Entry {
+    std::vector<Point> points;
+    std::size_t faces{};
+    std::vector<int> indices;
+    bool avoid_cavities{};
+    int seen = 0;
+    std::unique_ptr<MeshSet> first;  // as built, untouched: from the second sighting on
+  };
+  // The entry for this input, counted as seen once more.
+  Entry& entry(const std::vector<Point>& points, std::size_t faces, const std::vector<int>& indices,
+               const carve::mesh::MeshOptions& opts) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ faces ^ (std::uint64_t{opts.opt_avoid_cavities} << 63);
+    auto mix = [&h](std::uint64_t w) {
+      h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h *= 0xff51afd7ed558ccdull;
+    };
+    for (const Point& p : points)
+      for (double c : p.v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        mix(bits);
+      }
+    for (int k : indices) mix(static_cast<std::uint32_t>(k));
+    auto [from, to] = entries_.equal_range(h);
+    for (auto it = from; it != to; ++it) {
+      Entry& e = it->second;
+      if (e.faces == faces && e.avoid_cavities == opts.opt_avoid_cavities && e.indices == indices &&
+          same_points(e.points, points)) {
+        ++e.seen;
+        return e;
+      }
+    }
+    Entry& e =
+        entries_.emplace(h, Entry{points, faces, indices, opts.opt_avoid_cavities, 1, nullptr})->second;
+    return e;
+  }
+
+ private:
+  // Bit for bit: a copy stands for the very same input only.
+  static bool same_points(const std::vector<Point>& a, const std::vector<Point>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Point)) == 0);
+  }
+  std::unordered_multimap<std::uint64_t, Entry> entries_;
+};
+inline thread_local MeshReuse* mesh_reuse = nullptr;
+}  // namespace plattform::ifc
+
+// Carve's construction of a mesh set from points and faces, with the copies above. (Defined before Carve's
+// input builder instantiates it.)
+template <>
+carve::mesh::MeshSet<3>::MeshSet(const std::vector<vertex_t::vector_t>& points, size_t n_faces,
+                                 const std::vector<int>& face_indices, const MeshOptions& opts) {
+  plattform::ifc::MeshReuse::Entry* reused =
+      plattform::ifc::mesh_reuse ? &plattform::ifc::mesh_reuse->entry(points, n_faces, face_indices, opts)
+                                 : nullptr;
+  if (reused && reused->first && !reused->first->vertex_storage.empty()) {
+    // As clone() copies a mesh set: the same vertices, faces and edges in the same order.
+    const MeshSet& first = *reused->first;
+    vertex_storage = first.vertex_storage;
+    meshes.reserve(first.meshes.size());
+    for (const mesh_t* m : first.meshes)
+      meshes.push_back(m->clone(first.vertex_storage.data(), vertex_storage.data()));
+    for (mesh_t* m : meshes) m->meshset = this;
+    return;
+  }
+  // Carve's own construction.
+  vertex_storage.reserve(points.size());
+  std::vector<face_t*> faces;
+  faces.reserve(n_faces);
+  for (size_t i = 0; i < points.size(); ++i) vertex_storage.push_back(vertex_t(points[i]));
+  std::vector<vertex_t*> v;
+  size_t p = 0;
+  for (size_t i = 0; i < n_faces; ++i) {
+    const size_t N = static_cast<size_t>(face_indices[p++]);
+    v.clear();
+    v.reserve(N);
+    for (size_t j = 0; j < N; ++j) v.push_back(&vertex_storage[static_cast<size_t>(face_indices[p++])]);
+    faces.push_back(new face_t(v.begin(), v.end()));
+  }
+  mesh_t::create(faces.begin(), faces.end(), meshes, opts);
+  for (size_t i = 0; i < meshes.size(); ++i) meshes[i]->meshset = this;
+  if (reused && reused->seen >= 2) reused->first.reset(clone());
+}
 
 #include "carve/input.hpp"
 
@@ -543,7 +642,10 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
   }
   drop_normal_index(copy);
   OwnSolids own;
+  MeshReuse reuse;
+  mesh_reuse = &reuse;
   impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain, own, ifc2x3);
+  mesh_reuse = nullptr;
   impl_->refused = std::move(own.refused);
   impl_->tessellated = own.tessellated;
   if (own.too_costly) impl_->failure = "Die Datei ist zu aufwendig für die 3D-Ansicht.";
