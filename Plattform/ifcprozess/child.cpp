@@ -262,6 +262,12 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
   }
   if (in >= 0) ::close(in);
   ::close(out);
+  // A whole answer is all the child has to give: its end, which returns a large model's memory to the
+  // system and takes a while, is awaited aside.
+  if (auto result = parse_answer(answer, products)) {
+    std::thread([ended = std::move(*child)]() mutable { ended.release(); }).detach();
+    return std::move(*result);
+  }
   const prozess::ExitStatus status = child->wait();
   if (status.signalled) {
     if (status.code == SIGXCPU) return std::unexpected(failed("Zeitlimit überschritten"));
@@ -271,9 +277,7 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
   if (status.code == wire::exit_costly)
     return std::unexpected("Die Datei ist zu aufwendig für die 3D-Ansicht.");
   if (status.code != 0) return std::unexpected(failed("Abbruch mit Code " + std::to_string(status.code)));
-  auto result = parse_answer(answer, products);
-  if (!result) return std::unexpected(failed("Antwort unlesbar"));
-  return std::move(*result);
+  return std::unexpected(failed("Antwort unlesbar"));
 }
 
 }  // namespace plattform::ifc

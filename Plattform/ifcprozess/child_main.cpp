@@ -1,6 +1,8 @@
 // The geometry child: reads one request from standard input, evaluates it single-threaded with address
 // randomisation switched off (re-executing itself once to get it), and writes the answer to standard
 // output. Its limits (address space, CPU time) come as arguments.
+#include <malloc.h>
+#include <poll.h>
 #include <sys/personality.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -63,7 +65,28 @@ struct Out {
   }
 };
 
+// The heap the evaluation will use, its pages touched while no request is there yet (a child started
+// ahead waits for one): the evaluation then spends no time in the kernel's first touch of each page. Large
+// blocks come from the heap too, and freed memory stays with the process. Every child takes and frees the
+// same blocks, touched or not, so that where the evaluation's blocks lie is the same in each.
+void prepare_heap() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  pollfd in{0, POLLIN, 0};
+  const bool waiting = ::poll(&in, 1, 0) == 0;
+  // In blocks below the mapping threshold, so that they come from the heap; freed, they join its top.
+  constexpr std::size_t kBlock = 16u << 20, kBlocks = 6;
+  volatile char* blocks[kBlocks] = {};
+  for (auto& b : blocks) {
+    b = static_cast<volatile char*>(std::malloc(kBlock));
+    if (b && waiting)
+      for (std::size_t k = 0; k < kBlock; k += 4096) b[k] = 0;
+  }
+  for (std::size_t k = kBlocks; k-- > 0;) std::free(const_cast<char*>(blocks[k]));
+}
+
 int run() {
+  prepare_heap();
   std::string magic(wire::request_magic.size(), '\0');
   if (!read_all(magic.data(), magic.size()) || magic != wire::request_magic) return wire::exit_input;
   std::string text;
@@ -119,7 +142,9 @@ int run() {
     }
   }
   out.buffer.append(wire::answer_end);
-  ::_exit(out.flush() ? 0 : wire::exit_input);
+  const bool sent = out.flush();
+  ::close(1);
+  ::_exit(sent ? 0 : wire::exit_input);
 }
 
 }  // namespace
