@@ -199,11 +199,9 @@ std::string geometry_child_program() {
 #endif
 }
 
-std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
-                                                          std::span<const ChildProduct> products,
-                                                          const std::atomic<bool>* cancel,
-                                                          const ChildLimits& limits,
-                                                          const std::string& program) {
+std::expected<ChildResult, std::string> evaluate_in_child(
+    std::string_view text, std::span<const ChildProduct> products, const std::atomic<bool>* cancel,
+    const ChildLimits& limits, const std::string& program, const std::atomic<bool>* stop) {
   std::string request(wire::request_magic);
   request.reserve(text.size() + 64 * products.size() + 64);
   put_text(request, text);
@@ -231,16 +229,18 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
   std::size_t sent = 0;
   std::string answer;
   char chunk[1 << 16];
-  auto stop = [&](std::string reason) {
+  auto end = [&](std::string reason) {
     if (in >= 0) ::close(in);
     ::close(out);
     child->release();
     return std::unexpected(std::move(reason));
   };
   for (;;) {
-    if (cancel && cancel->load(std::memory_order_acquire)) return stop("Abgebrochen.");
+    if ((cancel && cancel->load(std::memory_order_acquire)) ||
+        (stop && stop->load(std::memory_order_acquire)))
+      return end("Abgebrochen.");
     if (limits.wall_seconds > 0 && std::chrono::steady_clock::now() >= deadline)
-      return stop(failed("Zeitlimit überschritten"));
+      return end(failed("Zeitlimit überschritten"));
     if (in >= 0 && sent == request.size()) {
       ::close(in);
       in = -1;

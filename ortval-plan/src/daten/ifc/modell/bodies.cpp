@@ -3,13 +3,17 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -320,13 +324,41 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   auto schema = plattform::ifc::recognise_schema(*schema_name);
   auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
   // IFC++ evaluates every record, also those skipped below, and trusts their form: a record it cannot
-  // parse or a property without its name crashes the evaluation, so the whole file passes the inventory
-  // first.
-  if (schema) {
-    if (auto inventory = check_ifc_file(bytes); !inventory) return std::unexpected(inventory.error());
-    if (auto references = check_geometry_references(bytes); !references)
-      return std::unexpected(references.error());
-  }
+  // parse or a property without its name crashes the evaluation, so the whole file passes the inventory.
+  // The checks run beside the scan and the evaluation, which ends as soon as they refuse the file; their
+  // reason is the answer then, as if they had run first.
+  struct Checks {
+    std::atomic<bool> refused{false};
+    std::optional<grundlage::Message> refusal;
+    std::exception_ptr thrown;
+    std::thread thread;
+    ~Checks() {
+      if (thread.joinable()) thread.join();
+    }
+    // The checks' reason once they are done, none when the file passes.
+    std::optional<grundlage::Message> finish() {
+      if (thread.joinable()) thread.join();
+      if (thrown) std::rethrow_exception(std::exchange(thrown, nullptr));
+      return refusal;
+    }
+  } checks;
+  if (schema)
+    checks.thread = std::thread([&checks, bytes] {
+      try {
+        if (auto inventory = check_ifc_file(bytes); !inventory)
+          checks.refusal = inventory.error();
+        else if (auto references = check_geometry_references(bytes); !references)
+          checks.refusal = references.error();
+      } catch (...) {
+        checks.thrown = std::current_exception();
+      }
+      if (checks.refusal) checks.refused.store(true, std::memory_order_release);
+    });
+  // A refusal of the scan or the evaluation gives way to the checks'.
+  auto refused_or = [&](std::unexpected<grundlage::Message> reason) -> std::unexpected<grundlage::Message> {
+    if (auto refusal = checks.finish()) return std::unexpected(std::move(*refusal));
+    return reason;
+  };
 
   IfcModel model;
   UnitScan scan;
@@ -345,7 +377,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   plattform::ifc::Record rec;
   std::string upper;
   while (scanner.next(rec) == plattform::ifc::Scanner::Step::record) {
-    if (cancelled()) return fail("Abgebrochen.");
+    if (cancelled()) return refused_or(fail("Abgebrochen."));
     if (!schema) continue;  // an unknown schema knows no class
     upper.clear();
     for (char c : rec.name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
@@ -357,7 +389,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       representations.insert(rec.number);
     if (upper == "IFCPRODUCTDEFINITIONSHAPE") {
       auto entity = parse_step_entity(rec.text);
-      if (!entity) return fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar.");
+      if (!entity) return refused_or(fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar."));
       auto& list = shapes[rec.number];
       if (entity->attributes.size() >= 3 && entity->attributes[2].kind == StepValue::Kind::list)
         for (const auto& v : entity->attributes[2].items)
@@ -373,13 +405,13 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     bool unit = is_unit_or_structure_entity(upper);
     if (!voids && !unit && !info->product) continue;
     auto entity = parse_step_entity(rec.text);
-    if (!entity) return fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar.");
+    if (!entity) return refused_or(fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar."));
     collect_unit_and_structure(scan, *schema, rec.number, upper, entity->attributes);
     if (unit) continue;
     if (voids) {
       const auto& a = entity->attributes;
       if (a.size() < 6 || a[4].kind != StepValue::Kind::reference || a[5].kind != StepValue::Kind::reference)
-        return fail("Öffnungsbezug #" + std::to_string(rec.number) + " ist unvollständig.");
+        return refused_or(fail("Öffnungsbezug #" + std::to_string(rec.number) + " ist unvollständig."));
       openings[a[4].reference].push_back(a[5].reference);
       continue;
     }
@@ -394,7 +426,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     const auto& a = entity->attributes;
     if (a.size() <= 6 || a[6].kind != StepValue::Kind::reference) continue;
     if (entries.size() >= max_products)
-      return fail("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar.");
+      return refused_or(
+          fail("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar."));
     std::string cls;
     for (char c : info->name) cls.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     entries.push_back(
@@ -409,11 +442,11 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       bool sound = placements.contains(form->second.first);
       if (auto shape = shapes.find(form->second.second); sound && shape != shapes.end())
         for (std::uint64_t r : shape->second) sound = sound && representations.contains(r);
-      if (!sound) return fail("Öffnung #" + std::to_string(o) + " ist unvollständig.");
+      if (!sound) return refused_or(fail("Öffnung #" + std::to_string(o) + " ist unvollständig."));
     }
 
   auto unit = resolve_length_unit(scan);
-  if (!unit) return std::unexpected(unit.error());
+  if (!unit) return refused_or(std::unexpected(unit.error()));
   // A property the reader cannot read is no part of any body: the evaluation gets a readable one with an
   // empty name in its place.
   std::string blanked;
@@ -441,7 +474,10 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       plattform::ifc::evaluate_in_child(unreadable_properties.empty() ? bytes : std::string_view(blanked),
                                         asked,
                                         cancel ? &cancel->cancelled : nullptr,
-                                        limits);
+                                        limits,
+                                        plattform::ifc::geometry_child_program(),
+                                        &checks.refused);
+  if (auto refusal = checks.finish()) return std::unexpected(std::move(*refusal));
   if (!geometry) return fail(geometry.error());
   // The evaluation orders what it builds by address: without its fixed layout the bodies could change
   // from reading to reading.
