@@ -40,6 +40,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "carve/mesh.hpp"
 
@@ -98,6 +99,114 @@ class MeshReuse {
 };
 inline thread_local MeshReuse* mesh_reuse = nullptr;
 }  // namespace plattform::ifc
+
+namespace plattform::ifc {
+// Old edges to new ones while a mesh is copied, in place of Carve's node-based map (most of a copy's
+// time): open addressing over at least twice the edges.
+class EdgeCopies {
+ public:
+  using Edge = carve::mesh::Edge<3>;
+  explicit EdgeCopies(std::size_t edges) {
+    std::size_t slots = 16;
+    while (slots < 2 * edges) slots *= 2;
+    slots_.assign(slots, Slot{});
+    mask_ = slots - 1;
+  }
+  void put(const Edge* from, Edge* to) {
+    for (std::size_t at = hash(from);; at = (at + 1) & mask_) {
+      Slot& s = slots_[at];
+      if (!s.from || s.from == from) {
+        s = {from, to};
+        return;
+      }
+    }
+  }
+  // None for an edge not copied (yet).
+  Edge* get(const Edge* from) const {
+    for (std::size_t at = hash(from);; at = (at + 1) & mask_) {
+      const Slot& s = slots_[at];
+      if (!s.from) return nullptr;
+      if (s.from == from) return s.to;
+    }
+  }
+
+ private:
+  struct Slot {
+    const Edge* from = nullptr;
+    Edge* to = nullptr;
+  };
+  std::size_t hash(const Edge* e) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(e) >> 4;
+    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 20) & mask_;
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
+inline thread_local EdgeCopies* edge_copies = nullptr;
+}  // namespace plattform::ifc
+
+// Carve's copy of a face, its edges looked up in the flat table while a mesh is copied.
+template <>
+carve::mesh::Face<3>* carve::mesh::Face<3>::clone(
+    const vertex_t* old_base, vertex_t* new_base,
+    std::unordered_map<const edge_t*, edge_t*>& edge_map) const {
+  plattform::ifc::EdgeCopies* copies = plattform::ifc::edge_copies;
+  Face* r = new Face(*this);
+  edge_t* e = edge;
+  edge_t* r_p = nullptr;
+  edge_t* r_e = nullptr;
+  do {
+    r_e = new edge_t(e->vert - old_base + new_base, r);
+    if (copies)
+      copies->put(e, r_e);
+    else
+      edge_map[e] = r_e;
+    if (r_p) {
+      r_p->next = r_e;
+      r_e->prev = r_p;
+    } else {
+      r->edge = r_e;
+    }
+    r_p = r_e;
+    if (e->rev) {
+      edge_t* rev = nullptr;
+      if (copies) {
+        rev = copies->get(e->rev);
+      } else if (auto found = edge_map.find(e->rev); found != edge_map.end()) {
+        rev = found->second;
+      }
+      if (rev) {
+        r_e->rev = rev;
+        rev->rev = r_e;
+      }
+    }
+    e = e->next;
+  } while (e != edge);
+  r_e->next = r->edge;
+  r->edge->prev = r_e;
+  return r;
+}
+
+// Carve's copy of a mesh: the same faces, edges and edge lists in the same order.
+template <>
+carve::mesh::Mesh<3>* carve::mesh::Mesh<3>::clone(const vertex_t* old_base, vertex_t* new_base) const {
+  std::size_t edges = 0;
+  for (const face_t* f : faces) edges += f->n_edges;
+  plattform::ifc::EdgeCopies copies(edges);
+  std::unordered_map<const edge_t*, edge_t*> unused;
+  std::vector<face_t*> r_faces;
+  std::vector<edge_t*> r_open_edges, r_closed_edges;
+  r_faces.reserve(faces.size());
+  plattform::ifc::EdgeCopies* const outer = std::exchange(plattform::ifc::edge_copies, &copies);
+  for (const face_t* f : faces) r_faces.push_back(f->clone(old_base, new_base, unused));
+  plattform::ifc::edge_copies = outer;
+  for (const edge_t* e : closed_edges) {
+    r_closed_edges.push_back(copies.get(e));
+    r_closed_edges.back()->rev = copies.get(e->rev);
+  }
+  for (const edge_t* e : open_edges) r_open_edges.push_back(copies.get(e));
+  return new Mesh(r_faces, r_open_edges, r_closed_edges, is_negative);
+}
 
 // Carve's construction of a mesh set from points and faces, with the copies above. (Defined before Carve's
 // input builder instantiates it.)
