@@ -52,10 +52,12 @@ bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<
 class CellTable {
  public:
   using Cell = std::array<std::int64_t, 3>;
-  explicit CellTable(std::size_t corners) {
+  // Empty, with room for this many corners; the storage of earlier meshes is used again.
+  void reset(std::size_t corners) {
     std::size_t slots = 16;
     while (slots < 2 * corners) slots *= 2;
     slots_.assign(slots, Slot{});
+    next_.clear();
     mask_ = slots - 1;
   }
   // The first welded corner of the cell, `none` for an empty one.
@@ -104,16 +106,27 @@ class CellTable {
 // that leaves a gap. Corners within a millionth of the mesh's extent are one: writers repeat a seam's
 // points with the last bits of a coordinate changed. Each corner takes the first welded corner within
 // reach, looking through the neighbouring cells in a fixed order.
+// The storage of the welding, kept from mesh to mesh of one reading.
+struct WeldStorage {
+  CellTable cells;
+  std::vector<Corner> welded;
+  std::vector<std::uint32_t> id, start, fill;
+  std::vector<std::pair<std::uint32_t, int>> edges;
+};
+
 std::optional<double> closed_volume(const std::vector<Corner>& corners,
-                                    const std::vector<std::uint32_t>& indices) {
+                                    const std::vector<std::uint32_t>& indices, WeldStorage& storage) {
   Corner low = corners.front(), high = corners.front();
   for (const Corner& c : corners)
     for (int d = 0; d < 3; ++d) low[d] = std::min(low[d], c[d]), high[d] = std::max(high[d], c[d]);
   const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
   const double tolerance = 1e-6 * extent + 1e-12, cell = 2 * tolerance;
-  CellTable cells(corners.size());
-  std::vector<Corner> welded;
-  std::vector<std::uint32_t> id(corners.size());
+  CellTable& cells = storage.cells;
+  cells.reset(corners.size());
+  std::vector<Corner>& welded = storage.welded;
+  welded.clear();
+  std::vector<std::uint32_t>& id = storage.id;
+  id.resize(corners.size());
   for (std::size_t k = 0; k < corners.size(); ++k) {
     const Corner& p = corners[k];
     CellTable::Cell home;
@@ -148,15 +161,18 @@ std::optional<double> closed_volume(const std::vector<Corner>& corners,
   }
   // Edges by their lower corner, each with the other corner and its direction; closed when every pair's
   // walks cancel.
-  std::vector<std::uint32_t> start(welded.size() + 1, 0);
+  std::vector<std::uint32_t>& start = storage.start;
+  start.assign(welded.size() + 1, 0);
   for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
     for (int e = 0; e < 3; ++e) {
       const std::uint32_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
       if (a != b) ++start[std::min(a, b) + 1];
     }
   for (std::size_t w = 0; w < welded.size(); ++w) start[w + 1] += start[w];
-  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-  std::vector<std::pair<std::uint32_t, int>> edges(start.back());
+  std::vector<std::uint32_t>& fill = storage.fill;
+  fill.assign(start.begin(), start.end() - 1);
+  std::vector<std::pair<std::uint32_t, int>>& edges = storage.edges;
+  edges.resize(start.back());
   for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
     for (int e = 0; e < 3; ++e) {
       const std::uint32_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
@@ -491,6 +507,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   for (const auto& [number, name] : scan.without_representation)
     if (!scan.containers.contains(number)) note_missing_geometry(model, number, name, "Geometrie fehlt");
 
+  WeldStorage weld;
+  std::vector<Corner> corners;
   for (std::size_t n = 0; n < entries.size(); ++n) {
     if (cancelled()) return fail("Abgebrochen.");
     const ProductEntry& e = entries[n];
@@ -505,7 +523,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     const bool too_many = mesh && mesh->indices.size() > max_indices;
     bool readable = mesh && mesh->indices.size() % 3 == 0 && !too_many;
     if (readable) {
-      std::vector<Corner> corners;
+      corners.clear();
       corners.reserve(mesh->positions.size());
       for (const auto& p : mesh->positions) {
         Corner c{p[0] + mesh->origin[0], p[1] + mesh->origin[1], p[2] + mesh->origin[2]};
@@ -516,7 +534,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       // Any readable triangles are a body; only a closed one encloses a volume, and it is turned outwards:
       // a closed surface turned inwards throughout is the same body walked the other way.
       std::optional<double> volume;
-      if (readable && !corners.empty()) volume = closed_volume(corners, mesh->indices);
+      if (readable && !corners.empty()) volume = closed_volume(corners, mesh->indices, weld);
       if (volume && !(std::fabs(*volume) > 1e-12)) volume.reset();
       if (readable && volume && *volume < 0)
         for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3)
