@@ -52,11 +52,15 @@ bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<
 class CellTable {
  public:
   using Cell = std::array<std::int64_t, 3>;
-  // Empty, with room for this many corners; the storage of earlier meshes is used again.
+  // Empty, with room for this many corners. The slots of earlier meshes are used again: those not stamped
+  // with the present mesh are empty.
   void reset(std::size_t corners) {
     std::size_t slots = 16;
     while (slots < 2 * corners) slots *= 2;
-    slots_.assign(slots, Slot{});
+    if (slots > slots_.size() || ++stamp_ == 0) {
+      slots_.assign(std::max(slots, slots_.size()), Slot{});
+      stamp_ = 1;
+    }
     next_.clear();
     mask_ = slots - 1;
   }
@@ -64,7 +68,8 @@ class CellTable {
   std::uint32_t first(const Cell& c) const {
     for (std::size_t at = hash(c) & mask_;; at = (at + 1) & mask_) {
       const Slot& s = slots_[at];
-      if (s.head == none || s.cell == c) return s.head;
+      if (s.stamp != stamp_) return none;
+      if (s.cell == c) return s.head;
     }
   }
   std::uint32_t next(std::uint32_t w) const { return next_[w]; }
@@ -73,8 +78,8 @@ class CellTable {
     next_.push_back(none);
     for (std::size_t at = hash(c) & mask_;; at = (at + 1) & mask_) {
       Slot& s = slots_[at];
-      if (s.head == none) {
-        s = {c, w, w};
+      if (s.stamp != stamp_) {
+        s = {c, w, w, stamp_};
         return;
       }
       if (s.cell == c) {
@@ -89,7 +94,7 @@ class CellTable {
  private:
   struct Slot {
     Cell cell{};
-    std::uint32_t head = none, tail = none;
+    std::uint32_t head = none, tail = none, stamp = 0;
   };
   static std::size_t hash(const Cell& c) {
     std::uint64_t h = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
@@ -100,12 +105,9 @@ class CellTable {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> next_;
   std::size_t mask_ = 0;
+  std::uint32_t stamp_ = 0;
 };
 
-// The enclosed volume of a mesh whose every edge is walked as often forwards as backwards, none for a mesh
-// that leaves a gap. Corners within a millionth of the mesh's extent are one: writers repeat a seam's
-// points with the last bits of a coordinate changed. Each corner takes the first welded corner within
-// reach, looking through the neighbouring cells in a fixed order.
 // The storage of the welding, kept from mesh to mesh of one reading.
 struct WeldStorage {
   CellTable cells;
@@ -113,6 +115,11 @@ struct WeldStorage {
   std::vector<std::uint32_t> id, start, fill;
   std::vector<std::pair<std::uint32_t, int>> edges;
 };
+
+// The enclosed volume of a mesh whose every edge is walked as often forwards as backwards, none for a mesh
+// that leaves a gap. Corners within a millionth of the mesh's extent are one: writers repeat a seam's
+// points with the last bits of a coordinate changed. Each corner takes the first welded corner within
+// reach, looking through the neighbouring cells in a fixed order.
 
 std::optional<double> closed_volume(const std::vector<Corner>& corners,
                                     const std::vector<std::uint32_t>& indices, WeldStorage& storage) {
