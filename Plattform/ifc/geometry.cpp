@@ -783,6 +783,7 @@ std::size_t GeometryModel::tessellated_items() const {
 }
 
 std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
+  constexpr std::uint32_t kNone = 0xffffffffu;
   if (!impl_->converter || step_number > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
   auto& shapes = impl_->converter->getShapeInputData();
   auto it = shapes.find(static_cast<int>(step_number));
@@ -791,22 +792,34 @@ std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
   carve::math::Matrix transform = shape->getTransform();
   Mesh mesh;
   bool origin_set = false;
-  std::vector<std::uint32_t> corners;
+  std::vector<std::uint32_t> corners, placed;
   for (const auto& rep : shape->m_vec_representations) {
     for (const auto& item : rep->m_vec_item_data) {
       for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open}) {
         for (const auto& meshset : *sets) {
+          // A vertex the faces of a mesh set share is one corner, placed once: where each face repeated
+          // it, the same coordinates went over to the reader many times over.
+          const auto* vertices = meshset->vertex_storage.data();
+          const std::size_t count = meshset->vertex_storage.size();
+          placed.assign(count, kNone);
           for (auto* m : meshset->meshes) {
             for (auto* face : m->faces) {
               corners.clear();
               auto* edge = face->edge;
               for (std::size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
+                const std::size_t at = static_cast<std::size_t>(edge->vert - vertices);
+                const bool shared = edge->vert >= vertices && at < count;
+                if (shared && placed[at] != kNone) {
+                  corners.push_back(placed[at]);
+                  continue;
+                }
                 carve::geom::vector<3> p = transform * edge->vert->v;
                 if (!origin_set) {
                   mesh.origin = {p.x, p.y, p.z};
                   origin_set = true;
                 }
                 corners.push_back(static_cast<std::uint32_t>(mesh.positions.size()));
+                if (shared) placed[at] = corners.back();
                 mesh.positions.push_back({static_cast<float>(p.x - mesh.origin[0]),
                                           static_cast<float>(p.y - mesh.origin[1]),
                                           static_cast<float>(p.z - mesh.origin[2])});
