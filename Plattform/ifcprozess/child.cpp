@@ -218,7 +218,10 @@ std::expected<ChildResult, std::string> evaluate_in_child(
   struct NextSpare {
     const std::string& program;
     const ChildLimits& limits;
-    ~NextSpare() { keep_spare(program, limits); }
+    bool here = true;
+    ~NextSpare() {
+      if (here) keep_spare(program, limits);
+    }
   } next_spare{program, limits};
   int in = child->take_stdin();
   const int out = child->take_stdout();
@@ -263,9 +266,14 @@ std::expected<ChildResult, std::string> evaluate_in_child(
   if (in >= 0) ::close(in);
   ::close(out);
   // A whole answer is all the child has to give: its end, which returns a large model's memory to the
-  // system and takes a while, is awaited aside.
+  // system and takes a while, is awaited aside, and the next child starts after it, when the caller has
+  // mostly done with the answer (starting one copies the caller's page tables and holds up its memory).
   if (auto result = parse_answer(answer, products)) {
-    std::thread([ended = std::move(*child)]() mutable { ended.release(); }).detach();
+    next_spare.here = false;
+    std::thread([ended = std::move(*child), program, limits]() mutable {
+      ended.release();
+      keep_spare(program, limits);
+    }).detach();
     return std::move(*result);
   }
   const prozess::ExitStatus status = child->wait();
