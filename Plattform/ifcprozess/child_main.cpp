@@ -75,7 +75,7 @@ void prepare_heap() {
   pollfd in{0, POLLIN, 0};
   const bool waiting = ::poll(&in, 1, 0) == 0;
   // In blocks below the mapping threshold, so that they come from the heap; freed, they join its top.
-  constexpr std::size_t kBlock = 16u << 20, kBlocks = 6;
+  constexpr std::size_t kBlock = 16u << 20, kBlocks = 4;
   volatile char* blocks[kBlocks] = {};
   for (auto& b : blocks) {
     b = static_cast<volatile char*>(std::malloc(kBlock));
