@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -464,6 +465,16 @@ void rewrite_attribute(std::string& text, std::initializer_list<std::string_view
   text = std::move(out);
 }
 
+// Whether the text names the class anywhere, in any letter case: a pass over the records or entities of a
+// class the text never names has nothing to do, and each costs a good part of a large file's reading.
+bool mentions(std::string_view text, std::string_view upper_name) {
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const auto hash = [&](char c) { return std::hash<char>{}(fold(c)); };
+  const auto same = [&](char a, char b) { return fold(a) == fold(b); };
+  const std::boyer_moore_horspool_searcher searcher(upper_name.begin(), upper_name.end(), hash, same);
+  return std::search(text.begin(), text.end(), searcher) != text.end();
+}
+
 // IFC4X3 added TagList to the point lists; IFC++ knows them with their coordinates alone and drops a record
 // with the second attribute, so the copy it reads gets them without it.
 void drop_point_list_tags(std::string& text) {
@@ -660,14 +671,16 @@ SegmentMap indexed_segments(const std::string& text) {
 shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, std::string& text,
                                                bool& uncertain, OwnSolids& own, bool ifc2x3) {
   try {
-    const SegmentMap segments = indexed_segments(text);  // the reader consumes the text
+    const bool indexed = mentions(text, "IFCINDEXEDPOLYCURVE"), ellipses = mentions(text, "IFCELLIPSE");
+    const SegmentMap segments =
+        indexed ? indexed_segments(text) : SegmentMap{};  // the reader consumes the text
     ReaderSTEP reader;
     reader.loadModelFromString(text, model);
     if (auto project = model->getIfcProject()) uncertain = !project->m_UnitsInContext;
     auto converter = std::make_shared<GeometryConverter>(model);
-    replace_indexed_curves(*model, segments);
+    if (indexed) replace_indexed_curves(*model, segments);
     const int chords = converter->getGeomSettings()->getNumVerticesPerCircle();
-    trim_ellipses(*model, chords);
+    if (ellipses) trim_ellipses(*model, chords);
     own = replace_own_solids(*model,
                              *converter->getRepresentationConverter()->getCurveConverter(),
                              {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3});
@@ -746,10 +759,10 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
           });
       const std::size_t at = copy.find("'" + *name + "'", static_cast<std::size_t>(head - copy.begin()));
       if (at != std::string::npos) copy.replace(at + 1, name->size(), "IFC4");
-      drop_point_list_tags(copy);
+      if (mentions(copy, "IFCCARTESIANPOINTLIST")) drop_point_list_tags(copy);
     }
   }
-  drop_normal_index(copy);
+  if (mentions(copy, "IFCTRIANGULATEDFACESET")) drop_normal_index(copy);
   OwnSolids own;
   MeshReuse reuse;
   mesh_reuse = &reuse;
