@@ -820,8 +820,10 @@ std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
               corners.clear();
               auto* edge = face->edge;
               for (std::size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
-                const std::size_t at = static_cast<std::size_t>(edge->vert - vertices);
-                const bool shared = edge->vert >= vertices && at < count;
+                const std::uintptr_t offset =
+                    reinterpret_cast<std::uintptr_t>(edge->vert) - reinterpret_cast<std::uintptr_t>(vertices);
+                const std::size_t at = offset / sizeof(*vertices);
+                const bool shared = offset % sizeof(*vertices) == 0 && at < count;
                 if (shared && placed[at] != kNone) {
                   corners.push_back(placed[at]);
                   continue;
