@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,13 +22,35 @@
 namespace {
 using namespace plattform::ifc;
 
+// The request through a buffer of our own (outside the heap, whose layout the evaluation depends on): a
+// product's fields are a few bytes each, and a read of the pipe for each cost a large file's request tens
+// of thousands of calls.
+struct Input {
+  char buffer[1 << 16];
+  std::size_t at = 0, end = 0;
+} input;
+
 bool read_all(void* to, std::size_t n) {
   auto* p = static_cast<char*>(to);
   while (n > 0) {
-    const ssize_t got = ::read(0, p, n);
-    if (got <= 0) return false;
-    p += got;
-    n -= static_cast<std::size_t>(got);
+    if (input.at == input.end) {
+      // What fills the buffer at least goes in directly.
+      char* into = n >= sizeof input.buffer ? p : input.buffer;
+      const ssize_t got = ::read(0, into, into == p ? n : sizeof input.buffer);
+      if (got <= 0) return false;
+      if (into == p) {
+        p += got;
+        n -= static_cast<std::size_t>(got);
+        continue;
+      }
+      input.at = 0;
+      input.end = static_cast<std::size_t>(got);
+    }
+    const std::size_t take = std::min(n, input.end - input.at);
+    std::memcpy(p, input.buffer + input.at, take);
+    input.at += take;
+    p += take;
+    n -= take;
   }
   return true;
 }
