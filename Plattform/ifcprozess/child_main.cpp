@@ -166,7 +166,7 @@ int run() {
   }
   out.buffer.append(wire::answer_end);
   const bool sent = out.flush();
-  ::close(1);
+  ::close(1);  // the caller has the whole answer now, not only once the process has given back its memory
   ::_exit(sent ? 0 : wire::exit_input);
 }
 

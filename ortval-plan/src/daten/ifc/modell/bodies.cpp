@@ -120,7 +120,6 @@ struct WeldStorage {
 // that leaves a gap. Corners within a millionth of the mesh's extent are one: writers repeat a seam's
 // points with the last bits of a coordinate changed. Each corner takes the first welded corner within
 // reach, looking through the neighbouring cells in a fixed order.
-
 std::optional<double> closed_volume(const std::vector<Corner>& corners,
                                     const std::vector<std::uint32_t>& indices, WeldStorage& storage) {
   Corner low = corners.front(), high = corners.front();
