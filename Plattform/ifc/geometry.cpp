@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -36,6 +38,213 @@
 #include "ifcpp/IFC4/include/IfcRelVoidsElement.h"
 #include "ifcpp/IFC4/include/IfcSweptDiskSolid.h"
 #include "ifcpp/IFC4/include/IfcTrimmedCurve.h"
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "carve/mesh.hpp"
+
+namespace plattform::ifc {
+// The meshes the evaluation builds from the same points and faces again, each a copy of the first: the
+// items of a representation map are meshed anew for every mapped item that places them, and building a
+// mesh costs many times what copying one does. Active while a model is evaluated, on its thread.
+class MeshReuse {
+ public:
+  using MeshSet = carve::mesh::MeshSet<3>;
+  using Point = MeshSet::vertex_t::vector_t;
+  struct Entry {
+    std::vector<Point> points;
+    std::size_t faces{};
+    std::vector<int> indices;
+    bool avoid_cavities{};
+    int seen = 0;
+    std::unique_ptr<MeshSet> first;  // as built, untouched: from the second sighting on
+  };
+  // The entry for this input, counted as seen once more.
+  Entry& entry(const std::vector<Point>& points, std::size_t faces, const std::vector<int>& indices,
+               const carve::mesh::MeshOptions& opts) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ faces ^ (std::uint64_t{opts.opt_avoid_cavities} << 63);
+    auto mix = [&h](std::uint64_t w) {
+      h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h *= 0xff51afd7ed558ccdull;
+    };
+    for (const Point& p : points)
+      for (double c : p.v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        mix(bits);
+      }
+    for (int k : indices) mix(static_cast<std::uint32_t>(k));
+    auto [from, to] = entries_.equal_range(h);
+    for (auto it = from; it != to; ++it) {
+      Entry& e = it->second;
+      if (e.faces == faces && e.avoid_cavities == opts.opt_avoid_cavities && e.indices == indices &&
+          same_points(e.points, points)) {
+        ++e.seen;
+        return e;
+      }
+    }
+    Entry& e =
+        entries_.emplace(h, Entry{points, faces, indices, opts.opt_avoid_cavities, 1, nullptr})->second;
+    return e;
+  }
+
+ private:
+  // Bit for bit: a copy stands for the very same input only.
+  static bool same_points(const std::vector<Point>& a, const std::vector<Point>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Point)) == 0);
+  }
+  std::unordered_multimap<std::uint64_t, Entry> entries_;
+};
+inline thread_local MeshReuse* mesh_reuse = nullptr;
+}  // namespace plattform::ifc
+
+namespace plattform::ifc {
+// Old edges to new ones while a mesh is copied, in place of Carve's node-based map (most of a copy's
+// time): open addressing over at least twice the edges.
+class EdgeCopies {
+ public:
+  using Edge = carve::mesh::Edge<3>;
+  explicit EdgeCopies(std::size_t edges) {
+    std::size_t slots = 16;
+    while (slots < 2 * edges) slots *= 2;
+    slots_.assign(slots, Slot{});
+    mask_ = slots - 1;
+  }
+  void put(const Edge* from, Edge* to) {
+    for (std::size_t at = hash(from);; at = (at + 1) & mask_) {
+      Slot& s = slots_[at];
+      if (!s.from || s.from == from) {
+        s = {from, to};
+        return;
+      }
+    }
+  }
+  // None for an edge not copied (yet).
+  Edge* get(const Edge* from) const {
+    for (std::size_t at = hash(from);; at = (at + 1) & mask_) {
+      const Slot& s = slots_[at];
+      if (!s.from) return nullptr;
+      if (s.from == from) return s.to;
+    }
+  }
+
+ private:
+  struct Slot {
+    const Edge* from = nullptr;
+    Edge* to = nullptr;
+  };
+  std::size_t hash(const Edge* e) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(e) >> 4;
+    return static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15ull >> 20) & mask_;
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
+inline thread_local EdgeCopies* edge_copies = nullptr;
+}  // namespace plattform::ifc
+
+// Carve's copy of a face, its edges looked up in the flat table while a mesh is copied.
+template <>
+carve::mesh::Face<3>* carve::mesh::Face<3>::clone(
+    const vertex_t* old_base, vertex_t* new_base,
+    std::unordered_map<const edge_t*, edge_t*>& edge_map) const {
+  plattform::ifc::EdgeCopies* copies = plattform::ifc::edge_copies;
+  Face* r = new Face(*this);
+  edge_t* e = edge;
+  edge_t* r_p = nullptr;
+  edge_t* r_e = nullptr;
+  do {
+    r_e = new edge_t(e->vert - old_base + new_base, r);
+    if (copies)
+      copies->put(e, r_e);
+    else
+      edge_map[e] = r_e;
+    if (r_p) {
+      r_p->next = r_e;
+      r_e->prev = r_p;
+    } else {
+      r->edge = r_e;
+    }
+    r_p = r_e;
+    if (e->rev) {
+      edge_t* rev = nullptr;
+      if (copies) {
+        rev = copies->get(e->rev);
+      } else if (auto found = edge_map.find(e->rev); found != edge_map.end()) {
+        rev = found->second;
+      }
+      if (rev) {
+        r_e->rev = rev;
+        rev->rev = r_e;
+      }
+    }
+    e = e->next;
+  } while (e != edge);
+  r_e->next = r->edge;
+  r->edge->prev = r_e;
+  return r;
+}
+
+// Carve's copy of a mesh: the same faces, edges and edge lists in the same order.
+template <>
+carve::mesh::Mesh<3>* carve::mesh::Mesh<3>::clone(const vertex_t* old_base, vertex_t* new_base) const {
+  std::size_t edges = 0;
+  for (const face_t* f : faces) edges += f->n_edges;
+  plattform::ifc::EdgeCopies copies(edges);
+  std::unordered_map<const edge_t*, edge_t*> unused;
+  std::vector<face_t*> r_faces;
+  std::vector<edge_t*> r_open_edges, r_closed_edges;
+  r_faces.reserve(faces.size());
+  plattform::ifc::EdgeCopies* const outer = std::exchange(plattform::ifc::edge_copies, &copies);
+  for (const face_t* f : faces) r_faces.push_back(f->clone(old_base, new_base, unused));
+  plattform::ifc::edge_copies = outer;
+  for (const edge_t* e : closed_edges) {
+    r_closed_edges.push_back(copies.get(e));
+    r_closed_edges.back()->rev = copies.get(e->rev);
+  }
+  for (const edge_t* e : open_edges) r_open_edges.push_back(copies.get(e));
+  return new Mesh(r_faces, r_open_edges, r_closed_edges, is_negative);
+}
+
+// Carve's construction of a mesh set from points and faces, with the copies above. (Defined before Carve's
+// input builder instantiates it.)
+template <>
+carve::mesh::MeshSet<3>::MeshSet(const std::vector<vertex_t::vector_t>& points, size_t n_faces,
+                                 const std::vector<int>& face_indices, const MeshOptions& opts) {
+  plattform::ifc::MeshReuse::Entry* reused =
+      plattform::ifc::mesh_reuse ? &plattform::ifc::mesh_reuse->entry(points, n_faces, face_indices, opts)
+                                 : nullptr;
+  if (reused && reused->first && !reused->first->vertex_storage.empty()) {
+    // As clone() copies a mesh set: the same vertices, faces and edges in the same order.
+    const MeshSet& first = *reused->first;
+    vertex_storage = first.vertex_storage;
+    meshes.reserve(first.meshes.size());
+    for (const mesh_t* m : first.meshes)
+      meshes.push_back(m->clone(first.vertex_storage.data(), vertex_storage.data()));
+    for (mesh_t* m : meshes) m->meshset = this;
+    return;
+  }
+  // Carve's own construction.
+  vertex_storage.reserve(points.size());
+  std::vector<face_t*> faces;
+  faces.reserve(n_faces);
+  for (size_t i = 0; i < points.size(); ++i) vertex_storage.push_back(vertex_t(points[i]));
+  std::vector<vertex_t*> v;
+  size_t p = 0;
+  for (size_t i = 0; i < n_faces; ++i) {
+    const size_t N = static_cast<size_t>(face_indices[p++]);
+    v.clear();
+    v.reserve(N);
+    for (size_t j = 0; j < N; ++j) v.push_back(&vertex_storage[static_cast<size_t>(face_indices[p++])]);
+    faces.push_back(new face_t(v.begin(), v.end()));
+  }
+  mesh_t::create(faces.begin(), faces.end(), meshes, opts);
+  for (size_t i = 0; i < meshes.size(); ++i) meshes[i]->meshset = this;
+  if (reused && reused->seen >= 2) reused->first.reset(clone());
+}
 
 #include "carve/input.hpp"
 
@@ -256,6 +465,16 @@ void rewrite_attribute(std::string& text, std::initializer_list<std::string_view
   text = std::move(out);
 }
 
+// Whether the text names the class anywhere, in any letter case: a pass over the records or entities of a
+// class the text never names has nothing to do, and each costs a good part of a large file's reading.
+bool mentions(std::string_view text, std::string_view upper_name) {
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const auto hash = [&](char c) { return std::hash<char>{}(fold(c)); };
+  const auto same = [&](char a, char b) { return fold(a) == fold(b); };
+  const std::boyer_moore_horspool_searcher searcher(upper_name.begin(), upper_name.end(), hash, same);
+  return std::search(text.begin(), text.end(), searcher) != text.end();
+}
+
 // IFC4X3 added TagList to the point lists; IFC++ knows them with their coordinates alone and drops a record
 // with the second attribute, so the copy it reads gets them without it.
 void drop_point_list_tags(std::string& text) {
@@ -452,14 +671,16 @@ SegmentMap indexed_segments(const std::string& text) {
 shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, std::string& text,
                                                bool& uncertain, OwnSolids& own, bool ifc2x3) {
   try {
-    const SegmentMap segments = indexed_segments(text);  // the reader consumes the text
+    const bool indexed = mentions(text, "IFCINDEXEDPOLYCURVE"), ellipses = mentions(text, "IFCELLIPSE");
+    const SegmentMap segments =
+        indexed ? indexed_segments(text) : SegmentMap{};  // the reader consumes the text
     ReaderSTEP reader;
     reader.loadModelFromString(text, model);
     if (auto project = model->getIfcProject()) uncertain = !project->m_UnitsInContext;
     auto converter = std::make_shared<GeometryConverter>(model);
-    replace_indexed_curves(*model, segments);
+    if (indexed) replace_indexed_curves(*model, segments);
     const int chords = converter->getGeomSettings()->getNumVerticesPerCircle();
-    trim_ellipses(*model, chords);
+    if (ellipses) trim_ellipses(*model, chords);
     own = replace_own_solids(*model,
                              *converter->getRepresentationConverter()->getCurveConverter(),
                              {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3});
@@ -538,12 +759,15 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
           });
       const std::size_t at = copy.find("'" + *name + "'", static_cast<std::size_t>(head - copy.begin()));
       if (at != std::string::npos) copy.replace(at + 1, name->size(), "IFC4");
-      drop_point_list_tags(copy);
+      if (mentions(copy, "IFCCARTESIANPOINTLIST")) drop_point_list_tags(copy);
     }
   }
-  drop_normal_index(copy);
+  if (mentions(copy, "IFCTRIANGULATEDFACESET")) drop_normal_index(copy);
   OwnSolids own;
+  MeshReuse reuse;
+  mesh_reuse = &reuse;
   impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain, own, ifc2x3);
+  mesh_reuse = nullptr;
   impl_->refused = std::move(own.refused);
   impl_->tessellated = own.tessellated;
   if (own.too_costly) impl_->failure = "Die Datei ist zu aufwendig für die 3D-Ansicht.";
@@ -572,6 +796,7 @@ std::size_t GeometryModel::tessellated_items() const {
 }
 
 std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
+  constexpr std::uint32_t kNone = 0xffffffffu;
   if (!impl_->converter || step_number > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
   auto& shapes = impl_->converter->getShapeInputData();
   auto it = shapes.find(static_cast<int>(step_number));
@@ -580,22 +805,36 @@ std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
   carve::math::Matrix transform = shape->getTransform();
   Mesh mesh;
   bool origin_set = false;
-  std::vector<std::uint32_t> corners;
+  std::vector<std::uint32_t> corners, placed;
   for (const auto& rep : shape->m_vec_representations) {
     for (const auto& item : rep->m_vec_item_data) {
       for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open}) {
         for (const auto& meshset : *sets) {
+          // A vertex the faces of a mesh set share is one corner, placed once: where each face repeated
+          // it, the same coordinates went over to the reader many times over.
+          const auto* vertices = meshset->vertex_storage.data();
+          const std::size_t count = meshset->vertex_storage.size();
+          placed.assign(count, kNone);
           for (auto* m : meshset->meshes) {
             for (auto* face : m->faces) {
               corners.clear();
               auto* edge = face->edge;
               for (std::size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
+                const std::uintptr_t offset =
+                    reinterpret_cast<std::uintptr_t>(edge->vert) - reinterpret_cast<std::uintptr_t>(vertices);
+                const std::size_t at = offset / sizeof(*vertices);
+                const bool shared = offset % sizeof(*vertices) == 0 && at < count;
+                if (shared && placed[at] != kNone) {
+                  corners.push_back(placed[at]);
+                  continue;
+                }
                 carve::geom::vector<3> p = transform * edge->vert->v;
                 if (!origin_set) {
                   mesh.origin = {p.x, p.y, p.z};
                   origin_set = true;
                 }
                 corners.push_back(static_cast<std::uint32_t>(mesh.positions.size()));
+                if (shared) placed[at] = corners.back();
                 mesh.positions.push_back({static_cast<float>(p.x - mesh.origin[0]),
                                           static_cast<float>(p.y - mesh.origin[1]),
                                           static_cast<float>(p.z - mesh.origin[2])});

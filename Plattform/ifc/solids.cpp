@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -977,26 +978,31 @@ std::optional<std::string> add_spline_face(TriangleMesh& mesh, const Surface& su
     if ((turn > 0) != forwards) std::swap(t[1], t[2]);
     triangles.push_back(t);
   }
+  // Edges found within the tolerance once stay so: their corners do not move.
+  std::unordered_set<std::uint64_t> flat_enough;
+  std::vector<std::pair<std::uint64_t, std::size_t>> uses, by_second;
+  std::vector<std::uint32_t> count;
   for (int pass = 0; pass < 16 && corners.size() < 4000; ++pass) {
-    // Each edge with the triangles using it, in the order of the edges' corners and then the triangles.
-    std::vector<std::pair<std::uint64_t, std::size_t>> uses;
+    // Each edge with the triangles using it, in the order of the edges' corners and then the triangles:
+    // two stable counting sorts, by the second corner and then by the first, keep the triangles in order.
+    uses.clear();
     uses.reserve(3 * triangles.size());
     for (std::size_t t = 0; t < triangles.size(); ++t)
       for (int k = 0; k < 3; ++k) {
         const std::uint32_t a = triangles[t][k], b = triangles[t][(k + 1) % 3];
         uses.push_back({std::uint64_t{std::min(a, b)} << 32 | std::max(a, b), t});
       }
-    if (corners.size() <= 0xffff && triangles.size() <= 0xffffffffu) {
-      // Corners and triangle in one number sort twice as fast, in the same order.
-      std::vector<std::uint64_t> packed(uses.size());
-      for (std::size_t k = 0; k < uses.size(); ++k)
-        packed[k] = (uses[k].first >> 32) << 48 | (uses[k].first & 0xffff) << 32 | uses[k].second;
-      std::sort(packed.begin(), packed.end());
-      for (std::size_t k = 0; k < uses.size(); ++k)
-        uses[k] = {(packed[k] >> 48) << 32 | ((packed[k] >> 32) & 0xffff), packed[k] & 0xffffffffu};
-    } else {
-      std::sort(uses.begin(), uses.end());
-    }
+    auto counting_sort = [&](auto corner_of,
+                             const std::vector<std::pair<std::uint64_t, std::size_t>>& from,
+                             std::vector<std::pair<std::uint64_t, std::size_t>>& to) {
+      count.assign(corners.size() + 1, 0);
+      for (const auto& u : from) ++count[corner_of(u.first) + 1];
+      for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+      to.resize(from.size());
+      for (const auto& u : from) to[count[corner_of(u.first)]++] = u;
+    };
+    counting_sort([](std::uint64_t e) { return static_cast<std::uint32_t>(e); }, uses, by_second);
+    counting_sort([](std::uint64_t e) { return static_cast<std::uint32_t>(e >> 32); }, by_second, uses);
     std::vector<bool> touched(triangles.size(), false);
     bool split = false;
     for (std::size_t from = 0, to = 0; from < uses.size(); from = to) {
@@ -1006,11 +1012,15 @@ std::optional<std::string> add_spline_face(TriangleMesh& mesh, const Surface& su
       const std::pair<std::uint32_t, std::uint32_t> edge{static_cast<std::uint32_t>(uses[from].first >> 32),
                                                          static_cast<std::uint32_t>(uses[from].first)};
       const std::array<std::size_t, 2> users{uses[from].second, uses[from + 1].second};
+      if (flat_enough.contains(uses[from].first)) continue;
       const auto& a = corners[edge.first];
       const auto& b = corners[edge.second];
       const std::array<double, 2> uv{(a.uv[0] + b.uv[0]) / 2, (a.uv[1] + b.uv[1]) / 2};
       const V point = surface.at(uv[0], uv[1]);
-      if (norm(point - 0.5 * (a.point + b.point)) <= tolerance) continue;
+      if (norm(point - 0.5 * (a.point + b.point)) <= tolerance) {
+        flat_enough.insert(uses[from].first);
+        continue;
+      }
       const auto m = static_cast<std::uint32_t>(corners.size());
       corners.push_back({uv, point});
       for (std::size_t t : users) {

@@ -199,11 +199,9 @@ std::string geometry_child_program() {
 #endif
 }
 
-std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
-                                                          std::span<const ChildProduct> products,
-                                                          const std::atomic<bool>* cancel,
-                                                          const ChildLimits& limits,
-                                                          const std::string& program) {
+std::expected<ChildResult, std::string> evaluate_in_child(
+    std::string_view text, std::span<const ChildProduct> products, const std::atomic<bool>* cancel,
+    const ChildLimits& limits, const std::string& program, const std::atomic<bool>* stop) {
   std::string request(wire::request_magic);
   request.reserve(text.size() + 64 * products.size() + 64);
   put_text(request, text);
@@ -220,7 +218,10 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
   struct NextSpare {
     const std::string& program;
     const ChildLimits& limits;
-    ~NextSpare() { keep_spare(program, limits); }
+    bool here = true;
+    ~NextSpare() {
+      if (here) keep_spare(program, limits);
+    }
   } next_spare{program, limits};
   int in = child->take_stdin();
   const int out = child->take_stdout();
@@ -231,16 +232,18 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
   std::size_t sent = 0;
   std::string answer;
   char chunk[1 << 16];
-  auto stop = [&](std::string reason) {
+  auto end = [&](std::string reason) {
     if (in >= 0) ::close(in);
     ::close(out);
     child->release();
     return std::unexpected(std::move(reason));
   };
   for (;;) {
-    if (cancel && cancel->load(std::memory_order_acquire)) return stop("Abgebrochen.");
+    if ((cancel && cancel->load(std::memory_order_acquire)) ||
+        (stop && stop->load(std::memory_order_acquire)))
+      return end("Abgebrochen.");
     if (limits.wall_seconds > 0 && std::chrono::steady_clock::now() >= deadline)
-      return stop(failed("Zeitlimit überschritten"));
+      return end(failed("Zeitlimit überschritten"));
     if (in >= 0 && sent == request.size()) {
       ::close(in);
       in = -1;
@@ -262,6 +265,17 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
   }
   if (in >= 0) ::close(in);
   ::close(out);
+  // A whole answer is all the child has to give: its end, which returns a large model's memory to the
+  // system and takes a while, is awaited aside, and the next child starts after it, when the caller has
+  // mostly done with the answer (starting one copies the caller's page tables and holds up its memory).
+  if (auto result = parse_answer(answer, products)) {
+    next_spare.here = false;
+    std::thread([ended = std::move(*child), program, limits]() mutable {
+      ended.release();
+      keep_spare(program, limits);
+    }).detach();
+    return std::move(*result);
+  }
   const prozess::ExitStatus status = child->wait();
   if (status.signalled) {
     if (status.code == SIGXCPU) return std::unexpected(failed("Zeitlimit überschritten"));
@@ -271,9 +285,7 @@ std::expected<ChildResult, std::string> evaluate_in_child(std::string_view text,
   if (status.code == wire::exit_costly)
     return std::unexpected("Die Datei ist zu aufwendig für die 3D-Ansicht.");
   if (status.code != 0) return std::unexpected(failed("Abbruch mit Code " + std::to_string(status.code)));
-  auto result = parse_answer(answer, products);
-  if (!result) return std::unexpected(failed("Antwort unlesbar"));
-  return std::move(*result);
+  return std::unexpected(failed("Antwort unlesbar"));
 }
 
 }  // namespace plattform::ifc

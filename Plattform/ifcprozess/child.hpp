@@ -54,9 +54,12 @@ std::string geometry_child_program();
 // a signal, the time limit (CPU or clock), the memory limit. Each call has a child of its own: none waits
 // for another.
 // A text beyond the evaluation's budget gives "Die Datei ist zu aufwendig für die 3D-Ansicht."
+// `stop` ends the child as `cancel` does, for a caller that refuses the text meanwhile for reasons of its
+// own.
 std::expected<ChildResult, std::string> evaluate_in_child(
     std::string_view text, std::span<const ChildProduct> products, const std::atomic<bool>* cancel,
-    const ChildLimits& limits = {}, const std::string& program = geometry_child_program());
+    const ChildLimits& limits = {}, const std::string& program = geometry_child_program(),
+    const std::atomic<bool>* stop = nullptr);
 
 // The wire format, shared with the child.
 namespace wire {

@@ -1,10 +1,13 @@
 // The geometry child: reads one request from standard input, evaluates it single-threaded with address
 // randomisation switched off (re-executing itself once to get it), and writes the answer to standard
 // output. Its limits (address space, CPU time) come as arguments.
+#include <malloc.h>
+#include <poll.h>
 #include <sys/personality.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +22,35 @@
 namespace {
 using namespace plattform::ifc;
 
+// The request through a buffer of our own (outside the heap, whose layout the evaluation depends on): a
+// product's fields are a few bytes each, and a read of the pipe for each cost a large file's request tens
+// of thousands of calls.
+struct Input {
+  char buffer[1 << 16];
+  std::size_t at = 0, end = 0;
+} input;
+
 bool read_all(void* to, std::size_t n) {
   auto* p = static_cast<char*>(to);
   while (n > 0) {
-    const ssize_t got = ::read(0, p, n);
-    if (got <= 0) return false;
-    p += got;
-    n -= static_cast<std::size_t>(got);
+    if (input.at == input.end) {
+      // What fills the buffer at least goes in directly.
+      char* into = n >= sizeof input.buffer ? p : input.buffer;
+      const ssize_t got = ::read(0, into, into == p ? n : sizeof input.buffer);
+      if (got <= 0) return false;
+      if (into == p) {
+        p += got;
+        n -= static_cast<std::size_t>(got);
+        continue;
+      }
+      input.at = 0;
+      input.end = static_cast<std::size_t>(got);
+    }
+    const std::size_t take = std::min(n, input.end - input.at);
+    std::memcpy(p, input.buffer + input.at, take);
+    input.at += take;
+    p += take;
+    n -= take;
   }
   return true;
 }
@@ -63,7 +88,28 @@ struct Out {
   }
 };
 
+// The heap the evaluation will use, its pages touched while no request is there yet (a child started
+// ahead waits for one): the evaluation then spends no time in the kernel's first touch of each page. Large
+// blocks come from the heap too, and freed memory stays with the process. Every child takes and frees the
+// same blocks, touched or not, so that where the evaluation's blocks lie is the same in each.
+void prepare_heap() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  pollfd in{0, POLLIN, 0};
+  const bool waiting = ::poll(&in, 1, 0) == 0;
+  // In blocks below the mapping threshold, so that they come from the heap; freed, they join its top.
+  constexpr std::size_t kBlock = 16u << 20, kBlocks = 4;
+  volatile char* blocks[kBlocks] = {};
+  for (auto& b : blocks) {
+    b = static_cast<volatile char*>(std::malloc(kBlock));
+    if (b && waiting)
+      for (std::size_t k = 0; k < kBlock; k += 4096) b[k] = 0;
+  }
+  for (std::size_t k = kBlocks; k-- > 0;) std::free(const_cast<char*>(blocks[k]));
+}
+
 int run() {
+  prepare_heap();
   std::string magic(wire::request_magic.size(), '\0');
   if (!read_all(magic.data(), magic.size()) || magic != wire::request_magic) return wire::exit_input;
   std::string text;
@@ -119,7 +165,9 @@ int run() {
     }
   }
   out.buffer.append(wire::answer_end);
-  ::_exit(out.flush() ? 0 : wire::exit_input);
+  const bool sent = out.flush();
+  ::close(1);  // the caller has the whole answer now, not only once the process has given back its memory
+  ::_exit(sent ? 0 : wire::exit_input);
 }
 
 }  // namespace

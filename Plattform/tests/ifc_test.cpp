@@ -236,6 +236,42 @@ std::string numbered(int number, const std::string& record) {
   return "#" + std::to_string(number) + "=" + record + ";\n";
 }
 
+// Five mapped items of one representation map, each moved 2 m further along x: every copy is the first one's
+// mesh, its corners and triangles in the same order, moved by its offset (the later copies are copies of
+// the mesh made once).
+TEST(IfcReader, MappedCopiesAreTheSameMeshMoved) {
+  std::string records = numbered(20, "IFCREPRESENTATIONMAP(#6,#21)") +
+                        numbered(21, "IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#22))") +
+                        numbered(22, "IFCBLOCK(#6,1.,2.,3.)") + numbered(30, "IFCMAPPEDITEM(#20,#35)") +
+                        numbered(34, "IFCCARTESIANPOINT((0.,0.,0.))") +
+                        numbered(35, "IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#34,1.,$)");
+  for (int k = 1; k < 5; ++k) {
+    const auto id = [&](int d) { return 100 + 10 * k + d; };
+    const auto ref = [&](int d) { return "#" + std::to_string(id(d)); };
+    records += numbered(id(0), "IFCCARTESIANPOINT((" + std::to_string(2 * k) + ".,0.,0.))") +
+               numbered(id(1), "IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + ref(0) + ",1.,$)") +
+               numbered(id(2), "IFCMAPPEDITEM(#20," + ref(1) + ")") +
+               numbered(id(3), "IFCSHAPEREPRESENTATION(#4,'Body','MappedRepresentation',(" + ref(2) + "))") +
+               numbered(id(4), "IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(3) + "))") +
+               numbered(id(5),
+                        "IFCBUILDINGELEMENTPROXY('" + std::string(21, 'A') + char('A' + k) +
+                            "',$,'X',$,$,#7," + ref(4) + ",$,$)");
+  }
+  GeometryModel model(proxy_file(records));
+  const auto first = model.evaluate(33);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->indices.size(), 36u);
+  for (int k = 1; k < 5; ++k) {
+    const auto copy = model.evaluate(static_cast<std::uint64_t>(100 + 10 * k + 5));
+    ASSERT_TRUE(copy) << k;
+    EXPECT_EQ(copy->positions, first->positions) << k;
+    EXPECT_EQ(copy->indices, first->indices) << k;
+    EXPECT_EQ(copy->origin[0], first->origin[0] + 2 * k) << k;
+    EXPECT_EQ(copy->origin[1], first->origin[1]) << k;
+    EXPECT_EQ(copy->origin[2], first->origin[2]) << k;
+  }
+}
+
 // Files of a few kilobytes that kept the reader busy for minutes: each reads within seconds, with the
 // body or the reason it would have had anyway.
 TEST(IfcReader, CraftedFilesFinishFast) {

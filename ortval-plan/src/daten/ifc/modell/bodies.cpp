@@ -3,13 +3,17 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,17 +52,24 @@ bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<
 class CellTable {
  public:
   using Cell = std::array<std::int64_t, 3>;
-  explicit CellTable(std::size_t corners) {
+  // Empty, with room for this many corners. The slots of earlier meshes are used again: those not stamped
+  // with the present mesh are empty.
+  void reset(std::size_t corners) {
     std::size_t slots = 16;
     while (slots < 2 * corners) slots *= 2;
-    slots_.assign(slots, Slot{});
+    if (slots > slots_.size() || ++stamp_ == 0) {
+      slots_.assign(std::max(slots, slots_.size()), Slot{});
+      stamp_ = 1;
+    }
+    next_.clear();
     mask_ = slots - 1;
   }
   // The first welded corner of the cell, `none` for an empty one.
   std::uint32_t first(const Cell& c) const {
     for (std::size_t at = hash(c) & mask_;; at = (at + 1) & mask_) {
       const Slot& s = slots_[at];
-      if (s.head == none || s.cell == c) return s.head;
+      if (s.stamp != stamp_) return none;
+      if (s.cell == c) return s.head;
     }
   }
   std::uint32_t next(std::uint32_t w) const { return next_[w]; }
@@ -67,8 +78,8 @@ class CellTable {
     next_.push_back(none);
     for (std::size_t at = hash(c) & mask_;; at = (at + 1) & mask_) {
       Slot& s = slots_[at];
-      if (s.head == none) {
-        s = {c, w, w};
+      if (s.stamp != stamp_) {
+        s = {c, w, w, stamp_};
         return;
       }
       if (s.cell == c) {
@@ -83,7 +94,7 @@ class CellTable {
  private:
   struct Slot {
     Cell cell{};
-    std::uint32_t head = none, tail = none;
+    std::uint32_t head = none, tail = none, stamp = 0;
   };
   static std::size_t hash(const Cell& c) {
     std::uint64_t h = static_cast<std::uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
@@ -94,6 +105,15 @@ class CellTable {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> next_;
   std::size_t mask_ = 0;
+  std::uint32_t stamp_ = 0;
+};
+
+// The storage of the welding, kept from mesh to mesh of one reading.
+struct WeldStorage {
+  CellTable cells;
+  std::vector<Corner> welded;
+  std::vector<std::uint32_t> id, start, fill;
+  std::vector<std::pair<std::uint32_t, int>> edges;
 };
 
 // The enclosed volume of a mesh whose every edge is walked as often forwards as backwards, none for a mesh
@@ -101,15 +121,18 @@ class CellTable {
 // points with the last bits of a coordinate changed. Each corner takes the first welded corner within
 // reach, looking through the neighbouring cells in a fixed order.
 std::optional<double> closed_volume(const std::vector<Corner>& corners,
-                                    const std::vector<std::uint32_t>& indices) {
+                                    const std::vector<std::uint32_t>& indices, WeldStorage& storage) {
   Corner low = corners.front(), high = corners.front();
   for (const Corner& c : corners)
     for (int d = 0; d < 3; ++d) low[d] = std::min(low[d], c[d]), high[d] = std::max(high[d], c[d]);
   const double extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
   const double tolerance = 1e-6 * extent + 1e-12, cell = 2 * tolerance;
-  CellTable cells(corners.size());
-  std::vector<Corner> welded;
-  std::vector<std::uint32_t> id(corners.size());
+  CellTable& cells = storage.cells;
+  cells.reset(corners.size());
+  std::vector<Corner>& welded = storage.welded;
+  welded.clear();
+  std::vector<std::uint32_t>& id = storage.id;
+  id.resize(corners.size());
   for (std::size_t k = 0; k < corners.size(); ++k) {
     const Corner& p = corners[k];
     CellTable::Cell home;
@@ -144,15 +167,18 @@ std::optional<double> closed_volume(const std::vector<Corner>& corners,
   }
   // Edges by their lower corner, each with the other corner and its direction; closed when every pair's
   // walks cancel.
-  std::vector<std::uint32_t> start(welded.size() + 1, 0);
+  std::vector<std::uint32_t>& start = storage.start;
+  start.assign(welded.size() + 1, 0);
   for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
     for (int e = 0; e < 3; ++e) {
       const std::uint32_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
       if (a != b) ++start[std::min(a, b) + 1];
     }
   for (std::size_t w = 0; w < welded.size(); ++w) start[w + 1] += start[w];
-  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-  std::vector<std::pair<std::uint32_t, int>> edges(start.back());
+  std::vector<std::uint32_t>& fill = storage.fill;
+  fill.assign(start.begin(), start.end() - 1);
+  std::vector<std::pair<std::uint32_t, int>>& edges = storage.edges;
+  edges.resize(start.back());
   for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
     for (int e = 0; e < 3; ++e) {
       const std::uint32_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
@@ -320,13 +346,41 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   auto schema = plattform::ifc::recognise_schema(*schema_name);
   auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
   // IFC++ evaluates every record, also those skipped below, and trusts their form: a record it cannot
-  // parse or a property without its name crashes the evaluation, so the whole file passes the inventory
-  // first.
-  if (schema) {
-    if (auto inventory = check_ifc_file(bytes); !inventory) return std::unexpected(inventory.error());
-    if (auto references = check_geometry_references(bytes); !references)
-      return std::unexpected(references.error());
-  }
+  // parse or a property without its name crashes the evaluation, so the whole file passes the inventory.
+  // The checks run beside the scan and the evaluation, which ends as soon as they refuse the file; their
+  // reason is the answer then, as if they had run first.
+  struct Checks {
+    std::atomic<bool> refused{false};
+    std::optional<grundlage::Message> refusal;
+    std::exception_ptr thrown;
+    std::thread thread;
+    ~Checks() {
+      if (thread.joinable()) thread.join();
+    }
+    // The checks' reason once they are done, none when the file passes.
+    std::optional<grundlage::Message> finish() {
+      if (thread.joinable()) thread.join();
+      if (thrown) std::rethrow_exception(std::exchange(thrown, nullptr));
+      return refusal;
+    }
+  } checks;
+  if (schema)
+    checks.thread = std::thread([&checks, bytes] {
+      try {
+        if (auto inventory = check_ifc_file(bytes); !inventory)
+          checks.refusal = inventory.error();
+        else if (auto references = check_geometry_references(bytes); !references)
+          checks.refusal = references.error();
+      } catch (...) {
+        checks.thrown = std::current_exception();
+      }
+      if (checks.refusal) checks.refused.store(true, std::memory_order_release);
+    });
+  // A refusal of the scan or the evaluation gives way to the checks'.
+  auto refused_or = [&](std::unexpected<grundlage::Message> reason) -> std::unexpected<grundlage::Message> {
+    if (auto refusal = checks.finish()) return std::unexpected(std::move(*refusal));
+    return reason;
+  };
 
   IfcModel model;
   UnitScan scan;
@@ -345,7 +399,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   plattform::ifc::Record rec;
   std::string upper;
   while (scanner.next(rec) == plattform::ifc::Scanner::Step::record) {
-    if (cancelled()) return fail("Abgebrochen.");
+    if (cancelled()) return refused_or(fail("Abgebrochen."));
     if (!schema) continue;  // an unknown schema knows no class
     upper.clear();
     for (char c : rec.name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
@@ -357,7 +411,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       representations.insert(rec.number);
     if (upper == "IFCPRODUCTDEFINITIONSHAPE") {
       auto entity = parse_step_entity(rec.text);
-      if (!entity) return fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar.");
+      if (!entity) return refused_or(fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar."));
       auto& list = shapes[rec.number];
       if (entity->attributes.size() >= 3 && entity->attributes[2].kind == StepValue::Kind::list)
         for (const auto& v : entity->attributes[2].items)
@@ -373,13 +427,13 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     bool unit = is_unit_or_structure_entity(upper);
     if (!voids && !unit && !info->product) continue;
     auto entity = parse_step_entity(rec.text);
-    if (!entity) return fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar.");
+    if (!entity) return refused_or(fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar."));
     collect_unit_and_structure(scan, *schema, rec.number, upper, entity->attributes);
     if (unit) continue;
     if (voids) {
       const auto& a = entity->attributes;
       if (a.size() < 6 || a[4].kind != StepValue::Kind::reference || a[5].kind != StepValue::Kind::reference)
-        return fail("Öffnungsbezug #" + std::to_string(rec.number) + " ist unvollständig.");
+        return refused_or(fail("Öffnungsbezug #" + std::to_string(rec.number) + " ist unvollständig."));
       openings[a[4].reference].push_back(a[5].reference);
       continue;
     }
@@ -394,7 +448,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     const auto& a = entity->attributes;
     if (a.size() <= 6 || a[6].kind != StepValue::Kind::reference) continue;
     if (entries.size() >= max_products)
-      return fail("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar.");
+      return refused_or(
+          fail("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar."));
     std::string cls;
     for (char c : info->name) cls.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     entries.push_back(
@@ -409,11 +464,11 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       bool sound = placements.contains(form->second.first);
       if (auto shape = shapes.find(form->second.second); sound && shape != shapes.end())
         for (std::uint64_t r : shape->second) sound = sound && representations.contains(r);
-      if (!sound) return fail("Öffnung #" + std::to_string(o) + " ist unvollständig.");
+      if (!sound) return refused_or(fail("Öffnung #" + std::to_string(o) + " ist unvollständig."));
     }
 
   auto unit = resolve_length_unit(scan);
-  if (!unit) return std::unexpected(unit.error());
+  if (!unit) return refused_or(std::unexpected(unit.error()));
   // A property the reader cannot read is no part of any body: the evaluation gets a readable one with an
   // empty name in its place.
   std::string blanked;
@@ -441,7 +496,10 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       plattform::ifc::evaluate_in_child(unreadable_properties.empty() ? bytes : std::string_view(blanked),
                                         asked,
                                         cancel ? &cancel->cancelled : nullptr,
-                                        limits);
+                                        limits,
+                                        plattform::ifc::geometry_child_program(),
+                                        &checks.refused);
+  if (auto refusal = checks.finish()) return std::unexpected(std::move(*refusal));
   if (!geometry) return fail(geometry.error());
   // The evaluation orders what it builds by address: without its fixed layout the bodies could change
   // from reading to reading.
@@ -455,6 +513,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   for (const auto& [number, name] : scan.without_representation)
     if (!scan.containers.contains(number)) note_missing_geometry(model, number, name, "Geometrie fehlt");
 
+  WeldStorage weld;
+  std::vector<Corner> corners;
   for (std::size_t n = 0; n < entries.size(); ++n) {
     if (cancelled()) return fail("Abgebrochen.");
     const ProductEntry& e = entries[n];
@@ -469,7 +529,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     const bool too_many = mesh && mesh->indices.size() > max_indices;
     bool readable = mesh && mesh->indices.size() % 3 == 0 && !too_many;
     if (readable) {
-      std::vector<Corner> corners;
+      corners.clear();
       corners.reserve(mesh->positions.size());
       for (const auto& p : mesh->positions) {
         Corner c{p[0] + mesh->origin[0], p[1] + mesh->origin[1], p[2] + mesh->origin[2]};
@@ -480,7 +540,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       // Any readable triangles are a body; only a closed one encloses a volume, and it is turned outwards:
       // a closed surface turned inwards throughout is the same body walked the other way.
       std::optional<double> volume;
-      if (readable && !corners.empty()) volume = closed_volume(corners, mesh->indices);
+      if (readable && !corners.empty()) volume = closed_volume(corners, mesh->indices, weld);
       if (volume && !(std::fabs(*volume) > 1e-12)) volume.reset();
       if (readable && volume && *volume < 0)
         for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3)

@@ -116,6 +116,10 @@ TEST(IfcBodies, RefusalsAndWarnings) {
   std::string unnamed = broken;
   unnamed.replace(host, 29, "IFCPROPERTYSINGLEVALUE($");
   broken.insert(broken.find(')', broken.find(')', host) + 1), "$");
+  // The file's checks run beside the scan: their reason comes first all the same.
+  std::string broken_short_void = short_void;
+  const std::size_t short_host = broken_short_void.find("IFCPROPERTYSINGLEVALUE('Host'");
+  broken_short_void.insert(broken_short_void.find(')', broken_short_void.find(')', short_host) + 1), "$");
   std::string unplaced = file;
   std::size_t op = unplaced.find("IFCOPENINGELEMENT(");
   std::size_t place = unplaced.find(",#", op) + 1;
@@ -134,6 +138,9 @@ TEST(IfcBodies, RefusalsAndWarnings) {
       {"no length unit", no_unit, "Längeneinheit im IFC-Projekt fehlt. Der Maßstab lässt sich nicht prüfen."},
       {"void with five attributes", short_void, "Öffnungsbezug #" + void_number + " ist unvollständig."},
       {"broken record", broken, "STEP-Eintrag #" + host_number + " konnte nicht gelesen werden."},
+      {"broken record and void with five attributes",
+       broken_short_void,
+       "STEP-Eintrag #" + host_number + " konnte nicht gelesen werden."},
       {"opening without placement", unplaced, "Öffnung #" + op_number + " ist unvollständig."},
   };
   for (const auto& c : cases) {
