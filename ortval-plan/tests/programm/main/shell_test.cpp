@@ -613,7 +613,8 @@ std::vector<WindowCase> every_window() {
                              "survey",           "calibration",    "survey_reference",
                              "measure_control",  "window_details", "voice",
                              "office_templates", "scan",           "series",
-                             "bodies",           "offset",         "property_sources"})
+                             "bodies",           "offset",         "property_sources",
+                             "opening_series",   "opening_shift"})
     cases.push_back({hooked, [hooked](EditorState& s) { ortval::studio::open_hooked_window(s, hooked); }});
   const auto command = [](ortval::einstieg::Command c) {
     return [c](EditorState& s) { ortval::studio::handle_editor_shortcut(s, {c}); };
@@ -704,15 +705,9 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   const auto hooked = [](const char* name) {
     return [name](EditorState& s) { ortval::studio::open_hooked_window(s, name); };
   };
-  // The stair variants and the opening windows hold their draft from the start: closed by their records.
-  cases.push_back({{"opening_series", hooked("opening_series")}, {}, {act([](EditorState&) {
-                     ortval::studio_fenster::held_windows().opening_series.reset();
-                   })}});
+  // The stair variants hold a new stair as their draft from the start: closed by their record.
   cases.push_back({{"L- und U-Treppe", hooked("turn")}, {}, {act([](EditorState&) {
                      ortval::studio_fenster::held_windows().bodies.reset();
-                   })}});
-  cases.push_back({{"opening_shift", hooked("opening_shift")}, {}, {act([](EditorState&) {
-                     ortval::studio_fenster::held_windows().opening_move.reset();
                    })}});
   // What the first steps in a window bring: a network, the transform's own window, a scan.
   cases.push_back({{"Leitungsnetze · Beispiel", hooked("networks")},

@@ -87,10 +87,21 @@ void fitted_sized_content(const char* key, float wanted, float rest, float least
                    std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top - stretch, 0.0f));
 }
 
+namespace {
+
+// A pop-up open over the current window; a modal window that is itself the top pop-up has none over it.
+bool popup_over_current_window() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.OpenPopupStack.empty()) return false;
+  return g.OpenPopupStack.back().Window != ImGui::GetCurrentWindow()->RootWindow;
+}
+
+}  // namespace
+
 bool escape_steps_back() {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
          ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsWindowAppearing() &&
-         !ImGui::GetIO().WantTextInput && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+         !ImGui::GetIO().WantTextInput && !popup_over_current_window();
 }
 
 bool begin_window(const char* title, bool* open, int flags) {

@@ -1205,7 +1205,7 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
   ImGui::SetNextWindowSize(ImVec2(980, 680), ImGuiCond_FirstUseEver);
   bool open = true, close = false, again = false;
   const std::string title = std::string(serie::series_title(d)) + "###oeffnungsserie";
-  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
+  if (dialog_frames::begin_window(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
     again = serie::show_series_window(ImGui::GetContentRegionAvail().x,
                                       d,
                                       close,

@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/tafeln/journal/versatz/fenster/row.hpp"
@@ -421,6 +422,8 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
   bool close = false;
   if (ImGui::BeginPopupModal(
           move_window_title, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+    // Escape steps back as "Abbrechen" does.
+    if (dialog_frames::escape_steps_back()) close = true;
     const auto& fonts = plattform::gui::fonts();
     if (fonts.semi) ImGui::PushFont(fonts.semi);
     ImGui::PushStyleColor(ImGuiCol_Text, navy);
