@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "Plattform/tests/support/window_fit.hpp"
 #include "Plattform/zugang/zugang.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -729,8 +730,7 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                    {}});
   struct Seen {
     std::string front;
-    ImRect window, visible, footer;
-    float content_right = 0;
+    plattform::testing::WindowFit fit;
   };
   Home home;
   for (const ImVec2 size : {ImVec2(1440, 900), ImVec2(1280, 800)}) {
@@ -751,16 +751,7 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
       run.steps.insert(run.steps.end(), c.then.begin(), c.then.end());
       run.steps.push_back(act([&out](EditorState&) {
         out.front = front_window();
-        const ImGuiWindow* w = fixed_panel(out.front) ? nullptr : shown_window(out.front);
-        if (!w) return;
-        out.window = w->Rect();
-        out.visible = w->InnerClipRect;
-        // The last line drawn (a row of buttons, or a group or child region that holds them), from the
-        // content's left edge to the end of its last item.
-        const ImVec2 line = w->DC.CursorPosPrevLine;
-        out.footer = ImRect(ImVec2(std::min(w->InnerClipRect.Min.x, line.x), line.y),
-                            ImVec2(line.x, line.y + w->DC.PrevLineSize.y));
-        out.content_right = w->DC.CursorStartPos.x + w->ContentSize.x;
+        out.fit = plattform::testing::window_fit(fixed_panel(out.front) ? nullptr : shown_window(out.front));
       }));
       if (c.close.empty())
         run.steps.insert(run.steps.end(), {key(XK_Escape), frames(8)});
@@ -772,19 +763,9 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
     const std::string at = " bei " + std::to_string(int(size.x)) + "×" + std::to_string(int(size.y));
     ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << at;
     const ImRect screen(ImVec2(0, 0), size);
-    for (std::size_t n = 0; n < cases.size(); ++n) {
-      const Seen& s = seen[n];
-      const std::string what = cases[n].window.name + " (" + s.front + ")" + at;
-      if (s.window.GetWidth() <= 0) {
-        ADD_FAILURE() << what << ": no window came to the front";
-        continue;
-      }
-      EXPECT_TRUE(screen.Contains(s.window)) << what << ": the window reaches past the program window";
-      EXPECT_LE(s.content_right, s.visible.Max.x + 1) << what << ": the content is cut at the right";
-      ImRect visible = s.visible;
-      visible.Expand(1);
-      EXPECT_TRUE(visible.Contains(s.footer)) << what << ": the footer lies out of view";
-    }
+    for (std::size_t n = 0; n < cases.size(); ++n)
+      plattform::testing::expect_fits(
+          seen[n].fit, screen, cases[n].window.name + " (" + seen[n].front + ")" + at);
   }
 }
 

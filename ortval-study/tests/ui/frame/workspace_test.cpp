@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "Plattform/tests/support/window_fit.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "ortval-study/src/model/building.hpp"
@@ -304,30 +305,13 @@ TEST_F(Workspace, DialogsScrollWithinTheirHeightAndShrinkToAShortBody) {
 // At 1280 × 800 every dialog, and the file chooser over a path dialog, lies inside the program window, its
 // content is not cut at the right and its last line (the buttons) lies in its visible area.
 TEST_F(Workspace, EveryDialogFitsTheWindowWithItsButtonsInView) {
-  struct Seen {
-    ImRect window, visible, last;
-    float content_right = 0;
-  };
   const auto front = [] {
-    ImGuiContext& g = *GImGui;
-    const ImGuiWindow* w = g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window;
-    Seen seen;
-    if (!w) return seen;
-    seen.window = w->Rect();
-    seen.visible = w->InnerClipRect;
-    const ImVec2 line = w->DC.CursorPosPrevLine;
-    seen.last = ImRect(ImVec2(std::min(w->InnerClipRect.Min.x, line.x), line.y),
-                       ImVec2(line.x, line.y + w->DC.PrevLineSize.y));
-    seen.content_right = w->DC.CursorStartPos.x + w->ContentSize.x;
-    return seen;
+    const ImGuiContext& g = *GImGui;
+    return plattform::testing::window_fit(g.OpenPopupStack.empty() ? nullptr
+                                                                   : g.OpenPopupStack.back().Window);
   };
-  const auto check = [](const Seen& seen, const std::string& what) {
-    ASSERT_GT(seen.window.GetWidth(), 0) << what << ": no dialog shown";
-    EXPECT_TRUE(ImRect(0, 0, 1280, 800).Contains(seen.window)) << what << ": past the program window";
-    EXPECT_LE(seen.content_right, seen.visible.Max.x + 1) << what << ": cut at the right";
-    ImRect visible = seen.visible;
-    visible.Expand(1);
-    EXPECT_TRUE(visible.Contains(seen.last)) << what << ": the buttons lie out of view";
+  const auto check = [](const plattform::testing::WindowFit& fit, const std::string& what) {
+    plattform::testing::expect_fits(fit, ImRect(0, 0, 1280, 800), what);
   };
   for (int k = 0; k <= int(study::DialogKind::project_data); ++k) {
     const auto kind = study::DialogKind(k);
