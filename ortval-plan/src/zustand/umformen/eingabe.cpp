@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "Grundlage/text/decimal.hpp"
+
 namespace ortval::umformen {
 namespace {
 
@@ -109,17 +111,7 @@ void write_form_point(FormTexts& texts, std::size_t field, double x, double y) {
 }
 
 std::string format_plain_number(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", x);
-  std::string s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
+  return grundlage::text::decimal_comma(x, 4, grundlage::text::Zeros::trim);
 }
 
 std::string format_mm(double metres) {
