@@ -18,7 +18,8 @@ std::string decimal_comma(double v, int places, Zeros zeros, bool plus_sign) {
     if (zeros == Zeros::trim) {
       while (text.back() == '0') text.pop_back();
       if (text.back() == '.') text.pop_back();
-      if (text == "-0" || text == "+0") text.assign(1, '0');  // not = "0": a false -Wrestrict in g++ 12
+      if (text == "-0" || text == "+0")
+        text.assign(plus_sign ? "+0" : "0");  // not = "0": a false -Wrestrict in g++ 12
     }
     if (dot < text.size()) text[dot] = ',';
   }

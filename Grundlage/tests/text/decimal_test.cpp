@@ -21,6 +21,8 @@ TEST(DecimalComma, Table) {
       {-0.0001, 3, Zeros::trim, false, "0"},      // no negative zero after trimming
       {-0.0001, 3, Zeros::keep, false, "0,000"},  // no negative zero either
       {-0.0001, 3, Zeros::keep, true, "+0,000"},
+      {-0.0001, 3, Zeros::trim, true, "+0"},
+      {0.25, 3, Zeros::trim, true, "+0,25"},
       {-0.4, 0, Zeros::keep, false, "0"},
       {-0.6, 0, Zeros::keep, false, "-1"},
       {0.0125, 3, Zeros::keep, true, "+0,013"},
