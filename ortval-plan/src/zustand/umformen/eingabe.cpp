@@ -96,13 +96,7 @@ void write_form_value(FormTexts& texts, std::size_t field, double value) {
   double v = field == 0 ? value : value * 1000;
   double r = std::round(v * 1e8) / 1e8;
   if (std::abs(r - v) < 1e-10) v = r;
-  if (v == 0) v = 0;  // no "-0"
-  char buf[512];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  std::string text = ec == std::errc{} ? std::string(buf, end) : std::string("0");
-  for (char& c : text)
-    if (c == '.') c = ',';
-  texts.at(field) = std::move(text);
+  texts.at(field) = grundlage::text::shortest_comma(v);
 }
 
 void write_form_point(FormTexts& texts, std::size_t field, double x, double y) {
