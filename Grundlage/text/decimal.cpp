@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "Grundlage/text/utf8.hpp"
@@ -17,7 +18,8 @@ std::string decimal_comma(double v, int places, Zeros zeros, bool plus_sign) {
     if (zeros == Zeros::trim) {
       while (text.back() == '0') text.pop_back();
       if (text.back() == '.') text.pop_back();
-      if (text == "-0" || text == "+0") text.assign(1, '0');  // not = "0": a false -Wrestrict in g++ 12
+      if (text == "-0" || text == "+0")
+        text.assign(plus_sign ? "+0" : "0");  // not = "0": a false -Wrestrict in g++ 12
     }
     if (dot < text.size()) text[dot] = ',';
   }
@@ -29,6 +31,29 @@ std::string decimal_comma(double v, int places, Zeros zeros, bool plus_sign) {
       text.erase(0, 1);
   }
   return text;
+}
+
+namespace {
+
+// The decimals of the shortest fixed notation of v as to_chars writes it for v's own type.
+template <class Float>
+int shortest_places(Float v) {
+  if (!std::isfinite(v)) return 0;
+  char buf[400];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr;
+  const std::string_view digits(buf, end);
+  const auto point = digits.find('.');
+  return point == std::string_view::npos ? 0 : static_cast<int>(digits.size() - point - 1);
+}
+
+}  // namespace
+
+std::string shortest_comma(double v) {
+  return decimal_comma(v, shortest_places(v));
+}
+
+std::string shortest_comma(float v) {
+  return decimal_comma(v, shortest_places(v));
 }
 
 int unit_places(Unit unit) {

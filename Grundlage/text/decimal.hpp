@@ -15,6 +15,11 @@ enum class Zeros : unsigned char { keep, trim };
 // show: their interface languages, German and Italian, both write a decimal comma.
 std::string decimal_comma(double v, int places, Zeros zeros = Zeros::keep, bool plus_sign = false);
 
+// v in its shortest fixed form that reads back as the same value, through decimal_comma: "12,5", "240",
+// "0,1" for the float 0.1f (whose double is 0.10000000149…). Never an exponent.
+std::string shortest_comma(double v);
+std::string shortest_comma(float v);
+
 // The units of measures the programs show, each with the decimals a user reads it in: lengths in metres
 // and volumes with three, areas with two, millimetres none, angles in degrees one.
 enum class Unit : unsigned char { mm, m, m2, m3, deg };

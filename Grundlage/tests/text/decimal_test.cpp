@@ -21,6 +21,8 @@ TEST(DecimalComma, Table) {
       {-0.0001, 3, Zeros::trim, false, "0"},      // no negative zero after trimming
       {-0.0001, 3, Zeros::keep, false, "0,000"},  // no negative zero either
       {-0.0001, 3, Zeros::keep, true, "+0,000"},
+      {-0.0001, 3, Zeros::trim, true, "+0"},
+      {0.25, 3, Zeros::trim, true, "+0,25"},
       {-0.4, 0, Zeros::keep, false, "0"},
       {-0.6, 0, Zeros::keep, false, "-1"},
       {0.0125, 3, Zeros::keep, true, "+0,013"},
@@ -29,6 +31,19 @@ TEST(DecimalComma, Table) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(decimal_comma(c.v, c.places, c.zeros, c.plus), c.shown) << c.v << " " << c.places;
+}
+
+// The shortest form keeps the digits of the value's own type and never writes an exponent.
+TEST(ShortestComma, OwnTypeAndNoExponent) {
+  EXPECT_EQ(shortest_comma(0.1f), "0,1");  // as a double 0.10000000149…
+  EXPECT_EQ(shortest_comma(0.1), "0,1");
+  EXPECT_EQ(shortest_comma(double(0.1f)), "0,10000000149011612");
+  EXPECT_EQ(shortest_comma(1302.5), "1302,5");
+  EXPECT_EQ(shortest_comma(240.0f), "240");
+  EXPECT_EQ(shortest_comma(1e20), "100000000000000000000");
+  EXPECT_EQ(shortest_comma(2.5e-7), "0,00000025");
+  EXPECT_EQ(shortest_comma(-12.25f), "-12,25");
+  EXPECT_EQ(shortest_comma(-0.0), "0");
 }
 
 // Every unit with its own decimals; rounding at the last shown place, no negative zero, large values whole.

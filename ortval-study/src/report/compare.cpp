@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
@@ -14,9 +15,7 @@ using records::CalculationKind;
 using records::Lang;
 
 std::string shortest(double v) {
-  char buf[48];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return grundlage::text::shortest_comma(v);
 }
 
 }  // namespace

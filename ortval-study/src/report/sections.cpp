@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/pdf/pdf.hpp"
@@ -47,9 +48,7 @@ std::string utc_text(std::int64_t seconds) {
 }
 
 std::string point3(double v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
+  return grundlage::text::decimal_comma(v, 3);
 }
 
 }  // namespace

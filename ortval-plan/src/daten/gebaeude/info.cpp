@@ -4,14 +4,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
+
 namespace ortval::gebaeude {
 
 std::string format_short_metres(double v) {
-  if (std::abs(v) < 0.0005) v = 0;
-  char buf[400];
-  std::string out(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3).ptr);
+  std::string out = grundlage::text::decimal_comma(v, 3);
   if (out.back() == '0') out.pop_back();
-  std::replace(out.begin(), out.end(), '.', ',');
   return out;
 }
 

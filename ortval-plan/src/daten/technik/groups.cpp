@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Grundlage/text/decimal.hpp"
+
 namespace ortval::technik {
 
 void assign_service_point(std::vector<Node>& nodes, std::uint32_t id, bool air, std::uint8_t group) {
@@ -132,18 +134,11 @@ std::string point_label(bool air, std::uint32_t id) {
 }
 
 std::string format_fixed_comma(double value, std::uint16_t decimals) {
-  std::vector<char> buf(static_cast<std::size_t>(decimals) + 400);
-  std::snprintf(buf.data(), buf.size(), "%.*f", static_cast<int>(decimals), value);
-  std::string s(buf.data());
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(value, decimals);
 }
 
 std::string format_compact_decimal(double value) {
-  std::string s = format_fixed_comma(value, 2);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  while (!s.empty() && s.back() == ',') s.pop_back();
-  return s;
+  return grundlage::text::decimal_comma(value, 2, grundlage::text::Zeros::trim);
 }
 
 std::string format_service_value(double value, bool air) {

@@ -6,6 +6,7 @@
 
 #include "Grundlage/csv/row.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/vermessung/bericht.hpp"
@@ -26,14 +27,7 @@ namespace json = grundlage::json;
 
 // Up to six decimals, trailing zeros dropped, a decimal comma, " mm".
 std::string millimetres(double mm) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.6f", mm);
-  std::string text(buffer);
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  if (text == "-0") text = "0";
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text + " mm";
+  return grundlage::text::decimal_comma(mm, 6, grundlage::text::Zeros::trim) + " mm";
 }
 
 std::string numbered(const char* prefix, std::uint32_t id) {

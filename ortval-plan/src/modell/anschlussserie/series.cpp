@@ -29,13 +29,8 @@ std::string two_digits(std::uint32_t id) {
   return buf;
 }
 
-// Shortest digits with a decimal comma.
 std::string number(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  std::string s(buf, r.ptr);
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::shortest_comma(v);
 }
 
 float layer_total(const Spec& s) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/datum.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -19,15 +20,11 @@ namespace {
 using bezug::format_level_m;
 using bezug::storey_elevation;
 
-std::string decimals(const char* format, double a, double b) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, format, a, b);
-  return buf;
-}
+using grundlage::text::decimal_comma;
 
-std::string with_commas(std::string text) {
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text;
+// "a → b" with `places` decimals each.
+std::string change(double a, double b, int places) {
+  return decimal_comma(a, places) + " → " + decimal_comma(b, places);
 }
 
 bool same_plate(const gebaeude::Plate& a, const gebaeude::Plate& b) {
@@ -76,9 +73,9 @@ std::vector<std::string> consequence_lines(const House& old_house, const House& 
     lines.push_back(std::to_string(adjusted) + " Wände   " + format_clear_height(old_house.levels[a].clear) +
                     " → " + format_clear_height(h.levels[a].clear));
   if (!same_plate(old_house.levels[a].plate, h.levels[a].plate)) {
-    lines.push_back(with_commas(decimals("Platte   %.2f → %.2f m³",
-                                         treppe::slab_net_concrete(old_house, a),
-                                         treppe::slab_net_concrete(h, a))));
+    lines.push_back("Platte   " +
+                    change(treppe::slab_net_concrete(old_house, a), treppe::slab_net_concrete(h, a), 2) +
+                    " m³");
     if (a == 0) {
       const gebaeude::Plate& p = h.levels[0].plate;
       lines.push_back("UK Platte   " + format_level_m(storey_elevation(h, 0) - p.finish - p.slab));
@@ -96,17 +93,15 @@ std::vector<std::string> consequence_lines(const House& old_house, const House& 
     double before = bezug::stair_riser_height(old_house.stairs[i], old_house),
            after = bezug::stair_riser_height(s, h);
     if (std::abs(after - before) <= 1e-8) continue;
+    lines.push_back("Treppe   ·   " + change(before * 1000, after * 1000, 1) + " mm je Stufe");
     lines.push_back(
-        with_commas(decimals("Treppe   ·   %.1f → %.1f mm je Stufe", before * 1000, after * 1000)));
-    lines.push_back(with_commas(decimals("Unter der Decke   %.3f → %.3f m",
-                                         bezug::stair_free_height(old_house.stairs[i], old_house),
-                                         bezug::stair_free_height(s, h))));
+        "Unter der Decke   " +
+        change(bezug::stair_free_height(old_house.stairs[i], old_house), bezug::stair_free_height(s, h), 3) +
+        " m");
   }
   if (old_house.roof.outline != h.roof.outline) {
-    char buf[64];
-    std::snprintf(
-        buf, sizeof buf, "Dachfläche   %.2f m²", std::abs(platte::polygon_signed_area(h.roof.outline)));
-    lines.push_back(with_commas(buf));
+    lines.push_back("Dachfläche   " +
+                    decimal_comma(std::abs(platte::polygon_signed_area(h.roof.outline)), 2) + " m²");
   }
   double roof_before = bezug::roof_top_level(old_house), roof_after = bezug::roof_top_level(h);
   if (std::abs(roof_after - roof_before) > 1e-5)
@@ -212,9 +207,7 @@ gebaeude::Axis section_line_through_walls(const Items& items) {
 }
 
 std::string format_clear_height(double metres) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.3f", metres);
-  return with_commas(buf) + " m";
+  return decimal_comma(metres, 3) + " m";
 }
 
 double plane_model_height(const House& house, const Plane& plane) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 
 namespace ortval::greifen {
@@ -57,16 +58,7 @@ std::optional<std::string> check_opening_fits(const WallContext& wall, const Siz
 }
 
 std::string format_decimal_comma(double x) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.6f", x);
-  std::string s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(x, 6, grundlage::text::Zeros::trim);
 }
 
 std::string format_mm_number(double metres) {

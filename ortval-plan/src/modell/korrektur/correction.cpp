@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
@@ -26,24 +27,12 @@ double distance(Pt p, Pt q) {
   return std::hypot(q.x - p.x, q.y - p.y);
 }
 
-// Fixed decimals, then trailing zeros and a bare point dropped, decimal comma.
 std::string trimmed_decimals(double v, int places) {
-  char buf[400];
-  std::string out(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, places).ptr);
-  if (out.find('.') != std::string::npos) {
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-  }
-  if (out == "-0") out = "0";
-  std::replace(out.begin(), out.end(), '.', ',');
-  return out;
+  return grundlage::text::decimal_comma(v, places, grundlage::text::Zeros::trim);
 }
 
 std::string signed_decimals(double v, int places) {
-  char buf[400];
-  std::string out(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, places).ptr);
-  std::replace(out.begin(), out.end(), '.', ',');
-  return out.front() == '-' ? out : "+" + out;
+  return grundlage::text::decimal_comma(v, places, grundlage::text::Zeros::keep, true);
 }
 
 std::string two_digits(std::uint32_t id) {

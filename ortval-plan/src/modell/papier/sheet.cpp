@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 namespace ortval::papier {
@@ -292,11 +293,11 @@ bool point_in_sheet_polygon(const std::vector<SheetPoint>& points, float px, flo
 }
 
 std::string format_number_localized(const ausgabe::Meta& meta, double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 9);
+  if (std::size_t(meta.lang) != 2) return grundlage::text::decimal_comma(value, decimals);
   char buffer[400];  // room for the largest double in fixed-point form
-  std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 9), value);
-  std::string out(buffer);
-  if (std::size_t(meta.lang) != 2) std::replace(out.begin(), out.end(), '.', ',');
-  return out;
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
 }
 
 }  // namespace ortval::papier

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Grundlage/numbers/total_order.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
@@ -25,15 +26,6 @@ using namespace draw;
 using gebaeude::Item;
 using gebaeude::Kind;
 
-std::string with_comma(std::string s) {
-  std::ranges::replace(s, '.', ',');
-  return s;
-}
-std::string printf_text(const char* format, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, v);
-  return buf;
-}
 std::string two_digits(std::uint64_t v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02llu", static_cast<unsigned long long>(v));
@@ -161,7 +153,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const projek
       draw_concrete_band(p, x0, y, w, slab);
       line(p, x0, Y(0), x1, Y(0), 1.65, kInk);
     }
-    const std::string area = with_comma(printf_text("%.2f", room.area)) + " m²";
+    const std::string area = grundlage::text::decimal_comma(room.area, 2) + " m²";
     const auto named = names.find(room.number);
     const std::string name = named != names.end() ? named->second : "R " + two_digits(room.number);
     const double w = std::max({double(grundlage::text::code_points(name)) * 8.5 + 10,
@@ -220,7 +212,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const projek
       text(p,
            28,
            477,
-           "W " + two_digits(featured->id) + "   ·   " + printf_text("%.0f", layers) + " mm",
+           "W " + two_digits(featured->id) + "   ·   " + grundlage::text::decimal_comma(layers, 0) + " mm",
            12.5,
            kInk,
            true,
@@ -240,7 +232,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const projek
       for (const auto& e : entries) {
         rect(p, e.x, 472, 9, 26, e.fill, kGrey, 0.7);
         text(p, e.x + 15, 477, e.name, 12, kSlate, false, -1);
-        text(p, e.x + 15, 494, printf_text("%.0f", e.value) + " mm", 12, kInk, true, -1);
+        text(p, e.x + 15, 494, grundlage::text::decimal_comma(e.value, 0) + " mm", 12, kInk, true, -1);
       }
       if (any_net) {
         text(p, 972, 477, "Boden und Decke schematisch", 12, kSlate, false, 1);
@@ -296,7 +288,8 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const projek
         const double tx = left_half ? cx + 22 : cx - 22;
         const std::int8_t anchor = left_half ? -1 : 1;
         text(p, tx, row_y - 7, kind_names[std::size_t(e.kind)], 12.7, kInk, true, anchor);
-        const std::string level = with_comma(printf_text("%+.3f", (base - jy) / scale));
+        const std::string level =
+            grundlage::text::decimal_comma((base - jy) / scale, 3, grundlage::text::Zeros::keep, true);
         text(
             p,
             tx,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Grundlage/numbers/total_order.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -35,11 +36,7 @@ void oblique_tick(Picture& p, double x, double y, double r, std::uint32_t c) {
 }
 
 std::string one_decimal(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  std::string s = buf;
-  std::ranges::replace(s, '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(v, 1);
 }
 std::string whole_mm(double metres) {
   return std::to_string(static_cast<long long>(std::llround(metres * 1000))) + " mm";

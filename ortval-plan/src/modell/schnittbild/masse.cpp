@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 namespace ortval::schnittbild {
@@ -11,15 +12,8 @@ namespace {
 
 using namespace draw;
 
-std::string with_comma(std::string s) {
-  std::ranges::replace(s, '.', ',');
-  return s;
-}
-
 std::string fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return with_comma(buf);
+  return grundlage::text::decimal_comma(v, decimals);
 }
 
 void oblique(Picture& p, double x, double y, double d = 3.6) {
@@ -36,9 +30,7 @@ std::string format_section_metres(double metres) {
 
 std::string format_section_level(double metres) {
   if (std::abs(metres) < 0.0005) return "±0,000";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%+.3f", metres);
-  return with_comma(buf);
+  return grundlage::text::decimal_comma(metres, 3, grundlage::text::Zeros::keep, true);
 }
 
 void draw_height_dimension(Picture& p, double x, double y1, double y2, double value, bool highlighted) {

@@ -4,18 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 
 namespace ortval::treppe {
 
 std::string format_comma_decimal(double v, std::uint16_t decimals) {
-  const int n = std::snprintf(nullptr, 0, "%.*f", int(decimals), v);
-  std::string s(std::size_t(std::max(n, 0)) + 1, '\0');
-  std::snprintf(s.data(), s.size(), "%.*f", int(decimals), v);
-  s.resize(std::size_t(std::max(n, 0)));
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(v, int(decimals));
 }
 
 std::string format_stair_metres(double metres) {

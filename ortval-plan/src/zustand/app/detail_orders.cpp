@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
@@ -61,11 +62,8 @@ bool same_storey_list(const Items& a, const Items& b) {
   return true;
 }
 
-// Shortest decimal that reads back to the same float, with a point.
 std::string number(float v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return grundlage::text::shortest_comma(v);
 }
 
 std::string two_digits(const char* prefix, std::uint32_t id) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Grundlage/svg/document.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
@@ -24,9 +25,7 @@ using schnittbild::DetailKind;
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
 std::string two_decimals(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
+  return grundlage::text::decimal_comma(v, 2);
 }
 std::string two_digits(std::uint32_t v) {
   char buf[32];

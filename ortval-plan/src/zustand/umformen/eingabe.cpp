@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "Grundlage/text/decimal.hpp"
+
 namespace ortval::umformen {
 namespace {
 
@@ -94,13 +96,7 @@ void write_form_value(FormTexts& texts, std::size_t field, double value) {
   double v = field == 0 ? value : value * 1000;
   double r = std::round(v * 1e8) / 1e8;
   if (std::abs(r - v) < 1e-10) v = r;
-  if (v == 0) v = 0;  // no "-0"
-  char buf[512];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  std::string text = ec == std::errc{} ? std::string(buf, end) : std::string("0");
-  for (char& c : text)
-    if (c == '.') c = ',';
-  texts.at(field) = std::move(text);
+  texts.at(field) = grundlage::text::shortest_comma(v);
 }
 
 void write_form_point(FormTexts& texts, std::size_t field, double x, double y) {
@@ -109,17 +105,7 @@ void write_form_point(FormTexts& texts, std::size_t field, double x, double y) {
 }
 
 std::string format_plain_number(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", x);
-  std::string s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
+  return grundlage::text::decimal_comma(x, 4, grundlage::text::Zeros::trim);
 }
 
 std::string format_mm(double metres) {

@@ -136,7 +136,7 @@ TEST(ServiceTexts, DecimalComma) {
   EXPECT_EQ(technik::format_compact_decimal(12.5), "12,5");
   EXPECT_EQ(technik::format_compact_decimal(100), "100");
   EXPECT_EQ(technik::format_compact_decimal(0.004), "0");
-  EXPECT_EQ(technik::format_compact_decimal(-0.001), "-0");
+  EXPECT_EQ(technik::format_compact_decimal(-0.001), "0");  // no negative zero
   EXPECT_EQ(technik::format_service_value(18, false), "18 W");
   EXPECT_EQ(technik::format_service_value(30, true), "30 m³/h");
   EXPECT_EQ(technik::format_length_m(3), "3,00 m");

@@ -256,7 +256,7 @@ TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
   EXPECT_NE(slab_edge_order_text(h.s.document, 1, 35, 32.5).find(" · Bodenplatte an Wand 1. "),
             std::string::npos);
   EXPECT_NE(slab_edge_order_text(h.s.document, 1, 35, 32.5)
-                .find("mit 35 mm Trittschalldämmung und 32.5 mm Estrich"),
+                .find("mit 35 mm Trittschalldämmung und 32,5 mm Estrich"),
             std::string::npos);
 
   // The order goes with its wall.

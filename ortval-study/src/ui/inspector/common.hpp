@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Grundlage/text/decimal.hpp"
 #include "imgui.h"
 
 namespace studie::ui {
@@ -14,11 +15,9 @@ inline const char* tr(bool it, const char* de, const char* itv) {
   return it ? itv : de;
 }
 
-// The shortest text that reads back as `v`.
+// The shortest text that reads back as `v`, with a decimal comma.
 inline std::string shortest(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return grundlage::text::shortest_comma(v);
 }
 
 inline std::string two_digits(std::uint64_t n) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 
 namespace studie::ui {
@@ -59,15 +60,11 @@ void apply_study_theme(ImGuiContext* context) {
 
 std::string format_field_number(double value, int min_decimals, int max_decimals) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "inf" : "-inf");
-  std::vector<char> buf(std::size_t(max_decimals) + 340);
-  std::snprintf(buf.data(), buf.size(), "%.*f", max_decimals, value);
-  std::string t = buf.data();
-  if (auto point = t.find('.'); point != std::string::npos) {
-    while (t.back() == '0' && int(t.size() - point - 1) > min_decimals) t.pop_back();
-    if (t.back() == '.') t.pop_back();
+  std::string t = grundlage::text::decimal_comma(value, max_decimals);
+  if (auto comma = t.find(','); comma != std::string::npos) {
+    while (t.back() == '0' && int(t.size() - comma - 1) > min_decimals) t.pop_back();
+    if (t.back() == ',') t.pop_back();
   }
-  for (char& ch : t)
-    if (ch == '.') ch = ',';
   return t;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/gui/headless.hpp"
@@ -37,9 +38,7 @@ constexpr int key_enter = 257, key_escape = 256, key_down = 264, key_up = 265, k
 
 // The shortest text that reads back as the number.
 std::string shortest(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return grundlage::text::shortest_comma(v);
 }
 
 constexpr const char* page_names[] = {"Model",

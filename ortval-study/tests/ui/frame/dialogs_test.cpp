@@ -78,6 +78,7 @@ TEST(FieldNumbers, DecimalCommaBothWays) {
                {1.25, 1, 3, "1,25"},
                {2.0, 1, 3, "2,0"},
                {-0.5, 0, 1, "-0,5"},
+               {-0.001, 0, 2, "0"},  // no negative zero
                {12.50, 0, 2, "12,5"},
                {NAN, 0, 2, "NaN"}};
   for (const auto& c : shown) EXPECT_EQ(format_field_number(c.v, c.lo, c.hi), c.text) << c.v;

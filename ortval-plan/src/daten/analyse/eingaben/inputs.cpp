@@ -10,6 +10,7 @@
 
 #include "Grundlage/dates/date_time.hpp"
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/text/decimal.hpp"
 
 namespace ortval::analyse {
 namespace {
@@ -67,8 +68,7 @@ std::string hash_json(const auto& value) {
 }
 
 std::string shortest(double v) {
-  char buf[32];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  return grundlage::text::shortest_comma(v);
 }
 
 bool blank(const std::string& s) {

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/ifc/ifc.hpp"
 #include "Plattform/ifcprozess/child.hpp"
@@ -218,9 +219,7 @@ struct ProductEntry {
 using OpeningMap = std::unordered_map<std::uint64_t, std::vector<std::uint64_t>>;
 
 std::string four(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
-  return buf;
+  return grundlage::text::decimal_comma(v, 4);
 }
 
 std::optional<std::string> implausible(const IfcBody& b) {

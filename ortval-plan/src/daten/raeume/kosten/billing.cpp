@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
+
 namespace ortval::raeume::kosten {
 
 std::string_view quantity_group_label(QuantityGroup group) {
@@ -85,12 +87,7 @@ grundlage::Result<void> check_costs(const Costs& costs) {
 }
 
 std::string format_list_number(double value) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.5f", value);
-  std::string out(buf);
-  for (char& c : out)
-    if (c == '.') c = ',';
-  return out;
+  return grundlage::text::decimal_comma(value, 5);
 }
 
 std::vector<std::string> format_opening_entries(const std::vector<OpeningArea>& openings) {

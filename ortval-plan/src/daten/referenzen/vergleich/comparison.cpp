@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
 
 namespace ortval::referenzen {
@@ -31,11 +32,7 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
 
 // Decimal comma in every number of the notes.
 std::string fixed(double v, int decimals, bool sign = false) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, sign ? "%+.*f" : "%.*f", decimals, v);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(v, decimals, grundlage::text::Zeros::keep, sign);
 }
 
 std::string size_text(const Vec3& s) {

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <set>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
 #include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
@@ -25,9 +26,7 @@ using gebaeude::Kind;
 using grundlage::fail;
 
 std::string decimals(double v, int n) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", n, v);
-  return buf;
+  return grundlage::text::decimal_comma(v, n);
 }
 
 const Item* find_item(const Items& items, std::uint32_t id) {

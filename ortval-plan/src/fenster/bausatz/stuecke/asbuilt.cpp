@@ -14,9 +14,7 @@ namespace ortval::dialog_pieces {
 
 std::string format_scaled_value(double factor, double shown) {
   if (factor == 1) return grundlage::text::decimal_comma(std::abs(shown) < 0.0005 ? 0.0 : shown, 3);
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, shown);
-  return ec == std::errc{} ? std::string(buf, end) : std::string();
+  return grundlage::text::shortest_comma(shown);
 }
 
 bool show_scaled_field(double& value, double factor, double min, double max, std::string_view suffix) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::dialog_pieces {
@@ -20,7 +21,8 @@ std::string measure_format(double value, std::string_view suffix) {
     const double scaled = value * std::pow(10.0, decimals);
     if (std::abs(scaled - std::round(scaled)) < 1e-9 * std::max(1.0, std::abs(scaled))) break;
   }
-  std::string out = "%." + std::to_string(decimals) + "f";
+  // A format without a conversion shows as it stands: the figure with its comma.
+  std::string out = grundlage::text::decimal_comma(value, decimals);
   for (char c : suffix) {
     out += c;
     if (c == '%') out += '%';  // a literal percent sign in the printf form

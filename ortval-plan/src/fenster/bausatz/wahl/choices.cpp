@@ -2,9 +2,9 @@
 
 #include <imgui.h>
 
-#include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -26,11 +26,6 @@ constexpr const char* axis_labels[axis_direction_count] = {"→", "←", "↑", 
 
 std::string name_of(const gebaeude::House& house, std::size_t n) {
   return gebaeude::datum_storey_name(house.datum, n);
-}
-
-std::string shortest(double v) {
-  char buf[64];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
 template <class T>
@@ -79,7 +74,7 @@ std::vector<Choice<std::uint32_t>> item_length_choice_list(const gebaeude::Items
       if (id.size() < 2) id.insert(0, 1, '0');
       const double mm = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y) * 1000;
       out.push_back({std::string(kind == Kind::window ? "Fenster" : "Wand") + " " + id + "    ·    " +
-                         shortest(mm) + " mm",
+                         grundlage::text::shortest_comma(mm) + " mm",
                      it.id});
     }
   return out;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
@@ -30,10 +31,7 @@ constexpr std::array<Chip, 8> chips{{{"Alle", 0},
 
 std::string raster_choice_label(double metres) {
   if (metres == 0) return "Aus";
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, metres * 100);
-  (void)ec;
-  return std::string(buf, end) + " cm";
+  return grundlage::text::shortest_comma(metres * 100) + " cm";
 }
 
 bool raster_choice_list(double& raster) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -32,9 +33,7 @@ void zoom_out(DetailZoom& z) {
 }
 
 std::string zoom_label(const DetailZoom& z) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, z.factor * 100);
-  return (ec == std::errc{} ? std::string(buf, end) : std::string("100")) + " %";
+  return grundlage::text::shortest_comma(z.factor * 100) + " %";
 }
 
 void show_detail_zoom_bar(DetailZoom& z, const std::function<void()>& export_svg) {

@@ -99,7 +99,6 @@ std::optional<AssistantBlock> assistant_block(const app::OffsetInput& o) {
       o.dx == a.dx && o.dy == a.dy && o.copy == a.copy ? "KI-Vorschlag prüfen" : "KI-Vorschlag · korrigiert";
   b.line = std::string(a.copy ? "Kopie" : "Versatz") + " · X " + signed_metres(a.dx) + " m · Y " +
            signed_metres(a.dy) + " m";
-  std::replace(b.line.begin(), b.line.end(), '.', ',');
   return b;
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/modell/detail/ui/length.hpp"
@@ -124,13 +125,7 @@ bool is_direct_command(const app::ProjectView& s) {
 }
 
 std::string format_signed_mm(double metres) {
-  char buf[400];
-  const double mm = metres * 1000;
-  std::string out(buf, std::to_chars(buf, buf + sizeof buf, std::abs(mm), std::chars_format::fixed, 3).ptr);
-  while (out.back() == '0') out.pop_back();
-  if (out.back() == '.') out.pop_back();
-  std::replace(out.begin(), out.end(), '.', ',');
-  return (mm < 0 && out != "0" ? "-" : "+") + out;
+  return grundlage::text::decimal_comma(metres * 1000, 3, grundlage::text::Zeros::trim, true);
 }
 
 bool run_direct_command(app::EditorState& s, const std::string& order_text) {

@@ -1,9 +1,9 @@
 #include "ortval-plan/src/fenster/tafeln/versatz/offset.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
@@ -36,16 +36,6 @@ double along(const Item& copy, Pt u, Pt p) {
 }
 double across(const Item& copy, Pt u, Pt p) {
   return (p.x - copy.a.x) * u.y - (p.y - copy.a.y) * u.x;
-}
-
-// Locale-free number texts: the shortest form, or a fixed number of places, with a decimal point.
-std::string number_text(double v) {
-  char buf[64];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
-std::string number_text(double v, int places) {
-  char buf[400];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, places).ptr);
 }
 
 bool walls_with_clear(const OffsetRequest& r) {
@@ -170,13 +160,14 @@ grundlage::Result<app::Items> offset_copies(const OffsetRequest& r, const app::E
 }
 
 std::string total_length_text(const OffsetRequest& r, const Item& s) {
-  return "Gesamtlänge   " + number_text(r.count * std::hypot(s.b.x - s.a.x, s.b.y - s.a.y), 3) + " m";
+  return "Gesamtlänge   " + grundlage::text::measure_text(r.count * std::hypot(s.b.x - s.a.x, s.b.y - s.a.y),
+                                                          grundlage::text::Unit::m);
 }
 
 std::string first_axis_text(const OffsetRequest& r, const Item& s) {
   double mm = r.distance;
   if (walls_with_clear(r)) mm += (r.thickness / 1000.0 + s.thick) / 2 * 1000;
-  return "Erste Achse   " + number_text(mm) + " mm";
+  return "Erste Achse   " + grundlage::text::shortest_comma(mm) + " mm";
 }
 
 bool click_on_right(const Item& s, Pt p) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 namespace ortval::anschlussserie {
@@ -21,11 +22,9 @@ grundlage::Result<void> prepare_window_series(JunctionSeries& series, const geba
   if (auto fits = start_window_series(trial, items, model, false); !fits)
     return std::unexpected(fits.error());
   if (precheck_only) return {};
-  char measures[96];
-  std::snprintf(
-      measures, sizeof measures, " Überstand %d mm, Neigung %.1f°.", m.projection_mm, double(m.slope_deg));
   JunctionSeries ordered = series;
-  ordered.order_text += measures;
+  ordered.order_text += " Überstand " + std::to_string(m.projection_mm) + " mm, Neigung " +
+                        grundlage::text::decimal_comma(m.slope_deg, 1) + "°.";
   if (auto started = start_window_series(ordered, items, model, true); !started)
     return std::unexpected(started.error());
   ordered.order_text = series.order_text;

@@ -8,6 +8,7 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
@@ -239,8 +240,8 @@ std::optional<std::string> check_buildup_limits(const Spec& s, const Basis& basi
   for (const Parameter& p : buildup_parameters) {
     const float v = s.*p.member;
     if (!(v >= p.min && v <= p.max))
-      return std::string(p.label) + " liegt außerhalb des Zeichenbereichs " + shortest(p.min) + " bis " +
-             shortest(p.max) + ".";
+      return std::string(p.label) + " liegt außerhalb des Zeichenbereichs " +
+             grundlage::text::shortest_comma(p.min) + " bis " + grundlage::text::shortest_comma(p.max) + ".";
   }
   if (basis.id != basis.wall) {
     if (s.recess + s.frame + 10 > s.outside + s.insulation + s.core + s.inside)

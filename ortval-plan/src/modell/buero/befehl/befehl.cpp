@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
@@ -350,16 +351,8 @@ std::string format_length_mm(const Office& office, double mm) {
   static constexpr double divisors[] = {1, 10, 1000};
   static constexpr int decimals[] = {0, 1, 3};
   static constexpr const char* names[] = {"mm", "cm", "m"};
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals[unit], mm / divisors[unit]);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text + " " + names[unit];
+  return grundlage::text::decimal_comma(mm / divisors[unit], decimals[unit], grundlage::text::Zeros::trim) +
+         " " + names[unit];
 }
 
 grundlage::Result<OfficeCommand> parse_office_command(const CommandPlan& plan, std::string_view text) {

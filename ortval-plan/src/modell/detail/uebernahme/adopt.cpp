@@ -27,12 +27,7 @@ using gebaeude::Items;
 using gebaeude::Kind;
 using grundlage::fail;
 using grundlage::text::decimal_comma;
-
-std::string shortest(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+using grundlage::text::shortest_comma;
 
 std::string two_digits(std::uint32_t id) {
   char buf[16];
@@ -133,9 +128,7 @@ bool draft_still_valid(const DetailDraft& draft, const Items& items, const proje
 std::string detail_value_text(const Spec& spec, std::size_t index) {
   if (index == insulation_material_field) return std::string(insulation_material_name(spec));
   if (index == core_material_field) return std::string(core_material_text(spec));
-  std::string text = shortest(detail_value_by_field(spec, index));
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text + (index == slope_field ? " °" : " mm");
+  return shortest_comma(detail_value_by_field(spec, index)) + (index == slope_field ? " °" : " mm");
 }
 
 Provenance detail_parameter_origin(const DetailDraft& d, std::size_t p) {
@@ -173,9 +166,8 @@ std::vector<std::string> list_detail_consequences(const DetailDraft& d) {
   if (d.plate) slab_lines(d, out);
   const float total = layer_total(d.current);
   if (std::abs(d.basis.thickness - total) > 0.01f) {
-    char drawn[32];
-    std::snprintf(drawn, sizeof drawn, "%.1f", static_cast<double>(d.basis.thickness));
-    out.push_back("Wand " + two_digits(d.basis.wall) + "   " + drawn + " → " + shortest(total) + " mm");
+    out.push_back("Wand " + two_digits(d.basis.wall) + "   " + shortest_comma(d.basis.thickness) + " → " +
+                  shortest_comma(total) + " mm");
   }
   if (out.empty())
     out.push_back(std::string(is_wall_detail(d.basis) ? "W" : "F") + "-" + two_digits(d.basis.id) +

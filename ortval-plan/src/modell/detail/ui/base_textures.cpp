@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 
 namespace ortval::detail_ui {
@@ -185,24 +186,14 @@ void left_height_dimension(DetailPicture& pic, double y1, double y2, double xe, 
 std::string format_base_mm(float v) {
   const double x = v;
   const double whole = std::round(x);
-  char buf[64];
-  if (std::abs(x - whole) <= 0.001 && std::abs(whole) < 1e15)
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(whole));
-  else
-    std::snprintf(buf, sizeof buf, "%.1f", x);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  const bool whole_mm = std::abs(x - whole) <= 0.001 && std::abs(whole) < 1e15;
+  return grundlage::text::decimal_comma(whole_mm ? whole : x, whole_mm ? 0 : 1);
 }
 
 std::string format_base_level(float v) {
   if (std::abs(v) < 0.5f) return "±0,000";
   const float q = v / 1000.0f;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%+.3f", double(q));
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(q, 3, grundlage::text::Zeros::keep, true);
 }
 
 }  // namespace ortval::detail_ui

@@ -10,18 +10,8 @@
 namespace ortval::detail_ui {
 namespace {
 
-// The value's shortest decimal form, written by the common number formatter with its decimal comma: its
-// places are those of the shortest fixed notation that reads back as the same float.
 std::string shortest(float v) {
-  int places = 0;
-  if (std::isfinite(v)) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    const std::string_view digits(buf, r.ptr);
-    if (const auto point = digits.find('.'); point != std::string_view::npos)
-      places = static_cast<int>(digits.size() - point - 1);
-  }
-  return grundlage::text::decimal_comma(v, places);
+  return grundlage::text::shortest_comma(v);
 }
 
 }  // namespace

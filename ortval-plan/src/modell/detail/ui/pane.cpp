@@ -4,16 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 
 namespace ortval::detail_ui {
 namespace {
-
-std::string shortest(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 float clamp_to_field(std::uint8_t field, float v) {
   const auto& row = detail::detail_parameters.at(field);
@@ -95,7 +90,8 @@ DetailChip detail_state_chip(bool has_order, bool read_only, const detail::Spec&
 
 std::string detail_footer_left(std::uint8_t kind, const detail::Basis& target) {
   const std::string cut = kind == 1 ? "Horizontalschnitt" : "Vertikalschnitt";
-  const std::string height = kind <= 2 ? "BRH " + shortest(target.sill) : "H " + shortest(target.wall_height);
+  const std::string height = kind <= 2 ? "BRH " + grundlage::text::shortest_comma(target.sill)
+                                       : "H " + grundlage::text::shortest_comma(target.wall_height);
   return cut + "   ·   " + height + "   ·   Maße in mm";
 }
 

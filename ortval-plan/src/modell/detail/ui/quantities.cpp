@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
@@ -61,9 +62,7 @@ std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const 
 }
 
 std::string shortest_mm(double value) {
-  char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr) + " mm";
+  return grundlage::text::shortest_comma(value) + " mm";
 }
 
 BuildupFit buildup_fit(const detail::Spec& w, const detail::Spec& reference, double model_mm) {
@@ -90,22 +89,12 @@ std::string_view quantities_provenance(const detail::Spec& working, const detail
   return wall_has_record ? "Detail" : "Vorlage";
 }
 
-namespace {
-std::string with_comma(const char* format, double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, value);
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
-}  // namespace
-
 std::string net_area_text(double area) {
-  return with_comma("%.2f", area) + " m² Wandfläche an der Achse, netto";
+  return grundlage::text::decimal_comma(area, 2) + " m² Wandfläche an der Achse, netto";
 }
 
 std::string layer_volume_text(double volume) {
-  return with_comma("%.4f", volume) + " m³";
+  return grundlage::text::decimal_comma(volume, 4) + " m³";
 }
 
 std::optional<EdgeNote> slab_edge_note(const std::vector<LayerQuantity>& rows) {

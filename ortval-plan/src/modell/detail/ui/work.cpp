@@ -41,9 +41,7 @@ std::string two_digits(std::uint64_t n) {
 }
 
 std::string shortest_text(float v) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-  return std::string(buffer, end);
+  return grundlage::text::shortest_comma(v);
 }
 
 std::string component_label(std::uint32_t id, std::uint32_t wall) {

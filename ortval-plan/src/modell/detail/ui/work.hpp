@@ -79,7 +79,7 @@ bool prune_open_details(DetailWork& work, const projekt::Book& model, const geba
 
 // At least two digits: 3 → "03".
 std::string two_digits(std::uint64_t n);
-// A number in its shortest round-trip form with a decimal point: 120, 5.5.
+// A number in its shortest round-trip form with a decimal comma: 120, 5,5.
 std::string shortest_text(float v);
 
 // "W-03" for a wall, "F-12" for a window.

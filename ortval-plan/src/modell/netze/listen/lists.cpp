@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Grundlage/svg/document.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
@@ -20,10 +21,7 @@ constexpr std::string_view bom = "\xEF\xBB\xBF";
 constexpr std::string_view crlf = "\r\n";
 
 std::string fixed(double v, int decimals) {
-  if (v == 0) v = 0;  // no "-0"
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  return grundlage::text::decimal_comma(v, decimals);
 }
 
 std::string storey_text(const projekt::Book& model, std::uint64_t ix) {
@@ -50,9 +48,7 @@ std::string optional_number(const std::optional<double>& v) {
 }  // namespace
 
 std::string format_network_csv_number(double value) {
-  std::string s = fixed(value, 4);
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return fixed(value, 4);
 }
 
 std::string quote_network_csv_cell(std::string_view text) {

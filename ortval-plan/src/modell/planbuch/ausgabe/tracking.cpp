@@ -5,6 +5,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -137,15 +138,11 @@ std::vector<std::string> list_object_changes(const std::map<std::string, Part>& 
     if (old == now) continue;
     const std::string storey = gebaeude::storey_label(model, now.floor);
     if (std::abs(now.center[1] - old.center[1]) + std::abs(now.center[0] - old.center[0]) > 1e-6) {
-      char moved[1400];  // room for four full-length doubles
-      std::snprintf(moved,
-                    sizeof moved,
-                    " · Mitte (%.3f / %.3f) → (%.3f / %.3f) m",
-                    old.center[0],
-                    old.center[1],
-                    now.center[0],
-                    now.center[1]);
-      lines.push_back(now.code + " · " + storey + moved);
+      using grundlage::text::measure_number, grundlage::text::Unit;
+      lines.push_back(now.code + " · " + storey + " · Mitte (" + measure_number(old.center[0], Unit::m) +
+                      " / " + measure_number(old.center[1], Unit::m) + ") → (" +
+                      measure_number(now.center[0], Unit::m) + " / " +
+                      measure_number(now.center[1], Unit::m) + ") m");
     } else {
       lines.push_back(now.code + " · " + storey + " · Maße oder Parameter geändert");
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 
 #include "Plattform/fenster/window.hpp"
@@ -24,6 +25,12 @@ namespace ortval::kontrolle {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Run reports are read by scripts: their numbers keep a decimal point.
+std::string report_number(float v) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
 using namespace std::chrono_literals;
 using Kind = app::OpenSource::Kind;
 
@@ -124,9 +131,7 @@ void check_restored_jobs(app::EditorState& s, const CheckRunBlock& run) {
   const auto hand = jobs.jobs.find(everyday_hand_window);
   if (hand == jobs.jobs.end()) fail(run, restart_flag, "F-21 hat keinen Auftrag mehr.");
   if (hand->second.hand_mm != everyday_hand_overhang_mm)
-    fail(run,
-         restart_flag,
-         "F-21 steht auf " + detail_ui::shortest_text(hand->second.hand_mm) + " mm statt 65 mm.");
+    fail(run, restart_flag, "F-21 steht auf " + report_number(hand->second.hand_mm) + " mm statt 65 mm.");
   const bool busy = jobs.running || s.session.jobs.detail_order_running;
   if (s.session.local_model || busy || jobs.waiting.size() != 1)
     fail(run,
@@ -230,7 +235,7 @@ std::string everyday_first_line(std::uint32_t running) {
 }
 
 std::string everyday_second_line(std::string_view label_20, float hand_21, std::string_view label_24) {
-  return "Neuer Prozess · F-20 " + std::string(label_20) + " · F-21 " + detail_ui::shortest_text(hand_21) +
+  return "Neuer Prozess · F-20 " + std::string(label_20) + " · F-21 " + report_number(hand_21) +
          " mm · F-24 " + std::string(label_24) + " · keine automatische Ausführung\n";
 }
 

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/programm/kontrolle/szenen/anschluss.hpp"
 
+#include <charconv>
 #include <chrono>
 #include <utility>
 
@@ -20,6 +21,12 @@ namespace ortval::kontrolle {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Run reports are read by scripts: their numbers keep a decimal point.
+std::string hand_report_number(float v) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
 using namespace std::chrono_literals;
 
 constexpr std::string_view flag = "--anschluss-ki";
@@ -128,7 +135,7 @@ std::string junction_job_summary(std::uint32_t window, const detail_ui::DetailOr
 
 std::string junction_hand_part(const detail::Note& note) {
   std::string text = "Automatisierte Handkorrektur im Test · Überstand " +
-                     detail_ui::shortest_text(note.after.projection) + " mm\n";
+                     hand_report_number(note.after.projection) + " mm\n";
   for (const std::string& line : note.origin) text += line + "\n";
   return text;
 }

@@ -5,6 +5,7 @@
 
 #include "Grundlage/csv/csv.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/decimal.hpp"
 
 namespace ortval::folgen {
 namespace {
@@ -43,12 +44,7 @@ analyse::folgen::Scope report_scope(const ConsequenceScope& s) {
 }  // namespace
 
 std::string format_report_number(double value) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.9f", value);
-  std::string s = buf;
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
+  return grundlage::text::decimal_comma(value, 9);
 }
 
 analyse::folgen::ConsequenceReport consequence_report_record(const ConsequencesView& view) {

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -22,15 +23,8 @@ namespace json = grundlage::json;
 constexpr const char* dash = "—";
 constexpr const char* arrow = "  →  ";
 
-std::string commas(std::string text) {
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text;
-}
-
 std::string fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  return grundlage::text::decimal_comma(v, decimals);
 }
 
 std::string whole_mm(double metres) {
@@ -38,9 +32,7 @@ std::string whole_mm(double metres) {
 }
 
 std::string shortest(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return grundlage::text::shortest_comma(v);
 }
 
 std::string change_text(const std::string& before, const std::string& after) {
@@ -77,7 +69,7 @@ void spec_changes(Preview& p, const std::vector<KeyedChange<std::uint32_t, detai
     if (o && n) {
       auto lines = detail_ui::describe_spec_changes(*o, *n);
       if (!lines.empty()) {
-        for (std::string& line : lines) p.add(label, commas(std::move(line)));
+        for (std::string& line : lines) p.add(label, std::move(line));
         continue;
       }
     }
@@ -138,8 +130,8 @@ void house_changes(Preview& p, const Sides<std::optional<House>>& frames) {
 
 std::string spec_caption(const detail::Spec& s, bool build_up) {
   if (!build_up)
-    return commas("Rahmen " + shortest(s.frame) + " mm   ·   Rücksprung " + shortest(s.recess) +
-                  " mm   ·   Fuge " + shortest(s.gap) + " mm");
+    return "Rahmen " + shortest(s.frame) + " mm   ·   Rücksprung " + shortest(s.recess) + " mm   ·   Fuge " +
+           shortest(s.gap) + " mm";
   using typen::aufbau::CoreSystem;
   std::string system = s.concrete ? "Stahlbeton" : "Mauerwerk";
   if (s.system) switch (*s.system) {
@@ -163,14 +155,14 @@ std::string spec_caption(const detail::Spec& s, bool build_up) {
   total += s.outside;
   total += s.core;
   total += s.insulation;
-  return commas(system + " " + shortest(s.core) + " mm  ·  " + (s.wood ? "Holzfaser" : "Mineralwolle") + " " +
-                shortest(s.insulation) + " mm  ·  gesamt " + shortest(total) + " mm");
+  return system + " " + shortest(s.core) + " mm  ·  " + (s.wood ? "Holzfaser" : "Mineralwolle") + " " +
+         shortest(s.insulation) + " mm  ·  gesamt " + shortest(total) + " mm";
 }
 
 std::string rate_caption(const raeume::kosten::Rate& r) {
-  std::string price = r.unit ? commas(fixed(*r.unit, 2)) : "offen";
-  return price + " " + r.currency + "  ·  Grenzfläche " + commas(fixed(r.threshold, 2)) + " m²  ·  " +
-         r.date + "  ·  " + r.source;
+  std::string price = r.unit ? fixed(*r.unit, 2) : "offen";
+  return price + " " + r.currency + "  ·  Grenzfläche " + fixed(r.threshold, 2) + " m²  ·  " + r.date +
+         "  ·  " + r.source;
 }
 
 std::string building_body_caption(const baukoerper::Body& b) {
@@ -182,14 +174,14 @@ std::string building_body_caption(const baukoerper::Body& b) {
     ring /= cos_pitch;
     cuts /= cos_pitch;
   }
-  return commas("Versatz " + whole_mm(b.z) + " mm  ·  Dicke " + whole_mm(b.depth) + " mm  ·  Fläche " +
-                fixed(ring - cuts, 3) + " m²  ·  " + std::to_string(b.cuts.size()) + " Aussparungen");
+  return "Versatz " + whole_mm(b.z) + " mm  ·  Dicke " + whole_mm(b.depth) + " mm  ·  Fläche " +
+         fixed(ring - cuts, 3) + " m²  ·  " + std::to_string(b.cuts.size()) + " Aussparungen";
 }
 
 std::string roof_plate_caption(const gebaeude::Plate& roof) {
   double volume = std::abs(platte::polygon_signed_area(roof.outline)) * roof.slab;
-  return commas(std::to_string(roof.outline.size()) + " Ecken  ·  " + whole_mm(roof.slab) + " mm  ·  " +
-                fixed(volume, 3) + " m³");
+  return std::to_string(roof.outline.size()) + " Ecken  ·  " + whole_mm(roof.slab) + " mm  ·  " +
+         fixed(volume, 3) + " m³";
 }
 
 std::string storey_caption(const House& frame, std::size_t n) {

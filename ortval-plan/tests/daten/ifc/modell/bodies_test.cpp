@@ -172,7 +172,7 @@ TEST(IfcBodies, RefusalsAndWarnings) {
   ASSERT_TRUE(low->scale_warning);
   EXPECT_EQ(*low->scale_warning,
             "Maßstab prüfen · #" + std::to_string(low->bodies.front().step_id) +
-                " misst 10.0000 × 0.2400 × 0.0200 m. Stimmen m und mm? Wandübernahme gesperrt.");
+                " misst 10,0000 × 0,2400 × 0,0200 m. Stimmen m und mm? Wandübernahme gesperrt.");
 
   ifc::IfcModel counted;
   for (int k = 0; k < 10; ++k)

@@ -97,7 +97,7 @@ TEST(ReferenceAdoption, WallWithDoorAdoptedAndAdoptedAgain) {
   EXPECT_TRUE(back->changed);
   bool noted = false;
   for (const auto& n : back->notes)
-    noted = noted || (n.starts_with("Lokal   ") && n.ends_with("Δ Lage 50.0 mm"));
+    noted = noted || (n.starts_with("Lokal   ") && n.ends_with("Δ Lage 50,0 mm"));
   EXPECT_TRUE(noted);
   EXPECT_EQ(back->items, first->items);
   auto kept = moved.adopt(true);
@@ -200,7 +200,7 @@ TEST(ReferenceAdoption, Refusals) {
        "Eine IFC-Wand auswählen."},
       {"2 mm above",
        [](Stage& s) { s.input.references.sources[1]->alignment.origin[2] = 0.002; },
-       "Höhenbezug 0.002 m passt nicht zur aktiven Ebene bei 0.000 m."},
+       "Höhenbezug 0,002 m passt nicht zur aktiven Ebene bei 0,000 m."},
       {"local wall in place",
        [](Stage& s) {
          s.input.references.sources[1]->alignment.origin = {0, 0, 0};

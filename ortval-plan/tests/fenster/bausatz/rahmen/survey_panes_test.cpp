@@ -103,7 +103,7 @@ TEST(SurveyPanes, FramesDrawTheRightParts) {
       ImGui::Text("Datei %zu", r);
     });
     point_distance_readout(
-        "Raummaß 1300,0 mm", "Grundriss 1200.0 mm   ·   ΔZ +500.0 mm", [] { ImGui::Button("CSV …"); });
+        "Raummaß 1300,0 mm", "Grundriss 1200,0 mm   ·   ΔZ +500,0 mm", [] { ImGui::Button("CSV …"); });
     photo_series_two_panes(
         300, 300, 200, [] {}, [] {});
     photo_series_image_pane(300, 4, 2, 200, [] {});

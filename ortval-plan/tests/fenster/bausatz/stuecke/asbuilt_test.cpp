@@ -11,7 +11,7 @@ namespace {
 using namespace ortval::dialog_pieces;
 
 TEST(AsBuiltPieces, TextsOfFieldsAndWalls) {
-  EXPECT_EQ(format_scaled_value(1000, 0.3655 * 1000), "365.5");
+  EXPECT_EQ(format_scaled_value(1000, 0.3655 * 1000), "365,5");
   EXPECT_EQ(format_scaled_value(1, -0.0004), "0,000");
   EXPECT_EQ(format_scaled_value(1, 12.3456), "12,346");
   EXPECT_EQ(format_scaled_value(1000, 240), "240");

@@ -12,10 +12,11 @@ using namespace ortval::dialog_pieces;
 using ortval::fixtures::FieldFrames;
 
 TEST(StairRows, FormAndSpeed) {
-  EXPECT_EQ(measure_format(2, " m"), "%.0f m");
-  EXPECT_EQ(measure_format(2.25, " m"), "%.2f m");
-  EXPECT_EQ(measure_format(1.23456, " m"), "%.3f m");
-  EXPECT_EQ(measure_format(50, " %"), "%.0f %%");
+  EXPECT_EQ(measure_format(2, " m"), "2 m");
+  EXPECT_EQ(measure_format(2.25, " m"), "2,25 m");
+  EXPECT_EQ(measure_format(1.23456, " m"), "1,235 m");
+  EXPECT_EQ(measure_format(-0.0001, " m"), "0,000 m");
+  EXPECT_EQ(measure_format(50, " %"), "50 %%");
   EXPECT_EQ(measure_drag_speed("°"), 0.5f);
   EXPECT_EQ(measure_drag_speed(" %"), 0.01f);
   EXPECT_EQ(measure_drag_speed(" m"), 0.01f);

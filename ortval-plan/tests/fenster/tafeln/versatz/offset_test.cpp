@@ -68,7 +68,7 @@ TEST(Offsets, ClearDistanceMeasuresBetweenFacesAndCopiesKeepHeightAndSill) {
   ASSERT_EQ(copies.size(), 3u);
   EXPECT_NEAR(copies[0].a.y, 1.3025, 1e-12);  // "Rechts" along +X lies at larger Y
   EXPECT_NEAR(copies[1].a.y - copies[0].a.y, 1.24, 1e-12);
-  EXPECT_EQ(first_axis_text(r, s.document.items[0]), "Erste Achse   1302.5 mm");
+  EXPECT_EQ(first_axis_text(r, s.document.items[0]), "Erste Achse   1302,5 mm");
   for (const Item& c : copies) {
     EXPECT_EQ(c.kind, Kind::wall);
     EXPECT_EQ(c.thick, 0.24);
@@ -135,7 +135,7 @@ TEST(Offsets, CopiesMayNotLandOnParallelItemsOrHitOpenings) {
 TEST(Offsets, DialogTextsAndSideClicks) {
   const auto s = plan();
   EXPECT_EQ(total_length_text({.source = 2, .count = 3, .as_lines = true}, s.document.items[1]),
-            "Gesamtlänge   12.000 m");
+            "Gesamtlänge   12,000 m");
   EXPECT_EQ(first_axis_text({.source = 1, .distance = 250}, s.document.items[0]), "Erste Achse   250 mm");
   EXPECT_TRUE(click_on_right(s.document.items[0], {3, 1}));
   EXPECT_FALSE(click_on_right(s.document.items[0], {3, -1}));

@@ -64,7 +64,7 @@ TEST(WindowSeriesPrecheck, APreparedSeriesQueuesTheMarkedWindowsWithTheMeasures)
   ASSERT_EQ(message(prepare_window_series(s.series, s.items, s.model, {65, 7.5f}, false)), "ok");
   EXPECT_EQ(s.series.queue, (std::deque<std::uint32_t>{10, 11}));
   ASSERT_EQ(s.series.pending.size(), 2u);
-  EXPECT_NE(s.series.pending.at(10).request.find("Überstand 65 mm, Neigung 7.5°."), std::string::npos)
+  EXPECT_NE(s.series.pending.at(10).request.find("Überstand 65 mm, Neigung 7,5°."), std::string::npos)
       << s.series.pending.at(10).request;
   EXPECT_EQ(s.series.order_text, "Fensterbänke mit Gefälle planen.");
   EXPECT_TRUE(s.series.prepared.empty());

@@ -72,6 +72,8 @@ TEST(DetailView, PopupChipAndFooter) {
   basis.wall_height = 2750;
   EXPECT_EQ(detail_footer_left(1, basis), "Horizontalschnitt   ·   BRH 900   ·   Maße in mm");
   EXPECT_EQ(detail_footer_left(3, basis), "Vertikalschnitt   ·   H 2750   ·   Maße in mm");
+  basis.sill = 912.5f;
+  EXPECT_EQ(detail_footer_left(2, basis), "Vertikalschnitt   ·   BRH 912,5   ·   Maße in mm");
   EXPECT_EQ(detail_footer_right(700), "Entwurfsstudie   /   ohne festen Maßstab");
 }
 

@@ -72,7 +72,7 @@ TEST(BuildupTabTexts, FitKeyProvenanceAndNotes) {
   EXPECT_EQ(detail_ui::wall_buildup_key(123), "Wand 123   ·   Aufbau");
   EXPECT_EQ(detail_ui::net_area_text(12.3456), "12,35 m² Wandfläche an der Achse, netto");
   EXPECT_EQ(detail_ui::layer_volume_text(0.12345), "0,1235 m³");
-  EXPECT_EQ(detail_ui::shortest_mm(12.5), "12.5 mm");
+  EXPECT_EQ(detail_ui::shortest_mm(12.5), "12,5 mm");
   EXPECT_EQ(detail_ui::quantities_provenance(spec, spec, true), "Detail");
   EXPECT_EQ(detail_ui::quantities_provenance(spec, spec, false), "Vorlage");
   EXPECT_EQ(detail_ui::quantities_provenance(changed, spec, true), "Entwurf");

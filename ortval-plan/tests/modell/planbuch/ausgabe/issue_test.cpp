@@ -119,7 +119,7 @@ TEST_F(IssueTest, IssuingAgainAdvancesOnlyChangedSheetsAndNamesTheWall) {
   EXPECT_EQ(second.changes[0], "A-01 · Erdgeschoss · B → C");
   EXPECT_EQ(
       second.changes[1],
-      "Wand 01 · " + gebaeude::storey_label(house.model, 0) + " · Mitte (5.000 / 0.000) → (5.001 / 0.000) m");
+      "Wand 01 · " + gebaeude::storey_label(house.model, 0) + " · Mitte (5,000 / 0,000) → (5,001 / 0,000) m");
   EXPECT_EQ(second.sheets.pages[0].index, "C");
   EXPECT_EQ(second.sheets.pages[1].index, "1");
   ASSERT_EQ(second.sheets.log.size(), 2u);
@@ -197,7 +197,7 @@ TEST(IssueObjects, ChangeLinesForNewMovedChangedAndRemovedItems) {
   const std::string ground = gebaeude::storey_label(house.model, 0),
                     first = gebaeude::storey_label(house.model, 1);
   EXPECT_EQ(list_object_changes(before, after, house.model),
-            (std::vector<std::string>{"Wand 101 · " + first + " · Mitte (5.000 / 0.000) → (4.500 / 0.000) m",
+            (std::vector<std::string>{"Wand 101 · " + first + " · Mitte (5,000 / 0,000) → (4,500 / 0,000) m",
                                       "Fenster 12 · neu",
                                       "Wand 02 · " + ground + " · Maße oder Parameter geändert",
                                       "Wand 04 · " + ground + " · Maße oder Parameter geändert",

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 
@@ -80,12 +81,7 @@ void reset_tool_area(ToolState& t, Recipe& recipe, const Bundle& bundle, std::st
 
 std::string decimal_comma_text(double v) {
   if (std::fabs(v) < 0.0005) return "0";
-  char b[64];
-  std::snprintf(b, sizeof b, "%.3f", v);
-  std::string s = b;
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
+  return grundlage::text::decimal_comma(v, 3);
 }
 
 std::string area_stepper_text(std::size_t area, std::size_t areas) {

@@ -309,9 +309,7 @@ std::string format_byte_size(std::uint64_t bytes) {
                   sizeof text,
                   "%s MiB",
                   grundlage::text::decimal_comma(static_cast<double>(bytes) / 1048576, 2).c_str());
-  std::string out = text;
-  std::replace(out.begin(), out.end(), '.', ',');
-  return out;
+  return text;
 }
 
 std::string capture_summary(const Manifest& m) {
@@ -339,11 +337,8 @@ std::string capture_row_text(const Manifest& m, bool files, std::size_t index) {
     return c.name + "\n" + capture_side_label(c.side) + "  ·  " + format_byte_size(c.bytes);
   }
   const Measure& x = m.controls[index];
-  char mm[64];
-  std::snprintf(mm, sizeof mm, "%s", grundlage::text::decimal_comma(x.mm, 2).c_str());
-  std::string value = mm;
-  std::replace(value.begin(), value.end(), '.', ',');
-  return x.a + " – " + x.b + "\n" + value + " mm  ·  " + capture_role_label(x.role);
+  return x.a + " – " + x.b + "\n" + grundlage::text::decimal_comma(x.mm, 2) + " mm  ·  " +
+         capture_role_label(x.role);
 }
 
 CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,

@@ -70,10 +70,9 @@ grundlage::Result<std::vector<Reading>> load_test_measures(const Reconstruction&
 
 std::string format_scale_status(const ScaleState& s) {
   if (!s.scale) return "Ohne Maßstab · " + std::to_string(s.controls) + " Kontrollstrecken";
-  std::string text = "Basis " + fixed_text(*s.scale * 1000, 2) + " mm · " + std::to_string(s.references) +
-                     " zur Skalierung · " + std::to_string(s.within) + " von " + std::to_string(s.controls) +
-                     " Kontrollen im Ziel";
-  std::replace(text.begin(), text.end(), '.', ',');
+  std::string text = "Basis " + grundlage::text::decimal_comma(*s.scale * 1000, 2) + " mm · " +
+                     std::to_string(s.references) + " zur Skalierung · " + std::to_string(s.within) +
+                     " von " + std::to_string(s.controls) + " Kontrollen im Ziel";
   return text;
 }
 

@@ -136,8 +136,7 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
       for (std::size_t i = 0; i < r->measures.size() && i < scale->rows.size(); ++i) {
         const Reading& m = r->measures[i];
         const ScaleCheckRow& row = scale->rows[i];
-        std::string mm = shortest_text(m.mm);
-        std::replace(mm.begin(), mm.end(), '.', ',');
+        const std::string mm = grundlage::text::shortest_comma(m.mm);
         const std::string deviation =
             row.error
                 ? " · " + grundlage::text::decimal_comma(*row.error, 1, grundlage::text::Zeros::keep, true) +
@@ -159,8 +158,7 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
       if (s.depth)
         for (const Reading& n : s.depth->measures) kept = kept || n == m;
       if (!kept) {
-        std::string mm = shortest_text(m.mm);
-        std::replace(mm.begin(), mm.end(), '.', ',');
+        const std::string mm = grundlage::text::shortest_comma(m.mm);
         out.push_back({"Entfällt im Feldbuch · " + m.evidence + " · " + std::to_string(m.ends[0]) + "–" +
                            std::to_string(m.ends[1]) + " · " + mm + " mm",
                        Tone::red,

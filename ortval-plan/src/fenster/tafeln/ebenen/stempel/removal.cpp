@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -23,10 +24,7 @@ using gebaeude::Item;
 using gebaeude::Kind;
 
 std::string two_decimals(double v) {
-  char buf[400];
-  std::string out(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr);
-  std::replace(out.begin(), out.end(), '.', ',');
-  return out;
+  return grundlage::text::decimal_comma(v, 2);
 }
 
 std::size_t count_kind(const Items& items, Kind kind) {

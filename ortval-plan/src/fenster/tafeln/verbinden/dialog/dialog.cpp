@@ -224,16 +224,9 @@ std::string format_metres_comma(double v) {
 }
 
 std::string join_length_change_text(const WallChange& c) {
-  char buf[64];
-  std::snprintf(buf,
-                sizeof buf,
-                "%s m",
-                grundlage::text::decimal_comma(
-                    segment_length(c.after) - segment_length(c.before), 3, grundlage::text::Zeros::keep, true)
-                    .c_str());
-  std::string s = buf;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(
+             segment_length(c.after) - segment_length(c.before), 3, grundlage::text::Zeros::keep, true) +
+         " m";
 }
 
 void join_length_change_label(const WallChange& change) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
@@ -80,12 +81,7 @@ void load_survey_example(SurveyDialogState& s) {
 }
 
 std::string format_survey_decimal(double value, int decimals) {
-  if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;
-  std::string out(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, value)), '\0');
-  std::snprintf(out.data(), out.size() + 1, "%.*f", decimals, value);
-  for (char& c : out)
-    if (c == '.') c = ',';
-  return out;
+  return grundlage::text::decimal_comma(value, decimals);
 }
 
 std::string format_grid_triple(const Triple& t) {

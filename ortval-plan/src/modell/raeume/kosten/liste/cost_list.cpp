@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Grundlage/csv/csv.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::raeume::kosten {
@@ -85,11 +86,8 @@ CostTotals cost_totals(const std::vector<Quantity>& quantities, const Costs& cos
 std::vector<std::string> format_currency_totals(const std::map<std::string, double>& totals) {
   std::vector<std::string> out;
   out.reserve(totals.size());
-  for (const auto& [currency, sum] : totals) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.2f", sum);
-    out.push_back(std::string(buf) + " " + currency);
-  }
+  for (const auto& [currency, sum] : totals)
+    out.push_back(grundlage::text::decimal_comma(sum, 2) + " " + currency);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Duzurazoruz/src/bestand/kontur/rooms.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -51,11 +52,7 @@ bool same_body(const baukoerper::Body& a, const baukoerper::Body& b) {
 }
 
 std::string number_text(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6f", v);
-  std::string s = buffer;
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
+  return grundlage::text::decimal_comma(v, 6);
 }
 
 }  // namespace

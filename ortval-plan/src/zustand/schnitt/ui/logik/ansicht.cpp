@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
@@ -132,10 +133,8 @@ std::string drag_label(const app::Document& state, const WindowDrag& drag, float
   auto items = dragged_window_items(state, drag, pointer_y, millimetres);
   if (!items) return "Öffnung passt nicht";
   const gebaeude::Item* w = find_item(*items, drag.window.id);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", drag.handle == Handle::sill ? w->sill : w->height);
-  std::string value = buf;
-  std::ranges::replace(value, '.', ',');
+  const std::string value =
+      grundlage::text::decimal_comma(drag.handle == Handle::sill ? w->sill : w->height, 3);
   return std::string(drag.handle == Handle::sill ? "Brüstung" : "Fensterhöhe") + "   " + value + " m";
 }
 

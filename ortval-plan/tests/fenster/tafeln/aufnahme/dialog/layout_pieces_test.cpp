@@ -22,7 +22,7 @@ TEST(LayoutPieces, ZoomStaysWithinItsLimits) {
   zoom_in(z);
   EXPECT_EQ(zoom_label(z), "125 %");
   zoom_in(z);
-  EXPECT_EQ(zoom_label(z), "156.25 %");
+  EXPECT_EQ(zoom_label(z), "156,25 %");
   z.pan = {12, -3};
   zoom_fit(z);
   EXPECT_EQ(z, DetailZoom{});

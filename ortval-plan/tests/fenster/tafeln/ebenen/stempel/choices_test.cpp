@@ -24,7 +24,7 @@ TEST(StoreyChoices, PairsPositionsAndLengths) {
       (std::vector<Choice<std::size_t>>{{"3 · über Dach", 2}, {"2 · unter Dach", 1}, {"1 · unter EG", 0}}));
   gebaeude::Items items = {fixtures::wall(3, {0, 0}, {1.2, 0}), fixtures::window(12, {0, 0}, {0.8125, 0}, 3)};
   EXPECT_EQ(item_length_choice_list(items),
-            (std::vector<Choice<std::uint32_t>>{{"Fenster 12    ·    812.5 mm", 12},
+            (std::vector<Choice<std::uint32_t>>{{"Fenster 12    ·    812,5 mm", 12},
                                                 {"Wand 03    ·    1200 mm", 3}}));
   EXPECT_EQ(storey_caption_text(*f.model.house, 0, 0), "EG  ·  ±0,000 m");
 }

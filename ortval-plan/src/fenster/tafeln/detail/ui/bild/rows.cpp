@@ -18,9 +18,7 @@ const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(stud
             kTeal = studio::col32(studio::teal);
 
 std::string shortest(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return grundlage::text::shortest_comma(v);
 }
 
 std::string_view unit_of(std::size_t index) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -20,18 +21,11 @@ using studio::Rgb;
 
 constexpr Rgb red = pieces::kWarning, teal = pieces::kAccent, slate = pieces::kSecondary, ink = pieces::kInk;
 
-std::string comma(std::string s) {
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
-
 // Halves away from zero, and no "-0".
 std::string fixed(double v, int places, bool sign = false) {
   const double scale = std::pow(10.0, places);
   if (std::isfinite(v) && std::abs(v) * scale < 9e15) v = std::round(v * scale) / scale + 0.0;
-  char b[64];
-  std::snprintf(b, sizeof b, sign ? "%+.*f" : "%.*f", places, v);
-  return comma(b);
+  return grundlage::text::decimal_comma(v, places, grundlage::text::Zeros::keep, sign);
 }
 
 // Whole millimetres, halves away from zero.

@@ -37,11 +37,6 @@ CloudUi window_ui() {
   return ui;
 }
 
-std::string with_commas(std::string text) {
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text;
-}
-
 void text_in(const ImVec4& colour, const std::string& text) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
   ImGui::TextUnformatted(text.c_str());
@@ -82,9 +77,7 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
 }
 
 std::string decimal_comma(double v, const char* suffix) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%s", grundlage::text::decimal_comma(v, 2).c_str(), suffix);
-  return with_commas(text);
+  return grundlage::text::decimal_comma(v, 2) + suffix;
 }
 
 ImVec2 at_screen(const CloudProjection& p, const std::array<double, 3>& q) {
@@ -644,7 +637,7 @@ std::string cloud_distance_text(const ScanPoint& a, const ScanPoint& b) {
       std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
   char text[64];
   std::snprintf(text, sizeof text, "Raummaß %s mm", grundlage::text::decimal_comma(d * 1000, 1).c_str());
-  return with_commas(text);
+  return text;
 }
 
 std::string cloud_plan_distance_text(const ScanPoint& a, const ScanPoint& b) {
@@ -821,7 +814,7 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
   }
   char zoom[32];
   std::snprintf(zoom, sizeof zoom, "    ·    %s×", grundlage::text::decimal_comma(cam.zoom, 1).c_str());
-  info = with_commas(info + zoom);
+  info += zoom;
   ImFont* font = ImGui::GetFont();
   const ImVec2 text = font->CalcTextSizeA(12, FLT_MAX, 0, info.c_str());
   draw->AddRectFilled(
@@ -885,7 +878,7 @@ std::string cloud_point_line(const char* letter, const ScanPoint& p, float width
                   letter,
                   format_thousands(p.record).c_str(),
                   grundlage::text::decimal_comma(p.z, 4).c_str());
-  return with_commas(text);
+  return text;
 }
 
 void show_cloud_points(const CloudWindowState& w, float width) {

@@ -131,7 +131,7 @@ TEST(BuildupValueRows, LabelsHintsAndLines) {
   EXPECT_TRUE(buildup_value_changed(160, 160.5f));
   EXPECT_TRUE(buildup_value_changed(std::nanf(""), std::nanf("")));
   EXPECT_EQ(buildup_value_hint(1, 160), "Modellwert 160 mm  ·  Ziehen oder klicken und tippen");
-  EXPECT_EQ(buildup_value_hint(10, 7.5f), "Modellwert 7.5°  ·  Ziehen oder klicken und tippen");
+  EXPECT_EQ(buildup_value_hint(10, 7.5f), "Modellwert 7,5°  ·  Ziehen oder klicken und tippen");
   const std::size_t three[] = {0, 1, 2};
   const auto lines = buildup_row_lines(three);
   ASSERT_EQ(lines.size(), 2u);
