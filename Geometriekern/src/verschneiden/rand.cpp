@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <tuple>
 
@@ -338,7 +337,9 @@ struct Scratch {
   std::vector<std::pair<std::int64_t, std::uint32_t>> order;
   std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
   VertexGrid vertex_grid;
-  ProbeMap<std::uint64_t, SeamUse, KeyHash> edge_uses;
+  ProbeMap<std::uint64_t, std::uint32_t, KeyHash> edge_uses;
+  std::vector<SeamUse> uses;
+  std::vector<std::uint32_t> use_of;
   std::vector<Point3> slots, local;
   std::vector<std::uint32_t> slot_vertex, kept, refined;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges, list, successor;
@@ -350,6 +351,9 @@ struct Scratch {
   std::vector<CreaseEdge> creases;
   std::vector<std::uint32_t> predecessor, node_of, visited, nodes;
   std::vector<std::pair<Point3, Point3>> chains;
+  std::vector<Segment> segments;
+  std::vector<Point3> shell_reference;
+  std::vector<bool> has_reference;
   std::vector<std::uint64_t> rim;
   ProbeMap<std::uint64_t, bool, KeyHash> rim_seen;
 };
@@ -504,16 +508,22 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   // such an edge lies on it within the tolerance. Repairing it with the weld radius would fold the thin
   // pieces that the seam leaves beside a nearby corner of the other operand, on both sides of the seam at
   // once.
+  // The edges' records by number, each welded polygon edge with the number of its record.
   auto& edge_uses = work.edge_uses;
   edge_uses.reset(corners / 2);
+  std::vector<SeamUse>& uses = work.uses;
+  std::vector<std::uint32_t>& use_of = work.use_of;
+  uses.clear();
+  use_of.resize(welded.size());
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto poly = polygon(f);
     for (std::size_t i = 0; i < poly.size(); ++i) {
       const std::uint32_t u = poly[i], v = poly[(i + 1) % poly.size()];
-      SeamUse& use = *edge_uses
-                          .try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
-                                       SeamUse{std::uint32_t(f), 0, true})
-                          .first;
+      const auto [number, added] = edge_uses.try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
+                                                         std::uint32_t(uses.size()));
+      if (added) uses.push_back(SeamUse{std::uint32_t(f), 0, true});
+      use_of[welded_start[f] + i] = *number;
+      SeamUse& use = uses[*number];
       ++use.faces;
       const Face& first = faces[use.first];
       if (!(first.source == faces[f].source) || !(norm(first.normal - faces[f].normal) <= 1e-12))
@@ -546,7 +556,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const Point3 a = verts[ia], b = verts[ib], d = b - a;
       const double len2 = dot(d, d);
       if (!(len2 > w * w)) return body_fail(B::Degenerate);
-      SeamUse& use = *edge_uses.find(std::uint64_t(std::min(ia, ib)) << 32 | std::max(ia, ib));
+      SeamUse& use = uses[use_of[welded_start[f] + i]];
       const double reach = use.faces >= 2 && use.one_surface ? tolerance : w;
       // The candidates are the vertices in the edge's box widened by w.
       const Point3 box_lo{std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::min(a.z, b.z) - w};
@@ -740,11 +750,23 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   auto &list = work.list, &successor = work.successor;
   auto& predecessor = work.predecessor;
   auto& chains = work.chains;
+  auto& segments = work.segments;
+  segments.clear();
   for (std::size_t first = 0, last = 0; first < creases.size(); first = last) {
     const SourcePair key = creases[first].key;
+    for (last = first; last < creases.size() && creases[last].key == key; ++last) {
+    }
+    if (last - first == 1) {
+      // A crease of one edge is that edge; one that stitching closed into a loop joins nothing.
+      const std::uint32_t from = slot_sets.find(creases[first].from), to = slot_sets.find(creases[first].to);
+      if (from == to) return body_fail(B::NotJoined);
+      const double len = norm(slots[to] - slots[from]);
+      if (!std::isfinite(len) || !(len > 1e-22)) return body_fail(B::Degenerate);
+      segments.push_back({EdgeKey{{key.first, key.second}, 0}, slots[from] + origin, slots[to] + origin});
+      continue;
+    }
     list.clear();
-    for (last = first; last < creases.size() && creases[last].key == key; ++last)
-      list.emplace_back(creases[last].from, creases[last].to);
+    for (std::size_t i = first; i < last; ++i) list.emplace_back(creases[i].from, creases[i].to);
     const auto link = [&] {
       successor.clear();
       predecessor.clear();
@@ -793,13 +815,20 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         return kurve::total_less(dot(p.first, dir), dot(q.first, dir));
       });
     for (std::size_t i = 0; i < chains.size(); ++i)
-      solid.edges.push_back({EdgeKey{{key.first, key.second}, std::uint32_t(i)},
-                             chains[i].first + origin,
-                             chains[i].second + origin});
+      segments.push_back({EdgeKey{{key.first, key.second}, std::uint32_t(i)},
+                          chains[i].first + origin,
+                          chains[i].second + origin});
   }
+  solid.edges.assign(segments.begin(), segments.end());
 
   // Fans around each polygon's vertex centroid (a single triangle for three corners).
-  std::map<std::uint32_t, Point3> shell_reference;
+  // Per shell (the class of stitched polygons, under its smallest polygon) the first corner of its first
+  // polygon: the volume's reference point.
+  std::vector<Point3>& shell_reference = work.shell_reference;
+  shell_reference.resize(faces.size());
+  std::vector<bool>& has_reference = work.has_reference;
+  has_reference.assign(faces.size(), false);
+  std::uint32_t shells = 0;
   std::vector<std::uint32_t>& node_of = work.node_of;
   node_of.assign(slots.size(), kNone);
   // The facets' directed edges along the polygons' boundaries; the fans' inner edges are closed when no
@@ -810,14 +839,34 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   std::vector<std::uint32_t>& visited = work.visited;
   visited.assign(slots.size(), kNone);
   bool revisits = false;
+  // Each polygon gives one facet for three corners, else one per corner around its centroid, which is a
+  // point of its own beside the stitched nodes.
+  {
+    std::size_t facets = 0, points = 0;
+    for (const auto& [first, end] : ranges)
+      if (end - first == 3)
+        facets += 1;
+      else if (end > first) {
+        facets += end - first;
+        points += 1;
+      }
+    for (std::uint32_t s = 0; s < slots.size(); ++s) points += slot_sets.find(s) == s;
+    solid.faces.reserve(facets);
+    solid.points.reserve(points);
+  }
   integral::CompensatedSum area, volume;
   std::vector<std::uint32_t>& nodes = work.nodes;
   std::vector<Point3>& local = work.local;
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto [first, end] = ranges[f];
     if (first == end) continue;
-    const Point3 r =
-        shell_reference.try_emplace(polygon_sets.find(std::uint32_t(f)), slots[first]).first->second;
+    const std::uint32_t shell = polygon_sets.find(std::uint32_t(f));
+    if (!has_reference[shell]) {
+      has_reference[shell] = true;
+      shell_reference[shell] = slots[first];
+      ++shells;
+    }
+    const Point3 r = shell_reference[shell];
     nodes.clear();
     local.clear();
     for (std::uint32_t s = first; s < end; ++s) {
@@ -869,7 +918,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   }
   solid.area = area.value();
   solid.volume = volume.value();
-  solid.shells = std::uint32_t(shell_reference.size());
+  solid.shells = shells;
   // As is_closed would find on all facets: the fans' inner edges pair up when no polygon repeats a node,
   // and the rims must pair among themselves.
   if (revisits || !rim_closed(rim, work.rim_seen)) return body_fail(B::NotJoined);
