@@ -56,7 +56,7 @@ class ProbeMap {
   void reset(std::size_t expected) {
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(2 * expected, 64));
     entries_.resize(capacity);
-    used_.assign(capacity, false);
+    used_.assign(capacity, 0);
     mask_ = capacity - 1;
     shift_ = 64 - std::countr_zero(capacity);
     size_ = 0;
@@ -72,7 +72,7 @@ class ProbeMap {
     std::size_t i = home(key);
     for (; used_[i]; i = (i + 1) & mask_)
       if (Equal{}(entries_[i].first, key)) return {&entries_[i].second, false};
-    used_[i] = true;
+    used_[i] = 1;
     entries_[i] = {key, value};
     ++size_;
     return {&entries_[i].second, true};
@@ -84,9 +84,9 @@ class ProbeMap {
   }
   void rehash(std::size_t capacity) {
     std::vector<std::pair<Key, Value>> old = std::move(entries_);
-    std::vector<bool> old_used = std::move(used_);
+    std::vector<std::uint8_t> old_used = std::move(used_);
     entries_.assign(capacity, {});
-    used_.assign(capacity, false);
+    used_.assign(capacity, 0);
     mask_ = capacity - 1;
     shift_ = 64 - std::countr_zero(capacity);
     size_ = 0;
@@ -94,7 +94,7 @@ class ProbeMap {
       if (old_used[i]) try_emplace(old[i].first, old[i].second);
   }
   std::vector<std::pair<Key, Value>> entries_;
-  std::vector<bool> used_;
+  std::vector<std::uint8_t> used_;
   std::size_t mask_ = 0, size_ = 0;
   int shift_ = 64;
 };
@@ -151,6 +151,23 @@ class UnionFind {
  private:
   std::vector<std::uint32_t> parent_;
 };
+
+// Sorted by key, equal keys in the order they came: one stable counting pass per byte of the key, low byte
+// first, skipping the bytes that all keys share.
+void sort_by_key(std::vector<std::pair<std::int64_t, std::uint32_t>>& items,
+                 std::vector<std::pair<std::int64_t, std::uint32_t>>& spare) {
+  const auto bits = [](std::int64_t key) { return std::uint64_t(key) ^ (std::uint64_t{1} << 63); };
+  spare.resize(items.size());
+  std::array<std::uint32_t, 257> start{};
+  for (int shift = 0; shift < 64; shift += 8) {
+    start.fill(0);
+    for (const auto& item : items) ++start[((bits(item.first) >> shift) & 0xFF) + 1];
+    if (!items.empty() && start[((bits(items[0].first) >> shift) & 0xFF) + 1] == items.size()) continue;
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (const auto& item : items) spare[start[(bits(item.first) >> shift) & 0xFF]++] = item;
+    std::swap(items, spare);
+  }
+}
 
 struct HalfEdge {
   std::uint32_t polygon, from, to;  // slots
@@ -334,7 +351,7 @@ struct Scratch {
   std::vector<std::uint32_t> next_in_cell, welded, welded_start;
   std::array<std::vector<Sorted>, 3> sorted;
   std::array<std::vector<std::int64_t>, 3> keys;
-  std::vector<std::pair<std::int64_t, std::uint32_t>> order;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> order, spare_order;
   std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
   VertexGrid vertex_grid;
   ProbeMap<std::uint64_t, std::uint32_t, KeyHash> edge_uses;
@@ -357,6 +374,14 @@ struct Scratch {
   std::vector<std::uint64_t> rim;
   ProbeMap<std::uint64_t, bool, KeyHash> rim_seen;
 };
+
+// Unit normals at most 1e-12 apart; a component more than ten times that apart settles it without a root.
+bool same_normal(const Point3& p, const Point3& q) {
+  const Point3 d = p - q;
+  if (d.x == 0 && d.y == 0 && d.z == 0) return true;
+  if (std::abs(d.x) > 1e-11 || std::abs(d.y) > 1e-11 || std::abs(d.z) > 1e-11) return false;
+  return norm(d) <= 1e-12;
+}
 
 }  // namespace
 
@@ -454,7 +479,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   for (int a = 0; a < 3; ++a) {
     for (std::uint32_t i = 0; i < verts.size(); ++i)
       order[i] = {kurve::total_order_key(axis(verts[i], a)), i};
-    std::sort(order.begin(), order.end());
+    sort_by_key(order, work.spare_order);
     sorted[a].clear();
     keys[a].clear();
     sorted[a].reserve(verts.size());
@@ -526,7 +551,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       SeamUse& use = uses[*number];
       ++use.faces;
       const Face& first = faces[use.first];
-      if (!(first.source == faces[f].source) || !(norm(first.normal - faces[f].normal) <= 1e-12))
+      if (use.one_surface && !(first.source == faces[f].source && same_normal(first.normal, faces[f].normal)))
         use.one_surface = false;
     }
   }
