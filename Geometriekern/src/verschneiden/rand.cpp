@@ -338,7 +338,15 @@ struct EdgeEntry {
 struct CreaseEdge {
   SourcePair key;
   std::uint32_t from, to;
+  // The key as numbers in the order of its sources (tool, kind and ring, then edge, per source), and the
+  // edge's place in the list: both together order as a stable sort by key.
+  std::array<std::uint64_t, 4> order;
+  std::uint32_t place;
 };
+
+std::array<std::uint64_t, 2> source_order(const Source& s) {
+  return {std::uint64_t(s.tool) << 34 | std::uint64_t(s.surface.kind) << 32 | s.surface.ring, s.surface.edge};
+}
 
 // The working lists of one boundary evaluation, kept per thread from call to call: a Boolean of large
 // operands needs some hundred kilobytes of them, and handing them back after every call and faulting them
@@ -689,10 +697,13 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const bool first_is_1 = f1.source < f2.source;
     const SourcePair key = first_is_1 ? SourcePair{f1.source, f2.source} : SourcePair{f2.source, f1.source};
     const Point3 direction = first_is_1 ? cross(f1.normal, f2.normal) : cross(f2.normal, f1.normal);
+    const auto [a0, a1] = source_order(key.first);
+    const auto [b0, b1] = source_order(key.second);
+    const auto place = std::uint32_t(creases.size());
     if (dot(slots[h1.to] - slots[h1.from], direction) > 0)
-      creases.push_back({key, h1.from, h1.to});
+      creases.push_back({key, h1.from, h1.to, {a0, a1, b0, b1}, place});
     else
-      creases.push_back({key, h1.to, h1.from});
+      creases.push_back({key, h1.to, h1.from, {a0, a1, b0, b1}, place});
     return {};
   };
   // Four faces around one edge bound two wedges of material. Two operands that touch along the edge give one
@@ -768,8 +779,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   Solid solid;
   // Crease chains: each key's edges joined end to end into straight pieces, ordered along the crease.
   // By pair of sources, each pair's edges in the order they came.
-  std::stable_sort(
-      creases.begin(), creases.end(), [](const CreaseEdge& p, const CreaseEdge& q) { return p.key < q.key; });
+  std::sort(creases.begin(), creases.end(), [](const CreaseEdge& p, const CreaseEdge& q) {
+    return p.order != q.order ? p.order < q.order : p.place < q.place;
+  });
   // Per node its one successor, sorted by node, and the nodes that have a predecessor, sorted: no node may
   // begin or end two of the edges.
   auto &list = work.list, &successor = work.successor;
