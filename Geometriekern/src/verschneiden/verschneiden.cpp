@@ -438,7 +438,10 @@ BodyResult<Solid> combine_solids(const ProfileForm& target, const ProfileForm& t
   const double eps =
       std::max((16 * extent.from_world + 128 * extent.from_reference) * 2.220446049250313e-16, 1e-10);
   SolidBudget budget;
-  std::vector<Face> faces;
+  // The classified faces' list is kept per thread: handing its block back after every call let the heap
+  // shrink and grow again on the next.
+  thread_local std::vector<Face> faces;
+  faces.clear();
   faces.reserve(a->faces.size() + b->faces.size());
   CutVertices shared(*a, *b, eps);
   if (auto ok = classify_faces(*a, *b, operation, eps, budget, faces, shared); !ok)
