@@ -338,14 +338,14 @@ struct EdgeEntry {
 struct CreaseEdge {
   SourcePair key;
   std::uint32_t from, to;
-  // The key as numbers in the order of its sources (tool, kind and ring, then edge, per source), and the
-  // edge's place in the list: both together order as a stable sort by key.
-  std::array<std::uint64_t, 4> order;
-  std::uint32_t place;
 };
 
-std::array<std::uint64_t, 2> source_order(const Source& s) {
-  return {std::uint64_t(s.tool) << 34 | std::uint64_t(s.surface.kind) << 32 | s.surface.ring, s.surface.edge};
+// A source as 32 bits that order as the source does (tool, kind, ring, edge), when its ring and edge are
+// small enough to fit, as they are for every operand within the edge limit.
+std::optional<std::uint32_t> source_bits(const Source& s) {
+  if (s.surface.ring >= (1u << 14) || s.surface.edge >= (1u << 15)) return std::nullopt;
+  return std::uint32_t(s.tool) << 31 | std::uint32_t(s.surface.kind) << 29 | s.surface.ring << 15 |
+         s.surface.edge;
 }
 
 // The working lists of one boundary evaluation, kept per thread from call to call: a Boolean of large
@@ -373,7 +373,7 @@ struct Scratch {
   std::vector<std::pair<double, std::uint32_t>> hits;
   std::vector<std::uint32_t> near;
   UnionFind slot_sets, polygon_sets;
-  std::vector<CreaseEdge> creases;
+  std::vector<CreaseEdge> creases, spare_creases;
   std::vector<std::uint32_t> predecessor, node_of, visited, nodes;
   std::vector<std::pair<Point3, Point3>> chains;
   std::vector<Segment> segments;
@@ -697,13 +697,10 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const bool first_is_1 = f1.source < f2.source;
     const SourcePair key = first_is_1 ? SourcePair{f1.source, f2.source} : SourcePair{f2.source, f1.source};
     const Point3 direction = first_is_1 ? cross(f1.normal, f2.normal) : cross(f2.normal, f1.normal);
-    const auto [a0, a1] = source_order(key.first);
-    const auto [b0, b1] = source_order(key.second);
-    const auto place = std::uint32_t(creases.size());
     if (dot(slots[h1.to] - slots[h1.from], direction) > 0)
-      creases.push_back({key, h1.from, h1.to, {a0, a1, b0, b1}, place});
+      creases.push_back({key, h1.from, h1.to});
     else
-      creases.push_back({key, h1.to, h1.from, {a0, a1, b0, b1}, place});
+      creases.push_back({key, h1.to, h1.from});
     return {};
   };
   // Four faces around one edge bound two wedges of material. Two operands that touch along the edge give one
@@ -779,9 +776,29 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   Solid solid;
   // Crease chains: each key's edges joined end to end into straight pieces, ordered along the crease.
   // By pair of sources, each pair's edges in the order they came.
-  std::sort(creases.begin(), creases.end(), [](const CreaseEdge& p, const CreaseEdge& q) {
-    return p.order != q.order ? p.order < q.order : p.place < q.place;
-  });
+  {
+    // By counting passes over the pairs as 64 bits where all fit, else by comparing them.
+    auto& by_key = work.order;
+    by_key.clear();
+    bool packed = true;
+    for (std::uint32_t i = 0; i < creases.size() && packed; ++i) {
+      const auto a = source_bits(creases[i].key.first), b = source_bits(creases[i].key.second);
+      packed = a && b;
+      if (packed)
+        by_key.emplace_back(std::int64_t((std::uint64_t(*a) << 32 | *b) ^ (std::uint64_t{1} << 63)), i);
+    }
+    if (packed) {
+      sort_by_key(by_key, work.spare_order);
+      auto& spare = work.spare_creases;
+      spare.clear();
+      for (const auto& [key, i] : by_key) spare.push_back(creases[i]);
+      std::swap(creases, spare);
+    } else {
+      std::stable_sort(creases.begin(), creases.end(), [](const CreaseEdge& p, const CreaseEdge& q) {
+        return p.key < q.key;
+      });
+    }
+  }
   // Per node its one successor, sorted by node, and the nodes that have a predecessor, sorted: no node may
   // begin or end two of the edges.
   auto &list = work.list, &successor = work.successor;
