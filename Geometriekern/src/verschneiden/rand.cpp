@@ -152,23 +152,6 @@ class UnionFind {
   std::vector<std::uint32_t> parent_;
 };
 
-// Sorted by key, equal keys in the order they came: one stable counting pass per byte of the key, low byte
-// first, skipping the bytes that all keys share.
-void sort_by_key(std::vector<std::pair<std::int64_t, std::uint32_t>>& items,
-                 std::vector<std::pair<std::int64_t, std::uint32_t>>& spare) {
-  const auto bits = [](std::int64_t key) { return std::uint64_t(key) ^ (std::uint64_t{1} << 63); };
-  spare.resize(items.size());
-  std::array<std::uint32_t, 257> start{};
-  for (int shift = 0; shift < 64; shift += 8) {
-    start.fill(0);
-    for (const auto& item : items) ++start[((bits(item.first) >> shift) & 0xFF) + 1];
-    if (!items.empty() && start[((bits(items[0].first) >> shift) & 0xFF) + 1] == items.size()) continue;
-    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (const auto& item : items) spare[start[(bits(item.first) >> shift) & 0xFF]++] = item;
-    std::swap(items, spare);
-  }
-}
-
 struct HalfEdge {
   std::uint32_t polygon, from, to;  // slots
 };
@@ -359,7 +342,7 @@ struct Scratch {
   std::vector<std::uint32_t> next_in_cell, welded, welded_start;
   std::array<std::vector<Sorted>, 3> sorted;
   std::array<std::vector<std::int64_t>, 3> keys;
-  std::vector<std::pair<std::int64_t, std::uint32_t>> order, spare_order;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> order;
   std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
   VertexGrid vertex_grid;
   ProbeMap<std::uint64_t, std::uint32_t, KeyHash> edge_uses;
@@ -487,7 +470,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   for (int a = 0; a < 3; ++a) {
     for (std::uint32_t i = 0; i < verts.size(); ++i)
       order[i] = {kurve::total_order_key(axis(verts[i], a)), i};
-    sort_by_key(order, work.spare_order);
+    std::sort(order.begin(), order.end());
     sorted[a].clear();
     keys[a].clear();
     sorted[a].reserve(verts.size());
@@ -777,7 +760,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   // Crease chains: each key's edges joined end to end into straight pieces, ordered along the crease.
   // By pair of sources, each pair's edges in the order they came.
   {
-    // By counting passes over the pairs as 64 bits where all fit, else by comparing them.
+    // Where every pair fits 64 bits, the numbers beside their places (equal pairs in the order they came)
+    // sort quicker than the pairs.
     auto& by_key = work.order;
     by_key.clear();
     bool packed = true;
@@ -788,7 +772,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         by_key.emplace_back(std::int64_t((std::uint64_t(*a) << 32 | *b) ^ (std::uint64_t{1} << 63)), i);
     }
     if (packed) {
-      sort_by_key(by_key, work.spare_order);
+      std::sort(by_key.begin(), by_key.end());
       auto& spare = work.spare_creases;
       spare.clear();
       for (const auto& [key, i] : by_key) spare.push_back(creases[i]);
