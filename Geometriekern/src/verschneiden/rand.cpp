@@ -197,11 +197,15 @@ class VertexGrid {
     Point3 hi = verts[0];
     lo_ = verts[0];
     double largest = 0;
+    // A NaN corner spoils the box and the grid is not built; the edge scan then finds the same vertices.
+    bool finite = true;
     for (const Point3& p : verts) {
-      lo_ = {std::fmin(lo_.x, p.x), std::fmin(lo_.y, p.y), std::fmin(lo_.z, p.z)};
-      hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
-      largest = std::fmax(largest, std::fmax(std::abs(p.x), std::fmax(std::abs(p.y), std::abs(p.z))));
+      lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      largest = std::max(largest, std::max(std::abs(p.x), std::max(std::abs(p.y), std::abs(p.z))));
+      finite = finite && std::isfinite(p.x + p.y + p.z);
     }
+    if (!finite) return false;
     const double extent = std::fmax(hi.x - lo_.x, std::fmax(hi.y - lo_.y, hi.z - lo_.z));
     const double k = std::ceil(std::cbrt(2.0 * double(verts.size())));
     cell_ = extent / k;
