@@ -230,7 +230,7 @@ class VertexGrid {
   }
 
   // Calls visit(point, vertex) for every vertex of the cells that hold a point within w of the segment
-  // from a to a + d inside the box; `ax` is the axis along which d is longest.
+  // from a to a + d inside the box; `ax` is the axis along which d is longest. All of it is finite.
   template <class Visit>
   void visit(const Point3& a, const Point3& d, int ax, const Point3& box_lo, const Point3& box_hi, double w,
              Visit&& visit) const {
@@ -242,15 +242,15 @@ class VertexGrid {
       const double s0 = axis(lo_, ax) + double(i) * cell_ - reach, s1 = s0 + cell_ + 2 * reach;
       double t0 = (s0 - axis(a, ax)) / da, t1 = (s1 - axis(a, ax)) / da;
       if (t0 > t1) std::swap(t0, t1);
-      t0 = std::fmax(t0, 0.0);
-      t1 = std::fmin(t1, 1.0);
+      t0 = std::max(t0, 0.0);
+      t1 = std::min(t1, 1.0);
       if (!(t0 <= t1)) continue;
       std::array<std::int64_t, 2> from{}, to{};
       for (int k = 0; k < 2; ++k) {
         const int o = k == 0 ? o1 : o2;
         const double u0 = axis(a, o) + axis(d, o) * t0, u1 = axis(a, o) + axis(d, o) * t1;
-        const double lo = std::fmax(std::fmin(u0, u1) - reach, axis(box_lo, o));
-        const double hi = std::fmin(std::fmax(u0, u1) + reach, axis(box_hi, o));
+        const double lo = std::max(std::min(u0, u1) - reach, axis(box_lo, o));
+        const double hi = std::min(std::max(u0, u1) + reach, axis(box_hi, o));
         from[k] = at(lo, o);
         to[k] = at(hi, o);
       }
@@ -272,7 +272,7 @@ class VertexGrid {
   std::int64_t at(double v, int a) const {
     const double f = std::floor((v - axis(lo_, a)) / cell_);
     if (!(f > 0)) return 0;
-    return std::int64_t(std::fmin(f, double(dims_[a] - 1)));
+    return std::int64_t(std::min(f, double(dims_[a] - 1)));
   }
   std::size_t index(std::int64_t i, std::int64_t j, std::int64_t k) const {
     return std::size_t((i * dims_[1] + j) * dims_[2] + k);
@@ -352,7 +352,7 @@ struct Scratch {
   ProbeMap<std::uint64_t, std::uint32_t, KeyHash> edge_uses;
   std::vector<SeamUse> uses;
   std::vector<std::uint32_t> use_of;
-  std::vector<Point3> slots, local;
+  std::vector<Point3> slots;
   std::vector<std::uint32_t> slot_vertex, kept, refined;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges, list, successor;
   std::vector<EdgeEntry> edge_map, spare_edges;
@@ -898,7 +898,6 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   }
   integral::CompensatedSum area, volume;
   std::vector<std::uint32_t>& nodes = work.nodes;
-  std::vector<Point3>& local = work.local;
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto [first, end] = ranges[f];
     if (first == end) continue;
@@ -909,8 +908,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       ++shells;
     }
     const Point3 r = shell_reference[shell];
+    const auto local = std::span<const Point3>(slots).subspan(first, end - first);
     nodes.clear();
-    local.clear();
     for (std::uint32_t s = first; s < end; ++s) {
       const std::uint32_t root = slot_sets.find(s);
       revisits = revisits || visited[root] == f;
@@ -920,7 +919,6 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         solid.points.push_back(slots[s] + origin);
       }
       nodes.push_back(node_of[root]);
-      local.push_back(slots[s]);
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const std::uint64_t u = nodes[i], v = nodes[(i + 1) % nodes.size()];
