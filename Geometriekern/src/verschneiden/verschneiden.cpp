@@ -124,10 +124,6 @@ class SideBands {
   std::vector<std::uint32_t> start_, sides_;
 };
 
-// Where a side face of the other prism passes through the plane of a face: the corners and edge crossings of
-// the side face within `margin` of that plane, whose hull holds the track; none when the side face stays
-// clear of the plane. Planes that meet at a glancing angle give no track (nullopt): the crossing would move
-// too far with rounding to decide by it.
 // A side face has four corners, so a track has at most eight points.
 struct Track {
   std::array<Point3, 8> points;
@@ -137,6 +133,10 @@ struct Track {
   void push_back(const Point3& p) { points[size++] = p; }
 };
 
+// Where a side face of the other prism passes through the plane of a face: the corners and edge crossings of
+// the side face within `margin` of that plane, whose hull holds the track; none when the side face stays
+// clear of the plane. Planes that meet at a glancing angle give no track (nullopt): the crossing would move
+// too far with rounding to decide by it.
 std::optional<Track> side_track(const Face& side, const Face& face, const Halfspace& plane, double margin) {
   if (!(norm(cross(face.normal, plane.normal)) >= 1e-3)) return std::nullopt;
   const std::vector<Point3>& q = side.polygon;
