@@ -582,10 +582,16 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const Point3 box_lo{std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::min(a.z, b.z) - w};
       const Point3 box_hi{std::max(a.x, b.x) + w, std::max(a.y, b.y) + w, std::max(a.z, b.z) + w};
       hits.clear();
+      // A component of the offset beyond `bound` puts the vertex out of reach whatever the rounding of the
+      // root, so most candidates are refused without one.
+      const double bound = reach * (1 + 1e-9);
       const auto test = [&](std::uint32_t c) {
         const Point3 vc = verts[c];
         const double t = dot(vc - a, d) / len2;
-        if (t > 0 && t < 1 && norm(vc - (a + d * t)) <= reach) hits.emplace_back(t, c);
+        if (!(t > 0 && t < 1)) return;
+        const Point3 off = vc - (a + d * t);
+        if (std::abs(off.x) > bound || std::abs(off.y) > bound || std::abs(off.z) > bound) return;
+        if (norm(off) <= reach) hits.emplace_back(t, c);
       };
       if (use.searched) {
         // The twin of a searched edge has the same box: its candidates are known, and it is charged as
