@@ -587,7 +587,10 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const double bound = reach * (1 + 1e-9);
       const auto test = [&](std::uint32_t c) {
         const Point3 vc = verts[c];
-        const double t = dot(vc - a, d) / len2;
+        // Beside the edge's ends the quotient would be out of (0, 1) too: no division for those.
+        const double along = dot(vc - a, d);
+        if (!(along > 0 && along < len2)) return;
+        const double t = along / len2;
         if (!(t > 0 && t < 1)) return;
         const Point3 off = vc - (a + d * t);
         if (std::abs(off.x) > bound || std::abs(off.y) > bound || std::abs(off.z) > bound) return;
@@ -686,7 +689,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     polygon_sets.join(h1.polygon, h2.polygon);
     const Face &f1 = faces[h1.polygon], &f2 = faces[h2.polygon];
     if (f1.source == f2.source) return {};
-    if (!(norm(cross(f1.normal, f2.normal)) > 1e-12)) return {};
+    // A component of the cross product beyond the bound settles that the faces meet at an angle.
+    const Point3 across = cross(f1.normal, f2.normal);
+    const double bound = 1e-12 * (1 + 1e-9);
+    if (!(std::abs(across.x) > bound || std::abs(across.y) > bound || std::abs(across.z) > bound) &&
+        !(norm(across) > 1e-12))
+      return {};
     const bool first_is_1 = f1.source < f2.source;
     const SourcePair key = first_is_1 ? SourcePair{f1.source, f2.source} : SourcePair{f2.source, f1.source};
     const Point3 direction = first_is_1 ? cross(f1.normal, f2.normal) : cross(f2.normal, f1.normal);
