@@ -358,7 +358,7 @@ struct Scratch {
   std::vector<EdgeEntry> edge_map, spare_edges;
   std::vector<std::uint32_t> edge_start;
   std::vector<std::pair<double, std::uint32_t>> hits;
-  std::vector<std::uint32_t> near;
+  std::vector<Sorted> near;  // the edges' candidates, with their points
   UnionFind slot_sets, polygon_sets;
   std::vector<CreaseEdge> creases, spare_creases;
   std::vector<std::uint32_t> predecessor, node_of, visited, nodes;
@@ -585,8 +585,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       // A component of the offset beyond `bound` puts the vertex out of reach whatever the rounding of the
       // root, so most candidates are refused without one.
       const double bound = reach * (1 + 1e-9);
-      const auto test = [&](std::uint32_t c) {
-        const Point3 vc = verts[c];
+      const auto test = [&](const Point3& vc, std::uint32_t c) {
         // Beside the edge's ends the quotient would be out of (0, 1) too: no division for those.
         const double along = dot(vc - a, d);
         if (!(along > 0 && along < len2)) return;
@@ -601,7 +600,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         // the first search was.
         if (budget.remaining < use.charged) return body_fail(B::TooComplex);
         budget.remaining -= use.charged;
-        for (std::uint32_t k = use.near_first; k < use.near_first + use.near_count; ++k) test(near[k]);
+        for (std::uint32_t k = use.near_first; k < use.near_first + use.near_count; ++k)
+          test(near[k].p, near[k].v);
       } else {
         int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
         if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
@@ -629,8 +629,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
                 vc.z >= box_lo.z && vc.z <= box_hi.z))
             return;
           if (c == ia || c == ib) return;
-          near.push_back(c);
-          test(c);
+          near.push_back({vc, c});
+          test(vc, c);
         };
         if (count > kGridFrom && !grid_tried) {
           grid_tried = true;
