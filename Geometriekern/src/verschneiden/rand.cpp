@@ -210,8 +210,10 @@ class VertexGrid {
     const double k = std::ceil(std::cbrt(2.0 * double(verts.size())));
     cell_ = extent / k;
     if (!std::isfinite(largest) || !(cell_ > 0) || !std::isfinite(cell_)) return false;
-    // Far beyond the rounding of any coordinate, and still a sliver of a cell.
+    // Far beyond the rounding of any coordinate, and still a sliver of a cell: binning and searching by
+    // products with the inverses is as good as by quotients.
     slack_ = 1e-9 * (largest + cell_);
+    inverse_cell_ = 1 / cell_;
     for (int a = 0; a < 3; ++a)
       dims_[a] = std::int64_t(std::fmin(k, std::floor((axis(hi, a) - axis(lo_, a)) / cell_))) + 1;
     cell_of_vertex_.resize(verts.size());
@@ -235,12 +237,12 @@ class VertexGrid {
   void visit(const Point3& a, const Point3& d, int ax, const Point3& box_lo, const Point3& box_hi, double w,
              Visit&& visit) const {
     const int o1 = (ax + 1) % 3, o2 = (ax + 2) % 3;
-    const double da = axis(d, ax), reach = w + slack_;
+    const double inverse_da = 1 / axis(d, ax), reach = w + slack_;
     const std::int64_t first = at(axis(box_lo, ax), ax), last = at(axis(box_hi, ax), ax);
     for (std::int64_t i = first; i <= last; ++i) {
       // The part of the segment whose points lie within w of this slice of cells.
       const double s0 = axis(lo_, ax) + double(i) * cell_ - reach, s1 = s0 + cell_ + 2 * reach;
-      double t0 = (s0 - axis(a, ax)) / da, t1 = (s1 - axis(a, ax)) / da;
+      double t0 = (s0 - axis(a, ax)) * inverse_da, t1 = (s1 - axis(a, ax)) * inverse_da;
       if (t0 > t1) std::swap(t0, t1);
       t0 = std::max(t0, 0.0);
       t1 = std::min(t1, 1.0);
@@ -270,7 +272,7 @@ class VertexGrid {
     std::uint32_t v;
   };
   std::int64_t at(double v, int a) const {
-    const double f = std::floor((v - axis(lo_, a)) / cell_);
+    const double f = std::floor((v - axis(lo_, a)) * inverse_cell_);
     if (!(f > 0)) return 0;
     return std::int64_t(std::min(f, double(dims_[a] - 1)));
   }
@@ -278,7 +280,7 @@ class VertexGrid {
     return std::size_t((i * dims_[1] + j) * dims_[2] + k);
   }
   Point3 lo_;
-  double cell_ = 0, slack_ = 0;
+  double cell_ = 0, inverse_cell_ = 0, slack_ = 0;
   std::array<std::int64_t, 3> dims_{};
   std::vector<std::uint32_t> start_, cell_of_vertex_, fill_;
   std::vector<Item> items_;
