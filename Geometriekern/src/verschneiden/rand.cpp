@@ -152,6 +152,11 @@ class UnionFind {
   std::vector<std::uint32_t> parent_;
 };
 
+// The corner after corner i of a ring of n, without a division.
+std::size_t after(std::size_t i, std::size_t n) {
+  return i + 1 == n ? 0 : i + 1;
+}
+
 struct HalfEdge {
   std::uint32_t polygon, from, to;  // slots
 };
@@ -540,7 +545,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto poly = polygon(f);
     for (std::size_t i = 0; i < poly.size(); ++i) {
-      const std::uint32_t u = poly[i], v = poly[(i + 1) % poly.size()];
+      const std::uint32_t u = poly[i], v = poly[after(i, poly.size())];
       const auto [number, added] = edge_uses.try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
                                                          std::uint32_t(uses.size()));
       if (added) uses.push_back(SeamUse{std::uint32_t(f), 0, true});
@@ -574,7 +579,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const auto poly = polygon(f);
     refined.clear();
     for (std::size_t i = 0; i < poly.size(); ++i) {
-      const std::uint32_t ia = poly[i], ib = poly[(i + 1) % poly.size()];
+      const std::uint32_t ia = poly[i], ib = poly[after(i, poly.size())];
       const Point3 a = verts[ia], b = verts[ib], d = b - a;
       const double len2 = dot(d, d);
       if (!(len2 > w * w)) return body_fail(B::Degenerate);
@@ -661,7 +666,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     }
     if (slots.size() + refined.size() > kMaxBoundaryCorners) return body_fail(B::TooComplex);
     for (std::size_t i = 0; i < refined.size(); ++i)
-      if (refined[i] == refined[(i + 1) % refined.size()]) return body_fail(B::Degenerate);
+      if (refined[i] == refined[after(i, refined.size())]) return body_fail(B::Degenerate);
     fold_back(refined, kept);
     const auto start = std::uint32_t(slots.size());
     for (std::uint32_t v : refined) {
@@ -670,8 +675,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     }
     ranges[f] = {start, std::uint32_t(slots.size())};
     for (std::size_t i = 0; i < refined.size(); ++i) {
-      const std::uint32_t u = refined[i], v = refined[(i + 1) % refined.size()];
-      const auto su = std::uint32_t(start + i), sv = std::uint32_t(start + (i + 1) % refined.size());
+      const std::uint32_t u = refined[i], v = refined[after(i, refined.size())];
+      const auto su = std::uint32_t(start + i), sv = std::uint32_t(start + after(i, refined.size()));
       edge_map.push_back({std::uint64_t(std::min(u, v)) << 32 | std::max(u, v), {std::uint32_t(f), su, sv}});
     }
   }
@@ -937,7 +942,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       nodes.push_back(node_of[root]);
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const std::uint64_t u = nodes[i], v = nodes[(i + 1) % nodes.size()];
+      const std::uint64_t u = nodes[i], v = nodes[after(i, nodes.size())];
       rim.push_back(u << 32 | v);
     }
     const Point3 normal = faces[f].normal;
@@ -969,7 +974,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const auto nc = std::uint32_t(solid.points.size());
     solid.points.push_back(c + origin);
     for (std::size_t i = 0; i < n; ++i)
-      if (auto ok = add(nc, c, nodes[i], local[i], nodes[(i + 1) % n], local[(i + 1) % n]); !ok)
+      if (auto ok = add(nc, c, nodes[i], local[i], nodes[after(i, n)], local[after(i, n)]); !ok)
         return std::unexpected(ok.error());
   }
   solid.area = area.value();
