@@ -360,8 +360,8 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
       if (auto ok = emit(whole); !ok) return ok;
       continue;
     }
-    pieces.assign(1,
-                  Piece{face.polygon, std::vector<std::uint32_t>(face.polygon.size(), CutVertices::kNone)});
+    pieces.clear();
+    pieces.push_back({face.polygon, std::vector<std::uint32_t>(face.polygon.size(), CutVertices::kNone)});
     if (named)
       for (std::size_t i = 0; i < face.polygon.size(); ++i)
         pieces[0].edges[i] = shared.id(tool, faces_of.edge_planes[f][i]);
