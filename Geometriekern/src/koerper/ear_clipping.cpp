@@ -15,6 +15,7 @@ struct Node {
   double x, y;
   int prev = -1, next = -1;
   bool steiner = false;
+  bool reflex = false;  // while clipping: not a strict left turn with its current neighbours
 };
 
 class Clipper {
@@ -61,6 +62,19 @@ class Clipper {
     return true;
   }
 
+  // From here on every node in a ring knows whether it is reflex, and the clipper how many are: an ear can
+  // only be blocked by a reflex node, so without one (a convex ring) no ear needs the scan of the ring.
+  void track_reflex(int start) {
+    for (Node& n : nodes_) n.reflex = false;
+    reflex_count_ = 0;
+    tracking_ = true;
+    int p = start;
+    do {
+      refresh(p);
+      p = N(p).next;
+    } while (p != start);
+  }
+
   void earcut_linked(int ear, Triangles& out, int pass) {
     if (ear < 0) return;
     int stop = ear;
@@ -92,6 +106,18 @@ class Clipper {
 
  private:
   std::vector<Node> nodes_;
+  bool tracking_ = false;
+  std::size_t reflex_count_ = 0;
+
+  void refresh(int q) {
+    const bool reflex = area(N(q).prev, q, N(q).next) >= 0;
+    if (reflex == N(q).reflex) return;
+    N(q).reflex = reflex;
+    if (reflex)
+      ++reflex_count_;
+    else
+      --reflex_count_;
+  }
 
   // Twice the negated signed area of p, q, r: negative for a counter-clockwise turn.
   double area(int p, int q, int r) {
@@ -116,6 +142,13 @@ class Clipper {
   void remove(int p) {
     N(N(p).next).prev = N(p).prev;
     N(N(p).prev).next = N(p).next;
+    if (!tracking_) return;
+    if (N(p).reflex) {
+      N(p).reflex = false;
+      --reflex_count_;
+    }
+    refresh(N(p).prev);
+    refresh(N(p).next);
   }
 
   // Drops repeated and collinear vertices between start and end.
@@ -148,6 +181,7 @@ class Clipper {
   bool is_ear(int ear) {
     const int a = N(ear).prev, b = ear, c = N(ear).next;
     if (area(a, b, c) >= 0) return false;  // reflex
+    if (tracking_ && reflex_count_ == 0) return true;
     const Node &A = N(a), &Bn = N(b), &Cn = N(c);
     const double x0 = std::min({A.x, Bn.x, Cn.x}), x1 = std::max({A.x, Bn.x, Cn.x});
     const double y0 = std::min({A.y, Bn.y, Cn.y}), y1 = std::max({A.y, Bn.y, Cn.y});
@@ -224,6 +258,8 @@ class Clipper {
     N(a2).prev = b2;
     N(bp).next = b2;
     N(b2).prev = bp;
+    if (tracking_)
+      for (int q : {a, b, a2, b2, an, bp}) refresh(q);
     return b2;
   }
 
@@ -327,6 +363,7 @@ std::optional<Triangles> ear_clip(std::span<const double> coords,
   if (outer < 0 || clip.N(outer).next == clip.N(outer).prev) return out;
   if (!hole_starts.empty() && !clip.eliminate_holes(coords, hole_starts, count, outer)) return std::nullopt;
   out.reserve(count + 2 * hole_starts.size());
+  clip.track_reflex(outer);
   clip.earcut_linked(outer, out, 0);
   return out;
 }

@@ -39,6 +39,19 @@ BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 referen
   std::vector<std::uint32_t> next_corner, prev_corner;
   std::vector<bool> walked_back;
   const profil::ProfileRings rings = profil::iterate_profile_rings(body.profile);
+  // A side per ring corner, and per cap triangle (fewer than one per corner and two per ring) its top and
+  // its bottom.
+  std::size_t ring_corners = 0;
+  for (const Path& path : rings) ring_corners += path.edges.size();
+  const std::size_t face_count = ring_corners + 2 * (ring_corners + 2 * rings.size());
+  prism.sides.reserve(ring_corners);
+  prism.planes.reserve(2 + ring_corners);
+  prism.faces.reserve(face_count);
+  prism.face_planes.reserve(face_count);
+  prism.edge_planes.reserve(face_count);
+  coords.reserve(2 * ring_corners);
+  next_corner.reserve(ring_corners);
+  prev_corner.reserve(ring_corners);
   for (std::size_t r = 0; r < rings.size(); ++r) {
     const Path& path = rings[r];
     const std::size_t n = path.edges.size();

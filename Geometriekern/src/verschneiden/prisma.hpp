@@ -1,6 +1,10 @@
 #pragma once
 // Straight and oblique extrusions of polygonal profiles as prisms of planar faces, and single bodies as
 // evaluated solids.
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <initializer_list>
 #include <vector>
 
 #include "Geometriekern/src/profil/profil.hpp"
@@ -23,6 +27,21 @@ struct Side {
   Point end;
 };
 
+// The planes along a face's edges, one per corner: a prism's faces have three or four.
+class EdgePlanes {
+ public:
+  EdgePlanes(std::initializer_list<std::uint32_t> planes) : count_(std::uint32_t(planes.size())) {
+    assert(planes.size() <= planes_.size());
+    std::copy(planes.begin(), planes.end(), planes_.begin());
+  }
+  std::size_t size() const { return count_; }
+  std::uint32_t operator[](std::size_t i) const { return planes_[i]; }
+
+ private:
+  std::array<std::uint32_t, 4> planes_{};
+  std::uint32_t count_{};
+};
+
 // All coordinates relative to the caller's reference point.
 struct Prism {
   Halfspace top;
@@ -34,7 +53,7 @@ struct Prism {
   // the edge from corner i to i + 1: an index into `planes`, or planes.size() + j for the vertical plane
   // through the cap's inner diagonal j. Two faces that share an edge name the same pair of planes.
   std::vector<std::uint32_t> face_planes;
-  std::vector<std::vector<std::uint32_t>> edge_planes;
+  std::vector<EdgePlanes> edge_planes;
   double base{};
   Point offset;
   double height{};

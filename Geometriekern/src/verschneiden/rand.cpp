@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <tuple>
 
@@ -51,7 +50,17 @@ double axis(const Point3& p, int a) {
 template <class Key, class Value, class Hash, class Equal = std::equal_to<Key>>
 class ProbeMap {
  public:
-  explicit ProbeMap(std::size_t expected) { rehash(std::bit_ceil(std::max<std::size_t>(2 * expected, 64))); }
+  ProbeMap() = default;
+  explicit ProbeMap(std::size_t expected) { reset(expected); }
+  // Empty, with room for `expected` entries, in the storage it has.
+  void reset(std::size_t expected) {
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(2 * expected, 64));
+    entries_.resize(capacity);
+    used_.assign(capacity, 0);
+    mask_ = capacity - 1;
+    shift_ = 64 - std::countr_zero(capacity);
+    size_ = 0;
+  }
   Value* find(const Key& key) {
     for (std::size_t i = home(key);; i = (i + 1) & mask_) {
       if (!used_[i]) return nullptr;
@@ -63,7 +72,7 @@ class ProbeMap {
     std::size_t i = home(key);
     for (; used_[i]; i = (i + 1) & mask_)
       if (Equal{}(entries_[i].first, key)) return {&entries_[i].second, false};
-    used_[i] = true;
+    used_[i] = 1;
     entries_[i] = {key, value};
     ++size_;
     return {&entries_[i].second, true};
@@ -75,9 +84,9 @@ class ProbeMap {
   }
   void rehash(std::size_t capacity) {
     std::vector<std::pair<Key, Value>> old = std::move(entries_);
-    std::vector<bool> old_used = std::move(used_);
+    std::vector<std::uint8_t> old_used = std::move(used_);
     entries_.assign(capacity, {});
-    used_.assign(capacity, false);
+    used_.assign(capacity, 0);
     mask_ = capacity - 1;
     shift_ = 64 - std::countr_zero(capacity);
     size_ = 0;
@@ -85,7 +94,7 @@ class ProbeMap {
       if (old_used[i]) try_emplace(old[i].first, old[i].second);
   }
   std::vector<std::pair<Key, Value>> entries_;
-  std::vector<bool> used_;
+  std::vector<std::uint8_t> used_;
   std::size_t mask_ = 0, size_ = 0;
   int shift_ = 64;
 };
@@ -96,8 +105,8 @@ struct KeyHash {
 
 // The rims' directed edges, each half-edge stitched to its twin: the node edges of a twin pair run opposite
 // ways by construction, so the rims pair up exactly when no directed edge repeats and none is a loop.
-bool rim_closed(const std::vector<std::uint64_t>& directed) {
-  ProbeMap<std::uint64_t, bool, KeyHash> seen(directed.size());
+bool rim_closed(const std::vector<std::uint64_t>& directed, ProbeMap<std::uint64_t, bool, KeyHash>& seen) {
+  seen.reset(directed.size());
   for (std::uint64_t e : directed)
     if ((e >> 32) == (e & 0xFFFF'FFFF) || !seen.try_emplace(e, true).second) return false;
   return true;
@@ -119,7 +128,8 @@ std::size_t rank(const std::vector<std::int64_t>& keys, std::int64_t key, bool w
 // Union-find with path halving; the smaller root wins, so a class's root is its smallest member.
 class UnionFind {
  public:
-  explicit UnionFind(std::size_t n) : parent_(n) {
+  void reset(std::size_t n) {
+    parent_.resize(n);
     for (std::size_t i = 0; i < n; ++i) parent_[i] = std::uint32_t(i);
   }
   std::uint32_t find(std::uint32_t x) {
@@ -141,6 +151,11 @@ class UnionFind {
  private:
   std::vector<std::uint32_t> parent_;
 };
+
+// The corner after corner i of a ring of n, without a division.
+std::size_t after(std::size_t i, std::size_t n) {
+  return i + 1 == n ? 0 : i + 1;
+}
 
 struct HalfEdge {
   std::uint32_t polygon, from, to;  // slots
@@ -181,62 +196,68 @@ constexpr std::uint64_t kGridFrom = 48;
 // The vertices binned into cubic cells over their bounding box, about two cells per vertex.
 class VertexGrid {
  public:
-  static std::optional<VertexGrid> build(const std::vector<Point3>& verts) {
-    if (verts.empty()) return std::nullopt;
-    VertexGrid g;
+  // Bins `verts` anew, in the storage of the last binning; false when they span no finite box.
+  bool build(const std::vector<Point3>& verts) {
+    if (verts.empty()) return false;
     Point3 hi = verts[0];
-    g.lo_ = verts[0];
+    lo_ = verts[0];
     double largest = 0;
+    // A NaN corner spoils the box and the grid is not built; the edge scan then finds the same vertices.
+    bool finite = true;
     for (const Point3& p : verts) {
-      g.lo_ = {std::fmin(g.lo_.x, p.x), std::fmin(g.lo_.y, p.y), std::fmin(g.lo_.z, p.z)};
-      hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
-      largest = std::fmax(largest, std::fmax(std::abs(p.x), std::fmax(std::abs(p.y), std::abs(p.z))));
+      lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      largest = std::max(largest, std::max(std::abs(p.x), std::max(std::abs(p.y), std::abs(p.z))));
+      finite = finite && std::isfinite(p.x + p.y + p.z);
     }
-    const double extent = std::fmax(hi.x - g.lo_.x, std::fmax(hi.y - g.lo_.y, hi.z - g.lo_.z));
+    if (!finite) return false;
+    const double extent = std::fmax(hi.x - lo_.x, std::fmax(hi.y - lo_.y, hi.z - lo_.z));
     const double k = std::ceil(std::cbrt(2.0 * double(verts.size())));
-    g.cell_ = extent / k;
-    if (!std::isfinite(largest) || !(g.cell_ > 0) || !std::isfinite(g.cell_)) return std::nullopt;
-    // Far beyond the rounding of any coordinate, and still a sliver of a cell.
-    g.slack_ = 1e-9 * (largest + g.cell_);
+    cell_ = extent / k;
+    if (!std::isfinite(largest) || !(cell_ > 0) || !std::isfinite(cell_)) return false;
+    // Far beyond the rounding of any coordinate, and still a sliver of a cell: binning and searching by
+    // products with the inverses is as good as by quotients.
+    slack_ = 1e-9 * (largest + cell_);
+    inverse_cell_ = 1 / cell_;
     for (int a = 0; a < 3; ++a)
-      g.dims_[a] = std::int64_t(std::fmin(k, std::floor((axis(hi, a) - axis(g.lo_, a)) / g.cell_))) + 1;
-    std::vector<std::uint32_t> cell_of_vertex(verts.size());
-    g.start_.assign(std::size_t(g.dims_[0] * g.dims_[1] * g.dims_[2]) + 1, 0);
+      dims_[a] = std::int64_t(std::fmin(k, std::floor((axis(hi, a) - axis(lo_, a)) / cell_))) + 1;
+    cell_of_vertex_.resize(verts.size());
+    start_.assign(std::size_t(dims_[0] * dims_[1] * dims_[2]) + 1, 0);
     for (std::size_t i = 0; i < verts.size(); ++i) {
       const Point3& p = verts[i];
-      cell_of_vertex[i] = std::uint32_t(g.index(g.at(p.x, 0), g.at(p.y, 1), g.at(p.z, 2)));
-      ++g.start_[cell_of_vertex[i] + 1];
+      cell_of_vertex_[i] = std::uint32_t(index(at(p.x, 0), at(p.y, 1), at(p.z, 2)));
+      ++start_[cell_of_vertex_[i] + 1];
     }
-    for (std::size_t c = 1; c < g.start_.size(); ++c) g.start_[c] += g.start_[c - 1];
-    g.items_.resize(verts.size());
-    std::vector<std::uint32_t> fill(g.start_.begin(), g.start_.end() - 1);
+    for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    items_.resize(verts.size());
+    fill_.assign(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < verts.size(); ++i)
-      g.items_[fill[cell_of_vertex[i]]++] = {verts[i], std::uint32_t(i)};
-    return g;
+      items_[fill_[cell_of_vertex_[i]]++] = {verts[i], std::uint32_t(i)};
+    return true;
   }
 
   // Calls visit(point, vertex) for every vertex of the cells that hold a point within w of the segment
-  // from a to a + d inside the box; `ax` is the axis along which d is longest.
+  // from a to a + d inside the box; `ax` is the axis along which d is longest. All of it is finite.
   template <class Visit>
   void visit(const Point3& a, const Point3& d, int ax, const Point3& box_lo, const Point3& box_hi, double w,
              Visit&& visit) const {
     const int o1 = (ax + 1) % 3, o2 = (ax + 2) % 3;
-    const double da = axis(d, ax), reach = w + slack_;
+    const double inverse_da = 1 / axis(d, ax), reach = w + slack_;
     const std::int64_t first = at(axis(box_lo, ax), ax), last = at(axis(box_hi, ax), ax);
     for (std::int64_t i = first; i <= last; ++i) {
       // The part of the segment whose points lie within w of this slice of cells.
       const double s0 = axis(lo_, ax) + double(i) * cell_ - reach, s1 = s0 + cell_ + 2 * reach;
-      double t0 = (s0 - axis(a, ax)) / da, t1 = (s1 - axis(a, ax)) / da;
+      double t0 = (s0 - axis(a, ax)) * inverse_da, t1 = (s1 - axis(a, ax)) * inverse_da;
       if (t0 > t1) std::swap(t0, t1);
-      t0 = std::fmax(t0, 0.0);
-      t1 = std::fmin(t1, 1.0);
+      t0 = std::max(t0, 0.0);
+      t1 = std::min(t1, 1.0);
       if (!(t0 <= t1)) continue;
       std::array<std::int64_t, 2> from{}, to{};
       for (int k = 0; k < 2; ++k) {
         const int o = k == 0 ? o1 : o2;
         const double u0 = axis(a, o) + axis(d, o) * t0, u1 = axis(a, o) + axis(d, o) * t1;
-        const double lo = std::fmax(std::fmin(u0, u1) - reach, axis(box_lo, o));
-        const double hi = std::fmin(std::fmax(u0, u1) + reach, axis(box_hi, o));
+        const double lo = std::max(std::min(u0, u1) - reach, axis(box_lo, o));
+        const double hi = std::min(std::max(u0, u1) + reach, axis(box_hi, o));
         from[k] = at(lo, o);
         to[k] = at(hi, o);
       }
@@ -256,19 +277,113 @@ class VertexGrid {
     std::uint32_t v;
   };
   std::int64_t at(double v, int a) const {
-    const double f = std::floor((v - axis(lo_, a)) / cell_);
+    const double f = std::floor((v - axis(lo_, a)) * inverse_cell_);
     if (!(f > 0)) return 0;
-    return std::int64_t(std::fmin(f, double(dims_[a] - 1)));
+    return std::int64_t(std::min(f, double(dims_[a] - 1)));
   }
   std::size_t index(std::int64_t i, std::int64_t j, std::int64_t k) const {
     return std::size_t((i * dims_[1] + j) * dims_[2] + k);
   }
   Point3 lo_;
-  double cell_ = 0, slack_ = 0;
+  double cell_ = 0, inverse_cell_ = 0, slack_ = 0;
   std::array<std::int64_t, 3> dims_{};
-  std::vector<std::uint32_t> start_;
+  std::vector<std::uint32_t> start_, cell_of_vertex_, fill_;
   std::vector<Item> items_;
 };
+
+struct PointHash {
+  std::size_t operator()(const Point3& p) const {
+    std::uint64_t h = std::bit_cast<std::uint64_t>(p.x) * 0x9E3779B97F4A7C15ull;
+    h ^= std::bit_cast<std::uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= std::bit_cast<std::uint64_t>(p.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return std::size_t(h);
+  }
+};
+struct SameBits {
+  bool operator()(const Point3& p, const Point3& q) const {
+    return std::bit_cast<std::uint64_t>(p.x) == std::bit_cast<std::uint64_t>(q.x) &&
+           std::bit_cast<std::uint64_t>(p.y) == std::bit_cast<std::uint64_t>(q.y) &&
+           std::bit_cast<std::uint64_t>(p.z) == std::bit_cast<std::uint64_t>(q.z);
+  }
+};
+// A vertex in one axis order, its position beside it.
+struct Sorted {
+  Point3 p;
+  std::uint32_t v;
+};
+// The faces along an undirected edge, and whether they are all pieces of one planar surface.
+struct SeamUse {
+  std::uint32_t first;  // the first face along the edge
+  std::uint32_t faces;
+  bool one_surface;
+  // Filled by the edge's first T-junction search: the vertices in its widened box, the axis it searched
+  // along and the candidate tests it was charged.
+  bool searched = false;
+  std::uint8_t narrow = 0;
+  std::uint32_t near_first = 0, near_count = 0;
+  std::uint64_t charged = 0;
+};
+// A half-edge under its undirected edge.
+struct EdgeEntry {
+  std::uint64_t key;
+  HalfEdge half;
+};
+// A crease edge under the pair of sources it lies between.
+struct CreaseEdge {
+  SourcePair key;
+  std::uint32_t from, to;
+};
+
+// A source as 32 bits that order as the source does (tool, kind, ring, edge), when its ring and edge are
+// small enough to fit, as they are for every operand within the edge limit.
+std::optional<std::uint32_t> source_bits(const Source& s) {
+  if (s.surface.ring >= (1u << 14) || s.surface.edge >= (1u << 15)) return std::nullopt;
+  return std::uint32_t(s.tool) << 31 | std::uint32_t(s.surface.kind) << 29 | s.surface.ring << 15 |
+         s.surface.edge;
+}
+
+// The working lists of one boundary evaluation, kept per thread from call to call: a Boolean of large
+// operands needs some hundred kilobytes of them, and handing them back after every call and faulting them
+// in again on the next took a third of its time.
+struct Scratch {
+  std::vector<Point3> verts;
+  ProbeMap<Point3, std::uint32_t, PointHash, SameBits> seen;
+  ProbeMap<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid;
+  ProbeMap<Cell, bool, CellHash> blocks;
+  std::vector<std::uint32_t> next_in_cell, welded, welded_start;
+  std::array<std::vector<Sorted>, 3> sorted;
+  std::array<std::vector<std::int64_t>, 3> keys;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> order;
+  std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
+  VertexGrid vertex_grid;
+  ProbeMap<std::uint64_t, std::uint32_t, KeyHash> edge_uses;
+  std::vector<SeamUse> uses;
+  std::vector<std::uint32_t> use_of;
+  std::vector<Point3> slots;
+  std::vector<std::uint32_t> slot_vertex, kept, refined;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges, list, successor;
+  std::vector<EdgeEntry> edge_map, spare_edges;
+  std::vector<std::uint32_t> edge_start;
+  std::vector<std::pair<double, std::uint32_t>> hits;
+  std::vector<Sorted> near;  // the edges' candidates, with their points
+  UnionFind slot_sets, polygon_sets;
+  std::vector<CreaseEdge> creases, spare_creases;
+  std::vector<std::uint32_t> predecessor, node_of, visited, nodes;
+  std::vector<std::pair<Point3, Point3>> chains;
+  std::vector<Segment> segments;
+  std::vector<Point3> shell_reference;
+  std::vector<bool> has_reference;
+  std::vector<std::uint64_t> rim;
+  ProbeMap<std::uint64_t, bool, KeyHash> rim_seen;
+};
+
+// Unit normals at most 1e-12 apart; a component more than ten times that apart settles it without a root.
+bool same_normal(const Point3& p, const Point3& q) {
+  const Point3 d = p - q;
+  if (d.x == 0 && d.y == 0 && d.z == 0) return true;
+  if (std::abs(d.x) > 1e-11 || std::abs(d.y) > 1e-11 || std::abs(d.z) > 1e-11) return false;
+  return norm(d) <= 1e-12;
+}
 
 }  // namespace
 
@@ -279,38 +394,31 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   for (const Face& f : faces) corners += f.polygon.size();
   if (corners > kMaxBoundaryCorners) return body_fail(B::TooComplex);
   const double w = 4 * tolerance;
+  thread_local Scratch work;
 
   // Welding: the first vertex within w among the 27 cells around a corner; vertices never move. Which
   // vertex is first depends on the vertices made so far, so a corner seen again (the cut vertices give the
   // faces on both sides of a cut the same point) takes the vertex it took before: a corner halfway between
   // two vertices would otherwise weld to one in one face and to the other in its neighbour.
-  std::vector<Point3> verts;
-  struct PointHash {
-    std::size_t operator()(const Point3& p) const {
-      std::uint64_t h = std::bit_cast<std::uint64_t>(p.x) * 0x9E3779B97F4A7C15ull;
-      h ^= std::bit_cast<std::uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-      h ^= std::bit_cast<std::uint64_t>(p.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-      return std::size_t(h);
-    }
-  };
-  struct SameBits {
-    bool operator()(const Point3& p, const Point3& q) const {
-      return std::bit_cast<std::uint64_t>(p.x) == std::bit_cast<std::uint64_t>(q.x) &&
-             std::bit_cast<std::uint64_t>(p.y) == std::bit_cast<std::uint64_t>(q.y) &&
-             std::bit_cast<std::uint64_t>(p.z) == std::bit_cast<std::uint64_t>(q.z);
-    }
-  };
-  ProbeMap<Point3, std::uint32_t, PointHash, SameBits> seen(corners / 3);
+  std::vector<Point3>& verts = work.verts;
+  verts.clear();
+  auto& seen = work.seen;
+  seen.reset(corners / 3);
   // Each cell keeps its vertices as a list in insertion order: first and last vertex, and per vertex the
   // next.
-  ProbeMap<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid(corners / 3);
+  auto& grid = work.grid;
+  grid.reset(corners / 3);
   // The blocks of 4 x 4 x 4 cells that hold a vertex: a corner whose 27 cells lie in empty blocks (at most
   // eight) is a new vertex without looking at each cell.
-  ProbeMap<Cell, bool, CellHash> blocks(corners / 3);
-  std::vector<std::uint32_t> next_in_cell;
+  auto& blocks = work.blocks;
+  blocks.reset(corners / 3);
+  std::vector<std::uint32_t>& next_in_cell = work.next_in_cell;
+  next_in_cell.clear();
   constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   // The welded polygons one after another; polygon f is welded[welded_start[f], welded_start[f + 1]).
-  std::vector<std::uint32_t> welded, welded_start(faces.size() + 1, 0);
+  std::vector<std::uint32_t>&welded = work.welded, &welded_start = work.welded_start;
+  welded.clear();
+  welded_start.assign(faces.size() + 1, 0);
   welded.reserve(corners);
   const auto polygon = [&](std::size_t f) {
     return std::span<const std::uint32_t>(welded).subspan(welded_start[f],
@@ -365,18 +473,17 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
 
   // Per axis the vertices in the total order of that coordinate, with their positions kept beside them so
   // that a slab is read in one contiguous run.
-  struct Sorted {
-    Point3 p;
-    std::uint32_t v;
-  };
-  std::array<std::vector<Sorted>, 3> sorted;
-  std::array<std::vector<std::int64_t>, 3> keys;  // the sorted coordinates as total-order keys
+  auto& sorted = work.sorted;
+  auto& keys = work.keys;  // the sorted coordinates as total-order keys
   // By key, equal keys by vertex number: the order a stable sort by key alone gives.
-  std::vector<std::pair<std::int64_t, std::uint32_t>> order(verts.size());
+  auto& order = work.order;
+  order.resize(verts.size());
   for (int a = 0; a < 3; ++a) {
     for (std::uint32_t i = 0; i < verts.size(); ++i)
       order[i] = {kurve::total_order_key(axis(verts[i], a)), i};
     std::sort(order.begin(), order.end());
+    sorted[a].clear();
+    keys[a].clear();
     sorted[a].reserve(verts.size());
     keys[a].reserve(verts.size());
     for (const auto& [key, i] : order) {
@@ -386,7 +493,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   }
   // Per axis each vertex's place in that order, and per place the run of equal keys around it: an edge's
   // slab starts and ends next to its own corners, so its bounds are found by stepping from there.
-  std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
+  auto &place = work.place, &run_first = work.run_first, &run_end = work.run_end;
   for (int a = 0; a < 3; ++a) {
     const std::size_t n = verts.size();
     place[a].resize(n);
@@ -420,101 +527,132 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   };
   // A long edge across a cap has a slab of most of the cap's vertices on every axis; a uniform grid over
   // the vertices, built when the first such edge comes, gives it only the cells along the edge.
-  std::optional<VertexGrid> grid_index;
-  bool grid_tried = false;
+  VertexGrid& grid_index = work.vertex_grid;
+  bool grid_tried = false, grid_ready = false;
 
   // An edge that only pieces of one planar surface share is a seam of that surface's own subdivision, not a
   // boundary of the result: the pieces on both sides are cut by the same planes, so a corner that belongs on
   // such an edge lies on it within the tolerance. Repairing it with the weld radius would fold the thin
   // pieces that the seam leaves beside a nearby corner of the other operand, on both sides of the seam at
   // once.
-  struct SeamUse {
-    std::uint32_t first;  // the first face along the edge
-    std::uint32_t faces;
-    bool one_surface;
-  };
-  ProbeMap<std::uint64_t, SeamUse, KeyHash> edge_uses(corners / 2);
+  // The edges' records by number, each welded polygon edge with the number of its record.
+  auto& edge_uses = work.edge_uses;
+  edge_uses.reset(corners / 2);
+  std::vector<SeamUse>& uses = work.uses;
+  std::vector<std::uint32_t>& use_of = work.use_of;
+  uses.clear();
+  use_of.resize(welded.size());
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto poly = polygon(f);
     for (std::size_t i = 0; i < poly.size(); ++i) {
-      const std::uint32_t u = poly[i], v = poly[(i + 1) % poly.size()];
-      SeamUse& use = *edge_uses
-                          .try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
-                                       SeamUse{std::uint32_t(f), 0, true})
-                          .first;
+      const std::uint32_t u = poly[i], v = poly[after(i, poly.size())];
+      const auto [number, added] = edge_uses.try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
+                                                         std::uint32_t(uses.size()));
+      if (added) uses.push_back(SeamUse{std::uint32_t(f), 0, true});
+      use_of[welded_start[f] + i] = *number;
+      SeamUse& use = uses[*number];
       ++use.faces;
       const Face& first = faces[use.first];
-      if (!(first.source == faces[f].source) || !(norm(first.normal - faces[f].normal) <= 1e-12))
+      if (use.one_surface && !(first.source == faces[f].source && same_normal(first.normal, faces[f].normal)))
         use.one_surface = false;
     }
   }
   // T-junctions: vertices within w of an edge's inside (on a seam: within the tolerance) become corners of
   // it.
-  std::vector<Point3> slots;
-  std::vector<std::uint32_t> slot_vertex, kept;
+  std::vector<Point3>& slots = work.slots;
+  std::vector<std::uint32_t>&slot_vertex = work.slot_vertex, &kept = work.kept;
+  slots.clear();
+  slot_vertex.clear();
   slots.reserve(corners + corners / 4);
   slot_vertex.reserve(corners + corners / 4);
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(faces.size());
+  auto& ranges = work.ranges;
+  ranges.assign(faces.size(), {0, 0});
   // The edge map as one list, ordered by undirected edge (stable: half-edges in the order they came).
-  struct EdgeEntry {
-    std::uint64_t key;
-    HalfEdge half;
-  };
-  std::vector<EdgeEntry> edge_map;
+  std::vector<EdgeEntry>& edge_map = work.edge_map;
+  edge_map.clear();
   edge_map.reserve(corners + corners / 4);
-  std::vector<std::pair<double, std::uint32_t>> hits;
-  std::vector<std::uint32_t> refined;
+  auto& hits = work.hits;
+  auto& refined = work.refined;
+  auto& near = work.near;
+  near.clear();
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto poly = polygon(f);
     refined.clear();
     for (std::size_t i = 0; i < poly.size(); ++i) {
-      const std::uint32_t ia = poly[i], ib = poly[(i + 1) % poly.size()];
+      const std::uint32_t ia = poly[i], ib = poly[after(i, poly.size())];
       const Point3 a = verts[ia], b = verts[ib], d = b - a;
       const double len2 = dot(d, d);
       if (!(len2 > w * w)) return body_fail(B::Degenerate);
-      const SeamUse& use = *edge_uses.find(std::uint64_t(std::min(ia, ib)) << 32 | std::max(ia, ib));
+      SeamUse& use = uses[use_of[welded_start[f] + i]];
       const double reach = use.faces >= 2 && use.one_surface ? tolerance : w;
-      int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
-      if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
-      // The candidates are the vertices whose coordinate on that axis lies within the edge's extent
-      // widened by w: the slab of the edge's widened box on that axis.
+      // The candidates are the vertices in the edge's box widened by w.
       const Point3 box_lo{std::min(a.x, b.x) - w, std::min(a.y, b.y) - w, std::min(a.z, b.z) - w};
       const Point3 box_hi{std::max(a.x, b.x) + w, std::max(a.y, b.y) + w, std::max(a.z, b.z) + w};
-      std::array<std::pair<std::size_t, std::size_t>, 3> slabs;
-      for (int k = 0; k < 3; ++k) {
-        const bool a_first = axis(a, k) <= axis(b, k);
-        slabs[k] = {slab_start(k, place[k][a_first ? ia : ib], kurve::total_order_key(axis(box_lo, k))),
-                    slab_end(k, place[k][a_first ? ib : ia], kurve::total_order_key(axis(box_hi, k)))};
-      }
       hits.clear();
-      // Every vertex within w of the edge lies in that box, so the search may run along the axis whose slab
-      // holds the fewest vertices; the hits, sorted by t below, are the same. Only the vertices of that slab
-      // are tested, and only they are charged.
-      int narrow = ax;
-      for (int k = 0; k < 3; ++k)
-        if (slabs[k].second - slabs[k].first < slabs[narrow].second - slabs[narrow].first) narrow = k;
-      const auto count = std::uint64_t(slabs[narrow].second - slabs[narrow].first);
-      if (budget.remaining < count) return body_fail(B::TooComplex);
-      budget.remaining -= count;
+      // A component of the offset beyond `bound` puts the vertex out of reach whatever the rounding of the
+      // root, so most candidates are refused without one.
+      const double bound = reach * (1 + 1e-9);
       const auto test = [&](const Point3& vc, std::uint32_t c) {
-        if (!(vc.x >= box_lo.x && vc.x <= box_hi.x && vc.y >= box_lo.y && vc.y <= box_hi.y &&
-              vc.z >= box_lo.z && vc.z <= box_hi.z))
-          return;
-        if (c == ia || c == ib) return;
-        const double t = dot(vc - a, d) / len2;
-        if (t > 0 && t < 1 && norm(vc - (a + d * t)) <= reach) hits.emplace_back(t, c);
+        // Beside the edge's ends the quotient would be out of (0, 1) too: no division for those.
+        const double along = dot(vc - a, d);
+        if (!(along > 0 && along < len2)) return;
+        const double t = along / len2;
+        if (!(t > 0 && t < 1)) return;
+        const Point3 off = vc - (a + d * t);
+        if (std::abs(off.x) > bound || std::abs(off.y) > bound || std::abs(off.z) > bound) return;
+        if (norm(off) <= reach) hits.emplace_back(t, c);
       };
-      if (count > kGridFrom && !grid_tried) {
-        grid_tried = true;
-        grid_index = VertexGrid::build(verts);
-      }
-      if (count > kGridFrom && grid_index) {
-        grid_index->visit(a, d, ax, box_lo, box_hi, w, test);
+      if (use.searched) {
+        // The twin of a searched edge has the same box: its candidates are known, and it is charged as
+        // the first search was.
+        if (budget.remaining < use.charged) return body_fail(B::TooComplex);
+        budget.remaining -= use.charged;
+        for (std::uint32_t k = use.near_first; k < use.near_first + use.near_count; ++k)
+          test(near[k].p, near[k].v);
       } else {
-        const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
-        const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
-        for (auto it = scan_first; it != scan_last; ++it) test(it->p, it->v);
+        int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
+        if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
+        std::array<std::pair<std::size_t, std::size_t>, 3> slabs;
+        for (int k = 0; k < 3; ++k) {
+          const bool a_first = axis(a, k) <= axis(b, k);
+          slabs[k] = {slab_start(k, place[k][a_first ? ia : ib], kurve::total_order_key(axis(box_lo, k))),
+                      slab_end(k, place[k][a_first ? ib : ia], kurve::total_order_key(axis(box_hi, k)))};
+        }
+        // Every vertex within w of the edge lies in that box, so the search may run along the axis whose
+        // slab holds the fewest vertices; the hits, sorted by t below, are the same. Only the vertices of
+        // that slab are tested, and only they are charged.
+        int narrow = ax;
+        for (int k = 0; k < 3; ++k)
+          if (slabs[k].second - slabs[k].first < slabs[narrow].second - slabs[narrow].first) narrow = k;
+        const auto count = std::uint64_t(slabs[narrow].second - slabs[narrow].first);
+        if (budget.remaining < count) return body_fail(B::TooComplex);
+        budget.remaining -= count;
+        use.searched = true;
+        use.narrow = std::uint8_t(narrow);
+        use.charged = count;
+        use.near_first = std::uint32_t(near.size());
+        const auto in_box = [&](const Point3& vc, std::uint32_t c) {
+          if (!(vc.x >= box_lo.x && vc.x <= box_hi.x && vc.y >= box_lo.y && vc.y <= box_hi.y &&
+                vc.z >= box_lo.z && vc.z <= box_hi.z))
+            return;
+          if (c == ia || c == ib) return;
+          near.push_back({vc, c});
+          test(vc, c);
+        };
+        if (count > kGridFrom && !grid_tried) {
+          grid_tried = true;
+          grid_ready = grid_index.build(verts);
+        }
+        if (count > kGridFrom && grid_ready) {
+          grid_index.visit(a, d, ax, box_lo, box_hi, w, in_box);
+        } else {
+          const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
+          const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
+          for (auto it = scan_first; it != scan_last; ++it) in_box(it->p, it->v);
+        }
+        use.near_count = std::uint32_t(near.size()) - use.near_first;
       }
+      const int narrow = use.narrow;
       // Along the edge; equal parameters in the order of the narrow slab, as its scan met them.
       std::sort(hits.begin(), hits.end(), [&](const auto& p, const auto& q) {
         if (kurve::total_less(p.first, q.first)) return true;
@@ -528,7 +666,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     }
     if (slots.size() + refined.size() > kMaxBoundaryCorners) return body_fail(B::TooComplex);
     for (std::size_t i = 0; i < refined.size(); ++i)
-      if (refined[i] == refined[(i + 1) % refined.size()]) return body_fail(B::Degenerate);
+      if (refined[i] == refined[after(i, refined.size())]) return body_fail(B::Degenerate);
     fold_back(refined, kept);
     const auto start = std::uint32_t(slots.size());
     for (std::uint32_t v : refined) {
@@ -537,20 +675,19 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     }
     ranges[f] = {start, std::uint32_t(slots.size())};
     for (std::size_t i = 0; i < refined.size(); ++i) {
-      const std::uint32_t u = refined[i], v = refined[(i + 1) % refined.size()];
-      const auto su = std::uint32_t(start + i), sv = std::uint32_t(start + (i + 1) % refined.size());
+      const std::uint32_t u = refined[i], v = refined[after(i, refined.size())];
+      const auto su = std::uint32_t(start + i), sv = std::uint32_t(start + after(i, refined.size()));
       edge_map.push_back({std::uint64_t(std::min(u, v)) << 32 | std::max(u, v), {std::uint32_t(f), su, sv}});
     }
   }
 
   // Stitching, and the creases where faces of different sources meet at an angle.
-  UnionFind slot_sets(slots.size()), polygon_sets(faces.size());
+  UnionFind &slot_sets = work.slot_sets, &polygon_sets = work.polygon_sets;
+  slot_sets.reset(slots.size());
+  polygon_sets.reset(faces.size());
   // The crease edges as they come, each under the pair of sources it lies between.
-  struct CreaseEdge {
-    SourcePair key;
-    std::uint32_t from, to;
-  };
-  std::vector<CreaseEdge> creases;
+  std::vector<CreaseEdge>& creases = work.creases;
+  creases.clear();
   auto pair_half_edges = [&](const HalfEdge& h1, const HalfEdge& h2) -> BodyResult<void> {
     if (!(slots[h1.from] == slots[h2.to]) || !(slots[h1.to] == slots[h2.from]))
       return body_fail(B::NotJoined);
@@ -559,7 +696,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     polygon_sets.join(h1.polygon, h2.polygon);
     const Face &f1 = faces[h1.polygon], &f2 = faces[h2.polygon];
     if (f1.source == f2.source) return {};
-    if (!(norm(cross(f1.normal, f2.normal)) > 1e-12)) return {};
+    // A component of the cross product beyond the bound settles that the faces meet at an angle.
+    const Point3 across = cross(f1.normal, f2.normal);
+    const double bound = 1e-12 * (1 + 1e-9);
+    if (!(std::abs(across.x) > bound || std::abs(across.y) > bound || std::abs(across.z) > bound) &&
+        !(norm(across) > 1e-12))
+      return {};
     const bool first_is_1 = f1.source < f2.source;
     const SourcePair key = first_is_1 ? SourcePair{f1.source, f2.source} : SourcePair{f2.source, f1.source};
     const Point3 direction = first_is_1 ? cross(f1.normal, f2.normal) : cross(f2.normal, f1.normal);
@@ -601,8 +743,21 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         return std::array<int, 4>{at(shift), at(shift + 1), at(shift + 2), at(shift + 3)};
     return std::nullopt;
   };
-  std::stable_sort(
-      edge_map.begin(), edge_map.end(), [](const EdgeEntry& p, const EdgeEntry& q) { return p.key < q.key; });
+  // By undirected edge, the half-edges of one edge in the order they came: two stable counting passes over
+  // the vertex numbers, the larger end first.
+  {
+    std::vector<EdgeEntry>& spare = work.spare_edges;
+    std::vector<std::uint32_t>& start = work.edge_start;
+    spare.resize(edge_map.size());
+    for (int pass = 0; pass < 2; ++pass) {
+      const int shift = pass == 0 ? 0 : 32;
+      start.assign(verts.size() + 1, 0);
+      for (const EdgeEntry& e : edge_map) ++start[((e.key >> shift) & 0xFFFF'FFFF) + 1];
+      for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+      for (const EdgeEntry& e : edge_map) spare[start[(e.key >> shift) & 0xFFFF'FFFF]++] = e;
+      std::swap(edge_map, spare);
+    }
+  }
   for (std::size_t first = 0, last = 0; first < edge_map.size(); first = last) {
     while (last < edge_map.size() && edge_map[last].key == edge_map[first].key) ++last;
     const std::size_t n = last - first;
@@ -629,18 +784,52 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   Solid solid;
   // Crease chains: each key's edges joined end to end into straight pieces, ordered along the crease.
   // By pair of sources, each pair's edges in the order they came.
-  std::stable_sort(
-      creases.begin(), creases.end(), [](const CreaseEdge& p, const CreaseEdge& q) { return p.key < q.key; });
+  {
+    // Where every pair fits 64 bits, the numbers beside their places (equal pairs in the order they came)
+    // sort quicker than the pairs.
+    auto& by_key = work.order;
+    by_key.clear();
+    bool packed = true;
+    for (std::uint32_t i = 0; i < creases.size() && packed; ++i) {
+      const auto a = source_bits(creases[i].key.first), b = source_bits(creases[i].key.second);
+      packed = a && b;
+      if (packed)
+        by_key.emplace_back(std::int64_t((std::uint64_t(*a) << 32 | *b) ^ (std::uint64_t{1} << 63)), i);
+    }
+    if (packed) {
+      std::sort(by_key.begin(), by_key.end());
+      auto& spare = work.spare_creases;
+      spare.clear();
+      for (const auto& [key, i] : by_key) spare.push_back(creases[i]);
+      std::swap(creases, spare);
+    } else {
+      std::stable_sort(creases.begin(), creases.end(), [](const CreaseEdge& p, const CreaseEdge& q) {
+        return p.key < q.key;
+      });
+    }
+  }
   // Per node its one successor, sorted by node, and the nodes that have a predecessor, sorted: no node may
   // begin or end two of the edges.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> list, successor;
-  std::vector<std::uint32_t> predecessor;
-  std::vector<std::pair<Point3, Point3>> chains;
+  auto &list = work.list, &successor = work.successor;
+  auto& predecessor = work.predecessor;
+  auto& chains = work.chains;
+  auto& segments = work.segments;
+  segments.clear();
   for (std::size_t first = 0, last = 0; first < creases.size(); first = last) {
     const SourcePair key = creases[first].key;
+    for (last = first; last < creases.size() && creases[last].key == key; ++last) {
+    }
+    if (last - first == 1) {
+      // A crease of one edge is that edge; one that stitching closed into a loop joins nothing.
+      const std::uint32_t from = slot_sets.find(creases[first].from), to = slot_sets.find(creases[first].to);
+      if (from == to) return body_fail(B::NotJoined);
+      const double len = norm(slots[to] - slots[from]);
+      if (!std::isfinite(len) || !(len > 1e-22)) return body_fail(B::Degenerate);
+      segments.push_back({EdgeKey{{key.first, key.second}, 0}, slots[from] + origin, slots[to] + origin});
+      continue;
+    }
     list.clear();
-    for (last = first; last < creases.size() && creases[last].key == key; ++last)
-      list.emplace_back(creases[last].from, creases[last].to);
+    for (std::size_t i = first; i < last; ++i) list.emplace_back(creases[i].from, creases[i].to);
     const auto link = [&] {
       successor.clear();
       predecessor.clear();
@@ -689,30 +878,59 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         return kurve::total_less(dot(p.first, dir), dot(q.first, dir));
       });
     for (std::size_t i = 0; i < chains.size(); ++i)
-      solid.edges.push_back({EdgeKey{{key.first, key.second}, std::uint32_t(i)},
-                             chains[i].first + origin,
-                             chains[i].second + origin});
+      segments.push_back({EdgeKey{{key.first, key.second}, std::uint32_t(i)},
+                          chains[i].first + origin,
+                          chains[i].second + origin});
   }
+  solid.edges.assign(segments.begin(), segments.end());
 
   // Fans around each polygon's vertex centroid (a single triangle for three corners).
-  std::map<std::uint32_t, Point3> shell_reference;
-  std::vector<std::uint32_t> node_of(slots.size(), kNone);
+  // Per shell (the class of stitched polygons, under its smallest polygon) the first corner of its first
+  // polygon: the volume's reference point.
+  std::vector<Point3>& shell_reference = work.shell_reference;
+  shell_reference.resize(faces.size());
+  std::vector<bool>& has_reference = work.has_reference;
+  has_reference.assign(faces.size(), false);
+  std::uint32_t shells = 0;
+  std::vector<std::uint32_t>& node_of = work.node_of;
+  node_of.assign(slots.size(), kNone);
   // The facets' directed edges along the polygons' boundaries; the fans' inner edges are closed when no
   // polygon visits a node twice.
-  std::vector<std::uint64_t> rim;
+  std::vector<std::uint64_t>& rim = work.rim;
+  rim.clear();
   rim.reserve(slots.size());
-  std::vector<std::uint32_t> visited(slots.size(), kNone);
+  std::vector<std::uint32_t>& visited = work.visited;
+  visited.assign(slots.size(), kNone);
   bool revisits = false;
+  // Each polygon gives one facet for three corners, else one per corner around its centroid, which is a
+  // point of its own beside the stitched nodes.
+  {
+    std::size_t facets = 0, points = 0;
+    for (const auto& [first, end] : ranges)
+      if (end - first == 3)
+        facets += 1;
+      else if (end > first) {
+        facets += end - first;
+        points += 1;
+      }
+    for (std::uint32_t s = 0; s < slots.size(); ++s) points += slot_sets.find(s) == s;
+    solid.faces.reserve(facets);
+    solid.points.reserve(points);
+  }
   integral::CompensatedSum area, volume;
-  std::vector<std::uint32_t> nodes;
-  std::vector<Point3> local;
+  std::vector<std::uint32_t>& nodes = work.nodes;
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto [first, end] = ranges[f];
     if (first == end) continue;
-    const Point3 r =
-        shell_reference.try_emplace(polygon_sets.find(std::uint32_t(f)), slots[first]).first->second;
+    const std::uint32_t shell = polygon_sets.find(std::uint32_t(f));
+    if (!has_reference[shell]) {
+      has_reference[shell] = true;
+      shell_reference[shell] = slots[first];
+      ++shells;
+    }
+    const Point3 r = shell_reference[shell];
+    const auto local = std::span<const Point3>(slots).subspan(first, end - first);
     nodes.clear();
-    local.clear();
     for (std::uint32_t s = first; s < end; ++s) {
       const std::uint32_t root = slot_sets.find(s);
       revisits = revisits || visited[root] == f;
@@ -722,10 +940,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         solid.points.push_back(slots[s] + origin);
       }
       nodes.push_back(node_of[root]);
-      local.push_back(slots[s]);
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const std::uint64_t u = nodes[i], v = nodes[(i + 1) % nodes.size()];
+      const std::uint64_t u = nodes[i], v = nodes[after(i, nodes.size())];
       rim.push_back(u << 32 | v);
     }
     const Point3 normal = faces[f].normal;
@@ -757,15 +974,15 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const auto nc = std::uint32_t(solid.points.size());
     solid.points.push_back(c + origin);
     for (std::size_t i = 0; i < n; ++i)
-      if (auto ok = add(nc, c, nodes[i], local[i], nodes[(i + 1) % n], local[(i + 1) % n]); !ok)
+      if (auto ok = add(nc, c, nodes[i], local[i], nodes[after(i, n)], local[after(i, n)]); !ok)
         return std::unexpected(ok.error());
   }
   solid.area = area.value();
   solid.volume = volume.value();
-  solid.shells = std::uint32_t(shell_reference.size());
+  solid.shells = shells;
   // As is_closed would find on all facets: the fans' inner edges pair up when no polygon repeats a node,
   // and the rims must pair among themselves.
-  if (revisits || !rim_closed(rim)) return body_fail(B::NotJoined);
+  if (revisits || !rim_closed(rim, work.rim_seen)) return body_fail(B::NotJoined);
   if (!std::isfinite(solid.volume) || !(solid.volume > 0) || !std::isfinite(solid.area))
     return body_fail(B::Implausible);
   return solid;

@@ -48,9 +48,10 @@ BodyResult<void> examine_operand(const ProfileForm& body, Point3 o, Extent& exte
 // An axis-parallel box; empty until a point is added.
 struct Box {
   Point3 lo{HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  // The bounds hold no NaN, so min and max keep them as fmin and fmax would, without a call each.
   void add(const Point3& p) {
-    lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
-    hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
   bool meets(const Box& o, double margin) const {
     return !(lo.x > o.hi.x + margin || o.lo.x > hi.x + margin || lo.y > o.hi.y + margin ||
@@ -123,12 +124,20 @@ class SideBands {
   std::vector<std::uint32_t> start_, sides_;
 };
 
+// A side face has four corners, so a track has at most eight points.
+struct Track {
+  std::array<Point3, 8> points;
+  std::size_t size = 0;
+  bool empty() const { return size == 0; }
+  std::span<const Point3> view() const { return std::span(points).first(size); }
+  void push_back(const Point3& p) { points[size++] = p; }
+};
+
 // Where a side face of the other prism passes through the plane of a face: the corners and edge crossings of
 // the side face within `margin` of that plane, whose hull holds the track; none when the side face stays
 // clear of the plane. Planes that meet at a glancing angle give no track (nullopt): the crossing would move
 // too far with rounding to decide by it.
-std::optional<std::vector<Point3>> side_track(const Face& side, const Face& face, const Halfspace& plane,
-                                              double margin) {
+std::optional<Track> side_track(const Face& side, const Face& face, const Halfspace& plane, double margin) {
   if (!(norm(cross(face.normal, plane.normal)) >= 1e-3)) return std::nullopt;
   const std::vector<Point3>& q = side.polygon;
   std::array<double, 4> e{};
@@ -139,7 +148,7 @@ std::optional<std::vector<Point3>> side_track(const Face& side, const Face& face
     below = below || e[i] < margin;
     above = above || e[i] > -margin;
   }
-  std::vector<Point3> track;
+  Track track;
   if (!below || !above) return track;
   for (std::size_t i = 0; i < q.size(); ++i) {
     const std::size_t j = (i + 1) % q.size();
@@ -153,7 +162,7 @@ std::optional<std::vector<Point3>> side_track(const Face& side, const Face& face
 
 // True when one edge line of the convex piece has the whole track on its outer side, farther than `margin`:
 // the side face then passes the piece by, and its plane need not cut it.
-bool apart(const std::vector<Point3>& ring, const Point3& normal, const std::vector<Point3>& track,
+bool apart(const std::vector<Point3>& ring, const Point3& normal, std::span<const Point3> track,
            double margin) {
   for (std::size_t i = 0; i < ring.size(); ++i) {
     const Point3& a = ring[i];
@@ -282,7 +291,10 @@ CutVertices::CutVertices(const Prism& target, const Prism& tool, double toleranc
     const Halfspace& t = tool.planes[k];
     for (std::size_t m = 0; m < target.planes.size(); ++m) {
       const Halfspace& a = target.planes[m];
-      if (norm(t.normal - a.normal) <= 1e-12 && std::abs(dot(t.point - a.point, a.normal)) <= tolerance) {
+      // Normals a component apart by more than ten times the bound differ by more than it.
+      const Point3 dn = t.normal - a.normal;
+      if (std::abs(dn.x) > 1e-11 || std::abs(dn.y) > 1e-11 || std::abs(dn.z) > 1e-11) continue;
+      if (norm(dn) <= 1e-12 && std::abs(dot(t.point - a.point, a.normal)) <= tolerance) {
         tool_planes_[k] = std::uint32_t(m);
         break;
       }
@@ -348,8 +360,8 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
       if (auto ok = emit(whole); !ok) return ok;
       continue;
     }
-    pieces.assign(1,
-                  Piece{face.polygon, std::vector<std::uint32_t>(face.polygon.size(), CutVertices::kNone)});
+    pieces.clear();
+    pieces.push_back({face.polygon, std::vector<std::uint32_t>(face.polygon.size(), CutVertices::kNone)});
     if (named)
       for (std::size_t i = 0; i < face.polygon.size(); ++i)
         pieces[0].edges[i] = shared.id(tool, faces_of.edge_planes[f][i]);
@@ -357,7 +369,7 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
       if (!box.meets(reach[k], margin)) continue;
       const Halfspace& plane = other.planes[k];
       const std::uint32_t cut = shared.id(!tool, std::uint32_t(k));
-      std::optional<std::vector<Point3>> track;
+      std::optional<Track> track;
       if (k < side_faces.size() && side_faces[k] >= 0) {
         track = side_track(other.faces[std::size_t(side_faces[k])], face, plane, margin);
         if (track && track->empty()) continue;
@@ -366,7 +378,7 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
       for (Piece& piece : pieces) {
         const std::vector<Point3>& ring = piece.corners;
         const std::size_t n = ring.size();
-        if (track && apart(ring, face.normal, *track, margin)) {
+        if (track && apart(ring, face.normal, track->view(), margin)) {
           next.push_back(std::move(piece));
           continue;
         }
@@ -426,7 +438,11 @@ BodyResult<Solid> combine_solids(const ProfileForm& target, const ProfileForm& t
   const double eps =
       std::max((16 * extent.from_world + 128 * extent.from_reference) * 2.220446049250313e-16, 1e-10);
   SolidBudget budget;
-  std::vector<Face> faces;
+  // The classified faces' list is kept per thread: handing its block back after every call let the heap
+  // shrink and grow again on the next.
+  thread_local std::vector<Face> faces;
+  faces.clear();
+  faces.reserve(a->faces.size() + b->faces.size());
   CutVertices shared(*a, *b, eps);
   if (auto ok = classify_faces(*a, *b, operation, eps, budget, faces, shared); !ok)
     return std::unexpected(ok.error());

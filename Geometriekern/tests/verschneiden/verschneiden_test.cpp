@@ -7,6 +7,8 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "Geometriekern/src/verschneiden/rand.hpp"
@@ -353,6 +355,36 @@ TEST(CombineSolids, NearlyCoincidentGridPrismsKeepEveryNormal) {
     const double turn = angle(rng), by = std::pow(10.0, exponent(rng)), towards = angle(rng);
     for (const Operation op : {O::Difference, O::Union, O::Intersection}) check(shape, turn, by, towards, op);
   }
+}
+
+// The boundary evaluation keeps its working lists per thread from call to call: each Boolean, run after
+// larger and smaller ones, gives exactly what it gives as the first call of a thread of its own.
+TEST(CombineSolids, ABooleanAfterOthersEqualsItsFirstRunOnAThread) {
+  const ProfileForm column{{0, Extrude{3, {}}}, {testing_support::regular(0, 0, 10, 254), {}}};
+  const ProfileForm square{{-1, Extrude{5, {}}}, {testing_support::regular(0.3, 0.2, 3, 4, 0.1), {}}};
+  const ProfileForm crossing{{-1, Extrude{5, {}}}, {testing_support::regular(6, 0.5, 10, 254, 0.01), {}}};
+  struct Case {
+    ProfileForm target, tool;
+    Operation op;
+  };
+  const std::vector<Case> cases = {
+      {column, square, O::Difference},
+      {box(0, 0, 1, 1), box(0.5, 0.5, 1, 1), O::Union},
+      {column, crossing, O::Union},
+      {box(0, 0, 1, 1), box(0.5, 0.25, 1, 0.5, 0.5, 1), O::Intersection},
+      {column, square, O::Union},
+      {box(0, 0, 1, 1), box(0, 0, 1, 1), O::Difference},
+      {column, crossing, O::Intersection},
+  };
+  std::vector<BodyResult<Solid>> alone;
+  for (const Case& c : cases)
+    std::thread([&] { alone.push_back(combine_solids(c.target, c.tool, c.op)); }).join();
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const auto s = combine_solids(cases[k].target, cases[k].tool, cases[k].op);
+      ASSERT_TRUE(s && alone[k]) << k;
+      EXPECT_TRUE(*s == *alone[k]) << k;
+    }
 }
 
 TEST(CombineSolids, Refusals) {
