@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -27,6 +28,63 @@ std::string signed_mm(double metres) {
   return buf;
 }
 
+bool overlaps(const bezug::Box& a, const bezug::Box& b) {
+  return a.min_x < b.max_x && b.min_x < a.max_x && a.min_y < b.max_y && b.min_y < a.max_y;
+}
+
+// What adopting asks of a new run: it fits its plates and clears every wall, and it does not stand in the
+// opening of the stair arriving on its storey.
+bool fits(const stufen::Stair& run, const gebaeude::House& house, const gebaeude::Items& working) {
+  if (bezug::stair_meets_wall(run, house, working) || !bezug::check_stair_in_house(run, house, working))
+    return false;
+  for (const stufen::Stair& below : house.stairs)
+    if (below.lower + 1 == run.lower &&
+        overlaps(bezug::stair_footprint_rect(run), bezug::stair_opening_rect(below)))
+      return false;
+  return true;
+}
+
+// The first run laid across the middle of the plate meets the inner wall of most plans. This looks for the
+// clear run nearest to it: along either axis and either way, on a 10 cm grid over the plate, at the first
+// run's length, then shorter down to treads of 25 cm. None when no run fits anywhere.
+std::optional<stufen::Stair> clear_run_near(const stufen::Stair& first, const gebaeude::House& house,
+                                            const gebaeude::Items& working, const bezug::Box& plate) {
+  constexpr double shortest_going = 0.25, shorter_by = 0.25;
+  // 10 cm on a house, coarser on a large plate so that the search stays quick.
+  const double step = std::max(0.1, std::max(plate.max_x - plate.min_x, plate.max_y - plate.min_y) / 200);
+  const double length = bezug::stair_run_length(first);
+  const double shortest = std::min(length, std::max(1.0, shortest_going * double(first.rises - 1)));
+  std::vector<double> lengths;
+  for (double len = length; len > shortest + 1e-9; len -= shorter_by) lengths.push_back(len);
+  lengths.push_back(shortest);
+  struct Spot {
+    double distance;
+    gebaeude::Pt start;
+  };
+  std::vector<Spot> spots;
+  // Whole multiples of the step, so the start reads as round figures.
+  const double ix = std::ceil(plate.min_x / step), jy = std::ceil(plate.min_y / step);
+  const double nx = std::floor(plate.max_x / step) - ix, ny = std::floor(plate.max_y / step) - jy;
+  if (!(nx >= 0 && ny >= 0 && nx <= 400 && ny <= 400)) return std::nullopt;
+  for (int i = 0; i <= int(nx); ++i)
+    for (int j = 0; j <= int(ny); ++j) {
+      const gebaeude::Pt p{(ix + i) * step, (jy + j) * step};
+      spots.push_back({std::hypot(p.x - first.start.x, p.y - first.start.y), p});
+    }
+  std::stable_sort(
+      spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.distance < b.distance; });
+  const gebaeude::Pt ways[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  for (const double len : lengths)
+    for (const Spot& spot : spots)
+      for (const gebaeude::Pt& u : ways) {
+        stufen::Stair run = first;
+        run.start = spot.start;
+        run.end = {spot.start.x + u.x * len, spot.start.y + u.y * len};
+        if (fits(run, house, working)) return run;
+      }
+  return std::nullopt;
+}
+
 }  // namespace
 
 StairDesign new_stair_design(const gebaeude::House& house, const gebaeude::Items& working, std::size_t s) {
@@ -48,7 +106,7 @@ StairDesign new_stair_design(const gebaeude::House& house, const gebaeude::Items
       y1 = std::max(y1, p.y);
     }
   }
-  const double w = x1 - x0, h = y1 - y0;
+  const double w = x1 - x0;
   stufen::Stair& st = d.current;
   st.lower = s;
   st.width = 1.04;
@@ -56,30 +114,12 @@ StairDesign new_stair_design(const gebaeude::House& house, const gebaeude::Items
   const double height = bezug::storey_elevation(house, s + 1) - bezug::storey_elevation(house, s);
   const double rises = std::round(height / 0.18);
   st.rises = rises >= 48 ? 48 : rises >= 3 ? static_cast<std::uint64_t>(rises) : 3;
-  const auto lay = [&](stufen::Stair& run, gebaeude::Pt start, bool along_x) {
-    run.start = start;
-    run.end = along_x ? gebaeude::Pt{start.x + std::min(std::max(0.6 * w, 1.0), 4.5), start.y}
-                      : gebaeude::Pt{start.x, start.y + std::min(std::max(0.6 * h, 1.0), 4.5)};
-    run.covered = 0;
-    stufen::Stair fitted = run;
-    if (fit_covered_steps(fitted, house, 2.1)) run = fitted;
-  };
-  lay(st, {x0 + 0.2 * w, (y0 + y1) / 2}, true);
-  // The first run across the middle of the plate meets the inner wall of most plans; a run that clears every
-  // wall, along either axis, serves the user better. Without one the first run stays for the user to move.
-  if (!bezug::stair_meets_wall(st, house, working)) return d;
-  for (const bool along_x : {true, false})
-    for (const double fa : {0.5, 0.3, 0.7, 0.15, 0.85})
-      for (const double fb : {0.2, 0.1, 0.3}) {
-        stufen::Stair run = st;
-        lay(run,
-            along_x ? gebaeude::Pt{x0 + fb * w, y0 + fa * h} : gebaeude::Pt{x0 + fa * w, y0 + fb * h},
-            along_x);
-        if (bezug::check_stair_in_house(run, house, working)) {
-          st = run;
-          return d;
-        }
-      }
+  st.start = {x0 + 0.2 * w, (y0 + y1) / 2};
+  st.end = {st.start.x + std::min(std::max(0.6 * w, 1.0), 4.5), st.start.y};
+  st.covered = 0;
+  if (stufen::Stair fitted = st; fit_covered_steps(fitted, house, 2.1)) st = fitted;
+  if (bezug::stair_meets_wall(st, house, working))
+    if (auto clear = clear_run_near(st, house, working, {x0, y0, x1, y1})) st = *clear;
   return d;
 }
 

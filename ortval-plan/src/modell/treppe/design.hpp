@@ -25,7 +25,8 @@ struct StairDesign {
   std::string message;      // the last refusal of the adoption, shown in red below the side panel
 };
 
-// The stored stair of the storey, or a first run laid into its plate. Storey s + 1 must exist.
+// The stored stair of the storey, or a first run laid into its plate, moved to the nearest spot clear of the
+// walls where it meets one. Storey s + 1 must exist.
 StairDesign new_stair_design(const gebaeude::House& house, const gebaeude::Items& working, std::size_t s);
 
 // The reference has a stair, no remove mark, and the current stair equals it exactly.

@@ -64,17 +64,56 @@ TEST(NewStairDesign, FirstRunInThePlate) {
   EXPECT_FALSE(treppe::stair_design_unchanged(d));
 }
 
-// The first run across the middle would cross the wall between two rooms: the design lays one that clears it.
+// The first run across the middle would cross an inner wall: the design lays the nearest run that clears
+// every wall, at full length where a room is long enough, else shorter; a first run that is clear stays.
 TEST(NewStairDesign, FirstRunClearsTheWalls) {
-  const House h = storeys(2);
-  const gebaeude::Items two_rooms{
-      {.a = {5, -5}, .b = {5, 5}, .thick = 0.2, .height = 2.5, .id = 1, .kind = gebaeude::Kind::wall}};
-  Stair across_the_middle = treppe::new_stair_design(h, {}, 0).current;
-  EXPECT_FALSE(bezug::check_stair_in_house(across_the_middle, h, two_rooms));
-  const treppe::StairDesign d = treppe::new_stair_design(h, two_rooms, 0);
-  EXPECT_TRUE(bezug::check_stair_in_house(d.current, h, two_rooms))
-      << message(bezug::check_stair_in_house(d.current, h, two_rooms));
-  EXPECT_EQ(d.current.rises, across_the_middle.rises);
+  const House h = storeys(2);  // plate 10 x 10 m, 16 rises, first run (2, 0) to (6.5, 0)
+  const auto wall = [](gebaeude::Pt a, gebaeude::Pt b, std::uint32_t id) {
+    return gebaeude::Item{
+        .a = a, .b = b, .thick = 0.2, .height = 2.5, .id = id, .kind = gebaeude::Kind::wall};
+  };
+  struct Case {
+    const char* plan;
+    gebaeude::Items walls;
+    bool full;   // the laid run keeps the first run's length
+    bool moved;  // start or direction
+  };
+  const Case cases[] = {
+      {"two rooms side by side", {wall({5, -5}, {5, 5}, 1)}, true, true},
+      // Four rooms of 5.2 x 5 m: only a run tight along one room's side clears the walls at full length.
+      {"four rooms", {wall({5.2, -5}, {5.2, 5}, 1), wall({0, 0}, {10, 0}, 2)}, true, true},
+      // Rooms 4.4 m long: no full-length run fits, a shorter one does.
+      {"short rooms",
+       {wall({4.4, -5}, {4.4, 5}, 1),
+        wall({8.8, -5}, {8.8, 5}, 2),
+        wall({0, 0}, {10, 0}, 3),
+        wall({0, -4.4}, {10, -4.4}, 4),
+        wall({0, 4.4}, {10, 4.4}, 5)},
+       false,
+       true},
+      {"wall clear of the first run", {wall({0, 3}, {10, 3}, 1)}, true, false},
+  };
+  const Stair across_the_middle = treppe::new_stair_design(h, {}, 0).current;
+  for (const Case& c : cases) {
+    const treppe::StairDesign d = treppe::new_stair_design(h, c.walls, 0);
+    EXPECT_EQ(message(bezug::check_stair_in_house(d.current, h, c.walls)), "ok") << c.plan;
+    const double length = bezug::stair_run_length(d.current);
+    if (c.full)
+      EXPECT_NEAR(length, 4.5, 1e-9) << c.plan;
+    else
+      EXPECT_TRUE(length < 4.5 && length >= 15 * 0.25 - 1e-9) << c.plan << ' ' << length;
+    EXPECT_EQ(d.current.start != across_the_middle.start || d.current.end != across_the_middle.end, c.moved)
+        << c.plan;
+    EXPECT_EQ(d.current.rises, across_the_middle.rises) << c.plan;
+    EXPECT_EQ(d.current.covered, across_the_middle.covered) << c.plan;
+  }
+  // Where no run fits anywhere the first one stays for the user to move.
+  gebaeude::Items cells;
+  for (int i = 1; i < 10; ++i) {
+    cells.push_back(wall({double(i), -5}, {double(i), 5}, std::uint32_t(i)));
+    cells.push_back(wall({0, i - 5.0}, {10, i - 5.0}, std::uint32_t(10 + i)));
+  }
+  EXPECT_EQ(treppe::new_stair_design(h, cells, 0).current, across_the_middle);
 }
 
 TEST(NewStairDesign, CoveredTreadsFitTheTarget) {

@@ -40,11 +40,16 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
@@ -1114,6 +1119,68 @@ TEST(EditorShell, TheStairDesignersGreyAdoptButtonSaysWhy) {
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
   EXPECT_TRUE(grey);
   EXPECT_TRUE(told) << "the grey button gives no reason";
+}
+
+// On a house without stairs the designer's first run clears the walls, so "Übernehmen" adopts it at once:
+// the sample house with its stairs taken out, and a drawn house of 10 x 8 m whose corridor wall lies on the
+// plate's middle line, where a first run across the middle would stand.
+TEST(EditorShell, TheStairDesignersFirstRunCanBeAdopted) {
+  using ortval::gebaeude::Item;
+  using ortval::gebaeude::Kind;
+  const auto wall = [](ortval::gebaeude::Pt a, ortval::gebaeude::Pt b, double thick, std::uint32_t id) {
+    return Item{.a = a, .b = b, .thick = thick, .height = 2.5, .id = id, .kind = Kind::wall};
+  };
+  const std::vector<Item> drawn{wall({0, 0}, {10, 0}, 0.365, 1),
+                                wall({10, 0}, {10, 8}, 0.365, 2),
+                                wall({10, 8}, {0, 8}, 0.365, 3),
+                                wall({0, 8}, {0, 0}, 0.365, 4),
+                                wall({0, 4}, {10, 4}, 0.24, 5),
+                                wall({3.5, 0}, {3.5, 4}, 0.115, 6),
+                                wall({5.5, 4}, {5.5, 8}, 0.115, 7)};
+  const std::function<void(EditorState&)> houses[] = {
+      [](EditorState& s) {
+        ortval::projekt::Book copy = ortval::gebaeude::clone_model(s.document.model);
+        copy.house->stairs.clear();
+        ASSERT_TRUE(ortval::app::commit_model_change(s, s.document.items, std::move(copy), true));
+      },
+      [&](EditorState& s) {
+        auto house = ortval::ebenen::build_house_from_items(drawn);
+        ASSERT_TRUE(house) << house.error().text;
+        ASSERT_TRUE(ortval::gebaeude::add_storey(*house, drawn, true));
+        ortval::projekt::Book model;
+        model.house = std::move(*house);
+        ortval::app::install_project(s, drawn, std::move(model), "Haus");
+      },
+  };
+  for (const auto& house : houses) {
+    Home home;
+    std::size_t storey = 0;
+    std::optional<std::string> refused;
+    bool adopted = false;
+    Script run;
+    run.steps = {
+        frames(3),
+        act(house),
+        frames(2),
+        click_control("##ansichtswahl", "##toolTreppe"),
+        until([](EditorState& s) { return s.view.views.stair_design_view; }),
+        frames(3),
+        act([&](EditorState& s) {
+          storey = s.project_view.stair_design->reference.storey;
+          refused = ortval::treppen_ui::check_stair_change(
+              *s.project_view.stair_design, *s.document.model.house, s.document.items);
+        }),
+        press_control("##grundriss/##leiste", "Übernehmen"),
+        frames(4),
+        act([&](EditorState& s) {
+          for (const auto& st : s.document.model.house->stairs) adopted = adopted || st.lower == storey;
+        }),
+    };
+    run.close_without_asking = true;
+    ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+    EXPECT_EQ(refused.value_or("ok"), "ok");
+    EXPECT_TRUE(adopted) << "the first run was not adopted";
+  }
 }
 
 // Switching storeys keeps the plan where the user put it: place and zoom stay, the first switch too.
