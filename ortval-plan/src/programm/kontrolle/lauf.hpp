@@ -31,6 +31,9 @@ struct DetailOrderRun;
 
 namespace ortval::kontrolle {
 
+// A number of a run report in its shortest form: the reports are read by scripts, so it keeps its point.
+std::string report_number(float v);
+
 // Whole arguments after the program name, compared exactly.
 bool has_any_flag(const std::vector<std::string>& args, std::initializer_list<std::string_view> flags);
 bool has_stair_flag(const std::vector<std::string>& args);     // "--treppe", "--treppe-ki"

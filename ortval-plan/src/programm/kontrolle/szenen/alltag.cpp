@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 
 #include "Plattform/fenster/window.hpp"
@@ -26,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Run reports are read by scripts: their numbers keep a decimal point.
-std::string report_number(float v) {
-  char buf[32];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
 using namespace std::chrono_literals;
 using Kind = app::OpenSource::Kind;
 

@@ -1,6 +1,5 @@
 #include "ortval-plan/src/programm/kontrolle/szenen/anschluss.hpp"
 
-#include <charconv>
 #include <chrono>
 #include <utility>
 
@@ -22,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Run reports are read by scripts: their numbers keep a decimal point.
-std::string hand_report_number(float v) {
-  char buf[32];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
 using namespace std::chrono_literals;
 
 constexpr std::string_view flag = "--anschluss-ki";
@@ -134,8 +128,8 @@ std::string junction_job_summary(std::uint32_t window, const detail_ui::DetailOr
 }
 
 std::string junction_hand_part(const detail::Note& note) {
-  std::string text = "Automatisierte Handkorrektur im Test · Überstand " +
-                     hand_report_number(note.after.projection) + " mm\n";
+  std::string text =
+      "Automatisierte Handkorrektur im Test · Überstand " + report_number(note.after.projection) + " mm\n";
   for (const std::string& line : note.origin) text += line + "\n";
   return text;
 }
