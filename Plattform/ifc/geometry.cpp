@@ -24,6 +24,7 @@
 #include "ifcpp/IFC4/include/IfcCartesianPointList3D.h"
 #include "ifcpp/IFC4/include/IfcCompositeCurveSegment.h"
 #include "ifcpp/IFC4/include/IfcDirection.h"
+#include "ifcpp/IFC4/include/IfcElement.h"
 #include "ifcpp/IFC4/include/IfcEllipse.h"
 #include "ifcpp/IFC4/include/IfcFeatureElementSubtraction.h"
 #include "ifcpp/IFC4/include/IfcIndexedPolyCurve.h"
@@ -277,6 +278,7 @@ namespace plattform::ifc {
 
 struct GeometryModel::Impl {
   std::unique_lock<std::mutex> lifetime;
+  MeshReuse reuse;
   shared_ptr<BuildingModel> model;
   shared_ptr<GeometryConverter> converter;
   bool uncertain = true;
@@ -667,9 +669,9 @@ SegmentMap indexed_segments(const std::string& text) {
 }
 
 // The converter, none when the text cannot be read; `uncertain` tells whether the project lacks its units,
-// `refused` what our own tessellation could not make.
+// `refused` what our own tessellation could not make. Every product evaluated when `whole`.
 shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, std::string& text,
-                                               bool& uncertain, OwnSolids& own, bool ifc2x3) {
+                                               bool& uncertain, OwnSolids& own, bool ifc2x3, bool whole) {
   try {
     const bool indexed = mentions(text, "IFCINDEXEDPOLYCURVE"), ellipses = mentions(text, "IFCELLIPSE");
     const SegmentMap segments =
@@ -685,7 +687,7 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
                              *converter->getRepresentationConverter()->getCurveConverter(),
                              {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3});
     if (own.too_costly) return nullptr;
-    converter->convertGeometry();
+    if (whole) converter->convertGeometry();
     return converter;
   } catch (...) {
     return nullptr;
@@ -742,7 +744,13 @@ void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners) {
   }
 }
 
-GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Impl>()) {
+// The mesh copies of a model, on the thread that evaluates it, while it does.
+struct ReuseScope {
+  explicit ReuseScope(MeshReuse& reuse) { mesh_reuse = &reuse; }
+  ~ReuseScope() { mesh_reuse = nullptr; }
+};
+
+GeometryModel::GeometryModel(std::string_view text, bool whole) : impl_(std::make_unique<Impl>()) {
   impl_->lifetime = std::unique_lock(model_mutex);
   impl_->model = std::make_shared<BuildingModel>();
   std::string copy(text);
@@ -764,10 +772,10 @@ GeometryModel::GeometryModel(std::string_view text) : impl_(std::make_unique<Imp
   }
   if (mentions(copy, "IFCTRIANGULATEDFACESET")) drop_normal_index(copy);
   OwnSolids own;
-  MeshReuse reuse;
-  mesh_reuse = &reuse;
-  impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain, own, ifc2x3);
-  mesh_reuse = nullptr;
+  {
+    ReuseScope scope(impl_->reuse);
+    impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain, own, ifc2x3, whole);
+  }
   impl_->refused = std::move(own.refused);
   impl_->tessellated = own.tessellated;
   if (own.too_costly) impl_->failure = "Die Datei ist zu aufwendig für die 3D-Ansicht.";
@@ -793,6 +801,44 @@ std::optional<std::string> GeometryModel::failure() const {
 
 std::size_t GeometryModel::tessellated_items() const {
   return impl_->tessellated;
+}
+
+void GeometryModel::convert(std::span<const std::uint64_t> products) {
+  if (!impl_->converter) return;
+  ReuseScope scope(impl_->reuse);
+  GeometryConverter& converter = *impl_->converter;
+  auto& shapes = converter.getShapeInputData();
+  const auto& entities = impl_->model->getMapIfcEntities();
+  // As the whole evaluation does: the tolerance follows the unit, openings are cut with their elements,
+  // a product that throws keeps what it has.
+  carve::setEpsilon(1.5e-05 * length_factor());
+  for (std::uint64_t number : products) {
+    if (number > static_cast<std::uint64_t>(INT32_MAX)) continue;
+    const int id = static_cast<int>(number);
+    const auto found = entities.find(id);
+    if (found == entities.end() || shapes.contains(id)) continue;
+    auto definition = dynamic_pointer_cast<IfcObjectDefinition>(found->second);
+    if (!definition || dynamic_pointer_cast<IfcFeatureElementSubtraction>(definition)) continue;
+    auto shape = std::make_shared<ProductShapeData>(id);
+    shape->m_ifc_object_definition = definition;
+    try {
+      converter.convertIfcProductShape(shape);
+    } catch (...) {
+    }
+    shapes[id] = shape;
+  }
+  for (const auto& [id, entity] : entities) {
+    auto element = dynamic_pointer_cast<IfcElement>(entity);
+    if (!element || element->m_HasOpenings_inverse.empty() || element->m_IsDecomposedBy_inverse.empty() ||
+        dynamic_pointer_cast<IfcFeatureElementSubtraction>(element))
+      continue;
+    auto shape = std::make_shared<ProductShapeData>(id);
+    shape->m_ifc_object_definition = element;
+    try {
+      converter.subtractOpeningsInRelatedObjects(shape);
+    } catch (...) {
+    }
+  }
 }
 
 std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {

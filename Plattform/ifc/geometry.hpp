@@ -28,8 +28,9 @@ void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners);
 
 class GeometryModel {
  public:
-  // Reads and evaluates the whole text; a text IFC++ cannot read gives a model without products.
-  explicit GeometryModel(std::string_view text);
+  // Reads the text and evaluates every product; with `whole` false only reads it, and `convert` names
+  // the products to evaluate. A text IFC++ cannot read gives a model without products.
+  explicit GeometryModel(std::string_view text, bool whole = true);
   ~GeometryModel();
   GeometryModel(const GeometryModel&) = delete;
   GeometryModel& operator=(const GeometryModel&) = delete;
@@ -41,6 +42,10 @@ class GeometryModel {
   std::optional<std::string> failure() const;
   // How many solids the reader's own tessellation made: only those the shapes of products reach.
   std::size_t tessellated_items() const;
+  // Evaluates these products of a model read without `whole`, with the openings of any element cut from
+  // those of them it aggregates, as reading the whole text would; the rest evaluate to none. For
+  // evaluating a text's products in parts, each part in a process of its own.
+  void convert(std::span<const std::uint64_t> products);
   // None when the number names no product of the text or its shape could not be evaluated.
   std::optional<Mesh> evaluate(std::uint64_t step_number) const;
   // Why the product has no body, in German, when the reader's own tessellation of one of its solids (or

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -141,6 +143,13 @@ std::expected<prozess::Child, std::string> start_child(const std::string& progra
                          .fixed_layout = true});
 }
 
+// The limits of a usual reading, however many parts it has.
+bool usual(const ChildLimits& limits) {
+  ChildLimits plain = limits;
+  plain.parts = 0;
+  return plain == ChildLimits{};
+}
+
 // One child of the usual program and limits started ahead, waiting for its request: the library's own
 // start (loading and setting up its tables, several milliseconds) then lies before a reading, not in it.
 // Every reading still has a child of its own. Never destroyed: the process module ends it with the program.
@@ -154,7 +163,7 @@ Spare& spare() {
 }
 
 std::expected<prozess::Child, std::string> take_child(const std::string& program, const ChildLimits& limits) {
-  if (limits != ChildLimits{} || program != geometry_child_program()) return start_child(program, limits);
+  if (!usual(limits) || program != geometry_child_program()) return start_child(program, limits);
   std::optional<prozess::Child> taken;
   {
     std::lock_guard lock(spare().mutex);
@@ -171,7 +180,7 @@ std::expected<prozess::Child, std::string> take_child(const std::string& program
 // Started on a thread of its own once a reading is done, so that it neither delays that reading's answer
 // nor competes with its child.
 void keep_spare(const std::string& program, const ChildLimits& limits) {
-  if (limits != ChildLimits{} || program != geometry_child_program()) return;
+  if (!usual(limits) || program != geometry_child_program()) return;
   {
     std::lock_guard lock(spare().mutex);
     if (spare().child) return;
@@ -199,93 +208,271 @@ std::string geometry_child_program() {
 #endif
 }
 
+struct ChildReading::Impl {
+  struct Part {
+    prozess::Child child;
+    int in = -1, out = -1;
+    std::string tail;  // the products, once they are given
+    std::size_t sent = 0;
+    std::string answer;
+    bool answered = false;  // its standard output ended
+  };
+  ChildLimits limits;
+  std::string program;
+  std::string head, text;  // the request's start, the same for every part but for the flag
+  std::vector<Part> parts;
+  std::optional<std::string> failure;  // a child that did not start
+  std::mutex mutex;
+  std::condition_variable given, ready;
+  bool products_given = false, started = false;
+  std::atomic<bool> abandon{false};
+  std::thread writer;
+  bool finished = false;
+
+  // Head, text, then the products: what the pipe takes now. False once the child stopped reading.
+  bool write_part(Part& p, bool tail_given) {
+    const std::size_t ends[3] = {head.size(), head.size() + text.size(),
+                                 head.size() + text.size() + (tail_given ? p.tail.size() : 0)};
+    while (p.sent < ends[2]) {
+      const std::string_view piece = p.sent < ends[0]   ? std::string_view(head)
+                                     : p.sent < ends[1] ? std::string_view(text)
+                                                        : std::string_view(p.tail);
+      const std::size_t from = p.sent < ends[0] ? 0 : p.sent < ends[1] ? ends[0] : ends[1];
+      std::size_t at = p.sent - from;
+      const std::size_t before = at;
+      if (!write_some(p.in, piece, at)) return false;
+      p.sent += at - before;
+      if (at == before) return true;  // the pipe is full
+    }
+    return true;
+  }
+
+  // Every part's request goes out as its child takes it; the products follow once `finish` has them.
+  void write_all() {
+    for (;;) {
+      if (abandon.load(std::memory_order_acquire)) break;
+      bool tail_given;
+      {
+        std::lock_guard lock(mutex);
+        tail_given = products_given;
+      }
+      std::vector<pollfd> fds;
+      std::vector<Part*> waiting;
+      for (auto& p : parts) {
+        if (p.in < 0) continue;
+        const std::size_t total = head.size() + text.size() + (tail_given ? p.tail.size() : 0);
+        if (p.sent < total) {
+          fds.push_back({p.in, POLLOUT, 0});
+          waiting.push_back(&p);
+        } else if (tail_given) {
+          ::close(p.in);  // the whole request is out
+          p.in = -1;
+        }
+      }
+      if (fds.empty()) {
+        if (tail_given) break;
+        std::unique_lock lock(mutex);
+        given.wait(lock, [&] { return products_given || abandon.load(std::memory_order_acquire); });
+        continue;
+      }
+      if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+      for (std::size_t k = 0; k < fds.size(); ++k)
+        if ((fds[k].revents & (POLLOUT | POLLERR | POLLHUP)) && !write_part(*waiting[k], tail_given)) {
+          ::close(waiting[k]->in);  // the child stopped reading: its exit status tells why
+          waiting[k]->in = -1;
+        }
+    }
+  }
+
+  void start_children() {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      auto child = k == 0 ? take_child(program, limits) : start_child(program, limits);
+      if (!child) {
+        failure = failed("Auswertung startet nicht (" + child.error() + ")");
+        parts.resize(k);
+        break;
+      }
+      Part& p = parts[k];
+      p.child = std::move(*child);
+      p.in = p.child.take_stdin();
+      p.out = p.child.take_stdout();
+      // The request goes out as the child takes it, so that a child that never reads is ended by the
+      // clock or the cancel like any other.
+      ::fcntl(p.in, F_SETFL, ::fcntl(p.in, F_GETFL) | O_NONBLOCK);
+    }
+    {
+      std::lock_guard lock(mutex);
+      started = true;
+    }
+    ready.notify_all();
+  }
+
+  void stop_writing() {
+    {
+      std::lock_guard lock(mutex);
+      abandon.store(true, std::memory_order_release);
+    }
+    given.notify_all();
+    if (writer.joinable()) writer.join();
+  }
+
+  void end_children() {
+    stop_writing();
+    for (auto& p : parts) {
+      if (p.in >= 0) ::close(p.in);
+      if (p.out >= 0) ::close(p.out);
+      p.in = p.out = -1;
+      p.child.release();
+    }
+  }
+};
+
+ChildReading::ChildReading(std::string_view text, const ChildLimits& limits, const std::string& program)
+    : impl_(std::make_unique<Impl>()) {
+  Impl& r = *impl_;
+  r.limits = limits;
+  r.program = program;
+  const std::size_t count = limits.parts > 0 ? limits.parts : text.size() >= kPartedText ? kParts : 1;
+  r.head.append(wire::request_magic);
+  put(r.head, static_cast<std::uint8_t>(count == 1));  // one child evaluates the whole text
+  put(r.head, static_cast<std::uint64_t>(text.size()));
+  r.text.assign(text);
+  r.parts.resize(count);
+  // The children start beside the caller's own work: each start copies the caller's page tables.
+  r.writer = std::thread([&r] {
+    r.start_children();
+    if (!r.failure) r.write_all();
+  });
+}
+
+ChildReading::~ChildReading() {
+  if (!impl_->finished) {
+    impl_->end_children();
+    keep_spare(impl_->program, impl_->limits);
+  }
+}
+
+std::expected<ChildResult, std::string> ChildReading::finish(std::span<const ChildProduct> products,
+                                                             const std::atomic<bool>* cancel,
+                                                             const std::atomic<bool>* stop) {
+  Impl& r = *impl_;
+  r.finished = true;
+  struct NextSpare {
+    Impl& r;
+    bool here = true;
+    ~NextSpare() {
+      if (here) keep_spare(r.program, r.limits);
+    }
+  } next_spare{r};
+  auto end = [&](std::string reason) {
+    r.end_children();
+    return std::unexpected(std::move(reason));
+  };
+  {
+    std::unique_lock lock(r.mutex);
+    r.ready.wait(lock, [&] { return r.started; });
+  }
+  if (r.failure) return end(*r.failure);
+  // Parts of the product list in its order, their sizes as even as can be: the same list always gives the
+  // same parts, so that each child's bodies are the same from reading to reading.
+  const std::size_t count = r.parts.size();
+  std::vector<std::span<const ChildProduct>> shares;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t from = products.size() * k / count, to = products.size() * (k + 1) / count;
+    shares.push_back(products.subspan(from, to - from));
+    std::string& tail = r.parts[k].tail;
+    put(tail, static_cast<std::uint64_t>(shares[k].size()));
+    for (const auto& p : shares[k]) {
+      put(tail, p.number);
+      put(tail, static_cast<std::uint64_t>(p.attributes.size()));
+      for (const auto& a : p.attributes) put_text(tail, a);
+      put(tail, static_cast<std::uint64_t>(p.openings.size()));
+      for (std::uint64_t o : p.openings) put(tail, o);
+    }
+  }
+  {
+    std::lock_guard lock(r.mutex);
+    r.products_given = true;
+  }
+  r.given.notify_all();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(r.limits.wall_seconds);
+  char chunk[1 << 16];
+  for (;;) {
+    if ((cancel && cancel->load(std::memory_order_acquire)) || (stop && stop->load(std::memory_order_acquire)))
+      return end("Abgebrochen.");
+    if (r.limits.wall_seconds > 0 && std::chrono::steady_clock::now() >= deadline)
+      return end(failed("Zeitlimit überschritten"));
+    std::vector<pollfd> fds;
+    std::vector<Impl::Part*> reading;
+    for (auto& p : r.parts)
+      if (!p.answered) {
+        fds.push_back({p.out, POLLIN, 0});
+        reading.push_back(&p);
+      }
+    if (fds.empty()) break;
+    if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+    for (std::size_t k = 0; k < fds.size(); ++k) {
+      if (!(fds[k].revents & (POLLIN | POLLERR | POLLHUP))) continue;
+      Impl::Part& p = *reading[k];
+      const ssize_t got = ::read(p.out, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        p.answered = true;
+        continue;
+      }
+      p.answer.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+  r.stop_writing();
+  for (auto& p : r.parts) {
+    if (p.in >= 0) ::close(p.in);
+    ::close(p.out);
+    p.in = p.out = -1;
+  }
+  // A whole answer is all a child has to give: its end, which returns a large model's memory to the
+  // system and takes a while, is awaited aside, and the next child starts after it, when the caller has
+  // mostly done with the answer (starting one copies the caller's page tables and holds up its memory).
+  ChildResult result;
+  for (std::size_t k = 0; k < count; ++k) {
+    auto answer = parse_answer(r.parts[k].answer, shares[k]);
+    if (!answer) {
+      const prozess::ExitStatus status = r.parts[k].child.wait();
+      for (auto& p : r.parts) p.child.release();
+      if (status.signalled) {
+        if (status.code == SIGXCPU) return std::unexpected(failed("Zeitlimit überschritten"));
+        return std::unexpected(failed("Signal " + std::to_string(status.code)));
+      }
+      if (status.code == wire::exit_memory) return std::unexpected(failed("Speichergrenze erreicht"));
+      if (status.code == wire::exit_costly)
+        return std::unexpected("Die Datei ist zu aufwendig für die 3D-Ansicht.");
+      if (status.code != 0)
+        return std::unexpected(failed("Abbruch mit Code " + std::to_string(status.code)));
+      return std::unexpected(failed("Antwort unlesbar"));
+    }
+    if (k == 0) {
+      result.length_factor = answer->length_factor;
+      result.factor_uncertain = answer->factor_uncertain;
+      result.fixed_layout = answer->fixed_layout;
+    } else {
+      result.fixed_layout = result.fixed_layout && answer->fixed_layout;
+    }
+    std::move(answer->bodies.begin(), answer->bodies.end(), std::back_inserter(result.bodies));
+  }
+  next_spare.here = false;
+  std::vector<prozess::Child> ended;
+  for (auto& p : r.parts) ended.push_back(std::move(p.child));
+  std::thread([ended = std::move(ended), program = r.program, limits = r.limits]() mutable {
+    for (auto& c : ended) c.release();
+    keep_spare(program, limits);
+  }).detach();
+  return result;
+}
+
 std::expected<ChildResult, std::string> evaluate_in_child(
     std::string_view text, std::span<const ChildProduct> products, const std::atomic<bool>* cancel,
     const ChildLimits& limits, const std::string& program, const std::atomic<bool>* stop) {
-  std::string request(wire::request_magic);
-  request.reserve(text.size() + 64 * products.size() + 64);
-  put_text(request, text);
-  put(request, static_cast<std::uint64_t>(products.size()));
-  for (const auto& p : products) {
-    put(request, p.number);
-    put(request, static_cast<std::uint64_t>(p.attributes.size()));
-    for (const auto& a : p.attributes) put_text(request, a);
-    put(request, static_cast<std::uint64_t>(p.openings.size()));
-    for (std::uint64_t o : p.openings) put(request, o);
-  }
-  auto child = take_child(program, limits);
-  if (!child) return std::unexpected(failed("Auswertung startet nicht (" + child.error() + ")"));
-  struct NextSpare {
-    const std::string& program;
-    const ChildLimits& limits;
-    bool here = true;
-    ~NextSpare() {
-      if (here) keep_spare(program, limits);
-    }
-  } next_spare{program, limits};
-  int in = child->take_stdin();
-  const int out = child->take_stdout();
-  // The request goes out as the child takes it, so that a child that never reads is ended by the clock
-  // or the cancel like any other.
-  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) | O_NONBLOCK);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.wall_seconds);
-  std::size_t sent = 0;
-  std::string answer;
-  char chunk[1 << 16];
-  auto end = [&](std::string reason) {
-    if (in >= 0) ::close(in);
-    ::close(out);
-    child->release();
-    return std::unexpected(std::move(reason));
-  };
-  for (;;) {
-    if ((cancel && cancel->load(std::memory_order_acquire)) ||
-        (stop && stop->load(std::memory_order_acquire)))
-      return end("Abgebrochen.");
-    if (limits.wall_seconds > 0 && std::chrono::steady_clock::now() >= deadline)
-      return end(failed("Zeitlimit überschritten"));
-    if (in >= 0 && sent == request.size()) {
-      ::close(in);
-      in = -1;
-      request.clear();
-      request.shrink_to_fit();
-    }
-    pollfd fds[2] = {{out, POLLIN, 0}, {in, POLLOUT, 0}};
-    const int ready = ::poll(fds, in >= 0 ? 2 : 1, 50);
-    if (ready <= 0) continue;
-    if (in >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) && !write_some(in, request, sent)) {
-      ::close(in);  // the child stopped reading: its exit status tells why
-      in = -1;
-    }
-    if (!(fds[0].revents & (POLLIN | POLLERR | POLLHUP))) continue;
-    const ssize_t got = ::read(out, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    answer.append(chunk, static_cast<std::size_t>(got));
-  }
-  if (in >= 0) ::close(in);
-  ::close(out);
-  // A whole answer is all the child has to give: its end, which returns a large model's memory to the
-  // system and takes a while, is awaited aside, and the next child starts after it, when the caller has
-  // mostly done with the answer (starting one copies the caller's page tables and holds up its memory).
-  if (auto result = parse_answer(answer, products)) {
-    next_spare.here = false;
-    std::thread([ended = std::move(*child), program, limits]() mutable {
-      ended.release();
-      keep_spare(program, limits);
-    }).detach();
-    return std::move(*result);
-  }
-  const prozess::ExitStatus status = child->wait();
-  if (status.signalled) {
-    if (status.code == SIGXCPU) return std::unexpected(failed("Zeitlimit überschritten"));
-    return std::unexpected(failed("Signal " + std::to_string(status.code)));
-  }
-  if (status.code == wire::exit_memory) return std::unexpected(failed("Speichergrenze erreicht"));
-  if (status.code == wire::exit_costly)
-    return std::unexpected("Die Datei ist zu aufwendig für die 3D-Ansicht.");
-  if (status.code != 0) return std::unexpected(failed("Abbruch mit Code " + std::to_string(status.code)));
-  return std::unexpected(failed("Antwort unlesbar"));
+  ChildReading reading(text, limits, program);
+  return reading.finish(products, cancel, stop);
 }
 
 }  // namespace plattform::ifc

@@ -5,7 +5,9 @@
 // child costs a message, never the caller's process.
 #include <atomic>
 #include <cstdint>
+#include <cstddef>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,8 +45,15 @@ struct ChildLimits {
   unsigned cpu_seconds = 300;
   // On the clock, for a child that waits rather than computes; 0 for none.
   unsigned wall_seconds = 600;
+  // Children that share the products, each with the whole text; 0: as the text's size asks.
+  unsigned parts = 0;
   bool operator==(const ChildLimits&) const = default;
 };
+
+// A text from this size on is evaluated by this many children, each reading the whole text and
+// evaluating its own part of the products: reading the text is a small share of a large file's
+// evaluation. A fixed count, so that the parts and with them the bodies are the same on every machine.
+inline constexpr std::size_t kPartedText = 1u << 20, kParts = 4;
 
 // The child's executable beside the running program, else where the build put it.
 std::string geometry_child_program();
@@ -61,9 +70,28 @@ std::expected<ChildResult, std::string> evaluate_in_child(
     const ChildLimits& limits = {}, const std::string& program = geometry_child_program(),
     const std::atomic<bool>* stop = nullptr);
 
+// A reading under way: its text goes to the children from the start, so that they read it while the
+// caller still gathers the products; `finish`, called once, hands them the products and takes their
+// answers (as `evaluate_in_child`). A reading left unfinished ends its children.
+class ChildReading {
+ public:
+  explicit ChildReading(std::string_view text, const ChildLimits& limits = {},
+                        const std::string& program = geometry_child_program());
+  ~ChildReading();
+  ChildReading(const ChildReading&) = delete;
+  ChildReading& operator=(const ChildReading&) = delete;
+  std::expected<ChildResult, std::string> finish(std::span<const ChildProduct> products,
+                                                 const std::atomic<bool>* cancel,
+                                                 const std::atomic<bool>* stop = nullptr);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // The wire format, shared with the child.
 namespace wire {
-inline constexpr std::string_view request_magic = "ORTVAL-IFC-Q1\n";
+inline constexpr std::string_view request_magic = "ORTVAL-IFC-Q2\n";
 inline constexpr std::string_view answer_magic = "ORTVAL-IFC-A1\n";
 inline constexpr std::string_view answer_end = "ENDE\n";
 inline constexpr int exit_memory = 3;  // the child ran out of its address space

@@ -108,12 +108,52 @@ void prepare_heap() {
   for (std::size_t k = kBlocks; k-- > 0;) std::free(const_cast<char*>(blocks[k]));
 }
 
+// A small model of the kinds most files hold (a wall with an opening, a mapped face set), read and
+// evaluated while no request is there yet: the libraries' first use of their code and tables then lies
+// before a reading. Every child reads it, so that the heap a reading starts from is the same in each.
+constexpr std::string_view kWarmUp =
+    "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+    "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+    "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,(#4),#2);\n#2=IFCUNITASSIGNMENT((#3));\n"
+    "#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#4=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#6,$);\n"
+    "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n#7=IFCLOCALPLACEMENT($,#6);\n"
+    "#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,0.2);\n#11=IFCDIRECTION((0.,0.,1.));\n"
+    "#12=IFCEXTRUDEDAREASOLID(#10,$,#11,2.5);\n#13=IFCSHAPEREPRESENTATION(#4,'Body','SweptSolid',(#12));\n"
+    "#14=IFCPRODUCTDEFINITIONSHAPE($,$,(#13));\n#15=IFCWALL('2XQ$n5SLP5MBLyL442paFx',$,'W',$,$,#7,#14,$,$);\n"
+    "#20=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,0.8,0.4);\n#21=IFCEXTRUDEDAREASOLID(#20,$,#11,1.);\n"
+    "#22=IFCSHAPEREPRESENTATION(#4,'Body','SweptSolid',(#21));\n#23=IFCPRODUCTDEFINITIONSHAPE($,$,(#22));\n"
+    "#24=IFCCARTESIANPOINT((0.,0.,1.));\n#25=IFCAXIS2PLACEMENT3D(#24,$,$);\n#26=IFCLOCALPLACEMENT(#7,#25);\n"
+    "#27=IFCOPENINGELEMENT('1XQ$n5SLP5MBLyL442paFx',$,'O',$,$,#26,#23,$,$);\n"
+    "#28=IFCRELVOIDSELEMENT('0XQ$n5SLP5MBLyL442paFx',$,$,$,#15,#27);\n"
+    "#30=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(0.,1.,0.),(0.,0.,1.)));\n"
+    "#31=IFCTRIANGULATEDFACESET(#30,$,.T.,((1,3,2),(1,2,4),(1,4,3),(2,3,4)),$);\n"
+    "#32=IFCSHAPEREPRESENTATION(#4,'Body','Tessellation',(#31));\n#33=IFCREPRESENTATIONMAP(#6,#32);\n"
+    "#34=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#5,1.,$);\n#35=IFCMAPPEDITEM(#33,#34);\n"
+    "#36=IFCSHAPEREPRESENTATION(#4,'Body','MappedRepresentation',(#35));\n"
+    "#37=IFCPRODUCTDEFINITIONSHAPE($,$,(#36));\n"
+    "#38=IFCBUILDINGELEMENTPROXY('3XQ$n5SLP5MBLyL442paFx',$,'X',$,$,#7,#37,$,$);\nENDSEC;\n"
+    "END-ISO-10303-21;\n";
+
+void warm_up() {
+  GeometryModel model(kWarmUp);
+  for (std::uint64_t product : {15, 38}) (void)model.evaluate(product);
+}
+
 int run() {
   prepare_heap();
+  warm_up();
   std::string magic(wire::request_magic.size(), '\0');
   if (!read_all(magic.data(), magic.size()) || magic != wire::request_magic) return wire::exit_input;
+  // Read first, so that the text is read while the caller still gathers the products: the products
+  // given below are then evaluated alone, or every product of the text.
+  std::uint8_t whole = 0;
   std::string text;
-  if (!read_string(text, 1ull << 30)) return wire::exit_input;
+  if (!read_value(whole) || whole > 1 || !read_string(text, 1ull << 30)) return wire::exit_input;
+  // Never taken apart: the process ends after the answer, and tearing down a large model's meshes would
+  // cost a good part of the reading.
+  GeometryModel& model = *new GeometryModel(text, whole != 0);
+  text.clear();
+  text.shrink_to_fit();
   std::uint64_t count = 0;
   if (!read_value(count) || count > 1'000'000) return wire::exit_input;
   std::vector<ChildProduct> products(count);
@@ -131,15 +171,16 @@ int run() {
   const int persona = ::personality(0xffffffff);
   const bool fixed = persona != -1 && (persona & ADDR_NO_RANDOMIZE);
 
-  Out out;
-  out.buffer.append(wire::answer_magic);
-  // Never taken apart: the process ends after the answer, and tearing down a large model's meshes would
-  // cost a good part of the reading.
-  GeometryModel& model = *new GeometryModel(text);
   // Ended as after an answer: the model is left to the process's end, never taken apart.
   if (model.failure()) ::_exit(wire::exit_costly);
-  text.clear();
-  text.shrink_to_fit();
+  if (!whole) {
+    std::vector<std::uint64_t> numbers;
+    numbers.reserve(products.size());
+    for (const auto& p : products) numbers.push_back(p.number);
+    model.convert(numbers);
+  }
+  Out out;
+  out.buffer.append(wire::answer_magic);
   out.value(static_cast<std::uint8_t>(fixed));
   out.value(model.length_factor());
   out.value(static_cast<std::uint8_t>(model.factor_uncertain()));

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,6 +58,49 @@ TEST(IfcChild, TheSameBytesGiveTheSameTrianglesInTwoChildren) {
       EXPECT_EQ(a.mesh->indices, b.mesh->indices) << c.file << " #" << a.number;
     }
     EXPECT_GT(meshes, 0u) << c.file;
+  }
+}
+
+double area_of(const Mesh& mesh) {
+  double area = 0;
+  for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+    const auto &a = mesh.positions[mesh.indices[k]], &b = mesh.positions[mesh.indices[k + 1]],
+               &c = mesh.positions[mesh.indices[k + 2]];
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+  }
+  return area;
+}
+
+// A text evaluated in parts, each by a child of its own, gives every product the body one child gives it
+// (the elemented wall's parts cut by the openings of the wall in another part), the same from reading
+// to reading.
+TEST(IfcChild, PartsGiveTheBodiesOfOneChild) {
+  for (const char* file : {"wall-elemented-case.ifc", "slab-openings.ifc", "reinforcing-assembly.ifc"}) {
+    const std::string text = read_fixture(examples + file);
+    std::vector<ChildProduct> products;
+    for (std::uint64_t n = 1; n <= 800; ++n) products.push_back({n, {}, {}});
+    const auto one = evaluate_in_child(text, products, nullptr, {.parts = 1});
+    const auto parted = evaluate_in_child(text, products, nullptr, {.parts = 4});
+    const auto again = evaluate_in_child(text, products, nullptr, {.parts = 4});
+    ASSERT_TRUE(one && parted && again) << file;
+    EXPECT_TRUE(parted->fixed_layout);
+    EXPECT_EQ(parted->length_factor, one->length_factor);
+    ASSERT_EQ(parted->bodies.size(), products.size());
+    std::size_t meshes = 0;
+    for (std::size_t k = 0; k < products.size(); ++k) {
+      const auto &a = one->bodies[k], &b = parted->bodies[k], &c = again->bodies[k];
+      ASSERT_EQ(b.number, products[k].number);
+      ASSERT_EQ(a.mesh.has_value(), b.mesh.has_value()) << file << " #" << a.number;
+      if (!a.mesh) continue;
+      ++meshes;
+      EXPECT_NEAR(area_of(*b.mesh), area_of(*a.mesh), 1e-6 * area_of(*a.mesh)) << file << " #" << a.number;
+      EXPECT_EQ(b.mesh->positions, c.mesh->positions) << file << " #" << a.number;
+      EXPECT_EQ(b.mesh->indices, c.mesh->indices) << file << " #" << a.number;
+    }
+    EXPECT_GT(meshes, 0u) << file;
   }
 }
 

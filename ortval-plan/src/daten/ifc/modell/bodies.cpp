@@ -381,6 +381,11 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     return reason;
   };
 
+  // The evaluation runs in child processes of their own: whatever the file does to them costs a message.
+  // They read the text while the scan below gathers the products.
+  std::optional<plattform::ifc::ChildReading> reading;
+  if (schema) reading.emplace(bytes, limits, plattform::ifc::geometry_child_program());
+
   IfcModel model;
   UnitScan scan;
   OpeningMap openings;
@@ -469,9 +474,10 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   auto unit = resolve_length_unit(scan);
   if (!unit) return refused_or(std::unexpected(unit.error()));
   // A property the reader cannot read is no part of any body: the evaluation gets a readable one with an
-  // empty name in its place.
+  // empty name in its place, read anew.
   std::string blanked;
   if (!unreadable_properties.empty()) {
+    reading.reset();
     std::size_t from = 0;
     for (const auto& r : unreadable_properties) {
       const auto at = static_cast<std::size_t>(r.text.data() - bytes.data());
@@ -480,8 +486,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       from = at + r.text.size();
     }
     blanked.append(bytes.substr(from));
+    reading.emplace(blanked, limits, plattform::ifc::geometry_child_program());
   }
-  // The evaluation runs in a child process of its own: whatever the file does to it costs a message.
   std::vector<plattform::ifc::ChildProduct> asked;
   asked.reserve(entries.size());
   for (const ProductEntry& e : entries) {
@@ -491,13 +497,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     if (auto o = openings.find(e.step_id); o != openings.end()) p.openings = o->second;
   }
   product_attributes.clear();
-  auto geometry =
-      plattform::ifc::evaluate_in_child(unreadable_properties.empty() ? bytes : std::string_view(blanked),
-                                        asked,
-                                        cancel ? &cancel->cancelled : nullptr,
-                                        limits,
-                                        plattform::ifc::geometry_child_program(),
-                                        &checks.refused);
+  if (!reading) reading.emplace(bytes, limits, plattform::ifc::geometry_child_program());
+  auto geometry = reading->finish(asked, cancel ? &cancel->cancelled : nullptr, &checks.refused);
   if (auto refusal = checks.finish()) return std::unexpected(std::move(*refusal));
   if (!geometry) return fail(geometry.error());
   // The evaluation orders what it builds by address: without its fixed layout the bodies could change
