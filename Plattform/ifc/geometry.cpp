@@ -695,6 +695,143 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
 }
 }  // namespace
 
+namespace {
+// The record numbers a piece of record text refers to, strings left out.
+template <class F>
+void for_each_reference(std::string_view body, F&& f) {
+  for (std::size_t p = 0; p < body.size(); ++p) {
+    const char c = body[p];
+    if (c == '\'' || c == '"') {
+      for (++p; p < body.size(); ++p)
+        if (body[p] == c) {
+          if (p + 1 < body.size() && body[p + 1] == c) {
+            ++p;
+            continue;
+          }
+          break;
+        }
+    } else if (c == '#') {
+      std::uint64_t n = 0;
+      std::size_t q = p + 1;
+      while (q < body.size() && body[q] >= '0' && body[q] <= '9' && n < (1ull << 60))
+        n = n * 10 + static_cast<std::uint64_t>(body[q++] - '0');
+      if (q > p + 1) f(n);
+      p = q - 1;
+    }
+  }
+}
+}  // namespace
+
+RecordGraph::RecordGraph(std::string_view text) : text_(text) {
+  Scanner scanner(text);
+  Record rec;
+  std::vector<std::uint64_t> numbers;  // as written, resolved once every record is known
+  struct Relation {
+    std::uint32_t record;
+    bool voids;
+    std::string_view body;
+  };
+  std::vector<Relation> relations;
+  std::uint64_t highest = 0;
+  std::string upper;
+  while (scanner.next(rec) == Scanner::Step::record) {
+    const auto k = static_cast<std::uint32_t>(records_.size());
+    if (k == 0) data_ = static_cast<std::size_t>(rec.text.data() - text.data());
+    records_.push_back({rec.number, rec.text});
+    highest = std::max(highest, rec.number);
+    ref_start_.push_back(static_cast<std::uint32_t>(numbers.size()));
+    const std::string_view body =
+        rec.text.substr(static_cast<std::size_t>(rec.name.data() + rec.name.size() - rec.text.data()));
+    for_each_reference(body, [&](std::uint64_t n) { numbers.push_back(n); });
+    upper.assign(rec.name);
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (upper == "IFCPROJECT") projects_.push_back(k);
+    if (upper == "IFCRELVOIDSELEMENT" || upper == "IFCRELAGGREGATES")
+      relations.push_back({k, upper == "IFCRELVOIDSELEMENT", body});
+  }
+  ref_start_.push_back(static_cast<std::uint32_t>(numbers.size()));
+  dense_ = highest < 4 * records_.size() + 1024;
+  if (dense_) {
+    by_number_.assign(highest + 1, none);
+    for (std::uint32_t k = 0; k < records_.size(); ++k) by_number_[records_[k].number] = k;
+  } else {  // sparse numbers: the records sorted by number
+    for (std::uint32_t k = 0; k < records_.size(); ++k) by_number_.push_back(k);
+    std::sort(by_number_.begin(), by_number_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return records_[a].number < records_[b].number; });
+  }
+  refs_.reserve(numbers.size());
+  for (std::uint64_t n : numbers) refs_.push_back(find(n));
+  // A relation's fifth attribute names the element voided or aggregating, its sixth the opening or parts.
+  for (const auto& r : relations) {
+    const auto open = r.body.find('(');
+    const auto breaks = open == std::string_view::npos ? std::nullopt : attribute_breaks(r.body, open);
+    if (!breaks || breaks->size() < 6) continue;
+    auto attribute = [&](std::size_t a) {
+      std::vector<std::uint32_t> out;
+      for_each_reference(r.body.substr((*breaks)[a - 1] + 1, (*breaks)[a] - (*breaks)[a - 1] - 1),
+                         [&](std::uint64_t n) {
+                           if (const auto found = find(n); found != none) out.push_back(found);
+                         });
+      return out;
+    };
+    const auto element = attribute(4), others = attribute(5);
+    if (element.size() != 1) continue;
+    if (r.voids) {
+      voids_.emplace_back(element[0], r.record);
+    } else {
+      for (std::uint32_t part : others) parts_.emplace_back(part, r.record);
+    }
+  }
+  std::sort(voids_.begin(), voids_.end());
+  std::sort(parts_.begin(), parts_.end());
+}
+
+std::uint32_t RecordGraph::find(std::uint64_t number) const {
+  if (dense_) return number < by_number_.size() ? by_number_[number] : none;
+  const auto at = std::lower_bound(by_number_.begin(), by_number_.end(), number,
+                                   [&](std::uint32_t k, std::uint64_t n) { return records_[k].number < n; });
+  return at != by_number_.end() && records_[*at].number == number ? *at : none;
+}
+
+std::string RecordGraph::part(std::span<const std::uint64_t> products) const {
+  if (records_.empty()) return std::string(text_);
+  std::vector<bool> taken(records_.size(), false);
+  std::vector<std::uint32_t> queue;
+  auto take = [&](std::uint32_t k) {
+    if (k != none && !taken[k]) {
+      taken[k] = true;
+      queue.push_back(k);
+    }
+  };
+  auto related = [](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& list, std::uint32_t k) {
+    return std::equal_range(list.begin(), list.end(), std::pair{k, 0u},
+                            [](const auto& a, const auto& b) { return a.first < b.first; });
+  };
+  for (std::uint64_t n : products) take(find(n));
+  for (std::uint32_t k : projects_) take(k);
+  while (!queue.empty()) {
+    const std::uint32_t k = queue.back();
+    queue.pop_back();
+    for (std::uint32_t r = ref_start_[k]; r < ref_start_[k + 1]; ++r) take(refs_[r]);
+    // The openings of a record taken go with it; an aggregation of it only when the aggregating element
+    // has openings to cut from its parts.
+    for (auto [from, to] = related(voids_, k); from != to; ++from) take(from->second);
+    for (auto [from, to] = related(parts_, k); from != to; ++from) {
+      const std::uint32_t relation = from->second;
+      for (std::uint32_t r = ref_start_[relation]; r < ref_start_[relation + 1]; ++r)
+        if (auto [v, w] = related(voids_, refs_[r]); v != w) {
+          take(relation);
+          break;
+        }
+    }
+  }
+  std::string out(text_.substr(0, data_));
+  for (std::uint32_t k = 0; k < records_.size(); ++k)
+    if (taken[k]) out.append(records_[k].text).append(";\n");
+  out.append("ENDSEC;\nEND-ISO-10303-21;\n");
+  return out;
+}
+
 void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners) {
   const std::size_t n = corners.size();
   if (n < 3) return;

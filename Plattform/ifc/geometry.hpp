@@ -26,6 +26,35 @@ struct Mesh {
 // outside the face.
 void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners);
 
+// The records of a STEP text with the records each refers to, to cut out what a part of its products
+// needs.
+class RecordGraph {
+ public:
+  explicit RecordGraph(std::string_view text);  // the text must outlive the graph
+  // The text with only the records these products need, in the text's order: their own and what they
+  // refer to, the project (units, contexts), the openings that void any element among them, and the
+  // elements with openings that aggregate any of them. Evaluating the products in it gives what
+  // evaluating them in the whole text gives, at a fraction of the reading.
+  std::string part(std::span<const std::uint64_t> products) const;
+
+ private:
+  static constexpr std::uint32_t none = 0xffffffffu;
+  std::uint32_t find(std::uint64_t number) const;
+  std::string_view text_;
+  std::size_t data_ = 0;  // where the first record starts
+  struct Entry {
+    std::uint64_t number;
+    std::string_view text;
+  };
+  std::vector<Entry> records_;
+  bool dense_ = true;
+  std::vector<std::uint32_t> by_number_;  // by number where the numbers are dense, else sorted by number
+  std::vector<std::uint32_t> ref_start_, refs_;
+  std::vector<std::uint32_t> projects_;
+  // Reverse relations: the voids of an element, the aggregations a product is part of, as records.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> voids_, parts_;  // (element or part, relation)
+};
+
 class GeometryModel {
  public:
   // Reads the text and evaluates every product; with `whole` false only reads it, and `convert` names

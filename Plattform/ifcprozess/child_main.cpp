@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,16 +145,22 @@ int run() {
   warm_up();
   std::string magic(wire::request_magic.size(), '\0');
   if (!read_all(magic.data(), magic.size()) || magic != wire::request_magic) return wire::exit_input;
-  // Read first, so that the text is read while the caller still gathers the products: the products
-  // given below are then evaluated alone, or every product of the text.
+  // The text comes first, so that it is read while the caller still gathers the products: evaluated
+  // whole, or, for a part of the products, the records they need found meanwhile.
   std::uint8_t whole = 0;
   std::string text;
   if (!read_value(whole) || whole > 1 || !read_string(text, 1ull << 30)) return wire::exit_input;
   // Never taken apart: the process ends after the answer, and tearing down a large model's meshes would
   // cost a good part of the reading.
-  GeometryModel& model = *new GeometryModel(text, whole != 0);
-  text.clear();
-  text.shrink_to_fit();
+  GeometryModel* read = nullptr;
+  std::optional<RecordGraph> graph;
+  if (whole) {
+    read = new GeometryModel(text);
+    text.clear();
+    text.shrink_to_fit();
+  } else {
+    graph.emplace(text);
+  }
   std::uint64_t count = 0;
   if (!read_value(count) || count > 1'000'000) return wire::exit_input;
   std::vector<ChildProduct> products(count);
@@ -171,14 +178,20 @@ int run() {
   const int persona = ::personality(0xffffffff);
   const bool fixed = persona != -1 && (persona & ADDR_NO_RANDOMIZE);
 
-  // Ended as after an answer: the model is left to the process's end, never taken apart.
-  if (model.failure()) ::_exit(wire::exit_costly);
   if (!whole) {
     std::vector<std::uint64_t> numbers;
     numbers.reserve(products.size());
     for (const auto& p : products) numbers.push_back(p.number);
-    model.convert(numbers);
+    const std::string part = graph->part(numbers);
+    graph.reset();
+    text.clear();
+    text.shrink_to_fit();
+    read = new GeometryModel(part, false);
+    if (!read->failure()) read->convert(numbers);
   }
+  GeometryModel& model = *read;
+  // Ended as after an answer: the model is left to the process's end, never taken apart.
+  if (model.failure()) ::_exit(wire::exit_costly);
   Out out;
   out.buffer.append(wire::answer_magic);
   out.value(static_cast<std::uint8_t>(fixed));

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -74,14 +75,20 @@ double area_of(const Mesh& mesh) {
   return area;
 }
 
-// A text evaluated in parts, each by a child of its own, gives every product the body one child gives it
-// (the elemented wall's parts cut by the openings of the wall in another part), the same from reading
-// to reading.
+// A text evaluated in parts, each by a child of its own that reads only the records its products need,
+// gives every product the body one child gives it (the elemented wall's parts cut by the openings of the
+// wall in another part, mapped items, every kind of solid of the examples), the same from reading to
+// reading.
 TEST(IfcChild, PartsGiveTheBodiesOfOneChild) {
-  for (const char* file : {"wall-elemented-case.ifc", "slab-openings.ifc", "reinforcing-assembly.ifc"}) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(examples))
+    if (entry.path().extension() == ".ifc") files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 21u) << examples;
+  for (const std::string& file : files) {
     const std::string text = read_fixture(examples + file);
     std::vector<ChildProduct> products;
-    for (std::uint64_t n = 1; n <= 800; ++n) products.push_back({n, {}, {}});
+    for (std::uint64_t n = 1; n <= 3000; ++n) products.push_back({n, {}, {}});
     const auto one = evaluate_in_child(text, products, nullptr, {.parts = 1});
     const auto parted = evaluate_in_child(text, products, nullptr, {.parts = 4});
     const auto again = evaluate_in_child(text, products, nullptr, {.parts = 4});

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "Plattform/ifcprozess/child.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/ifc/modell/references.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -63,6 +64,39 @@ TEST(IfcBodies, ExportedRoomReadBack) {
   std::uint64_t total = 0;
   for (const auto& b : model->bodies) total += b.triangles.size();
   EXPECT_EQ(total, model->triangle_count);
+}
+
+// A large file is evaluated in parts, each child reading only the records its products need: every body
+// is the one a single child evaluating the whole file gives (the walls with their windows cut).
+TEST(IfcBodies, ALargeFileReadInPartsGivesTheBodiesOfOneReading) {
+  gebaeude::Items items;
+  std::uint32_t id = 1;
+  for (int k = 0; k < 480; ++k) {
+    const double x = (k % 30) * 3.0, y = (k / 30) * 1.5;
+    const std::uint32_t wall = id++;
+    items.push_back(fixtures::wall(wall, {x, y}, {x + 2, y}));
+    if (k % 3 == 0) items.push_back(fixtures::window(id++, {x + 0.5, y}, {x + 1.5, y}, wall));
+  }
+  const std::string text = *ifc::export_ifc4_step(items, projekt::Book{}, ausgabe::Meta{}, 0);
+  ASSERT_GE(text.size(), plattform::ifc::kPartedText);
+  const auto parted = ifc::build_ifc_reference_bodies(text, grundlage::new_cancel_flag());
+  const auto one = ifc::build_ifc_reference_bodies(text, grundlage::new_cancel_flag(), {.parts = 1});
+  ASSERT_TRUE(parted && one) << (parted ? one.error().text : parted.error().text);
+  ASSERT_EQ(parted->bodies.size(), one->bodies.size());
+  EXPECT_EQ(parted->problems, one->problems);
+  std::size_t cut = 0;
+  for (std::size_t k = 0; k < one->bodies.size(); ++k) {
+    const auto &a = one->bodies[k], &b = parted->bodies[k];
+    ASSERT_EQ(a.step_id, b.step_id);
+    ASSERT_TRUE(a.volume && b.volume) << a.step_id;
+    EXPECT_NEAR(*b.volume, *a.volume, 1e-9 * *a.volume) << a.step_id;
+    for (int d = 0; d < 3; ++d) {
+      EXPECT_NEAR(b.min[d], a.min[d], 1e-9) << a.step_id;
+      EXPECT_NEAR(b.max[d], a.max[d], 1e-9) << a.step_id;
+    }
+    cut += a.opening_count > 0 && *a.volume < 2 * 0.24 * 2.5 - 1e-6;
+  }
+  EXPECT_EQ(cut, 160u);
 }
 
 // A later IFC4 schema reads like IFC4, and a product class the reader's schema lacks (IFC4X3's kerb) is
