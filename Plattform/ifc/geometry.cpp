@@ -756,8 +756,9 @@ RecordGraph::RecordGraph(std::string_view text) : text_(text) {
     for (std::uint32_t k = 0; k < records_.size(); ++k) by_number_[records_[k].number] = k;
   } else {  // sparse numbers: the records sorted by number
     for (std::uint32_t k = 0; k < records_.size(); ++k) by_number_.push_back(k);
-    std::sort(by_number_.begin(), by_number_.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return records_[a].number < records_[b].number; });
+    std::sort(by_number_.begin(), by_number_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return records_[a].number < records_[b].number;
+    });
   }
   refs_.reserve(numbers.size());
   for (std::uint64_t n : numbers) refs_.push_back(find(n));
@@ -788,8 +789,10 @@ RecordGraph::RecordGraph(std::string_view text) : text_(text) {
 
 std::uint32_t RecordGraph::find(std::uint64_t number) const {
   if (dense_) return number < by_number_.size() ? by_number_[number] : none;
-  const auto at = std::lower_bound(by_number_.begin(), by_number_.end(), number,
-                                   [&](std::uint32_t k, std::uint64_t n) { return records_[k].number < n; });
+  const auto at =
+      std::lower_bound(by_number_.begin(), by_number_.end(), number, [&](std::uint32_t k, std::uint64_t n) {
+        return records_[k].number < n;
+      });
   return at != by_number_.end() && records_[*at].number == number ? *at : none;
 }
 
@@ -804,8 +807,9 @@ std::string RecordGraph::part(std::span<const std::uint64_t> products) const {
     }
   };
   auto related = [](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& list, std::uint32_t k) {
-    return std::equal_range(list.begin(), list.end(), std::pair{k, 0u},
-                            [](const auto& a, const auto& b) { return a.first < b.first; });
+    return std::equal_range(list.begin(), list.end(), std::pair{k, 0u}, [](const auto& a, const auto& b) {
+      return a.first < b.first;
+    });
   };
   for (std::uint64_t n : products) take(find(n));
   for (std::uint32_t k : projects_) take(k);

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <iterator>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -231,8 +231,8 @@ struct ChildReading::Impl {
 
   // Head, text, then the products: what the pipe takes now. False once the child stopped reading.
   bool write_part(Part& p, bool tail_given) {
-    const std::size_t ends[3] = {head.size(), head.size() + text.size(),
-                                 head.size() + text.size() + (tail_given ? p.tail.size() : 0)};
+    const std::size_t ends[3] = {
+        head.size(), head.size() + text.size(), head.size() + text.size() + (tail_given ? p.tail.size() : 0)};
     while (p.sent < ends[2]) {
       const std::string_view piece = p.sent < ends[0]   ? std::string_view(head)
                                      : p.sent < ends[1] ? std::string_view(text)
@@ -398,7 +398,8 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(r.limits.wall_seconds);
   char chunk[1 << 16];
   for (;;) {
-    if ((cancel && cancel->load(std::memory_order_acquire)) || (stop && stop->load(std::memory_order_acquire)))
+    if ((cancel && cancel->load(std::memory_order_acquire)) ||
+        (stop && stop->load(std::memory_order_acquire)))
       return end("Abgebrochen.");
     if (r.limits.wall_seconds > 0 && std::chrono::steady_clock::now() >= deadline)
       return end(failed("Zeitlimit überschritten"));
@@ -445,8 +446,7 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
       if (status.code == wire::exit_memory) return std::unexpected(failed("Speichergrenze erreicht"));
       if (status.code == wire::exit_costly)
         return std::unexpected("Die Datei ist zu aufwendig für die 3D-Ansicht.");
-      if (status.code != 0)
-        return std::unexpected(failed("Abbruch mit Code " + std::to_string(status.code)));
+      if (status.code != 0) return std::unexpected(failed("Abbruch mit Code " + std::to_string(status.code)));
       return std::unexpected(failed("Antwort unlesbar"));
     }
     if (k == 0) {

@@ -4,8 +4,8 @@
 // format of our own, checked here before anything is handed on. A crash, hang or memory exhaustion of the
 // child costs a message, never the caller's process.
 #include <atomic>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
