@@ -1,5 +1,6 @@
 // Outside IFC files read into bodies, on the same files in the same run: our body reader (checks, the
-// geometry child's start and evaluation, the answer's check, welding and volumes), IFC++ with Carve alone
+// geometry child's start and evaluation, the answer's check, welding and volumes), the child's evaluation
+// alone in this process, IFC++ with Carve alone
 // in this process (read and convert every product, walk every face), and web-ifc under node (open, every
 // mesh with its vertices and indices, close; node's own start not counted). Also the child's start alone.
 #include <benchmark/benchmark.h>
@@ -15,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "Plattform/ifc/geometry.hpp"
+#include "Plattform/ifc/ifc.hpp"
 #include "Plattform/ifcprozess/child.hpp"
 #include "bench/support/smoke.hpp"
 #include "ifcpp/geometry/Carve/GeometryConverter.h"
@@ -138,6 +141,26 @@ void BM_IfcLibraryAlone(benchmark::State& state) {
   state.counters["faces"] = static_cast<double>(faces);
 }
 
+// What the child does with a file, in this process: the IFC library's reading and evaluation of it with
+// our own solids and rewrites, every product's mesh taken; no process, no transfer, no checks or welding.
+void BM_EvaluationInProcess(benchmark::State& state) {
+  const File& f = files().at(static_cast<std::size_t>(state.range(0)));
+  std::vector<std::uint64_t> products;
+  {
+    plattform::ifc::Scanner scanner(f.text);
+    plattform::ifc::Record rec;
+    while (scanner.next(rec) == plattform::ifc::Scanner::Step::record) products.push_back(rec.number);
+  }
+  std::size_t meshes = 0;
+  for (auto _ : state) {
+    plattform::ifc::GeometryModel model(f.text);
+    meshes = 0;
+    for (std::uint64_t n : products) meshes += model.evaluate(n).has_value();
+  }
+  state.SetLabel(f.name);
+  state.counters["meshes"] = static_cast<double>(meshes);
+}
+
 // node runs the readings itself and reports each one's milliseconds, one a line.
 void BM_WebIfc(benchmark::State& state) {
   const File& f = files().at(static_cast<std::size_t>(state.range(0)));
@@ -180,6 +203,10 @@ const bool registered = [] {
   for (std::size_t k = 0; k < files().size(); ++k) {
     const int arg = static_cast<int>(k);
     benchmark::RegisterBenchmark("BM_BodyReader", BM_BodyReader)
+        ->Arg(arg)
+        ->Iterations(repeats)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_EvaluationInProcess", BM_EvaluationInProcess)
         ->Arg(arg)
         ->Iterations(repeats)
         ->Unit(benchmark::kMillisecond);

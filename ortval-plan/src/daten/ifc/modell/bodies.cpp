@@ -335,6 +335,60 @@ std::optional<std::string> skipped_summary(const IfcModel& model) {
   return "Teilmodell · " + std::to_string(model.skipped_count) + " ausgelassen. " + model.problems.front();
 }
 
+namespace {
+// A product's body from the child's mesh: none when the mesh is missing or unreadable (`too_many` when it
+// is over the triangle limit).
+struct Shaped {
+  std::optional<IfcBody> body;
+  bool too_many = false;
+};
+
+Shaped shape_body(std::optional<plattform::ifc::Mesh>& mesh, WeldStorage& weld,
+                  std::vector<Corner>& corners) {
+  Shaped out;
+  out.too_many = mesh && mesh->indices.size() > max_indices;
+  bool readable = mesh && mesh->indices.size() % 3 == 0 && !out.too_many;
+  if (!readable) return out;
+  corners.clear();
+  corners.reserve(mesh->positions.size());
+  for (const auto& p : mesh->positions) {
+    Corner c{p[0] + mesh->origin[0], p[1] + mesh->origin[1], p[2] + mesh->origin[2]};
+    for (double v : c) readable = readable && std::isfinite(v) && std::fabs(v) < 1e9;
+    corners.push_back(c);
+  }
+  for (std::uint32_t idx : mesh->indices) readable = readable && idx < corners.size();
+  if (!readable) return out;
+  // Any readable triangles are a body; only a closed one encloses a volume, and it is turned outwards:
+  // a closed surface turned inwards throughout is the same body walked the other way.
+  std::optional<double> volume;
+  if (!corners.empty()) volume = closed_volume(corners, mesh->indices, weld);
+  if (volume && !(std::fabs(*volume) > 1e-12)) volume.reset();
+  if (volume && *volume < 0)
+    for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3)
+      std::swap(mesh->indices[k + 1], mesh->indices[k + 2]);
+  IfcBody& body = out.body.emplace();
+  if (volume) body.volume = std::fabs(*volume);
+  body.min = {INFINITY, INFINITY, INFINITY};
+  body.max = {-INFINITY, -INFINITY, -INFINITY};
+  body.triangles.reserve(mesh->indices.size() / 3);
+  for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
+    Triangle t{corners[mesh->indices[k]], corners[mesh->indices[k + 1]], corners[mesh->indices[k + 2]]};
+    double ux = t[1][0] - t[0][0], uy = t[1][1] - t[0][1], uz = t[1][2] - t[0][2];
+    double vx = t[2][0] - t[0][0], vy = t[2][1] - t[0][1], vz = t[2][2] - t[0][2];
+    double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    if (cx * cx + cy * cy + cz * cz < 1e-22) continue;
+    for (const Corner& c : t)
+      for (int d = 0; d < 3; ++d) {
+        body.min[d] = std::min(body.min[d], c[d]);
+        body.max[d] = std::max(body.max[d], c[d]);
+      }
+    body.triangles.push_back(t);
+  }
+  mesh.reset();  // its memory goes while the others are shaped
+  return out;
+}
+}  // namespace
+
 grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
                                                        const grundlage::CancelFlag& cancel,
                                                        const plattform::ifc::ChildLimits& limits) {
@@ -513,67 +567,44 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   for (const auto& [number, name] : scan.without_representation)
     if (!scan.containers.contains(number)) note_missing_geometry(model, number, name, "Geometrie fehlt");
 
-  WeldStorage weld;
-  std::vector<Corner> corners;
+  // Each body on its own, several at a time (each depends on its mesh alone, so the result does not
+  // depend on how they are shared out); then in the products' order.
+  std::vector<Shaped> shaped(entries.size());
+  {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      WeldStorage weld;
+      std::vector<Corner> corners;
+      for (std::size_t n; (n = next.fetch_add(1)) < entries.size() && !cancelled();)
+        shaped[n] = shape_body(geometry->bodies[n].mesh, weld, corners);
+    };
+    const std::size_t helpers =
+        entries.size() < 16 ? 0 : std::min<std::size_t>(3, std::thread::hardware_concurrency() / 2);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < helpers; ++k) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+  }
   for (std::size_t n = 0; n < entries.size(); ++n) {
     if (cancelled()) return fail("Abgebrochen.");
     const ProductEntry& e = entries[n];
-    plattform::ifc::ChildBody& evaluated = geometry->bodies[n];
-    IfcBody body;
-    body.class_ = e.class_;
-    body.global_id = e.global_id;
-    body.name = e.name;
-    body.step_id = static_cast<std::uint32_t>(e.step_id);
-    body.opening_count = asked[n].openings.size();
-    auto& mesh = evaluated.mesh;
-    const bool too_many = mesh && mesh->indices.size() > max_indices;
-    bool readable = mesh && mesh->indices.size() % 3 == 0 && !too_many;
-    if (readable) {
-      corners.clear();
-      corners.reserve(mesh->positions.size());
-      for (const auto& p : mesh->positions) {
-        Corner c{p[0] + mesh->origin[0], p[1] + mesh->origin[1], p[2] + mesh->origin[2]};
-        for (double v : c) readable = readable && std::isfinite(v) && std::fabs(v) < 1e9;
-        corners.push_back(c);
-      }
-      for (std::uint32_t idx : mesh->indices) readable = readable && idx < corners.size();
-      // Any readable triangles are a body; only a closed one encloses a volume, and it is turned outwards:
-      // a closed surface turned inwards throughout is the same body walked the other way.
-      std::optional<double> volume;
-      if (readable && !corners.empty()) volume = closed_volume(corners, mesh->indices, weld);
-      if (volume && !(std::fabs(*volume) > 1e-12)) volume.reset();
-      if (readable && volume && *volume < 0)
-        for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3)
-          std::swap(mesh->indices[k + 1], mesh->indices[k + 2]);
-      if (readable) {
-        if (volume) body.volume = std::fabs(*volume);
-        body.min = {INFINITY, INFINITY, INFINITY};
-        body.max = {-INFINITY, -INFINITY, -INFINITY};
-        body.triangles.reserve(mesh->indices.size() / 3);
-        for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
-          Triangle t{corners[mesh->indices[k]], corners[mesh->indices[k + 1]], corners[mesh->indices[k + 2]]};
-          double ux = t[1][0] - t[0][0], uy = t[1][1] - t[0][1], uz = t[1][2] - t[0][2];
-          double vx = t[2][0] - t[0][0], vy = t[2][1] - t[0][1], vz = t[2][2] - t[0][2];
-          double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-          if (cx * cx + cy * cy + cz * cz < 1e-22) continue;
-          for (const Corner& c : t)
-            for (int d = 0; d < 3; ++d) {
-              body.min[d] = std::min(body.min[d], c[d]);
-              body.max[d] = std::max(body.max[d], c[d]);
-            }
-          body.triangles.push_back(t);
-        }
-      }
-    }
-    if (!readable || body.triangles.empty()) {
+    Shaped& here = shaped[n];
+    if (!here.body || here.body->triangles.empty()) {
       // The reader's own reason, where it has one, follows in brackets.
-      const auto why = too_many ? std::optional<std::string>("mehr als 350.000 Dreiecke") : evaluated.refusal;
+      const auto why = here.too_many ? std::optional<std::string>("mehr als 350.000 Dreiecke")
+                                     : geometry->bodies[n].refusal;
       note_missing_geometry(model,
                             e.step_id,
                             e.class_,
                             why ? "kein lesbares Dreiecksnetz (" + *why + ")" : "kein lesbares Dreiecksnetz");
       continue;
     }
+    IfcBody& body = *here.body;
+    body.class_ = e.class_;
+    body.global_id = e.global_id;
+    body.name = e.name;
+    body.step_id = static_cast<std::uint32_t>(e.step_id);
+    body.opening_count = asked[n].openings.size();
     model.triangle_count += body.triangles.size();
     if (model.triangle_count > max_triangles)
       return fail("Mehr als 350.000 Dreiecke. Für diese Datei bitte die Liste verwenden.");
