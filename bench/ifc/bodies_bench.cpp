@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -142,7 +143,8 @@ void BM_IfcLibraryAlone(benchmark::State& state) {
 }
 
 // What the child does with a file, in this process: the IFC library's reading and evaluation of it with
-// our own solids and rewrites, every product's mesh taken; no process, no transfer, no checks or welding.
+// our own solids and rewrites, every product's mesh taken; no process, no transfer, no checks or welding,
+// and the model is not taken apart on the clock.
 void BM_EvaluationInProcess(benchmark::State& state) {
   const File& f = files().at(static_cast<std::size_t>(state.range(0)));
   std::vector<std::uint64_t> products;
@@ -153,9 +155,13 @@ void BM_EvaluationInProcess(benchmark::State& state) {
   }
   std::size_t meshes = 0;
   for (auto _ : state) {
-    plattform::ifc::GeometryModel model(f.text);
+    auto model = std::make_unique<plattform::ifc::GeometryModel>(f.text);
     meshes = 0;
-    for (std::uint64_t n : products) meshes += model.evaluate(n).has_value();
+    for (std::uint64_t n : products) meshes += model->evaluate(n).has_value();
+    // The child never takes its model apart.
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
   }
   state.SetLabel(f.name);
   state.counters["meshes"] = static_cast<double>(meshes);
