@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Plattform/tests/support/mesh_area.hpp"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,18 +63,7 @@ TEST(IfcChild, TheSameBytesGiveTheSameTrianglesInTwoChildren) {
   }
 }
 
-double area_of(const Mesh& mesh) {
-  double area = 0;
-  for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
-    const auto &a = mesh.positions[mesh.indices[k]], &b = mesh.positions[mesh.indices[k + 1]],
-               &c = mesh.positions[mesh.indices[k + 2]];
-    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
-    const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
-    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
-  }
-  return area;
-}
+using plattform::ifc::testing::mesh_area;
 
 // A text evaluated in parts, each by a child of its own that reads only the records its products need,
 // gives every product the body one child gives it (the elemented wall's parts cut by the openings of the
@@ -103,7 +93,8 @@ TEST(IfcChild, PartsGiveTheBodiesOfOneChild) {
       ASSERT_EQ(a.mesh.has_value(), b.mesh.has_value()) << file << " #" << a.number;
       if (!a.mesh) continue;
       ++meshes;
-      EXPECT_NEAR(area_of(*b.mesh), area_of(*a.mesh), 1e-6 * area_of(*a.mesh)) << file << " #" << a.number;
+      EXPECT_NEAR(mesh_area(*b.mesh), mesh_area(*a.mesh), 1e-6 * mesh_area(*a.mesh))
+          << file << " #" << a.number;
       EXPECT_EQ(b.mesh->positions, c.mesh->positions) << file << " #" << a.number;
       EXPECT_EQ(b.mesh->indices, c.mesh->indices) << file << " #" << a.number;
     }
