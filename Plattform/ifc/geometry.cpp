@@ -287,6 +287,7 @@ struct GeometryModel::Impl {
   std::map<int, std::string> refused;  // products whose body our own tessellation could not make
   std::size_t tessellated = 0;
   std::optional<std::string> failure;
+  std::vector<OwnMesh> stand_ins;
 };
 
 namespace {
@@ -674,6 +675,8 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
                                                bool& uncertain, OwnSolids& own, bool ifc2x3, bool whole) {
   try {
     const bool indexed = mentions(text, "IFCINDEXEDPOLYCURVE"), ellipses = mentions(text, "IFCELLIPSE");
+    // Nothing is cut where no element has openings: our solids may then go in as stand-ins.
+    const bool cut = mentions(text, "IFCRELVOIDSELEMENT");
     const SegmentMap segments =
         indexed ? indexed_segments(text) : SegmentMap{};  // the reader consumes the text
     ReaderSTEP reader;
@@ -683,9 +686,10 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
     if (indexed) replace_indexed_curves(*model, segments);
     const int chords = converter->getGeomSettings()->getNumVerticesPerCircle();
     if (ellipses) trim_ellipses(*model, chords);
-    own = replace_own_solids(*model,
-                             *converter->getRepresentationConverter()->getCurveConverter(),
-                             {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3});
+    own = replace_own_solids(
+        *model,
+        *converter->getRepresentationConverter()->getCurveConverter(),
+        {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3, .stand_ins = !cut});
     if (own.too_costly) return nullptr;
     if (whole) converter->convertGeometry();
     return converter;
@@ -919,6 +923,7 @@ GeometryModel::GeometryModel(std::string_view text, bool whole) : impl_(std::mak
   }
   impl_->refused = std::move(own.refused);
   impl_->tessellated = own.tessellated;
+  impl_->stand_ins = std::move(own.stand_ins);
   if (own.too_costly) impl_->failure = "Die Datei ist zu aufwendig für die 3D-Ansicht.";
 }
 
@@ -982,6 +987,42 @@ void GeometryModel::convert(std::span<const std::uint64_t> products) {
   }
 }
 
+// A stand-in's solid where the evaluation put the stand-in: its corners map each point p of the solid
+// to where the evaluation puts p (the map is affine); a mirroring map turns the triangles round, as the
+// evaluation turns its meshes. False when the mesh set is no stand-in.
+namespace {
+bool place_stand_in(const std::vector<OwnMesh>& stand_ins, const carve::mesh::MeshSet<3>& meshset,
+                    const carve::math::Matrix& transform, Mesh& mesh, bool& origin_set) {
+  const auto& v = meshset.vertex_storage;
+  if (v.size() != kStandInCorners || meshset.meshes.size() != 1 || meshset.meshes[0]->faces.size() != 4)
+    return false;
+  const auto number = stand_in_of(v.data(), v.size(), [](const auto& a, const auto& b) {
+    return std::memcmp(&a.v, &b.v, sizeof a.v) == 0;
+  });
+  if (!number || *number >= stand_ins.size()) return false;
+  const OwnMesh& own = stand_ins[*number];
+  const carve::geom::vector<3> o = v[0].v, x = v[1].v - o, y = v[2].v - o, z = v[3].v - o;
+  const bool mirrored = carve::geom::dot(carve::geom::cross(x, y), z) < 0;
+  const auto first = static_cast<std::uint32_t>(mesh.positions.size());
+  for (const auto& q : own.points) {
+    const carve::geom::vector<3> p = transform * (o + x * q[0] + y * q[1] + z * q[2]);
+    if (!origin_set) {
+      mesh.origin = {p.x, p.y, p.z};
+      origin_set = true;
+    }
+    mesh.positions.push_back({static_cast<float>(p.x - mesh.origin[0]),
+                              static_cast<float>(p.y - mesh.origin[1]),
+                              static_cast<float>(p.z - mesh.origin[2])});
+  }
+  for (const auto& t : own.triangles) {
+    mesh.indices.push_back(first + t[0]);
+    mesh.indices.push_back(first + (mirrored ? t[2] : t[1]));
+    mesh.indices.push_back(first + (mirrored ? t[1] : t[2]));
+  }
+  return true;
+}
+}  // namespace
+
 std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
   constexpr std::uint32_t kNone = 0xffffffffu;
   if (!impl_->converter || step_number > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
@@ -997,10 +1038,11 @@ std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
     for (const auto& item : rep->m_vec_item_data) {
       for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open}) {
         for (const auto& meshset : *sets) {
-          // A vertex the faces of a mesh set share is one corner, placed once: where each face repeated
-          // it, the same coordinates went over to the reader many times over.
           const auto* vertices = meshset->vertex_storage.data();
           const std::size_t count = meshset->vertex_storage.size();
+          if (place_stand_in(impl_->stand_ins, *meshset, transform, mesh, origin_set)) continue;
+          // A vertex the faces of a mesh set share is one corner, placed once: where each face repeated
+          // it, the same coordinates went over to the reader many times over.
           placed.assign(count, kNone);
           for (auto* m : meshset->meshes) {
             for (auto* face : m->faces) {

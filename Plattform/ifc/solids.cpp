@@ -1297,6 +1297,19 @@ shared_ptr<IfcTriangulatedFaceSet> as_face_set(const TriangleMesh& mesh) {
   return set;
 }
 
+// The face set standing in for solid `number` (see OwnSolids::stand_ins): a closed tetrahedron on the
+// unit axes, then two marks (copies of its y and z corners) and 32 corners that are its origin or its x
+// corner, the number's bits.
+shared_ptr<IfcTriangulatedFaceSet> stand_in(std::uint32_t number) {
+  TriangleMesh mesh;
+  mesh.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}};
+  for (std::size_t bit = 0; bit < 32; ++bit)
+    mesh.points.push_back((number >> bit) & 1 ? V{1, 0, 0} : V{0, 0, 0});
+  mesh.triangles = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  mesh.closed = true;
+  return as_face_set(mesh);
+}
+
 shared_ptr<IfcFacetedBrep> as_brep(const TriangleMesh& mesh) {
   std::vector<shared_ptr<IfcCartesianPoint>> points;
   points.reserve(mesh.points.size());
@@ -1542,7 +1555,12 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
       for (auto& item : items)
         if (auto found = made.find(item.get()); found != made.end()) {
           auto& set = sets[found->first];
-          if (!set) set = as_face_set(found->second);
+          if (!set && settings.stand_ins) {
+            set = stand_in(static_cast<std::uint32_t>(result.stand_ins.size()));
+            result.stand_ins.push_back({found->second.points, found->second.triangles});
+          } else if (!set) {
+            set = as_face_set(found->second);
+          }
           item = set;
         }
     } else if (auto boolean = entity_as<IfcBooleanResult>(entity)) {

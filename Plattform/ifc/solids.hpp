@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 class BuildingModel;
 class CurveConverter;
@@ -20,6 +22,15 @@ struct OwnSolidSettings {
   int chords_per_turn = 64;  // for circles and spheres; at least 64
   // IFC2X3 puts a pyramid's base corner at its position, the later schemas the base's centre.
   bool pyramid_on_corner = false;
+  // No element of the file is cut by openings: a solid used directly as a representation's item then
+  // goes to the evaluation as a stand-in (see OwnSolids::stand_ins) instead of its triangles.
+  bool stand_ins = false;
+};
+
+// A solid made here, in the file's length unit.
+struct OwnMesh {
+  std::vector<std::array<double, 3>> points;
+  std::vector<std::array<std::uint32_t, 3>> triangles;
 };
 
 struct OwnSolids {
@@ -28,7 +39,29 @@ struct OwnSolids {
   std::map<int, std::string> refused;
   std::size_t tessellated = 0;  // items tessellated here
   bool too_costly = false;      // the file's solids together exceed the budget; the model is left half done
+  // The solids behind the stand-ins: a stand-in is a face set of a tetrahedron on the unit axes, whose
+  // unused corners spell the solid's number here, so that whatever placement the evaluation gives it
+  // places the solid the same way, while the evaluation meshes four triangles rather than the solid's.
+  // `stand_in_of` reads it back from a mesh's corners.
+  std::vector<OwnMesh> stand_ins;
 };
+
+inline constexpr std::size_t kStandInCorners = 4 + 2 + 32;
+// The solid a mesh's corners (as the evaluation placed them) stand in for, none when they are no stand-in.
+template <class Corner, class Same>
+std::optional<std::uint32_t> stand_in_of(const Corner* corners, std::size_t count, Same same) {
+  if (count != kStandInCorners || !same(corners[4], corners[2]) || !same(corners[5], corners[3]))
+    return std::nullopt;
+  std::uint32_t number = 0;
+  for (std::size_t bit = 0; bit < 32; ++bit) {
+    const Corner& c = corners[6 + bit];
+    if (same(c, corners[1]))
+      number |= 1u << bit;
+    else if (!same(c, corners[0]))
+      return std::nullopt;
+  }
+  return number;
+}
 
 // The entity as a T, none when it is not one: dynamic_cast's answer for the entity's type, worked out once
 // per type, as passes over every entity of a large file would spend most of their time in failed casts.

@@ -263,6 +263,59 @@ TEST(IfcReader, MappedCopiesAreTheSameMeshMoved) {
   }
 }
 
+double signed_volume(const Mesh& mesh) {
+  double six = 0;
+  for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+    std::array<std::array<double, 3>, 3> t;
+    for (int c = 0; c < 3; ++c)
+      for (int d = 0; d < 3; ++d) t[c][d] = mesh.positions[mesh.indices[k + c]][d] + mesh.origin[d];
+    six += t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) -
+           t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0]) +
+           t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0]);
+  }
+  return six / 6;
+}
+
+// A solid of ours placed by a map that mirrors and scales it (z turned round, twice the size), beside the
+// same solid in a file whose element has an opening (there the evaluation meshes the solid itself to cut
+// it): each keeps its measures and faces outwards.
+TEST(IfcReader, MappedSolidsKeepTheirMeasuresMirroredOrCut) {
+  const std::string mapped =
+      numbered(20, "IFCREPRESENTATIONMAP(#6,#21)") +
+      numbered(21, "IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#22))") + numbered(22, "IFCBLOCK(#6,1.,2.,3.)") +
+      numbered(30, "IFCMAPPEDITEM(#20,#35)") + numbered(34, "IFCCARTESIANPOINT((0.,0.,0.))") +
+      numbered(35, "IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$,#34,2.,$,2.,-2.)");
+  // 0.2 × 0.5 × 0.5 m, its half in x inside the mirrored block (x to 2, z from -6 to 0): a notch.
+  const std::string opening =
+      numbered(40, "IFCBLOCK(#6,0.2,0.5,0.5)") +
+      numbered(41, "IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#40))") +
+      numbered(42, "IFCPRODUCTDEFINITIONSHAPE($,$,(#41))") + numbered(43, "IFCCARTESIANPOINT((1.9,1.,-3.))") +
+      numbered(44, "IFCAXIS2PLACEMENT3D(#43,$,$)") + numbered(45, "IFCLOCALPLACEMENT(#7,#44)") +
+      numbered(46, "IFCOPENINGELEMENT('" + std::string(22, 'O') + "',$,$,$,$,#45,#42,$,$)") +
+      numbered(47, "IFCRELVOIDSELEMENT('" + std::string(22, 'V') + "',$,$,$,#33,#46)");
+  struct Case {
+    std::string records;
+    double volume;
+  };
+  const Case cases[] = {{mapped, 48}, {mapped + opening, 48 - 0.1 * 0.5 * 0.5}};
+  for (const auto& c : cases) {
+    GeometryModel model(proxy_file(c.records));
+    const auto mesh = model.evaluate(33);
+    ASSERT_TRUE(mesh);
+    EXPECT_NEAR(signed_volume(*mesh), c.volume, 1e-6);
+    std::array<double, 3> low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
+    for (const auto& p : mesh->positions)
+      for (int d = 0; d < 3; ++d) {
+        low[d] = std::min(low[d], p[d] + mesh->origin[d]);
+        high[d] = std::max(high[d], p[d] + mesh->origin[d]);
+      }
+    for (int d = 0; d < 3; ++d) {
+      EXPECT_NEAR(low[d], d == 2 ? -6 : 0, 1e-6) << d;
+      EXPECT_NEAR(high[d], d == 2 ? 0 : 2 * (d + 1), 1e-6) << d;
+    }
+  }
+}
+
 // Files of a few kilobytes that kept the reader busy for minutes: each reads within seconds, with the
 // body or the reason it would have had anyway.
 TEST(IfcReader, CraftedFilesFinishFast) {
