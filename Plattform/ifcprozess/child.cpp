@@ -219,7 +219,7 @@ struct ChildReading::Impl {
   };
   ChildLimits limits;
   std::string program;
-  std::string head, text;  // the request's start, the same for every part but for the flag
+  std::string head, text;  // the request's start, the same for every part
   std::vector<Part> parts;
   std::optional<std::string> failure;  // a child that did not start
   std::mutex mutex;
@@ -316,14 +316,18 @@ struct ChildReading::Impl {
     if (writer.joinable()) writer.join();
   }
 
-  void end_children() {
+  void close_pipes() {
     stop_writing();
     for (auto& p : parts) {
       if (p.in >= 0) ::close(p.in);
       if (p.out >= 0) ::close(p.out);
       p.in = p.out = -1;
-      p.child.release();
     }
+  }
+
+  void end_children() {
+    close_pipes();
+    for (auto& p : parts) p.child.release();
   }
 };
 
@@ -424,12 +428,7 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
       p.answer.append(chunk, static_cast<std::size_t>(got));
     }
   }
-  r.stop_writing();
-  for (auto& p : r.parts) {
-    if (p.in >= 0) ::close(p.in);
-    ::close(p.out);
-    p.in = p.out = -1;
-  }
+  r.close_pipes();
   // A whole answer is all a child has to give: its end, which returns a large model's memory to the
   // system and takes a while, is awaited aside, and the next child starts after it, when the caller has
   // mostly done with the answer (starting one copies the caller's page tables and holds up its memory).

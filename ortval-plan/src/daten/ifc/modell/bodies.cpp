@@ -437,8 +437,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
 
   // The evaluation runs in child processes of their own: whatever the file does to them costs a message.
   // They read the text while the scan below gathers the products.
-  std::optional<plattform::ifc::ChildReading> reading;
-  if (schema) reading.emplace(bytes, limits, plattform::ifc::geometry_child_program());
+  std::optional<plattform::ifc::ChildReading> reading(std::in_place, bytes, limits);
 
   IfcModel model;
   UnitScan scan;
@@ -540,7 +539,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       from = at + r.text.size();
     }
     blanked.append(bytes.substr(from));
-    reading.emplace(blanked, limits, plattform::ifc::geometry_child_program());
+    reading.emplace(blanked, limits);
   }
   std::vector<plattform::ifc::ChildProduct> asked;
   asked.reserve(entries.size());
@@ -551,7 +550,6 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     if (auto o = openings.find(e.step_id); o != openings.end()) p.openings = o->second;
   }
   product_attributes.clear();
-  if (!reading) reading.emplace(bytes, limits, plattform::ifc::geometry_child_program());
   auto geometry = reading->finish(asked, cancel ? &cancel->cancelled : nullptr, &checks.refused);
   if (auto refusal = checks.finish()) return std::unexpected(std::move(*refusal));
   if (!geometry) return fail(geometry.error());
