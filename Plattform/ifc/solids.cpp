@@ -8,7 +8,6 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -209,22 +208,31 @@ struct TriangleMesh {
     triangle(a, b, c);
     triangle(a, c, d);
   }
-  // Edges walked more often one way than the other: none on a closed surface.
+  // Edges walked more often one way than the other: none on a closed surface. The edges are grouped by
+  // their lower corner (a counting sort, linear), then matched within each corner's few.
   std::size_t open_edges() const {
-    std::vector<std::pair<std::uint64_t, int>> walked;
-    walked.reserve(3 * triangles.size());
+    std::vector<std::uint32_t> start(points.size() + 1, 0);
+    for (const auto& t : triangles)
+      for (int k = 0; k < 3; ++k) ++start[std::min(t[k], t[(k + 1) % 3]) + 1];
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    // The upper corner, with the walk's sense in its lowest bit.
+    std::vector<std::uint64_t> walked(start.back());
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
     for (const auto& t : triangles)
       for (int k = 0; k < 3; ++k) {
         const std::uint32_t a = t[k], b = t[(k + 1) % 3];
-        walked.push_back({std::uint64_t{std::min(a, b)} << 32 | std::max(a, b), a < b ? 1 : -1});
+        walked[fill[std::min(a, b)]++] = std::uint64_t{std::max(a, b)} << 1 | (a < b ? 1u : 0u);
       }
-    std::sort(walked.begin(), walked.end());
     std::size_t open = 0;
-    for (std::size_t from = 0, to = 0; from < walked.size(); from = to) {
-      int balance = 0;
-      for (to = from; to < walked.size() && walked[to].first == walked[from].first; ++to)
-        balance += walked[to].second;
-      open += balance != 0;
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
+      const auto from = walked.begin() + start[c], to = walked.begin() + start[c + 1];
+      std::sort(from, to);
+      for (auto it = from; it != to;) {
+        const std::uint64_t upper = *it >> 1;
+        int balance = 0;
+        for (; it != to && (*it >> 1) == upper; ++it) balance += (*it & 1) ? 1 : -1;
+        open += balance != 0;
+      }
     }
     return open;
   }
@@ -306,7 +314,11 @@ std::optional<std::vector<std::array<std::uint32_t, 3>>> clip_keeping_corners(
     const std::uint32_t from = hole[at];
     std::vector<std::size_t> candidates(ring.size());
     for (std::size_t k = 0; k < ring.size(); ++k) candidates[k] = k;
-    auto distance = [&](std::size_t k) { return std::hypot(x(ring[k]) - x(from), y(ring[k]) - y(from)); };
+    // Squared lengths order as the lengths do.
+    auto distance = [&](std::size_t k) {
+      const double dx = x(ring[k]) - x(from), dy = y(ring[k]) - y(from);
+      return dx * dx + dy * dy;
+    };
     std::sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
       return distance(a) < distance(b);
     });
@@ -341,7 +353,8 @@ std::optional<std::vector<std::array<std::uint32_t, 3>>> clip_keeping_corners(
     for (std::size_t i = 0; i < m; ++i) {
       const std::uint32_t a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
       if (!(turn(a, b, c) > eps)) continue;
-      const double length = std::hypot(x(c) - x(a), y(c) - y(a));
+      // Squared, as the lengths order.
+      const double length = (x(c) - x(a)) * (x(c) - x(a)) + (y(c) - y(a)) * (y(c) - y(a));
       if (length >= best_length) continue;
       bool empty = true;
       for (std::size_t j = 0; j < m && empty; ++j) {
@@ -675,15 +688,16 @@ class SplineSurface {
     s.q_ = surface.m_VDegree->m_value;
     if (s.p_ < 1 || s.q_ < 1 || s.p_ > 12 || s.q_ > 12) return std::nullopt;
     if (control_points(surface) > kMaxControlPoints) return std::nullopt;
+    const std::size_t nu = surface.m_ControlPointsList.size(),
+                      nv = nu ? surface.m_ControlPointsList.front().size() : 0;
     for (const auto& row : surface.m_ControlPointsList) {
-      auto& r = s.points_.emplace_back();
+      if (row.size() != nv) return std::nullopt;
       for (const auto& point : row) {
         if (!point) return std::nullopt;
-        r.push_back(location(point));
+        s.points_.push_back(location(point));
       }
-      if (r.size() != s.points_.front().size()) return std::nullopt;
     }
-    const std::size_t nu = s.points_.size(), nv = nu ? s.points_.front().size() : 0;
+    s.rows_ = nu;
     auto expand = [](const std::vector<shared_ptr<IfcInteger>>& counts,
                      const std::vector<shared_ptr<IfcParameterValue>>& knots,
                      std::vector<double>& out) {
@@ -699,7 +713,8 @@ class SplineSurface {
         !expand(knotted->m_VMultiplicities, knotted->m_VKnots, s.v_) || s.u_.size() != nu + s.p_ + 1 ||
         s.v_.size() != nv + s.q_ + 1)
       return std::nullopt;
-    s.weights_.assign(nu, std::vector<double>(nv, 1.0));
+    s.columns_ = nv;
+    s.weights_.assign(nu * nv, 1.0);
     if (auto* rational = dynamic_cast<const IfcRationalBSplineSurfaceWithKnots*>(&surface)) {
       if (rational->m_WeightsData.size() != nu) return std::nullopt;
       for (std::size_t i = 0; i < nu; ++i) {
@@ -707,7 +722,7 @@ class SplineSurface {
         for (std::size_t j = 0; j < nv; ++j) {
           const auto& w = rational->m_WeightsData[i][j];
           if (!w || !(w->m_value > 0)) return std::nullopt;
-          s.weights_[i][j] = w->m_value;
+          s.weights_[i * nv + j] = w->m_value;
         }
       }
     }
@@ -722,17 +737,19 @@ class SplineSurface {
   V at(double u, double v) const {
     u = wrap(0, u);
     v = wrap(1, v);
-    const auto [i, nu] = basis(u_, p_, points_.size(), u);
-    const auto [j, nv] = basis(v_, q_, points_.front().size(), v);
+    const auto [i, nu] = basis(u_, p_, rows_, u);
+    const auto [j, nv] = basis(v_, q_, columns_, v);
     V sum{};
     double weight = 0;
-    for (int a = 0; a <= p_; ++a)
+    for (int a = 0; a <= p_; ++a) {
+      const std::size_t row = (i - p_ + a) * columns_ + j - q_;
       for (int b = 0; b <= q_; ++b) {
-        const std::size_t r = i - p_ + a, c = j - q_ + b;
-        const double w = nu[a] * nv[b] * weights_[r][c];
-        sum = sum + w * points_[r][c];
+        const double w = nu[a] * nv[b] * weights_[row + b];
+        const V& point = points_[row + b];
+        sum = {sum[0] + w * point[0], sum[1] + w * point[1], sum[2] + w * point[2]};
         weight += w;
       }
+    }
     return (1 / weight) * sum;
   }
 
@@ -759,13 +776,14 @@ class SplineSurface {
                                          low_[1] + (high_[1] - low_[1]) * b / kGrid};
           grid_.push_back({uv, at(uv[0], uv[1])});
         }
-    for (const auto& [uv, q] : grid_) {
-      const double d = norm(q - p);
-      if (d < best_distance) {
-        best_distance = d;
+    for (const auto& [uv, q] : grid_) {  // squared distances, which order as the distances do
+      const V d = q - p;
+      if (const double squared = dot(d, d); squared < best_distance) {
+        best_distance = squared;
         best = uv;
       }
     }
+    best_distance = std::sqrt(best_distance);
     const double hu = 1e-7 * (high_[0] - low_[0]), hv = 1e-7 * (high_[1] - low_[1]);
     for (int step = 0; step < 30 && best_distance > 0.01 * tolerance; ++step) {
       const V s = at(best[0], best[1]);
@@ -805,9 +823,11 @@ class SplineSurface {
             std::upper_bound(knots.begin() + static_cast<std::ptrdiff_t>(p) + 1, end, t) - knots.begin()) -
         1;
     span = std::min(span, count - 1);
-    Basis out{span, {}};
+    // Each value is written before it is read: nothing needs clearing first.
+    Basis out;
+    out.span = span;
     std::array<double, 13>& n = out.values;
-    std::array<double, 13> left{}, right{};
+    std::array<double, 13> left, right;
     n[0] = 1;
     for (std::size_t j = 1; j <= p; ++j) {
       left[j] = t - knots[span + 1 - j];
@@ -841,8 +861,10 @@ class SplineSurface {
   int p_{}, q_{};
   std::array<bool, 2> closed_{};
   std::vector<double> u_, v_;
-  std::vector<std::vector<V>> points_;
-  std::vector<std::vector<double>> weights_;
+  // Row by row, `rows_` × `columns_`.
+  std::size_t rows_ = 0, columns_ = 0;
+  std::vector<V> points_;
+  std::vector<double> weights_;
   std::array<double, 2> low_{}, high_{};
 };
 
@@ -978,20 +1000,27 @@ std::optional<std::string> add_spline_face(TriangleMesh& mesh, const Surface& su
     if ((turn > 0) != forwards) std::swap(t[1], t[2]);
     triangles.push_back(t);
   }
-  // Edges found within the tolerance once stay so: their corners do not move.
-  std::unordered_set<std::uint64_t> flat_enough;
+  // Edges that stay as they are: found within the tolerance (their corners do not move), on the face's rim
+  // or shared by more than two triangles. Marked per triangle, bit k for the edge from its corner k, and
+  // carried over where a triangle is split; a pass looks only at the edges not marked, the new ones.
+  std::vector<std::uint8_t> stays(triangles.size(), 0);
+  // Each edge not marked with the triangle edges (3 × triangle + corner) using it, in the order of the
+  // edges' corners and then the triangles: two stable counting sorts, by the second corner and then by the
+  // first, keep the triangles in order.
   std::vector<std::pair<std::uint64_t, std::size_t>> uses, by_second;
   std::vector<std::uint32_t> count;
+  // The triangles with an edge not marked, in their order.
+  std::vector<std::size_t> open(triangles.size());
+  for (std::size_t t = 0; t < open.size(); ++t) open[t] = t;
   for (int pass = 0; pass < 16 && corners.size() < 4000; ++pass) {
-    // Each edge with the triangles using it, in the order of the edges' corners and then the triangles:
-    // two stable counting sorts, by the second corner and then by the first, keep the triangles in order.
     uses.clear();
-    uses.reserve(3 * triangles.size());
-    for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (std::size_t t : open)
       for (int k = 0; k < 3; ++k) {
+        if (stays[t] >> k & 1) continue;
         const std::uint32_t a = triangles[t][k], b = triangles[t][(k + 1) % 3];
-        uses.push_back({std::uint64_t{std::min(a, b)} << 32 | std::max(a, b), t});
+        uses.push_back({std::uint64_t{std::min(a, b)} << 32 | std::max(a, b), 3 * t + k});
       }
+    if (uses.empty()) break;
     auto counting_sort = [&](auto corner_of,
                              const std::vector<std::pair<std::uint64_t, std::size_t>>& from,
                              std::vector<std::pair<std::uint64_t, std::size_t>>& to) {
@@ -1008,35 +1037,51 @@ std::optional<std::string> add_spline_face(TriangleMesh& mesh, const Surface& su
     for (std::size_t from = 0, to = 0; from < uses.size(); from = to) {
       for (to = from + 1; to < uses.size() && uses[to].first == uses[from].first; ++to) {
       }
-      if (to - from != 2 || touched[uses[from].second] || touched[uses[from + 1].second]) continue;
+      // A triangle split in this pass has other edges at its slots now: its edges wait for the next.
+      auto mark = [&] {
+        for (std::size_t u = from; u < to; ++u)
+          if (!touched[uses[u].second / 3])
+            stays[uses[u].second / 3] |= static_cast<std::uint8_t>(1 << uses[u].second % 3);
+      };
+      if (to - from != 2) {
+        mark();
+        continue;
+      }
+
+      const std::array<std::size_t, 2> users{uses[from].second, uses[from + 1].second};
+      if (touched[users[0] / 3] || touched[users[1] / 3]) continue;
       const std::pair<std::uint32_t, std::uint32_t> edge{static_cast<std::uint32_t>(uses[from].first >> 32),
                                                          static_cast<std::uint32_t>(uses[from].first)};
-      const std::array<std::size_t, 2> users{uses[from].second, uses[from + 1].second};
-      if (flat_enough.contains(uses[from].first)) continue;
       const auto& a = corners[edge.first];
       const auto& b = corners[edge.second];
       const std::array<double, 2> uv{(a.uv[0] + b.uv[0]) / 2, (a.uv[1] + b.uv[1]) / 2};
       const V point = surface.at(uv[0], uv[1]);
       if (norm(point - 0.5 * (a.point + b.point)) <= tolerance) {
-        flat_enough.insert(uses[from].first);
+        mark();
         continue;
       }
       const auto m = static_cast<std::uint32_t>(corners.size());
       corners.push_back({uv, point});
-      for (std::size_t t : users) {
+      for (std::size_t user : users) {
+        const std::size_t t = user / 3;
+        const int k = static_cast<int>(user % 3);
         auto& tri = triangles[t];
-        int k = 0;
-        while (!((tri[k] == edge.first || tri[k] == edge.second) &&
-                 (tri[(k + 1) % 3] == edge.first || tri[(k + 1) % 3] == edge.second)))
-          ++k;
         const std::uint32_t x = tri[k], y = tri[(k + 1) % 3], z = tri[(k + 2) % 3];
+        // The edge z–x stays with the first half (its third edge), y–z with the second (its second).
+        const std::uint8_t was = stays[t];
         tri = {x, m, z};
         triangles.push_back({m, y, z});
+        stays[t] = static_cast<std::uint8_t>((was >> ((k + 2) % 3) & 1) << 2);
+        stays.push_back(static_cast<std::uint8_t>((was >> ((k + 1) % 3) & 1) << 1));
         touched[t] = true;
       }
       split = true;
     }
     if (!split) break;
+    const std::size_t before = touched.size();
+    std::erase_if(open, [&](std::size_t t) { return stays[t] == 7; });
+    for (std::size_t t = before; t < triangles.size(); ++t)
+      if (stays[t] != 7) open.push_back(t);
   }
   std::vector<std::uint32_t> index(corners.size());
   for (std::size_t k = 0; k < corners.size(); ++k) index[k] = mesh.add(corners[k].point);
