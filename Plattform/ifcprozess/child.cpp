@@ -162,8 +162,9 @@ Spare& spare() {
   return *s;
 }
 
-std::expected<prozess::Child, std::string> take_child(const std::string& program, const ChildLimits& limits) {
-  if (!usual(limits) || program != geometry_child_program()) return start_child(program, limits);
+// The child started ahead, none when there is none ready for this program and these limits.
+std::optional<prozess::Child> take_spare(const std::string& program, const ChildLimits& limits) {
+  if (!usual(limits) || program != geometry_child_program()) return std::nullopt;
   std::optional<prozess::Child> taken;
   {
     std::lock_guard lock(spare().mutex);
@@ -173,7 +174,11 @@ std::expected<prozess::Child, std::string> take_child(const std::string& program
     const auto ended = taken->try_wait();
     if (!ended || *ended) taken.reset();  // it ended while it waited: no use
   }
-  if (taken) return std::move(*taken);
+  return taken;
+}
+
+std::expected<prozess::Child, std::string> take_child(const std::string& program, const ChildLimits& limits) {
+  if (auto taken = take_spare(program, limits)) return std::move(*taken);
   return start_child(program, limits);
 }
 
@@ -219,7 +224,7 @@ struct ChildReading::Impl {
   };
   ChildLimits limits;
   std::string program;
-  std::string head, text;  // the request's start, the same for every part
+  std::string start;  // the request's head and text, the same for every part, sent in one piece
   std::vector<Part> parts;
   std::optional<std::string> failure;  // a child that did not start
   std::mutex mutex;
@@ -229,16 +234,13 @@ struct ChildReading::Impl {
   std::thread writer;
   bool finished = false;
 
-  // Head, text, then the products: what the pipe takes now. False once the child stopped reading.
+  // Head and text, then the products: what the pipe takes now. False once the child stopped reading.
   bool write_part(Part& p, bool tail_given) {
-    const std::size_t ends[3] = {
-        head.size(), head.size() + text.size(), head.size() + text.size() + (tail_given ? p.tail.size() : 0)};
-    while (p.sent < ends[2]) {
-      const std::string_view piece = p.sent < ends[0]   ? std::string_view(head)
-                                     : p.sent < ends[1] ? std::string_view(text)
-                                                        : std::string_view(p.tail);
-      const std::size_t from = p.sent < ends[0] ? 0 : p.sent < ends[1] ? ends[0] : ends[1];
-      std::size_t at = p.sent - from;
+    const std::size_t end = start.size() + (tail_given ? p.tail.size() : 0);
+    while (p.sent < end) {
+      const bool first = p.sent < start.size();
+      const std::string_view piece = first ? std::string_view(start) : std::string_view(p.tail);
+      std::size_t at = first ? p.sent : p.sent - start.size();
       const std::size_t before = at;
       if (!write_some(p.in, piece, at)) return false;
       p.sent += at - before;
@@ -260,7 +262,7 @@ struct ChildReading::Impl {
       std::vector<Part*> waiting;
       for (auto& p : parts) {
         if (p.in < 0) continue;
-        const std::size_t total = head.size() + text.size() + (tail_given ? p.tail.size() : 0);
+        const std::size_t total = start.size() + (tail_given ? p.tail.size() : 0);
         if (p.sent < total) {
           fds.push_back({p.in, POLLOUT, 0});
           waiting.push_back(&p);
@@ -284,6 +286,31 @@ struct ChildReading::Impl {
     }
   }
 
+  void adopt(Part& p, prozess::Child child) {
+    p.child = std::move(child);
+    p.in = p.child.take_stdin();
+    p.out = p.child.take_stdout();
+    // The request goes out as the child takes it, so that a child that never reads is ended by the
+    // clock or the cancel like any other.
+    ::fcntl(p.in, F_SETFL, ::fcntl(p.in, F_GETFL) | O_NONBLOCK);
+  }
+
+  // The part's request as far as the pipe takes it now; true when all of it is out (or the child stopped
+  // reading, whose exit status then tells why), its end closed.
+  bool write_now(Part& p, bool tail_given) {
+    if (p.in >= 0 && !write_part(p, tail_given)) {
+      ::close(p.in);
+      p.in = -1;
+    }
+    if (p.in < 0) return true;
+    if (p.sent < start.size() + (tail_given ? p.tail.size() : 0)) return false;
+    if (tail_given) {
+      ::close(p.in);
+      p.in = -1;
+    }
+    return true;
+  }
+
   void start_children() {
     for (std::size_t k = 0; k < parts.size(); ++k) {
       auto child = k == 0 ? take_child(program, limits) : start_child(program, limits);
@@ -292,13 +319,7 @@ struct ChildReading::Impl {
         parts.resize(k);
         break;
       }
-      Part& p = parts[k];
-      p.child = std::move(*child);
-      p.in = p.child.take_stdin();
-      p.out = p.child.take_stdout();
-      // The request goes out as the child takes it, so that a child that never reads is ended by the
-      // clock or the cancel like any other.
-      ::fcntl(p.in, F_SETFL, ::fcntl(p.in, F_GETFL) | O_NONBLOCK);
+      adopt(parts[k], std::move(*child));
     }
     {
       std::lock_guard lock(mutex);
@@ -337,14 +358,23 @@ ChildReading::ChildReading(std::string_view text, const ChildLimits& limits, con
   r.limits = limits;
   r.program = program;
   const std::size_t count = limits.parts > 0 ? limits.parts : text.size() >= kPartedText ? kParts : 1;
-  r.head.append(wire::request_magic);
-  put(r.head, static_cast<std::uint8_t>(count == 1));  // one child evaluates the whole text
-  put(r.head, static_cast<std::uint64_t>(text.size()));
-  r.text.assign(text);
+  r.start.reserve(wire::request_magic.size() + 9 + text.size());
+  r.start.append(wire::request_magic);
+  put(r.start, static_cast<std::uint8_t>(count == 1));  // one child evaluates the whole text
+  put(r.start, static_cast<std::uint64_t>(text.size()));
+  r.start.append(text);
   r.parts.resize(count);
+  // A request to the child started ahead goes out from here at once, as far as the pipe takes it: the
+  // child reads while the caller scans, and a small request needs no thread of its own.
+  if (count == 1)
+    if (auto spare = take_spare(program, limits)) {
+      r.adopt(r.parts[0], std::move(*spare));
+      r.started = true;
+      if (r.write_now(r.parts[0], false)) return;
+    }
   // The children start beside the caller's own work: each start copies the caller's page tables.
-  r.writer = std::thread([&r] {
-    r.start_children();
+  r.writer = std::thread([&r, adopted = r.started] {
+    if (!adopted) r.start_children();
     if (!r.failure) r.write_all();
   });
 }
@@ -399,6 +429,8 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
     r.products_given = true;
   }
   r.given.notify_all();
+  // Without a writer the products go out from here; what the pipe does not take now goes from one.
+  if (!r.writer.joinable() && !r.write_now(r.parts[0], true)) r.writer = std::thread([&r] { r.write_all(); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(r.limits.wall_seconds);
   char chunk[1 << 16];
   for (;;) {

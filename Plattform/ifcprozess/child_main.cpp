@@ -1,6 +1,7 @@
 // The geometry child: reads one request from standard input, evaluates it single-threaded with address
 // randomisation switched off (re-executing itself once to get it), and writes the answer to standard
 // output. Its limits (address space, CPU time) come as arguments.
+#include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
 #include <sys/personality.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -141,8 +143,46 @@ void warm_up() {
   for (std::uint64_t product : {15, 38}) (void)model.evaluate(product);
 }
 
+// The code of the libraries mapped in while no request is there yet: the evaluation of a kind of item
+// the warm-up did not meet then finds its code's pages in place instead of faulting each in. Read without
+// the heap, so that every child's heap is the same whether it waited or not.
+void map_code() {
+  pollfd in{0, POLLIN, 0};
+  if (::poll(&in, 1, 0) != 0) return;
+  static char maps[1 << 18];
+  const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::size_t size = 0;
+  for (ssize_t got; size < sizeof maps && (got = ::read(fd, maps + size, sizeof maps - size)) > 0;)
+    size += static_cast<std::size_t>(got);
+  ::close(fd);
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  // Lines "from-to perms …", the addresses in hexadecimal.
+  for (std::size_t at = 0; at < size;) {
+    std::size_t end = at;
+    while (end < size && maps[end] != '\n') ++end;
+    const char* p = maps + at;
+    const char* const stop = maps + end;
+    auto hex = [&](std::uintptr_t& v) {
+      v = 0;
+      for (; p < stop && std::isxdigit(static_cast<unsigned char>(*p)); ++p)
+        v = v * 16 + static_cast<std::uintptr_t>(
+                         std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (*p | 0x20) - 'a' + 10);
+    };
+    std::uintptr_t from = 0, to = 0;
+    hex(from);
+    if (p < stop && *p == '-') ++p;
+    hex(to);
+    const bool code = stop - p >= 4 && p[0] == ' ' && p[1] == 'r' && p[3] == 'x';
+    if (code)
+      for (std::uintptr_t a = from; a < to; a += page) (void)*reinterpret_cast<const volatile char*>(a);
+    at = end + 1;
+  }
+}
+
 int run() {
   prepare_heap();
+  map_code();
   warm_up();
   std::string magic(wire::request_magic.size(), '\0');
   if (!read_all(magic.data(), magic.size()) || magic != wire::request_magic) return wire::exit_input;

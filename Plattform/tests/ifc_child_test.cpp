@@ -63,6 +63,39 @@ TEST(IfcChild, TheSameBytesGiveTheSameTrianglesInTwoChildren) {
   }
 }
 
+// The request goes out as far as the pipe takes it at once, the rest from a thread: a text or a product
+// list larger than the pipe holds reaches the child whole, taken by the child started ahead (usual limits)
+// or by one started for it (other limits), and gives the same slab.
+TEST(IfcChild, ARequestLargerThanThePipeReachesTheChildWhole) {
+  const std::string slab = read_fixture(examples + "slab-openings.ifc");
+  struct Case {
+    int records, products;  // unused points added to the text, numbers asked for that are no records
+  };
+  for (const Case c : {Case{0, 6000}, Case{5000, 0}, Case{5000, 6000}}) {
+    std::string text = slab, points;
+    for (int k = 0; k < c.records; ++k)
+      points += "#" + std::to_string(100000 + k) + "=IFCCARTESIANPOINT((0.,0.,0.));\n";
+    text.insert(text.rfind("ENDSEC;"), points);
+    std::vector<ChildProduct> products{{302, {}, {}}};
+    for (int k = 0; k < c.products; ++k) products.push_back({static_cast<std::uint64_t>(200000 + k), {}, {}});
+    std::vector<Mesh> slabs;
+    for (const ChildLimits& limits : {ChildLimits{}, ChildLimits{}, ChildLimits{.wall_seconds = 599}}) {
+      // A moment apart, as a user reads: the child started ahead after the last reading is there.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const auto r = evaluate_in_child(text, products, nullptr, limits);
+      ASSERT_TRUE(r) << c.records << "/" << c.products << ": " << r.error();
+      ASSERT_EQ(r->bodies.size(), products.size());
+      ASSERT_TRUE(r->bodies.front().mesh) << c.records << "/" << c.products;
+      EXPECT_FALSE(r->bodies.back().mesh && c.products > 0);
+      slabs.push_back(*r->bodies.front().mesh);
+    }
+    for (const Mesh& m : slabs) {
+      EXPECT_EQ(m.positions, slabs.front().positions) << c.records << "/" << c.products;
+      EXPECT_EQ(m.indices, slabs.front().indices) << c.records << "/" << c.products;
+    }
+  }
+}
+
 using plattform::ifc::testing::mesh_area;
 
 // A text evaluated in parts, each by a child of its own that reads only the records its products need,
