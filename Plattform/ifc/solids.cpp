@@ -346,25 +346,31 @@ std::optional<std::vector<std::array<std::uint32_t, 3>>> clip_keeping_corners(
     joined[h] = true;
   }
   std::vector<std::array<std::uint32_t, 3>> out;
+  // The convex corners by the length of the edge their ear adds (squared, as the lengths order), the
+  // first in the ring among equal ones: the first whose ear holds no other corner is cut.
+  std::vector<std::pair<double, std::size_t>> ears;
   while (ring.size() > 3) {
     const std::size_t m = ring.size();
-    std::optional<std::size_t> best;
-    double best_length = INFINITY;
+    ears.clear();
     for (std::size_t i = 0; i < m; ++i) {
       const std::uint32_t a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
-      if (!(turn(a, b, c) > eps)) continue;
-      // Squared, as the lengths order.
-      const double length = (x(c) - x(a)) * (x(c) - x(a)) + (y(c) - y(a)) * (y(c) - y(a));
-      if (length >= best_length) continue;
+      if (turn(a, b, c) > eps)
+        ears.push_back({(x(c) - x(a)) * (x(c) - x(a)) + (y(c) - y(a)) * (y(c) - y(a)), i});
+    }
+    std::sort(ears.begin(), ears.end());
+    std::optional<std::size_t> best;
+    for (const auto& [length, i] : ears) {
+      const std::uint32_t a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
       bool empty = true;
       for (std::size_t j = 0; j < m && empty; ++j) {
         const std::uint32_t p = ring[j];
         if (p == a || p == b || p == c) continue;
         empty = !(turn(a, b, p) >= -eps && turn(b, c, p) >= -eps && turn(c, a, p) >= -eps);
       }
-      if (!empty) continue;
-      best = i;
-      best_length = length;
+      if (empty) {
+        best = i;
+        break;
+      }
     }
     if (!best) return std::nullopt;
     const std::size_t i = *best;

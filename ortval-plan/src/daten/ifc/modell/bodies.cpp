@@ -114,7 +114,7 @@ struct WeldStorage {
   CellTable cells;
   std::vector<Corner> welded;
   std::vector<std::uint32_t> id, start, fill;
-  std::vector<std::pair<std::uint32_t, int>> edges;
+  std::vector<std::uint64_t> edges;
 };
 
 // The enclosed volume of a mesh whose every edge is walked as often forwards as backwards, none for a mesh
@@ -178,21 +178,22 @@ std::optional<double> closed_volume(const std::vector<Corner>& corners,
   for (std::size_t w = 0; w < welded.size(); ++w) start[w + 1] += start[w];
   std::vector<std::uint32_t>& fill = storage.fill;
   fill.assign(start.begin(), start.end() - 1);
-  std::vector<std::pair<std::uint32_t, int>>& edges = storage.edges;
+  // The other corner, with the walk's sense in the lowest bit.
+  std::vector<std::uint64_t>& edges = storage.edges;
   edges.resize(start.back());
   for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
     for (int e = 0; e < 3; ++e) {
       const std::uint32_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
       if (a == b) continue;
-      edges[fill[std::min(a, b)]++] = {std::max(a, b), a < b ? 1 : -1};
+      edges[fill[std::min(a, b)]++] = std::uint64_t{std::max(a, b)} << 1 | (a < b ? 1u : 0u);
     }
   for (std::size_t w = 0; w < welded.size(); ++w) {
     const auto first = edges.begin() + start[w], last = edges.begin() + start[w + 1];
     std::sort(first, last);
     for (auto it = first; it != last;) {
       int balance = 0;
-      const std::uint32_t other = it->first;
-      for (; it != last && it->first == other; ++it) balance += it->second;
+      const std::uint64_t other = *it >> 1;
+      for (; it != last && (*it >> 1) == other; ++it) balance += (*it & 1) ? 1 : -1;
       if (balance != 0) return std::nullopt;
     }
   }
