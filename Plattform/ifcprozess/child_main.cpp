@@ -21,6 +21,7 @@
 
 #include "Plattform/ifc/geometry.hpp"
 #include "Plattform/ifcprozess/child.hpp"
+#include "Plattform/ifcprozess/child_heap.hpp"
 
 namespace {
 using namespace plattform::ifc;
@@ -292,5 +293,6 @@ int main(int argc, char** argv) {
   // The libraries swallow exceptions and would answer with fewer bodies: running out of memory ends the
   // child at once instead.
   std::set_new_handler([] { ::_exit(wire::exit_memory); });
+  use_child_heap();
   return run();
 }
