@@ -213,6 +213,8 @@ std::string geometry_child_program() {
 #endif
 }
 
+constexpr int kPipe = 1 << 20;
+
 struct ChildReading::Impl {
   struct Part {
     prozess::Child child;
@@ -290,6 +292,10 @@ struct ChildReading::Impl {
     p.child = std::move(child);
     p.in = p.child.take_stdin();
     p.out = p.child.take_stdout();
+    // Pipes as large as the system lets anyone make them: a request or an answer of up to a megabyte
+    // then passes in one piece, instead of a round trip for every 64 KiB. Where the system refuses,
+    // they keep their size.
+    for (int fd : {p.in, p.out}) ::fcntl(fd, F_SETPIPE_SZ, kPipe);
     // The request goes out as the child takes it, so that a child that never reads is ended by the
     // clock or the cancel like any other.
     ::fcntl(p.in, F_SETFL, ::fcntl(p.in, F_GETFL) | O_NONBLOCK);

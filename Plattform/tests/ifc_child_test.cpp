@@ -63,15 +63,15 @@ TEST(IfcChild, TheSameBytesGiveTheSameTrianglesInTwoChildren) {
   }
 }
 
-// The request goes out as far as the pipe takes it at once, the rest from a thread: a text or a product
-// list larger than the pipe holds reaches the child whole, taken by the child started ahead (usual limits)
-// or by one started for it (other limits), and gives the same slab.
+// The request goes out as far as the pipe takes it at once, the rest from a thread: a text of most of a
+// megabyte and a product list larger than the pipe holds reach the child whole, taken by the child
+// started ahead (usual limits) or by one started for it (other limits), and give the same slab.
 TEST(IfcChild, ARequestLargerThanThePipeReachesTheChildWhole) {
   const std::string slab = read_fixture(examples + "slab-openings.ifc");
   struct Case {
     int records, products;  // unused points added to the text, numbers asked for that are no records
   };
-  for (const Case c : {Case{0, 6000}, Case{5000, 0}, Case{5000, 6000}}) {
+  for (const Case c : {Case{0, 60000}, Case{20000, 0}, Case{20000, 60000}}) {
     std::string text = slab, points;
     for (int k = 0; k < c.records; ++k)
       points += "#" + std::to_string(100000 + k) + "=IFCCARTESIANPOINT((0.,0.,0.));\n";
