@@ -344,8 +344,11 @@ struct Shaped {
   bool too_many = false;
 };
 
-Shaped shape_body(std::optional<plattform::ifc::Mesh>& mesh, WeldStorage& weld,
-                  std::vector<Corner>& corners) {
+// A body of this many corner indices on, shaped alone, has its triangles laid out beside its weld.
+constexpr std::size_t kLaidOutBeside = 3 * 8192;
+
+Shaped shape_body(std::optional<plattform::ifc::Mesh>& mesh, WeldStorage& weld, std::vector<Corner>& corners,
+                  bool alone) {
   Shaped out;
   out.too_many = mesh && mesh->indices.size() > max_indices;
   bool readable = mesh && mesh->indices.size() % 3 == 0 && !out.too_many;
@@ -359,32 +362,40 @@ Shaped shape_body(std::optional<plattform::ifc::Mesh>& mesh, WeldStorage& weld,
   }
   for (std::uint32_t idx : mesh->indices) readable = readable && idx < corners.size();
   if (!readable) return out;
+  IfcBody& body = out.body.emplace();
+  auto lay_out = [&] {
+    body.min = {INFINITY, INFINITY, INFINITY};
+    body.max = {-INFINITY, -INFINITY, -INFINITY};
+    body.triangles.reserve(mesh->indices.size() / 3);
+    for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
+      Triangle t{corners[mesh->indices[k]], corners[mesh->indices[k + 1]], corners[mesh->indices[k + 2]]};
+      double ux = t[1][0] - t[0][0], uy = t[1][1] - t[0][1], uz = t[1][2] - t[0][2];
+      double vx = t[2][0] - t[0][0], vy = t[2][1] - t[0][1], vz = t[2][2] - t[0][2];
+      double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+      if (cx * cx + cy * cy + cz * cz < 1e-22) continue;
+      for (const Corner& c : t)
+        for (int d = 0; d < 3; ++d) {
+          body.min[d] = std::min(body.min[d], c[d]);
+          body.max[d] = std::max(body.max[d], c[d]);
+        }
+      body.triangles.push_back(t);
+    }
+  };
+  std::optional<double> volume;
+  if (alone && mesh->indices.size() >= kLaidOutBeside) {
+    std::thread beside(lay_out);
+    volume = closed_volume(corners, mesh->indices, weld);
+    beside.join();
+  } else {
+    if (!corners.empty()) volume = closed_volume(corners, mesh->indices, weld);
+    lay_out();
+  }
   // Any readable triangles are a body; only a closed one encloses a volume, and it is turned outwards:
   // a closed surface turned inwards throughout is the same body walked the other way.
-  std::optional<double> volume;
-  if (!corners.empty()) volume = closed_volume(corners, mesh->indices, weld);
   if (volume && !(std::fabs(*volume) > 1e-12)) volume.reset();
   if (volume && *volume < 0)
-    for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3)
-      std::swap(mesh->indices[k + 1], mesh->indices[k + 2]);
-  IfcBody& body = out.body.emplace();
+    for (Triangle& t : body.triangles) std::swap(t[1], t[2]);
   if (volume) body.volume = std::fabs(*volume);
-  body.min = {INFINITY, INFINITY, INFINITY};
-  body.max = {-INFINITY, -INFINITY, -INFINITY};
-  body.triangles.reserve(mesh->indices.size() / 3);
-  for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
-    Triangle t{corners[mesh->indices[k]], corners[mesh->indices[k + 1]], corners[mesh->indices[k + 2]]};
-    double ux = t[1][0] - t[0][0], uy = t[1][1] - t[0][1], uz = t[1][2] - t[0][2];
-    double vx = t[2][0] - t[0][0], vy = t[2][1] - t[0][1], vz = t[2][2] - t[0][2];
-    double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-    if (cx * cx + cy * cy + cz * cz < 1e-22) continue;
-    for (const Corner& c : t)
-      for (int d = 0; d < 3; ++d) {
-        body.min[d] = std::min(body.min[d], c[d]);
-        body.max[d] = std::max(body.max[d], c[d]);
-      }
-    body.triangles.push_back(t);
-  }
   mesh.reset();  // its memory goes while the others are shaped
   return out;
 }
@@ -571,14 +582,15 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   std::vector<Shaped> shaped(entries.size());
   {
     std::atomic<std::size_t> next{0};
+    const std::size_t helpers =
+        entries.size() < 16 ? 0 : std::min<std::size_t>(3, std::thread::hardware_concurrency() / 2);
+    const bool alone = helpers == 0;  // then a large body takes a second thread of its own
     auto work = [&] {
       WeldStorage weld;
       std::vector<Corner> corners;
       for (std::size_t n; (n = next.fetch_add(1)) < entries.size() && !cancelled();)
-        shaped[n] = shape_body(geometry->bodies[n].mesh, weld, corners);
+        shaped[n] = shape_body(geometry->bodies[n].mesh, weld, corners, alone);
     };
-    const std::size_t helpers =
-        entries.size() < 16 ? 0 : std::min<std::size_t>(3, std::thread::hardware_concurrency() / 2);
     std::vector<std::thread> threads;
     for (std::size_t k = 0; k < helpers; ++k) threads.emplace_back(work);
     work();

@@ -887,6 +887,14 @@ TEST(IfcBodies, OwnSolidsHaveTheirMeasures) {
   ASSERT_TRUE(basin) << basin.error().text;
   ASSERT_EQ(basin->bodies.size(), 1u);
   EXPECT_NEAR(basin->bodies[0].volume.value_or(0), 0.002045, 0.00004);
+  // Its triangles face outwards: the volume they enclose walked as they stand is the same, positive.
+  double enclosed = 0;
+  for (const auto& t : basin->bodies[0].triangles)
+    enclosed += (t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) -
+                 t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0]) +
+                 t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0])) /
+                6;
+  EXPECT_NEAR(enclosed, 0.002045, 0.00004);
   EXPECT_NEAR(basin->bodies[0].min[2], -0.094, 1e-6);  // corners in single precision
   EXPECT_NEAR(basin->bodies[0].max[2], 0, 1e-6);
   // IFC2X3 puts the pyramid's base corner at its position.
