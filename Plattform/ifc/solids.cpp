@@ -1053,7 +1053,6 @@ std::optional<std::string> add_spline_face(TriangleMesh& mesh, const Surface& su
         mark();
         continue;
       }
-
       const std::array<std::size_t, 2> users{uses[from].second, uses[from + 1].second};
       if (touched[users[0] / 3] || touched[users[1] / 3]) continue;
       const std::pair<std::uint32_t, std::uint32_t> edge{static_cast<std::uint32_t>(uses[from].first >> 32),
