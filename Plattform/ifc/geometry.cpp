@@ -840,6 +840,38 @@ std::string RecordGraph::part(std::span<const std::uint64_t> products) const {
   return out;
 }
 
+std::size_t unbalanced_edges(std::span<const std::array<std::uint32_t, 3>> triangles, std::size_t corners,
+                             EdgeScratch& scratch) {
+  std::vector<std::uint32_t>& start = scratch.start;
+  start.assign(corners + 1, 0);
+  for (const auto& t : triangles)
+    for (int k = 0; k < 3; ++k)
+      if (t[k] != t[(k + 1) % 3]) ++start[std::min(t[k], t[(k + 1) % 3]) + 1];
+  for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  // The upper corner, with the walk's sense in its lowest bit.
+  std::vector<std::uint32_t>& fill = scratch.fill;
+  fill.assign(start.begin(), start.end() - 1);
+  std::vector<std::uint64_t>& edges = scratch.edges;
+  edges.resize(start.back());
+  for (const auto& t : triangles)
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t a = t[k], b = t[(k + 1) % 3];
+      if (a != b) edges[fill[std::min(a, b)]++] = std::uint64_t{std::max(a, b)} << 1 | (a < b ? 1u : 0u);
+    }
+  std::size_t unbalanced = 0;
+  for (std::size_t c = 0; c < corners; ++c) {
+    const auto from = edges.begin() + start[c], to = edges.begin() + start[c + 1];
+    std::sort(from, to);
+    for (auto it = from; it != to;) {
+      const std::uint64_t upper = *it >> 1;
+      int balance = 0;
+      for (; it != to && (*it >> 1) == upper; ++it) balance += (*it & 1) ? 1 : -1;
+      unbalanced += balance != 0;
+    }
+  }
+  return unbalanced;
+}
+
 void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners) {
   const std::size_t n = corners.size();
   if (n < 3) return;

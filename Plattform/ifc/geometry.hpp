@@ -26,6 +26,18 @@ struct Mesh {
 // outside the face.
 void triangulate_face(Mesh& mesh, const std::vector<std::uint32_t>& corners);
 
+// What `unbalanced_edges` sorts with, kept from mesh to mesh.
+struct EdgeScratch {
+  std::vector<std::uint32_t> start, fill;
+  std::vector<std::uint64_t> edges;
+};
+
+// The edges of triangles over corners numbered below `corners` walked more often one way than the other:
+// none on a closed surface. An edge from a corner to itself is no edge. Grouped by their lower corner (a
+// counting sort, linear), then matched among each corner's few.
+std::size_t unbalanced_edges(std::span<const std::array<std::uint32_t, 3>> triangles, std::size_t corners,
+                             EdgeScratch& scratch);
+
 // The records of a STEP text with the records each refers to, to cut out what a part of its products
 // needs.
 class RecordGraph {

@@ -1,5 +1,7 @@
 #include "Plattform/ifc/solids.hpp"
 
+#include "Plattform/ifc/geometry.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -208,33 +210,10 @@ struct TriangleMesh {
     triangle(a, b, c);
     triangle(a, c, d);
   }
-  // Edges walked more often one way than the other: none on a closed surface. The edges are grouped by
-  // their lower corner (a counting sort, linear), then matched within each corner's few.
+  // Edges walked more often one way than the other: none on a closed surface.
   std::size_t open_edges() const {
-    std::vector<std::uint32_t> start(points.size() + 1, 0);
-    for (const auto& t : triangles)
-      for (int k = 0; k < 3; ++k) ++start[std::min(t[k], t[(k + 1) % 3]) + 1];
-    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    // The upper corner, with the walk's sense in its lowest bit.
-    std::vector<std::uint64_t> walked(start.back());
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (const auto& t : triangles)
-      for (int k = 0; k < 3; ++k) {
-        const std::uint32_t a = t[k], b = t[(k + 1) % 3];
-        walked[fill[std::min(a, b)]++] = std::uint64_t{std::max(a, b)} << 1 | (a < b ? 1u : 0u);
-      }
-    std::size_t open = 0;
-    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
-      const auto from = walked.begin() + start[c], to = walked.begin() + start[c + 1];
-      std::sort(from, to);
-      for (auto it = from; it != to;) {
-        const std::uint64_t upper = *it >> 1;
-        int balance = 0;
-        for (; it != to && (*it >> 1) == upper; ++it) balance += (*it & 1) ? 1 : -1;
-        open += balance != 0;
-      }
-    }
-    return open;
+    EdgeScratch scratch;
+    return unbalanced_edges(triangles, points.size(), scratch);
   }
   double signed_volume() const {
     double v = 0;

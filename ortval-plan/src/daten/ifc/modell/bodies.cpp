@@ -19,6 +19,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/ifc/geometry.hpp"
 #include "Plattform/ifc/ifc.hpp"
 #include "Plattform/ifcprozess/child.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
@@ -113,8 +114,9 @@ class CellTable {
 struct WeldStorage {
   CellTable cells;
   std::vector<Corner> welded;
-  std::vector<std::uint32_t> id, start, fill;
-  std::vector<std::uint64_t> edges;
+  std::vector<std::uint32_t> id;
+  std::vector<std::array<std::uint32_t, 3>> triangles;  // over the welded corners
+  plattform::ifc::EdgeScratch edges;
 };
 
 // The enclosed volume of a mesh whose every edge is walked as often forwards as backwards, none for a mesh
@@ -166,37 +168,12 @@ std::optional<double> closed_volume(const std::vector<Corner>& corners,
     }
     id[k] = found;
   }
-  // Edges by their lower corner, each with the other corner and its direction; closed when every pair's
-  // walks cancel.
-  std::vector<std::uint32_t>& start = storage.start;
-  start.assign(welded.size() + 1, 0);
-  for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
-    for (int e = 0; e < 3; ++e) {
-      const std::uint32_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
-      if (a != b) ++start[std::min(a, b) + 1];
-    }
-  for (std::size_t w = 0; w < welded.size(); ++w) start[w + 1] += start[w];
-  std::vector<std::uint32_t>& fill = storage.fill;
-  fill.assign(start.begin(), start.end() - 1);
-  // The other corner, with the walk's sense in the lowest bit.
-  std::vector<std::uint64_t>& edges = storage.edges;
-  edges.resize(start.back());
-  for (std::size_t k = 0; k + 2 < indices.size(); k += 3)
-    for (int e = 0; e < 3; ++e) {
-      const std::uint32_t a = id[indices[k + e]], b = id[indices[k + (e + 1) % 3]];
-      if (a == b) continue;
-      edges[fill[std::min(a, b)]++] = std::uint64_t{std::max(a, b)} << 1 | (a < b ? 1u : 0u);
-    }
-  for (std::size_t w = 0; w < welded.size(); ++w) {
-    const auto first = edges.begin() + start[w], last = edges.begin() + start[w + 1];
-    std::sort(first, last);
-    for (auto it = first; it != last;) {
-      int balance = 0;
-      const std::uint64_t other = *it >> 1;
-      for (; it != last && (*it >> 1) == other; ++it) balance += (*it & 1) ? 1 : -1;
-      if (balance != 0) return std::nullopt;
-    }
-  }
+  // Closed when every edge is walked as often one way as the other.
+  std::vector<std::array<std::uint32_t, 3>>& triangles = storage.triangles;
+  triangles.resize(indices.size() / 3);
+  for (std::size_t k = 0; k < triangles.size(); ++k)
+    triangles[k] = {id[indices[3 * k]], id[indices[3 * k + 1]], id[indices[3 * k + 2]]};
+  if (plattform::ifc::unbalanced_edges(triangles, welded.size(), storage.edges) != 0) return std::nullopt;
   // Signed tetrahedra from the first corner, which keeps the sums small far from the world origin.
   const Corner& o = corners.front();
   double volume = 0;
