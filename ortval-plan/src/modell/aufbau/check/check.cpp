@@ -1,5 +1,6 @@
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 
+#include "Bibliothek/src/library.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 
@@ -9,7 +10,9 @@
 namespace ortval::detail {
 
 grundlage::Result<void> check_detail_dimensions(const Spec& s) {
-  // The library wall a build-up was taken from is checked by the material library when it is loaded.
+  // A stored build-up carries its own copy of the library wall, so it is checked again here.
+  if (s.catalogue)
+    if (auto ok = bibliothek::check_library_wall(*s.catalogue); !ok) return ok;
   if (s.system) {
     bool contradicts = *s.system == CoreSystem::masonry || *s.system == CoreSystem::reinforced || s.concrete;
     if (contradicts) return grundlage::fail("Widersprüchliche Baustoffschlüssel in der Tragschicht.");

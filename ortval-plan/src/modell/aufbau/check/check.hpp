@@ -1,6 +1,6 @@
 #pragma once
-// The measure check of a construction detail: the material keys of its core and the drawing range of each
-// of its seventeen measures.
+// The measure check of a construction detail: its library wall, the material keys of its core and the
+// drawing range of each of its seventeen measures.
 #include <optional>
 #include <utility>
 
@@ -11,8 +11,8 @@
 
 namespace ortval::detail {
 
-// The first contradiction or the first measure outside its range (millimetres, both ends allowed; a NaN
-// fails), named by its German label.
+// The library check of the wall the build-up was taken from, then the first contradiction or the first
+// measure outside its range (millimetres, both ends allowed; a NaN fails), named by its German label.
 grundlage::Result<void> check_detail_dimensions(const Spec& spec);
 
 // Whether a detail fits its wall (height in mm) and, for a window junction, its opening (width and height in
