@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/daten/identitaet/umstapeln.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 
 namespace ortval::stapel {
@@ -196,8 +196,7 @@ grundlage::Result<std::vector<std::string>> compare_link_results(
       const std::string old_length =
           before->tracked ? profilbau::format_metres(edge_length(*before->tracked)) : "–";
       lines.push_back("Bezugskante · " + old_length + " → " + profilbau::format_metres(edge_length(e)) +
-                      " · Anfang " + aufmass::kontrollstand::format_point_m(e.start.x, e.start.y, e.start.z) +
-                      " m");
+                      " · Anfang " + profilbau::format_point_text({e.start.x, e.start.y, e.start.z}));
     }
   }
   return lines;
