@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -122,9 +123,9 @@ void show_multi_selection_header(const SelectionSummary& sum, float full) {
   const float row = ImGui::GetCursorPosX();
   sized_text(14, "Mehrfachauswahl", studio::vec4(studio::text_navy), fonts.semi);
   ImGui::SameLine();
-  // The count is drawn at 16 points: its width scaled from the current font keeps it at the right edge.
-  const std::string count = std::to_string(sum.ids.size());
-  const float count_w = ImGui::CalcTextSize(count.c_str()).x * 16 / ImGui::GetFontSize();
+  // Measured in the semibold face it is drawn in, so that the count fits before the right edge and never
+  // wraps.
+  const float count_w = dialog_frames::text_width(std::to_string(sum.ids.size()), 16, true);
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row + full - count_w));
   dialog_frames::selection_count_label(sum.ids.size());
 }

@@ -74,6 +74,16 @@ TEST(SelectionPanel, AssistantBlockAndMoveNotes) {
 }
 
 // Three walls of the sample plan copied through the panel's offset and its accept, as one step.
+// The count is drawn in the semibold face; measured in the regular one, "36" wrapped into two lines.
+TEST(SelectionPanel, HeaderCountStaysOnOneLine) {
+  plattform::testing::HeadlessWindow gui({420, 300});
+  if (!gui.gui.fonts_loaded()) GTEST_SKIP() << "the editor's fonts are not installed";
+  SelectionSummary sum;
+  for (std::uint32_t id = 1; id <= 36; ++id) sum.ids.insert(id);
+  gui.frame([&] { show_multi_selection_header(sum, ImGui::GetContentRegionAvail().x); });
+  EXPECT_LT(gui.item_max.y - gui.item_min.y, 16 * 1.6f);
+}
+
 TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
