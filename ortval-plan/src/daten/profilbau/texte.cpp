@@ -1,6 +1,5 @@
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 
-#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 
 namespace ortval::profilbau {
@@ -17,12 +16,11 @@ std::string edge_number(const geometriekern::BodyError& e) {
 std::string format_metres(double value) {
   return format_trimmed_decimal(value, 5) + " m";
 }
-// Areas and volumes with the decimals a user reads them in.
 std::string format_square_metres(double value) {
-  return grundlage::text::measure_text(value, grundlage::text::Unit::m2, grundlage::text::Zeros::trim);
+  return format_trimmed_decimal(value, 6) + " m²";
 }
 std::string format_cubic_metres(double value) {
-  return grundlage::text::measure_text(value, grundlage::text::Unit::m3, grundlage::text::Zeros::trim);
+  return format_trimmed_decimal(value, 6) + " m³";
 }
 std::string format_degrees(double radians) {
   return format_trimmed_decimal(radians * 57.29577951308232, 5);

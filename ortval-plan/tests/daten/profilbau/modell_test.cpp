@@ -44,6 +44,8 @@ TEST(BodyTexts, NumbersAndMotions) {
   EXPECT_EQ(format_metres(0.000004), "0 m");
   EXPECT_EQ(format_cubic_metres(-0.0), "0 m³");
   EXPECT_EQ(format_square_metres(3.0), "3 m²");
+  EXPECT_EQ(format_cubic_metres(7.3541234), "7,354123 m³");
+  EXPECT_EQ(format_square_metres(12.3456789), "12,345679 m²");
   EXPECT_EQ(format_body_motion_summary({0.1, Revolve{{-2, 4}, 1.55, 0.75, 3 * M_PI / 2}}),
             "Achse -2 m / 4 m · innen 1,55 m · Start 42,97183° · Bogen 270° · UK 0,1 m");
   EXPECT_EQ(format_body_motion_summary({0, Extrude{0.24, {0.1, 0}}}),

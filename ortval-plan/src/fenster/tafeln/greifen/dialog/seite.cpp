@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
@@ -18,21 +17,6 @@
 
 namespace ortval::greifen {
 namespace {
-
-using grundlage::text::Unit;
-
-// What the dialog shows, with each unit's decimals; the typed entry and the model's request keep the full
-// figure.
-constexpr auto trim = grundlage::text::Zeros::trim;
-std::string shown_mm(double metres) {
-  return grundlage::text::measure_text(metres * 1000, Unit::mm);
-}
-std::string shown_m(double metres) {
-  return grundlage::text::measure_text(metres, Unit::m, trim);
-}
-std::string shown_number(double v, Unit unit) {
-  return grundlage::text::measure_number(v, unit, trim);
-}
 
 const ImVec4 ink = studio::vec4(studio::text_navy);
 const ImVec4 accent = studio::vec4(studio::teal);
@@ -79,7 +63,7 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
   opening_dimension_rows(e, door);
   ImGui::TextColored(muted, "Öffnungshöhe");
   ImGui::SameLine(170);
-  ImGui::TextUnformatted(shown_mm(e.values.height).c_str());
+  ImGui::TextUnformatted(format_mm_text(e.values.height).c_str());
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::TextColored(muted, "Beim Ändern der Breite festhalten");
   opening_anchor_choice(e);
@@ -94,7 +78,7 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
     ImGui::TextWrapped("%s", fit->c_str());
     ImGui::PopStyleColor();
   } else {
-    rows({{"Öffnungsfläche", shown_number(e.values.width * e.values.height, Unit::m2) + " m²", false}});
+    rows({{"Öffnungsfläche", format_decimal_comma(e.values.width * e.values.height) + " m²", false}});
     if (auto change = area_change_text(e.context.prior, e.values)) rows({{"Änderung", *change, true}});
     if (ImGui::CollapsingHeader("Abstände und Hausbezug")) derived_measures_section(e, e.values);
     if (e.taken && ImGui::CollapsingHeader("Quelle und Korrekturen")) {
@@ -229,11 +213,11 @@ void check_face(const OpeningEdit& e, bool door) {
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::TextUnformatted("Folgen an der Wand");
   rows({{"Fläche",
-         shown_number(c.basis.prior.width * c.basis.prior.height, Unit::m2) + " → " +
-             shown_number(c.change.area, Unit::m2) + " m²",
+         format_decimal_comma(c.basis.prior.width * c.basis.prior.height) + " → " +
+             format_decimal_comma(c.change.area) + " m²",
          true},
         {"Wandvolumen",
-         std::string(c.change.delta > 0 ? "+" : "") + shown_number(c.change.delta, Unit::m3) + " m³",
+         std::string(c.change.delta > 0 ? "+" : "") + format_decimal_comma(c.change.delta) + " m³",
          true}});
   if (ImGui::CollapsingHeader("Schichten im Einzelnen")) layer_volume_rows(c.change);
   rows(opening_distance_rows(c.basis, c.change.size));
@@ -273,7 +257,7 @@ const char* position_caption(Anchor anchor) {
 bool opening_dimension_value_button(OpeningEdit& e, MeasureKind kind, double value, bool marked) {
   ImGui::PushFont(plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont());
   ImGui::PushStyleColor(ImGuiCol_Text, marked ? accent : ink);
-  const bool pressed = ImGui::Button(shown_mm(value).c_str(), ImVec2(150, 28));
+  const bool pressed = ImGui::Button(format_mm_text(value).c_str(), ImVec2(150, 28));
   ImGui::PopStyleColor();
   ImGui::PopFont();
   if (pressed) start_measure_entry(e, kind, true);
@@ -309,8 +293,9 @@ void opening_anchor_choice(OpeningEdit& e) {
 }
 
 PanelRow measure_change_row(const std::string& label, double before, double after) {
-  if (std::abs(after - before) > 1e-8) return {label, shown_mm(before) + " → " + shown_mm(after), true};
-  return {label, shown_mm(before) + " · bleibt", false};
+  if (std::abs(after - before) > 1e-8)
+    return {label, format_mm_text(before) + " → " + format_mm_text(after), true};
+  return {label, format_mm_text(before) + " · bleibt", false};
 }
 
 void derived_measures_section(const OpeningEdit& edit, const Size& size) {
@@ -327,18 +312,18 @@ std::vector<PanelRow> opening_compare_rows(const Size& a, const Size& b, Anchor 
 }
 
 std::vector<PanelRow> opening_distance_rows(const WallContext& wall, const Size& s) {
-  std::vector<PanelRow> out{{"Abstand zu A", shown_mm(s.left)},
-                            {"Abstand zu B", shown_mm(wall.length - (s.left + s.width))},
-                            {"Über der Öffnung", shown_mm(wall.wall.height - (s.sill + s.height))},
-                            {"Unterkante im Haus", shown_m(s.sill + wall.z)},
-                            {"Oberkante im Haus", shown_m(s.sill + s.height + wall.z)}};
+  std::vector<PanelRow> out{{"Abstand zu A", format_mm_text(s.left)},
+                            {"Abstand zu B", format_mm_text(wall.length - (s.left + s.width))},
+                            {"Über der Öffnung", format_mm_text(wall.wall.height - (s.sill + s.height))},
+                            {"Unterkante im Haus", format_m_text(s.sill + wall.z)},
+                            {"Oberkante im Haus", format_m_text(s.sill + s.height + wall.z)}};
   if (wall.gap > 0) {
     const double j = wall.gap;
-    out.push_back({"Fuge je Seite", shown_mm(j)});
-    out.push_back({"Rahmenbreite außen", shown_mm(s.width - 2 * j)});
-    out.push_back({"Rahmenhöhe außen", shown_mm(s.height - 2 * j)});
-    out.push_back({"Rahmentiefe", shown_mm(2 * wall.frame)});
-    out.push_back({"Abstand zur Außenkante", shown_mm(wall.wall.thick / 2 + wall.recess - wall.frame)});
+    out.push_back({"Fuge je Seite", format_mm_text(j)});
+    out.push_back({"Rahmenbreite außen", format_mm_text(s.width - 2 * j)});
+    out.push_back({"Rahmenhöhe außen", format_mm_text(s.height - 2 * j)});
+    out.push_back({"Rahmentiefe", format_mm_text(2 * wall.frame)});
+    out.push_back({"Abstand zur Außenkante", format_mm_text(wall.wall.thick / 2 + wall.recess - wall.frame)});
   }
   return out;
 }
@@ -346,7 +331,7 @@ std::vector<PanelRow> opening_distance_rows(const WallContext& wall, const Size&
 std::optional<std::string> area_change_text(const Size& start, const Size& now) {
   const double d = now.width * now.height - start.width * start.height;
   if (!(std::abs(d) > 1e-9)) return std::nullopt;
-  return std::string(d > 0 ? "+" : "") + shown_number(d, Unit::m2) + " m²";
+  return std::string(d > 0 ? "+" : "") + format_decimal_comma(d) + " m²";
 }
 
 std::vector<std::pair<std::string, std::string>> layer_volume_lines(const OpeningChange& change) {
@@ -355,10 +340,9 @@ std::vector<std::pair<std::string, std::string>> layer_volume_lines(const Openin
     auto match = std::find_if(change.before.begin(), change.before.end(), [&](const LayerRow& b) {
       return b.material == row.material && b.edge_band == row.edge_band && b.thickness_mm == row.thickness_mm;
     });
-    out.emplace_back(
-        row.material + " · " + format_decimal_comma(row.thickness_mm) + " mm",
-        (match == change.before.end() ? std::string("–") : shown_number(match->volume, Unit::m3)) + " → " +
-            shown_number(row.volume, Unit::m3) + " m³");
+    out.emplace_back(row.material + " · " + format_decimal_comma(row.thickness_mm) + " mm",
+                     (match == change.before.end() ? std::string("–") : format_decimal_comma(match->volume)) +
+                         " → " + format_decimal_comma(row.volume) + " m³");
   }
   return out;
 }

@@ -20,9 +20,9 @@ TEST(OpeningSidePanel, ComparisonRowsNameTheSillByKindAndMarkChanges) {
   EXPECT_EQ(window[4], (PanelRow{"Höhe", "1300 mm → 1150 mm", true}));
   EXPECT_EQ(opening_compare_rows(a, b, Anchor::end, true)[1].label, "Schwelle");
   EXPECT_EQ(opening_compare_rows(a, b, Anchor::end, true)[3].label, "Ende ab A");
-  // Whole millimetres, however finely the value was dragged.
+  // Up to six decimals of a millimetre, however finely the value was dragged.
   EXPECT_EQ(measure_change_row("Mitte ab A", 1.2, 1.990930832),
-            (PanelRow{"Mitte ab A", "1200 mm → 1991 mm", true}));
+            (PanelRow{"Mitte ab A", "1200 mm → 1990,930832 mm", true}));
 }
 
 TEST(OpeningSidePanel, DistancesAreaAndLayers) {
