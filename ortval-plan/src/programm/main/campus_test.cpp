@@ -43,7 +43,7 @@ std::uint64_t expected_park_elements(const bueropark::OfficeParkSize& size) {
   return size.rows * size.storeys * (14 * size.bays + 4);
 }
 
-int run_campus_option(std::string_view value, const fs::path& base) {
+int run_campus_test(std::string_view value, const fs::path& base) {
   const fs::path campus = kontrolle::campus_test_folder(base);
   std::error_code ec;
   fs::create_directories(campus, ec);
@@ -54,8 +54,8 @@ int run_campus_option(std::string_view value, const fs::path& base) {
   return 1;
 }
 
-int run_campus_option(std::string_view value) {
-  return run_campus_option(value, ORTVAL_BASE_DIR);
+int run_campus_test(std::string_view value) {
+  return run_campus_test(value, ORTVAL_BASE_DIR);
 }
 
 }  // namespace ortval::main

@@ -14,7 +14,7 @@ std::uint64_t expected_park_elements(const bueropark::OfficeParkSize& size);
 
 // Below `base`/"Test/Campus": 0 passed; 1 failed, the message the whole of "Letzter-Fehler.txt"; 2 the
 // campus folder could not be made. Prints nothing.
-int run_campus_option(std::string_view value, const std::filesystem::path& base);
-int run_campus_option(std::string_view value);
+int run_campus_test(std::string_view value, const std::filesystem::path& base);
+int run_campus_test(std::string_view value);
 
 }  // namespace ortval::main

@@ -254,7 +254,7 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
       if (given(flag)) return run_row(flag, args);
   for (std::size_t i = 1; i < args.size(); ++i)
     if (args[i].starts_with("--campus-test=")) {
-      return run_campus_option(std::string_view(args[i]).substr(14));
+      return run_campus_test(std::string_view(args[i]).substr(14));
     }
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (!args[i].starts_with("--messung=")) continue;

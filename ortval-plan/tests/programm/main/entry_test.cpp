@@ -584,7 +584,7 @@ TEST(SelfTestRuns, CampusTestKeepsItsLastFailureAndPrintsNothing) {
   const fs::path blocked = fresh_folder("campus");
   fs::create_directories(blocked / "Test");
   std::ofstream(blocked / "Test" / "Campus") << "x";
-  EXPECT_EQ(ortval::main::run_campus_option("klein", blocked), 2);
+  EXPECT_EQ(ortval::main::run_campus_test("klein", blocked), 2);
   EXPECT_EQ(ortval::main::expected_park_elements({12, 2, 2}), 688u);
   fs::remove_all(blocked);
 }
@@ -624,7 +624,7 @@ TEST(SelfTestRuns, CampusRotationImagesMatchTheKeptChecksums) {
   json::Array& crc = *tampered[1].get<json::Object>()->at("crc32").get<json::Array>();
   crc[4] = json::Value(std::string(*crc[4].get<std::string>() == "00000000" ? "00000001" : "00000000"));
   std::ofstream(copy / "referenz.json") << json::write_pretty(json::Value(tampered));
-  EXPECT_EQ(ortval::main::run_campus_option("drehen", base), 1);
+  EXPECT_EQ(ortval::main::run_campus_test("drehen", base), 1);
   EXPECT_EQ(read_file(base / "Test" / "Campus" / "Letzter-Fehler.txt"),
             "Detailvergleich gross fehlgeschlagen");
   for (const char* file : {"klein.json", "klein-bewegung.png", "klein-detail.png", "gross.json"})
