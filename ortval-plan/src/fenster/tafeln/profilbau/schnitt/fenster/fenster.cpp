@@ -695,7 +695,7 @@ void show_link_examples(LinkEditorState& e, app::EditorState& s, const LinkWindo
       e.narrow_page = true;
       e.preview.dragging = false;
     }
-    if (!l.narrow) boolean_net_volume(e.preview.evaluation);
+    if (!l.narrow) show_link_net_volume(e.preview.evaluation);
   } else if (e.pending_order || (e.proposal && e.proposal->proposed && e.proposal->current)) {
     if (ImGui::Selectable("Bisher", e.show_previous, 0, ImGui::CalcTextSize("Bisher"))) {
       e.show_previous = true;

@@ -103,4 +103,8 @@ void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& eval
   dialog_frames::text(text, 15, evaluation && *evaluation ? dialog_frames::kTeal : dialog_frames::kRed, true);
 }
 
+void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
+  if (evaluation && *evaluation) boolean_net_volume(evaluation);
+}
+
 }  // namespace ortval::profilbau::teile

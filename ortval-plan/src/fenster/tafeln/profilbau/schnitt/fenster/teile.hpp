@@ -33,5 +33,7 @@ void draw_text_rows(const std::vector<TextRow>& rows);
 std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkResult>>& evaluation);
 // That text at the right end of the current row, semibold 15 points: petrol for a volume, red for a message.
 void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation);
+// The link window's header end: the net volume only once the preview holds an evaluation, else nothing.
+void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation);
 
 }  // namespace ortval::profilbau::teile

@@ -312,6 +312,20 @@ TEST(LinkNetVolume, NoEvaluationFailureAndSumOfResultBodies) {
   r.targets[1].volume_after = 0.5;
   r.tool_volume = 9;  // the tool body is no result body
   EXPECT_EQ(boolean_net_volume_text(grundlage::Result<LinkResult>(r)), format_cubic_metres(1.75) + " netto");
+
+  // The link window's header shows the figure only for an evaluation, never the page's messages.
+  plattform::testing::HeadlessWindow gui({800, 200});
+  auto drawn = [&](const std::optional<grundlage::Result<LinkResult>>& evaluation) {
+    return gui.frame([&] {
+      ImGui::TextUnformatted("Zwei Decken");
+      const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+      teile::show_link_net_volume(evaluation);
+      return ImGui::GetWindowDrawList()->VtxBuffer.Size > before;
+    });
+  };
+  EXPECT_FALSE(drawn(std::nullopt));
+  EXPECT_FALSE(drawn(failed));
+  EXPECT_TRUE(drawn(grundlage::Result<LinkResult>(r)));
 }
 
 }  // namespace
