@@ -2,7 +2,9 @@
 // geometry child's start and evaluation, the answer's check, welding and volumes), the child's evaluation
 // alone in this process, IFC++ with Carve alone
 // in this process (read and convert every product, walk every face), and web-ifc under node (open, every
-// mesh with its vertices and indices, close; node's own start not counted). Also the child's start alone.
+// mesh with its vertices and indices, close), warm: one node reads all files, each a few times before it is
+// timed, as a viewer that stays open would. Also the child's start alone. The files: the examples and the
+// two real buildings of the shared data, and our own export of 1,500 walls.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -81,6 +84,13 @@ const std::vector<File>& files() {
                              "tessellation-with-blob-texture.ifc",
                              "slab-openings.ifc"}) {
       std::ifstream in(examples + name, std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      if (!bytes.str().empty()) out.push_back({name, bytes.str()});
+    }
+    const std::string buildings = ORTVAL_SOURCE_DIR "/../shared/data/ifc-buildings/";
+    for (const char* name : {"House.ifc", "SampleHouse4.ifc"}) {
+      std::ifstream in(buildings + name, std::ios::binary);
       std::stringstream bytes;
       bytes << in.rdbuf();
       if (!bytes.str().empty()) out.push_back({name, bytes.str()});
@@ -167,40 +177,61 @@ void BM_EvaluationInProcess(benchmark::State& state) {
   state.counters["meshes"] = static_cast<double>(meshes);
 }
 
-// node runs the readings itself and reports each one's milliseconds, one a line.
-void BM_WebIfc(benchmark::State& state) {
-  const File& f = files().at(static_cast<std::size_t>(state.range(0)));
-  char path[] = "/tmp/ortval-bench-webifc-XXXXXX";
-  const int fd = ::mkstemp(path);
-  if (fd < 0) {
-    state.SkipWithError("no temporary file");
-    return;
-  }
-  ::close(fd);
-  std::ofstream(path, std::ios::binary) << f.text;
-  const std::string command = "node " ORTVAL_SOURCE_DIR "/bench/ifc/webifc_bodies.js " ORTVAL_WEB_IFC_DIR
-                              " " +
-                              std::string(path) + " " + std::to_string(state.max_iterations) + " 2>/dev/null";
-  std::vector<double> ms;
-  double meshes = 0;
-  // web-ifc writes its own complaints to standard output as well: our lines carry a mark.
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe)) {
-      if (std::strncmp(line, "ORTVAL-MESHES ", 14) == 0) meshes = std::atof(line + 14);
-      if (std::strncmp(line, "ORTVAL-MS ", 10) == 0) ms.push_back(std::atof(line + 10));
+struct WebIfcTimes {
+  std::vector<std::vector<double>> ms;
+  std::vector<double> meshes;
+};
+
+// One node reads every file, warm, and reports each reading's milliseconds, one a line.
+const WebIfcTimes& webifc_times(int readings) {
+  static const WebIfcTimes times = [readings] {
+    WebIfcTimes t;
+    const auto& list = files();
+    t.ms.resize(list.size());
+    t.meshes.resize(list.size());
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("ortval-bench-webifc-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string command = "node " ORTVAL_SOURCE_DIR "/bench/ifc/webifc_bodies.js " ORTVAL_WEB_IFC_DIR " " +
+                          std::to_string(readings);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      const auto path = folder / (std::to_string(k) + ".ifc");
+      std::ofstream(path, std::ios::binary) << list[k].text;
+      command += " " + path.string();
     }
-    ::pclose(pipe);
-  }
-  std::remove(path);
-  if (ms.size() < static_cast<std::size_t>(state.max_iterations)) {
-    state.SkipWithError("web-ifc gave no times");
-    return;
-  }
-  std::size_t k = 0;
-  for (auto _ : state) state.SetIterationTime(ms[k++] / 1000);
+    command += " 2>/dev/null";
+    // web-ifc writes its own complaints to standard output as well: our lines carry a mark.
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char line[4096];
+      while (std::fgets(line, sizeof line, pipe)) {
+        char* rest = nullptr;
+        if (std::strncmp(line, "ORTVAL-MESHES ", 14) == 0) {
+          const auto k = std::strtoul(line + 14, &rest, 10);
+          if (k < list.size()) t.meshes[k] = std::atof(rest);
+        }
+        if (std::strncmp(line, "ORTVAL-MS ", 10) == 0) {
+          const auto k = std::strtoul(line + 10, &rest, 10);
+          if (k < list.size()) t.ms[k].push_back(std::atof(rest));
+        }
+      }
+      ::pclose(pipe);
+    }
+    std::filesystem::remove_all(folder);
+    return t;
+  }();
+  return times;
+}
+
+void BM_WebIfc(benchmark::State& state) {
+  const auto k = static_cast<std::size_t>(state.range(0));
+  const File& f = files().at(k);
+  const auto& times = webifc_times(static_cast<int>(state.max_iterations));
+  if (times.ms[k].size() < static_cast<std::size_t>(state.max_iterations))
+    ortval_bench::peer_missing("web-ifc (node) gab keine Zeiten zurück");
+  std::size_t i = 0;
+  for (auto _ : state) state.SetIterationTime(times.ms[k][i++] / 1000);
   state.SetLabel(f.name);
-  state.counters["meshes"] = meshes;
+  state.counters["meshes"] = times.meshes[k];
 }
 
 // Grouped by file, so that the three readers of one file stand together.

@@ -168,7 +168,8 @@ void BM_Open3dPointToPlaneIcp(benchmark::State& state) {
     return;
   }
   const Case& c = room_case(scan_size(state));
-  const auto path = ortval::test_files::make_temp_folder("ortval-bench-icp");
+  const auto folder = ortval::test_files::make_temp_folder("ortval-bench-icp");
+  const auto path = folder / "scans.bin";
   {
     std::ofstream out(path, std::ios::binary);
     auto put = [&](double v) { out.write(reinterpret_cast<const char*>(&v), sizeof v); };
@@ -193,11 +194,8 @@ void BM_Open3dPointToPlaneIcp(benchmark::State& state) {
     for (double& v : m) read = read && std::fscanf(pipe, "%lf", &v) == 1;
     ::pclose(pipe);
   }
-  std::filesystem::remove(path);
-  if (!read) {
-    state.SkipWithError("python3-open3d is missing");
-    return;
-  }
+  std::filesystem::remove_all(folder);
+  if (!read) ortval_bench::peer_missing("Open3D (python3-open3d) gab keine Pose zurück");
   Rigid theirs;
   for (int r = 0; r < 3; ++r) {
     for (int k = 0; k < 3; ++k) theirs.rotation[r][k] = m[static_cast<std::size_t>(4 * r + k)];

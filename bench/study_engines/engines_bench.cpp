@@ -1,7 +1,8 @@
 // The study program's engines beside library peers on the same work:
 // - the zone energy balance of 50 zones (a 10 × 5 block of rooms) over 8,760 hours in 4 steps an hour, beside
-//   Eigen's SimplicialLDLT factorising and solving the zones' linear system of each of those 35,040 steps
-//   (the peer does the linear algebra only; the engine also keeps humidity, CO₂, plant and balances);
+//   Eigen's SimplicialLDLT solving the zones' linear system at each of those 35,040 steps, factorised once
+//   for each of its two values (the peer does the linear algebra only; the engine also keeps humidity, CO₂,
+//   plant and balances);
 // - first hits of 50,000 rays in a room of 40 faces (38 walls, floor, ceiling), beside CGAL's AABB tree over
 //   the same surfaces as triangles (tree built once, outside the timing).
 // ORTVAL_BENCH_SMOKE=1 shortens the year to 240 hours and the rays to 2,000.
@@ -152,7 +153,8 @@ void EnergyEngine50Zones(benchmark::State& state) {
 BENCHMARK(EnergyEngine50Zones)->Unit(benchmark::kMillisecond);
 
 // The same 50-zone network's systems: d on the diagonal (capacity over the step, losses, ventilation that
-// follows an occupancy pattern, the couplings), −g between neighbours, factorised and solved every step.
+// follows an occupancy pattern, the couplings), −g between neighbours. The matrix takes one of two values
+// (occupied or not), so each is factorised once, as a user of Eigen would, and every step only solves.
 void EigenLdltSameSteps(benchmark::State& state) {
   const std::size_t n = columns * rows, steps = hours() * 4;
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
@@ -162,31 +164,31 @@ void EigenLdltSameSteps(benchmark::State& state) {
       if (j + 1 < rows) pairs.push_back({j * columns + i, (j + 1) * columns + i});
     }
   const double g = 10.4, cap = 0.335 * room_w * room_d * room_h + room_w * room_d * 150 / 3.6;
-  for (auto _ : state) {
-    const auto size = Eigen::Index(n);
-    Eigen::VectorXd t = Eigen::VectorXd::Constant(size, 20);
+  const auto size = Eigen::Index(n);
+  auto system = [&](bool occupied) {
     std::vector<Eigen::Triplet<double>> entries;
+    std::vector<double> d(n, cap * 4 + 30 + (occupied ? 20 : 8));
+    for (const auto& [p, q] : pairs) {
+      entries.emplace_back(Eigen::Index(p), Eigen::Index(q), -g);
+      entries.emplace_back(Eigen::Index(q), Eigen::Index(p), -g);
+      d[p] += g;
+      d[q] += g;
+    }
+    for (std::size_t i = 0; i < n; ++i) entries.emplace_back(Eigen::Index(i), Eigen::Index(i), d[i]);
     Eigen::SparseMatrix<double> a(size, size);
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt;
+    a.setFromTriplets(entries.begin(), entries.end());
+    return a;
+  };
+  for (auto _ : state) {
+    Eigen::VectorXd t = Eigen::VectorXd::Constant(size, 20);
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> free_ldlt(system(false)), occupied_ldlt(system(true));
     Eigen::VectorXd rhs(size);
     for (std::size_t k = 0; k < steps; ++k) {
       const double theta_e = 9 - 10 * std::cos(2 * std::numbers::pi * double(k) / 4 / 24 / 365);
       const bool occupied = (k / 4) % 24 >= 7 && (k / 4) % 24 < 19;
-      entries.clear();
-      std::vector<double> d(n, cap * 4 + 30 + (occupied ? 20 : 8));
-      for (const auto& [p, q] : pairs) {
-        entries.emplace_back(Eigen::Index(p), Eigen::Index(q), -g);
-        entries.emplace_back(Eigen::Index(q), Eigen::Index(p), -g);
-        d[p] += g;
-        d[q] += g;
-      }
-      for (std::size_t i = 0; i < n; ++i) {
-        entries.emplace_back(Eigen::Index(i), Eigen::Index(i), d[i]);
+      for (std::size_t i = 0; i < n; ++i)
         rhs[Eigen::Index(i)] = cap * 4 * t[Eigen::Index(i)] + 50 * theta_e + (occupied ? 400 : 0);
-      }
-      a.setFromTriplets(entries.begin(), entries.end());
-      ldlt.compute(a);
-      t = ldlt.solve(rhs);
+      t = (occupied ? occupied_ldlt : free_ldlt).solve(rhs);
     }
     benchmark::DoNotOptimize(t.data());
   }

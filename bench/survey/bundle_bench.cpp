@@ -32,7 +32,8 @@ void paths(benchmark::internal::Benchmark* b, bool ceres) {
   for (std::int64_t images : {8, 24, 60}) {
     if (ortval_bench::smoke() && images != 8) continue;
     if (ceres)
-      for (std::int64_t iterations : {16, 50}) b->Args({images, iterations});
+      for (std::int64_t iterations : {16, 50})
+        for (std::int64_t sparse : {0, 1}) b->Args({images, iterations, sparse});
     else
       b->Arg(images);
   }
@@ -66,7 +67,9 @@ BENCHMARK(BM_BundleAdjustment)
 
 #if ORTVAL_HAVE_CERES
 // Ceres with the Schur complement on the cores the process may use (as many threads as our side's pool: the
-// processor's count would oversubscribe a pinned run); its cost is doubled to our convention.
+// processor's count would oversubscribe a pinned run); its cost is doubled to our convention. The third
+// argument picks the dense (0) or sparse (1) Schur solver, since either is faster depending on images and
+// cores; Ceres stops on the relative cost change of 1e-8 our side stops on, not on its default 1e-6.
 void BM_BundleAdjustment_Ceres(benchmark::State& state) {
   const auto& s = scene(state.range(0));
   double cost = 0;
@@ -77,7 +80,8 @@ void BM_BundleAdjustment_Ceres(benchmark::State& state) {
     testing::build_ceres_bundle(s.solution, *b);
     state.ResumeTiming();
     ceres::Solver::Options o;
-    o.linear_solver_type = ceres::DENSE_SCHUR;
+    o.linear_solver_type = state.range(2) ? ceres::SPARSE_SCHUR : ceres::DENSE_SCHUR;
+    o.function_tolerance = 1e-8;
     o.num_threads = tbb::info::default_concurrency();
     o.max_num_iterations = static_cast<int>(state.range(1));
     ceres::Solver::Summary summary;

@@ -104,10 +104,11 @@ std::vector<wolke::CloudPoint> dense_room(std::size_t n) {
   return out;
 }
 
-// Open3D's planes per second on the same points, or nothing where Open3D is missing.
-std::optional<double> open3d_planes_per_second(const std::vector<wolke::CloudPoint>& points, double tolerance,
-                                               std::size_t planes) {
-  const auto path = ortval::test_files::make_temp_folder("ortval-bench-planes");
+// Open3D's planes per second on the same points; the program fails where Open3D cannot run.
+double open3d_planes_per_second(const std::vector<wolke::CloudPoint>& points, double tolerance,
+                                std::size_t planes) {
+  const auto folder = ortval::test_files::make_temp_folder("ortval-bench-planes");
+  const auto path = folder / "points.bin";
   {
     std::ofstream out(path, std::ios::binary);
     for (const auto& p : points) {
@@ -125,8 +126,9 @@ std::optional<double> open3d_planes_per_second(const std::vector<wolke::CloudPoi
     if (std::fscanf(pipe, "%u %lf", &found, &seconds) == 2 && seconds > 0) rate = found / seconds;
     ::pclose(pipe);
   }
-  std::filesystem::remove(path);
-  return rate;
+  std::filesystem::remove_all(folder);
+  if (!rate) ortval_bench::peer_missing("Open3D (python3-open3d) fand keine Ebenen");
+  return *rate;
 }
 
 void BM_PlaneSearchDrawnPoints(benchmark::State& state) {
@@ -157,8 +159,7 @@ void BM_PlaneSearchDrawnPoints(benchmark::State& state) {
   state.counters["planes"] = static_cast<double>(per_run);
   state.counters["planes/s"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kIsRate);
   if (!ortval_bench::smoke())
-    if (auto rate = open3d_planes_per_second(points, input.tolerance, per_run))
-      state.counters["open3d planes/s"] = *rate;
+    state.counters["open3d planes/s"] = open3d_planes_per_second(points, input.tolerance, per_run);
 }
 BENCHMARK(BM_PlaneSearchDrawnPoints)->Unit(benchmark::kMillisecond);
 
