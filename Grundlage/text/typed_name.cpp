@@ -12,6 +12,26 @@ bool is_bidi_formatting(char32_t cp) {
   return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
+bool is_bidi_control(char32_t cp) {
+  return is_bidi_formatting(cp) || cp == 0x200E || cp == 0x200F || cp == 0x061C;
+}
+
+std::string without_bidi_controls(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t pos = 0; pos < s.size();) {
+    char32_t cp;
+    std::size_t n = decode_utf8(s, pos, cp);
+    if (n == 0) {
+      out += s[pos++];  // a malformed byte is not this function's to judge
+      continue;
+    }
+    if (!is_bidi_control(cp)) out.append(s, pos, n);
+    pos += n;
+  }
+  return out;
+}
+
 bool free_of_control_characters(std::string_view s) {
   for (std::size_t pos = 0; pos < s.size();) {
     char32_t cp;

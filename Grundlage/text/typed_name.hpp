@@ -1,6 +1,7 @@
 #pragma once
 // Checks for names and texts a user types: what may stand in them and at their ends.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace grundlage::text {
@@ -10,6 +11,12 @@ bool is_control_character(char32_t cp);
 
 // U+202A to U+202E and U+2066 to U+2069: embeddings, overrides and isolates that reorder what a reader sees.
 bool is_bidi_formatting(char32_t cp);
+
+// The bidirectional formatting characters above and the direction marks U+200E, U+200F and U+061C: every
+// character that can make a name show other text than it holds.
+bool is_bidi_control(char32_t cp);
+// The text without those characters; every other byte stays as it was.
+std::string without_bidi_controls(std::string_view text);
 
 // Well-formed UTF-8 without control characters.
 bool free_of_control_characters(std::string_view text);

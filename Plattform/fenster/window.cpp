@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "Grundlage/jobs/wake.hpp"
+#include "Grundlage/text/typed_name.hpp"
 #include "Plattform/fenster/resident_gl_driver.hpp"
 #include "Plattform/fenster/x11_frame.hpp"
 #include "Plattform/gui/fonts.hpp"
@@ -124,6 +125,16 @@ std::optional<double> toolkit_settles_in() {
     return (phase <= 0.8 ? 0.8 - phase : 1.2 - phase) + 0.01;
   }
   return std::nullopt;
+}
+
+// Pasted text loses the direction overrides the character queue drops from typed text.
+const char* (*backend_clipboard)(void*) = nullptr;
+const char* clipboard_without_bidi_controls(void* user) {
+  static std::string text;
+  const char* raw = backend_clipboard ? backend_clipboard(user) : nullptr;
+  if (!raw) return nullptr;
+  text = grundlage::text::without_bidi_controls(raw);
+  return text.c_str();
 }
 
 // Input goes through the queue rather than the toolkit's backend, which would fold a press and release
@@ -360,6 +371,8 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     ImGui_ImplGlfw_InitForOpenGL(window, false);
   }
   install_callbacks(window);
+  backend_clipboard = ImGui::GetIO().GetClipboardTextFn;
+  ImGui::GetIO().GetClipboardTextFn = clipboard_without_bidi_controls;
   if (!software) ImGui_ImplOpenGL3_Init("#version 330");
   if (auto f = gui::load_fonts(); !f) {
     finish();

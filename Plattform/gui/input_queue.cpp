@@ -3,6 +3,8 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "Grundlage/text/typed_name.hpp"
+
 namespace plattform::gui {
 
 namespace {
@@ -106,7 +108,8 @@ void InputQueue::apply(const Event& e, ImGuiIO& io) {
       }
       break;
     case Kind::character:
-      io.AddInputCharacter(unsigned(e.code));
+      // A direction override typed into a name would make it show other text than it holds.
+      if (!grundlage::text::is_bidi_control(char32_t(e.code))) io.AddInputCharacter(unsigned(e.code));
       break;
     case Kind::button:
       buttons_[std::size_t(e.code)] = e.action != GLFW_RELEASE;

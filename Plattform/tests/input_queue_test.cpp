@@ -116,6 +116,12 @@ TEST(InputQueue, EveryKeyAndButtonChangeActsOnceAndInOrder) {
          release(f, GLFW_KEY_T), release(f, GLFW_KEY_W);
        },
        {"1: T 't'", "2: W 'w'"}},
+      {"direction overrides and marks are not typed",
+       [](Frames& f) {
+         press(f, GLFW_KEY_T), f.queue.character(0x202E), f.queue.character('t'), f.queue.character(0x200F);
+         release(f, GLFW_KEY_T);
+       },
+       {"1: T 't'"}},
       {"repeats of a held key take no frame",
        [](Frames& f) {
          press(f, GLFW_KEY_A), repeat(f, GLFW_KEY_A), repeat(f, GLFW_KEY_A);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace grundlage::text {
 namespace {
@@ -46,6 +47,21 @@ TEST(TypedName, Table) {
       {"surrogate", "E\xed\xa0\x80", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_typed_name(c.text, 5), c.typed) << c.name;
+}
+
+// Names read from files or typed lose the characters that reorder what a reader sees, nothing else.
+TEST(TypedName, BidiControlsAreDroppedAndNothingElse) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Bad\u202egpj.exe", "Badgpj.exe"},
+      {"\u202a\u202b\u202c\u202d\u202eA\u2066\u2067\u2068\u2069", "A"},
+      {"\u200eKüche\u200f\u061c", "Küche"},
+      {"E\u2029\u2065\u206a\u202f\u200dG", "E\u2029\u2065\u206a\u202f\u200dG"},
+      {"E\xc3G", "E\xc3G"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(without_bidi_controls(in), out) << in;
+  EXPECT_TRUE(is_bidi_control(0x200F));
+  EXPECT_FALSE(is_bidi_formatting(0x200F));
 }
 
 TEST(TypedName, LimitsOfTheNames) {

@@ -14,6 +14,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/prozess/prozess.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
@@ -73,7 +74,7 @@ class SolverProcess {
     pid_t r;
     do r = ::waitpid(pid_, &status, WNOHANG);
     while (r < 0 && errno == EINTR);
-    if (r < 0) return fail(std::strerror(errno));
+    if (r < 0) return fail(grundlage::system_error_text(errno));
     if (r == 0) return std::optional<int>{};
     pid_ = -1;
     return std::optional<int>{status};
@@ -97,10 +98,10 @@ grundlage::Result<pid_t> start_hygro_solver(const CheckedSolver& solver, const s
                                             int stderr_fd) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
-  if (int e = ::posix_spawn_file_actions_init(&actions)) return fail(std::strerror(e));
+  if (int e = ::posix_spawn_file_actions_init(&actions)) return fail(grundlage::system_error_text(e));
   if (int e = ::posix_spawnattr_init(&attr)) {
     ::posix_spawn_file_actions_destroy(&actions);
-    return fail(std::strerror(e));
+    return fail(grundlage::system_error_text(e));
   }
   sigset_t none, all;
   sigemptyset(&none);
@@ -151,11 +152,8 @@ grundlage::Result<fs::path> resolve(const std::string& text) {
 }  // namespace
 
 grundlage::Result<records::Outcome> read_result_file(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) > (std::uint64_t{result_limit_mib} << 20))
-    return fail("Dateigröße / Dimensione file · " + std::to_string(result_limit_mib) + " MiB");
+  if (auto entry = store::check_file_entry(path, result_limit_mib); !entry)
+    return std::unexpected(entry.error());
   return store::read_mapped_file<records::Outcome>(path);
 }
 
@@ -296,7 +294,7 @@ grundlage::Result<records::Run> run_external_hygro(const CheckedSolver& solver, 
   if (cancelled(cancel)) return fail(text_cancelled);
   const fs::path folder(run_folder);
   const int err_fd = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (err_fd < 0) return fail(std::strerror(errno));
+  if (err_fd < 0) return fail(grundlage::system_error_text(errno));
   auto pid = start_hygro_solver(solver, run_folder, err_fd);
   ::close(err_fd);
   if (!pid) return std::unexpected(pid.error());

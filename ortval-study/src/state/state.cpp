@@ -365,17 +365,20 @@ void show_error(StudyState& s, std::string text) {
   show_toast(s, std::move(text), true);
 }
 
-void open_study_project(StudyState& s, records::Study next, std::optional<std::string> path) {
+void open_study_project(StudyState& s, records::Study next, std::optional<std::string> path,
+                        std::optional<std::string> digest) {
   if (s.run) return show_error(s, std::string(pick(s, "Lauf zuerst beenden", "Terminare il calcolo")));
+  if (path && !digest) digest = store::project_file_digest(*path);
   if (s.dirty) {
     s.pending_open = std::pair{std::move(next), std::move(path)};
+    s.pending_digest = std::move(digest);
     open_dialog(s, DialogKind::switch_project);
     return;
   }
   next.lang = s.study.lang;
   s.study = std::move(next);
   s.project_path = std::move(path);
-  s.project_digest = s.project_path ? store::project_file_digest(*s.project_path) : std::nullopt;
+  s.project_digest = s.project_path ? std::move(digest) : std::nullopt;
   // A new project, or one read from a plan, exists nowhere yet: closing must ask. "BP-" marks a sample copy
   // made for the user.
   const records::Project& p = s.study.project;

@@ -151,8 +151,10 @@ struct StudyState {
   std::optional<std::string> project_digest;
   bool dirty{};
   bool close_confirmed{};
-  // A study waiting for the answer to the unsaved-work question, with its project file.
+  // A study waiting for the answer to the unsaved-work question, with its project file and that file's
+  // digest as it was read (a save by another window during the question is then noticed).
   std::optional<std::pair<records::Study, std::optional<std::string>>> pending_open;
+  std::optional<std::string> pending_digest;
 
   // The navigation column: compact (icons only) by the user's choice kept in the home folder's file
   // "navigation", and always in the narrow layout unless expanded over the page; `nav_override` 0 or 1 is an
@@ -254,8 +256,9 @@ struct StudyState {
 };
 
 // Installs an opened study, parks it behind the unsaved-work question, or refuses it while a calculation
-// runs.
-void open_study_project(StudyState& s, records::Study study, std::optional<std::string> path);
+// runs. `digest` is the project file's as read; without it the file is read for it now.
+void open_study_project(StudyState& s, records::Study study, std::optional<std::string> path,
+                        std::optional<std::string> digest = std::nullopt);
 
 // Takes the site draft over into the project after the site check and a place name; the refusal's text
 // otherwise, with the draft kept for correction.

@@ -1,6 +1,7 @@
 #include "ortval-study/src/store/project_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,15 +85,30 @@ std::string utc_timestamp_text() {
   return std::string(buf) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
+namespace {
+
+std::string too_large_text(std::size_t limit_mib) {
+  return "Dateigröße / Dimensione file · " + std::to_string(limit_mib) + " MiB";
+}
+
+}  // namespace
+
+grundlage::Result<void> check_file_entry(const std::string& path, std::size_t limit_mib) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0)
+    return with_path_context(grundlage::Result<void>(grundlage::fail(system_error())), path);
+  if (S_ISLNK(link.st_mode)) return grundlage::fail(text_linked_file);
+  if (!S_ISREG(link.st_mode)) return grundlage::fail(text_not_regular);
+  if (static_cast<std::uint64_t>(link.st_size) > (std::uint64_t{limit_mib} << 20))
+    return grundlage::fail(too_large_text(limit_mib));
+  return {};
+}
+
 grundlage::Result<std::string> read_file_limited(const std::string& path, std::size_t limit_mib) {
   using Reason = plattform::ReadFailure::Reason;
   const std::size_t limit = limit_mib << 20;
-  const std::string too_large = "Dateigröße / Dimensione file · " + std::to_string(limit_mib) + " MiB";
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0)
-    return with_path_context(grundlage::Result<std::string>(grundlage::fail(system_error())), path);
-  if (S_ISLNK(link.st_mode)) return grundlage::fail(text_linked_file);
-  if (!S_ISREG(link.st_mode)) return grundlage::fail(text_not_regular);
+  const std::string too_large = too_large_text(limit_mib);
+  if (auto entry = check_file_entry(path, limit_mib); !entry) return std::unexpected(entry.error());
   auto bytes = plattform::read_regular_file(path, limit);
   if (bytes) return std::move(*bytes);
   switch (bytes.error().reason) {
@@ -128,9 +144,30 @@ grundlage::Result<void> write_all(int fd, std::string_view b) {
   return {};
 }
 
+// An exclusive lock on the folder, held while the target's content is compared and the new file moved in:
+// two saves into one folder take turns there, so neither replaces a file the other checked unseen. A folder
+// that cannot be opened or locked (a file system without locks) is written unlocked, as before.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
 // ".bp-<timestamp>.tmp" beside the target, filled, synced and moved over it; on a failure the intermediate
 // file is removed and the target stays as it was. With `known`, the target must still hold the bytes of that
-// digest (or be gone) when the new ones take its place.
+// digest (or be gone) when the new ones take its place, checked and replaced under the folder's lock.
 template <class Fill>
 grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill, bool replace = true,
                                        const std::optional<std::string>& known = std::nullopt) {
@@ -151,14 +188,18 @@ grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill
   if (written && keep && ::fchmod(fd.fd(), old->mode & 0777) != 0) written = grundlage::fail(system_error());
   if (written && ::fsync(fd.fd()) != 0) written = grundlage::fail(system_error());
   if (auto closed = fd.close(); !closed && written) written = grundlage::fail(closed.error());
-  // Another window may have saved since this one read the file: its bytes are not overwritten unseen.
-  if (written && known) {
-    auto now = project_file_digest(path);
-    if (now && *now != *known) written = grundlage::fail(text_file_changed);
+  {
+    std::optional<FolderLock> lock;
+    if (written) lock.emplace(folder);
+    // Another window may have saved since this one read the file: its bytes are not overwritten unseen.
+    if (written && known) {
+      auto now = project_file_digest(path);
+      if (now && *now != *known) written = grundlage::fail(text_file_changed);
+    }
+    // A new file is linked in place, which fails on an existing one instead of replacing it.
+    if (written && (replace ? ::rename(temp.c_str(), path.c_str()) : ::link(temp.c_str(), path.c_str())) != 0)
+      written = grundlage::fail(system_error() + ": " + path);
   }
-  // A new file is linked in place, which fails on an existing one instead of replacing it.
-  if (written && (replace ? ::rename(temp.c_str(), path.c_str()) : ::link(temp.c_str(), path.c_str())) != 0)
-    written = grundlage::fail(system_error() + ": " + path);
   if (!written || !replace) ::unlink(temp.c_str());
   if (!written) return written;
   // The move itself is made durable with the folder.

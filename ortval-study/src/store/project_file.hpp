@@ -33,6 +33,10 @@ inline constexpr const char* text_linked_file = "Verknüpfte Datei / File colleg
 inline constexpr const char* text_not_regular = "Keine reguläre Datei / File non regolare";
 inline constexpr const char* text_changed_while_read = "Datei während des Lesens geändert.";
 
+// Whether the entry at `path` may be read as a file of at most `limit_mib` MiB: a link gives
+// text_linked_file, a folder, a pipe or a device text_not_regular, a larger file "Dateigröße / Dimensione
+// file · <limit> MiB", an entry that cannot be examined the system's text after the path.
+grundlage::Result<void> check_file_entry(const std::string& path, std::size_t limit_mib);
 // The file's bytes, at most `limit_mib` MiB; a larger file gives "Dateigröße / Dimensione file · <limit>
 // MiB", a link text_linked_file, a folder, a pipe or a device text_not_regular, a file that changed while
 // read text_changed_while_read.

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
@@ -28,6 +30,26 @@ extern char** environ;
 namespace studie::study {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Names that reach the views lose the characters that reorder what is drawn, so a name cannot show other
+// text than it holds; every other character stays.
+void drop_bidi_controls(records::Project& p) {
+  auto clean = [](std::string& text) { text = grundlage::text::without_bidi_controls(text); };
+  clean(p.name);
+  for (auto& c : p.cases) {
+    clean(c.name);
+    for (auto& z : c.model.zones) {
+      clean(z.name);
+      clean(z.usage);
+    }
+    for (auto& l : c.fabric.layers) clean(l.name);
+    for (auto& in : c.detail.inserts) clean(in.label);
+  }
+}
+
+}  // namespace
 
 namespace {
 
@@ -119,6 +141,7 @@ grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text) {
   if (auto ok = model::check_model_state(project->cases.front().model); !ok)
     return std::unexpected(ok.error());
   if (auto ok = model::validate_project(*project); !ok) return std::unexpected(ok.error());
+  drop_bidi_controls(*project);
   return PlanFetch{std::move(*project), *number};
 }
 
@@ -194,13 +217,17 @@ records::Study new_study_from_model(records::Project p) {
   return s;
 }
 
-grundlage::Result<records::Study> read_study_project(const std::string& path) {
+namespace {
+
+grundlage::Result<records::Study> read_study_source(const std::string& path,
+                                                    std::optional<std::string>* digest) {
   if (is_plan_path(path)) return open_study_from_plan(path);
   auto bytes = store::read_file_limited(path, store::max_project_bytes >> 20);
   if (!bytes) return std::unexpected(bytes.error());
   std::string_view text = *bytes;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   if (lower_extension(path) == ".ortvalbp") {
+    if (digest) *digest = grundlage::hashing::sha256_hex(*bytes);
     auto study = store::parse_project_file(text);
     // A plan changed since the save is taken over now; a failed refresh stays as the link's message and
     // the study still opens.
@@ -224,6 +251,17 @@ grundlage::Result<records::Study> read_study_project(const std::string& path) {
     }
   }
   return grundlage::fail("ORTVAL.plan Studie 1 / .ortvalbp / Pilot JSON");
+}
+
+}  // namespace
+
+grundlage::Result<records::Study> read_study_project(const std::string& path,
+                                                     std::optional<std::string>* digest) {
+  auto study = read_study_source(path, digest);
+  if (!study) return study;
+  drop_bidi_controls(study->project);
+  if (study->link) drop_bidi_controls(study->link->base);
+  return study;
 }
 
 }  // namespace studie::study

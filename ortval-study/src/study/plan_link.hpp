@@ -3,6 +3,7 @@
 // program, asked for a snapshot of a plan file), the acceptance of a snapshot, and the project opener that
 // decides by name and content what a file named by the user is.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,9 @@ grundlage::Result<records::Study> open_study_from_plan(const std::string& path);
 records::Study new_study_from_model(records::Project p);
 
 // Any study source by name and content: a plan path, a project file (.ortvalbp in any case; a linked one
-// takes its plan's changes over at once), a plan snapshot JSON file.
-grundlage::Result<records::Study> read_study_project(const std::string& path);
+// takes its plan's changes over at once), a plan snapshot JSON file. `digest`, where given, receives the
+// sha256 of the project file's bytes as read, which a later save compares the file with.
+grundlage::Result<records::Study> read_study_project(const std::string& path,
+                                                     std::optional<std::string>* digest = nullptr);
 
 }  // namespace studie::study

@@ -556,6 +556,27 @@ TEST(HygroOutcome, FramesAndCellsMustFitTheGrid) {
   }
 }
 
+// A result file the user opens that is a link, a pipe or a folder is refused with its own reason, not the
+// size limit's, and without waiting for a writer.
+TEST(HygroOutcome, ResultFileOtherThanARegularFileNamesWhatItIs) {
+  const fs::path dir = ortval::test_files::make_temp_folder("hygro_result");
+  std::ofstream(dir / "result.json") << "{}";
+  fs::create_symlink(dir / "result.json", dir / "link.json");
+  ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+  fs::create_directory(dir / "ordner.json");
+  const std::pair<const char*, std::string> cases[] = {
+      {"link.json", "Verknüpfte Datei / File collegato"},
+      {"pipe.json", "Keine reguläre Datei / File non regolare"},
+      {"ordner.json", "Keine reguläre Datei / File non regolare"},
+      {"fehlt.json", (dir / "fehlt.json").string() + ": Die Datei wurde nicht gefunden."},
+  };
+  for (const auto& [name, text] : cases) {
+    auto read = read_external_result((dir / name).string());
+    ASSERT_FALSE(read) << name;
+    EXPECT_EQ(read.error().text.substr(0, text.size()), text) << name;
+  }
+}
+
 TEST(HygroOutcome, EchoComparisonNamesThePathOfTheFirstDifference) {
   const json::Value expected =
       *json::parse_value(R"({"a":[1.0,{"b":"x"}],"climate":{"csv":"weather.csv","hours":24}})");

@@ -177,6 +177,44 @@ TEST(ProjectFile, SaveOverAFileChangedSinceItWasReadIsRefused) {
   EXPECT_EQ(files, 1u);
 }
 
+// Two processes saving over the file they both read, started at one moment: one save wins, the other is
+// refused, and the file holds the winner's study — in every round.
+TEST(ProjectFile, OfTwoSimultaneousSavesOneWinsAndTheOtherIsRefused) {
+  const std::string path = folder() + "/s.ortvalbp";
+  const records::Study s = studie::testing::box_study();
+  for (int round = 0; round < 200; ++round) {
+    ASSERT_TRUE(save_study_project(s, path));
+    const auto read_by_both = project_file_digest(path);
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = ::fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        ::close(gate[1]);
+        char c;
+        (void)::read(gate[0], &c, 1);
+        records::Study mine = s;
+        mine.project.name = "Fenster " + std::to_string(i);
+        auto saved = save_study_project_checked(mine, path, read_by_both);
+        ::_exit(saved ? 0 : saved.error().text == text_file_changed ? 1 : 2);
+      }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // both start now
+    int codes[2];
+    for (int i = 0; i < 2; ++i) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(children[i], &status, 0), children[i]);
+      ASSERT_TRUE(WIFEXITED(status));
+      codes[i] = WEXITSTATUS(status);
+    }
+    ASSERT_EQ(codes[0] + codes[1], 1) << "round " << round << ": " << codes[0] << " " << codes[1];
+    EXPECT_EQ(read_project_file(path)->project.name, "Fenster " + std::to_string(codes[0] == 0 ? 0 : 1));
+  }
+}
+
 // A write-protected file, a link or a folder under the target's name is not replaced.
 TEST(ProjectFile, ProtectedOrSpecialTargetsAreRefused) {
   const std::string dir = folder();

@@ -173,6 +173,19 @@ TEST_F(PlanLink, OpenedStudies) {
   ASSERT_TRUE(again) << again.error().text;
   EXPECT_EQ(*again, *plain);
 
+  // Names with direction overrides or marks open with those characters dropped and nothing else, so a zone
+  // cannot be drawn as other text than it holds; the digest is of the bytes read.
+  records::Study marked = *plain;
+  marked.project.name = "\u200fHaus\u202e";
+  marked.project.cases.front().model.zones.front().name = "K\u2066üche\u2069";
+  ASSERT_TRUE(store::save_study_project(marked, saved));
+  std::optional<std::string> digest;
+  auto cleaned = read_study_project(saved, &digest);
+  ASSERT_TRUE(cleaned) << cleaned.error().text;
+  EXPECT_EQ(cleaned->project.name, "Haus");
+  EXPECT_EQ(cleaned->project.cases.front().model.zones.front().name, "Küche");
+  EXPECT_EQ(digest, store::project_file_digest(saved));
+
   for (const char* other : {"[1,2]", "7", R"({"name":"x"})"}) {
     write(json, other);
     EXPECT_EQ(read_study_project(json).error().text, "ORTVAL.plan Studie 1 / .ortvalbp / Pilot JSON")

@@ -16,7 +16,8 @@ bool fits(std::string_view text, std::size_t limit) {
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t cp{};
     const std::size_t len = grundlage::text::decode_utf8(text, pos, cp);
-    if (len == 0 || grundlage::text::is_control_character(cp)) return false;
+    if (len == 0 || grundlage::text::is_control_character(cp) || grundlage::text::is_bidi_control(cp))
+      return false;
     pos += len;
   }
   return true;

@@ -292,7 +292,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
       auto [next, path] = std::move(*s.pending_open);
       s.pending_open.reset();
       s.dirty = false;
-      open_study_project(s, std::move(next), std::move(path));
+      open_study_project(s, std::move(next), std::move(path), std::move(s.pending_digest));
     }
     if (s.dialog == kind && row_button(s, "stay", it ? "Annulla" : "Abbrechen", width, false)) {
       s.dialog.reset();
@@ -493,7 +493,8 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       return save_study_to_path(s, p.string());
     }
     case DialogKind::load_file: {
-      auto read = study::read_study_project(p.string());
+      std::optional<std::string> digest;
+      auto read = study::read_study_project(p.string(), &digest);
       // An opening error names the file already; the others get it here.
       if (!read)
         return read.error().text.starts_with(p.string() + ": ")
@@ -501,7 +502,7 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
                    : grundlage::fail(p.string() + ": " + read.error().text);
       std::optional<std::string> file;
       if (is_project_path(p)) file = p.string();
-      open_study_project(s, std::move(*read), std::move(file));
+      open_study_project(s, std::move(*read), std::move(file), std::move(digest));
       return {};
     }
     case DialogKind::load_weather: {

@@ -14,6 +14,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "imgui.h"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui/frame/error_box.hpp"
 #include "ortval-study/src/ui/frame/frame.hpp"
@@ -411,10 +412,23 @@ TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
   ASSERT_TRUE(state.pending_open);
   EXPECT_EQ(state.study.project.name, "Geändert");
 
+  // Another window saves the file while the question is open: the study shown is the one read before, so
+  // its save must not replace that window's work.
+  records::Study other = state.pending_open->first;
+  other.project.name = "Von B";
+  ASSERT_TRUE(store::save_study_project(other, (dir / "A.ortvalbp").string()));
   state.dirty = false;
-  open_study_project(state, std::move(state.pending_open->first), state.pending_open->second);
+  open_study_project(state,
+                     std::move(state.pending_open->first),
+                     state.pending_open->second,
+                     std::move(state.pending_digest));
   EXPECT_EQ(state.study.project.name, "Haus am Hof");
   EXPECT_EQ(state.project_path, (dir / "A.ortvalbp").string());
+  auto refused = save_study_to_path(state, (dir / "A.ortvalbp").string());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, store::text_file_changed);
+  EXPECT_EQ(study::read_study_project((dir / "A.ortvalbp").string())->project.name, "Von B");
+  state.dialog.reset();
 
   // An unreadable file names itself and changes nothing.
   std::ofstream(dir / "Kaputt.ortvalbp") << "{";

@@ -169,6 +169,7 @@ TEST(RoomBook, AreaTextAndBookCheck) {
          r.resize(20001, x);
        })},
       {"name with blank", with([](Rs& r) { r[1].info.name = " Bad"; })},
+      {"name with a direction override", with([](Rs& r) { r[1].info.name = "Bad\u202egpj.exe"; })},
       {"no number", with([](Rs& r) { r[1].info.number.clear(); })},
       {"target", with([](Rs& r) { r[1].info.target = -1; })},
       {"slot form", with([](Rs& r) { r[1].slot = "room/a"; })},
@@ -183,6 +184,7 @@ TEST(RoomBook, AreaTextAndBookCheck) {
   const std::string want[] = {
       "ok",
       "Das Raumbuch enthält mehr als 20.000 Einträge.",
+      "Raumname prüfen. Bis zu 48 Zeichen ohne äußere Leerzeichen sind möglich.",
       "Raumname prüfen. Bis zu 48 Zeichen ohne äußere Leerzeichen sind möglich.",
       "Eine Raumnummer eingeben.",
       "Sollfläche und Höhenbezug prüfen.",
