@@ -5,7 +5,9 @@
 
 #include "Geometriekern/src/fang/fang.hpp"
 #include "Geometriekern/src/profil/profil.hpp"
+#include "Grundlage/json/json.hpp"
 #include "Grundlage/numbers/total_order.hpp"
+#include "ortval-plan/src/daten/profil/point.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 
 namespace ortval::profil::fang {
@@ -246,6 +248,50 @@ std::string snap_candidate_label(const SnapCandidate& candidate) {
   if (candidate.source.tag == kSourceProfile)
     return label + " · Profil " + std::to_string(candidate.source.index);
   return label;
+}
+
+namespace {
+
+std::string_view snap_kind_name(SnapKind kind) {
+  static constexpr std::string_view names[] = {"Close",
+                                               "Reference",
+                                               "End",
+                                               "Center",
+                                               "Intersection",
+                                               "Mid",
+                                               "Foot",
+                                               "Along",
+                                               "Guide",
+                                               "OnEdge",
+                                               "Grid",
+                                               "Free"};
+  return names[std::min<std::size_t>(static_cast<std::size_t>(kind), std::size(names) - 1)];
+}
+
+std::string snap_source_debug_text(SnapSource source) {
+  switch (source.tag) {
+    case kSourceItem:
+      return "Plan(" + std::to_string(source.index) + ")";
+    case kSourceProfile:
+      return "Drawing(" + std::to_string(source.index) + ")";
+    case kSourceAxes:
+      return "Axis";
+    case kSourceCursor:
+      return "Cursor";
+    default:
+      return "Sketch";
+  }
+}
+
+}  // namespace
+
+std::string snap_candidate_debug_text(const SnapCandidate& candidate) {
+  namespace json = grundlage::json;
+  return "Choice { at: " + json::debug_text(candidate.point) +
+         ", feature: " + std::string(snap_kind_name(candidate.kind)) +
+         ", tangent: " + json::debug_text(candidate.direction) +
+         ", src: " + snap_source_debug_text(candidate.source) +
+         ", dist: " + json::debug_text(candidate.distance) + " }";
 }
 
 std::optional<Point> last_draft_point(const skizze::ProfileDraft& draft) {

@@ -65,6 +65,9 @@ struct SnapCandidate {
 
 // "Endpunkt #12", "Kante · Profil 3", or the bare label.
 std::string snap_candidate_label(const SnapCandidate& candidate);
+// The candidate's diagnostic text for reports, `Choice { at: Point { x: 3.0, y: 2.0 }, feature: End,
+// tangent: None, src: Plan(12), dist: 0.0005 }`.
+std::string snap_candidate_debug_text(const SnapCandidate& candidate);
 
 // The user's movable axes: origin and unit X direction; Y is X turned by +90° (−dy, dx).
 struct ReferenceAxes {

@@ -40,10 +40,6 @@ json::Value xy(Point p) {
   return json::Object{{"x", p.x}, {"y", p.y}};
 }
 
-std::string point_debug(Point p) {
-  return "Point { x: " + std::to_string(p.x) + ", y: " + std::to_string(p.y) + " }";
-}
-
 fang::SnapResult search(const skizze::ProfileDraft& draft, const fang::SnapIndex* index, Point probe,
                         double scale, const fang::ReferenceAxes& axes) {
   fang::SnapQuery q;
@@ -77,12 +73,12 @@ grundlage::Result<json::Object> measure_snap_case(const skizze::ProfileDraft& dr
                           {"fang", fang::snap_candidate_label(c)},
                           {"gesucht", xy(wanted)},
                           {"quelle", xy(c.point)}};
-  std::string list;
+  std::string list = "[";
   for (const fang::SnapCandidate& c : r.candidates)
-    list +=
-        (list.empty() ? "[" : ", ") + std::string(fang::snap_kind_label(c.kind)) + " " + point_debug(c.point);
-  list += list.empty() ? "[]" : "]";
-  return fail(std::string(fang::snap_kind_label(kind)) + " an " + point_debug(wanted) + " fehlt. " + list);
+    list += (list.size() > 1 ? ", " : "") + fang::snap_candidate_debug_text(c);
+  list += "]";
+  return fail(std::string(fang::snap_kind_label(kind)) + " an " + json::debug_text(wanted) + " fehlt. " +
+              list);
 }
 
 grundlage::Result<json::Array> measure_snap_cases() {

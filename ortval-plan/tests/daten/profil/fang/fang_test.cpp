@@ -259,6 +259,30 @@ TEST(ProfileSnap, IndexTakesStoreyItemsAndOtherProfilesOfTheStorey) {
   }
 }
 
+TEST(ProfileSnap, DiagnosticTextOfACandidate) {
+  struct Case {
+    SnapCandidate candidate;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{std::nullopt, {kSourceItem, 12}, {3, 2}, 0.0005, SnapKind::End},
+       "Choice { at: Point { x: 3.0, y: 2.0 }, feature: End, tangent: None, src: Plan(12), dist: 0.0005 }"},
+      {{Point{0, 1}, {kSourceProfile, 4}, {-1.25, 0}, 0.1, SnapKind::OnEdge},
+       "Choice { at: Point { x: -1.25, y: 0.0 }, feature: OnEdge, tangent: Some(Point { x: 0.0, y: 1.0 }), "
+       "src: "
+       "Drawing(4), dist: 0.1 }"},
+      {{Point{1, 0}, {kSourceAxes, 0}, {0, 0}, 0, SnapKind::Guide},
+       "Choice { at: Point { x: 0.0, y: 0.0 }, feature: Guide, tangent: Some(Point { x: 1.0, y: 0.0 }), src: "
+       "Axis, "
+       "dist: 0.0 }"},
+      {{std::nullopt, {kSourceCursor, 0}, {1e-9, 7}, 0, SnapKind::Free},
+       "Choice { at: Point { x: 1e-9, y: 7.0 }, feature: Free, tangent: None, src: Cursor, dist: 0.0 }"},
+      {{std::nullopt, {kSourceDraft, 0}, {2, 2}, 0.25, SnapKind::Close},
+       "Choice { at: Point { x: 2.0, y: 2.0 }, feature: Close, tangent: None, src: Sketch, dist: 0.25 }"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(snap_candidate_debug_text(c.candidate), c.text);
+}
+
 TEST(ProfileSnap, IndexAnswersLikeAPlainScan) {
   auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> u(0, 40);

@@ -363,7 +363,9 @@ TEST(ProfilePractice, SnapCasesFindTheirPointsAndAMissingOneIsTold) {
   niche.outside = profil::skizze::example_niche_profile().outside;
   auto wrong = profil::probe::measure_snap_case(niche, nullptr, 0, 0, {}, profil::fang::SnapKind::Mid);
   ASSERT_FALSE(wrong);
-  EXPECT_TRUE(wrong.error().text.starts_with("Halbpunkt an Point { x: 0")) << wrong.error().text;
+  EXPECT_TRUE(wrong.error().text.starts_with(
+      "Halbpunkt an Point { x: 0.0, y: 0.0 } fehlt. [Choice { at: Point { x: 0.0, y: 0.0 }, feature: "))
+      << wrong.error().text;
 }
 
 TEST(ProfilePractice, ABodyOrderOnTheProfileTakesItsReferenceHeight) {
