@@ -216,8 +216,10 @@ void sort_piece(Flat::Entry* first, Flat::Entry* last) {
   std::copy_n(dealt.get(), n, first);
 }
 
-// Both states flattened storey by storey, side by side, then each state's entries listed and sorted.
-void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
+// The object index of each state: both states flattened storey by storey, side by side, then each state's
+// entries listed and sorted. The two are built together so that an entry can note its partner at the same
+// place in the other state.
+void index_phase_objects(const State& existing, const State& planned, Flat& a, Flat& b) {
   auto places = [](const State& state, Flat& f) {
     f.state = &state;
     f.first.assign(state.size() + 1, 0);
@@ -499,7 +501,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
     out.rows.resize(expected);
   });
   Flat before, after;
-  flatten(existing, planned, before, after);
+  index_phase_objects(existing, planned, before, after);
   match(before, after);
   auto first_of = [&](const Flat& f, std::size_t n) { return f.first[std::min(n, f.first.size() - 1)]; };
 

@@ -60,17 +60,13 @@ std::vector<SolidFace> mesh_profile_bodies(const projekt::Book& model, double ga
   }
   for (const auto& [key, body] : model.solids) {
     if (linked.contains(key)) continue;
-    const auto sketch = model.sketches.find(body.sketch);
-    if (sketch == model.sketches.end()) continue;
-    const auto storey = bezug::resolve_sketch_storey(model, sketch->second);
-    if (!storey || (only_storey && storey->storey != *only_storey)) continue;
-    const auto solid = profilbau::build_body_solid(body, model.sketches);
-    if (!solid) continue;
+    const auto placed = bezug::place_body_solid(model, body);
+    if (!placed || (only_storey && placed->storey != *only_storey)) continue;
     const auto mesh = geometriekern::koerper::mesh_form(
-        solid->checked, profilbau::kChordTolerance, profilbau::kBodyPieceBudget);
+        placed->solid.checked, profilbau::kChordTolerance, profilbau::kBodyPieceBudget);
     if (!mesh) continue;
     // The mesh stands on the form's own base; the sketch's storey lifts it to project heights.
-    const double dz = storey->elevation + double(storey->storey) * step;
+    const double dz = placed->elevation + double(placed->storey) * step;
     const Rgb colour = purpose_colour(body.purpose);
     for (const auto& t : mesh->triangles)
       add_face(out,

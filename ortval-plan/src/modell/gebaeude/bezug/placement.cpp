@@ -29,14 +29,13 @@ grundlage::Result<BodyPlacement> resolve_body_placement(const projekt::Book& mod
                        sketch->second.shape};
 }
 
-PlacementResult<StoreySolid> place_body_solid(const projekt::Book& model, const profil::Body& body) {
+grundlage::Result<StoreySolid> place_body_solid(const projekt::Book& model, const profil::Body& body) {
+  auto solid = profilbau::build_body_solid(body, model.sketches);
+  if (!solid) return std::unexpected(solid.error());
   auto sketch = model.sketches.find(body.sketch);
-  if (sketch == model.sketches.end())
-    return std::unexpected(PlacementFailure{grundlage::Message{"Das Quellprofil fehlt."}});
-  auto solid = geometriekern::verschneiden::build_solid_from_form({body.form, sketch->second.shape});
-  if (!solid) return std::unexpected(PlacementFailure{solid.error()});
+  if (sketch == model.sketches.end()) return grundlage::fail("Das Quellprofil fehlt.");
   auto storey = resolve_sketch_storey(model, sketch->second);
-  if (!storey) return std::unexpected(PlacementFailure{storey.error()});
+  if (!storey) return std::unexpected(storey.error());
   return StoreySolid{storey->storey, storey->elevation, std::move(*solid)};
 }
 

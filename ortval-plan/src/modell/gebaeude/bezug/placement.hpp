@@ -12,6 +12,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/profil/koerper.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
 namespace ortval::bezug {
@@ -37,13 +38,14 @@ using PlacementFailure = std::variant<grundlage::Message, geometriekern::BodyErr
 template <class T>
 using PlacementResult = std::expected<T, PlacementFailure>;
 
-// The body's solid as its form builds it, with the storey of its sketch and that storey's elevation.
+// The body's solid as its form builds it (standing on the form's own base), with the storey of its sketch
+// and that storey's elevation; the solid builder's message is passed on unchanged.
 struct StoreySolid {
   std::size_t storey{};
   double elevation{};
-  geometriekern::Solid solid;
+  profilbau::BodySolid solid;
 };
-PlacementResult<StoreySolid> place_body_solid(const projekt::Book& model, const profil::Body& body);
+grundlage::Result<StoreySolid> place_body_solid(const projekt::Book& model, const profil::Body& body);
 
 // In the order of the names: each body's placement and its solid at that absolute base; the first failure
 // ends the collection.

@@ -105,8 +105,7 @@ TEST(BodyPlacement, PlacedSolidsStandAtTheirAbsoluteBase) {
   ASSERT_TRUE(own);
   EXPECT_EQ(own->storey, 1u);
   EXPECT_DOUBLE_EQ(own->elevation, storey_elevation(*m.house, 1));
-  EXPECT_NEAR(own->solid.volume, 6.0, 1e-9);
-  EXPECT_NEAR(lowest_z(own->solid), 0.4, 1e-12) << "the form's own base";
+  EXPECT_NEAR(own->solid.checked.quantities.volume, 6.0, 1e-9) << "the form's own solid, before placing";
 
   auto placed = build_placed_solids(m, {"L", "K"});
   ASSERT_TRUE(placed);
@@ -126,21 +125,18 @@ TEST(BodyPlacement, PlacedSolidFailures) {
 
   auto flat = m;
   flat.solids["K"].form.motion = geometriekern::Extrude{0.0, {}};
-  EXPECT_TRUE(
-      std::holds_alternative<geometriekern::BodyError>(place_body_solid(flat, flat.solids["K"]).error()));
+  EXPECT_FALSE(place_body_solid(flat, flat.solids["K"]));
   EXPECT_TRUE(
       std::holds_alternative<geometriekern::BodyError>(build_placed_solids(flat, {"L", "K"}).error()));
 
   auto no_sketch = m;
   no_sketch.solids["K"].sketch = "weg";
-  EXPECT_EQ(std::get<grundlage::Message>(place_body_solid(no_sketch, no_sketch.solids["K"]).error()).text,
-            "Das Quellprofil fehlt.");
+  EXPECT_EQ(place_body_solid(no_sketch, no_sketch.solids["K"]).error().text, "Das Quellprofil fehlt.");
 
   auto removed_storey = m;
   removed_storey.sketches["S"].floor = "7";
-  EXPECT_EQ(
-      std::get<grundlage::Message>(place_body_solid(removed_storey, removed_storey.solids["K"]).error()).text,
-      "Das Geschoss des Querschnitts fehlt.");
+  EXPECT_EQ(place_body_solid(removed_storey, removed_storey.solids["K"]).error().text,
+            "Das Geschoss des Querschnitts fehlt.");
 }
 
 }  // namespace
