@@ -58,8 +58,9 @@ using Hosted = std::unordered_map<std::uint32_t, std::vector<const Item*>>;
 
 using Quad = std::array<Pt, 4>;
 
-// The wall's band less the stretches its openings take.
-void wall_pieces(std::vector<Quad>& out, const Item& wall, const Hosted& hosted) {
+// The wall's joined outline less the stretches its openings take: the first and the last piece keep the
+// outline's joined ends.
+void wall_pieces(std::vector<Quad>& out, const Item& wall, const Quad& outline, const Hosted& hosted) {
   const auto [length, u, n] = frame_of(wall.a, wall.b);
   std::vector<std::pair<double, double>> stretches;
   const auto found = hosted.find(wall.id);
@@ -71,10 +72,17 @@ void wall_pieces(std::vector<Quad>& out, const Item& wall, const Hosted& hosted)
   }
   std::sort(stretches.begin(), stretches.end());
   const Pt half = scaled(n, wall.thick / 2);
+  const auto moved = [](const Pt& p, const Pt& q) { return std::hypot(p.x - q.x, p.y - q.y) > 1e-8; };
+  const bool joined_start = moved(outline[0], add(wall.a, half)) || moved(outline[3], sub(wall.a, half));
+  const bool joined_end = moved(outline[1], add(wall.b, half)) || moved(outline[2], sub(wall.b, half));
   auto piece = [&](double s, double e) {
-    if (!(e - s > 1e-8)) return;
+    const bool first = s <= 0 && joined_start, last = e >= length && joined_end;
+    if (!(e - s > 1e-8) && !first && !last) return;
     const Pt p = add(wall.a, scaled(u, s)), q = add(wall.a, scaled(u, e));
-    out.push_back({add(p, half), add(q, half), sub(q, half), sub(p, half)});
+    out.push_back({s <= 0 ? outline[0] : add(p, half),
+                   e >= length ? outline[1] : add(q, half),
+                   e >= length ? outline[2] : sub(q, half),
+                   s <= 0 ? outline[3] : sub(p, half)});
   };
   double at = 0;
   for (const auto& [s, e] : stretches) {
@@ -270,22 +278,19 @@ std::vector<std::vector<Pt>> chain_outlines(const std::vector<Segment>& segments
   return out;
 }
 
-// The walls as the sheet draws them (bands between their openings and the corner patches), joined into
-// one outline for every connected run. A piece without area or with a coordinate that is not finite is
-// drawn alone as its four edges; such a patch fills nothing and is left out.
+// The walls as the sheet draws them (joined bands between their openings), merged into one outline for
+// every connected run. A piece without area or with a coordinate that is not finite is drawn alone as its
+// four edges.
 void draw_walls(PlanDrawing& out, const gebaeude::Items& items, const Hosted& hosted) {
   std::vector<Quad> joined, pieces;
   for (const planblatt::WallShape& shape : planblatt::wall_plan_shapes(items)) {
     pieces.clear();
-    if (shape.patch)
-      pieces.push_back(shape.corners);
-    else
-      wall_pieces(pieces, items[shape.item], hosted);
+    wall_pieces(pieces, items[shape.item], shape.corners, hosted);
     for (Quad& q : pieces) {
       double area = 0;
       for (std::size_t k = 0; k < 4; ++k) area += cross(q[k], q[(k + 1) % 4]);
       if (!std::isfinite(area) || std::abs(area) <= 2 * on_edge * on_edge) {
-        if (!shape.patch) closed(out[wand], q[0], q[1], q[2], q[3]);
+        closed(out[wand], q[0], q[1], q[2], q[3]);
         continue;
       }
       if (area > 0) std::swap(q[1], q[3]);

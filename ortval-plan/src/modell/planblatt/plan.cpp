@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/junctions.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
@@ -60,26 +61,6 @@ SheetPoint direction(SheetPoint a, SheetPoint b) {
   return {(b.x - a.x) / l, (b.y - a.y) / l};
 }
 
-std::int32_t saturated(double v) {
-  const double r = std::round(v);
-  if (!(r >= static_cast<double>(std::numeric_limits<std::int32_t>::min())))
-    return std::isnan(r) ? 0 : std::numeric_limits<std::int32_t>::min();
-  if (r > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-    return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(r);
-}
-
-// Wall ends closer than a micrometre count as one.
-std::uint64_t end_key(gebaeude::Pt p) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(saturated(p.x * 1e6))) << 32) |
-         static_cast<std::uint32_t>(saturated(p.y * 1e6));
-}
-
-struct WallEnd {
-  gebaeude::Pt d;
-  double t;
-};
-
 void draw_opening(DrawingList& list, const gebaeude::Item& item, SheetPoint p1, SheetPoint p2, float t,
                   OccupiedBoxes& boxes) {
   const SheetPoint d = direction(p1, p2), n{-d.y, d.x};
@@ -121,35 +102,9 @@ void draw_opening(DrawingList& list, const gebaeude::Item& item, SheetPoint p1, 
 }  // namespace
 
 std::vector<WallShape> wall_plan_shapes(const gebaeude::Items& items) {
-  using gebaeude::Pt;
-  const auto plus = [](Pt a, Pt b) { return Pt{a.x + b.x, a.y + b.y}; };
-  const auto minus = [](Pt a, Pt b) { return Pt{a.x - b.x, a.y - b.y}; };
-  const auto times = [](Pt a, double f) { return Pt{a.x * f, a.y * f}; };
   std::vector<WallShape> out;
-  std::unordered_map<std::uint64_t, WallEnd> ends;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const gebaeude::Item& item = items[i];
-    if (item.kind != Kind::wall) continue;
-    const double l = std::hypot(item.b.x - item.a.x, item.b.y - item.a.y);
-    const Pt d = l > 0 ? Pt{(item.b.x - item.a.x) / l, (item.b.y - item.a.y) / l} : Pt{0, 0};
-    const Pt n{-d.y, d.x};
-    const double t = item.thick / 2;
-    const Pt o = times(n, t);
-    out.push_back({{plus(item.a, o), plus(item.b, o), minus(item.b, o), minus(item.a, o)}, i, false});
-    for (const Pt e : {item.a, item.b}) {
-      auto [it, fresh] = ends.try_emplace(end_key(e), WallEnd{d, t});
-      if (fresh) continue;
-      const WallEnd other = it->second;
-      it->second = WallEnd{d, t};
-      if (std::abs(d.x * other.d.x + d.y * other.d.y) < 0.0001) {
-        const Pt a = times(n, t), b = times(d, other.t);
-        out.push_back(
-            {{plus(plus(e, a), b), minus(plus(e, a), b), minus(minus(e, a), b), plus(minus(e, a), b)},
-             i,
-             true});
-      }
-    }
-  }
+  for (const schichten::JoinedWallOutline& joined : schichten::joined_wall_outlines(items))
+    out.push_back({joined.corners, joined.item});
   return out;
 }
 

@@ -23,12 +23,11 @@ using papier::SheetPoint;
 using papier::SheetTransform;
 
 // The filled shapes the walls are drawn as, in model metres and item order: each wall's band (its axis
-// ± half its thickness), then a patch at each of its ends that coincides exactly with an earlier
-// perpendicular wall's end, filling the corner square the two bands leave open. `item` indexes the items.
+// ± half its thickness) with its ends joined to the walls it meets at any angle, as the plan field joins
+// the layer spans. `item` indexes the items.
 struct WallShape {
   std::array<gebaeude::Pt, 4> corners{};
   std::size_t item{};
-  bool patch{};
 };
 std::vector<WallShape> wall_plan_shapes(const gebaeude::Items& items);
 

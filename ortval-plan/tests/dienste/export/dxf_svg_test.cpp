@@ -443,6 +443,36 @@ TEST(PlanExport, WallRunsAreJoinedOutlines) {
   EXPECT_EQ(read, expected + expected);
 }
 
+// A hand-drawn run of 0.36 m walls meeting at 90°, 40.6° and 49.4°, read back from the DXF and the SVG:
+// one band whose outer and inner rings are triangles (every corner mitred, no notch) and whose area is
+// thickness × axis length.
+TEST(PlanExport, WallsJoinAtAnyAngle) {
+  const auto wall = [](std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b) {
+    return gebaeude::Item{.a = a, .b = b, .thick = 0.36, .height = 2.5, .id = id};
+  };
+  fixtures::HouseFixture f;
+  f.working = {wall(1, {1, 1}, {8, 1}), wall(2, {8, 1}, {1, 7}), wall(3, {1, 7}, {1, 1})};
+  EXPECT_EQ(dxf_structure_faults(export_plan_dxf_file(f.working, f.model)), std::vector<std::string>{});
+  const WrittenPlan written(f);
+  const std::string read = written.python(
+      "import lxml.etree as et, re\n"
+      "from shapely.ops import polygonize, unary_union\n"
+      "doc = ezdxf.readfile(dxf)\n"
+      "from_dxf = [((e.dxf.start.x, -e.dxf.start.y), (e.dxf.end.x, -e.dxf.end.y))\n"
+      "            for e in doc.modelspace() if e.dxf.layer == 'WAND']\n"
+      "paths = et.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': 'http://www.w3.org/2000/svg'})\n"
+      "from_svg = []\n"
+      "for p in paths:\n"
+      "    x1, y1, x2, y2 = map(float, re.fullmatch(r'M(\\S+) (\\S+) L(\\S+) (\\S+)', p.get('d')).groups())\n"
+      "    from_svg.append(((x1, y1), (x2, y2)))\n"
+      "for lines in (from_dxf, from_svg):\n"
+      "    band = [g for g in polygonize(lines) if len(g.interiors) == 1]\n"
+      "    g = band[0]\n"
+      "    print(len(lines), len(band), len(g.exterior.coords) - 1, len(g.interiors[0].coords) - 1,\n"
+      "          abs(g.area - 0.36 * (13 + 85 ** 0.5)) < 1e-6)\n");
+  EXPECT_EQ(read, "6 1 3 3 True\n6 1 3 3 True\n");
+}
+
 // Profile sketches of the storey join its plan on their two layers and share the entity handles.
 TEST(PlanExport, ProfileSketchesOnTheirStorey) {
   fixtures::HouseFixture f = fixtures::house_of(2, 0);

@@ -43,18 +43,45 @@ Item item(Kind kind, gebaeude::Pt a, gebaeude::Pt b) {
 
 const SheetTransform at_50{0, 0, 20};
 
-TEST(PlanItems, CornerPatchesOnlyAtCoincidentPerpendicularEnds) {
-  DrawingList square;
-  draw_plan_items(square, fixtures::four_walls(1), at_50, {});
-  EXPECT_EQ(paths(square, papier::ink, 0).size(), 8u);  // four walls and four corner patches
+double quad_area(const WallShape& s) {
+  double twice = 0;
+  for (std::size_t k = 0; k < 4; ++k)
+    twice += s.corners[k].x * s.corners[(k + 1) % 4].y - s.corners[(k + 1) % 4].x * s.corners[k].y;
+  return std::abs(twice) / 2;
+}
 
-  DrawingList tee;
-  draw_plan_items(tee, {wall(1, {0, 0}, {10, 0}), wall(2, {5, 0}, {5, 5})}, at_50, {});
-  EXPECT_EQ(paths(tee, papier::ink, 0).size(), 2u);
-
-  DrawingList straight;  // two collinear walls meeting end to end need no patch
-  draw_plan_items(straight, {wall(1, {0, 0}, {5, 0}), wall(2, {5, 0}, {10, 0})}, at_50, {});
-  EXPECT_EQ(paths(straight, papier::ink, 0).size(), 2u);
+// One shape per wall, ends joined at any angle: the shapes of a closed run add up to thickness × axis
+// length (each corner mitred, nothing missing, nothing twice), a T joint's wall stops at the face it meets.
+TEST(PlanItems, WallsJoinAtEveryAngle) {
+  struct Case {
+    const char* name;
+    gebaeude::Items items;
+    double area;
+  };
+  const double hypotenuse = std::sqrt(85.0);
+  const Case cases[] = {
+      {"square", fixtures::four_walls(1), 0.24 * 40},
+      {"angled",
+       {wall(1, {1, 1}, {8, 1}, 0.36), wall(2, {8, 1}, {1, 7}, 0.36), wall(3, {1, 7}, {1, 1}, 0.36)},
+       0.36 * (13 + hypotenuse)},
+      {"tee", {wall(1, {0, 0}, {10, 0}), wall(2, {5, 0}, {5, 5})}, 0.24 * (10 + 5 - 0.12)},
+      {"straight", {wall(1, {0, 0}, {5, 0}), wall(2, {5, 0}, {10, 0})}, 0.24 * 10},
+  };
+  for (const Case& c : cases) {
+    const std::vector<WallShape> shapes = wall_plan_shapes(c.items);
+    ASSERT_EQ(shapes.size(), c.items.size()) << c.name;
+    double area = 0;
+    for (const WallShape& s : shapes) area += quad_area(s);
+    EXPECT_NEAR(area, c.area, 1e-9) << c.name;
+    DrawingList list;
+    draw_plan_items(list, c.items, at_50, {});
+    EXPECT_EQ(paths(list, papier::ink, 0).size(), c.items.size()) << c.name;
+  }
+  // The angled run's outer corner at (8, 1): both walls reach the same mitre point.
+  const auto shapes = wall_plan_shapes(cases[1].items);
+  const gebaeude::Pt first = shapes[0].corners[2], second = shapes[1].corners[3];
+  EXPECT_NEAR(first.x, second.x, 1e-9);
+  EXPECT_NEAR(first.y, second.y, 1e-9);
 }
 
 TEST(PlanItems, OpeningsAndSymbols) {
@@ -174,7 +201,7 @@ TEST(PlanView, StoreysAndLayers) {
   EXPECT_EQ(draw_plan_view({}, projekt::Book{}, english, 0).error().text, "Der Grundriss ist leer.");
   auto view = draw_plan_view(f.working, f.model, {}, 1);  // the stored plan of the upper storey
   ASSERT_TRUE(view) << view.error().text;
-  EXPECT_EQ(paths(*view, papier::ink, 0).size(), 8u);
+  EXPECT_EQ(paths(*view, papier::ink, 0).size(), 4u);
 }
 
 TEST(PlanView, WallLayersOverTheWalls) {

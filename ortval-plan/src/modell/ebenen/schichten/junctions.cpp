@@ -211,4 +211,47 @@ std::vector<std::array<double, 2>> layer_boundary_extents(const std::vector<Wall
   return out;
 }
 
+std::vector<JoinedWallOutline> joined_wall_outlines(const Items& items) {
+  std::vector<JoinedWallOutline> out;
+  std::vector<WallBuildUp> walls;
+  std::vector<std::size_t> outline_of;  // walls[k] gives out[outline_of[k]]
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    if (item.kind != gebaeude::Kind::wall) continue;
+    const double dx = item.b.x - item.a.x, dy = item.b.y - item.a.y, len = std::hypot(dx, dy);
+    const Pt u = len > 0 ? Pt{dx / len, dy / len} : Pt{0, 0};
+    const Pt o{-u.y * item.thick / 2, u.x * item.thick / 2};
+    out.push_back({{Pt{item.a.x + o.x, item.a.y + o.y},
+                    Pt{item.b.x + o.x, item.b.y + o.y},
+                    Pt{item.b.x - o.x, item.b.y - o.y},
+                    Pt{item.a.x - o.x, item.a.y - o.y}},
+                   i});
+    // The plain build-up: only the two faces take part in the joints.
+    if (!(len > length_tolerance && item.thick > length_tolerance) || !std::isfinite(len)) continue;
+    WallBuildUp w;
+    w.item = &item;
+    w.u = u;
+    w.n = {-u.y, u.x};
+    w.length = len;
+    walls.push_back(std::move(w));
+    outline_of.push_back(out.size() - 1);
+  }
+  const std::vector<WallJunctions> junctions = find_wall_junctions(walls);
+  constexpr std::size_t outer_face = 0, inner_face = 4;
+  for (std::size_t k = 0; k < walls.size(); ++k) {
+    const WallBuildUp& w = walls[k];
+    const double t = w.item->thick, len = w.length;
+    const auto extent = [&](int end, double depth, std::size_t face) {
+      const double e =
+          layer_end_extent(walls, k, end, junctions[k].ends[static_cast<std::size_t>(end)], depth, face);
+      return std::isfinite(e) ? e : 0.0;
+    };
+    out[outline_of[k]].corners = {point_at(w, extent(0, t, inner_face), t),
+                                  point_at(w, len + extent(1, t, inner_face), t),
+                                  point_at(w, len + extent(1, 0, outer_face), 0),
+                                  point_at(w, extent(0, 0, outer_face), 0)};
+  }
+  return out;
+}
+
 }  // namespace ortval::schichten

@@ -52,4 +52,14 @@ double layer_end_extent(const std::vector<WallBuildUp>& walls, std::size_t wall,
 std::vector<std::array<double, 2>> layer_boundary_extents(const std::vector<WallBuildUp>& walls,
                                                           const WallJunctions& junctions, std::size_t wall);
 
+// The plan outline of every wall of the items, in item order, its ends cut where it meets other walls at
+// any angle: outer and inner faces run to the partner's faces as the layer spans do (mitred at corners,
+// butted at T joints), so that the outlines of a wall run meet without gap or overlap. Corners: the +n
+// face from a to b, then the −n face from b to a. A wall without length or thickness keeps its plain band.
+struct JoinedWallOutline {
+  std::array<Pt, 4> corners{};
+  std::size_t item{};
+};
+std::vector<JoinedWallOutline> joined_wall_outlines(const Items& items);
+
 }  // namespace ortval::schichten
