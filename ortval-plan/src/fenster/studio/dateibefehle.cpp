@@ -101,7 +101,9 @@ grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::O
                                                bool keep) {
   // A newer open replaces one still reading.
   cancel_background_open();
-  if (request.kind == Kind::project_file && is_large_plan_file(request.path)) {
+  // Only a plan file goes to the worker, and only one large enough to take longer than a frame.
+  if (request.kind == Kind::project_file && !shell_state().work_state_folder.empty() &&
+      is_plan_file_path(request.path) && is_large_plan_file(request.path)) {
     auto started = start_background_open(s, request, keep);
     if (!started) return std::unexpected(started.error());
     shell_state().background_open = std::move(*started);

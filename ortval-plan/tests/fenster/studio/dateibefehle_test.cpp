@@ -828,8 +828,25 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
     }
   };
 
+  // Without a local backup folder, or under an ending other than "oplan" byte for byte, the plan opens at
+  // once.
+  {
+    Frames now;
+    shell_state().work_state_folder.clear();
+    request_project_open(*now.state, {Kind::project_file, path});
+    EXPECT_FALSE(background_open_running(*now.state));
+    EXPECT_EQ(now.state->document.items.size(), 20000u);
+    const std::string capitals = f.at("GROSS.OPLAN");
+    fs::copy_file(path, capitals);
+    shell_state().work_state_folder = f.dir;
+    request_project_open(*now.state, {Kind::project_file, capitals});
+    EXPECT_FALSE(background_open_running(*now.state));
+    EXPECT_EQ(now.state->document.project_title, "GROSS");
+  }
+
   Frames fr;
   app::EditorState& s = *fr.state;
+  shell_state().work_state_folder = f.dir;
   request_project_open(s, {Kind::project_file, path});
   EXPECT_TRUE(background_open_running(s));
   EXPECT_EQ(s.document.project_title, "Hof");  // still the left project while the file is read
@@ -843,6 +860,7 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   // that work in, the open is refused rather than the change dropped.
   Frames other;
   app::EditorState& o = *other.state;
+  shell_state().work_state_folder = f.dir;
   request_project_open(o, {Kind::project_file, path});
   ASSERT_TRUE(background_open_running(o));
   app::Items edited = o.document.items;
@@ -852,6 +870,7 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   EXPECT_EQ(o.document.project_title, "Hof");
   EXPECT_EQ(o.document.items.front().thick, 0.36);
   EXPECT_EQ(o.project_view.status_notice->text, "Kein lokaler Sicherungsordner.");
+  shell_state().work_state_folder.clear();
 }
 
 }  // namespace
