@@ -113,7 +113,8 @@ void choose_body_source(BodyPanelState& s, const std::string& key, const profil:
 
 void show_body_source_row(std::string_view caption, const std::vector<SourceDrawing>& drawings,
                           bool cross_section, BodyPanelState& s,
-                          const std::function<std::string(const profil::Body&)>& derive_name) {
+                          const std::function<std::string(const profil::Body&)>& derive_name,
+                          const SourceList& list) {
   ImGui::PushID(cross_section ? "querschnitt" : "leitweg");
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(90, 0));
@@ -128,13 +129,20 @@ void show_body_source_row(std::string_view caption, const std::vector<SourceDraw
   ImGui::SetNextItemWidth(body_source_box_width(ImGui::GetContentRegionAvail().x));
   const std::string closed = body_source_closed(chosen_title, cross_section);
   if (ImGui::BeginCombo("##Profilkörper · Quelle", closed.c_str())) {
-    for (const SourceDrawing& d : drawings) {
-      if (!d.drawing) continue;
-      ImGui::PushID(d.key.c_str());
-      if (ImGui::Selectable(d.drawing->title.c_str(), d.key == chosen_key))
-        choose_body_source(s, d.key, *d.drawing, cross_section, derive_name);
-      if (!d.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", d.hover.c_str());
-      ImGui::PopID();
+    if (list) {
+      if (const std::optional<std::string> key = list(chosen_key))
+        for (const SourceDrawing& d : drawings)
+          if (d.drawing && d.key == *key)
+            choose_body_source(s, d.key, *d.drawing, cross_section, derive_name);
+    } else {
+      for (const SourceDrawing& d : drawings) {
+        if (!d.drawing) continue;
+        ImGui::PushID(d.key.c_str());
+        if (ImGui::Selectable(d.drawing->title.c_str(), d.key == chosen_key))
+          choose_body_source(s, d.key, *d.drawing, cross_section, derive_name);
+        if (!d.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", d.hover.c_str());
+        ImGui::PopID();
+      }
     }
     ImGui::EndCombo();
   }

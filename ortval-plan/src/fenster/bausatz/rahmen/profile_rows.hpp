@@ -71,9 +71,13 @@ struct SourceDrawing {
   std::string hover;  // shown over the drawing's entry when not empty
 };
 // The caption in a 90-point box, then the combo box "Profilkörper · Quelle" over `drawings`, which the
-// panel gives as the closed profiles for the cross-section and the open paths for the guide.
+// panel gives as the closed profiles for the cross-section and the open paths for the guide. A panel that
+// draws the list itself passes `list`, which gives the key chosen in this frame; `drawings` then only
+// names the chosen one.
+using SourceList = std::function<std::optional<std::string>(const std::string& chosen_key)>;
 void show_body_source_row(std::string_view caption, const std::vector<SourceDrawing>& drawings,
                           bool cross_section, BodyPanelState& s,
-                          const std::function<std::string(const profil::Body&)>& derive_name);
+                          const std::function<std::string(const profil::Body&)>& derive_name,
+                          const SourceList& list = {});
 
 }  // namespace ortval::dialog_frames

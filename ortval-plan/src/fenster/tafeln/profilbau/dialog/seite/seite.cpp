@@ -72,15 +72,24 @@ void clear_lines(ProfileBodyEditor& e) {
 // section's height.
 void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s, bool guide) {
   profil::Body& body = e.inputs.body;
-  std::vector<dialog_frames::SourceDrawing> offered;
-  for (const auto& [key, drawing] : e.drawings)
-    if (profil::dialog::drawing_is_closed(drawing) != guide)
-      offered.push_back({key, &drawing, profil::skizze::describe_drawing(drawing)});
+  std::vector<dialog_frames::SourceDrawing> named;
+  for (const auto& [key, drawing] : e.drawings) named.push_back({key, &drawing, {}});
+  const auto rows = [&](const std::string& chosen) -> std::optional<std::string> {
+    using Kind = profil::dialog::DrawingKind;
+    std::optional<std::string> current;
+    if (!chosen.empty()) current = chosen;
+    if (!profil::dialog::stored_profile_rows(e.drawings, guide ? Kind::Open : Kind::Closed, current))
+      return std::nullopt;
+    return current;
+  };
   dialog_frames::BodyPanelState panel{body, e.body_key.has_value(), kNewBodyName, {}};
   dialog_frames::show_body_source_row(
-      guide ? "Leitweg" : "Querschnitt", offered, !guide, panel, [](const profil::Body&) {
-        return std::string(kNewBodyName);
-      });
+      guide ? "Leitweg" : "Querschnitt",
+      named,
+      !guide,
+      panel,
+      [](const profil::Body&) { return std::string(kNewBodyName); },
+      rows);
   if (panel.body.sketch != body.sketch || panel.body.guide != body.guide) {
     body = std::move(panel.body);
     clear_lines(e);
