@@ -56,6 +56,7 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/dialog.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
@@ -332,6 +333,7 @@ void show_plan_side_panel(app::EditorState& s) {
 
 // The trim-and-join window over the editor while the tool is open; its flags are acted on after it.
 void draw_wall_join_window(app::EditorState& s) {
+  verbinden::poll_join_order(project_windows().wall_join, s);
   verbinden::WallJoinState* tool = verbinden::wall_join_tool(project_windows().wall_join);
   if (!tool) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;

@@ -138,8 +138,10 @@ grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& 
   return {};
 }
 
-void poll_join_order(WallJoinState& tool, app::EditorState& s) {
-  if (!tool.pending_order) return;
+void poll_join_order(std::optional<std::shared_ptr<WallJoinState>>& slot, app::EditorState& s) {
+  WallJoinState* open = wall_join_tool(slot);
+  if (!open || !open->pending_order) return;
+  WallJoinState& tool = *open;
   std::optional<grundlage::Result<JoinAnswer>> result;
   using Slot = grundlage::OneShot<grundlage::Result<JoinAnswer>>;
   if (tool.pending_order->slot.poll(result) == Slot::Poll::waiting) {
@@ -161,10 +163,7 @@ void poll_join_order(WallJoinState& tool, app::EditorState& s) {
     tool.notice = "Auswahl oder Maße inzwischen geändert. Vorschlag verworfen.";
     return;
   }
-  if (auto ok = apply_join_command(tool, s, (*result)->text, true); !ok) {
-    tool.notice = ok.error().text;
-    tool.proposed_command.reset();
-  }
+  (void)apply_join_command_text(s, slot, (*result)->text);  // a refusal lands in the tool's notice
 }
 
 }  // namespace ortval::verbinden

@@ -46,7 +46,7 @@ grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& 
 
 // Takes a finished order's answer into the tool once per frame: an answer for a command or text that
 // changed meanwhile is discarded, every failure becomes the tool's notice. While the order runs the next
-// frame is asked for after 180 ms.
-void poll_join_order(WallJoinState& tool, app::EditorState& state);
+// frame is asked for after 180 ms. A usable answer goes to the tool through `apply_join_command_text`.
+void poll_join_order(std::optional<std::shared_ptr<WallJoinState>>& tool, app::EditorState& state);
 
 }  // namespace ortval::verbinden

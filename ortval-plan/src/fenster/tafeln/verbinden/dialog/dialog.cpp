@@ -437,7 +437,6 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
 
 void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::Items& items, bool& close,
                            bool& adopt) {
-  poll_join_order(tool, s);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
   const auto& fonts = plattform::gui::fonts();
   small_text(20, "Trimmen und verbinden", navy, fonts.semi);

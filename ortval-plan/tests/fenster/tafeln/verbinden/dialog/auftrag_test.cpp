@@ -35,7 +35,7 @@ struct Tool {
   void finish() {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (tool->pending_order && std::chrono::steady_clock::now() < give_up) {
-      poll_join_order(*tool, s);
+      poll_join_order(slot, s);
       std::this_thread::yield();
     }
     ASSERT_FALSE(tool->pending_order);
