@@ -312,7 +312,7 @@ bool write_opening_families(const FamilySet& s, std::vector<std::uint8_t>& out) 
   return true;
 }
 
-std::optional<FamilySet> read_opening_families(std::string_view bytes) {
+std::optional<FamilySet> read_opening_families(std::string_view& bytes) {
   Reader r{bytes};
   FamilySet s;
   std::vector<FamilyHeader> headers;
@@ -329,6 +329,7 @@ std::optional<FamilySet> read_opening_families(std::string_view bytes) {
     s.families.push_back(std::move(f));
   }
   if (!check_opening_families(s, family_form_limit)) return std::nullopt;
+  bytes.remove_prefix(r.at);
   return s;
 }
 

@@ -87,10 +87,10 @@ bool check_opening_families(const FamilySet& set, std::uint64_t budget);
 bool check_cluster_context(const std::vector<std::array<float, 6>>& rect_slabs,
                            const std::vector<ClusterBounds>& clusters, std::uint32_t instances);
 
-// The binary form kept with a saved view; writing gives false beyond 96 MiB, reading none for a form that
-// is short, over a limit or fails the check.
+// The binary form kept with a saved view; writing appends and gives false beyond 96 MiB, reading takes the
+// form from the front of `bytes` and gives none for a form that is short, over a limit or fails the check.
 inline constexpr std::uint64_t family_form_limit = 100663296;
 bool write_opening_families(const FamilySet& set, std::vector<std::uint8_t>& out);
-std::optional<FamilySet> read_opening_families(std::string_view bytes);
+std::optional<FamilySet> read_opening_families(std::string_view& bytes);
 
 }  // namespace ortval::raum

@@ -103,15 +103,24 @@ TEST(OpeningFamilies, BinaryFormRoundTripAndRefusals) {
   const FamilySet set = build_opening_families(windows(12), false, true);
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(write_opening_families(set, bytes));
-  auto back = read_opening_families({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  bytes.push_back('x');  // what follows the form is left to the caller
+  std::string_view form{reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+  auto back = read_opening_families(form);
+  bytes.pop_back();
   ASSERT_TRUE(back);
+  EXPECT_EQ(form, "x");
   EXPECT_EQ(back->vertices, set.vertices);
   EXPECT_EQ(back->instances, set.instances);
   ASSERT_EQ(back->families.size(), 1u);
   EXPECT_EQ(back->families[0].header, set.families[0].header);
+  ASSERT_FALSE(set.families[0].clusters.empty());
+  ASSERT_EQ(back->families[0].clusters.size(), set.families[0].clusters.size());
+  EXPECT_EQ(back->families[0].clusters.back().end, set.families[0].clusters.back().end);
+  EXPECT_EQ(back->families[0].clusters.back().box, set.families[0].clusters.back().box);
 
   auto refused = [&](std::vector<std::uint8_t> b) {
-    return !read_opening_families({reinterpret_cast<const char*>(b.data()), b.size()});
+    std::string_view form{reinterpret_cast<const char*>(b.data()), b.size()};
+    return !read_opening_families(form);
   };
   EXPECT_TRUE(refused({bytes.begin(), bytes.end() - 1}));  // short
   std::vector<std::uint8_t> many = bytes;

@@ -135,16 +135,6 @@ bool ranges_valid(const PreviewScene& s) {
   return end == s.instances.size();
 }
 
-// Section 8 of formats 3 and 4, the opening families: mesh vertices, fitting instances and mesh entries,
-// each count checked against its limit and the bytes left.
-std::optional<SceneFittings> read_fittings_section(Cursor& in) {
-  SceneFittings f;
-  if (!in.section(f.mesh_vertices, 131072) || !in.section(f.instances, 1000000) ||
-      !in.section(f.entries, 256))
-    return std::nullopt;
-  return f;
-}
-
 }  // namespace
 
 float SceneStrip::real(std::size_t i) const {
@@ -212,9 +202,13 @@ std::optional<PreviewScene> read_view_cache(std::string_view bytes, const identi
       !in.section(s.groups, s.instances.size()))
     return std::nullopt;
   if (format >= 3) {
-    auto fittings = read_fittings_section(in);
+    // Section 8 is the opening families in their own binary form, cluster contexts included.
+    std::string_view rest(reinterpret_cast<const char*>(in.p), in.left);
+    auto fittings = raum::read_opening_families(rest);
     if (!fittings) return std::nullopt;
     s.fittings = std::move(*fittings);
+    in.p += in.left - rest.size();
+    in.left = rest.size();
   }
   if (in.left != 0) return std::nullopt;
 
@@ -233,7 +227,8 @@ std::optional<PreviewScene> read_view_cache(std::string_view bytes, const identi
   s.ranges = std::move(header->ranges);
   s.strokes = header->strokes;
   if (!ranges_valid(s)) return std::nullopt;
-  if (!check_fittings_set(s.fittings, scene_budget_bytes)) return std::nullopt;
+  if (!s.fittings.empty() && !raum::check_opening_families(s.fittings, scene_budget_bytes))
+    return std::nullopt;
   if (s.triangles.size() % 3 != 0) return std::nullopt;
   if (s.strokes.first > s.strokes.second || s.strokes.second > s.lines.size()) return std::nullopt;
   if (!within_budget(s.instances.size(), 56) || !within_budget(s.triangles.size(), 16) ||
@@ -263,20 +258,7 @@ std::vector<To> copy_records(const std::vector<From>& from) {
   return out;
 }
 
-raum::FamilySet families_of(const SceneFittings& f) {
-  raum::FamilySet set;
-  set.vertices = copy_records<raum::FamilyVertex>(f.mesh_vertices);
-  set.instances = copy_records<raum::FamilyInstance>(f.instances);
-  for (const auto& header : copy_records<raum::FamilyHeader>(f.entries))
-    set.families.push_back({header, {}, {}});
-  return set;
-}
-
 }  // namespace
-
-bool check_fittings_set(const SceneFittings& fittings, std::uint64_t budget) {
-  return fittings.empty() || raum::check_opening_families(families_of(fittings), budget);
-}
 
 std::optional<PreviewScene> prepare_preview_scene(const raum::SceneSource& scene, const raum::View& view) {
   auto prepared = raum::prepare_stored_scene(scene, view);
@@ -297,11 +279,8 @@ std::optional<PreviewScene> prepare_preview_scene(const raum::SceneSource& scene
   for (const raum::ClusterBounds& c : p.clusters)
     s.groups.push_back({{{c.box[0], c.box[1], c.box[2]}, {c.box[3], c.box[4], c.box[5]}}, c.end});
   if (p.families && !p.families->empty()) {
-    s.fittings.mesh_vertices = copy_records<std::array<std::uint32_t, 4>>(p.families->vertices);
-    s.fittings.instances = copy_records<std::array<std::uint32_t, 6>>(p.families->instances);
-    std::vector<raum::FamilyHeader> headers;
-    for (const raum::OpeningFamily& f : p.families->families) headers.push_back(f.header);
-    s.fittings.entries = copy_records<std::array<std::uint32_t, 7>>(headers);
+    s.fittings = *p.families;
+    s.fittings.covered.clear();  // only packing reads it
   }
   for (const raum::DetailLevel& l : p.levels) s.ranges.emplace_back(l.threshold, l.end);
   s.strokes = {p.s1, p.s2};
@@ -327,10 +306,8 @@ std::optional<raum::PreparedScene> prepared_from_preview(const PreviewScene& s) 
   p.s1 = s.strokes.first;
   p.s2 = s.strokes.second;
   if (!s.fittings.empty()) {
-    auto families = std::make_shared<raum::FamilySet>(families_of(s.fittings));
-    if (!raum::check_opening_families(*families, scene_budget_bytes)) return std::nullopt;
-    // Without cluster lists of their own the families are drawn whole.
-    p.families = std::move(families);
+    if (!raum::check_opening_families(s.fittings, scene_budget_bytes)) return std::nullopt;
+    p.families = std::make_shared<raum::FamilySet>(s.fittings);
   }
   out.view = s.view;
   return out;

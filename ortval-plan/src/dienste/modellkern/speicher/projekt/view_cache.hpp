@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
+#include "ortval-plan/src/modell/raum/families.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/modell/raum/view.hpp"
 
@@ -43,14 +44,6 @@ struct SceneGroup {
   SceneBox box;
   std::uint32_t end{};
 };
-// The fittings set of formats 3 and 4, kept as stored words; its meaning is the 3D view's.
-struct SceneFittings {
-  std::vector<std::array<std::uint32_t, 4>> mesh_vertices;
-  std::vector<std::array<std::uint32_t, 6>> instances;
-  std::vector<std::array<std::uint32_t, 7>> entries;
-  bool empty() const { return mesh_vertices.empty() && instances.empty() && entries.empty(); }
-};
-
 // The prepared 3D preview scene with its camera.
 struct PreviewScene {
   std::vector<std::array<float, 3>> points;
@@ -59,7 +52,7 @@ struct PreviewScene {
   std::vector<SceneStrip> glass, lines;
   std::vector<SceneBox> boxes;
   std::vector<SceneGroup> groups;
-  SceneFittings fittings;
+  raum::FamilySet fittings;  // section 8 of formats 3 and 4, the 3D view's opening families
   std::vector<std::pair<float, std::uint32_t>> ranges;
   std::pair<std::uint32_t, std::uint32_t> strokes{};
   raum::View view;
@@ -74,10 +67,6 @@ bool view_within_bounds(const raum::View& view);
 std::optional<std::string> read_cache_file(const std::string& path, std::uint64_t limit);
 // The scene of a cache file written for the current revision.
 std::optional<PreviewScene> read_view_cache(std::string_view bytes, const identitaet::Revision& current);
-// The fittings set as the 3D view takes it: entries covering the instances and mesh vertices in order,
-// counts and byte sizes within their limits, coordinates finite.
-bool check_fittings_set(const SceneFittings& fittings, std::uint64_t budget);
-
 // The preview scene the store keeps of a scene: prepared by the 3D view within the 96 MiB budget; none when
 // it cannot be.
 std::optional<PreviewScene> prepare_preview_scene(const raum::SceneSource& scene, const raum::View& view);

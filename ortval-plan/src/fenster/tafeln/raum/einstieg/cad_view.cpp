@@ -17,6 +17,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/raum/families.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -126,9 +127,9 @@ std::optional<std::string> encode_display_snapshot(const modellkern::speicher::P
   put_section(raw, scene.lines);
   put_section(raw, scene.boxes);
   put_section(raw, scene.groups);
-  put_section(raw, scene.fittings.mesh_vertices);
-  put_section(raw, scene.fittings.instances);
-  put_section(raw, scene.fittings.entries);
+  std::vector<std::uint8_t> families;
+  if (!raum::write_opening_families(scene.fittings, families)) return std::nullopt;
+  raw.append(reinterpret_cast<const char*>(families.data()), families.size());
   if (raw.size() > modellkern::speicher::scene_budget_bytes) return std::nullopt;
   const Header header{4, revision, scene.view, scene.ranges, scene.strokes, raw.size()};
   auto head = grundlage::json::write(header);

@@ -44,8 +44,10 @@ struct CacheSpec {
   std::string fittings;      // section 8 of formats 3 and 4; empty: three zero counts
 };
 
-// Section 8 with one mesh entry of `parts` parts (classes ending at 0, 0, 0) drawn `instances` times.
-inline std::string fittings_section(std::uint32_t parts, std::uint32_t instances) {
+// Section 8 with one family of `parts` parts (classes ending at 0, 0, 0) drawn `instances` times, its
+// header counting `counted` of them, no rectangular slabs and one cluster over all instances.
+inline std::string fittings_section(std::uint32_t parts, std::uint32_t instances, std::uint32_t counted = 0) {
+  if (counted == 0) counted = instances;
   std::string s;
   put_u32(s, 8 * parts);
   for (std::uint32_t v = 0; v < 8 * parts; ++v) {
@@ -58,7 +60,11 @@ inline std::string fittings_section(std::uint32_t parts, std::uint32_t instances
     put_u32(s, 100 + i);
   }
   put_u32(s, 1);
-  for (std::uint32_t v : {0u, 0u, 0u, parts, 0u, 0u, instances}) put_u32(s, v);
+  for (std::uint32_t v : {0u, 0u, 0u, parts, 0u, 0u, counted}) put_u32(s, v);
+  put_u32(s, 0);
+  put_u32(s, 1);
+  for (float v : {0.0f, 0.0f, 0.0f, 2.0f * float(instances), 1.0f, 1.0f}) put_f32(s, v);
+  put_u32(s, counted);
   return s;
 }
 

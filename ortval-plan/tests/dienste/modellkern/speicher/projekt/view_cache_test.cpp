@@ -48,13 +48,18 @@ TEST(ViewCache, FittingsTheViewAcceptsAreKept) {
   spec.fittings = fittings_section(2, 8);
   auto scene = read_view_cache(cache_file(spec), current);
   ASSERT_TRUE(scene);
-  EXPECT_EQ(scene->fittings.mesh_vertices.size(), 16u);
+  EXPECT_EQ(scene->fittings.vertices.size(), 16u);
   EXPECT_EQ(scene->fittings.instances.size(), 8u);
-  ASSERT_EQ(scene->fittings.entries.size(), 1u);
+  ASSERT_EQ(scene->fittings.families.size(), 1u);
   auto prepared = prepared_from_preview(*scene);
   ASSERT_TRUE(prepared && prepared->packed.families);
-  EXPECT_EQ(prepared->packed.families->families[0].header.instances, 8u);
+  const raum::OpeningFamily& family = prepared->packed.families->families[0];
+  EXPECT_EQ(family.header.instances, 8u);
   EXPECT_EQ(prepared->packed.families->instances[3].number, 103u);
+  // The family keeps its cluster bounds, so culling need not draw it whole.
+  ASSERT_EQ(family.clusters.size(), 1u);
+  EXPECT_EQ(family.clusters[0].end, 8u);
+  EXPECT_EQ(family.clusters[0].box[3], 16.0f);
 }
 
 TEST(ViewCache, ColoursTheViewDrawsItselfAreNormalised) {
@@ -105,8 +110,7 @@ TEST(ViewCache, EveryDefectGivesNoScene) {
       {"a fitting of 65 parts", [](CacheSpec& c) { c.fittings = fittings_section(65, 8); }, nullptr},
       {"a fitting entry short of its instances",
        [](CacheSpec& c) {
-         c.fittings = fittings_section(2, 9);
-         c.fittings[c.fittings.size() - 4] = 8;  // the entry says 8 of the 9 instances
+         c.fittings = fittings_section(2, 9, 8);  // the entry says 8 of the 9 instances
        },
        nullptr},
   };

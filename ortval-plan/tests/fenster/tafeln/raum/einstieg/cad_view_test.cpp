@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/raum/families.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -199,6 +200,36 @@ TEST(CadView, AChangedStoreyGapSavesTheWholeCadViewOfALargePlan) {
 }
 
 // A work-state folder that is a link would carry the snapshot elsewhere: the job refuses before writing.
+// Eight windows of one family in two clusters come back with their slabs and cluster bounds, so culling
+// need not draw the family whole after the next open.
+TEST(CadView, TheSnapshotKeepsTheOpeningFamiliesWithTheirClusters) {
+  modellkern::speicher::PreviewScene scene;
+  scene.points = {{1, 2, 3}};
+  scene.view = {-0.65f, 0.69f, 1, {0, 0}, 0, false, false, 0};
+  raum::FamilySet& f = scene.fittings;
+  for (std::uint8_t v = 0; v < 8; ++v)
+    f.vertices.push_back({{float(v & 1), float((v >> 1) & 1), float(v >> 2)}, {46, 67, 82, 255}});
+  for (std::uint32_t i = 0; i < 8; ++i) f.instances.push_back({{2.0f * float(i), 0, 0}, {1, 0}, 100 + i});
+  raum::OpeningFamily family;
+  family.header = {1, 1, 1, 1, 0, 0, 8};
+  family.rect_slabs = {{0, 0, 0.2f, 20, 10, 0.2f}};
+  family.clusters = {{{0, 0, 0, 8, 1, 1}, 4}, {{8, 0, 0, 16, 1, 1}, 8}};
+  f.families = {family};
+  const identitaet::Revision revision{3, "abc"};
+  const auto bytes = encode_display_snapshot(scene, revision);
+  ASSERT_TRUE(bytes);
+  const auto back = modellkern::speicher::read_view_cache(*bytes, revision);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->fittings.families.size(), 1u);
+  const raum::OpeningFamily& read = back->fittings.families[0];
+  EXPECT_EQ(read.header, family.header);
+  EXPECT_EQ(read.rect_slabs, family.rect_slabs);
+  ASSERT_EQ(read.clusters.size(), 2u);
+  EXPECT_EQ(read.clusters[0].end, 4u);
+  EXPECT_EQ(read.clusters[1].box, family.clusters[1].box);
+  EXPECT_EQ(back->fittings.instances, f.instances);
+}
+
 TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
   TempFolder folder;
   fs::create_directories(folder.path / "echt");
