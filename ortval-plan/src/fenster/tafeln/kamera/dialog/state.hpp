@@ -97,7 +97,6 @@ struct CalibrationDialog {
   std::string message;
   std::optional<std::vector<std::array<double, 2>>> picks;
   std::size_t chosen_profile{};
-  std::string profile_filter;  // of the "Projektprofile" list; empty: every profile
   Lens manual_lens{{1280, 960}, 1280, 1280, 640, 480, 0, 0, 0, 0};
   double spacing_mm = 25.0;
   std::size_t shown_photo{};

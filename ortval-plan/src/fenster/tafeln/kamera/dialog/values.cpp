@@ -11,7 +11,6 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
-#include "ortval-plan/src/daten/einstieg/suche.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -256,28 +255,11 @@ void show_lens_editor(Lens& lens) {
   }
 }
 
-std::vector<std::size_t> offered_profiles(const Catalog& catalog, std::string_view filter) {
-  const std::string needle = einstieg::normalize_search_text(grundlage::text::trim_white_space(filter));
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < catalog.items.size(); ++i) {
-    const Profile& p = catalog.items[i];
-    if (needle.empty() || einstieg::normalize_search_text(p.label).find(needle) != std::string::npos ||
-        einstieg::normalize_search_text(profile_line(p)).find(needle) != std::string::npos)
-      out.push_back(i);
-  }
-  return out;
-}
-
 void show_calibration_inputs(CalibrationDialog& dialog) {
   if (dialog.tab == CalibrationTab::project) {
     pieces::heading("Im Projekt gespeichert", 15);
     const Catalog& catalog = dialog.catalog;
-    ImGui::SetNextItemWidth(-1);
-    plattform::gui::text_field("##profilfilter", dialog.profile_filter, "Profile filtern");
-    // A chosen profile the filter hides stays chosen: the values pane still names it.
-    const std::vector<std::size_t> offered = offered_profiles(catalog, dialog.profile_filter);
-    if (offered.empty()) pieces::coloured_text("Kein Profil passt zum Filter.", 12, pieces::kSecondary);
-    for (std::size_t i : offered) {
+    for (std::size_t i = 0; i < catalog.items.size(); ++i) {
       const Profile& p = catalog.items[i];
       ImGui::PushID(static_cast<int>(i));
       const std::string line = p.label + (i == catalog.active ? " · Aktiv" : "");

@@ -89,10 +89,6 @@ void resize_manual_lens(Lens& lens, std::uint32_t width, std::uint32_t height);
 std::string manual_copy_label(const std::string& label);
 // "Von Hand", "Aus Messfeld", "Beispiel".
 std::string origin_label(ProfileOrigin origin);
-// The catalog positions the "Projektprofile" list offers: every profile whose label or line below it
-// ("Aus Messfeld · 1280 × 960 px") holds the filter, compared in the normal form of search texts; all
-// of them for a filter of white space alone.
-std::vector<std::size_t> offered_profiles(const Catalog& catalog, std::string_view filter);
 struct ParameterRow {
   const char* name;
   std::string before;  // "–" without a previous lens

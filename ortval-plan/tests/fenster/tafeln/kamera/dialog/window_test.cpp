@@ -98,31 +98,6 @@ TEST(CalibrationInputs, LensTableTakesATypedValue) {
   EXPECT_TRUE(dialog.changed);
 }
 
-// The "Projektprofile" list offers the profiles whose label or line below it holds the filter, in catalog
-// order, letter case and umlaut spelling aside; white space alone filters nothing.
-TEST(CalibrationInputs, ProjectProfileFilter) {
-  Catalog catalog;
-  catalog.items = {
-      Profile{"Hauptkamera · 1×", default_lens(1280, 960), ProfileOrigin::measured, 25.0, {}},
-      Profile{"Objektiv · manuell", default_lens(4000, 3000), ProfileOrigin::manual, std::nullopt, {}},
-      Profile{"Prüffeld • 1280 × 960", default_lens(1280, 960), ProfileOrigin::example, 25.0, {}}};
-  struct Case {
-    const char* filter;
-    std::vector<std::size_t> offered;
-  };
-  for (const Case& c : {Case{"", {0, 1, 2}},
-                        Case{"  ", {0, 1, 2}},
-                        Case{" haupt ", {0}},
-                        Case{"PRÜF", {2}},
-                        Case{"prueffeld", {2}},
-                        Case{"von hand", {1}},
-                        Case{"1280 × 960", {0, 2}},
-                        Case{"4000", {1}},
-                        Case{"Weitwinkel", {}}})
-    EXPECT_EQ(offered_profiles(catalog, c.filter), c.offered) << c.filter;
-  EXPECT_TRUE(offered_profiles(Catalog{}, "").empty());
-}
-
 TEST(CalibrationValues, ReplacementNoticeEvidenceAndCounts) {
   CalibrationDialog d;
   d.catalog.items = {measured_profile()};
