@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -159,25 +158,13 @@ grundlage::Result<EarthworksResult> check_earthwork_record(const Work& work, con
 }
 
 grundlage::Result<void> validate_site(const Site& site) {
-  if (!(std::fabs(site.datum) <= 10000) || site.variants.size() > 12 ||
-      site.selected >= std::max<std::size_t>(1, site.variants.size()))
-    return fail("Bezugshöhe und Variantenauswahl prüfen.");
+  // The stored record's own limits first (check_site), so that every site taken over here is one that the
+  // project can read back; then the terrain is triangulated and a stored earthworks record recomputed.
+  if (auto ok = check_site(site); !ok) return ok;
   if (site.land) {
     if (auto t = terrain_triangles(*site.land); !t) return std::unexpected(t.error());
     if (site.work)
       if (auto w = evaluate_site_earthworks(*site.work, *site.land); !w) return std::unexpected(w.error());
-  } else if (site.work) {
-    return fail("Das Ausgangsgelände fehlt.");
-  }
-  if (site.free)
-    if (auto ok = validate_free(*site.free); !ok) return ok;
-  if (site.generated)
-    if (auto ok = validate_variant(*site.generated); !ok) return ok;
-  std::set<std::string, std::less<>> names;
-  for (const Variant& v : site.variants) {
-    if (auto ok = validate_variant(v); !ok) return ok;
-    if (!names.emplace(grundlage::text::trim_white_space(v.name)).second)
-      return fail("Varianten eindeutig benennen.");
   }
   return {};
 }
