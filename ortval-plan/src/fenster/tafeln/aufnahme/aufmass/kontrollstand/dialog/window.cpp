@@ -349,7 +349,7 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
   const std::optional<std::string> group = chosen_control_group(d);
   ImGui::SetNextItemWidth(narrow ? 171 : 239);
   std::optional<std::optional<std::string>> chosen;
-  if (ImGui::BeginCombo("Kontrollgruppe", group ? group->c_str() : "Alle Messgruppen")) {
+  if (ImGui::BeginCombo("##Kontrollgruppe", group ? group->c_str() : "Alle Messgruppen")) {
     chosen = measure_group_choices(d.view.groups, group);
     ImGui::EndCombo();
   }
