@@ -1,7 +1,8 @@
 // 10,000 straight route pieces against 200 slab bodies (ORTVAL_BENCH_SMOKE=1: 200 against 40) (8 × 8 m, a 1 ×
 // 1 m cut-out each, 20 × 10 grid): the tube test at clearance 0, beside CGAL's do_intersect of each centre
 // line with the triangles of the same bodies' closed meshes, once triangle by triangle and once behind box
-// tests on bounds computed beforehand (the tube test takes the bounds of each body anew for each segment).
+// tests on bounds computed beforehand. Both sides prepare their bodies outside the timing: ours is the clash
+// scene of the services check, which works out each body's reach and a grid over them once.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -10,7 +11,7 @@
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
-#include "ortval-plan/src/modell/netze/trasse/body_clash.hpp"
+#include "ortval-plan/src/modell/netze/koordination/clash.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/intersections.h>
@@ -66,13 +67,19 @@ const std::vector<gebaeude::RouteSegment>& segments() {
   return all;
 }
 
+// The clash scene of the services check, as it runs: bodies prepared once, every segment's findings.
 void BM_RouteBodyClash(benchmark::State& state) {
-  const projekt::Book model;
+  projekt::Book model;
+  model.volumes.bodies = bodies();
+  const netze::Network network;
+  const gebaeude::Items working;
+  netze::RouteSpec spec;
+  spec.width_mm = spec.height_mm = 100;
+  const netze::ClashScene scene(spec, network, working, model);
   std::size_t hits = 0;
   for (auto _ : state) {
     hits = 0;
-    for (const auto& s : segments())
-      for (const auto& b : bodies()) hits += gebaeude::route_segment_hits_body(s, 0.05, 0.05, b, model)(0.0);
+    for (const auto& s : segments()) hits += scene.detect(s).size();
     benchmark::DoNotOptimize(hits);
   }
   state.counters["hits"] = double(hits);

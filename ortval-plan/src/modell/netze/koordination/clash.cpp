@@ -280,6 +280,51 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
   return std::nullopt;
 }
 
+// A uniform grid over plan boxes; boxes that are not finite stay beside it, met by every query.
+struct BoxGrid {
+  double gx0{}, gy0{}, cw{1}, ch{1};
+  int g{};
+  std::vector<std::vector<std::uint32_t>> cells;
+  std::vector<std::uint32_t> unbounded;
+  int cell_x(double x) const { return std::clamp(static_cast<int>(std::floor((x - gx0) / cw)), 0, g - 1); }
+  int cell_y(double y) const { return std::clamp(static_cast<int>(std::floor((y - gy0) / ch)), 0, g - 1); }
+  const std::vector<std::uint32_t>& cell(int cx, int cy) const {
+    return cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)];
+  }
+  template <class BoxOf>
+  void build(std::size_t n, BoxOf box_of);
+};
+
+template <class BoxOf>
+void BoxGrid::build(std::size_t n, BoxOf box_of) {
+  double x1 = 0, y1 = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (const Box2 b = box_of(i); finite(b)) {
+      gx0 = any ? std::min(gx0, b.x0) : b.x0;
+      gy0 = any ? std::min(gy0, b.y0) : b.y0;
+      x1 = any ? std::max(x1, b.x1) : b.x1;
+      y1 = any ? std::max(y1, b.y1) : b.y1;
+      any = true;
+    }
+  g = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))), 1, 64);
+  cw = x1 - gx0 > 0 ? (x1 - gx0) / g : 1.0;
+  ch = y1 - gy0 > 0 ? (y1 - gy0) / g : 1.0;
+  cells.assign(static_cast<std::size_t>(g) * static_cast<std::size_t>(g), {});
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Box2 b = box_of(i);
+    if (!finite(b)) {
+      unbounded.push_back(i);
+      continue;
+    }
+    const int cx0 = cell_x(b.x0), cx1 = cell_x(b.x1), cy0 = cell_y(b.y0), cy1 = cell_y(b.y1);
+    for (int cx = cx0; cx <= cx1; ++cx)
+      for (int cy = cy0; cy <= cy1; ++cy)
+        cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)]
+            .push_back(i);
+  }
+}
+
 struct ClashScene::Impl {
   struct Wall {
     const gebaeude::Item* item;
@@ -292,14 +337,8 @@ struct ClashScene::Impl {
     const gebaeude::Items* items{};
     std::vector<Wall> walls;
     double walls_lo{}, walls_hi{};  // the union of the walls' height bands
-    // A uniform grid over the walls' boxes for the yes-or-no test; walls with unbounded boxes stay beside it.
-    double gx0{}, gy0{}, cw{1}, ch{1};
-    int g{};
-    std::vector<std::vector<std::uint32_t>> cells;
-    std::vector<std::uint32_t> unbounded;
-    int cell_x(double x) const { return std::clamp(static_cast<int>(std::floor((x - gx0) / cw)), 0, g - 1); }
-    int cell_y(double y) const { return std::clamp(static_cast<int>(std::floor((y - gy0) / ch)), 0, g - 1); }
-    void build_grid();
+    // A grid over the walls' boxes for the yes-or-no test.
+    BoxGrid grid;
     std::optional<FreeRect> well;
     double slab_lo{}, slab_hi{};
     double roof_level{}, roof_lo{}, roof_hi{};
@@ -327,43 +366,18 @@ struct ClashScene::Impl {
   std::vector<Storey> storeys;
   std::vector<Landing> landings;
   std::vector<Link> links;
+  std::vector<gebaeude::RouteBodyReach> bodies;  // one per body of the model, in its order
+  double body_plan_reach{}, body_z_reach{};      // the most any clearance asked widens a tube
+  BoxGrid body_grid;                             // over the bodies' plan bounds widened by that reach
 
   // Runs the tests in the order of the findings' list; with `out` null, stops at the first finding.
   bool run(const RouteSegment& seg, std::vector<Clash>* out, ClashScene::Hint* hint = nullptr) const;
 };
 
-void ClashScene::Impl::Storey::build_grid() {
-  double x1 = 0, y1 = 0;
-  bool any = false;
-  for (const Wall& w : walls)
-    if (finite(w.box)) {
-      gx0 = any ? std::min(gx0, w.box.x0) : w.box.x0;
-      gy0 = any ? std::min(gy0, w.box.y0) : w.box.y0;
-      x1 = any ? std::max(x1, w.box.x1) : w.box.x1;
-      y1 = any ? std::max(y1, w.box.y1) : w.box.y1;
-      any = true;
-    }
-  g = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(walls.size()))), 1, 64);
-  cw = x1 - gx0 > 0 ? (x1 - gx0) / g : 1.0;
-  ch = y1 - gy0 > 0 ? (y1 - gy0) / g : 1.0;
-  cells.assign(static_cast<std::size_t>(g) * static_cast<std::size_t>(g), {});
-  for (std::uint32_t i = 0; i < walls.size(); ++i) {
-    const Box2& b = walls[i].box;
-    if (!finite(b)) {
-      unbounded.push_back(i);
-      continue;
-    }
-    const int cx0 = cell_x(b.x0), cx1 = cell_x(b.x1), cy0 = cell_y(b.y0), cy1 = cell_y(b.y1);
-    for (int cx = cx0; cx <= cx1; ++cx)
-      for (int cy = cy0; cy <= cy1; ++cy)
-        cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)]
-            .push_back(i);
-  }
-}
-
 namespace {
 
-constexpr double band_margin = 1e-7;  // far above the rounding of the clipped height tests
+constexpr double band_margin = 1e-7;        // far above the rounding of the clipped height tests
+constexpr std::size_t body_grid_from = 16;  // fewer bodies are looked through one by one
 
 bool outside_band(const RouteSegment& s, double lo, double hi) {
   return std::max(s.z_a, s.z_b) < lo || std::min(s.z_a, s.z_b) > hi;
@@ -410,7 +424,8 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
       st.walls_lo = std::min(st.walls_lo, w.lo);
       st.walls_hi = std::max(st.walls_hi, w.hi);
     }
-    if (indexed && !(st.walls_hi < z_lo || st.walls_lo > z_hi)) st.build_grid();
+    if (indexed && !(st.walls_hi < z_lo || st.walls_lo > z_hi))
+      st.grid.build(st.walls.size(), [&](std::size_t i) { return st.walls[i].box; });
     if (!sc.house) continue;
     const gebaeude::Floor& floor = sc.house->levels[n];
     if (auto b = bezug::stair_opening_rect(*sc.house, n))
@@ -425,6 +440,17 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
       st.roof_hi = st.roof_level + roof + reach_z;
     }
   }
+  sc.bodies.reserve(model.volumes.bodies.size());
+  for (const baukoerper::Body& body : model.volumes.bodies)
+    sc.bodies.push_back(gebaeude::route_body_reach(body, gebaeude::body_top_elevation(body, model)));
+  sc.body_plan_reach = std::fabs(sc.hw) + std::fabs(sc.hh) + 2 * std::fabs(sc.r);
+  sc.body_z_reach = std::max(std::fabs(sc.hh), std::fabs(sc.hh + sc.r));
+  if (indexed && sc.bodies.size() >= body_grid_from)
+    sc.body_grid.build(sc.bodies.size(), [&](std::size_t i) {
+      const auto& b = sc.bodies[i];
+      const double w = sc.body_plan_reach;
+      return Box2{b.lo.x - w, b.lo.y - w, b.hi.x + w, b.hi.y + w};
+    });
   for (const baukoerper::Turn& turn : model.volumes.turns)
     if (auto body = baukoerper::build_turn_body(turn, model.volumes.bodies, model))
       sc.landings.push_back({&turn, std::move(*body)});
@@ -538,17 +564,17 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     auto wall_touched = [&](const Wall& w) {
       return !outside_band(seg, w.lo, w.hi) && overlaps(w.box, seg_box) && test_wall(*w.item);
     };
-    if (indexed && !out && bounded && st.g > 0) {
+    if (indexed && !out && bounded && st.grid.g > 0) {
       // Any order gives the same answer, and a wall met again in a further cell gives it again.
       if (!outside_band(seg, st.walls_lo, st.walls_hi)) {
-        for (std::uint32_t i : st.unbounded)
+        const BoxGrid& grid = st.grid;
+        for (std::uint32_t i : grid.unbounded)
           if (wall_touched(st.walls[i])) return true;
-        const int cx0 = st.cell_x(seg_box.x0), cx1 = st.cell_x(seg_box.x1);
-        const int cy0 = st.cell_y(seg_box.y0), cy1 = st.cell_y(seg_box.y1);
+        const int cx0 = grid.cell_x(seg_box.x0), cx1 = grid.cell_x(seg_box.x1);
+        const int cy0 = grid.cell_y(seg_box.y0), cy1 = grid.cell_y(seg_box.y1);
         for (int cx = cx0; cx <= cx1; ++cx)
           for (int cy = cy0; cy <= cy1; ++cy)
-            for (std::uint32_t i : st.cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(st.g) +
-                                            static_cast<std::size_t>(cy)])
+            for (std::uint32_t i : grid.cell(cx, cy))
               if (wall_touched(st.walls[i])) {
                 if (hint) *hint = {n, i, true};
                 return true;
@@ -625,8 +651,26 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     }
   }
 
-  for (const baukoerper::Body& body : model->volumes.bodies) {
-    const auto test = gebaeude::route_segment_hits_body(seg, hw, hh, body, *model);
+  // Bodies out of every tube's reach are passed over before their section is set up; with many bodies only
+  // those of the grid cells the segment passes are looked at, still in the model's order.
+  const auto seg_reach = gebaeude::route_segment_reach(seg, body_plan_reach, body_z_reach);
+  std::vector<std::uint32_t> near;
+  const bool gridded = body_grid.g > 0 && bounded;
+  if (gridded) {
+    near = body_grid.unbounded;
+    for (int cx = body_grid.cell_x(seg_box.x0); cx <= body_grid.cell_x(seg_box.x1); ++cx)
+      for (int cy = body_grid.cell_y(seg_box.y0); cy <= body_grid.cell_y(seg_box.y1); ++cy)
+        for (std::uint32_t i : body_grid.cell(cx, cy))
+          if (gebaeude::may_meet(seg_reach, bodies[i])) near.push_back(i);
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+  }
+  const std::size_t body_count = gridded ? near.size() : bodies.size();
+  for (std::size_t j = 0; j < body_count; ++j) {
+    const std::size_t k = gridded ? near[j] : j;
+    if (!gebaeude::may_meet(seg_reach, bodies[k])) continue;
+    const baukoerper::Body& body = model->volumes.bodies[k];
+    const gebaeude::RouteBodyTest test(seg, hw, hh, body, bodies[k]);
     if (record_clash_case([&](double c) -> ClashHit { return test.hit(c); },
                           [&] { return body.id; },
                           [&] { return body.label; },

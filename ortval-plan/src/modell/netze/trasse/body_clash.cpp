@@ -38,26 +38,37 @@ std::optional<double> band_holds(double g0, double k, double lo, double hi) {
 
 }  // namespace
 
-RouteBodyTest::RouteBodyTest(const RouteSegment& segment, double half_width, double half_height,
-                             const baukoerper::Body& body, double top_elevation)
-    : segment_(segment),
-      half_width_(half_width),
-      half_height_(half_height),
-      body_(&body),
-      top_(top_elevation),
-      z_lo_(top_elevation - baukoerper::vertical_thickness(body)),
-      lo_{INFINITY, INFINITY},
-      hi_{-INFINITY, -INFINITY} {
+RouteBodyReach route_body_reach(const baukoerper::Body& body, double top_elevation) {
+  RouteBodyReach r;
+  r.top = top_elevation;
+  r.lo = {INFINITY, INFINITY};
+  r.hi = {-INFINITY, -INFINITY};
   for (Pt p : body.ring) {
-    lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y)};
-    hi_ = {std::max(hi_.x, p.x), std::max(hi_.y, p.y)};
+    r.lo = {std::min(r.lo.x, p.x), std::min(r.lo.y, p.y)};
+    r.hi = {std::max(r.hi.x, p.x), std::max(r.hi.y, p.y)};
   }
   // The highest top: a roof's ridge, a basement's wall crowns.
   const double rise = baukoerper::roof_plane(body).rise;
   const double clear = body.kind == baukoerper::BodyKind::basement ? body.clear : 0.0;
-  z_hi_ = top_elevation + std::max({rise, clear, 0.0});
-  z_lo_ = std::min(z_lo_, top_elevation);
+  r.z_hi = top_elevation + std::max({rise, clear, 0.0});
+  r.z_lo = std::min(top_elevation - baukoerper::vertical_thickness(body), top_elevation);
+  return r;
 }
+
+RouteSegmentReach route_segment_reach(const RouteSegment& s, double plan_reach, double z_reach) {
+  return {{std::min(s.a.x, s.b.x) - plan_reach, std::min(s.a.y, s.b.y) - plan_reach},
+          {std::max(s.a.x, s.b.x) + plan_reach, std::max(s.a.y, s.b.y) + plan_reach},
+          std::min(s.z_a, s.z_b) - z_reach,
+          std::max(s.z_a, s.z_b) + z_reach};
+}
+
+RouteBodyTest::RouteBodyTest(const RouteSegment& segment, double half_width, double half_height,
+                             const baukoerper::Body& body, const RouteBodyReach& reach)
+    : segment_(segment), half_width_(half_width), half_height_(half_height), body_(&body), reach_(reach) {}
+
+RouteBodyTest::RouteBodyTest(const RouteSegment& segment, double half_width, double half_height,
+                             const baukoerper::Body& body, double top_elevation)
+    : RouteBodyTest(segment, half_width, half_height, body, route_body_reach(body, top_elevation)) {}
 
 std::optional<double> RouteBodyTest::hit(double c) const {
   const Pt p0 = segment_.a, p1 = segment_.b;
@@ -65,8 +76,9 @@ std::optional<double> RouteBodyTest::hit(double c) const {
   // No sample line reaches farther from the centre line than the half width, the half height and twice the
   // clearance together: a body outside that box has no section piece.
   const double reach = std::abs(half_width_) + std::abs(half_height_) + 2 * std::abs(c);
-  if (!(std::min(p0.x, p1.x) - reach <= hi_.x && std::max(p0.x, p1.x) + reach >= lo_.x &&
-        std::min(p0.y, p1.y) - reach <= hi_.y && std::max(p0.y, p1.y) + reach >= lo_.y))
+  const Pt lo = reach_.lo, hi = reach_.hi;
+  if (!(std::min(p0.x, p1.x) - reach <= hi.x && std::max(p0.x, p1.x) + reach >= lo.x &&
+        std::min(p0.y, p1.y) - reach <= hi.y && std::max(p0.y, p1.y) + reach >= lo.y))
     return std::nullopt;
   const double L = std::hypot(p1.x - p0.x, p1.y - p0.y);
   const bool riser = !(L >= eps);
@@ -81,7 +93,7 @@ std::optional<double> RouteBodyTest::hit(double c) const {
   // Cheap refusals that cannot change the answer: every sample line lies in the band |offset| ≤ v, within
   // `extend` of the segment's ends, and every piece between the body's lowest underside and highest top.
   const double r = half_height_ + c;
-  if (!(std::min(z0, z1) - r < z_hi_ && std::max(z0, z1) + r > z_lo_)) return std::nullopt;
+  if (!(std::min(z0, z1) - r < reach_.z_hi && std::max(z0, z1) + r > reach_.z_lo)) return std::nullopt;
   bool left = true, right = true, before = true, after = true;
   const double end = riser ? 0.0 : L;
   for (Pt p : body_->ring) {
@@ -119,7 +131,7 @@ std::optional<double> RouteBodyTest::hit(double c) const {
   for (double s : samples) {
     Pt a{p0.x + s * n.x - extend * d.x, p0.y + s * n.y - extend * d.y};
     Pt b{p1.x + s * n.x + extend * d.x, p1.y + s * n.y + extend * d.y};
-    for (const auto& piece : baukoerper::body_section(*body_, top_, a, b)) {
+    for (const auto& piece : baukoerper::body_section(*body_, reach_.top, a, b)) {
       if (!riser) {
         const double f0 = piece.from / L, f1 = piece.to / L;
         const double g0 = z0 + (z1 - z0) * f0 - piece.top_from;

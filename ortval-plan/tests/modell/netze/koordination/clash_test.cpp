@@ -332,6 +332,18 @@ TEST(RouteClash, PreparedSceneAnswersAsTheSingleTest) {
   push_network_node(n, Medium::water, 1, PointRole::tap, 0, f.model, 6, 8, 2.2);
   connect_network_points(n, 4, 5, f.model).value();
   const double up = ortval::bezug::storey_elevation(*f.model.house, 1);
+  // Enough building bodies for the scene to look them up on a grid, overlapping, at several heights, one
+  // without an outline; the findings keep the model's order.
+  for (int k = 0; k < 24; ++k) {
+    ortval::baukoerper::Body b;
+    b.id = "K-" + std::to_string(k);
+    b.kind = ortval::baukoerper::BodyKind::slab;
+    b.z = k % 3 == 0 ? 1.0 : k % 3 == 1 ? 2.5 : up + 1.0;
+    b.depth = 0.3;
+    const double x = -2 + (k % 6) * 2.3, y = -2 + (k / 6) * 3.1;
+    if (k != 7) b.ring = {{x, y}, {x + 2.8, y}, {x + 2.8, y + 1.5}, {x, y + 1.5}};
+    f.model.volumes.bodies.push_back(std::move(b));
+  }
   RouteSpec spec = duct(50);
   spec.start = 1;
   spec.end = 2;
