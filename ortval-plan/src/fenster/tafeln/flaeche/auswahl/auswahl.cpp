@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "Grundlage/text/decimal.hpp"
@@ -65,6 +67,13 @@ std::variant<std::monostate, app::Items, std::string> drag_result(const app::Doc
   auto r = umformen::update_dependent_geometry(
       s.items, {op}, keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
   if (!r) return r.error().text;
+  // A dragged element meets the same overlap refusal as a group moved by that offset.
+  std::map<std::uint32_t, const Item*> before;
+  for (const Item& it : s.items) before.emplace(it.id, &it);
+  std::set<std::uint32_t> changed;
+  for (const Item& it : *r)
+    if (auto b = before.find(it.id); b == before.end() || !(*b->second == it)) changed.insert(it.id);
+  if (auto ok = gruppe::find_body_overlap(*r, changed); !ok) return ok.error().text;
   return std::move(*r);
 }
 

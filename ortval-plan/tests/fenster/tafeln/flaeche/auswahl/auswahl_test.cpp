@@ -212,6 +212,24 @@ TEST(ElementDrag, ARefusedPositionShowsWhileDraggingAndChangesNothing) {
   EXPECT_TRUE(f.s.document.history.undo.empty());
 }
 
+// An inner wall dragged with its end into window 9 is refused as the same offset of a group is.
+TEST(ElementDrag, AWallEndInAWindowIsRefused) {
+  for (const auto& [to, refused] : {std::pair{Pt{4.7, 1.5}, true}, std::pair{Pt{4.7, 2}, false}}) {
+    Field f;
+    f.s.document.items.push_back(fixtures::wall(30, {3, 5}, {3, 8}));
+    const app::Items before = f.s.document.items;
+    f.drag({3, 6.5}, to);
+    if (refused) {
+      ASSERT_TRUE(f.s.project_view.status_notice);
+      EXPECT_EQ(f.s.project_view.status_notice->text,
+                "Wand 30 überlagert Fenster 9. Die Geometrie oder die Anschlüsse prüfen.");
+      EXPECT_EQ(f.s.document.items, before);
+    } else {
+      EXPECT_EQ(by_id(f.s.document.items, 30).a.y, 0.5);
+    }
+  }
+}
+
 TEST(ElementDrag, LabelsShowTheShiftOrTheLength) {
   Field f;
   f.s.project_view.placement = app::Placement{f.s.document.items, {3, 2}, 20, app::DragPart::Whole};
