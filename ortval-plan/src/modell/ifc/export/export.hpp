@@ -1,6 +1,7 @@
 #pragma once
 // The IFC4 export: the whole project as one STEP text, built after the model checks an export needs, and
 // the element writers of its project frame, storeys, walls with openings, slabs and roof.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -37,9 +38,11 @@ std::vector<Id> write_si_units(IfcWriter& writer, const std::vector<SiUnit>& uni
 BuildingFrame write_ifc_context_and_site(IfcWriter& writer, const ausgabe::Meta& meta,
                                          const vermessung::System* system);
 
-// One wall with its openings, windows and doors; the wall and the fills join `contained`.
+// One wall with its openings, windows and doors; the wall and the fills join `contained`. `outline` is the
+// wall's plan outline joined to the walls it meets (+n face from a to b, then the −n face back): the body
+// is that outline extruded, a plain box where the outline is the wall's own band.
 Id write_ifc_walls_and_openings(IfcWriter& writer, Id storey_placement, std::size_t lang,
-                                const gebaeude::Item& wall,
+                                const gebaeude::Item& wall, const std::array<gebaeude::Pt, 4>& outline,
                                 const std::vector<const gebaeude::Item*>& openings,
                                 const projekt::Book& model, std::vector<Id>& contained);
 

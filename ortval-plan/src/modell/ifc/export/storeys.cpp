@@ -5,6 +5,7 @@
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/junctions.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -186,11 +187,19 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
   std::vector<Id> contained;
   std::map<std::uint32_t, Id> walls;
   static const std::vector<const Item*> none;
+  const std::vector<schichten::JoinedWallOutline> outlines = schichten::joined_wall_outlines(items);
+  std::size_t next_outline = 0;
   for (const Item& it : items) {
     if (it.kind == Kind::wall) {
       auto hosted = by_host.find(it.id);
-      walls[it.id] = write_ifc_walls_and_openings(
-          w, placement, lang, it, hosted != by_host.end() ? hosted->second : none, model, contained);
+      walls[it.id] = write_ifc_walls_and_openings(w,
+                                                  placement,
+                                                  lang,
+                                                  it,
+                                                  outlines[next_outline++].corners,
+                                                  hosted != by_host.end() ? hosted->second : none,
+                                                  model,
+                                                  contained);
     } else if ((it.kind == Kind::light || it.kind == Kind::air) && !represented.contains(it.id)) {
       write_fixture(w, it, lang, placement, clear, contained);
     }

@@ -40,11 +40,36 @@ std::optional<detail::Spec> consistent_buildup(const Item& wall, const projekt::
   return spec;
 }
 
+// The wall's body in its own frame: the box of its band, or where its ends are joined to other walls the
+// joined outline extruded (local x along u, local y towards −n, as the box's frame runs).
+Id write_wall_body(IfcWriter& w, const Item& wall, const std::array<Pt, 4>& outline, double length, Vec2 u,
+                   std::uint32_t colour) {
+  const double t = wall.thick, h = wall.height;
+  const Pt n{-u[1], u[0]};
+  const Pt band[4] = {{wall.a.x + n.x * t / 2, wall.a.y + n.y * t / 2},
+                      {wall.b.x + n.x * t / 2, wall.b.y + n.y * t / 2},
+                      {wall.b.x - n.x * t / 2, wall.b.y - n.y * t / 2},
+                      {wall.a.x - n.x * t / 2, wall.a.y - n.y * t / 2}};
+  bool joined = false;
+  for (std::size_t k = 0; k < 4; ++k)
+    joined = joined || std::hypot(outline[k].x - band[k].x, outline[k].y - band[k].y) > 1e-9;
+  if (!joined) return write_box_solid(w, {0, -t / 2, 0}, {length, t, h}, colour);
+  // write_profile_def turns plan y (downwards) into profile y: hand it the offset along +n.
+  std::vector<Vec2> local;
+  local.reserve(4);
+  for (const Pt& p : outline) {
+    const double dx = p.x - wall.a.x, dy = p.y - wall.a.y;
+    local.push_back({dx * u[0] + dy * u[1], dx * n.x + dy * n.y});
+  }
+  const Id profile = write_profile_def(w, local, std::nullopt);
+  return write_extruded_solid(w, profile, write_axis_placement(w, 0, 0, 0, std::nullopt), h, colour);
+}
+
 }  // namespace
 
 Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t lang, const Item& wall,
-                                const std::vector<const Item*>& openings, const projekt::Book& model,
-                                std::vector<Id>& contained) {
+                                const std::array<Pt, 4>& outline, const std::vector<const Item*>& openings,
+                                const projekt::Book& model, std::vector<Id>& contained) {
   if (lang >= 4) lang = 0;
   const std::string key = "item/" + std::to_string(wall.id);
   const std::string id_text = std::to_string(wall.id);
@@ -54,7 +79,7 @@ Id write_ifc_walls_and_openings(IfcWriter& w, Id storey_placement, std::size_t l
   double h = wall.height, t = wall.thick;
 
   Id placement = write_local_placement(w, storey_placement, wall.a.x, -wall.a.y, 0, u);
-  Id solid = write_box_solid(w, {0, -t / 2, 0}, {length, t, h}, wall_colour);
+  Id solid = write_wall_body(w, wall, outline, length, u, wall_colour);
 
   auto spec_it = model.walls.find(wall.id);
   bool matched = spec_it != model.walls.end() &&

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ifcpp/IFC4/include/IfcGloballyUniqueId.h"
 #include "ifcpp/IFC4/include/IfcWall.h"
 #include "ifcpp/geometry/Carve/GeometryConverter.h"
@@ -335,6 +338,73 @@ TEST(IfcExport, WallVolumesOfTheEvaluatedMeshes) {
   EXPECT_EQ(walls, 4u);
   EXPECT_NE(text->find("'NetVolume',$,IFCVOLUMEMEASURE(" + ifc::step_real(ours.begin()->second)),
             std::string::npos);
+}
+
+// A hand-drawn run of 0.36 m walls at 90°, 40.6° and 49.4° and a T joint of 0.24 m walls: the wall bodies
+// IFC++ evaluates fill the joined plan outlines exactly. shapely takes each body's footprint; their union
+// equals the outlines' area (thickness × axis length of the run, the T less the stem's butted half
+// thickness), their sum equals the union (no overlap), and the meshes' volumes add up to area × height.
+TEST(IfcExport, WallBodiesMeetAtEveryJoint) {
+  const auto wall = [](std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b, double thick) {
+    return Item{.a = a, .b = b, .thick = thick, .height = 2.5, .id = id};
+  };
+  const Items items = {wall(1, {1, 1}, {8, 1}, 0.36),
+                       wall(2, {8, 1}, {1, 7}, 0.36),
+                       wall(3, {1, 7}, {1, 1}, 0.36),
+                       wall(4, {20, 0}, {30, 0}, 0.24),
+                       wall(5, {25, 0}, {25, 5}, 0.24)};
+  const double area = 0.36 * (13 + std::sqrt(85.0)) + 0.24 * (10 + 5 - 0.12);
+  auto text = ifc::export_ifc4_step(items, projekt::Book{}, ausgabe::Meta{}, noon);
+  ASSERT_TRUE(text) << text.error().text;
+  auto ifc_model = std::make_shared<BuildingModel>();
+  ReaderSTEP reader;
+  std::string copy = *text;
+  reader.loadModelFromString(copy, ifc_model);
+  auto converter = std::make_shared<GeometryConverter>(ifc_model);
+  converter->convertGeometry();
+  const ortval::test_files::TempFolder folder("ortval-ifc-walls");
+  const std::string points = (folder.path() / "walls.txt").string();
+  std::ofstream out(points);
+  out.precision(17);
+  double volume = 0;
+  std::size_t walls = 0;
+  for (auto& [id, shape] : converter->getShapeInputData()) {
+    if (!dynamic_cast<IfcWall*>(shape->m_ifc_object_definition.lock().get())) continue;
+    ++walls;
+    const carve::math::Matrix place = shape->getTransform();
+    for (auto& rep : shape->m_vec_representations)
+      for (auto& item : rep->m_vec_item_data)
+        for (auto& meshset : item->m_meshsets) {
+          for (auto* mesh : meshset->meshes) volume += std::fabs(mesh->volume());
+          for (const auto& v : meshset->vertex_storage) {
+            const carve::geom::vector<3> at = place * v.v;
+            out << at.x << ' ' << at.y << ' ';
+          }
+        }
+    out << '\n';
+  }
+  out.close();
+  EXPECT_EQ(walls, 5u);
+  EXPECT_NEAR(volume, area * 2.5, 1e-6);
+  const std::string script =
+      "from shapely.geometry import MultiPoint\n"
+      "from shapely.ops import unary_union\n"
+      "feet = []\n"
+      "for line in open('" +
+      points +
+      "'):\n"
+      "    v = list(map(float, line.split()))\n"
+      "    feet.append(MultiPoint(list(zip(v[0::2], v[1::2]))).convex_hull)\n"
+      "union = unary_union(feet)\n"
+      "print(abs(union.area - (0.36 * (13 + 85 ** 0.5) + 0.24 * 14.88)) < 1e-6, abs(sum(f.area for f in "
+      "feet) - union.area) < 1e-6, len(union.geoms) if hasattr(union, 'geoms') else 1)\n";
+  std::ofstream(folder.path() / "union.py") << script;
+  FILE* p = ::popen(("/usr/bin/python3 '" + (folder.path() / "union.py").string() + "' 2>&1").c_str(), "r");
+  std::string answer;
+  char buf[512];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) answer.append(buf, n);
+  ::pclose(p);
+  EXPECT_EQ(answer, "True True 2\n");
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/junctions.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
@@ -158,13 +160,33 @@ TEST(IfcExportWebIfc, SampleHouse) {
   ASSERT_TRUE(inv) << inv.error().text;
   WebIfcRead read = read_with_webifc(*text, "webifc-sample");
   expect_same_entities(*inv, read);
-  // Every wall as web-ifc evaluates it, openings cut and corners joined, holds the volume we state.
+  // Every wall as web-ifc evaluates it, openings cut and ends joined to the walls it meets, holds its
+  // joined plan outline times its height less its openings (the stated NetVolume stays the wall's length
+  // times its height and thickness less its openings).
   const auto stated = stated_net_volumes(*text);
   EXPECT_EQ(stated.size(), read.walls.size());
-  for (const auto& [gid, volume] : read.walls) {
-    ASSERT_TRUE(stated.contains(gid)) << gid;
-    EXPECT_NEAR(volume, stated.at(gid), 1e-6) << gid;
+  std::size_t joined = 0;
+  for (std::size_t n = 0; n < gebaeude::storey_count(sample->model); ++n) {
+    const gebaeude::Items* items = gebaeude::model_storey_items(sample->model, sample->working, n);
+    ASSERT_NE(items, nullptr);
+    for (const schichten::JoinedWallOutline& outline : schichten::joined_wall_outlines(*items)) {
+      const gebaeude::Item& wall = (*items)[outline.item];
+      double twice = 0;
+      for (std::size_t k = 0; k < 4; ++k)
+        twice += outline.corners[k].x * outline.corners[(k + 1) % 4].y -
+                 outline.corners[(k + 1) % 4].x * outline.corners[k].y;
+      double volume = std::abs(twice) / 2 * wall.height;
+      for (const gebaeude::Item& o : *items)
+        if (o.host == wall.id) volume -= std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * o.height * wall.thick;
+      const std::string gid =
+          ifc::derive_ifc_global_id(sample->model.meta.uid, "WALL", "item/" + std::to_string(wall.id));
+      ASSERT_TRUE(read.walls.contains(gid)) << gid;
+      ASSERT_TRUE(stated.contains(gid)) << gid;
+      EXPECT_NEAR(read.walls.at(gid), volume, 1e-6) << "wall " << wall.id;
+      ++joined;
+    }
   }
+  EXPECT_EQ(joined, read.walls.size());
 
   // Written again by web-ifc (its own header with a comment block): the same inventory, and the same bodies.
   ASSERT_NE(read.written, *text);
