@@ -2,9 +2,11 @@
 // 509 are two crossing 254-edge columns),
 // beside CGAL's exact corefinement on
 // meshes of the same prisms in the same run; and body meshing of a 45-station revolution and a sweep.
-// ORTVAL_BENCH_SMOKE=1 keeps only the small sizes for the CI smoke run.
+// The same pairs once more with the two sides alternating call by call. ORTVAL_BENCH_SMOKE=1 keeps only the
+// small sizes for the CI smoke run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 
@@ -111,6 +113,49 @@ void BM_CgalBoolean(benchmark::State& state) {
 BENCHMARK(BM_CgalBoolean)
     ->ArgsProduct({{4, 16, 32, 64, 254 + 4, 254 + 32, 254 + 254, kCrossingColumns}, {0, 1, 2}})
     ->ArgNames({"edges", "op"})
+    ->Unit(benchmark::kMillisecond);
+
+// The two sides alternating call by call, as a user's mixed work runs: each call is timed right after the
+// other side ran (its caches and branch history are the other's), the other side's call untimed.
+template <bool Kernel>
+void BM_AlternatingBoolean(benchmark::State& state) {
+  if (skipped(state)) return;
+  const auto [a, b] = prism_pair(int(state.range(0)));
+  const cgal_oracle::Mesh ma = cgal_mesh(a), mb = cgal_mesh(b);
+  const auto op = Operation(state.range(1));
+  auto kernel = [&] {
+    auto s = verschneiden::combine_solids(a, b, op);
+    if (s) benchmark::DoNotOptimize(s->volume);
+    return s.has_value();
+  };
+  auto cgal = [&] {
+    cgal_oracle::Mesh out;
+    const bool ok = cgal_oracle::corefine(ma, mb, int(op), out);
+    benchmark::DoNotOptimize(out);
+    return ok;
+  };
+  for (auto _ : state) {
+    const bool other = Kernel ? cgal() : kernel();
+    const auto started = std::chrono::steady_clock::now();
+    const bool timed = Kernel ? kernel() : cgal();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    if (!other || !timed) {
+      state.SkipWithError("a Boolean failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_AlternatingBoolean<true>)
+    ->Name("BM_KernelBooleanAlternating")
+    ->ArgsProduct({{4, 16, 32, 64, 254 + 4, 254 + 32, 254 + 254, kCrossingColumns}, {0, 1, 2}})
+    ->ArgNames({"edges", "op"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlternatingBoolean<false>)
+    ->Name("BM_CgalBooleanAlternating")
+    ->ArgsProduct({{4, 16, 32, 64, 254 + 4, 254 + 32, 254 + 254, kCrossingColumns}, {0, 1, 2}})
+    ->ArgNames({"edges", "op"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 #endif
 
