@@ -686,9 +686,39 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
     if (indexed) replace_indexed_curves(*model, segments);
     const int chords = converter->getGeomSettings()->getNumVerticesPerCircle();
     if (ellipses) trim_ellipses(*model, chords);
+    auto representations = converter->getRepresentationConverter();
+    const double factor = representations->getUnitConverter()->getLengthInMeterFactor();
+    auto evaluate = [&](const shared_ptr<IfcSolidModel>& solid) -> std::optional<PolygonSurface> {
+      auto item = std::make_shared<ItemShapeData>();
+      try {
+        representations->getSolidConverter()->convertIfcSolidModel(solid, item);
+      } catch (...) {
+        return std::nullopt;
+      }
+      if (item->m_meshsets.size() != 1 || !item->m_meshsets_open.empty() || !(factor > 0))
+        return std::nullopt;
+      const auto& meshset = *item->m_meshsets[0];
+      PolygonSurface surface;
+      const auto* vertices = meshset.vertex_storage.data();
+      for (const auto& v : meshset.vertex_storage)
+        surface.points.push_back({v.v.x / factor, v.v.y / factor, v.v.z / factor});
+      for (const auto* mesh : meshset.meshes)
+        for (const auto* face : mesh->faces) {
+          std::vector<std::uint32_t> corners;
+          const auto* edge = face->edge;
+          for (std::size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
+            const auto at = static_cast<std::size_t>(edge->vert - vertices);
+            if (at >= surface.points.size()) return std::nullopt;
+            corners.push_back(static_cast<std::uint32_t>(at));
+          }
+          surface.faces.push_back(std::move(corners));
+        }
+      return surface;
+    };
     own = replace_own_solids(
         *model,
-        *converter->getRepresentationConverter()->getCurveConverter(),
+        *representations->getCurveConverter(),
+        evaluate,
         {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3, .stand_ins = !cut});
     if (own.too_costly) return nullptr;
     if (whole) converter->convertGeometry();

@@ -76,6 +76,7 @@
 #include "ifcpp/IFC4/include/IfcRepresentationMap.h"
 #include "ifcpp/IFC4/include/IfcRightCircularCone.h"
 #include "ifcpp/IFC4/include/IfcRightCircularCylinder.h"
+#include "ifcpp/IFC4/include/IfcSolidModel.h"
 #include "ifcpp/IFC4/include/IfcSphere.h"
 #include "ifcpp/IFC4/include/IfcSweptDiskSolid.h"
 #include "ifcpp/IFC4/include/IfcTriangulatedFaceSet.h"
@@ -414,6 +415,253 @@ std::optional<std::string> add_planar_face(TriangleMesh& mesh, std::vector<std::
   }
   return std::nullopt;
 }
+
+// Cuts of a closed triangle surface by planes. The corners are shared by every piece the cuts make, and a
+// crossing of an edge is worked out once per plane from the edge's ends in one order, so that pieces cut
+// apart along a plane, and cut again by later planes, meet corner for corner. A corner within the
+// tolerance of a plane lies on it: a face along a plane is never cut into slivers.
+class PlaneCutter {
+ public:
+  using Triangle = std::array<std::uint32_t, 3>;
+  // The side of a plane where dot(normal, p) > offset.
+  struct Plane {
+    V normal;
+    double offset;
+  };
+
+  PlaneCutter(std::vector<V> points, double tolerance) : points_(std::move(points)), tolerance_(tolerance) {}
+  const std::vector<V>& points() const { return points_; }
+  std::size_t work() const { return work_; }
+
+  // The closed surface less the region on the inner side of every plane; none when a cut leaves an
+  // opening it cannot close, or the work passes `budget`.
+  std::optional<std::vector<Triangle>> cut_away(const std::vector<Triangle>& surface,
+                                                const std::vector<Plane>& region, std::size_t budget) {
+    std::vector<Piece> pieces(1);
+    pieces[0].triangles = surface;
+    pieces[0].caps.assign(surface.size(), kSurface);
+    const std::uint32_t first = next_plane_;
+    for (const Plane& plane : region) {
+      const std::uint32_t k = next_plane_++;
+      std::vector<Piece> next;
+      for (Piece& piece : pieces)
+        if (!split(std::move(piece), k, plane, next)) return std::nullopt;
+      pieces = std::move(next);
+      if (work_ > budget) return std::nullopt;
+    }
+    std::vector<Triangle> out;
+    for (const Piece& piece : pieces) {
+      const auto outside = std::count(piece.sides.begin(), piece.sides.end(), -1);
+      if (outside == 0) continue;  // inside every plane: cut away
+      for (std::size_t t = 0; t < piece.triangles.size(); ++t) {
+        const std::uint32_t cap = piece.caps[t];
+        // A cap stays where the piece beyond it is cut away: its piece lies outside its plane alone.
+        if (cap == kSurface || (outside == 1 && piece.sides[cap - first] == -1))
+          out.push_back(piece.triangles[t]);
+      }
+    }
+    if (!balanced(out)) return std::nullopt;
+    return out;
+  }
+
+ private:
+  static constexpr std::uint32_t kSurface = 0xffffffffu;
+  struct Piece {
+    std::vector<Triangle> triangles;
+    std::vector<std::uint32_t> caps;  // per triangle the plane whose cut made it, or kSurface
+    std::vector<signed char> sides;   // per plane of the region so far: -1 outside, +1 inside
+    void add(const Triangle& t, std::uint32_t cap) {
+      triangles.push_back(t);
+      caps.push_back(cap);
+    }
+  };
+
+  static std::uint64_t edge_key(std::uint32_t a, std::uint32_t b) { return std::uint64_t(a) << 32 | b; }
+
+  // Every edge walked as often one way as the other.
+  static bool balanced(const std::vector<Triangle>& triangles) {
+    std::unordered_map<std::uint64_t, int> net;
+    for (const auto& t : triangles)
+      for (int e = 0; e < 3; ++e) {
+        const std::uint32_t a = t[e], b = t[(e + 1) % 3];
+        net[a < b ? edge_key(a, b) : edge_key(b, a)] += a < b ? 1 : -1;
+      }
+    return std::all_of(net.begin(), net.end(), [](const auto& entry) { return entry.second == 0; });
+  }
+
+  int side(std::uint32_t v, const Plane& plane) const {
+    const double d = dot(plane.normal, points_[v]) - plane.offset;
+    return d > tolerance_ ? 1 : d < -tolerance_ ? -1 : 0;
+  }
+
+  std::uint32_t crossing(std::uint32_t k, std::uint32_t a, std::uint32_t b, const Plane& plane) {
+    if (a > b) std::swap(a, b);
+    auto [it, added] = crossings_.try_emplace({k, a, b}, 0);
+    if (added) {
+      const double da = dot(plane.normal, points_[a]) - plane.offset;
+      const double db = dot(plane.normal, points_[b]) - plane.offset;
+      const double t = da / (da - db);
+      it->second = static_cast<std::uint32_t>(points_.size());
+      points_.push_back(points_[a] + t * (points_[b] - points_[a]));
+    }
+    return it->second;
+  }
+
+  // The piece cut by plane `k` into what lies outside and inside it, each closed by its cap; a piece on
+  // one side goes whole.
+  bool split(Piece piece, std::uint32_t k, const Plane& plane, std::vector<Piece>& out) {
+    bool in = false, outward = false;
+    double far = 0;
+    signed char whole = -1;
+    for (const auto& t : piece.triangles)
+      for (std::uint32_t v : t) {
+        const double d = dot(plane.normal, points_[v]) - plane.offset;
+        in = in || d > tolerance_;
+        outward = outward || d < -tolerance_;
+        if (std::fabs(d) > far) {
+          far = std::fabs(d);
+          whole = d > 0 ? 1 : -1;
+        }
+      }
+    work_ += piece.triangles.size();
+    if (!in || !outward) {
+      piece.sides.push_back(far > tolerance_ ? whole : -1);
+      out.push_back(std::move(piece));
+      return true;
+    }
+    Piece lower, upper;
+    lower.sides = upper.sides = piece.sides;
+    lower.sides.push_back(-1);
+    upper.sides.push_back(1);
+    for (std::size_t i = 0; i < piece.triangles.size(); ++i) {
+      const Triangle& t = piece.triangles[i];
+      const std::uint32_t cap = piece.caps[i];
+      const int s[3] = {side(t[0], plane), side(t[1], plane), side(t[2], plane)};
+      const bool some_in = s[0] > 0 || s[1] > 0 || s[2] > 0, some_out = s[0] < 0 || s[1] < 0 || s[2] < 0;
+      if (!some_in && !some_out) {
+        // In the plane: with the piece on the side it faces away from.
+        const V n = cross(points_[t[1]] - points_[t[0]], points_[t[2]] - points_[t[0]]);
+        (dot(n, plane.normal) > 0 ? lower : upper).add(t, cap);
+      } else if (!some_out) {
+        upper.add(t, cap);
+      } else if (!some_in) {
+        lower.add(t, cap);
+      } else {
+        std::uint32_t below[4], above[4];
+        std::size_t nb = 0, na = 0;
+        for (int e = 0; e < 3; ++e) {
+          const int p = s[e], q = s[(e + 1) % 3];
+          if (p <= 0) below[nb++] = t[e];
+          if (p >= 0) above[na++] = t[e];
+          if (p * q < 0) {
+            const std::uint32_t x = crossing(k, t[e], t[(e + 1) % 3], plane);
+            below[nb++] = above[na++] = x;
+          }
+        }
+        for (std::size_t j = 1; j + 1 < nb; ++j) lower.add({below[0], below[j], below[j + 1]}, cap);
+        for (std::size_t j = 1; j + 1 < na; ++j) upper.add({above[0], above[j], above[j + 1]}, cap);
+      }
+    }
+    // The cap closes the lower piece where its edges lie open, facing along the plane's normal; the
+    // upper piece takes it turned round.
+    std::unordered_map<std::uint64_t, int> net;
+    for (const auto& t : lower.triangles)
+      for (int e = 0; e < 3; ++e) {
+        const std::uint32_t a = t[e], b = t[(e + 1) % 3];
+        net[a < b ? edge_key(a, b) : edge_key(b, a)] += a < b ? 1 : -1;
+      }
+    std::unordered_map<std::uint32_t, std::uint32_t> next;  // the cap's edges, each open edge reversed
+    for (const auto& [key, count] : net) {
+      if (count == 0) continue;
+      if (count != 1 && count != -1) return false;
+      const std::uint32_t a = static_cast<std::uint32_t>(key >> 32), b = static_cast<std::uint32_t>(key);
+      const auto [from, to] = count > 0 ? std::pair(b, a) : std::pair(a, b);
+      if (!next.try_emplace(from, to).second) return false;  // loops touching in a corner
+    }
+    const Frame f = frame_of({}, plane.normal, least_parallel_axis(plane.normal));
+    struct Loop {
+      std::vector<std::uint32_t> corners;
+      double area = 0;
+    };
+    std::vector<Loop> outer, holes;
+    while (!next.empty()) {
+      Loop loop;
+      std::uint32_t at = next.begin()->first;
+      while (true) {
+        auto it = next.find(at);
+        if (it == next.end()) break;
+        loop.corners.push_back(at);
+        at = it->second;
+        next.erase(it);
+      }
+      if (at != loop.corners.front() || loop.corners.size() < 3) return false;
+      for (std::size_t j = 0; j < loop.corners.size(); ++j) {
+        const V& p = points_[loop.corners[j]];
+        const V& q = points_[loop.corners[(j + 1) % loop.corners.size()]];
+        loop.area += dot(p, f.x) * dot(q, f.y) - dot(q, f.x) * dot(p, f.y);
+      }
+      (loop.area > 0 ? outer : holes).push_back(std::move(loop));
+    }
+    work_ += lower.triangles.size() + upper.triangles.size();
+    // Each hole in the smallest outer loop around it.
+    auto inside = [&](const Loop& loop, const V& p) {
+      const double px = dot(p, f.x), py = dot(p, f.y);
+      bool odd = false;
+      for (std::size_t j = 0, n = loop.corners.size(); j < n; ++j) {
+        const V& a = points_[loop.corners[j]];
+        const V& b = points_[loop.corners[(j + 1) % n]];
+        const double ax = dot(a, f.x), ay = dot(a, f.y), bx = dot(b, f.x), by = dot(b, f.y);
+        if ((ay > py) != (by > py) && px < ax + (py - ay) * (bx - ax) / (by - ay)) odd = !odd;
+      }
+      return odd;
+    };
+    std::vector<std::vector<const Loop*>> within(outer.size());
+    for (const Loop& hole : holes) {
+      std::optional<std::size_t> best;
+      for (std::size_t o = 0; o < outer.size(); ++o)
+        if (inside(outer[o], points_[hole.corners[0]]) && (!best || outer[o].area < outer[*best].area))
+          best = o;
+      if (!best) return false;
+      within[*best].push_back(&hole);
+    }
+    for (std::size_t o = 0; o < outer.size(); ++o) {
+      std::vector<double> coords;
+      std::vector<std::uint32_t> starts, corners;
+      for (const Loop* loop : [&] {
+             std::vector<const Loop*> all{&outer[o]};
+             all.insert(all.end(), within[o].begin(), within[o].end());
+             return all;
+           }()) {
+        if (loop != &outer[o]) starts.push_back(static_cast<std::uint32_t>(corners.size()));
+        for (std::uint32_t v : loop->corners) {
+          coords.push_back(dot(points_[v], f.x));
+          coords.push_back(dot(points_[v], f.y));
+          corners.push_back(v);
+        }
+      }
+      auto triangles = clip_keeping_corners(coords, starts);
+      if (!triangles) return false;  // the general clipper may leave corners out, which opens the cut
+      for (const auto& c : *triangles) {
+        const double turn =
+            (coords[2 * c[1]] - coords[2 * c[0]]) * (coords[2 * c[2] + 1] - coords[2 * c[0] + 1]) -
+            (coords[2 * c[1] + 1] - coords[2 * c[0] + 1]) * (coords[2 * c[2]] - coords[2 * c[0]]);
+        Triangle t{corners[c[0]], corners[c[1]], corners[c[2]]};
+        if (turn < 0) std::swap(t[1], t[2]);
+        lower.add(t, k);
+        upper.add({t[0], t[2], t[1]}, k);
+      }
+    }
+    out.push_back(std::move(lower));
+    out.push_back(std::move(upper));
+    return true;
+  }
+
+  std::vector<V> points_;
+  double tolerance_;
+  std::uint32_t next_plane_ = 0;
+  std::size_t work_ = 0;
+  std::map<std::array<std::uint32_t, 3>, std::uint32_t> crossings_;
+};
 
 bool positive(const shared_ptr<IfcPositiveLengthMeasure>& m) {
   return m && std::isfinite(m->m_value) && m->m_value > 0;
@@ -1405,6 +1653,200 @@ const std::string* reason_below(const shared_ptr<IfcRepresentationItem>& item,
   return reason;
 }
 
+// The regions a clipping by this half-space cuts away, each the inner side of all of its planes: the
+// plain half-space alone, or with the bounds of the polygon's prism (a polygon turning both ways taken
+// apart into triangles). A bound along the body's own faces cuts nothing and so changes nothing. None
+// for what is no half-space over a plane.
+std::optional<std::vector<std::vector<PlaneCutter::Plane>>> clipped_regions(
+    const shared_ptr<IfcBooleanOperand>& operand, const CurveConverter& curves, double factor) {
+  auto half = dynamic_pointer_cast<IfcHalfSpaceSolid>(operand);
+  if (!half || !half->m_AgreementFlag) return std::nullopt;
+  auto plane = dynamic_pointer_cast<IfcPlane>(half->m_BaseSurface);
+  if (!plane) return std::nullopt;
+  const Frame base = placement(plane->m_Position);
+  // The half-space solid lies where the normal points away from when the flag is true.
+  const V n = half->m_AgreementFlag->m_value ? -1.0 * base.z : base.z;
+  const PlaneCutter::Plane cut{n, dot(n, base.origin)};
+  if (!std::isfinite(cut.offset)) return std::nullopt;
+  auto polygonal = dynamic_pointer_cast<IfcPolygonalBoundedHalfSpace>(half);
+  if (!polygonal) return std::vector<std::vector<PlaneCutter::Plane>>{{cut}};
+  if (!polygonal->m_PolygonalBoundary) return std::nullopt;
+  const Frame f = placement(polygonal->m_Position);
+  std::vector<double> coords;
+  for (const V& p : curve_points(curves, polygonal->m_PolygonalBoundary, factor)) {
+    const std::size_t n2 = coords.size();
+    if (n2 >= 2 && coords[n2 - 2] == p[0] && coords[n2 - 1] == p[1]) continue;
+    coords.push_back(p[0]);
+    coords.push_back(p[1]);
+  }
+  while (coords.size() >= 4 && coords[0] == coords[coords.size() - 2] && coords[1] == coords.back())
+    coords.resize(coords.size() - 2);
+  const std::size_t count = coords.size() / 2;
+  if (count < 3) return std::nullopt;
+  double area = 0, size = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t j = (k + 1) % count;
+    area += coords[2 * k] * coords[2 * j + 1] - coords[2 * j] * coords[2 * k + 1];
+    size = std::max({size, std::fabs(coords[2 * k]), std::fabs(coords[2 * k + 1])});
+  }
+  if (!(std::fabs(area) > 0) || !std::isfinite(area)) return std::nullopt;
+  auto corner = [&](std::size_t k) { return area > 0 ? k : count - 1 - k; };  // turning left
+  auto bound = [&](std::size_t a, std::size_t b) -> std::optional<PlaneCutter::Plane> {
+    const double ex = coords[2 * b] - coords[2 * a], ey = coords[2 * b + 1] - coords[2 * a + 1];
+    auto inward = unit(-ey * f.x + ex * f.y);
+    if (!inward) return std::nullopt;
+    return PlaneCutter::Plane{*inward, dot(*inward, f.at(coords[2 * a], coords[2 * a + 1], 0))};
+  };
+  bool convex = true;
+  for (std::size_t k = 0; k < count && convex; ++k) {
+    const std::size_t a = corner(k), b = corner((k + 1) % count), c = corner((k + 2) % count);
+    const double turn = (coords[2 * b] - coords[2 * a]) * (coords[2 * c + 1] - coords[2 * b + 1]) -
+                        (coords[2 * b + 1] - coords[2 * a + 1]) * (coords[2 * c] - coords[2 * b]);
+    convex = turn >= -1e-12 * size * size;
+  }
+  std::vector<std::vector<std::array<std::size_t, 2>>> pieces;  // each piece's edges
+  if (convex) {
+    pieces.emplace_back();
+    for (std::size_t k = 0; k < count; ++k) pieces.back().push_back({corner(k), corner((k + 1) % count)});
+  } else {
+    auto triangles = clip_keeping_corners(coords, {});
+    if (!triangles) return std::nullopt;
+    for (auto t : *triangles) {
+      const std::size_t a = t[0], b = t[1], c = t[2];
+      const double turn = (coords[2 * b] - coords[2 * a]) * (coords[2 * c + 1] - coords[2 * a + 1]) -
+                          (coords[2 * b + 1] - coords[2 * a + 1]) * (coords[2 * c] - coords[2 * a]);
+      if (turn > 0)
+        pieces.push_back({{a, b}, {b, c}, {c, a}});
+      else
+        pieces.push_back({{a, c}, {c, b}, {b, a}});
+    }
+  }
+  std::vector<std::vector<PlaneCutter::Plane>> regions;
+  for (const auto& edges : pieces) {
+    std::vector<PlaneCutter::Plane> region;
+    for (const auto& [a, b] : edges)
+      if (auto p = bound(a, b)) region.push_back(*p);
+    region.push_back(cut);
+    regions.push_back(std::move(region));
+  }
+  return regions;
+}
+
+// A solid the evaluation meshed, as triangles in the file's length unit.
+std::optional<TriangleMesh> surface_mesh(const PolygonSurface& surface) {
+  TriangleMesh mesh;
+  for (const auto& face : surface.faces) {
+    if (face.size() < 3) continue;
+    std::vector<V> loop;
+    for (std::uint32_t k : face) {
+      if (k >= surface.points.size()) return std::nullopt;
+      loop.push_back(surface.points[k]);
+    }
+    if (add_planar_face(mesh, {std::move(loop)}, 0)) return std::nullopt;
+  }
+  if (!mesh.finite || mesh.triangles.empty() || mesh.open_edges() != 0) return std::nullopt;
+  return mesh;
+}
+
+// The triangles over the corners they use, both in an order of their own: the solid the evaluation meshes
+// may come in any order, by where its data lies in memory.
+TriangleMesh ordered_mesh(const std::vector<V>& points, std::vector<std::array<std::uint32_t, 3>> triangles) {
+  std::vector<std::uint32_t> used;
+  for (const auto& t : triangles) used.insert(used.end(), t.begin(), t.end());
+  std::sort(used.begin(), used.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return points[a] < points[b] || (points[a] == points[b] && a < b);
+  });
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  std::vector<std::uint32_t> renumbered(points.size(), 0);
+  TriangleMesh mesh;
+  for (std::uint32_t v : used) {
+    // Corners in one place are one corner.
+    if (mesh.points.empty() || mesh.points.back() != points[v]) mesh.points.push_back(points[v]);
+    renumbered[v] = static_cast<std::uint32_t>(mesh.points.size() - 1);
+  }
+  for (auto& t : triangles) {
+    for (auto& v : t) v = renumbered[v];
+    std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+  }
+  std::erase_if(triangles, [](const auto& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; });
+  std::sort(triangles.begin(), triangles.end());
+  mesh.triangles = std::move(triangles);
+  mesh.closed = true;
+  return mesh;
+}
+
+// Chains of clippings by half-spaces over planes, cut here: the library's Booleans over faces that lie in
+// one plane lose cuts or give results that follow where their data lies in memory.
+class ClippingCuts {
+ public:
+  ClippingCuts(const std::map<const BuildingEntity*, TriangleMesh>& made, const CurveConverter& curves,
+               const SolidEvaluation& evaluate, double factor, std::size_t& work)
+      : made_(made), curves_(curves), evaluate_(evaluate), factor_(factor), work_(work) {}
+
+  static bool is_clipping(const IfcBooleanResult& boolean) {
+    return boolean.m_Operator && boolean.m_Operator->m_enum == IfcBooleanOperator::ENUM_DIFFERENCE &&
+           dynamic_pointer_cast<IfcHalfSpaceSolid>(boolean.m_SecondOperand);
+  }
+
+  // The clipped solid, none when this reading cannot cut it (the evaluation then does).
+  const TriangleMesh* cut(const shared_ptr<IfcBooleanResult>& boolean, int depth = 0) {
+    if (depth > kMaxClipDepth) return nullptr;
+    auto [it, added] = done_.try_emplace(boolean.get());
+    if (!added) return it->second ? &*it->second : nullptr;
+    std::optional<TriangleMesh> result = clip(*boolean, depth);
+    auto& slot = done_[boolean.get()];  // the map keeps its entries in place
+    slot = std::move(result);
+    return slot ? &*slot : nullptr;
+  }
+  bool too_costly() const { return too_costly_; }
+
+ private:
+  static constexpr int kMaxClipDepth = 300;
+
+  std::optional<TriangleMesh> clip(const IfcBooleanResult& boolean, int depth) {
+    if (!is_clipping(boolean)) return std::nullopt;
+    auto regions = clipped_regions(boolean.m_SecondOperand, curves_, factor_);
+    if (!regions) return std::nullopt;
+    const TriangleMesh* base = nullptr;
+    std::optional<TriangleMesh> evaluated;
+    const auto* first = dynamic_cast<const BuildingEntity*>(boolean.m_FirstOperand.get());
+    if (auto found = made_.find(first); found != made_.end()) {
+      base = &found->second;
+    } else if (auto inner = dynamic_pointer_cast<IfcBooleanResult>(boolean.m_FirstOperand)) {
+      base = cut(inner, depth + 1);
+    } else if (auto solid = dynamic_pointer_cast<IfcSolidModel>(boolean.m_FirstOperand)) {
+      if (auto surface = evaluate_(solid)) evaluated = surface_mesh(*surface);
+      if (evaluated) base = &*evaluated;
+    }
+    if (!base || !base->closed) return std::nullopt;
+    double size = 0;
+    for (const V& p : base->points)
+      size = std::max({size, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
+    // A hundredth of a micrometre, or the last bits of coordinates far out.
+    PlaneCutter cutter(base->points, std::max(1e-8 / factor_, 1e-12 * size));
+    std::vector<PlaneCutter::Triangle> surface = base->triangles;
+    for (const auto& region : *regions) {
+      const std::size_t budget = kMaxFileWork > work_ ? kMaxFileWork - work_ : 0;
+      auto rest = cutter.cut_away(surface, region, budget);
+      if (!rest) {
+        too_costly_ = too_costly_ || cutter.work() > budget;
+        return std::nullopt;
+      }
+      surface = std::move(*rest);
+    }
+    work_ += cutter.work();
+    return ordered_mesh(cutter.points(), std::move(surface));
+  }
+
+  const std::map<const BuildingEntity*, TriangleMesh>& made_;
+  const CurveConverter& curves_;
+  const SolidEvaluation& evaluate_;
+  double factor_;
+  std::size_t& work_;
+  bool too_costly_ = false;
+  std::map<const BuildingEntity*, std::optional<TriangleMesh>> done_;
+};
+
 // The evaluation makes a polygonal bounded half-space by moving the polygon's prism onto the base plane
 // along the prism's axis, which misses where that axis runs along the plane (a gable cut out of the wall's
 // own plane, a mitre cut out of the plan) and falls short where it nearly does; and it takes a boxed
@@ -1463,12 +1905,11 @@ void replace_bounded_half_spaces(BuildingModel& model, double factor) {
 }  // namespace
 
 OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
-                             const OwnSolidSettings& settings) {
+                             const SolidEvaluation& evaluate, const OwnSolidSettings& settings) {
   OwnSolids result;
   double factor = 1.0;
   if (auto units = model.getUnitConverter()) factor = units->getLengthInMeterFactor();
   if (!(factor > 0) || !std::isfinite(factor)) factor = 1.0;
-  replace_bounded_half_spaces(model, factor);
   // A face listed again in a shell is the same face: the evaluation takes each once.
   for (const auto& [number, entity] : model.getMapIfcEntities())
     if (auto shell = entity_as<IfcConnectedFaceSet>(entity)) {
@@ -1533,6 +1974,29 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
       if (faceted->m_Outer && has_holed_face(*faceted->m_Outer)) take(e, brep_mesh(*faceted, curves, factor));
     }
   }
+  // The clippings, once the solids they cut are made: only the outermost of a chain takes its place.
+  {
+    ClippingCuts clippings(made, curves, evaluate, factor, work);
+    std::vector<std::pair<const BuildingEntity*, const TriangleMesh*>> cut;
+    std::set<const BuildingEntity*> inner;
+    for (const auto& [number, entity] : entities) {
+      if (work > kMaxFileWork || !reached.contains(entity.get())) continue;
+      auto boolean = entity_as<IfcBooleanResult>(entity);
+      if (!boolean || !ClippingCuts::is_clipping(*boolean)) continue;
+      if (const TriangleMesh* mesh = clippings.cut(boolean)) {
+        cut.push_back({entity.get(), mesh});
+        inner.insert(dynamic_cast<const BuildingEntity*>(boolean->m_FirstOperand.get()));
+      }
+      if (clippings.too_costly()) {
+        result.too_costly = true;
+        return result;
+      }
+    }
+    for (const auto& [entity, mesh] : cut)
+      if (!inner.contains(entity)) take(entity, TriangleMesh(*mesh));
+  }
+  // What is left to the evaluation's Booleans.
+  replace_bounded_half_spaces(model, factor);
   if (work > kMaxFileWork) {
     result.too_costly = true;
     return result;

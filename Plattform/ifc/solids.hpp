@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 class BuildingModel;
 class CurveConverter;
+class IfcSolidModel;
 
 namespace plattform::ifc {
 
@@ -89,8 +91,19 @@ std::shared_ptr<T> entity_as(const std::shared_ptr<E>& e) {
   return std::dynamic_pointer_cast<T>(e);  // more types than slots: asked each time
 }
 
-// Replaces the solids in the model that the shapes of products reach.
+// A solid as the evaluation meshes it: planar faces over shared corners, each turning left seen from
+// outside, in the file's length unit and the coordinates the solid is given in.
+struct PolygonSurface {
+  std::vector<std::array<double, 3>> points;
+  std::vector<std::vector<std::uint32_t>> faces;
+};
+// None when the evaluation makes no single closed surface of it.
+using SolidEvaluation = std::function<std::optional<PolygonSurface>(const std::shared_ptr<IfcSolidModel>&)>;
+
+// Replaces the solids in the model that the shapes of products reach, and the chains of clippings by
+// half-spaces over them, which are cut here; `evaluate` meshes the solids a chain starts from that are
+// not made here.
 OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
-                             const OwnSolidSettings& settings);
+                             const SolidEvaluation& evaluate, const OwnSolidSettings& settings);
 
 }  // namespace plattform::ifc

@@ -2,6 +2,8 @@
 // decoding.
 #include "Plattform/ifc/ifc.hpp"
 
+#include "Grundlage/tests/support/fixture.hpp"
+
 #include "Plattform/ifc/geometry.hpp"
 
 #include <gtest/gtest.h>
@@ -313,6 +315,37 @@ TEST(IfcReader, MappedSolidsKeepTheirMeasuresMirroredOrCut) {
       EXPECT_NEAR(low[d], d == 2 ? -6 : 0, 1e-6) << d;
       EXPECT_NEAR(high[d], d == 2 ? 0 : 2 * (d + 1), 1e-6) << d;
     }
+  }
+}
+
+// Walls and slabs out of real exports, clipped by polygons along their own faces, each within 1e-5 m³ of
+// its volume; a comment after the header, which moves every record in memory, changes no triangle.
+TEST(IfcReader, ClippingsAlongTheBodysOwnFacesKeepTheirVolume) {
+  struct Case {
+    const char* file;
+    std::uint64_t product;
+    double volume;
+  };
+  const Case cases[] = {{"gable-wall-first-clip-flush.ifc", 1953, 6.36322},
+                        {"gable-wall-two-flush-clips.ifc", 2012, 13.36599},
+                        {"gable-wall-with-window.ifc", 306, 12.60260},
+                        {"wall-five-clips.ifc", 1300, 9.77123},
+                        {"roof-slab-four-clips-a.ifc", 2176, 46.98874},
+                        {"roof-slab-four-clips-b.ifc", 2192, 47.12421},
+                        {"roof-slab-six-clips.ifc", 2166, 25.68138},
+                        {"wall-three-clips-opening.ifc", 4374, 3.26641}};
+  for (const auto& c : cases) {
+    const std::string text =
+        grundlage::testing::read_fixture(ORTVAL_SOURCE_DIR "/../shared/data/ifc-cuts/" + std::string(c.file));
+    std::string commented = text;
+    commented.insert(commented.find("DATA;") + 5, "\n/* " + std::string(4093, 'x') + " */");
+    // One model at a time.
+    const auto mesh = GeometryModel(text).evaluate(c.product);
+    const auto again = GeometryModel(commented).evaluate(c.product);
+    ASSERT_TRUE(mesh && again) << c.file;
+    EXPECT_NEAR(signed_volume(*mesh), c.volume, 1e-5) << c.file;
+    EXPECT_EQ(mesh->positions, again->positions) << c.file;
+    EXPECT_EQ(mesh->indices, again->indices) << c.file;
   }
 }
 
