@@ -212,11 +212,17 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
     const Adjustment& a = *r.adjustment;
     show_adjustment_summary(out, a, r.model);
     const double limit = a.drift_limit ? *a.drift_limit : a.version == 1 ? 0.01 : 0.005;
-    out.push_back({std::string(a.stabilized ? "Tiefe stabilisiert" : "Freier Ausgleich") +
-                       " · Tiefenverschiebung " + comma(a.unconstrained_shift * 100, 2) + " % · Grenze ±" +
-                       comma(limit * 100, 2) + " %. Kontrollmaße separat prüfen.",
-                   a.stabilized ? Tone::red : Tone::grey,
-                   13});
+    out.push_back(
+        {std::string(a.stabilized ? "Tiefe stabilisiert" : "Freier Ausgleich") + " · Tiefenverschiebung " +
+             comma(a.unconstrained_shift * 100, 2) + " % · Grenze ±" + comma(limit * 100, 2) +
+             " %. Kontrollmaße separat prüfen.",
+         a.stabilized ? Tone::red : Tone::grey,
+         13,
+         0,
+         CheckLine::Table::none,
+         std::nullopt,
+         "Die Grenze hängt vom Bildfehler und den Schnittwinkeln der Sichtstrahlen vor dem Ausgleich ab. "
+         "Die Verschiebung bezieht sich auf den freien Lauf."});
     table(CheckLine::Table::residuals);
     out.emplace_back(
         "Alle Werte in Pixeln. Rot markiert einen gestiegenen Bildfehler. Die Kameraoptik bleibt "
@@ -243,6 +249,7 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
                      CheckLine::Table::none,
                      i});
       out.push_back({m.evidence, Tone::grey, 12});
+      if (row.sight) out.push_back({*row.sight + " · Nachmessen", Tone::red, 13});
       out.push_back({comma(m.mm, 1) + " ± " + comma(m.sigma, 1) + " mm" +
                          (row.error ? " · " +
                                           grundlage::text::decimal_comma(
@@ -265,6 +272,7 @@ void show_check_line(const CheckLine& l) {
   ImGui::TextWrapped("%s", l.text.c_str());
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.f);
+  if (!l.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", l.hover.c_str());
 }
 
 void show_overview_line(const Reconstruction& r, const MeasureState& state, const CheckLine& l) {

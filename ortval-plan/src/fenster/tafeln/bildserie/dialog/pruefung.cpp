@@ -147,6 +147,7 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
                            " · " + m.evidence,
                        row.warning ? Tone::red : Tone::grey,
                        13});
+        if (row.sight) out.push_back({*row.sight + " · Endpunkte vor Ort prüfen.", Tone::red, 12});
       }
   }
   if (before && before->depth) {

@@ -17,6 +17,7 @@ struct CheckLine {
   enum class Table : std::uint8_t { none, comparison, residuals, scale_status };
   Table table{};
   std::optional<std::uint64_t> reading{};  // the header of this reading's entry, drawn with its buttons
+  std::string hover{};                     // shown while the pointer rests on the line
   friend bool operator==(const CheckLine&, const CheckLine&) = default;
 };
 

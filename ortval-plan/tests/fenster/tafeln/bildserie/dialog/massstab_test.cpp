@@ -189,6 +189,13 @@ TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
     series.depth->adjustment = a;
     lines = scale_overview_lines(series, state);
     EXPECT_TRUE(has_line(lines, c.line, c.tone)) << c.line;
+    const auto state_line =
+        std::find_if(lines.begin(), lines.end(), [&](const CheckLine& l) { return l.text == c.line; });
+    ASSERT_NE(state_line, lines.end());
+    EXPECT_EQ(
+        state_line->hover,
+        "Die Grenze hängt vom Bildfehler und den Schnittwinkeln der Sichtstrahlen vor dem Ausgleich ab. "
+        "Die Verschiebung bezieht sich auf den freien Lauf.");
     EXPECT_TRUE(has_line(lines, "RMS 0,750 → 0,500 px", Tone::teal));
     EXPECT_TRUE(has_line(lines, "2 Schritte · 3 Punkte", Tone::grey));
     EXPECT_EQ(std::count_if(lines.begin(),
@@ -211,6 +218,14 @@ TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
                        "2000,5 ± 2,0 mm · -0,5 mm · " + state.scale->rows[1].status,
                        state.scale->rows[1].warning ? Tone::red : Tone::teal));
   EXPECT_FALSE(has_line(lines, "Unabhängige Kontrolle fehlt.", Tone::red));
+  // A distance whose ends are poorly seen asks to be measured again, right under its label.
+  state.scale->rows[1].sight = "Nur zwei Bilder";
+  lines = scale_overview_lines(series, state);
+  const auto label =
+      std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) { return l.text == "Band EG"; });
+  ASSERT_NE(label, lines.end());
+  ASSERT_NE(label + 1, lines.end());
+  EXPECT_EQ(label[1], (CheckLine{"Nur zwei Bilder · Nachmessen", Tone::red, 13}));
   // The status stands for the scale status label, which draws it.
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const CheckLine& l) {
     return l.table == CheckLine::Table::scale_status && l.text == format_scale_status(*state.scale);

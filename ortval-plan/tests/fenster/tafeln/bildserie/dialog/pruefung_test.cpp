@@ -129,6 +129,15 @@ TEST(SeriesCheckView, ScaleStatusAndDistanceLines) {
   ASSERT_NE(control, lines.end());
   EXPECT_TRUE(control->text.ends_with(" · -0,5 mm · Band EG")) << control->text;
   EXPECT_EQ(control->size, 13);
+  // An end seen too poorly adds the red request to check the ends on site.
+  w.measure_state.scale->rows[1].sight = "Nur zwei Bilder";
+  lines = series_check_lines(w, {});
+  const auto noted = std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) {
+    return l.text.rfind("Kontrolle Gebäude · 2–3", 0) == 0;
+  });
+  ASSERT_NE(noted, lines.end());
+  ASSERT_NE(noted + 1, lines.end());
+  EXPECT_EQ(noted[1], (CheckLine{"Nur zwei Bilder · Endpunkte vor Ort prüfen.", Tone::red, 12}));
 
   // With a control history its table stands right before the status line.
   w.measure_state.history =
