@@ -10,6 +10,7 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/raeume/info_check.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 
@@ -226,6 +227,16 @@ grundlage::Result<projekt::Book> apply_room_data(const RoomDataState& s, const g
     copy.rooms.records.push_back(std::move(record));
   if (auto ok = validate_room_book(copy.rooms.records, items, copy); !ok) return std::unexpected(ok.error());
   return copy;
+}
+
+TargetLine room_target_line(const projekt::Book& model, const RoomEntry& shown, const Info& edited) {
+  const double height =
+      (model.house ? bezug::storey_elevation(*model.house, shown.storey) : 0.0) + edited.offset;
+  const double difference = shown.room.area - edited.target;
+  std::string target = !(edited.target > 0) ? "Ohne Sollfläche"
+                       : difference < 0     ? format_area(-difference) + " unter Soll"
+                                            : format_area(difference) + " über Soll";
+  return {target + "   ·   Bezug im Gebäude " + bezug::format_level_m(height), difference < -1e-7};
 }
 
 }  // namespace ortval::raeume

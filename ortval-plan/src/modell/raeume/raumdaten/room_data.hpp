@@ -66,6 +66,15 @@ void select_room_entry(RoomDataState& state, SelectionKind kind, std::size_t ind
 void open_room_data(RoomDataState& state, const gebaeude::Items& items, const projekt::Book& model,
                     std::optional<RoomSelection> first = std::nullopt);
 
+// The line under the fields: the shown room against the edited target area, and the edited height reference
+// above the room's storey ("0,50 m² unter Soll   ·   Bezug im Gebäude +2,750 m"); `short_of_target` draws
+// it in red.
+struct TargetLine {
+  std::string text;
+  bool short_of_target{};
+};
+TargetLine room_target_line(const projekt::Book& model, const RoomEntry& shown, const Info& edited);
+
 // The changed model, or the message; archive sets the selected record aside.
 grundlage::Result<projekt::Book> apply_room_data(const RoomDataState& state, const gebaeude::Items& items,
                                                  const projekt::Book& model, bool archive);

@@ -127,3 +127,33 @@ TEST(RoomData, ReviewRecordsAreAssignedOrArchived) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoomData, TargetLineComparesTheAreaAndGivesTheHeightInTheBuilding) {
+  projekt::Book model;  // no house: the storey lies at project zero
+  raeume::RoomEntry shown;
+  shown.room.area = 16;
+  struct Case {
+    double target, offset;
+    const char* text;
+    bool red;
+  };
+  const Case cases[] = {
+      {0, 0, "Ohne Sollfläche   ·   Bezug im Gebäude ±0,000 m", false},
+      {-1, 0.25, "Ohne Sollfläche   ·   Bezug im Gebäude +0,250 m", false},
+      {16.5, -0.1, "0,50 m² unter Soll   ·   Bezug im Gebäude -0,100 m", true},
+      {16, 0, "0,00 m² über Soll   ·   Bezug im Gebäude ±0,000 m", false},
+      {12, 0, "4,00 m² über Soll   ·   Bezug im Gebäude ±0,000 m", false},
+  };
+  for (const Case& c : cases) {
+    raeume::Info edited;
+    edited.target = c.target;
+    edited.offset = c.offset;
+    const raeume::TargetLine line = raeume::room_target_line(model, shown, edited);
+    EXPECT_EQ(line.text, c.text);
+    EXPECT_EQ(line.short_of_target, c.red) << c.text;
+  }
+}
+
+}  // namespace

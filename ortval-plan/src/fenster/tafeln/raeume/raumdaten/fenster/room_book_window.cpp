@@ -205,6 +205,10 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
   ImGui::TextUnformatted("Höhenbezug ab FFB");
   plattform::gui::comma_drag_field("##bezug", d.edited.offset, -1e6, 1e6, 0.001, 3, {}, " m");
   ImGui::PopItemWidth();
+  if (shown) {
+    const TargetLine line = room_target_line(s.document.model, *shown, d.edited);
+    ImGui::TextColored(line.short_of_target ? warning : accent, "%s", line.text.c_str());
+  }
 }
 
 void open_room_book(app::EditorState& s, std::optional<RoomSelection> selection) {
