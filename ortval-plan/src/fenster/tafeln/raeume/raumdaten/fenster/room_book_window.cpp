@@ -201,9 +201,9 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
   text_field("Nutzung", d.edited.usage, 40);
   text_field("Bodenbelag", d.edited.finish, 48);
   ImGui::TextUnformatted("Sollfläche · 0 = aus");
-  plattform::gui::comma_drag_field("##soll", d.edited.target, 0, 1e6, 0.01, 2, {}, " m²");
+  plattform::gui::comma_drag_field("##soll", d.edited.target, 0, 1e8, 0.01, 3, {}, " m²");
   ImGui::TextUnformatted("Höhenbezug ab FFB");
-  plattform::gui::comma_drag_field("##bezug", d.edited.offset, -1e6, 1e6, 0.001, 3, {}, " m");
+  plattform::gui::comma_drag_field("##bezug", d.edited.offset, -1000, 1000, 0.01, 3, {}, " m");
   ImGui::PopItemWidth();
   if (shown) {
     const TargetLine line = room_target_line(s.document.model, *shown, d.edited);
