@@ -1,177 +1,183 @@
 #!/usr/bin/python3
 """Writes the plan snapshot of the sample house "Haus am Hof" (sample_house.json) as the planner writes it.
 
-Two storeys on a 12 × 8 m plan, nine rooms; every wall between two rooms is given from both sides under
-one wall number; windows in the exterior walls, doors in the inner ones; ground slabs, ceilings to the
-rooms above and roofs. Run it again after changing the house; the study program embeds the file (make_sample.py and sample_house.json
-live beside the model).
+Two storeys on a 12 × 8 m plan, nine rooms: the planner's example house, its walls, windows and doors as the
+planner's envelope analysis finds them. An inner wall is given once, from the first of its two rooms; ground
+slabs, ceilings to the rooms above and roofs follow. The floor areas are the net areas inside the walls.
+Run it again after changing the house; the study program embeds the file (make_sample.py and
+sample_house.json live beside the model).
 """
 import hashlib
 import json
 import math
 
 H0, H1, Z1 = 3.0, 2.75, 3.33
-zones = [  # id, name, usage, floor, z, height, contour (counter-clockwise)
-    ("room/0/1-6-7-9/1", "0.01 · Arbeitszimmer", "Arbeiten", 0, [(0, 0), (4, 0), (4, 5), (0, 5)]),
-    ("room/0/1-2-7-9-10/1", "0.02 · Bad", "Sanitär", 0, [(4, 0), (6, 0), (6, 5), (4, 5)]),
-    ("room/0/3-4-5-6-7-8-10-12/1", "0.03 · Wohnen und Essen", "Wohnen", 0,
-     [(6, 0), (12, 0), (12, 8), (7.2, 8), (7.2, 5), (6, 5)]),
-    ("room/0/5-6-8-11/1", "0.04 · Gästezimmer", "Schlafen", 0, [(0, 5), (3.6, 5), (3.6, 8), (0, 8)]),
-    ("room/0/5-8-11-12/1", "0.05 · Kinderzimmer", "Wohnen", 0, [(3.6, 5), (7.2, 5), (7.2, 8), (3.6, 8)]),
-    ("room/1/37-42-43-45/1", "1.01 · Atelier", "Arbeiten", 1, [(0, 0), (4, 0), (4, 5), (0, 5)]),
-    ("room/1/37-38-43-45-46/1", "1.02 · Bad", "Sanitär", 1, [(4, 0), (6, 0), (6, 5), (4, 5)]),
-    ("room/1/39-40-41-42-43-44-46-48/1", "1.03 · Galerie", "Aufenthalt", 1,
-     [(6, 0), (12, 0), (12, 8), (7.2, 8), (7.2, 5), (6, 5)]),
-    ("room/1/41-42-44-48/1", "1.04 · Schlafzimmer", "Schlafen", 1, [(0, 5), (7.2, 5), (7.2, 8), (0, 8)]),
+NAMES = {  # id: name, usage, net floor area in m²
+    "room/0/1-6-7-9/1": ("0.01 · Arbeitszimmer", "Arbeiten", 16.1336),
+    "room/0/1-2-7-9-10/1": ("0.02 · Bad", "Sanitär", 6.6444),
+    "room/0/3-4-5-6-7-8-10-12/1": ("0.03 · Wohnen und Essen", "Wohnen", 34.5848),
+    "room/0/5-6-8-11/1": ("0.04 · Gästezimmer", "Schlafen", 10.1136),
+    "room/0/5-8-11-12/1": ("0.05 · Kinderzimmer", "Wohnen", 10.4748),
+    "room/1/37-42-43-45/1": ("1.01 · Atelier", "Arbeiten", 16.1336),
+    "room/1/37-38-43-45-46/1": ("1.02 · Bad", "Sanitär", 6.6444),
+    "room/1/39-40-41-42-43-44-46-48/1": ("1.03 · Galerie", "Aufenthalt", 31.0904),
+    "room/1/41-42-44-48/1": ("1.04 · Schlafzimmer", "Schlafen", 20.9496),
+}
+ABOVE = {0: 5, 1: 6, 2: 7, 3: 8, 4: 8}  # the room over each ground-floor room
+
+ZONE_OUTLINES = [  # id, storey, wall axes (the planner's outline of the room)
+    ('room/0/1-6-7-9/1', 0, [(0.0, 0.0), (5.6, 0.0), (5.6, 3.25), (0.0, 3.25)]),
+    ('room/0/1-2-7-9-10/1', 0, [(5.6, 0.0), (8.0, 0.0), (8.0, 2.0), (8.0, 3.25), (5.6, 3.25)]),
+    ('room/0/3-4-5-6-7-8-10-12/1', 0, [(8.0, 2.0), (12.0, 2.0), (12.0, 8.0), (7.2, 8.0), (7.2, 4.75), (3.6, 4.75), (0.0, 4.75), (0.0, 3.25), (5.6, 3.25), (8.0, 3.25)]),
+    ('room/0/5-6-8-11/1', 0, [(3.6, 8.0), (0.0, 8.0), (0.0, 4.75), (3.6, 4.75)]),
+    ('room/0/5-8-11-12/1', 0, [(7.2, 8.0), (3.6, 8.0), (3.6, 4.75), (7.2, 4.75)]),
+    ('room/1/37-42-43-45/1', 1, [(0.0, 0.0), (5.6, 0.0), (5.6, 3.25), (0.0, 3.25)]),
+    ('room/1/37-38-43-45-46/1', 1, [(5.6, 0.0), (8.0, 0.0), (8.0, 2.0), (8.0, 3.25), (5.6, 3.25)]),
+    ('room/1/39-40-41-42-43-44-46-48/1', 1, [(8.0, 2.0), (12.0, 2.0), (12.0, 8.0), (7.2, 8.0), (7.2, 4.75), (0.0, 4.75), (0.0, 3.25), (5.6, 3.25), (8.0, 3.25)]),
+    ('room/1/41-42-44-48/1', 1, [(7.2, 8.0), (0.0, 8.0), (0.0, 4.75), (7.2, 4.75)]),
+]
+FACES = [  # wall, zone, zone beyond (None: outside), a, b, openings (id, kind, a, b, sill, height)
+    (1, 0, None, (0.0, 0.0), (5.6, 0.0), [
+    ]),
+    (1, 1, None, (5.6, 0.0), (8.0, 0.0), [
+    ]),
+    (2, 1, None, (8.0, 0.0), (8.0, 2.0), [
+        (20, 'window', (8.0, 0.45), (8.0, 1.55), 1.35, 1.05),
+    ]),
+    (3, 2, None, (8.0, 2.0), (12.0, 2.0), [
+        (13, 'door', (8.65, 2.0), (9.75, 2.0), 0.0, 2.25),
+    ]),
+    (4, 2, None, (12.0, 2.0), (12.0, 8.0), [
+        (24, 'window', (12.0, 3.0), (12.0, 5.4), 0.9, 1.5),
+    ]),
+    (5, 2, None, (12.0, 8.0), (7.2, 8.0), [
+        (23, 'window', (11.2, 8.0), (8.0, 8.0), 0.15, 2.25),
+    ]),
+    (5, 4, None, (7.2, 8.0), (3.6, 8.0), [
+        (22, 'window', (6.4, 8.0), (4.4, 8.0), 0.9, 1.5),
+    ]),
+    (5, 3, None, (3.6, 8.0), (0.0, 8.0), [
+        (21, 'window', (2.8, 8.0), (0.8, 8.0), 0.9, 1.5),
+    ]),
+    (6, 3, None, (0.0, 8.0), (0.0, 4.75), [
+    ]),
+    (6, 2, None, (0.0, 4.75), (0.0, 3.25), [
+        (19, 'window', (0.0, 4.4), (0.0, 3.6), 0.9, 1.5),
+    ]),
+    (6, 0, None, (0.0, 3.25), (0.0, 0.0), [
+        (18, 'window', (0.0, 2.7), (0.0, 0.55), 0.9, 1.5),
+    ]),
+    (7, 1, 2, (8.0, 3.25), (5.6, 3.25), [
+        (15, 'door', (7.55, 3.25), (6.65, 3.25), 0.0, 2.1),
+    ]),
+    (7, 0, 2, (5.6, 3.25), (0.0, 3.25), [
+        (14, 'door', (5.15, 3.25), (4.2, 3.25), 0.0, 2.1),
+    ]),
+    (8, 2, 3, (0.0, 4.75), (3.6, 4.75), [
+        (16, 'door', (2.2, 4.75), (3.1, 4.75), 0.0, 2.1),
+    ]),
+    (8, 2, 4, (3.6, 4.75), (7.2, 4.75), [
+        (17, 'door', (4.1, 4.75), (5.0, 4.75), 0.0, 2.1),
+    ]),
+    (9, 0, 1, (5.6, 0.0), (5.6, 3.25), [
+    ]),
+    (10, 1, 2, (8.0, 2.0), (8.0, 3.25), [
+    ]),
+    (11, 3, 4, (3.6, 4.75), (3.6, 8.0), [
+    ]),
+    (12, 2, 4, (7.2, 4.75), (7.2, 8.0), [
+    ]),
+    (37, 5, None, (0.0, 0.0), (5.6, 0.0), [
+    ]),
+    (37, 6, None, (5.6, 0.0), (8.0, 0.0), [
+    ]),
+    (38, 6, None, (8.0, 0.0), (8.0, 2.0), [
+        (56, 'window', (8.0, 0.45), (8.0, 1.55), 0.85, 1.45),
+    ]),
+    (39, 7, None, (8.0, 2.0), (12.0, 2.0), [
+        (49, 'window', (8.65, 2.0), (9.75, 2.0), 0.85, 1.45),
+    ]),
+    (40, 7, None, (12.0, 2.0), (12.0, 8.0), [
+        (60, 'window', (12.0, 3.0), (12.0, 5.4), 0.85, 1.45),
+    ]),
+    (41, 7, None, (12.0, 8.0), (7.2, 8.0), [
+        (59, 'window', (11.2, 8.0), (8.0, 8.0), 0.85, 1.45),
+    ]),
+    (41, 8, None, (7.2, 8.0), (0.0, 8.0), [
+        (57, 'window', (2.8, 8.0), (0.8, 8.0), 0.85, 1.45),
+        (58, 'window', (6.4, 8.0), (4.4, 8.0), 0.85, 1.45),
+    ]),
+    (42, 8, None, (0.0, 8.0), (0.0, 4.75), [
+    ]),
+    (42, 7, None, (0.0, 4.75), (0.0, 3.25), [
+        (55, 'window', (0.0, 4.4), (0.0, 3.6), 0.85, 1.45),
+    ]),
+    (42, 5, None, (0.0, 3.25), (0.0, 0.0), [
+        (54, 'window', (0.0, 2.7), (0.0, 0.55), 0.85, 1.45),
+    ]),
+    (43, 6, 7, (8.0, 3.25), (5.6, 3.25), [
+        (51, 'door', (7.55, 3.25), (6.65, 3.25), 0.0, 2.1),
+    ]),
+    (43, 5, 7, (5.6, 3.25), (0.0, 3.25), [
+        (50, 'door', (5.15, 3.25), (4.2, 3.25), 0.0, 2.1),
+    ]),
+    (44, 7, 8, (0.0, 4.75), (7.2, 4.75), [
+        (52, 'door', (2.2, 4.75), (3.1, 4.75), 0.0, 2.1),
+    ]),
+    (45, 5, 6, (5.6, 0.0), (5.6, 3.25), [
+    ]),
+    (46, 6, 7, (8.0, 2.0), (8.0, 3.25), [
+    ]),
+    (48, 7, 8, (7.2, 4.75), (7.2, 8.0), [
+    ]),
 ]
 
 
-def area(c):
-    return abs(sum(c[i][0] * c[(i + 1) % len(c)][1] - c[(i + 1) % len(c)][0] * c[i][1] for i in range(len(c)))) / 2
-
-
 def r(v):
-    return round(v, 6)
+    return round(v, 6) + 0.0
 
 
-# Edges of every zone, split where the neighbour changes: collect all unit segments on a 0.4 m lattice of
-# the coordinates in use, then merge runs with the same pair of zones.
-def edges_of(zi):
-    c = zones[zi][4]
-    return [(c[i], c[(i + 1) % len(c)]) for i in range(len(c))]
+def xy(p):
+    return {"x": r(p[0]), "y": r(p[1])}
 
 
-def on_segment(p, a, b):
-    cross = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
-    if abs(cross) > 1e-9:
-        return False
-    t = ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / ((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2)
-    return -1e-9 <= t <= 1 + 1e-9
+def opening(o):
+    oid, kind, a, b, sill, height = o
+    # The start is the end with the smaller x (or y): a resized opening keeps it.
+    if (b[0], b[1]) < (a[0], a[1]):
+        a, b = b, a
+    width = math.hypot(b[0] - a[0], b[1] - a[1])
+    return {"id": oid, "token": "item/%d" % oid, "kind": kind, "a": xy(a), "b": xy(b), "sill": sill,
+            "height": height, "area": r(width * height)}
 
 
-def neighbour(zi, a, b):
-    """The zone of the same storey on the other side of the edge a→b of zone zi, if any."""
-    m = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-    for zj, z in enumerate(zones):
-        if zj == zi or z[3] != zones[zi][3]:
-            continue
-        for p, q in edges_of(zj):
-            if on_segment(m, p, q) and on_segment(a, p, q) and on_segment(b, p, q):
-                return zj
-    return None
-
-
-def split(zi, a, b):
-    """Splits the edge at every corner of another zone of the storey lying on it."""
-    pts = [a, b]
-    for zj, z in enumerate(zones):
-        if z[3] != zones[zi][3] or zj == zi:
-            continue
-        for p in z[4]:
-            if on_segment(p, a, b) and p not in pts:
-                pts.append(p)
-    d = (b[0] - a[0], b[1] - a[1])
-    pts.sort(key=lambda p: (p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1])
-    return list(zip(pts, pts[1:]))
-
-
-walls = {}      # key (storey, sorted end points) → wall number
-faces = []
-item = [0]
-
-
-def next_item():
-    item[0] += 1
-    if item[0] == 21:  # the number of the window of the pilot plans
-        item[0] += 1
-    return item[0]
-
-
-openings_of_wall = {}
-for zi, z in enumerate(zones):
-    height = H0 if z[3] == 0 else H1
-    for ea, eb in edges_of(zi):
-        for a, b in split(zi, ea, eb):
-            to = neighbour(zi, a, b)
-            key = (z[3], tuple(sorted([a, b])))
-            if key not in walls:
-                walls[key] = next_item()
-            number = walls[key]
-            dx, dy = b[0] - a[0], b[1] - a[1]
-            length = math.hypot(dx, dy)
-            out = (dy / length, -dx / length)
-            angle = math.degrees(math.atan2(out[0], out[1])) % 360
-            faces.append({"zone": zi, "to": to, "a": a, "b": b, "out": out, "angle": angle, "wall": number,
-                          "length": length, "height": height})
-
-# Openings: window 21 in the top wall of the guest room, a window in every other exterior face of 2 m or more,
-# a door in every inner wall of 1.5 m or more; ids after the walls'.
-window21 = None
-for f in faces:
-    if f["zone"] == 3 and f["to"] is None and f["a"] == (3.6, 8) and f["b"] == (0, 8):
-        window21 = f
-assert window21 is not None
-opening_id = [40]
-
-
-def start_and_direction(f):
-    a, b = f["a"], f["b"]
-    s, e = (a, b) if (a[0] < b[0] or (a[1] < b[1] and not a[0] > b[0])) else (b, a)
-    l = math.hypot(e[0] - s[0], e[1] - s[1])
-    return s, ((e[0] - s[0]) / l, (e[1] - s[1]) / l)
-
-
-def opening(f, oid, kind, along, width, sill, height):
-    s, u = start_and_direction(f)
-    a = (s[0] + u[0] * along, s[1] + u[1] * along)
-    b = (a[0] + u[0] * width, a[1] + u[1] * width)
-    return {"id": oid, "token": "item/%d" % oid, "kind": kind, "a": {"x": r(a[0]), "y": r(a[1])},
-            "b": {"x": r(b[0]), "y": r(b[1])}, "sill": sill, "height": height, "area": r(width * height)}
-
-
-# The wall of window 21 is plan item 5: renumber it.
-old = window21["wall"]
-for f in faces:
-    if f["wall"] == 5:
-        f["wall"] = old
-    elif f["wall"] == old:
-        f["wall"] = 5
-door_of_wall = {}
-for f in faces:
-    f["openings"] = []
-    if f is window21:
-        f["openings"].append(opening(f, 21, "window", 0.8, 2.0, 0.9, 1.5))
-    elif f["to"] is None and f["length"] >= 2:
-        width = 1.2 if f["length"] < 4 else 1.6
-        opening_id[0] += 1
-        f["openings"].append(opening(f, opening_id[0], "window", (f["length"] - width) / 2, width, 0.9,
-                                     1.4 if f["height"] < 3 else 1.5))
-    elif f["to"] is not None and f["length"] >= 1.5 and f["zone"] < 9:
-        if f["wall"] not in door_of_wall:
-            opening_id[0] += 1
-            door_of_wall[f["wall"]] = opening_id[0]
-        f["openings"].append(opening(f, door_of_wall[f["wall"]], "door", 0.3, 0.95, 0.0, 2.1))
+model_zones = []
+for zid, storey, outline in ZONE_OUTLINES:
+    name, usage, area = NAMES[zid]
+    height = H0 if storey == 0 else H1
+    pts = [xy(p) for p in outline]
+    model_zones.append({"id": zid, "floor": storey, "name": name, "usage": usage, "z": 0.0 if storey == 0 else Z1,
+                        "height": height, "area": area, "volume": r(area * height), "contour": pts, "axes": pts,
+                        "inside": True})
 
 model_faces = []
-for f in faces:
-    gross = r(f["length"] * f["height"])
-    opaque = r(gross - sum(o["area"] for o in f["openings"]))
-    model_faces.append({"wall": f["wall"], "token": "item/%d" % f["wall"], "from": f["zone"], "to": f["to"],
-                        "a": {"x": r(f["a"][0]), "y": r(f["a"][1])}, "b": {"x": r(f["b"][0]), "y": r(f["b"][1])},
-                        "outward": {"x": r(f["out"][0]), "y": r(f["out"][1])}, "plan_angle_deg": r(f["angle"]),
-                        "thickness": 0.36 if f["to"] is None else 0.12, "gross": gross, "opaque": opaque,
-                        "openings": f["openings"]})
-model_zones = []
-for z in zones:
-    height = H0 if z[3] == 0 else H1
-    pts = [{"x": p[0], "y": p[1]} for p in z[4]]
-    model_zones.append({"id": z[0], "floor": z[3], "name": z[1], "usage": z[2], "z": 0.0 if z[3] == 0 else Z1,
-                        "height": height, "area": r(area(z[4])), "volume": r(area(z[4]) * height),
-                        "contour": pts, "axes": pts, "inside": True})
-above = {0: 5, 1: 6, 2: 7, 3: 8, 4: 8}
+for wall, zone, beyond, a, b, openings in FACES:
+    height = model_zones[zone]["height"]
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dy)
+    out = (dy / length, -dx / length)
+    ops = [opening(o) for o in openings]
+    gross = r(length * height)
+    model_faces.append({"wall": wall, "token": "item/%d" % wall, "from": zone, "to": beyond, "a": xy(a),
+                        "b": xy(b), "outward": {"x": r(out[0]), "y": r(out[1])},
+                        "plan_angle_deg": r(math.degrees(math.atan2(out[0], out[1])) % 360),
+                        "thickness": 0.36 if beyond is None else 0.12, "gross": gross,
+                        "opaque": r(gross - sum(o["area"] for o in ops)), "openings": ops})
+
 decks = [{"from": i, "to": None, "top": False, "junction": False, "area": model_zones[i]["area"]} for i in range(5)]
 decks += [{"from": i, "to": None, "top": True, "junction": False, "area": model_zones[i]["area"]} for i in range(5, 9)]
-decks += [{"from": i, "to": above[i], "top": True, "junction": False, "area": model_zones[i]["area"]} for i in range(5)]
+decks += [{"from": i, "to": ABOVE[i], "top": True, "junction": False, "area": model_zones[i]["area"]}
+          for i in range(5)]
 body = {"zones": model_zones, "faces": model_faces, "horizontal": decks}
 fingerprint = hashlib.sha256(json.dumps(body, sort_keys=True, ensure_ascii=False).encode()).hexdigest()
 model = {"revision": "A", "fingerprint": fingerprint, **body, "gaps": []}
@@ -189,4 +195,6 @@ snapshot = {
 with open("sample_house.json", "w", encoding="utf-8") as out:
     json.dump(snapshot, out, ensure_ascii=False, indent=2)
     out.write("\n")
-print(len(model_faces), "faces", sum(len(f["openings"]) for f in model_faces), "openings", len(decks), "decks")
+windows = sum(o["kind"] == "window" for f in model_faces for o in f["openings"])
+print(len(model_faces), "faces", sum(len(f["openings"]) for f in model_faces), "openings", windows, "windows",
+      len(decks), "decks")

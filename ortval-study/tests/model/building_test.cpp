@@ -203,6 +203,18 @@ TEST(SampleStudy, HausAmHof) {
   EXPECT_EQ(p.cases[0].model.horizontal.size(), 14u);
   EXPECT_EQ(p.cases[0].model.questions, (std::vector<std::string>{"north", "materials", "use"}));
   EXPECT_EQ(p.cases[0].model.zones[3].id, "room/0/5-6-8-11/1");
+  // 35 faces, 21 of them outside, each inner wall once; 15 windows and 8 doors; the net floor areas.
+  std::size_t outside = 0, windows = 0, doors = 0;
+  for (const auto& f : p.cases[0].model.faces) {
+    outside += !f.to;
+    for (const auto& o : f.openings) (o.kind == "window" ? windows : doors) += 1;
+  }
+  EXPECT_EQ(p.cases[0].model.faces.size(), 35u);
+  EXPECT_EQ(outside, 21u);
+  EXPECT_EQ(windows, 15u);
+  EXPECT_EQ(doors, 8u);
+  const double areas[] = {16.1336, 6.6444, 34.5848, 10.1136, 10.4748, 16.1336, 6.6444, 31.0904, 20.9496};
+  for (std::size_t i = 0; i < std::size(areas); ++i) EXPECT_EQ(p.cases[0].model.zones[i].area, areas[i]) << i;
   // Window 21 on the wall item/5 of the guest room: 2.0 m in A, 2.2 m with its sill at 0.85 m in B.
   auto window = [](const records::Case& c) -> std::pair<const records::Face*, const records::Opening*> {
     for (const auto& f : c.model.faces)

@@ -291,12 +291,12 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   TRY(p.probe_check(s.dialog == DialogKind::search, "Kein Treffer öffnet kein Projekt"));
   TRY(p.probe_screenshot("Suche-leer"));
   p.probe_key(key_escape);
-  // The second window whose label starts with F-4 in the sample: F-44.
+  // The second window whose label starts with F-2 in the sample: F-24.
   p.probe_key('K', true);
-  p.probe_type("F-4");
+  p.probe_type("F-2");
   p.probe_key(key_down);
   p.probe_key(key_enter);
-  TRY(p.probe_check(s.study.opening == 44u, "Suche · zweiter Treffer F-44"));
+  TRY(p.probe_check(s.study.opening == 24u, "Suche · zweiter Treffer F-24"));
 
   p.select_opening(21);
   TRY(p.probe_click_widget(s.study.lang == records::Lang::it ? "Modifica misure" : "Maße ändern"));

@@ -270,13 +270,13 @@ TEST(SearchDialog, TypedTextsFindTheirEntriesInBothLanguages) {
   EXPECT_EQ(f21[0].label.rfind("F-21", 0), 0u);
 
   // Ctrl+K, a typed text, ArrowDown and Enter: the second row's opening.
-  const auto f2 = search_rows(s, "F-4");
+  const auto f2 = search_rows(s, "F-2");
   ASSERT_GE(f2.size(), 2u);
   Window w(s);
   w.key('K', true);
   ASSERT_EQ(s.dialog, DialogKind::search);
   w.frame();
-  w.type("F-4");
+  w.type("F-2");
   w.key(arrow_down);
   w.key(enter);
   EXPECT_FALSE(s.dialog);
@@ -284,6 +284,7 @@ TEST(SearchDialog, TypedTextsFindTheirEntriesInBothLanguages) {
   EXPECT_EQ(s.volume_view.mode, study::ViewMode::model);
   ASSERT_TRUE(s.study.opening);
   EXPECT_EQ("opening" + std::to_string(*s.study.opening), f2[1].id.substr(0, f2[1].id.find('-')));
+  EXPECT_EQ(*s.study.opening, 24u);
 
   // A fresh search: ArrowUp on the first row wraps to the last; nothing found keeps the dialog.
   w.key('K', true);
