@@ -562,7 +562,8 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       return {};
     }
     case DialogKind::export_report: {
-      if (auto ok = report::export_study_report(s.study, p.string(), s.study.lang); !ok) return ok;
+      // The report in the language chosen for it, which may differ from the window's.
+      if (auto ok = report::export_study_report(s.study, p.string(), s.report_lang); !ok) return ok;
       s.dialog.reset();
       show_toast(
           s, std::string(pick(s, "Bericht gespeichert", "Relazione salvata")) + " · " + p.string(), false);

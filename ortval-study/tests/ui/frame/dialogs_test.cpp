@@ -125,6 +125,16 @@ class FileActions : public ::testing::Test {
   study::StudyState state;
 };
 
+// The report goes out in the language chosen for it, not in the window's.
+TEST_F(FileActions, ReportIsWrittenInTheReportLanguage) {
+  state.study.lang = records::Lang::de;
+  state.report_lang = records::Lang::it;
+  auto written = act(DialogKind::export_report, dir / "Bericht");
+  ASSERT_TRUE(written) << written.error().text;
+  EXPECT_TRUE(fs::exists(dir / "Bericht" / "Relazione-IT.json"));
+  EXPECT_FALSE(fs::exists(dir / "Bericht" / "Arbeitsbericht-DE.json"));
+}
+
 TEST_F(FileActions, AFileThatCannotBeOpenedIsNamedOnce) {
   for (const DialogKind kind : {DialogKind::load_file,
                                 DialogKind::load_weather,
