@@ -110,7 +110,7 @@ bool open_on_drag_start(app::EditorState& s, const FieldInput& in) {
 
 // The offset input while its offset is still taken from the pointer; true when it used a click or the
 // end of the drag.
-bool drive_offset(app::OffsetInput& o, const FieldInput& in) {
+bool drive_offset(app::OffsetInput& o, Pt press, const FieldInput& in) {
   using State = app::OffsetInput::State;
   if (!o.active() || !o.pick_in_plan) return false;
   bool used = false;
@@ -126,6 +126,12 @@ bool drive_offset(app::OffsetInput& o, const FieldInput& in) {
   if (o.state == State::following && (in.inside || in.primary_down)) {
     o.dx = in.snapped.x - o.start.x;
     o.dy = in.snapped.y - o.start.y;
+    // On the grid the pointer's own way from the press is rounded: a start caught on an element's point
+    // would otherwise add that point's distance from the grid to a straight drag.
+    if (in.snap_label == "Raster" && in.grid_step > 0) {
+      o.dx = std::round((in.pointer.x - press.x) / in.grid_step) * in.grid_step;
+      o.dy = std::round((in.pointer.y - press.y) / in.grid_step) * in.grid_step;
+    }
     if (in.axis_lock) lock_to_axis(o.dx, o.dy);
   }
   return used;
@@ -271,7 +277,7 @@ bool run_selection_steps(app::EditorState& s, const FieldInput& in) {
     if (in.primary_released || in.drag_stopped)
       studio::select_plan_elements(s, as_list(window_selection_ids(s, *pi.window)));
   }
-  if (drive_offset(pi.offset, in)) handled = true;
+  if (drive_offset(pi.offset, pi.press, in)) handled = true;
 
   if (!handled && in.primary_clicked && in.shift && !drag_start) {
     handled = true;

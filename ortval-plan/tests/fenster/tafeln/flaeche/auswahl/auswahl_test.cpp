@@ -149,6 +149,28 @@ TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
   EXPECT_EQ(offset_summary_label(f.s.project_view, true), "Prüfen   ·   Kopie   ·   X +1,000   Y +3,000 m");
   EXPECT_EQ(f.s.document.items.size(), 6u);  // nothing happens before Enter
 
+  // Pressed beside an element's end that lies off the grid, dragged straight along x onto the grid: the
+  // offset stays straight, a whole number of grid steps.
+  Field g;
+  g.s.document.items.back().a.y = g.s.document.items.back().b.y = 2.013;
+  studio::select_plan_elements(g.s, {20});
+  auto frame = [&](Pt raw, Pt snapped, auto&& set) {
+    FieldInput in = g.at(raw);
+    in.snapped = snapped;
+    in.snap_enabled = true;
+    in.snap_label = "Raster";
+    in.press_origin = Pt{2.03, 2.02};
+    set(in);
+    run_selection_steps(g.s, in);
+  };
+  frame({2.03, 2.02}, {2, 2.013}, [](FieldInput& in) { in.primary_pressed = in.primary_down = true; });
+  frame({2.53, 2.02}, {2.5, 2}, [](FieldInput& in) { in.primary_down = in.drag_started = true; });
+  frame({3.04, 2.02}, {3, 2}, [](FieldInput& in) { in.primary_down = in.decidedly_dragging = true; });
+  const app::OffsetInput& straight = g.s.project_view.plan_interaction.offset;
+  ASSERT_EQ(straight.state, app::OffsetInput::State::following);
+  EXPECT_NEAR(straight.dx, 1, 1e-12);
+  EXPECT_EQ(straight.dy, 0);
+
   // Opened by a key with no offset: a click sets the base point, the offset follows, the next click fixes.
   Field k;
   studio::select_plan_elements(k.s, {20});
