@@ -155,7 +155,11 @@ void install_callbacks(GLFWwindow* window) {
   glfwSetWindowFocusCallback(window, [](GLFWwindow*, int focused) { input.focus(focused != 0); });
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
-    if (!entered) input.pointer_left();
+    // A pointer back where it left gets no position of its own: without one every click would miss.
+    if (entered)
+      input.pointer_entered();
+    else
+      input.pointer_left();
   });
   glfwSetDropCallback(window, [](GLFWwindow*, int count, const char** paths) {
     for (int i = 0; i < count; ++i)

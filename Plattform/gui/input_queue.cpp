@@ -61,7 +61,12 @@ void InputQueue::pointer(double x, double y) {
 }
 
 void InputQueue::pointer_left() {
+  if (recorded_x_ != -FLT_MAX) inside_x_ = recorded_x_, inside_y_ = recorded_y_;
   pointer(-FLT_MAX, -FLT_MAX);
+}
+
+void InputQueue::pointer_entered() {
+  if (recorded_x_ == -FLT_MAX && inside_x_ != -FLT_MAX) pointer(inside_x_, inside_y_);
 }
 
 void InputQueue::scroll(double dx, double dy) {

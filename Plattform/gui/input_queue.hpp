@@ -25,6 +25,9 @@ class InputQueue {
   void mouse_button(int button, int action, int mods);
   void pointer(double x, double y);
   void pointer_left();  // the pointer is over no part of the window
+  // The pointer is back, where it was last seen inside until a position says otherwise: the window layer
+  // reports no position for a pointer that comes back to the point it left from.
+  void pointer_entered();
   void scroll(double dx, double dy);
   void focus(bool focused);
 
@@ -52,6 +55,7 @@ class InputQueue {
   std::deque<Event> events_;
   float recorded_x_ = -FLT_MAX, recorded_y_ = -FLT_MAX;  // where the next button event happens
   float x_ = -FLT_MAX, y_ = -FLT_MAX;                    // the position delivered so far
+  float inside_x_ = -FLT_MAX, inside_y_ = -FLT_MAX;      // the last position inside the window
   std::array<bool, 5> buttons_{};
 };
 

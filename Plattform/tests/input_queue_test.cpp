@@ -128,6 +128,12 @@ TEST(InputQueue, EveryKeyAndButtonChangeActsOnceAndInOrder) {
          release(f, GLFW_KEY_A), press(f, GLFW_KEY_W), release(f, GLFW_KEY_W);
        },
        {"1: A", "3: W"}},
+      {"a pointer back where it left clicks there",
+       [](Frames& f) {
+         f.queue.pointer(100, 200), f.frame(), f.queue.pointer_left(), f.frame();
+         f.queue.pointer_entered(), click(f, true), f.frame(), click(f, false);
+       },
+       {"3: click 100,200", "4: up 100,200"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

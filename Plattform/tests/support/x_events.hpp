@@ -64,6 +64,28 @@ class Sender {
       tap(sym, shift ? ShiftMask : 0);
     }
   }
+  // The pointer leaves the window, as it does on its way to another program.
+  void leave() {
+    XEvent e{};
+    e.xcrossing.type = LeaveNotify;
+    e.xcrossing.mode = NotifyNormal;
+    e.xcrossing.detail = NotifyAncestor;
+    e.xcrossing.x = -20;
+    e.xcrossing.y = -20;
+    e.xcrossing.same_screen = True;
+    send(e);
+  }
+  // The pointer comes back into the window at (x, y).
+  void enter(int x, int y) {
+    XEvent e{};
+    e.xcrossing.type = EnterNotify;
+    e.xcrossing.mode = NotifyNormal;
+    e.xcrossing.detail = NotifyAncestor;
+    e.xcrossing.x = x;
+    e.xcrossing.y = y;
+    e.xcrossing.same_screen = True;
+    send(e);
+  }
   void close_request() {
     XEvent e{};
     e.xclient.type = ClientMessage;

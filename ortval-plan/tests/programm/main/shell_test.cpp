@@ -898,6 +898,97 @@ TEST(EditorShell, NoticesAndControlsStayOutOfTheClicksWay) {
   EXPECT_EQ(after.Min.y, before.Min.y) << "the button moved while a description was typed";
 }
 
+// The program window's close over the photo series, with its job running and once it has its result, asks
+// as it does for any work in a window, and "Verwerfen" ends the program; "Stoppen" stands where no button
+// of the result comes to lie, so that a click meant for it lands on nothing else.
+TEST(EditorShell, TheProgramClosesOverThePhotoSeriesAfterAsking) {
+  const std::string series = "Bilder auf der Baustelle";
+  const auto held = [](EditorState&) { return ortval::studio_fenster::held_windows().series.get(); };
+  for (const bool with_result : {false, true}) {
+    Home home;
+    bool asked = false;
+    ImRect stop, report;
+    Script run;
+    run.steps = {
+        act([](EditorState&) { plattform::fenster::request_inner_size(1280, 800); }),
+        frames(3),
+        act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "series")); }),
+        until([&](EditorState&) { return shown_window(series) != nullptr; }),
+        press_control(series, "Bildbeispiel laden"),
+        control_drawn(series, "Stoppen"),
+        act([&](EditorState&) { stop = found_control(); }),
+    };
+    if (with_result)
+      run.steps.insert(run.steps.end(),
+                       {until([&](EditorState& s) { return held(s)->open_series && !held(s)->work; }),
+                        control_drawn(series, "Bericht …"),
+                        act([&](EditorState&) { report = found_control(); })});
+    run.steps.insert(run.steps.end(),
+                     {act([](EditorState&) { plattform::testing::Sender().close_request(); }),
+                      until([&](EditorState&) { return asked = shown_window("##ungespeichert") != nullptr; }),
+                      press_control("##ungespeichert", "Verwerfen"),
+                      frames(300)});
+    EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+    EXPECT_TRUE(asked) << (with_result ? "result" : "job") << ": the close asked nothing";
+    EXPECT_FALSE(run.ran_out) << (with_result ? "result" : "job") << ": the program kept running";
+    EXPECT_GT(stop.GetWidth(), 0);
+    if (with_result) EXPECT_FALSE(stop.Overlaps(report)) << "\"Bericht …\" lies where \"Stoppen\" was";
+  }
+}
+
+// Where the pointer rests does not decide where keys and clicks go: a window whose file chooser Escape
+// closed while the pointer was outside the program window opens it again by its button once the pointer is
+// back, even where it comes back to the point it left from, and takes Escape itself.
+TEST(EditorShell, AWindowKeepsItsButtonsAndEscapeAfterItsChooserWherePointerRests) {
+  struct Case {
+    const char* hooked;
+    std::string window, button;
+  };
+  const Case cases[] = {{"plan_book", "Planbuch##fenster", "Planbuch als PDF"},
+                        {"references", "Referenzmodelle##fenster", "IFC wählen …"}};
+  for (const Case& c : cases) {
+    Home home;
+    ImRect button;
+    bool closed_by_escape = false, again = false, window_closed = false;
+    const auto chooser = [](EditorState& s) { return s.session.file_chooser.open; };
+    Script run;
+    run.steps = {
+        frames(3),
+        act([&](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, c.hooked)); }),
+        until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
+        frames(3),
+        control_drawn(c.window, c.button),
+        act([&](EditorState&) { button = found_control(); }),
+        press_control(c.window, c.button),
+        until(chooser),
+        frames(3),
+        act([](EditorState&) { plattform::testing::Sender().leave(); }),
+        frames(2),
+        key(XK_Escape),
+        frames(6),
+        act([&](EditorState& s) { closed_by_escape = !chooser(s) && shown_window(c.window); }),
+        act([&](EditorState&) {
+          const ImVec2 at = button.GetCenter();
+          plattform::testing::Sender().enter(int(at.x), int(at.y));
+          click(int(at.x), int(at.y));
+        }),
+        until([&](EditorState& s) { return again = chooser(s); }),
+        frames(3),
+        key(XK_Escape),
+        frames(4),
+        act([](EditorState&) { plattform::testing::Sender().leave(); }),
+        frames(2),
+        key(XK_Escape),
+        until([&](EditorState&) { return window_closed = window_gone(c.window); }),
+    };
+    run.close_without_asking = true;
+    EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << c.window;
+    EXPECT_TRUE(closed_by_escape) << c.window;
+    EXPECT_TRUE(again) << c.window << ": the button opened no chooser";
+    EXPECT_TRUE(window_closed) << c.window << ": Escape did not reach the window";
+  }
+}
+
 // Small things a user trips over: "Bauteiltypen" opened and left alone holds no work of the user's;
 // "Mengen und Kosten" asks before a ticked "Preis ansetzen" is dropped by Escape; "Raumbuch" keeps
 // "Schließen" beside "Eingaben zurücksetzen" while there are inputs.

@@ -4,8 +4,11 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 
 namespace ortval::dialog_frames {
@@ -13,6 +16,13 @@ namespace ortval::dialog_frames {
 std::uint32_t scroll_id(std::string_view text, std::uint64_t variant) {
   const std::string key = std::string(text) + "#" + std::to_string(variant);
   return ImHashStr(key.c_str(), key.size(), 0x5c4011u);
+}
+
+void keep_measure(std::uint32_t id, float size) {
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  if (std::abs(storage->GetFloat(id, -1) - size) > 0.5f)
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  storage->SetFloat(id, size);
 }
 
 float scroll_area(const ScrollArea& area, const std::function<void()>& body) {
@@ -27,7 +37,7 @@ float scroll_area(const ScrollArea& area, const std::function<void()>& body) {
   const float content = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
   ImGui::EndChild();
   ImGui::PopID();
-  storage->SetFloat(memory, content);
+  keep_measure(memory, content);
   return height;
 }
 
@@ -41,7 +51,7 @@ void right_aligned_group(std::string_view key, const std::function<void()>& body
   ImGui::BeginGroup();
   if (body) body();
   ImGui::EndGroup();
-  storage->SetFloat(memory, ImGui::GetItemRectSize().x);
+  keep_measure(memory, ImGui::GetItemRectSize().x);
 }
 
 namespace {

@@ -23,6 +23,11 @@ std::uint32_t scroll_id(std::string_view text, std::uint64_t variant = 0);
 // Draws the body inside the area; returns the height the area took this frame.
 float scroll_area(const ScrollArea& area, const std::function<void()>& body);
 
+// Keeps a size measured in this frame, which lays out the next one, in the current window's storage. Where it
+// changed, the next frame is drawn at once: the program waits for input between frames, and a layout that
+// went by the old size would stay drawn so (a cut list, buttons that jump once the pointer moves).
+void keep_measure(std::uint32_t id, float size);
+
 // The body as a group ending at the right edge of the current row, on the same line as the item before
 // unless `new_line`; its width is the one it took in the previous frame.
 void right_aligned_group(std::string_view key, const std::function<void()>& body, bool new_line = false);

@@ -110,7 +110,9 @@ void show_photo_series_footer(const PhotoSeriesFooterState& s, const PhotoSeries
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   switch (photo_series_footer_state(s)) {
     case FooterState::job:
-      right_aligned_group("Bildfolge-Knöpfe", rows.stop_row, true);
+      // At the row's start, where the status line follows once the job ends: at the right end "Stoppen"
+      // would turn into the button drawn there next, under a pointer that was on its way to stop.
+      if (rows.stop_row) rows.stop_row();
       break;
     case FooterState::discard:
     case FooterState::replace:

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/journal_identity.hpp"
 
@@ -69,8 +70,7 @@ void fitted_content(const char* key, float rest, float least, const std::functio
   const float top = ImGui::GetCursorPosY();
   const float stretch = std::floor(std::max(ImGui::GetContentRegionAvail().y - before, least));
   content(stretch);
-  storage.SetFloat(id,
-                   std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top - stretch, 0.0f));
+  keep_measure(id, std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top - stretch, 0.0f));
 }
 
 void fitted_sized_content(const char* key, float wanted, float rest, float least,
@@ -83,8 +83,7 @@ void fitted_sized_content(const char* key, float wanted, float rest, float least
   const float room = most_window_size().y - top - ImGui::GetStyle().WindowPadding.y;
   const float stretch = std::floor(std::max(std::min(wanted, room - before), least));
   content(stretch);
-  storage.SetFloat(id,
-                   std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top - stretch, 0.0f));
+  keep_measure(id, std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top - stretch, 0.0f));
 }
 
 namespace {
@@ -97,6 +96,12 @@ bool popup_over_current_window() {
 }
 
 }  // namespace
+
+void open_modal_in_turn(const char* title) {
+  if (ImGui::IsPopupOpen(title)) return;
+  if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
+  ImGui::OpenPopup(title);
+}
 
 bool escape_steps_back() {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&

@@ -39,6 +39,12 @@ void fitted_content(const char* key, float rest, float least, const std::functio
 void fitted_sized_content(const char* key, float wanted, float rest, float least,
                           const std::function<void(float)>& content);
 
+// Before the Begin of a modal window that the frame shows while its record is held: opens it, unless another
+// pop-up holds the screen (the close question, a chooser, a menu), which would close it again; the window
+// then waits its turn, held as it is. Two windows taking each other's place would each stay hidden, and the
+// question asked over one would never be seen.
+void open_modal_in_turn(const char* title);
+
 // Escape is the step back of the window in front: true inside a window (after its Begin) when Escape was
 // pressed in this frame while the window or one of its children had the keyboard, no pop-up is open over it
 // and no text field takes the key (that Escape leaves the field first). A window that appears in this frame

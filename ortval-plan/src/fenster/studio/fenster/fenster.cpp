@@ -650,10 +650,8 @@ bool earthworks_holds_work(const gelaende::EarthworksWindow& w) {
 void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& s) {
   // Another modal opened over the frame (the file chooser of "Ausgabe …") takes the place of this one;
   // reopening it now would close that one again. The window comes back once the other has closed.
-  if (!ImGui::IsPopupOpen(earthworks_window_title)) {
-    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
-    ImGui::OpenPopup(earthworks_window_title);
-  }
+  dialog_frames::open_modal_in_turn(earthworks_window_title);
+  if (!ImGui::IsPopupOpen(earthworks_window_title)) return;
   ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
   bool open = true, close_request = false;
   if (ImGui::BeginPopupModal(earthworks_window_title, &open, ImGuiWindowFlags_NoCollapse)) {

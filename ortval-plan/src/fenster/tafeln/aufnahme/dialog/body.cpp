@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/body.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 
 #include <imgui.h>
 
@@ -400,7 +401,7 @@ bool show_capture_dialog(CaptureDialogState& dialog, app::EditorState& editor,
   const float width = std::clamp(display.x - 72, 530.f, 1020.f);
   ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Always);
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  if (!ImGui::IsPopupOpen("Lokale Aufnahmeprojekte")) ImGui::OpenPopup("Lokale Aufnahmeprojekte");
+  dialog_frames::open_modal_in_turn("Lokale Aufnahmeprojekte");
   bool keep = true;
   CaptureAnswer answer = CaptureAnswer::none;
   if (ImGui::BeginPopupModal("Lokale Aufnahmeprojekte", &keep, ImGuiWindowFlags_NoSavedSettings)) {

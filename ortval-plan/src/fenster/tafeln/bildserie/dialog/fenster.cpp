@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 
 #include <imgui.h>
 
@@ -998,7 +999,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 16, size.min_height),
                                       ImVec2(size.width + 16, 100000));
-  if (!ImGui::IsPopupOpen("Bilder auf der Baustelle")) ImGui::OpenPopup("Bilder auf der Baustelle");
+  dialog_frames::open_modal_in_turn("Bilder auf der Baustelle");
   if (!ImGui::BeginPopupModal(
           "Bilder auf der Baustelle",
           nullptr,
@@ -1034,9 +1035,8 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   };
   blocks.status_footer = [&] { adjustment_status_footer(w, state); };
   vermessung_rahmen::adjustment_window_content(size, enabled, blocks);
-  if (enabled && !w.work && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) &&
-      ImGui::IsWindowFocused())
-    series_close_gesture(w);
+  // The keyboard may rest in one of the window's own children (the page, the image list).
+  if (enabled && !w.work && dialog_frames::escape_steps_back()) series_close_gesture(w);
   if (!w.open) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }

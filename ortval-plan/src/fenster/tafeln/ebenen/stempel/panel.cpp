@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/panel.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 
 #include <imgui.h>
 
@@ -446,7 +447,7 @@ void show_storey_removal_window(app::EditorState& state) {
   auto& slot = state.project_view.dialogs.storey_removal;
   if (!slot || !state.document.model.house) return;
   const char* title = "Geschoss löschen##entfernen";
-  if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+  dialog_frames::open_modal_in_turn(title);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(

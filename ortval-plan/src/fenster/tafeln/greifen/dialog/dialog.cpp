@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 
 #include <imgui.h>
 
@@ -391,7 +392,7 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
   OpeningEdit& e = **slot;
   poll_opening_orders(e, editor, account);
   const char* title = "Am Bauteil ändern";
-  if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+  dialog_frames::open_modal_in_turn(title);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const OpeningDialogLayout l = opening_dialog_layout(screen.x, screen.y, e.check || e.proposal);
   e.compact = l.compact;

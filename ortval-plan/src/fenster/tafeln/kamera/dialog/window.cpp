@@ -345,7 +345,7 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
                                       ImVec2(size.width + 2 * pad.x, FLT_MAX));
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   constexpr const char* kName = "Kameraprofil##kalibrierung";
-  if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
+  dialog_frames::open_modal_in_turn(kName);
   std::optional<Profile> adopt;
   bool close = false, close_request = false;
   if (ImGui::BeginPopupModal(kName,

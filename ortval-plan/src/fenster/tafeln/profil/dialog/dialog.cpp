@@ -582,7 +582,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
 
 void show_profile_dialog(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
   constexpr const char* kName = "Profile zeichnen###profildialog";
-  if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
+  dialog_frames::open_modal_in_turn(kName);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos({display.x / 2, display.y / 2}, ImGuiCond_Appearing, {0.5f, 0.5f});
   dialog_frames::fit_next_window(kName, {1570, 1144});

@@ -493,7 +493,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, studio::col32(studio::black, 100));
   constexpr const char* kName = "Georeferenzierung";
-  if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
+  dialog_frames::open_modal_in_turn(kName);
   bool close = false, adopt = false, dismissed = false;
   if (ImGui::BeginPopupModal(kName,
                              nullptr,

@@ -413,7 +413,7 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
   take_move_window_dictation(w, state.session);
   poll_move_check(w, state);
 
-  if (!ImGui::IsPopupOpen(move_window_title)) ImGui::OpenPopup(move_window_title);
+  dialog_frames::open_modal_in_turn(move_window_title);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const float width = std::clamp(screen.x - 72, 514.f, 1020.f);
   const float body = std::clamp(screen.y - 229, 209.f, 500.f);
