@@ -209,6 +209,8 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
 // The side pane of the wide station page: the station values scrolled inside the framed pane of the page's
 // `height`.
 void scan_station_side_pane(ScanDialogState& d, app::EditorState& state, float height);
+// The station view of the wide station page: the point pick view at the size its column gives.
+void scan_station_view(ScanDialogState& d, float width, float height);
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height);
 // The foot: the station foot piece ("Zum Aufmaß" or, in the check, "Zurück" with the adoption button), or
 // the question "Eingaben verwerfen?". Leaving and "Verwerfen" turn `open` false.

@@ -649,6 +649,10 @@ void scan_station_side_pane(ScanDialogState& d, app::EditorState& state, float h
       d, state, ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 14)));
 }
 
+void scan_station_view(ScanDialogState& d, float width, float height) {
+  show_point_pick_view(d, width, height);
+}
+
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
   if (d.depot_list) {
     if (show_scan_list_header()) {
@@ -677,7 +681,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
             width,
             292,
             height,
-            [&](float view_width, float view_height) { show_point_pick_view(d, view_width, view_height); },
+            [&](float view_width, float view_height) { scan_station_view(d, view_width, view_height); },
             [&] { scan_station_side_pane(d, state, height); });
       } else if (d.values_open) {
         if (ImGui::Button("Zur Ansicht")) d.values_open = false;

@@ -153,13 +153,14 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
   const auto [pw, ph] = reference_picture_size(width, height, active);
   if (!s.cache || !(s.cache->key == c) || s.cache->width != pw || s.cache->height != ph) {
     ReferenceRender r = render_reference_model(*s.model, c, pw, ph);
-    ReferenceViewCache cache{c,
-                             plattform::gui::upload_rgba_texture(int(pw), int(ph), r.picture),
-                             std::move(r.index),
-                             pw,
-                             ph,
-                             r.min,
-                             r.max};
+    ReferenceViewCache cache{
+        c,
+        plattform::gui::upload_rgba_texture(int(pw), int(ph), r.picture, "IFC · Referenz"),
+        std::move(r.index),
+        pw,
+        ph,
+        r.min,
+        r.max};
     s.cache = std::move(cache);
     s.drawn_count = r.drawn_count;
   }
