@@ -37,10 +37,7 @@ double elevation_depth(const PlanElement& e, int direction) {
 }
 
 void elevation_paint_order(std::vector<PlanElement>& elements, int direction) {
-  const auto key = [direction](const PlanElement& e) { return elevation_depth(e, direction); };
-  std::stable_sort(elements.begin(), elements.end(), [&](const PlanElement& a, const PlanElement& b) {
-    return grundlage::numbers::total_less(key(a), key(b));
-  });
+  elevation_paint_order(elements, direction, [](const PlanElement& e) -> const PlanElement& { return e; });
 }
 
 std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference,

@@ -1,10 +1,12 @@
 #pragma once
 // Small building blocks of sheets and detail drawings, and the plan book a project starts with.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Grundlage/numbers/total_order.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
@@ -24,6 +26,14 @@ void push_segment(papier::DrawingList& items, float x1, float y1, float x2, floa
 using PlanElement = std::array<double, 4>;
 double elevation_depth(const PlanElement& element, int direction);  // ascending: far to near
 void elevation_paint_order(std::vector<PlanElement>& elements, int direction);
+// The same order for anything `ends` turns into its plan element (the walls of an elevation).
+template <class T, class Ends>
+void elevation_paint_order(std::vector<T>& elements, int direction, const Ends& ends) {
+  std::stable_sort(elements.begin(), elements.end(), [&](const T& a, const T& b) {
+    return grundlage::numbers::total_less(elevation_depth(ends(a), direction),
+                                          elevation_depth(ends(b), direction));
+  });
+}
 
 // The detail kinds (0 sill, 1 jamb, 2 head, 3 base, 4 slab edge) that can be drawn for a component, in
 // ascending order: the opening junctions for a window, base on the first storey, slab edge above it.

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Grundlage/numbers/total_order.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
@@ -200,9 +199,8 @@ grundlage::Result<DrawingList> draw_elevation_view(std::uint8_t d, std::uint32_t
     std::vector<const gebaeude::Item*> walls;
     for (const gebaeude::Item& it : items)
       if (it.kind == gebaeude::Kind::wall && std::abs(px(it.a) - px(it.b)) > 0.01f) walls.push_back(&it);
-    std::stable_sort(walls.begin(), walls.end(), [d](const gebaeude::Item* a, const gebaeude::Item* b) {
-      return grundlage::numbers::total_less(blatt::elevation_depth({a->a.x, a->a.y, a->b.x, a->b.y}, d),
-                                            blatt::elevation_depth({b->a.x, b->a.y, b->b.x, b->b.y}, d));
+    blatt::elevation_paint_order(walls, d, [](const gebaeude::Item* w) {
+      return blatt::PlanElement{w->a.x, w->a.y, w->b.x, w->b.y};
     });
     if (house) {
       const gebaeude::Floor& floor = house->levels[i];
