@@ -6,7 +6,7 @@
 #include "Geometriekern/src/koerper/bahn.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/dienste/export/drawing.hpp"
 
 namespace ortval::profil::bearbeitung {
@@ -42,8 +42,10 @@ std::optional<grundlage::Result<std::string>> export_profile_curves(const Drawin
     return grundlage::fail("Dateiname mit .svg oder .dxf wählen.");
   auto text = build_profile_export(drawing, extension == "dxf" ? CurveFormat::dxf : CurveFormat::svg);
   if (!text) return std::unexpected(text.error());
-  // The chooser asked before it handed over an existing file: it is replaced whole, or left as it was.
-  if (auto written = dateien::write_file_atomically(path.string(), *text); !written)
+  // An existing file is never replaced: the chooser refuses its name, and one that appears meanwhile too.
+  if (auto written = profilbau::write_export_file(
+          path.string(), *text, "Datei vorhanden. Für den Export einen neuen Namen wählen.");
+      !written)
     return std::unexpected(written.error());
   return "Profil in Metern gespeichert · " + path.string();
 }

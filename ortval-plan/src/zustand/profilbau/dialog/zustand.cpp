@@ -17,7 +17,6 @@
 #include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
@@ -666,9 +665,8 @@ grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(
   });
   auto text = write_profile_body_quantities(prepared, extension);
   if (!text) return std::unexpected(text.error());
-  // The chooser asked before it handed over an existing file: it is replaced whole, or left as it was.
-  if (auto written = dateien::write_file_atomically(*path, *text); !written)
-    return std::unexpected(written.error());
+  // An existing file is never replaced, whatever the chooser asked.
+  if (auto written = write_export_file(*path, *text); !written) return std::unexpected(written.error());
   return "Ausgegeben · " + *path;
 }
 

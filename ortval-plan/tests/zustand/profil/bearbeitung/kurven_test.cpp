@@ -137,22 +137,18 @@ TEST(ProfileCurveFile, ExportCommandChoosesByExtensionAndReplacesOnlyWhole) {
   EXPECT_EQ(pdf->error().text, "Dateiname mit .svg oder .dxf wählen.");
   EXPECT_FALSE(fs::exists(folder / "Nische.pdf"));
 
-  // A file the chooser asked about is replaced; a target that cannot be replaced keeps what it held.
-  std::ofstream(folder / "Alt.svg") << "alt";
-  auto again = export_profile_curves(niche(), choose(folder / "Alt.svg"));
-  ASSERT_TRUE(again && *again) << again->error().text;
-  EXPECT_EQ(read(folder / "Alt.svg").rfind("<svg ", 0), 0u);
+  // An existing name is never written over: a second export, a read-only file and a folder keep what
+  // they held.
   std::ofstream(folder / "Fest.svg") << "fest";
   fs::permissions(folder / "Fest.svg", fs::perms::owner_read);
   fs::create_directory(folder / "Ordner.svg");
-  for (const char* target : {"Fest.svg", "Ordner.svg"}) {
+  for (const char* target : {"Nische.svg", "Fest.svg", "Ordner.svg"}) {
     SCOPED_TRACE(target);
     auto refused = export_profile_curves(niche(), choose(folder / target));
     ASSERT_TRUE(refused);
-    EXPECT_EQ(
-        refused->error().text,
-        "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
+    EXPECT_EQ(refused->error().text, "Datei vorhanden. Für den Export einen neuen Namen wählen.");
   }
+  EXPECT_EQ(read(folder / "Nische.svg").rfind("<svg ", 0), 0u);
   EXPECT_EQ(read(folder / "Fest.svg"), "fest");
   EXPECT_TRUE(fs::is_empty(folder / "Ordner.svg"));
   for (const auto& entry : fs::directory_iterator(folder))

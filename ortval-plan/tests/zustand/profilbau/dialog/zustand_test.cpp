@@ -314,12 +314,14 @@ TEST(BodyDialog, ExportWritesTheChosenFileAndTheViewRecutsWithoutRemeshing) {
   std::string header;
   std::getline(in, header);
   EXPECT_EQ(header, "\xEF\xBB\xBFGröße;Wert;Einheit\r");
-  // The dialog asked before it named an existing file: it is replaced whole.
+  // An existing file is never replaced, even one the dialog hands back.
   std::ofstream(path) << "alt";
   show_body_outputs_dialog(e, s, dialog);
+  EXPECT_EQ(e.error, "Datei bereits vorhanden. Einen freien Namen wählen.");
   std::ifstream again(path);
   std::getline(again, header);
-  EXPECT_EQ(header, "\xEF\xBB\xBFGröße;Wert;Einheit\r") << e.error;
+  EXPECT_EQ(header, "alt");
+  e.error.clear();
   // A name without extension becomes an OBJ file; a cancelled dialog changes nothing.
   const std::string bare = (folder / "Platte").string();
   show_body_outputs_dialog(e, s, [&](std::string_view) { return std::optional<std::string>(bare); });

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/ausgabe.hpp"
 
 namespace ortval::profilbau {
@@ -25,8 +25,8 @@ std::optional<grundlage::Result<std::string>> show_link_export_dialog(const prof
   });
   auto text = export_link_result(link, result, target, z, extension);
   if (!text) return grundlage::Result<std::string>(std::unexpected(text.error()));
-  // The chooser asked before it handed over an existing file: it is replaced whole, or left as it was.
-  if (auto written = dateien::write_file_atomically(path.string(), *text); !written)
+  // An existing file is never replaced, whatever the chooser asked.
+  if (auto written = write_export_file(path.string(), *text); !written)
     return grundlage::Result<std::string>(std::unexpected(written.error()));
   return grundlage::Result<std::string>("Ausgegeben · " + path.string());
 }

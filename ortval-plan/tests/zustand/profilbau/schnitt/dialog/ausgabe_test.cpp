@@ -58,12 +58,12 @@ TEST(LinkExport, DialogFormatsAndRefusals) {
   const auto obj = dir.path / "Verschneidung.obj";
   EXPECT_EQ(e.hint, "Ausgegeben · " + obj.string());
   EXPECT_NE(read(obj).find("\nf "), std::string::npos);
-  // The dialog asked before it named an existing file: that file is replaced by the same result.
-  const std::string first = read(obj);
+  // An existing file is never replaced, even one the dialog hands back.
   std::ofstream(obj) << "alt";
   export_current_link(e, s, dialog);
-  EXPECT_TRUE(e.status.empty()) << e.status;
-  EXPECT_EQ(read(obj), first);
+  EXPECT_EQ(e.status, "Datei bereits vorhanden. Einen freien Namen wählen.");
+  EXPECT_EQ(read(obj), "alt");
+  e.status.clear();
 
   answer = (dir.path / "Weg.JSON").string();
   export_current_link(e, s, dialog);

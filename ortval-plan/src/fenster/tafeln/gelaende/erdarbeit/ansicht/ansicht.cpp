@@ -113,18 +113,19 @@ void choose_terrain_file(app::Session& state, bool target) {
 }
 
 // "Ausgabe …": one filter for the three kinds, the chosen name's extension picks CSV, SVG or JSON. The
-// chooser answers in a later frame, where take_chosen_files writes the files.
+// output never replaces a file, so the chooser refuses an existing name at once. It answers in a later
+// frame, where take_chosen_files writes the files.
 std::optional<std::string> ask_earthworks_output_file(app::EditorState& state) {
   if (state.session.file_chooser.open) return std::nullopt;
   std::string folder;
   if (state.document.current_file && !state.document.current_file->path.empty())
     folder = std::filesystem::path(state.document.current_file->path).parent_path().string();
-  studio::ask_for_save_file(state.session.file_chooser,
-                            output_tag,
-                            "Massen und Flächen ausgeben",
-                            {{"Erdarbeiten", {"csv", "svg", "json"}}},
-                            folder,
-                            "Erdarbeiten.csv");
+  studio::ask_for_new_file(state.session.file_chooser,
+                           output_tag,
+                           "Massen und Flächen ausgeben",
+                           {{"Erdarbeiten", {"csv", "svg", "json"}}},
+                           folder,
+                           "Erdarbeiten.csv");
   return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -158,6 +159,11 @@ TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
   EXPECT_EQ(s.session.file_chooser.filters[0].label, "Erdarbeiten");
   EXPECT_EQ(s.session.file_chooser.filters[0].endings, (std::vector<std::string>{"csv", "svg", "json"}));
   EXPECT_EQ(s.session.file_chooser.name, "Erdarbeiten.csv");
+  // The output never replaces a file: the chooser refuses the existing name at once and asks nothing.
+  s.session.file_chooser.folder = dir.string();
+  EXPECT_EQ(studio::confirm_chooser(s.session.file_chooser), std::nullopt);
+  EXPECT_EQ(studio::replace_question(s.session.file_chooser), std::nullopt);
+  EXPECT_EQ(s.session.file_chooser.problem, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
   s.session.file_chooser.open = false;
   s.session.file_chooser.picked = (dir / "Erdarbeiten.json").string();
   frame(w, s);
