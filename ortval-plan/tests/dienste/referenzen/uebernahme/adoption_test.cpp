@@ -24,7 +24,9 @@ struct Stage {
   std::size_t slot = 1;
 
   Stage() {
+    // Wall 1 stands free: the export joins walls that meet, and only a plain box is adopted.
     gebaeude::Items items = fixtures::four_walls(1);
+    items[1].a.y = items[3].b.y = 1;
     items.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
     items.push_back(fixtures::window(6, {10, 3}, {10, 4.5}, 2));
     auto text = ifc::export_ifc4_step(items, projekt::Book{}, ausgabe::Meta{}, 0);
