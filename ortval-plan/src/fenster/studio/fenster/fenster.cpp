@@ -1437,9 +1437,10 @@ void show_held_windows(app::EditorState& s) {
   if (w.asbuilt) show_asbuilt(s, w);
   if (w.series) {
     w.series->save_project = save_as_plan_file;
-    bildserie::take_series_outcome(*w.series);
-    bildserie::show_series_window(*w.series, s);
-    if (!w.series->open) {
+    // An adoption ends the window at once: the survey panel comes back without drawing it again.
+    const bool adopted = bildserie::take_series_outcome(*w.series, s);
+    if (!adopted) bildserie::show_series_window(*w.series, s);
+    if (adopted || !w.series->open) {
       w.series.reset();
       open_measurement_dialog(s, w.survey);
     }

@@ -458,7 +458,7 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
     set_series_notice(w, false, "Mit „Zum Bildpaar“ die Zuordnung prüfen und bei Bedarf korrigieren.");
 }
 
-bool take_series_outcome(SeriesWindow& w) {
+bool take_series_outcome(SeriesWindow& w, app::EditorState& state) {
   if (!w.work) return false;
   std::optional<SeriesOutcome> outcome;
   if (w.work->job.poll(outcome) == grundlage::JobPoll::running) {
@@ -468,17 +468,17 @@ bool take_series_outcome(SeriesWindow& w) {
   const bool stopped = w.work->cancel->cancelled.load(std::memory_order_acquire);
   w.work.reset();
   if (!outcome) {
-    set_failure_notice(w, "Hintergrundarbeit unterbrochen.");
-    return true;
+    set_failure_notice(w, "Bildprüfung unterbrochen.");
+    return false;
   }
   // A step that finished after "Stoppen" did not see the flag: its outcome is dropped all the same.
   if (stopped) {
     set_failure_notice(w, grundlage::kCancelledText);
-    return true;
+    return false;
   }
   if (outcome->failed) {
     set_failure_notice(w, std::move(outcome->notice));
-    return true;
+    return false;
   }
   if (outcome->series) {
     install_series_state(w, std::move(*outcome->series));
@@ -488,17 +488,17 @@ bool take_series_outcome(SeriesWindow& w) {
       set_series_notice(
           w, false, "Bildabweichungen, Maßbelege und offene Kontrollen vor der Übernahme prüfen.");
     }
-    return true;
+    return false;
   }
   if (outcome->depth) {
     if (!w.open_series) {
       set_failure_notice(w, "Keine Bildfolge geöffnet.");
-      return true;
+      return false;
     }
     auto replaced = apply_depth_outcome(*w.open_series, *outcome->depth);
     if (!replaced) {
       set_failure_notice(w, replaced.error().text);
-      return true;
+      return false;
     }
     w.draft_changed = w.draft_changed || *replaced;
     w.mode = SeriesPage::map;
@@ -508,11 +508,22 @@ bool take_series_outcome(SeriesWindow& w) {
                       false,
                       *replaced ? "Tiefen sind abgeleitet. Unabhängige Kontrollmaße bleiben erforderlich."
                                 : "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
+    return false;
+  }
+  if (outcome->prepared) {
+    w.prepared = std::move(outcome->prepared);
+    auto adopted = adopt_series(state, w);
+    w.prepared.reset();
+    if (!adopted) {
+      set_failure_notice(w, adopted.error().text);
+      return false;
+    }
+    w.open = false;
+    app::show_status_notice(state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
     return true;
   }
-  if (outcome->prepared) w.prepared = std::move(outcome->prepared);
   set_series_notice(w, false, std::move(outcome->notice));
-  return true;
+  return false;
 }
 
 dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& w) {
@@ -983,17 +994,6 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     take_series_media(w, *paths);
   if (const auto folder = studio::take_picked_file(state.session.file_chooser, series_report_tag))
     save_series_report(w, *folder);
-  if (w.prepared) {
-    auto ok = adopt_series(state, w);
-    w.prepared.reset();
-    if (!ok) {
-      set_failure_notice(w, ok.error().text);
-    } else {
-      w.open = false;
-      app::show_status_notice(
-          state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
-    }
-  }
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const vermessung_rahmen::ContentSize size = vermessung_rahmen::adjustment_content_size(screen.x, screen.y);
   ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));

@@ -141,8 +141,9 @@ void start_series_job(SeriesWindow& window, SeriesJob job);
 SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> series,
                              const grundlage::CancelFlag& cancel);
 // Every frame before the window is drawn: takes the running job's outcome once the frame's runner has
-// finished it and installs it (an outcome of a stopped job reads as cancelled); true when one was taken.
-bool take_series_outcome(SeriesWindow& window);
+// finished it and installs it (an outcome of a stopped job reads as cancelled). A prepared adoption goes
+// into the project here; true only after it did, and the editor frame then closes the window.
+bool take_series_outcome(SeriesWindow& window, app::EditorState& state);
 void install_series_state(SeriesWindow& window, SeriesState state);
 // What the adoption foot reads of the window: the check step is its sub-view, the draft its editing state.
 dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& window);

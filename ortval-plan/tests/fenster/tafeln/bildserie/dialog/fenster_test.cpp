@@ -26,13 +26,17 @@
 namespace {
 using namespace ortval::bildserie;
 
-// Draws frames until the running job's outcome is installed.
+// Draws frames until the running job's outcome is installed; `adopted` counts the frames whose outcome
+// took a series into the project.
 void frames_until_done(plattform::testing::HeadlessWindow& gui, SeriesWindow& w,
-                       ortval::app::EditorState& state) {
+                       ortval::app::EditorState& state, int* adopted = nullptr) {
   for (int i = 0; i < 6000 && w.work; ++i) {
     gui.bare([&] {
       grundlage::job_runner().take_finished();
-      take_series_outcome(w);
+      if (take_series_outcome(w, state)) {
+        if (adopted) ++*adopted;
+        return;  // as the editor frame does: the window is not drawn again
+      }
       show_series_window(w, state);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -154,7 +158,7 @@ TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
     ImGui::GetIO().MouseDown[0] = down;
     gui.bare([&] {
       grundlage::job_runner().take_finished();
-      take_series_outcome(w);
+      take_series_outcome(w, *state);
       show_series_window(w, *state);
       ortval::studio::draw_file_dialogs(*state);
     });
@@ -326,13 +330,19 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   // Adoption stores the originals beside the project file on the worker, then takes the series and their
   // capture state into the project as one journal step, undone and redone.
   ASSERT_TRUE(state->document.model.images.empty());
+  int adoptions = 0;
   request_series_job(w, adopt_evidence_job(*state, w));
-  frames_until_done(gui, w, *state);
+  frames_until_done(gui, w, *state, &adoptions);
   EXPECT_EQ(w.series_notice, "Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
+  EXPECT_EQ(adoptions, 0);  // a failed outcome is no adoption
   state->session.last_project_path = folder + "/Haus.oplan";
   request_series_job(w, adopt_evidence_job(*state, w));
   EXPECT_EQ(w.work->label, "Belege übernehmen");
-  frames_until_done(gui, w, *state);  // the frame after the outcome adopts it
+  frames_until_done(gui, w, *state, &adoptions);  // the outcome is adopted as it is taken
+  EXPECT_EQ(adoptions, 1);
+  ASSERT_TRUE(state->project_view.status_notice);
+  EXPECT_EQ(state->project_view.status_notice->text,
+            "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.");
   EXPECT_FALSE(w.prepared);
   EXPECT_FALSE(w.open) << w.series_notice;
   ASSERT_EQ(state->document.model.images.size(), 1u);
