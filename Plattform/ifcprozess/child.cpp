@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/prozess/prozess.hpp"
 
 namespace plattform::ifc {
@@ -22,7 +25,8 @@ namespace {
 
 constexpr std::string_view kFailed =
     "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar.";
-constexpr std::uint64_t kMaxPositions = 1ull << 24, kMaxIndices = 3ull << 24, kMaxText = 4096;
+// A refusal or decode error of one product: a sentence of ours.
+constexpr std::uint64_t kMaxText = 1024;
 
 std::string failed(std::string_view reason) {
   std::string text(kFailed);
@@ -62,52 +66,6 @@ struct In {
   }
 };
 
-// The answer as the child wrote it, checked: the products asked for in their order, counts within bounds,
-// finite corners and indices within the corners.
-std::optional<ChildResult> parse_answer(std::string_view data, std::span<const ChildProduct> products) {
-  In in{data};
-  ChildResult r;
-  if (!in.literal(wire::answer_magic)) return std::nullopt;
-  r.fixed_layout = in.value<std::uint8_t>() != 0;
-  r.length_factor = in.value<double>();
-  r.factor_uncertain = in.value<std::uint8_t>() != 0;
-  if (!std::isfinite(r.length_factor) || !(r.length_factor > 0)) return std::nullopt;
-  if (in.value<std::uint64_t>() != products.size()) return std::nullopt;
-  for (const auto& p : products) {
-    ChildBody& b = r.bodies.emplace_back();
-    b.number = in.value<std::uint64_t>();
-    const auto flags = in.value<std::uint8_t>();
-    if (!in.ok || b.number != p.number || flags > 7) return std::nullopt;
-    if (flags & 2) b.refusal = in.text(kMaxText);
-    if (flags & 4) b.decode_error = in.text(kMaxText);
-    if (flags & 1) {
-      Mesh& m = b.mesh.emplace();
-      for (double& c : m.origin) c = in.value<double>();
-      const auto positions = in.value<std::uint64_t>();
-      if (!in.ok || positions > kMaxPositions || (data.size() - in.at) / sizeof(m.positions[0]) < positions)
-        return std::nullopt;
-      m.positions.resize(positions);
-      if (positions) std::memcpy(m.positions.data(), data.data() + in.at, positions * sizeof(m.positions[0]));
-      in.at += positions * sizeof(m.positions[0]);
-      const auto indices = in.value<std::uint64_t>();
-      if (!in.ok || indices > kMaxIndices || (data.size() - in.at) / sizeof(std::uint32_t) < indices)
-        return std::nullopt;
-      m.indices.resize(indices);
-      if (indices) std::memcpy(m.indices.data(), data.data() + in.at, indices * sizeof(std::uint32_t));
-      in.at += indices * sizeof(std::uint32_t);
-      for (double c : m.origin)
-        if (!std::isfinite(c)) return std::nullopt;
-      for (const auto& q : m.positions)
-        for (float c : q)
-          if (!std::isfinite(c)) return std::nullopt;
-      for (std::uint32_t k : m.indices)
-        if (k >= positions) return std::nullopt;
-    }
-  }
-  if (!in.literal(wire::answer_end) || in.at != data.size()) return std::nullopt;
-  return r;
-}
-
 template <class T>
 void put(std::string& out, const T& v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -134,12 +92,23 @@ bool write_some(int fd, std::string_view data, std::size_t& at) {
   return ok;
 }
 
+// What each child may take of the machine's memory: the children of a reading and the one waiting ahead
+// together stay within it.
+std::uint64_t memory_share() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return UINT64_MAX;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) / (kParts + 1);
+}
+
 std::expected<prozess::Child, std::string> start_child(const std::string& program,
                                                        const ChildLimits& limits) {
   return prozess::spawn({.program = program,
-                         .args = {std::to_string(limits.address_space), std::to_string(limits.cpu_seconds)},
+                         .args = {std::to_string(std::min(limits.address_space, memory_share())),
+                                  std::to_string(limits.cpu_seconds),
+                                  std::to_string(limits.triangles)},
                          .pipe_stdin = true,
                          .pipe_stdout = true,
+                         .inherit_env = false,
                          .fixed_layout = true});
 }
 
@@ -150,12 +119,14 @@ bool usual(const ChildLimits& limits) {
   return plain == ChildLimits{};
 }
 
-// One child of the usual program and limits started ahead, waiting for its request: the library's own
-// start (loading and setting up its tables, several milliseconds) then lies before a reading, not in it.
-// Every reading still has a child of its own. Never destroyed: the process module ends it with the program.
+// One child of the usual program and limits started ahead, waiting for its request, while an IFC window
+// holds it: the library's own start (loading and setting up its tables, several milliseconds) then lies
+// before a reading, not in it. Every reading still has a child of its own. Never destroyed: the process
+// module ends it with the program.
 struct Spare {
   std::mutex mutex;
   std::optional<prozess::Child> child;
+  std::size_t holders = 0;
 };
 Spare& spare() {
   static auto* s = new Spare;
@@ -183,21 +154,44 @@ std::expected<prozess::Child, std::string> take_child(const std::string& program
 }
 
 // Started on a thread of its own once a reading is done, so that it neither delays that reading's answer
-// nor competes with its child.
+// nor competes with its child; only while a window holds it.
 void keep_spare(const std::string& program, const ChildLimits& limits) {
   if (!usual(limits) || program != geometry_child_program()) return;
   {
     std::lock_guard lock(spare().mutex);
-    if (spare().child) return;
+    if (spare().child || spare().holders == 0) return;
   }
   std::thread([program] {
     auto next = start_child(program, ChildLimits{});
-    std::lock_guard lock(spare().mutex);
-    if (next && !spare().child) spare().child = std::move(*next);
+    std::optional<prozess::Child> unused;
+    {
+      std::lock_guard lock(spare().mutex);
+      if (next && !spare().child && spare().holders > 0)
+        spare().child = std::move(*next);
+      else if (next)
+        unused = std::move(*next);
+    }
+    // Ended and reaped outside the lock.
   }).detach();
 }
 
 }  // namespace
+
+std::shared_ptr<const void> hold_spare_child() {
+  {
+    std::lock_guard lock(spare().mutex);
+    ++spare().holders;
+  }
+  keep_spare(geometry_child_program(), ChildLimits{});
+  return std::shared_ptr<const void>(new char{}, [](const char* token) {
+    delete token;
+    std::optional<prozess::Child> ended;
+    {
+      std::lock_guard lock(spare().mutex);
+      if (--spare().holders == 0) ended.swap(spare().child);
+    }
+  });
+}
 
 std::string geometry_child_program() {
   const std::string own = prozess::own_executable();
@@ -222,7 +216,8 @@ struct ChildReading::Impl {
     std::string tail;  // the products, once they are given
     std::size_t sent = 0;
     std::string answer;
-    bool answered = false;  // its standard output ended
+    std::uint64_t bound = 0;  // the most bytes its answer may take
+    bool answered = false;    // its standard output ended
   };
   ChildLimits limits;
   std::string program;
@@ -319,7 +314,8 @@ struct ChildReading::Impl {
 
   void start_children() {
     for (std::size_t k = 0; k < parts.size(); ++k) {
-      auto child = k == 0 ? take_child(program, limits) : start_child(program, limits);
+      // The child started ahead has the memory of a reading's part.
+      auto child = parts.size() == 1 ? take_child(program, limits) : start_child(program, limits);
       if (!child) {
         failure = failed("Auswertung startet nicht (" + child.error() + ")");
         parts.resize(k);
@@ -420,6 +416,7 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t from = products.size() * k / count, to = products.size() * (k + 1) / count;
     shares.push_back(products.subspan(from, to - from));
+    r.parts[k].bound = wire::answer_bound(shares[k].size(), wire::budget_of(r.limits));
     std::string& tail = r.parts[k].tail;
     put(tail, static_cast<std::uint64_t>(shares[k].size()));
     for (const auto& p : shares[k]) {
@@ -463,6 +460,7 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
         p.answered = true;
         continue;
       }
+      if (p.answer.size() + static_cast<std::size_t>(got) > p.bound) return end(failed("Antwort zu groß"));
       p.answer.append(chunk, static_cast<std::size_t>(got));
     }
   }
@@ -471,8 +469,17 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
   // system and takes a while, is awaited aside, and the next child starts after it, when the caller has
   // mostly done with the answer (starting one copies the caller's page tables and holds up its memory).
   ChildResult result;
+  wire::Budget budget = wire::budget_of(r.limits);
+  auto over = [&] {
+    for (auto& p : r.parts) p.child.release();
+    ChildResult refused;
+    refused.over_triangles = true;
+    return refused;
+  };
   for (std::size_t k = 0; k < count; ++k) {
-    auto answer = parse_answer(r.parts[k].answer, shares[k]);
+    auto answer = wire::parse_answer(r.parts[k].answer, shares[k], budget);
+    r.parts[k].answer = {};
+    if (answer && answer->over_triangles) return over();
     if (!answer) {
       const prozess::ExitStatus status = r.parts[k].child.wait();
       for (auto& p : r.parts) p.child.release();
@@ -481,6 +488,9 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
         return std::unexpected(failed("Signal " + std::to_string(status.code)));
       }
       if (status.code == wire::exit_memory) return std::unexpected(failed("Speichergrenze erreicht"));
+      if (status.code == wire::exit_triangles) return over();
+      if (status.code == wire::exit_unconfined)
+        return std::unexpected(failed("Auswertung lässt sich nicht abschirmen"));
       if (status.code == wire::exit_costly)
         return std::unexpected("Die Datei ist zu aufwendig für die 3D-Ansicht.");
       if (status.code != 0) return std::unexpected(failed("Abbruch mit Code " + std::to_string(status.code)));
@@ -511,5 +521,79 @@ std::expected<ChildResult, std::string> evaluate_in_child(
   ChildReading reading(text, limits, program);
   return reading.finish(products, cancel, stop);
 }
+
+namespace wire {
+
+std::uint64_t answer_bound(std::size_t products, const Budget& budget) {
+  // Per product: its number, flags, two texts, origin and two counts.
+  constexpr std::uint64_t each = 8 + 1 + 2 * (8 + kMaxText) + 3 * 8 + 2 * 8;
+  return answer_magic.size() + 1 + 8 + 1 + 8 + products * each +
+         budget.positions * sizeof(std::array<float, 3>) + budget.indices * sizeof(std::uint32_t) +
+         answer_end.size();
+}
+
+std::optional<ChildResult> parse_answer(std::string_view data, std::span<const ChildProduct> products,
+                                        Budget& budget) {
+  In in{data};
+  ChildResult r;
+  if (!in.literal(answer_magic)) return std::nullopt;
+  r.fixed_layout = in.value<std::uint8_t>() != 0;
+  r.length_factor = in.value<double>();
+  r.factor_uncertain = in.value<std::uint8_t>() != 0;
+  if (!std::isfinite(r.length_factor) || !(r.length_factor > 0)) return std::nullopt;
+  if (in.value<std::uint64_t>() != products.size()) return std::nullopt;
+  auto text = [&](std::optional<std::string>& to) {
+    to = in.text(kMaxText);
+    return in.ok && grundlage::text::valid_utf8(*to);
+  };
+  // Counts are charged before their meshes are taken: a mesh past the budget is never copied.
+  auto charge = [](std::uint64_t& left, std::uint64_t n) {
+    if (n > left) return false;
+    left -= n;
+    return true;
+  };
+  auto over = [&] {
+    ChildResult refused;
+    refused.over_triangles = true;
+    return refused;
+  };
+  for (const auto& p : products) {
+    ChildBody& b = r.bodies.emplace_back();
+    b.number = in.value<std::uint64_t>();
+    const auto flags = in.value<std::uint8_t>();
+    if (!in.ok || b.number != p.number || flags > 15 || ((flags & 1) && (flags & 8))) return std::nullopt;
+    b.too_many = (flags & 8) != 0;
+    if ((flags & 2) && !text(b.refusal)) return std::nullopt;
+    if ((flags & 4) && !text(b.decode_error)) return std::nullopt;
+    if (!(flags & 1)) continue;
+    Mesh& m = b.mesh.emplace();
+    for (double& c : m.origin) c = in.value<double>();
+    const auto positions = in.value<std::uint64_t>();
+    if (!in.ok) return std::nullopt;
+    if (!charge(budget.positions, positions)) return over();
+    if ((data.size() - in.at) / sizeof(m.positions[0]) < positions) return std::nullopt;
+    m.positions.resize(positions);
+    if (positions) std::memcpy(m.positions.data(), data.data() + in.at, positions * sizeof(m.positions[0]));
+    in.at += positions * sizeof(m.positions[0]);
+    const auto indices = in.value<std::uint64_t>();
+    if (!in.ok || indices % 3 != 0) return std::nullopt;
+    if (!charge(budget.indices, indices)) return over();
+    if ((data.size() - in.at) / sizeof(std::uint32_t) < indices) return std::nullopt;
+    m.indices.resize(indices);
+    if (indices) std::memcpy(m.indices.data(), data.data() + in.at, indices * sizeof(std::uint32_t));
+    in.at += indices * sizeof(std::uint32_t);
+    for (double c : m.origin)
+      if (!std::isfinite(c)) return std::nullopt;
+    for (const auto& q : m.positions)
+      for (float c : q)
+        if (!std::isfinite(c)) return std::nullopt;
+    for (std::uint32_t k : m.indices)
+      if (k >= positions) return std::nullopt;
+  }
+  if (!in.literal(answer_end) || in.at != data.size()) return std::nullopt;
+  return r;
+}
+
+}  // namespace wire
 
 }  // namespace plattform::ifc

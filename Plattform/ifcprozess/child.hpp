@@ -31,12 +31,15 @@ struct ChildBody {
   std::optional<Mesh> mesh;
   std::optional<std::string> refusal;       // GeometryModel::refusal
   std::optional<std::string> decode_error;  // GeometryModel::decode_product's error
+  bool too_many = false;  // its mesh was beyond the triangles of a whole text and stayed with the child
 };
 
 struct ChildResult {
   double length_factor = 1.0;
   bool factor_uncertain = true;
-  bool fixed_layout = false;      // address randomisation was off for the child
+  bool fixed_layout = false;  // address randomisation was off for the child
+  // The meshes together passed ChildLimits::triangles: no bodies then, none of them laid out.
+  bool over_triangles = false;
   std::vector<ChildBody> bodies;  // in the order of the products asked for
 };
 
@@ -47,6 +50,10 @@ struct ChildLimits {
   unsigned wall_seconds = 600;
   // Children that share the products, each with the whole text; 0: as the text's size asks.
   unsigned parts = 0;
+  // The triangles of the whole text: a child stops before meshing further products once its meshes pass
+  // them, and an answer announcing more is refused before its meshes are taken. A mesh of more than three
+  // times as many corners or indices is no body and stays with the child. The answer's size follows.
+  std::uint64_t triangles = 350000;
   bool operator==(const ChildLimits&) const = default;
 };
 
@@ -54,6 +61,10 @@ struct ChildLimits {
 // evaluating its own part of the products: reading the text is a small share of a large file's
 // evaluation. A fixed count, so that the parts and with them the bodies are the same on every machine.
 inline constexpr std::size_t kPartedText = 1u << 20, kParts = 4;
+
+// While one of these lives (an IFC window is open), a child of the usual limits is started ahead and waits
+// for the next reading; once the last is gone, the waiting child is ended.
+[[nodiscard]] std::shared_ptr<const void> hold_spare_child();
 
 // The child's executable beside the running program, else where the build put it.
 std::string geometry_child_program();
@@ -94,9 +105,27 @@ namespace wire {
 inline constexpr std::string_view request_magic = "ORTVAL-IFC-Q2\n";
 inline constexpr std::string_view answer_magic = "ORTVAL-IFC-A1\n";
 inline constexpr std::string_view answer_end = "ENDE\n";
-inline constexpr int exit_memory = 3;  // the child ran out of its address space
-inline constexpr int exit_input = 4;   // the request could not be read
-inline constexpr int exit_costly = 5;  // the text is beyond the evaluation's budget
+inline constexpr int exit_memory = 3;      // the child ran out of its address space
+inline constexpr int exit_input = 4;       // the request could not be read
+inline constexpr int exit_costly = 5;      // the text is beyond the evaluation's budget
+inline constexpr int exit_triangles = 6;   // the meshes passed the whole text's triangles
+inline constexpr int exit_unconfined = 7;  // the child could not shut itself in
+
+// What an answer's meshes may still hold of a whole text's triangles, shared by the answers of its parts.
+struct Budget {
+  std::uint64_t indices{}, positions{};  // three per triangle each
+};
+inline Budget budget_of(const ChildLimits& limits) {
+  return {3 * limits.triangles, 3 * limits.triangles};
+}
+// The most bytes an answer for this many products can take within such a budget.
+std::uint64_t answer_bound(std::size_t products, const Budget& budget);
+// The answer as a child wrote it, checked: the products asked for in their order, counts within bounds,
+// finite corners, indices within the corners and three to a triangle, texts in UTF-8. None when anything is
+// out of form. Meshes that pass what `budget` still holds give `over_triangles` without bodies; the meshes
+// taken are charged to it.
+std::optional<ChildResult> parse_answer(std::string_view data, std::span<const ChildProduct> products,
+                                        Budget& budget);
 }  // namespace wire
 
 }  // namespace plattform::ifc

@@ -1,12 +1,22 @@
 // The geometry child: reads one request from standard input, evaluates it single-threaded with address
 // randomisation switched off (re-executing itself once to get it), and writes the answer to standard
-// output. Its limits (address space, CPU time) come as arguments.
+// output. Its limits (address space, CPU time, the whole text's triangles) come as arguments. Before it
+// reads a request it shuts itself in: no core file, no descriptors but its standard ones, no environment,
+// the root as its folder, and a system call filter that lets it compute, read and write its pipes and
+// nothing else: no opening, connecting or executing.
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <malloc.h>
 #include <poll.h>
 #include <sys/personality.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <algorithm>
 #include <cctype>
@@ -181,10 +191,78 @@ void map_code() {
   }
 }
 
-int run() {
+// The system calls evaluating needs; opening, connecting and executing fail with EPERM (a library that
+// tries gets its error), any other ends the child (SIGSYS).
+bool confine() {
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+  constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
+#else
+  constexpr std::uint32_t arch = AUDIT_ARCH_AARCH64;
+#endif
+  constexpr std::uint32_t kill = SECCOMP_RET_KILL_PROCESS, allow = SECCOMP_RET_ALLOW,
+                          refuse = SECCOMP_RET_ERRNO | EPERM;
+  const auto own = static_cast<std::uint32_t>(::getpid());
+  std::vector<sock_filter> f {
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0), BPF_STMT(BPF_RET | BPF_K, kill),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#if defined(__x86_64__)
+        // The x32 calls alongside.
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1), BPF_STMT(BPF_RET | BPF_K, kill),
+#endif
+  };
+  auto answer = [&](long nr, std::uint32_t action) {
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(nr), 0, 1));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+  };
+  // Only with this first argument (the low word: the filter sees 32 bits at a time).
+  auto answer_if = [&](long nr, std::uint32_t first) {
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(nr), 0, 4));
+    f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, first, 0, 1));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, allow));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, kill));
+  };
+  for (long nr : {
+         SYS_read, SYS_write, SYS_readv, SYS_writev, SYS_close, SYS_lseek, SYS_fstat, SYS_newfstatat, SYS_brk,
+             SYS_mmap, SYS_munmap, SYS_mremap, SYS_madvise, SYS_mprotect, SYS_futex, SYS_exit, SYS_exit_group,
+             SYS_rt_sigreturn, SYS_rt_sigprocmask, SYS_rt_sigaction, SYS_getpid, SYS_gettid,
+             SYS_clock_gettime, SYS_clock_getres, SYS_gettimeofday, SYS_nanosleep, SYS_clock_nanosleep,
+             SYS_sched_yield, SYS_sched_getaffinity, SYS_getrandom, SYS_restart_syscall, SYS_ppoll,
+#if defined(__x86_64__)
+             SYS_poll,
+#endif
+             SYS_getrusage, SYS_sysinfo, SYS_uname
+       })
+    answer(nr, allow);
+  // Abort signals its own process only; the layout is only asked for.
+  answer_if(SYS_tgkill, own);
+  answer_if(SYS_personality, 0xffffffffu);
+  for (long nr : {
+         SYS_openat, SYS_openat2, SYS_socket, SYS_connect, SYS_execve, SYS_execveat,
+#if defined(__x86_64__)
+             SYS_open, SYS_creat,
+#endif
+             SYS_socketpair
+       })
+    answer(nr, refuse);
+  f.push_back(BPF_STMT(BPF_RET | BPF_K, kill));
+  const sock_fprog program{static_cast<unsigned short>(f.size()), f.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+#else
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
+#endif
+}
+
+int run(std::uint64_t triangles) {
+  const int persona = ::personality(0xffffffff);
+  const bool fixed = persona != -1 && (persona & ADDR_NO_RANDOMIZE);
   prepare_heap();
   map_code();
   warm_up();
+  if (!confine()) return wire::exit_unconfined;
   std::string magic(wire::request_magic.size(), '\0');
   if (!read_all(magic.data(), magic.size()) || magic != wire::request_magic) return wire::exit_input;
   // The text comes first, so that it is read while the caller still gathers the products: evaluated
@@ -217,9 +295,6 @@ int run() {
     for (auto& o : p.openings)
       if (!read_value(o)) return wire::exit_input;
   }
-  const int persona = ::personality(0xffffffff);
-  const bool fixed = persona != -1 && (persona & ADDR_NO_RANDOMIZE);
-
   if (!whole) {
     std::vector<std::uint64_t> numbers;
     numbers.reserve(products.size());
@@ -240,14 +315,26 @@ int run() {
   out.value(model.length_factor());
   out.value(static_cast<std::uint8_t>(model.factor_uncertain()));
   out.value(count);
+  // What the whole text's triangles allow, three corners and three indices to a triangle: a mesh beyond
+  // is no body, and once the meshes sent pass it no further product is meshed.
+  const std::uint64_t most = 3 * triangles;
+  std::uint64_t sent_positions = 0, sent_indices = 0;
   for (const auto& p : products) {
     out.value(p.number);
     std::optional<std::string> decode_error;
     if (!p.attributes.empty() && !model.holds(p.number))
       decode_error = model.decode_product(p.number, p.attributes, p.openings);
-    const auto mesh = decode_error ? std::nullopt : model.evaluate(p.number);
+    auto mesh = decode_error ? std::nullopt : model.evaluate(p.number);
+    const bool too_many = mesh && (mesh->positions.size() > most || mesh->indices.size() > most);
+    if (too_many) mesh.reset();
+    if (mesh) {
+      sent_positions += mesh->positions.size();
+      sent_indices += mesh->indices.size();
+      if (sent_positions > most || sent_indices > most) ::_exit(wire::exit_triangles);
+    }
     const auto refusal = model.refusal(p.number);
-    out.value(static_cast<std::uint8_t>((mesh ? 1 : 0) | (refusal ? 2 : 0) | (decode_error ? 4 : 0)));
+    out.value(static_cast<std::uint8_t>((mesh ? 1 : 0) | (refusal ? 2 : 0) | (decode_error ? 4 : 0) |
+                                        (too_many ? 8 : 0)));
     if (refusal) out.text(*refusal);
     if (decode_error) out.text(*decode_error);
     if (mesh) {
@@ -269,15 +356,27 @@ int run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Nothing of the caller's beyond the pipes: its other descriptors, its folder, its environment.
+  if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
+    for (int fd = 3, end = static_cast<int>(::sysconf(_SC_OPEN_MAX)); fd < end; ++fd) ::close(fd);
+  if (::chdir("/") != 0) return wire::exit_unconfined;
+  ::clearenv();
+  // No core file of the text, wherever the user's core files go.
+  const rlimit no_core{0, 0};
+  if (::setrlimit(RLIMIT_CORE, &no_core) != 0) return wire::exit_unconfined;
   // The evaluation orders what it builds by address: the same layout for the same bytes needs address
   // randomisation off, which applies from the next exec on. The caller starts us so; started otherwise,
-  // we start ourselves again.
+  // we start ourselves again. Where the system refuses, the child evaluates all the same and says so.
   const int persona = ::personality(0xffffffff);
   if (persona != -1 && !(persona & ADDR_NO_RANDOMIZE)) {
-    if (::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) != -1)
-      ::execv("/proc/self/exe", argv);
+    if (::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) != -1) {
+      char* none[] = {nullptr};
+      ::execve("/proc/self/exe", argv, none);
+    }
   }
-  // Limits: address space in bytes, CPU seconds.
+  // Limits: address space in bytes, CPU seconds, the whole text's triangles.
+  std::uint64_t triangles = ChildLimits{}.triangles;
+  if (argc >= 4) triangles = std::strtoull(argv[3], nullptr, 10);
   if (argc >= 3) {
     const rlimit space{std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[1], nullptr, 10)};
     // The hard CPU limit a little later: at the soft one the child gets SIGXCPU, which tells the caller
@@ -294,5 +393,5 @@ int main(int argc, char** argv) {
   // child at once instead.
   std::set_new_handler([] { ::_exit(wire::exit_memory); });
   use_child_heap();
-  return run();
+  return run(triangles);
 }

@@ -187,7 +187,7 @@ std::expected<Child, std::string> spawn(const SpawnOptions& options) {
   argv.push_back(nullptr);
 
   std::vector<std::string> env_text;
-  for (char** e = environ; e && *e; ++e) {
+  for (char** e = options.inherit_env ? environ : nullptr; e && *e; ++e) {
     std::string_view entry(*e);
     bool replaced = false;
     for (const auto& [k, v] : options.set_env)

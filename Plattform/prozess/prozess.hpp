@@ -27,6 +27,7 @@ struct SpawnOptions {
   bool pipe_stdout = false;
   bool pipe_stderr = false;
   std::vector<std::pair<std::string, std::string>> set_env{};  // on top of the inherited environment
+  bool inherit_env = true;    // false: the child's environment is `set_env` alone
   bool fixed_layout = false;  // address randomisation off for the child (the same addresses every run)
 };
 

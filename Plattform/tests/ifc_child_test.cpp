@@ -7,6 +7,7 @@
 
 #include "Plattform/tests/support/mesh_area.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -227,6 +231,188 @@ TEST(IfcChild, ReadingsRunBesideEachOtherAndCancelAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(2));
   ASSERT_FALSE(stuck);
   EXPECT_EQ(stuck.error(), "Abgebrochen.");
+}
+
+// Stand-ins: a child that writes without end.
+TEST(IfcChild, AnAnswerBeyondTheLimitsEndsTheChild) {
+  Hanging hanging;
+  const std::string endless = hanging.write("endless", "#!/bin/sh\nexec cat /dev/zero\n");
+  const std::vector<ChildProduct> products{{1, {}, {}}};
+  const auto started = std::chrono::steady_clock::now();
+  const auto r = evaluate_in_child("ISO-10303-21;", products, nullptr, {}, endless);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), failed + " Grund: Antwort zu groß.");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// An answer of one product, its mesh with these corners and indices, or with `flags` alone.
+std::string answer_of(std::uint64_t positions, const std::vector<std::uint32_t>& indices,
+                      std::string_view refusal = {}, std::uint8_t flags = 1) {
+  std::string a(wire::answer_magic);
+  auto put = [&](const auto& v) { a.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(std::uint8_t{1});
+  put(1.0);
+  put(std::uint8_t{0});
+  put(std::uint64_t{1});
+  put(std::uint64_t{7});
+  put(static_cast<std::uint8_t>(flags | (refusal.empty() ? 0 : 2)));
+  if (!refusal.empty()) {
+    put(static_cast<std::uint64_t>(refusal.size()));
+    a.append(refusal);
+  }
+  if (flags & 1) {
+    for (int k = 0; k < 3; ++k) put(0.0);
+    put(positions);
+    for (std::uint64_t k = 0; k < std::min<std::uint64_t>(positions, 16); ++k)
+      for (float c : {float(k), 0.f, float(k % 2)}) put(c);
+    put(static_cast<std::uint64_t>(indices.size()));
+    for (std::uint32_t i : indices) put(i);
+  }
+  a.append(wire::answer_end);
+  return a;
+}
+
+// The answer check: counts are charged to the whole text's triangles before their meshes are taken, so
+// an answer announcing more is refused unread; index counts not a multiple of three and texts not in
+// UTF-8 are out of form.
+TEST(IfcChild, TheAnswerCheckRefusesWhatNoChildOfOursWrites) {
+  const std::vector<ChildProduct> products{{7, {}, {}}};
+  enum Outcome { read, unreadable, over };
+  struct Case {
+    const char* name;
+    std::string answer;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"a triangle", answer_of(3, {0, 1, 2}), read},
+      {"a refusal in UTF-8", answer_of(3, {0, 1, 2}, "Radius ungültig ä"), read},
+      {"four indices", answer_of(4, {0, 1, 2, 3}), unreadable},
+      {"a refusal not in UTF-8", answer_of(3, {0, 1, 2}, "Radius \xFF"), unreadable},
+      {"more corners than the triangles allow", answer_of(7, {0, 1, 2}), over},
+      {"corners announced beyond the answer", answer_of(1ull << 40, {0, 1, 2}), over},
+      {"indices beyond the triangles", answer_of(3, {0, 1, 2, 0, 2, 1, 1, 2, 0}), over},
+      {"mesh and its refusal as too many", answer_of(3, {0, 1, 2}, {}, 9), unreadable},
+  };
+  for (const Case& c : cases) {
+    wire::Budget budget{6, 6};  // two triangles
+    const auto r = wire::parse_answer(c.answer, products, budget);
+    ASSERT_EQ(r.has_value(), c.outcome != unreadable) << c.name;
+    if (!r) continue;
+    EXPECT_EQ(r->over_triangles, c.outcome == over) << c.name;
+    EXPECT_EQ(r->bodies.empty(), c.outcome == over) << c.name;
+  }
+  // A mesh the child kept for itself: no mesh, the product marked.
+  wire::Budget budget{6, 6};
+  const auto kept = wire::parse_answer(answer_of(0, {}, {}, 8), products, budget);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->bodies[0].too_many);
+  EXPECT_FALSE(kept->bodies[0].mesh);
+}
+
+struct Process {
+  pid_t pid;
+  char state;
+};
+
+// The geometry children of this process.
+std::vector<Process> geometry_children() {
+  std::vector<Process> out;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(e.path() / "stat");
+    std::string line;
+    std::getline(in, line);
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 > line.size()) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == ::getpid() && line.substr(open + 1, close - open - 1) == "ortval-ifc-geom")
+      out.push_back({std::stoi(name), state});
+  }
+  return out;
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits up to five seconds for the children to come to `wanted`; what they came to.
+std::vector<Process> children_until(const std::function<bool(const std::vector<Process>&)>& wanted) {
+  auto now = geometry_children();
+  for (int k = 0; k < 250 && !wanted(now); ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    now = geometry_children();
+  }
+  return now;
+}
+
+// Before it reads a request the child has shut itself in: a system call filter, no new privileges, no
+// environment, the root as its folder, no descriptor of ours beyond its pipes, no core file, and an
+// address space that leaves the machine's memory to the other children of a reading. It still reads.
+TEST(IfcChild, TheChildIsShutInBeforeItReadsARequest) {
+  ::setenv("ORTVAL_PROBE", "geheim", 1);
+  const int leaked = ::open("/dev/null", O_RDONLY);  // inherited unless the child closes it
+  const std::string text = read_fixture(examples + "slab-openings.ifc");
+  std::string status;
+  pid_t child = 0;
+  {
+    ChildReading reading(text);
+    children_until([&](const std::vector<Process>& now) {
+      for (const Process& p : now) {
+        status = read_text("/proc/" + std::to_string(p.pid) + "/status");
+        if (status.find("Seccomp:\t2") != std::string::npos) child = p.pid;
+      }
+      return child != 0;
+    });
+    ASSERT_NE(child, 0) << status;
+    const std::string proc = "/proc/" + std::to_string(child);
+    EXPECT_NE(status.find("NoNewPrivs:\t1"), std::string::npos) << status;
+    EXPECT_EQ(read_text(proc + "/environ"), "");
+    EXPECT_EQ(std::filesystem::read_symlink(proc + "/cwd"), "/");
+    std::set<std::string> fds;
+    for (const auto& e : std::filesystem::directory_iterator(proc + "/fd")) fds.insert(e.path().filename());
+    EXPECT_EQ(fds, (std::set<std::string>{"0", "1", "2"}));
+    std::istringstream limits(read_text(proc + "/limits"));
+    std::uint64_t core = 1, space = 0;
+    for (std::string line; std::getline(limits, line);) {
+      if (line.starts_with("Max core file size")) core = std::stoull(line.substr(26));
+      if (line.starts_with("Max address space")) space = std::stoull(line.substr(26));
+    }
+    EXPECT_EQ(core, 0u);
+    const auto memory = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+    EXPECT_LE(space * (kParts + 1), memory);
+    const std::vector<ChildProduct> slab{{302, {}, {}}};
+    const auto r = reading.finish(slab, nullptr);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_TRUE(r->bodies[0].mesh);
+  }
+  ::close(leaked);
+  ::unsetenv("ORTVAL_PROBE");
+}
+
+// A finished reading leaves no child behind, not even one ended and not yet reaped; a child waits ahead
+// only while a window holds one, and goes with the last hold.
+TEST(IfcChild, NoChildOutlivesItsUse) {
+  const std::string text = read_fixture(examples + "slab-openings.ifc");
+  const std::vector<ChildProduct> slab{{302, {}, {}}};
+  auto none = [](const std::vector<Process>& now) { return now.empty(); };
+  auto one_waiting = [](const std::vector<Process>& now) { return now.size() == 1 && now[0].state == 'S'; };
+  ASSERT_TRUE(evaluate_in_child(text, slab, nullptr));
+  EXPECT_TRUE(children_until(none).empty());
+  {
+    const auto window = hold_spare_child();
+    const auto second = hold_spare_child();
+    EXPECT_EQ(children_until(one_waiting).size(), 1u);
+    ASSERT_TRUE(evaluate_in_child(text, slab, nullptr));
+    const auto after = children_until(one_waiting);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].state, 'S');
+  }
+  EXPECT_TRUE(children_until(none).empty());
 }
 
 }  // namespace

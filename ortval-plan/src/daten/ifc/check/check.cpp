@@ -14,7 +14,6 @@ using plattform::ifc::Schema;
 
 constexpr std::size_t max_entity_bytes = 4000000;
 constexpr std::size_t max_numbers = 700000;
-constexpr int max_depth = 32;
 
 std::string schema_label(Schema s) {
   switch (s) {
@@ -67,7 +66,7 @@ int bracket_scan(std::string_view t) {
       if (e == std::string_view::npos) return 1;
       i = e + 1;
     } else if (c == '(') {
-      if (++depth > max_depth) return 2;
+      if (++depth > max_step_depth) return 2;
     } else if (c == ')') {
       if (depth == 0) return 1;
       --depth;

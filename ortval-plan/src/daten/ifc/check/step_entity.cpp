@@ -13,6 +13,7 @@ using grundlage::fail;
 struct Parser {
   std::string_view s;
   std::size_t p{};
+  int depth = 0;  // brackets open around the present value
 
   void space() {
     while (p < s.size()) {
@@ -42,6 +43,12 @@ struct Parser {
   }
 
   bool list(std::vector<StepValue>& out) {  // after "("
+    // As deep as the file check lets a record go, so that no record takes the stack with it.
+    if (++depth > max_step_depth) return false;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth};
     space();
     if (eat(')')) return true;
     while (true) {

@@ -38,8 +38,11 @@ struct StepEntity {
   std::vector<StepValue> attributes;
 };
 
-// The record's bytes from "#" to before ";". A number too large for its kind parses as unrepresentable.
-// Nesting is not bounded here: callers scan the brackets first.
+// Brackets a record may nest, its attribute list counted.
+inline constexpr int max_step_depth = 32;
+
+// The record's bytes from "#" to before ";". A number too large for its kind parses as unrepresentable; a
+// record nested deeper than `max_step_depth` fails.
 grundlage::Result<StepEntity> parse_step_entity(std::string_view record);
 
 }  // namespace ortval::ifc

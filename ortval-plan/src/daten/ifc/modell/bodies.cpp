@@ -33,6 +33,7 @@ using grundlage::fail;
 constexpr std::size_t max_products = 15000;
 constexpr std::size_t max_indices = 1050000;
 constexpr std::uint64_t max_triangles = 350000;
+static_assert(plattform::ifc::ChildLimits{}.triangles == max_triangles && 3 * max_triangles == max_indices);
 
 // The subtypes of IfcSimpleProperty.
 bool simple_property(std::string_view upper) {
@@ -324,10 +325,11 @@ struct Shaped {
 // A body of this many corner indices on, shaped alone, has its triangles laid out beside its weld.
 constexpr std::size_t kLaidOutBeside = 3 * 8192;
 
-Shaped shape_body(std::optional<plattform::ifc::Mesh>& mesh, WeldStorage& weld, std::vector<Corner>& corners,
+Shaped shape_body(plattform::ifc::ChildBody& answer, WeldStorage& weld, std::vector<Corner>& corners,
                   bool alone) {
+  std::optional<plattform::ifc::Mesh>& mesh = answer.mesh;
   Shaped out;
-  out.too_many = mesh && mesh->indices.size() > max_indices;
+  out.too_many = answer.too_many || (mesh && mesh->indices.size() > max_indices);
   bool readable = mesh && mesh->indices.size() % 3 == 0 && !out.too_many;
   if (!readable) return out;
   corners.clear();
@@ -446,6 +448,8 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   std::string upper;
   while (scanner.next(rec) == plattform::ifc::Scanner::Step::record) {
     if (cancelled()) return refused_or(fail("Abgebrochen."));
+    // Once the checks refuse, their reason is the answer: the scan reads no further record.
+    if (checks.refused.load(std::memory_order_acquire)) return refused_or(fail("Abgebrochen."));
     if (!schema) continue;  // an unknown schema knows no class
     upper.clear();
     for (char c : rec.name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
@@ -542,12 +546,14 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   auto geometry = reading->finish(asked, cancel ? &cancel->cancelled : nullptr, &checks.refused);
   if (auto refusal = checks.finish()) return std::unexpected(std::move(*refusal));
   if (!geometry) return fail(geometry.error());
-  // The evaluation orders what it builds by address: without its fixed layout the bodies could change
-  // from reading to reading.
+  if (geometry->over_triangles)
+    return fail("Mehr als 350.000 Dreiecke. Für diese Datei bitte die Liste verwenden.");
+  // The evaluation orders what it builds by address: without its fixed layout the bodies may change from
+  // reading to reading, which the reading then says.
   if (!geometry->fixed_layout)
-    return fail(
-        "Die IFC-Datei ließ sich nicht auswerten. Eigenes Modell bleibt verfügbar. Grund: keine feste "
-        "Speicheranordnung für die Auswertung.");
+    model.layout_note =
+        "Ohne feste Speicheranordnung ausgewertet: dieselbe Datei kann beim nächsten Lesen etwas andere "
+        "Dreiecke ergeben.";
   if (geometry->factor_uncertain || std::fabs(geometry->length_factor - unit->scale) > 1e-10)
     return fail("Maßstab unklar. Die Geometrieauswertung stimmt nicht mit der Projektangabe " + unit->label +
                 " überein.");
@@ -566,7 +572,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
       WeldStorage weld;
       std::vector<Corner> corners;
       for (std::size_t n; (n = next.fetch_add(1)) < entries.size() && !cancelled();)
-        shaped[n] = shape_body(geometry->bodies[n].mesh, weld, corners, alone);
+        shaped[n] = shape_body(geometry->bodies[n], weld, corners, alone);
     };
     std::vector<std::thread> threads;
     for (std::size_t k = 0; k < helpers; ++k) threads.emplace_back(work);

@@ -39,6 +39,9 @@ struct IfcModel {
   std::vector<IfcBody> bodies;
   std::vector<std::string> problems;  // at most 8
   std::optional<std::string> scale_warning;
+  // Where the evaluation could not have its fixed memory layout: the bodies may differ from reading to
+  // reading.
+  std::optional<std::string> layout_note;
   std::string unit_label;
   double unit_scale{};
   std::uint64_t triangle_count{};

@@ -385,6 +385,7 @@ grundlage::Result<ReferenceModel> read_reference_ifc(std::string_view bytes,
   model.length_unit = bodies->unit_label;
   if (auto skipped = ifc::skipped_summary(*bodies)) model.notes.push_back(*skipped);
   if (bodies->scale_warning) model.notes.push_back(*bodies->scale_warning);
+  if (bodies->layout_note) model.notes.push_back(*bodies->layout_note);
 
   Tables t;
   t.f = bodies->unit_scale;

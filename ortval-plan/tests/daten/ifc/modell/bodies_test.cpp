@@ -324,6 +324,40 @@ std::string proxy_with(const std::string& item_records) {
                   "#33=IFCBUILDINGELEMENTPROXY('3XQ$n5SLP5MBLyL442paFx',$,'X',$,$,#7,#32,$,$);\n");
 }
 
+// Crafted files that would cost the planner its memory or its stack: 14,000 mapped copies of one sphere
+// (3.3 MB) are refused once the copies meshed pass the triangles of a whole file, before any is laid out;
+// a product record nested a million deep ends the reading with the file check's reason.
+TEST(IfcBodies, CraftedFilesAreRefusedBeforeTheyCostMemoryOrStack) {
+  std::string copies =
+      "#20=IFCSPHERE(#6,1.);\n#21=IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#20));\n"
+      "#22=IFCREPRESENTATIONMAP(#6,#21);\n#23=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#5,1.,$);\n";
+  const std::string_view digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+  for (int k = 0; k < 14000; ++k) {
+    const std::string n = std::to_string(100 + 4 * k), shape = std::to_string(101 + 4 * k),
+                      product = std::to_string(102 + 4 * k), proxy = std::to_string(103 + 4 * k);
+    std::string id = "2XQ$n5SLP5MBLyL442p";
+    for (int d : {k / 4096, k / 64 % 64, k % 64}) id += digits[static_cast<std::size_t>(d)];
+    copies += "#" + n + "=IFCMAPPEDITEM(#22,#23);\n#" + shape +
+              "=IFCSHAPEREPRESENTATION(#4,'Body','MappedRepresentation',(#" + n + "));\n#" + product +
+              "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" + shape + "));\n#" + proxy + "=IFCBUILDINGELEMENTPROXY('" +
+              id + "',$,'X',$,$,#7,#" + product + ",$,$);\n";
+  }
+  const auto started = std::chrono::steady_clock::now();
+  const auto spheres = ifc::build_ifc_reference_bodies(own_file(copies), grundlage::new_cancel_flag());
+  ASSERT_FALSE(spheres);
+  EXPECT_EQ(spheres.error().text, "Mehr als 350.000 Dreiecke. Für diese Datei bitte die Liste verwenden.");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+
+  std::string deep = room_file();
+  deep.insert(deep.rfind("ENDSEC;"),
+              "#99999=IFCWALL('1XQ$n5SLP5MBLyL442paFx',$,'X'," + std::string(1'000'000, '(') +
+                  std::string(1'000'000, ')') + ",$,$,$,$,$);\n");
+  const auto nested = ifc::build_ifc_reference_bodies(deep, grundlage::new_cancel_flag());
+  ASSERT_FALSE(nested);
+  EXPECT_EQ(nested.error().text,
+            "STEP-Eintrag #99999 ist zu tief verschachtelt. Maximal 32 Ebenen sind möglich.");
+}
+
 TEST(IfcBodies, TheSameBytesGiveTheSameBodies) {
 #if defined(__SANITIZE_ADDRESS__)
   // The reader's library builds its bodies in the order of their addresses; under AddressSanitizer the

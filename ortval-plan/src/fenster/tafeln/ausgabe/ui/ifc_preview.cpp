@@ -71,6 +71,7 @@ void draw_ifc_preview(ifc::ReferenceViewState& view) {
   }
   if (view.model && view.model->scale_warning)
     ImGui::TextColored(red, "%s", view.model->scale_warning->c_str());
+  if (view.model && view.model->layout_note) ImGui::TextWrapped("%s", view.model->layout_note->c_str());
 }
 
 std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b) {
