@@ -112,9 +112,17 @@ std::string link_summary(const Link& l) {
          percent(l.pair.coverage) + " % Bildfläche";
 }
 
+namespace {
+
+// The pair as the series view's summary counts it.
+dialog_frames::PairStatistics pair_statistics(const Link& l) {
+  return {l.pair.inliers.size(), l.removed.positions.size(), l.pair.motion, l.pair.planar};
+}
+
+}  // namespace
+
 std::string pair_motion_text(const Link& l) {
-  return "Bewegung " + point_decimal(l.pair.motion, 1) + " px · " +
-         (l.pair.planar ? "Ebene oder Drehung möglich" : "Tiefenprüfung ausstehend");
+  return dialog_frames::pair_motion_text(pair_statistics(l));
 }
 
 std::optional<std::uint64_t> default_match(const Link& l) {
@@ -329,11 +337,7 @@ bool match_discard_button(LoadedSeries& s, std::uint64_t link, std::uint64_t mat
 }
 
 void pair_geometry_line(const Link& l) {
-  studio::RichText active = studio::semibold_ink_text(std::to_string(active_pairs(l)) + " Paare aktiv", 13);
-  active.colour = studio::teal;
-  studio::show_rich_text(active);
-  ImGui::SameLine();
-  slate(pair_motion_text(l), 13);
+  dialog_frames::photo_pair_summary(pair_statistics(l));
 }
 
 bool image_list_column(float width, float height, const LoadedSeries& s, std::uint64_t& selected,
