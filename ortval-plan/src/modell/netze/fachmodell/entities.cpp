@@ -45,6 +45,9 @@ std::string hex_colour(std::uint32_t c) {
   return buf;
 }
 
+// A label's box about its baseline, in px: room for the 13 px face's capitals, digits and descenders.
+constexpr double label_ascent = 12, label_descent = 3;
+
 // Free places for every label of a storey plan. Segment ends, their points and the ends that leave the
 // storey crowd around a distribution point or a riser, so a label that would cover an earlier one moves
 // down a line at a time and gets a leader back to what it names.
@@ -52,7 +55,7 @@ class PlanLabels {
  public:
   // The baseline of a label `width` px wide whose first place is (x, y).
   double place(double x, double y, double width) {
-    constexpr double line = 15, ascent = 12, descent = 3;
+    constexpr double line = 15, ascent = label_ascent, descent = label_descent;
     for (int k = 0;; ++k) {
       const Box box{x, y + k * line - ascent, x + width, y + k * line + descent};
       if (k == max_shift || is_free(box)) {
@@ -144,6 +147,9 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
       svg += "<line x1=\"" + sx(it.a.x) + "\" y1=\"" + sy(it.a.y) + "\" x2=\"" + sx(it.b.x) + "\" y2=\"" +
              sy(it.b.y) + "\" stroke=\"#d7dfe4\" stroke-width=\"" + plain(it.thick * f) + "\"/>";
   PlanLabels labels;
+  // The labels come last, each on a white knock-out of its box, so that no line drawn after its place was
+  // found crosses it.
+  std::string texts;
   // A label first placed at (x, y); moved, a thin leader runs from (from_x, from_y) to its start.
   const auto label = [&](double x,
                          double y,
@@ -152,11 +158,14 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
                          const std::string& plain_text,
                          const std::string& xml,
                          const std::string& stroke) {
-    const double base = labels.place(x, y, label_width(plain_text) + label_gap);
+    const double width = label_width(plain_text);
+    const double base = labels.place(x, y, width + label_gap);
     if (base != y)
       svg += "<line x1=\"" + plain(from_x) + "\" y1=\"" + plain(from_y) + "\" x2=\"" + plain(x - 2) +
              "\" y2=\"" + plain(base - 4) + "\" stroke=\"" + stroke + "\" stroke-width=\"1\"/>";
-    svg += "<text x=\"" + plain(x) + "\" y=\"" + plain(base) + "\">" + xml + "</text>";
+    texts += "<rect x=\"" + plain(x - 1) + "\" y=\"" + plain(base - label_ascent) + "\" width=\"" +
+             plain(width + 2) + "\" height=\"" + plain(label_ascent + label_descent) + "\" fill=\"white\"/>";
+    texts += "<text x=\"" + plain(x) + "\" y=\"" + plain(base) + "\">" + xml + "</text>";
   };
   for (const auto& [id, link] : network.links) {
     const Node& a = network.points.at(link.a);
@@ -195,6 +204,7 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
     const std::string tag = "N-" + std::to_string(id);
     label(x + 5, y - 8, x, y, tag, tag, fill);
   }
+  svg += texts;
   svg +=
       "<text x=\"35\" y=\"736\">Entwurf · Kürzel wie im Leistungsverzeichnis · ohne Druckmaßstab</text></g>";
   return grundlage::svg::document("width=\"1100\" height=\"760\"", svg);

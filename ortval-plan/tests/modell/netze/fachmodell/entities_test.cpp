@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "Grundlage/text/utf8.hpp"
 
 #include "Grundlage/tests/support/svg_check.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/schrift/schrift.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
@@ -145,7 +149,8 @@ TEST(ServicesExport, BillOfQuantitiesAndStoreyPlans) {
   const std::string top = gebaeude::storey_label(f.model, 2);
   EXPECT_NE(ground.find("S-6 · " + top + "</text>"), std::string::npos);
   EXPECT_NE((*files)[7].second.find("S-6 · EG &amp; Keller</text>"), std::string::npos);
-  EXPECT_NE(ground.find("stroke=\"#00788c\" stroke-width=\"4\"/><text"), std::string::npos);
+  EXPECT_NE(ground.find("stroke=\"#00788c\" stroke-width=\"4\"/>"), std::string::npos);
+  EXPECT_NE(ground.find("fill=\"white\"/><text x="), std::string::npos);
 
   EXPECT_TRUE(export_services_model(Network{}, f.working, f.model, "P-1")->empty());
   ortval::projekt::Book bare;
@@ -250,6 +255,59 @@ const std::string& plan_file(const std::vector<std::pair<std::string, std::strin
   return it == files.end() ? none : it->second;
 }
 
+// lxml's reading of a storey plan: whether every label follows every line and circle, and per label its
+// text, its place and the white box drawn just before it ("-" when there is none).
+struct KnockedOutLabel {
+  std::string text;
+  double x, y, rx, ry, rw, rh;
+};
+std::pair<bool, std::vector<KnockedOutLabel>> labels_over_knock_outs(const std::string& svg) {
+  const ortval::test_files::TempFolder folder("ortval-netzplan");
+  const std::string file = (folder.path() / "plan.svg").string(),
+                    script = (folder.path() / "read.py").string();
+  std::ofstream(file, std::ios::binary) << svg;
+  std::ofstream(script) << "import lxml.etree as et\n"
+                           "root = et.parse('"
+                        << file
+                        << "').getroot()\n"
+                           "tag = lambda e: et.QName(e).localname\n"
+                           "items = [e for e in root.iter() if isinstance(e.tag, str)]\n"
+                           "labels = [i for i, e in enumerate(items) if tag(e) == 'text'\n"
+                           "          and not (e.text or '').startswith(('ORTVAL', 'Entwurf'))]\n"
+                           "drawn = [i for i, e in enumerate(items) if tag(e) in ('line', 'circle')]\n"
+                           "print(all(i > max(drawn, default=-1) for i in labels))\n"
+                           "for i in labels:\n"
+                           "    t, r = items[i], items[i - 1]\n"
+                           "    box = [r.get(k) for k in ('x', 'y', 'width', 'height')]\n"
+                           "    if tag(r) != 'rect' or r.get('fill') != 'white': box = ['nan'] * 4\n"
+                           "    print('|'.join([t.text, t.get('x'), t.get('y')] + box))\n";
+  FILE* pipe = ::popen(("/usr/bin/python3 '" + script + "' 2>&1").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  ::pclose(pipe);
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);
+  const bool last = line == "True";
+  EXPECT_TRUE(last || line == "False") << out;
+  std::vector<KnockedOutLabel> labels;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string v; std::getline(fields, v, '|');) f.push_back(v);
+    if (f.size() != 7) continue;
+    labels.push_back({f[0],
+                      std::stod(f[1]),
+                      std::stod(f[2]),
+                      std::stod(f[3]),
+                      std::stod(f[4]),
+                      std::stod(f[5]),
+                      std::stod(f[6])});
+  }
+  return {last, labels};
+}
+
 // A distribution point feeds branch points a hand's breadth apart and rises to both upper storeys: every
 // label of each plan (segment, storey-leaving end and point) must have a place of its own.
 TEST(ServicesExport, NoLabelAtADistributionPointCoversAnother) {
@@ -273,9 +331,19 @@ TEST(ServicesExport, NoLabelAtADistributionPointCoversAnother) {
   EXPECT_EQ(labels.size(), 5u + 2u + 6u);  // five segments on the storey, two leaving it, six points
   expect_apart(labels);
   EXPECT_NE(ground.find("stroke-width=\"1\"/>"), std::string::npos);  // a moved label leads back
-  for (const char* name : {"Netz-01.svg", "Netz-02.svg"}) {
+  for (const char* name : {"Netz-00.svg", "Netz-01.svg", "Netz-02.svg"}) {
     SCOPED_TRACE(name);
     expect_apart(plan_labels(plan_file(*files, name)));
+    // No line or circle crosses a label: the labels come last, each over a white box that holds it.
+    const auto [last, read] = labels_over_knock_outs(plan_file(*files, name));
+    EXPECT_TRUE(last);
+    EXPECT_FALSE(read.empty());
+    for (const KnockedOutLabel& l : read) {
+      EXPECT_LE(l.rx, l.x) << l.text;
+      EXPECT_LE(l.ry, l.y - 12) << l.text;
+      EXPECT_GE(l.rx + l.rw, l.x + set_width(l.text)) << l.text;
+      EXPECT_GE(l.ry + l.rh, l.y + 3) << l.text;
+    }
   }
 }
 
