@@ -112,17 +112,8 @@ std::string link_summary(const Link& l) {
          percent(l.pair.coverage) + " % Bildfläche";
 }
 
-namespace {
-
-// The pair as the series view's summary counts it.
 dialog_frames::PairStatistics pair_statistics(const Link& l) {
   return {l.pair.inliers.size(), l.removed.positions.size(), l.pair.motion, l.pair.planar};
-}
-
-}  // namespace
-
-std::string pair_motion_text(const Link& l) {
-  return dialog_frames::pair_motion_text(pair_statistics(l));
 }
 
 std::optional<std::uint64_t> default_match(const Link& l) {

@@ -13,6 +13,7 @@
 
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/daten/bildserie/laden.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
 
 namespace ortval::bildserie {
 
@@ -46,8 +47,8 @@ void paint_texture(const std::optional<plattform::gui::Texture>& texture, const 
 
 // "{} von {} Treffern · {} % Bildfläche".
 std::string link_summary(const Link& link);
-// "Bewegung {} px · Ebene oder Drehung möglich" or "… · Tiefenprüfung ausstehend".
-std::string pair_motion_text(const Link& link);
+// The pair as the series view's summary counts it: inliers, removed matches, motion and the plane flag.
+dialog_frames::PairStatistics pair_statistics(const Link& link);
 // The inlier with the smallest descriptor distance, the first on a tie.
 std::optional<std::uint64_t> default_match(const Link& link);
 
