@@ -4,6 +4,7 @@
 // frame, installs finished loads and acts on its close and apply requests.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/gui/texture.hpp"
+#include "Plattform/ifcprozess/child.hpp"
 #include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/daten/referenzen/vergleich/comparison.hpp"
@@ -82,6 +84,8 @@ struct ReferenceDialogState {
   FileRequest file_request{};
   std::optional<ComparisonViewCache> view_cache;  // none: to be rendered
   std::optional<TopicPicture> snapshot_cache;
+  // While the window is open a geometry child waits ahead for its next IFC reading.
+  std::shared_ptr<const void> spare_child = plattform::ifc::hold_spare_child();
 };
 
 // The window on the open project; starts loading the own project as source A when A has no file.

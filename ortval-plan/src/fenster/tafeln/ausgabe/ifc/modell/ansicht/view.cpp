@@ -49,11 +49,14 @@ void remove_reference_model(ReferenceViewState& s) {
   s.load.reset();
   s.model.reset();
   s.error.clear();
+  s.spare_child.reset();
   reset_reference_view(s);
 }
 
 void start_ifc_preview_load(ReferenceViewState& s, std::string bytes) {
+  auto spare = plattform::ifc::hold_spare_child();  // taken first: the child waiting now stays
   remove_reference_model(s);
+  s.spare_child = std::move(spare);
   ReferenceModelLoad load;
   auto started = start_ifc_worker([bytes = std::move(bytes), cancel = s.cancel, slot = load.slot] {
     run_reference_load_thread(bytes, cancel, slot);

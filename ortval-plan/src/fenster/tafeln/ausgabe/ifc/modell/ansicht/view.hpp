@@ -3,12 +3,14 @@
 // zooms and pans with the mouse and picks bodies in, re-rendered only when the camera, selection, filter
 // or picture size change.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Plattform/gui/texture.hpp"
+#include "Plattform/ifcprozess/child.hpp"
 #include "ortval-plan/src/daten/ifc/modell/view.hpp"
 
 namespace ortval::ifc {
@@ -37,6 +39,8 @@ struct ReferenceViewState {
   std::string error;
   grundlage::CancelFlag cancel;
   bool adoption_confirm{};
+  // While a reference is shown a geometry child waits ahead for the next reading.
+  std::shared_ptr<const void> spare_child;
 };
 
 // Camera, selection, filter and cache back to their first values; the model stays.
