@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/queue_controls.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/restore.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -156,6 +157,8 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
   const auto add = [&](std::uint32_t id, detail_ui::DetailOrder order, detail::OrderStatus status) {
     if (!taken.insert(id).second) return;
     order.status = status;
+    const detail::Note* approved = detail::last_approved_detail(s.document.model, id);
+    order.last_approval = approved ? std::optional<std::uint64_t>(approved->index) : std::nullopt;
     out.jobs.push_back(std::move(order));
   };
   const bool running_elsewhere = held.detail_run.running.has_value();
@@ -204,36 +207,39 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
 }
 
 void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot tasks) {
-  if (tasks.project != s.document.model.meta.uid || tasks.jobs.empty()) return;
+  if (tasks.jobs.empty()) return;
+  detail::RestoredOrders restored = detail::check_restored_detail_orders(
+      tasks, s.document.model.meta.uid, s.document.model, s.document.items);
+  if (restored.refused) {
+    app::show_status_notice(s, std::string(detail::restore_mismatch_text), 1);
+    return;
+  }
   detail_ui::DetailWork& work = held_detail_work();
   work.orders.clear();
+  work.running.reset();
+  work.stale = false;
   s.project_view.detail_orders.queue.clear();
-  for (detail_ui::DetailOrder& order : tasks.jobs) {
+  for (detail_ui::DetailOrder& order : restored.waiting) {
     const std::uint32_t id = order.source.basis.id;
-    if (order.status == detail::OrderStatus::waiting) {
-      if (std::find(s.project_view.detail_orders.queue.begin(),
-                    s.project_view.detail_orders.queue.end(),
-                    id) == s.project_view.detail_orders.queue.end())
-        s.project_view.detail_orders.queue.push_back(id);
-    } else if (order.status == detail::OrderStatus::running) {
-      // Its worker ended with the editor; the user starts it again from the review.
-      order.status = detail::OrderStatus::interrupted;
-      order.error = kontrolle::job_interrupted_text;
-    }
+    s.project_view.detail_orders.queue.push_back(id);
+    work.attempts[id] = order.attempts;
+    work.orders.insert_or_assign(id, std::move(order));
+  }
+  for (detail_ui::DetailOrder& order : restored.jobs) {
+    const std::uint32_t id = order.source.basis.id;
     work.attempts[id] = order.attempts;
     work.orders.insert_or_assign(id, std::move(order));
   }
   // A restored queue asks the local model only once the user starts it again.
   s.project_view.detail_orders.paused = !s.project_view.detail_orders.queue.empty();
-  s.project_view.detail_focus.correction_pending = tasks.paused;
   // Of the selection only the restored orders count; the first of them the queue holds is its pick again.
-  std::erase_if(tasks.selected.ids, [&](std::uint32_t id) { return !work.orders.contains(id); });
   const auto& queue = s.project_view.detail_orders.queue;
   const auto pick = std::find_if(
-      queue.begin(), queue.end(), [&](std::uint32_t id) { return tasks.selected.ids.contains(id); });
+      queue.begin(), queue.end(), [&](std::uint32_t id) { return restored.selected.contains(id); });
   s.project_view.detail_orders.selected =
       pick != queue.end() ? std::optional<std::uint32_t>(*pick) : std::nullopt;
-  work.junctions.selected = std::move(tasks.selected.ids);
+  work.junctions.selected = std::move(restored.selected);
+  if (restored.skipped > 0) app::show_status_notice(s, detail::skipped_orders_text(restored.skipped), 1);
 }
 
 void store_detail_proposal(app::EditorState& s, const detail::Basis& figures, const detail::Spec& values) {

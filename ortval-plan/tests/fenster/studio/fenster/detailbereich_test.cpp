@@ -703,6 +703,7 @@ TEST(DetailOrdersPanelWiring, StoredDetailProposal) {
 // running order as an interrupted draft, the queue paused until the user starts it.
 TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   OrdersFixture f;
+  f.s.document.model.meta.uid = "ORTVAL-TEST-SICHERUNG";
   f.s.project_view.detail_orders.queue = {
       1, 4, 9, 101};  // 4 also has a draft; 9 is no wall; 101 is on the upper storey
   f.work.orders.erase(101);
@@ -731,9 +732,10 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->tasks, collected);
 
-  Editor fresh;
+  Editor fresh;  // the project restored beside the orders
   app::EditorState& s = *fresh.state;
-  s.document.model.meta.uid = f.s.document.model.meta.uid;
+  s.document.items = f.s.document.items;
+  s.document.model = f.s.document.model;
   restore_detail_orders(s, read->tasks);
   const detail_ui::DetailWork& work = *held_windows().detail;
   EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
@@ -785,7 +787,8 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
     EXPECT_EQ(s.document.model.meta.uid, "ORTVAL-TEST-ABSTURZ");
     ASSERT_FALSE(s.document.items.empty());
     EXPECT_EQ(s.document.items.front().thick, 0.42);
-    EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
+    // Order 1 was prepared for the wall before it was thickened: it comes back aside, with the note.
+    EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{101}));
     EXPECT_TRUE(s.project_view.detail_orders.paused) << "restored work waits for the user";
     ASSERT_TRUE(held_windows().detail);
     const detail_ui::DetailWork& work = *held_windows().detail;
@@ -802,6 +805,8 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
     }
     EXPECT_EQ(work.orders.at(4).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
     EXPECT_EQ(work.orders.at(102).error, "Lokale KI nicht erreichbar.");
+    EXPECT_EQ(work.orders.at(1).error,
+              "Bauteil oder Anschluss hat sich geändert. Den aktuellen Stand erneut prüfen.");
   }
   std::filesystem::remove_all(dir);
 }
