@@ -272,6 +272,30 @@ namespace {
 
 // The page itself in the area from `area` on, `rest` wide and high.
 void draw_page(StudyState& s, ImVec2 area, ImVec2 rest) {
+  // A single component has no rooms: its model pages show the build-up, the room methods say what they need.
+  if (s.study.project.component) {
+    switch (s.page) {
+      case StudyPage::model:
+      case StudyPage::parts:
+        show_layer_page(s, area, rest);
+        return;
+      case StudyPage::energy:
+      case StudyPage::air:
+      case StudyPage::light:
+      case StudyPage::sound:
+      case StudyPage::rooms:
+        show_empty_state(area,
+                         ImVec2(area.x + rest.x, area.y + rest.y),
+                         "Layers",
+                         pick(s, "Einzelbauteil", "Elemento singolo"),
+                         pick(s,
+                              "Diese Untersuchung erfordert ein Raum- oder Gebäudemodell.",
+                              "Questa analisi richiede il modello di un locale o edificio."));
+        return;
+      default:
+        break;
+    }
+  }
   switch (s.page) {
     case StudyPage::model:
       show_building_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));

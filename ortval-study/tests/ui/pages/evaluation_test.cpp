@@ -18,6 +18,7 @@
 #include "ortval-study/src/ui/frame/dialog_bodies.hpp"
 #include "ortval-study/src/ui/frame/frame.hpp"
 #include "ortval-study/src/ui/pages/evaluation_pages.hpp"
+#include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/probe/renderer.hpp"
 #include "ortval-study/src/ui/style/pickers.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
@@ -155,6 +156,22 @@ TEST(ReviewAndRulesPages, MethodRowsOpenTheirTopicAndTheTopicRowIsKept) {
   EXPECT_EQ(s.proof_topic, 3u);
   EXPECT_TRUE(rules.shows("rules:12"));
   EXPECT_FALSE(rules.shows("plan:0"));
+}
+
+// A single component has no rooms: the room methods say what they need, the model page shows the build-up.
+TEST(AnalysisPages, ASingleComponentAsksForARoomModel) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.study.project.component = true;
+  const std::string needed = "Diese Untersuchung erfordert ein Raum- oder Gebäudemodell.";
+  for (const StudyPage page : {StudyPage::energy, StudyPage::sound, StudyPage::rooms, StudyPage::model}) {
+    s.page = page;
+    plattform::testing::HeadlessWindow w(ImVec2(1200, 900), "page", {}, ImGuiWindowFlags_NoDecoration);
+    w.frame([&] { show_analysis_page(s, ImVec2(0, 0), ImVec2(1100, 800)); });
+    bool shown = false;
+    for (const auto& t : probe::visible_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts))
+      shown = shown || t.text.find(needed) != std::string::npos;
+    EXPECT_EQ(shown, page != StudyPage::model) << int(page);
+  }
 }
 
 TEST(NewProjectDialog, CreatesBuildingsAndComponentsBehindTheGuard) {
