@@ -1238,6 +1238,7 @@ void take_window_results(app::EditorState& s) {
   gelaende::take_earthworks_dictation(w.earthworks, s.session);
   if (w.opening_move) journal::take_move_window_dictation(*w.opening_move, s.session);
   if (w.profile_body) profilbau::take_body_dictation(*w.profile_body, s.session);
+  if (w.link) profilbau::take_link_dictation(*w.link, s.session);
   if (w.profile && w.profile_open) profil::bearbeitung::take_profile_dictation(*w.profile, s.session);
   if (w.output) take_plan_output_order(s, *w.output);
 }

@@ -554,12 +554,10 @@ void take_body_dictation(ProfileBodyEditor& e, app::Session& s) {
     e.error = message->error().text;
     return;
   }
-  std::string text = e.order_text;
-  if (!grundlage::text::trim_white_space(text).empty()) text += ' ';
-  text += **message;
-  e.order_text = std::string(grundlage::text::prefix_code_points(text, 580));
+  e.order_text = std::string(grundlage::text::prefix_code_points(**message, 580));
   e.show_before = false;
   clear_messages(e);
+  e.info = "Diktat prüfen. Es wurde noch kein Maß geändert.";
 }
 
 bool poll_body_dialog(ProfileBodyEditor& e, app::EditorState& s) {

@@ -187,8 +187,8 @@ grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& editor);
 grundlage::Result<void> start_local_body_order(ProfileBodyEditor& editor, const app::Session& state);
 // "Diktieren": the editor's one dictation for the order text, unless one runs or an order is out.
 bool start_body_dictation(ProfileBodyEditor& editor, app::EditorState& state);
-// The frame's step before the assistant panel takes a dictation: the one this page started ends in its
-// order text (after one blank, at most 580 characters) or, failed, in the error line.
+// The frame's step before the assistant panel takes a dictation: the one this page started replaces its
+// order text (at most 580 characters) with a note to check it, or, failed, ends in the error line.
 void take_body_dictation(ProfileBodyEditor& editor, app::Session& state);
 // Each frame: the stale mark and the local order's answer. True while the order runs.
 bool poll_body_dialog(ProfileBodyEditor& editor, app::EditorState& state);

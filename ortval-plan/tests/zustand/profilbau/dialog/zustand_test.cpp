@@ -387,8 +387,10 @@ TEST(BodyDialog, TheDictationItStartedEndsInTheOrderText) {
   take_body_dictation(e, s.session);
   EXPECT_FALSE(e.dictating);
   EXPECT_FALSE(s.session.dictation_channel);
-  EXPECT_EQ(e.order_text.substr(0, 23), "Extrusion Höhe 320 mm ");
+  EXPECT_EQ(e.order_text.substr(0, 14), "Höhe 320 mm x") << "the dictation replaces the order text";
   EXPECT_EQ(grundlage::text::code_points(e.order_text), 580u) << "the order text's limit holds";
+  EXPECT_EQ(e.info, "Diktat prüfen. Es wurde noch kein Maß geändert.");
+  e.order_text = "Extrusion";
 
   e.dictating = true;
   s.session.dictation_channel.emplace();

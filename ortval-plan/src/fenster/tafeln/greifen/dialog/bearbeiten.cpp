@@ -411,8 +411,8 @@ void take_opening_dictation(OpeningEdit& e, app::Session& editor) {
     e.error = message->error().text;
     return;
   }
-  if (!e.order_text.empty()) e.order_text += ' ';
-  e.order_text += **message;
+  e.order_text = std::move(**message);
+  e.info = "Diktat prüfen. Die Öffnung bleibt unverändert.";
 }
 
 void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::AccountState* account) {

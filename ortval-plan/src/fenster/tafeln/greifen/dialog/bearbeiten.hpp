@@ -98,7 +98,7 @@ void local_opening_order_thread(lokal::SharedLocalModelService service, std::str
 grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::EditorState& editor);
 // Every frame: takes the reply of a local order that still fits the dialog, or drops it.
 // "Diktieren" in order mode: starts the editor's one dictation unless one runs anywhere; the flag then
-// mirrors the editor's slot. Each poll appends a recognised text to the order text.
+// mirrors the editor's slot. A recognised text replaces the order text, with a note to check it.
 bool start_opening_dictation(OpeningEdit& edit, app::EditorState& editor);
 void take_opening_dictation(OpeningEdit& edit, app::Session& editor);
 void poll_opening_orders(OpeningEdit& edit, app::EditorState& editor,

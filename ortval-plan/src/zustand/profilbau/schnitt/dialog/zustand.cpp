@@ -19,6 +19,7 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 
 namespace ortval::profilbau {
 namespace {
@@ -332,6 +333,22 @@ bool poll_outside_check(LinkEditorState& e, app::EditorState& s, const konto::Ac
 }
 
 }  // namespace
+
+void take_link_dictation(LinkEditorState& e, app::Session& s) {
+  if (!e.dictation) return;
+  std::optional<app::DictationMessage> message = s.dictation_channel
+                                                     ? profil::bearbeitung::take_finished_dictation(s)
+                                                     : app::DictationMessage(fail("Diktat unterbrochen."));
+  if (!message) return;
+  e.dictation = false;
+  if (!*message) {
+    e.status = message->error().text;
+    return;
+  }
+  e.task = std::string(grundlage::text::prefix_code_points(**message, 580));
+  e.status.clear();
+  e.hint = "Diktat prüfen. Die Lage bleibt noch unverändert.";
+}
 
 bool poll_link_dialog(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
   e.model_changed = e.model_changed || !link_dialog_still_valid(e, s);

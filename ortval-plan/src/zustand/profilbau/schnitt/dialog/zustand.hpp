@@ -185,6 +185,9 @@ bool poll_link_dialog(LinkEditorState& editor, app::EditorState& state,
                       const konto::AccountState* account = nullptr);
 // Sets the job's cancel flag and forgets it.
 void drop_link_order_job(LinkEditorState& editor);
+// The frame's step before the assistant panel takes a dictation: the one this window started replaces the
+// task text (at most 580 characters) with a note to check it, or, failed, ends in the status line.
+void take_link_dictation(LinkEditorState& editor, app::Session& state);
 
 // The request the outside-model check would send for the current order.
 grundlage::Result<OutsideRequest> build_outside_check_request(const LinkEditorState& editor,

@@ -284,8 +284,9 @@ TEST(OpeningEdit, DictationFollowsTheEditorsSlot) {
     poll_opening_orders(e, ed.s);
     EXPECT_FALSE(e.dictation);
     EXPECT_FALSE(ed.s.session.dictation_channel);
+    if (reply) EXPECT_EQ(e.info, "Diktat prüfen. Die Öffnung bleibt unverändert.");
   }
-  EXPECT_EQ(e.order_text, "Breite 1,26 m Mitte halten");
+  EXPECT_EQ(e.order_text, "Mitte halten") << "the dictation replaces the order text";
   EXPECT_EQ(e.error, "Kein Mikrofon gefunden.");
 
   e.dictation = true;

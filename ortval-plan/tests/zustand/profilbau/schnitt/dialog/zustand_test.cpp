@@ -293,6 +293,33 @@ TEST(LinkEditor, ReleaseAndRememberedEdge) {
 }
 
 // The job's answer is handed in by hand: what the poll keeps and what it drops.
+// The window's own dictation replaces the task text; without one started here the panel's stays untouched.
+TEST(LinkEditor, TheDictationItStartedEndsInTheTaskText) {
+  app::EditorState s = house_editor();
+  LinkEditorState e = example_editor(s);
+  e.task = "Schacht abziehen";
+  s.session.dictation_channel.emplace();
+  auto sender = s.session.dictation_channel->sender();
+  take_link_dictation(e, s.session);
+  EXPECT_TRUE(s.session.dictation_channel) << "not this window's";
+
+  e.dictation = true;
+  take_link_dictation(e, s.session);
+  EXPECT_TRUE(e.dictation);
+  sender.send(std::string("X 240 mm"));
+  take_link_dictation(e, s.session);
+  EXPECT_FALSE(e.dictation);
+  EXPECT_FALSE(s.session.dictation_channel);
+  EXPECT_EQ(e.task, "X 240 mm");
+  EXPECT_EQ(e.hint, "Diktat prüfen. Die Lage bleibt noch unverändert.");
+
+  e.dictation = true;  // the channel went elsewhere
+  take_link_dictation(e, s.session);
+  EXPECT_FALSE(e.dictation);
+  EXPECT_EQ(e.status, "Diktat unterbrochen.");
+  EXPECT_EQ(e.task, "X 240 mm");
+}
+
 TEST(LinkEditor, PolledAnswers) {
   app::EditorState s = house_editor();
   auto with_job = [&](bool edit_task) {
