@@ -89,6 +89,8 @@ grundlage::Result<projekt::Book> apply_services_preview(const ServicesWorkspace&
 
 std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& s) {
   if (!technik::services_work_changed(w.work)) return std::nullopt;
+  if (s.project_view.open_proposal || s.project_view.assistant_order)
+    return "Bitte zuerst den Grundrissauftrag abschließen.";
   auto model = apply_services_preview(w, s.document);
   if (!model) return model.error().text;
   if (auto done =
@@ -98,6 +100,7 @@ std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::Editor
   // The work goes on from what was installed: renumbered ids with their nodes.
   w.work.adopted_items = w.work.items = s.document.items;
   w.work.adopted_nodes = w.work.nodes = s.document.model.tech.nodes;
+  app::show_status_notice(s, "Technik in den Plan übernommen.", 0);
   return std::nullopt;
 }
 
