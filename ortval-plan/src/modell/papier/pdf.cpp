@@ -8,6 +8,7 @@
 #include "Grundlage/pdf/file.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/modell/papier/number.hpp"
+#include "ortval-plan/src/modell/papier/schrift.hpp"
 
 namespace ortval::papier {
 namespace {
@@ -119,7 +120,33 @@ void colour(std::string& out, std::uint32_t rgb, const char* op) {
   out += '\n';
 }
 
-grundlage::Result<std::string> page_content(const SheetPage& page) {
+// Inter Regular and SemiBold, loaded for the first text the standard fonts cannot show; /F3 and /F4.
+struct EmbeddedFonts {
+  std::optional<PdfFont> fonts[2];
+};
+
+// The text in the embedded face of its weight as a glyph string, with its width in ems; a character
+// neither WinAnsi nor the face has gives the standard fonts' message.
+grundlage::Result<EncodedText> encode_embedded(EmbeddedFonts& embedded, const SheetText& t) {
+  std::optional<PdfFont>& font = embedded.fonts[t.bold ? 1 : 0];
+  if (!font) {
+    auto loaded = inter_pdf_font(t.bold);
+    if (!loaded) return std::unexpected(loaded.error());
+    font = std::move(*loaded);
+  }
+  for (std::size_t i = 0; i < t.text.size();) {
+    char32_t c = 0;
+    const std::size_t n = grundlage::text::decode_utf8(t.text, i, c);
+    if (n == 0 || (!win_ansi(c) && !font->face.glyph(c))) {
+      const std::string shown = n == 0 ? std::string("\uFFFD") : t.text.substr(i, n);
+      return grundlage::fail("Das Zeichen „" + shown + "“ lässt sich in der PDF-Schrift nicht abbilden.");
+    }
+    i += n;
+  }
+  return encode_pdf_text(*font, t.text);
+}
+
+grundlage::Result<std::string> page_content(const SheetPage& page, EmbeddedFonts& embedded) {
   std::string out = "q\n2.834645669 0 0 2.834645669 0 0 cm\n1 J 1 j\n";
   const double h_page = page.height;
   for (const SheetItem& item : page.items) {
@@ -141,10 +168,19 @@ grundlage::Result<std::string> page_content(const SheetPage& page) {
     } else {
       const auto& t = std::get<SheetText>(item);
       colour(out, t.colour, "rg");
-      const double w = text_width_mm(t.text, t.size, t.bold), half = w / 2.0, base = 0.34 * t.size;
+      // Texts the standard fonts cannot show are set in the embedded face.
+      std::string literal;
+      std::optional<EncodedText> glyphs;
+      if (!encode_text(literal, t.text)) {
+        auto encoded = encode_embedded(embedded, t);
+        if (!encoded) return std::unexpected(encoded.error());
+        glyphs = std::move(*encoded);
+      }
+      const double w = glyphs ? glyphs->width * t.size : text_width_mm(t.text, t.size, t.bold);
+      const double half = w / 2.0, base = 0.34 * t.size;
       const double c = std::cos(static_cast<double>(t.angle)), s = std::sin(static_cast<double>(t.angle));
       const double x = t.x - c * half - s * base, y = (h_page - t.y) + s * half - c * base;
-      out += t.bold ? "BT /F2 " : "BT /F1 ";
+      out += glyphs ? (t.bold ? "BT /F4 " : "BT /F3 ") : (t.bold ? "BT /F2 " : "BT /F1 ");
       fixed(out, t.size, 4);
       out += " Tf ";
       for (const double v : {c, -s, s, c}) {
@@ -154,9 +190,7 @@ grundlage::Result<std::string> page_content(const SheetPage& page) {
       fixed(out, x, 4);
       out += ' ';
       fixed(out, y, 4);
-      out += " Tm (";
-      if (auto ok = encode_text(out, t.text); !ok) return std::unexpected(ok.error());
-      out += ") Tj ET\n";
+      out += glyphs ? " Tm <" + glyphs->glyphs + "> Tj ET\n" : " Tm (" + literal + ") Tj ET\n";
     }
   }
   out += "Q\n";
@@ -179,20 +213,37 @@ grundlage::Result<std::string> write_floor_plan_pdf(std::vector<SheetPage> pages
   bodies.push_back("<< /Type /Pages /Count " + std::to_string(n) + " /Kids [" + kids + "] >>");
   bodies.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   bodies.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
-  for (std::size_t i = 0; i < n; ++i) {
-    SheetPage page = std::move(pages[i]);
-    std::string object = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    fixed(object, static_cast<double>(page.width) * points_per_mm, 6);
-    object += ' ';
-    fixed(object, static_cast<double>(page.height) * points_per_mm, 6);
-    object += "] /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> /Contents " + std::to_string(6 + 2 * i) +
-              " 0 R >>";
-    bodies.push_back(std::move(object));
-    auto content = page_content(page);
+  EmbeddedFonts embedded;
+  std::vector<std::string> contents;
+  contents.reserve(n);
+  for (const SheetPage& page : pages) {
+    auto content = page_content(page, embedded);
     if (!content) return std::unexpected(content.error());
-    bodies.push_back("<< /Length " + std::to_string(content->size()) + " >>\nstream\n" + *content +
+    contents.push_back(std::move(*content));
+  }
+  // The embedded faces follow the pages, five objects each, only when a text needs them.
+  std::string fonts = "/F1 3 0 R /F2 4 0 R";
+  std::size_t next = 5 + 2 * n;
+  for (int k = 0; k < 2; ++k)
+    if (embedded.fonts[k]) {
+      fonts += " /F" + std::to_string(3 + k) + " " + std::to_string(next) + " 0 R";
+      next += 5;
+    }
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string object = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    fixed(object, static_cast<double>(pages[i].width) * points_per_mm, 6);
+    object += ' ';
+    fixed(object, static_cast<double>(pages[i].height) * points_per_mm, 6);
+    object +=
+        "] /Resources << /Font << " + fonts + " >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R >>";
+    bodies.push_back(std::move(object));
+    bodies.push_back("<< /Length " + std::to_string(contents[i].size()) + " >>\nstream\n" + contents[i] +
                      "endstream");
   }
+  for (int k = 0; k < 2; ++k)
+    if (embedded.fonts[k])
+      if (auto ok = append_type0_font(bodies, *embedded.fonts[k], bodies.size() + 1); !ok)
+        return std::unexpected(ok.error());
   return grundlage::pdf::assemble_file("%PDF-1.4\n", bodies);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Floor-plan sheets as one PDF 1.4 file: the standard fonts Helvetica and Helvetica-Bold in WinAnsiEncoding,
-// uncompressed content streams in millimetres under one scaling matrix. Nothing is written to disk.
+// and for texts with a character WinAnsi lacks the embedded Inter face of their weight; uncompressed
+// content streams in millimetres under one scaling matrix. Nothing is written to disk.
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace ortval::papier {
 
-// One page per sheet in list order; no pages or a character outside WinAnsi gives a message and no bytes.
+// One page per sheet in list order; no pages or a character neither WinAnsi nor Inter has gives a message
+// and no bytes.
 grundlage::Result<std::string> write_floor_plan_pdf(std::vector<SheetPage> pages);
 
 }  // namespace ortval::papier

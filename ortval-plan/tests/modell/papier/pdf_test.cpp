@@ -90,10 +90,10 @@ TEST(FloorPlanPdf, RefusalsGiveNoBytes) {
   EXPECT_EQ(write_floor_plan_pdf({}).error().text, "Keine druckbaren Geschosse.");
   SheetPage good = a3(), bad = a3();
   push_text(good.items, 10, 10, "Bad", 3, 0, false, 0);
-  push_text(bad.items, 10, 10, "√2", 3, 0, false, 0);
+  push_text(bad.items, 10, 10, "2 \U0001F600", 3, 0, false, 0);  // no face has the emoji
   auto pdf = write_floor_plan_pdf({good, bad});
   ASSERT_FALSE(pdf);
-  EXPECT_EQ(pdf.error().text, "Das Zeichen „√“ lässt sich in der PDF-Schrift nicht abbilden.");
+  EXPECT_EQ(pdf.error().text, "Das Zeichen „\U0001F600“ lässt sich in der PDF-Schrift nicht abbilden.");
 }
 
 TEST(FloorPlanPdf, ReadersAcceptTwoPages) {
@@ -121,4 +121,30 @@ TEST(FloorPlanPdf, ReadersAcceptTwoPages) {
 }
 
 }  // namespace
+// A room named "Büro ≥ 16" and a bold "√2": the texts WinAnsi lacks are set in the embedded Inter faces,
+// which the readers find embedded and read back as the same characters; the other texts stay Helvetica.
+TEST(FloorPlanPdf, TextsOutsideWinAnsiInTheEmbeddedFace) {
+  SheetPage page = a3();
+  push_text(page.items, 100, 150, "Büro ≥ 16", 4, 0x172B3B, false, 0);
+  push_text(page.items, 100, 200, "√2", 4, 0x172B3B, true, 0);
+  push_text(page.items, 100, 250, "Küche", 4, 0x172B3B, false, 0);
+  auto pdf = write_floor_plan_pdf({page, a3()});
+  ASSERT_TRUE(pdf) << pdf.error().text;
+  const ortval::test_files::TempFolder dir("ortval-papier-zeichen");
+  const std::string path = (dir / "zeichen.pdf").string();
+  std::ofstream(path, std::ios::binary) << *pdf;
+  EXPECT_NE(shell("qpdf --check '" + path + "'").find("No syntax or stream encoding errors"),
+            std::string::npos);
+  const std::string fonts = shell("pdffonts '" + path + "'");
+  EXPECT_NE(fonts.find("Inter-Regular                        CID TrueType      Identity-H       yes no  yes"),
+            std::string::npos)
+      << fonts;
+  EXPECT_NE(fonts.find("Inter-SemiBold"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("Helvetica "), std::string::npos) << fonts;
+  const std::string text = shell("pdftotext '" + path + "' -");
+  EXPECT_NE(text.find("Büro ≥ 16"), std::string::npos) << text;
+  EXPECT_NE(text.find("√2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Küche"), std::string::npos) << text;
+}
+
 }  // namespace ortval::papier

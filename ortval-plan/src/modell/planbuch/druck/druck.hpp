@@ -11,25 +11,16 @@
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
-#include "ortval-plan/src/modell/planbuch/druck/truetype.hpp"
+#include "ortval-plan/src/modell/papier/schrift.hpp"
 
 namespace ortval::planbuch {
 
-// used_glyphs: by glyph id, the width in thousandths of an em and the first character that produced it.
-struct PdfFont {
-  FontFace face;
-  std::string name;
-  std::map<std::uint16_t, std::pair<std::uint32_t, char32_t>> used_glyphs;
-};
-
-struct EncodedText {
-  std::string glyphs;  // four upper-case hex digits per glyph
-  double width{};      // in ems
-  friend bool operator==(const EncodedText&, const EncodedText&) = default;
-};
-
-// Stops at the first character the font lacks, naming it; the glyphs before it stay recorded.
-grundlage::Result<EncodedText> encode_pdf_text(PdfFont& font, std::string_view text);
+// The sheet font machinery the floor-plan sheets share: an embedded font with the glyphs it used, and
+// texts encoded in it (stopping at the first character the font lacks, naming it).
+using papier::encode_pdf_text;
+using papier::EncodedText;
+using papier::FontFace;
+using papier::PdfFont;
 
 // SHA-256 of "[" drawing "," document "," plan book "]" in compact JSON; of the empty text when a writer
 // fails.

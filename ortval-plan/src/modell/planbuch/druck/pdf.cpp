@@ -1,7 +1,5 @@
 #include "ortval-plan/src/modell/planbuch/druck/pdf.hpp"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -36,66 +34,11 @@ void colour(std::string& out, std::uint32_t c, const char* op) {
   out += '\n';
 }
 
-long font_units(double v, std::uint16_t upm) {
-  const double r = std::round(v * 1000.0 / upm);
-  if (std::isnan(r)) return 0;
-  return static_cast<long>(std::clamp(r, -2147483648.0, 2147483647.0));
-}
-
 bool same_source(const Source& a, const Source& b) {
   return a == b;
 }
 
-std::string hex4(unsigned v) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%04X", v);
-  return buffer;
-}
-
-std::string to_unicode(const PdfFont& font) {
-  std::string out =
-      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo << /Registry (Adobe) "
-      "/Ordering (UCS) /Supplement 0 >> def\n/CMapName /InterUnicode def\n/CMapType 2 def\n1 "
-      "begincodespacerange\n"
-      "<0000> <FFFF>\nendcodespacerange\n";
-  auto it = font.used_glyphs.begin();
-  while (it != font.used_glyphs.end()) {
-    std::size_t count = 0;
-    std::string block;
-    for (; it != font.used_glyphs.end() && count < 96; ++it, ++count) {
-      const char32_t c = it->second.second;
-      std::string units;
-      if (c > 0xFFFF) {
-        const char32_t v = c - 0x10000;
-        units = hex4(0xD800 + (v >> 10)) + hex4(0xDC00 + (v & 0x3FF));
-      } else {
-        units = hex4(c);
-      }
-      block += "<" + hex4(it->first) + "> <" + units + ">\n";
-    }
-    out += std::to_string(count) + " beginbfchar\n" + block + "endbfchar\n";
-  }
-  out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  return out;
-}
-
 }  // namespace
-
-grundlage::Result<std::string> pdf_stream_object(std::string_view data, bool with_length1) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string packed(size, '\0');
-  const int rc = compress2(reinterpret_cast<Bytef*>(packed.data()),
-                           &size,
-                           reinterpret_cast<const Bytef*>(data.data()),
-                           static_cast<uLong>(data.size()),
-                           1);
-  if (rc != Z_OK) return grundlage::fail(std::string("Komprimierung fehlgeschlagen: ") + zError(rc));
-  packed.resize(size);
-  std::string out = "<< /Length " + std::to_string(size) + " /Filter /FlateDecode";
-  if (with_length1) out += " /Length1 " + std::to_string(data.size());
-  out += " >>\nstream\n" + packed + "\nendstream";
-  return out;
-}
 
 bool fits_plain_text(std::string_view text, std::size_t max_chars) {
   std::size_t n = 0;
@@ -117,13 +60,11 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets,
     if (!layouts[i].messages.empty())
       return grundlage::fail(sheets.pages[i].nr + " · " + layouts[i].messages.front());
 
-  static constexpr const char* names[2] = {"Inter-Regular", "Inter-SemiBold"};
-  const std::string_view files[2] = {inter_regular_ttf, inter_semibold_ttf};
   std::vector<PdfFont> fonts;
-  for (int k = 0; k < 2; ++k) {
-    auto face = FontFace::parse(std::string(files[k]));
-    if (!face) return grundlage::fail(std::string("Schrift ") + names[k] + " nicht lesbar.");
-    fonts.push_back(PdfFont{std::move(*face), names[k], {}});
+  for (const bool semibold : {false, true}) {
+    auto font = papier::inter_pdf_font(semibold);
+    if (!font) return std::unexpected(font.error());
+    fonts.push_back(std::move(*font));
   }
 
   // The page streams are independent apart from the glyphs they record; each worker encodes with its own
@@ -217,35 +158,9 @@ grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets,
     kids += (i ? " " : "") + std::to_string(13 + 2 * i) + " 0 R";
   bodies.push_back("<< /Type /Catalog /Pages 2 0 R >>");
   bodies.push_back("<< /Type /Pages /Count " + std::to_string(layouts.size()) + " /Kids [" + kids + "] >>");
-  for (int k = 0; k < 2; ++k) {
-    const PdfFont& f = fonts[k];
-    const std::size_t b = k == 0 ? 2 : 7;
-    const std::string name = names[k];
-    bodies.push_back("<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
-                     " /Encoding /Identity-H /DescendantFonts [" + std::to_string(b + 2) +
-                     " 0 R] /ToUnicode " + std::to_string(b + 5) + " 0 R >>");
-    std::string widths;
-    for (const auto& [glyph, entry] : f.used_glyphs)
-      widths += std::to_string(glyph) + " [" + std::to_string(entry.first) + "] ";
-    bodies.push_back(
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
-        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-        std::to_string(b + 3) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W [" + widths + "] >>");
-    const auto& m = f.face.metrics();
-    const std::uint16_t upm = f.face.units_per_em();
-    const auto u = [&](double v) { return std::to_string(font_units(v, upm)); };
-    bodies.push_back("<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + u(m.x_min) +
-                     " " + u(m.y_min) + " " + u(m.x_max) + " " + u(m.y_max) + "] /ItalicAngle 0 /Ascent " +
-                     u(m.ascender) + " /Descent " + u(m.descender) + " /CapHeight " +
-                     u(m.cap_height.value_or(m.ascender)) + " /StemV 90 /FontFile2 " + std::to_string(b + 4) +
-                     " 0 R >>");
-    auto file = pdf_stream_object(f.face.bytes(), true);
-    if (!file) return std::unexpected(file.error());
-    bodies.push_back(std::move(*file));
-    auto cmap = pdf_stream_object(to_unicode(f), false);
-    if (!cmap) return std::unexpected(cmap.error());
-    bodies.push_back(std::move(*cmap));
-  }
+  for (std::size_t k = 0; k < 2; ++k)
+    if (auto ok = papier::append_type0_font(bodies, fonts[k], k == 0 ? 3 : 8); !ok)
+      return std::unexpected(ok.error());
   for (std::size_t i = 0; i < layouts.size(); ++i) {
     const SheetLayout& layout = layouts[i];
     std::string annots;

@@ -7,13 +7,14 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/modell/papier/schrift.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
 
 namespace ortval::planbuch {
 
 // The program's fonts: static instances of Inter at weight 400 and 600, made at build time.
-extern const std::string_view inter_regular_ttf;
-extern const std::string_view inter_semibold_ttf;
+using papier::inter_regular_ttf;
+using papier::inter_semibold_ttf;
 
 struct ViewMarker {
   float x{}, y{};
@@ -39,7 +40,7 @@ struct SheetLayout {
 };
 
 // The body of a Flate stream object (zlib, level 1), with /Length1 for font files.
-grundlage::Result<std::string> pdf_stream_object(std::string_view data, bool with_length1);
+using papier::pdf_stream_object;
 
 // At most max_chars characters, none a control character.
 bool fits_plain_text(std::string_view text, std::size_t max_chars);

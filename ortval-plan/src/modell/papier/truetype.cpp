@@ -1,8 +1,8 @@
-#include "ortval-plan/src/modell/planbuch/druck/truetype.hpp"
+#include "ortval-plan/src/modell/papier/truetype.hpp"
 
 #include <cstring>
 
-namespace ortval::planbuch {
+namespace ortval::papier {
 namespace {
 
 struct Reader {
@@ -122,4 +122,4 @@ std::uint16_t FontFace::advance(std::uint16_t glyph) const {
   return r.u16(hmtx_ + 4ull * index);
 }
 
-}  // namespace ortval::planbuch
+}  // namespace ortval::papier

@@ -9,7 +9,7 @@
 
 #include "Grundlage/messages/message.hpp"
 
-namespace ortval::planbuch {
+namespace ortval::papier {
 
 class FontFace {
  public:
@@ -45,4 +45,4 @@ class FontFace {
   std::optional<std::uint16_t> lookup(const Subtable& t, char32_t c) const;
 };
 
-}  // namespace ortval::planbuch
+}  // namespace ortval::papier
