@@ -109,6 +109,12 @@ bool escape_steps_back() {
          !ImGui::GetIO().WantTextInput && !popup_over_current_window();
 }
 
+bool clicked_beside_window() {
+  return ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+         !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows |
+                                 ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+}
+
 bool begin_window(const char* title, bool* open, int flags) {
   const bool shown = ImGui::Begin(title, open, flags);
   if (open && escape_steps_back()) *open = false;

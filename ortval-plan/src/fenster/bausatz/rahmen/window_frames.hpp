@@ -50,6 +50,10 @@ void open_modal_in_turn(const char* title);
 // and no text field takes the key (that Escape leaves the field first). A window that appears in this frame
 // never had the key: a chooser closed by the same Escape does not reach the window coming back behind it.
 bool escape_steps_back();
+// True inside a window (after its Begin) when the left button went down in this frame beside the window
+// and its children. A press on one of the window's own items is none, although that item then holds the
+// pointer and the window counts as not hovered.
+bool clicked_beside_window();
 // A window of its own whose step back is its title bar's ×: Begin, and `*open` set false on Escape as ×
 // does, so that the window's own close (with its question where work would be lost) runs.
 bool begin_window(const char* title, bool* open, int flags);

@@ -68,7 +68,7 @@ void field_image_import_row(CalibrationDialog& dialog, const app::Document& edit
 }
 
 // The stored photos of the picker: per imported capture a line, under it a box per photo original.
-void project_photo_list(CalibrationDialog& dialog, const app::Document& editor) {
+void show_photo_picker(CalibrationDialog& dialog, const app::Document& editor) {
   const auto captures = picker_captures(editor.model.media);
   if (std::all_of(captures.begin(), captures.end(), [](const PickerCapture& c) { return c.photos.empty(); }))
     pieces::add_hint_text("Keine JPEG-, PNG- oder HEIC-Aufnahmen hinterlegt.");
@@ -252,7 +252,7 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
   };
   dialog_frames::CalibrationParts parts;
   parts.header = live([&](bool wide) { show_calibration_header(dialog, wide); });
-  parts.photo_list = live([&] { project_photo_list(dialog, document); });
+  parts.photo_list = live([&] { show_photo_picker(dialog, document); });
   parts.photo_actions = live([&] { project_photo_actions(dialog, document, host); });
   parts.field_import_row = live([&] { field_image_import_row(dialog, document, host); });
   parts.columns = live([&](float left, float right, float pane_height) {
@@ -371,8 +371,7 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
           blocks);
     });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
-      const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
-                           !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
+      const bool outside = dialog_frames::clicked_beside_window();
       close_request = outside || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     }
     ImGui::EndPopup();

@@ -526,8 +526,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
       vermessung_rahmen::survey_window_content(fitted, s.check_page, s.status, s.status_is_error, blocks);
     });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
-      const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
-                           !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
+      const bool outside = dialog_frames::clicked_beside_window();
       dismissed = outside || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     }
     ImGui::EndPopup();

@@ -408,4 +408,57 @@ TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
   ASSERT_TRUE(editor.project_view.status_notice);
 }
 
+// A real pointer press and release on "Beispiel laden", as a user clicks it, in the window sizes a laptop
+// and a desktop screen give: the window stays and the eight example photos arrive.
+TEST(CalibrationWindow, ExampleLoadedByAPointerClickKeepsTheWindow) {
+  for (const ImVec2 display : {ImVec2(1280, 800), ImVec2(1440, 900)}) {
+    app::EditorState editor;
+    editor.document.items = beispiel::build_example_plan();
+    editor.document.saved_items = editor.document.items;
+    auto opened = open_calibration_window(editor);
+    ASSERT_TRUE(opened);
+    CalibrationDialog d = std::move(*opened);
+    Window w(display);
+    auto frame = [&](ImVec2 at, bool down) {
+      ImGui::GetIO().MousePos = at;
+      ImGui::GetIO().MouseDown[0] = down;
+      w.frame(d, editor);
+    };
+    for (int i = 0; i < 3; ++i) frame(ImVec2(-100, -100), false);
+    ImGuiWindow* window = ImGui::FindWindowByName("Kameraprofil##kalibrierung");
+    ASSERT_NE(window, nullptr);
+    auto hovered = [&] {
+      for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
+        if (c->RootWindow == window && ImGui::GetCurrentContext()->HoveredId == c->GetID("Beispiel laden"))
+          return true;
+      return false;
+    };
+    std::optional<ImVec2> at;
+    for (float y = window->Pos.y; !at && y < window->Pos.y + window->Size.y; y += 3)
+      for (float x = window->Pos.x; !at && x < window->Pos.x + window->Size.x; x += 12) {
+        frame(ImVec2(x, y), false);
+        if (hovered()) at = ImVec2(x, y);
+      }
+    ASSERT_TRUE(at) << display.x;
+    frame(*at, true);
+    frame(*at, false);
+    for (int i = 0; i < 40 && w.exit == CalibrationExit::open; ++i) {
+      frame(*at, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(w.exit, CalibrationExit::open) << display.x;
+    EXPECT_TRUE(d.open) << display.x;
+    for (int i = 0; i < 3000 && d.task; ++i) {
+      frame(*at, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(d.photos.size(), 8u) << display.x << " " << d.message;
+    // A press beside the window is still the close gesture: with the new photos it asks first.
+    frame(ImVec2(2, 2), true);
+    frame(ImVec2(2, 2), false);
+    EXPECT_TRUE(d.confirm_discard) << display.x;
+    EXPECT_EQ(w.exit, CalibrationExit::open);
+  }
+}
+
 }  // namespace
