@@ -65,9 +65,5 @@ inline grundlage::Result<EarthworksResult> evaluate_site_earthworks(const Work& 
 // The whole-site check before a site is accepted, taken over or built on: the stored site's limits
 // (`check_site`), the terrain's triangles and a stored earthworks record recomputed.
 grundlage::Result<void> validate_site(const Site& site);
-// One building variant: name, placement and 1 to 512 storeys.
-inline grundlage::Result<void> validate_variant(const Variant& variant) {
-  return check_variant(variant);
-}
 
 }  // namespace ortval::gelaende
