@@ -352,6 +352,9 @@ TEST(FileCommands, TheOfficeParkOpensAsAProjectOfItsOwn) {
   EXPECT_EQ(s.document.model.house->levels.size(), 8u);
   EXPECT_EQ(s.document.items.size(), 6768u);  // (14 × 40 + 4) × 12 on the active storey
   EXPECT_EQ(s.document.project_title, "Büropark");
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Büropark · 8 Geschosse. Wähle eine Öffnung und zoome zum Bearbeiten in den Grundriss.");
   EXPECT_NE(s.document.model.meta.uid, "ORTVAL-TEST-HOF");
   EXPECT_FALSE(s.document.model.meta.uid.empty());
 }

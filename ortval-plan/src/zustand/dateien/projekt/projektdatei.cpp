@@ -266,6 +266,8 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
     case Kind::office_park:
       loaded->model.meta.uid = messung::new_project_meta("Büropark").uid;
       app::install_project(s, std::move(loaded->items), std::move(loaded->model), "Büropark");
+      notice = "Büropark · " + std::to_string(bueropark::gross_park.storeys) +
+               " Geschosse. Wähle eine Öffnung und zoome zum Bearbeiten in den Grundriss.";
       break;
     case Kind::sample_house:
       // Each project made from the sample is a project of its own.
