@@ -104,6 +104,7 @@ const std::vector<File>& files() {
 void BM_BodyReader(benchmark::State& state) {
   const File& f = files().at(static_cast<std::size_t>(state.range(0)));
   std::size_t bodies = 0, triangles = 0;
+  const auto window = plattform::ifc::hold_spare_child();  // the IFC window the readings come from
   for (auto _ : state) {
     // Readings a moment apart, as a user makes them: the child started ahead is ready (the back-to-back
     // figure of the child's start below shows the difference).
@@ -267,6 +268,7 @@ void BM_GeometryChildStart(benchmark::State& state) {
   const std::string text =
       "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
       "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
+  const auto window = plattform::ifc::hold_spare_child();
   for (auto _ : state) {
     if (state.range(0) > 0) {
       state.PauseTiming();
