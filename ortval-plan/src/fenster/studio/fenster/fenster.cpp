@@ -746,12 +746,12 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
     std::vector<app::ChooserFilter> offered;
     for (const profilbau::ExportFilter& f : filters)
       offered.push_back({std::string(f.name), {std::string(f.extension)}});
-    studio::ask_for_save_file(s.session.file_chooser,
-                              link_export_tag,
-                              std::string(title),
-                              std::move(offered),
-                              chooser_start_folder(s.document),
-                              std::string(proposed));
+    studio::ask_for_new_file(s.session.file_chooser,
+                             link_export_tag,
+                             std::string(title),
+                             std::move(offered),
+                             chooser_start_folder(s.document),
+                             std::string(proposed));
     return std::nullopt;
   };
   if (profilbau::show_body_link_frame(*w.link, s, save, session_windows().account.get())) return;
@@ -794,17 +794,17 @@ constexpr const char* profile_curves_tag = "profil-kurven";
 
 // The exports that create a new file ask the editor's chooser and get nothing for now (unless another
 // question is on show); the host takes the answer and runs the export again with it, so that a refusal then
-// is shown once.
+// is shown once. They never replace a file: the chooser refuses an existing name at once.
 void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view title,
                          app::ChooserFilter filter, std::string_view proposed) {
   if (s.session.file_chooser.open) return;
   const auto start = project_folder(s.document);
-  studio::ask_for_save_file(s.session.file_chooser,
-                            tag,
-                            std::string(title),
-                            {std::move(filter)},
-                            start ? start->string() : "",
-                            std::string(proposed));
+  studio::ask_for_new_file(s.session.file_chooser,
+                           tag,
+                           std::string(title),
+                           {std::move(filter)},
+                           start ? start->string() : "",
+                           std::string(proposed));
 }
 
 // "Körper aus Profil": its order polled, then the window; on leaving, the profile editor or the link window

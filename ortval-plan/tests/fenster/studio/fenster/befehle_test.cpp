@@ -430,6 +430,14 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
     e.step(2);
     ASSERT_TRUE(s.session.file_chooser.open);
     EXPECT_EQ(s.session.file_chooser.title, "Profilkörper ausgeben");
+    if (std::filesystem::exists(path)) {
+      // The chooser refuses an existing name at once, with no replace question.
+      s.session.file_chooser.folder = dir.string();
+      s.session.file_chooser.name = path.filename().string();
+      EXPECT_EQ(studio::confirm_chooser(s.session.file_chooser), std::nullopt);
+      EXPECT_EQ(studio::replace_question(s.session.file_chooser), std::nullopt);
+      EXPECT_EQ(s.session.file_chooser.problem, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
+    }
     take_chosen_file(s, path.string());
     s.session.file_chooser.open = false;
     e.step(2);
@@ -440,12 +448,11 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   std::string header;
   std::getline(in, header);
   EXPECT_EQ(header, "\xEF\xBB\xBFGröße;Wert;Einheit\r");
-  // A file the chooser asked about is replaced whole.
-  const auto size = std::filesystem::file_size(path);
+  // An existing file is never replaced, even one handed back as chosen.
   std::ofstream(path) << "alt";
   export_to();
-  EXPECT_TRUE(body.error.empty()) << body.error;
-  EXPECT_EQ(std::filesystem::file_size(path), size);
+  EXPECT_EQ(body.error, "Datei bereits vorhanden. Einen freien Namen wählen.");
+  EXPECT_EQ(std::filesystem::file_size(path), 3u);
   std::filesystem::remove_all(dir);
 }
 
