@@ -55,9 +55,10 @@ TEST(IfcBodies, ExportedRoomReadBack) {
   EXPECT_EQ(first.name, "Wand 01");
   EXPECT_EQ(first.global_id.size(), 22u);
   EXPECT_EQ(first.opening_count, 1u);
-  // Wall 1 runs along plan x at plan y 0, 0.24 thick, 2.5 high; IFC y is plan y negated.
-  EXPECT_NEAR(first.min[0], 0, 1e-6);
-  EXPECT_NEAR(first.max[0], 10, 1e-6);
+  // Wall 1 runs along plan x at plan y 0, 0.24 thick, 2.5 high, its outer face mitred to the corners;
+  // IFC y is plan y negated.
+  EXPECT_NEAR(first.min[0], -0.12, 1e-6);
+  EXPECT_NEAR(first.max[0], 10.12, 1e-6);
   EXPECT_NEAR(first.min[1], -0.12, 1e-6);
   EXPECT_NEAR(first.max[1], 0.12, 1e-6);
   EXPECT_NEAR(first.max[2], 2.5, 1e-6);
@@ -120,9 +121,9 @@ TEST(IfcBodies, ProductOfAClassTheReaderLacksIsDecodedWithItsOpenings) {
   ASSERT_NE(kerb, nullptr);
   EXPECT_EQ(kerb->name, "Wand 01");
   EXPECT_EQ(kerb->opening_count, 1u);
-  EXPECT_NEAR(kerb->max[0] - kerb->min[0], 10, 1e-6);
+  EXPECT_NEAR(kerb->max[0] - kerb->min[0], 10.24, 1e-6);
   EXPECT_NEAR(kerb->max[2], 2.5, 1e-6);
-  // A plain box has 12 triangles; the cut door adds its reveals.
+  // A mitred prism has 12 triangles; the cut door adds its reveals.
   EXPECT_GT(kerb->triangles.size(), 12u);
 }
 
@@ -206,7 +207,7 @@ TEST(IfcBodies, RefusalsAndWarnings) {
   ASSERT_TRUE(low->scale_warning);
   EXPECT_EQ(*low->scale_warning,
             "Maßstab prüfen · #" + std::to_string(low->bodies.front().step_id) +
-                " misst 10,0000 × 0,2400 × 0,0200 m. Stimmen m und mm? Wandübernahme gesperrt.");
+                " misst 10,2400 × 0,2400 × 0,0200 m. Stimmen m und mm? Wandübernahme gesperrt.");
 
   ifc::IfcModel counted;
   for (int k = 0; k < 10; ++k)
