@@ -17,10 +17,13 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/technikbereich.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/raumdaten/fenster/room_book_window.hpp"
+#include "ortval-plan/src/fenster/tafeln/technik/dialog/panel.hpp"
+#include "ortval-plan/src/fenster/tafeln/technik/dialog/view.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -177,6 +180,39 @@ TEST(UnappliedWork, SavingWithOpenWorkSavesOnlyTheModel) {
   EXPECT_TRUE(
       s.project_view.status_notice->text.starts_with("Nur Modell gespeichert. Entwürfe bleiben getrennt."))
       << s.project_view.status_notice->text;
+}
+
+// Placed lights wait while a floor-plan proposal or order is open: adopting them then changes nothing.
+TEST(UnappliedWork, ServicesAdoptionWaitsForTheFloorPlanOrder) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::ServicesWorkspace w;
+  studio_fenster::sync_services_work(w, s.document);
+  w.view.placing = true;
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
+  const app::Items before = s.document.items;
+  const std::size_t steps = s.document.history.undo.size();
+  using Open = std::function<void(app::EditorState&)>;
+  const std::pair<const char*, Open> blocking[] = {
+      {"proposal", [](auto& s) { s.project_view.open_proposal = app::PlanProposal{}; }},
+      {"floor-plan order", [](auto& s) { s.project_view.assistant_order.emplace(); }},
+  };
+  for (const auto& [name, open] : blocking) {
+    SCOPED_TRACE(name);
+    open(s);
+    EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Bitte zuerst den Grundrissauftrag abschließen.");
+    EXPECT_EQ(s.document.items, before);
+    EXPECT_TRUE(s.document.model.tech.nodes.empty());
+    EXPECT_EQ(s.document.history.undo.size(), steps);
+    EXPECT_TRUE(technik::services_work_changed(w.work)) << "the work stays for later";
+    s.project_view.open_proposal.reset();
+    s.project_view.assistant_order.reset();
+  }
+  ASSERT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
+  EXPECT_EQ(s.document.model.tech.nodes.size(), 1u);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Technik in den Plan übernommen.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 0);
 }
 
 TEST(WorkStateTick, WritesAtMostEveryFiveSeconds) {
