@@ -194,7 +194,7 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
       line("Punkt am weißen Ring setzen. Der Raum bleibt im aktiven Geschoss.", 13, pieces::kSecondary);
       pieces::show_measure_row("Projekt X", tr.at.x, -100'000, 100'000, 1, " m");
       pieces::show_measure_row("Projekt Y", tr.at.y, -100'000, 100'000, 1, " m");
-      pieces::show_measure_row("Drehung", tr.angle, -360, 360, 1, " °");
+      pieces::show_measure_row("Drehung °", tr.angle, -360, 360, 1, "");
       pieces::show_measure_row("Z-Versatz", tr.z, -1e9, 1e9, 1, " m");
       if (ImGui::Button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
       if (!std::holds_alternative<Station>(in.bundle.frame) && ImGui::Button("Scanbezug wiederherstellen"))
