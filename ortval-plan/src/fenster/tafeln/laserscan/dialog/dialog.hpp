@@ -111,6 +111,8 @@ struct ScanDialogState {
   std::optional<modell::VerifiedOriginal> original_a, original_b;
   // The shell's "save the project", which the shell sets before each frame; none: the save is refused.
   std::function<bool(app::EditorState&)> save_project;
+  // While the folder question of "Bericht …" (false) or "Vorlage …" (true) is open.
+  std::optional<bool> report_folder_for;
 };
 
 // Scan A and, when open, scan B as verified originals; a scan whose original was not verified is left out.
@@ -276,6 +278,11 @@ void show_point_pairs_page(ScanDialogState& d, app::Session& state, float height
 // `parent`.
 void write_registration_report_or_template(ScanDialogState& d, bool template_choice,
                                            const std::string& parent);
+// "Bericht …" and "Vorlage …": a report the station refuses shows the refusal and asks nothing; otherwise
+// the editor's chooser asks for the folder ("Zielordner", starting beside the project file when there is
+// one). The chosen folder is taken with take_registration_report_folder; a cancel changes nothing.
+void ask_registration_report_folder(ScanDialogState& d, app::Session& session, bool template_choice);
+void take_registration_report_folder(ScanDialogState& d, app::Session& session);
 
 // The pick view's fitted projection for a painted rectangle (min x, min y, max x, max y).
 struct PickProjection {

@@ -37,6 +37,7 @@ const ImVec4 muted_colour = studio::vec4(studio::muted);
 const ImVec4 warning_colour = studio::vec4(studio::warning_red);
 const ImVec4 teal_colour = studio::vec4(studio::teal);
 constexpr const char* kCsvTag = "laserscan-punktliste";
+constexpr const char* kReportFolderTag = "laserscan-bericht";
 
 void muted(const char* text) {
   if (plattform::gui::fonts().small) ImGui::PushFont(plattform::gui::fonts().small);
@@ -123,12 +124,7 @@ void pair_list_toolbar(ScanDialogState& d, app::Session& state) {
         state.file_chooser, kCsvTag, "Punktliste laden", {app::ChooserFilter{"Punktliste", {"csv", "txt"}}});
   if (auto path = studio::take_picked_file(state.file_chooser, kCsvTag)) load_point_pairs_file(d, *path);
   ImGui::SameLine();
-  if (ImGui::Button("Vorlage …")) {
-    if (state.last_project_path)
-      write_registration_report_or_template(d, true, plattform::parent_folder(*state.last_project_path));
-    else
-      fail_status(d, "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.");
-  }
+  if (ImGui::Button("Vorlage …")) ask_registration_report_folder(d, state, true);
   ImGui::SameLine();
   const bool room = d.workspace.marks.size() < kMaxMarks;
   if (!room) ImGui::BeginDisabled();
@@ -268,6 +264,28 @@ void write_registration_report_or_template(ScanDialogState& d, bool template_cho
                                    ". Durch eigene Messwerte ersetzen."
                              : "Prüfbericht gespeichert · " + *published;
   d.status_is_warning = false;
+}
+
+void ask_registration_report_folder(ScanDialogState& d, app::Session& session, bool template_choice) {
+  if (!template_choice)
+    if (auto link = build_scan_state_record(d.workspace); !link) return fail_status(d, link.error().text);
+  d.report_folder_for = template_choice;
+  studio::ask_for_folder(
+      session.file_chooser,
+      kReportFolderTag,
+      "Zielordner",
+      session.last_project_path ? plattform::parent_folder(*session.last_project_path) : std::string());
+}
+
+void take_registration_report_folder(ScanDialogState& d, app::Session& session) {
+  if (!d.report_folder_for) return;
+  if (auto folder = studio::take_picked_file(session.file_chooser, kReportFolderTag)) {
+    const bool template_choice = *d.report_folder_for;
+    d.report_folder_for.reset();
+    write_registration_report_or_template(d, template_choice, *folder);
+  } else if (!session.file_chooser.open) {
+    d.report_folder_for.reset();  // cancelled: the status stays as it was
+  }
 }
 
 }  // namespace ortval::laserscan

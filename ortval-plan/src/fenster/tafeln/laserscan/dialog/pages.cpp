@@ -279,15 +279,8 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
       d.status = "Die Originale werden vor dem Speichern erneut geprüft.";
     }
     ImGui::SameLine();
-    if (ImGui::Button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0))) {
-      if (state.session.last_project_path)
-        write_registration_report_or_template(
-            d, false, plattform::parent_folder(*state.session.last_project_path));
-      else {
-        d.status = "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
-        d.status_is_warning = true;
-      }
-    }
+    if (ImGui::Button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0)))
+      ask_registration_report_folder(d, state.session, false);
     return;
   }
   if (ImGui::Button("Einpassen", ImVec2(130, 0)) && !d.job) start_scan_job(d, ScanJob{ScanJobKind::fit, {}});
@@ -762,6 +755,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
     return;
   }
   d.saved_stations = state.document.model.scans;  // follows the project, also through undo
+  take_registration_report_folder(d, state.session);
   const float width = ImGui::GetContentRegionAvail().x;
   if (show_scan_dialog_window(d, state)) {
     ImGui::End();

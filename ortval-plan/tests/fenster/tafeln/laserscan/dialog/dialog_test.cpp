@@ -20,6 +20,7 @@
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/rows.hpp"
@@ -358,6 +359,30 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
   write_registration_report_or_template(d, false, dir.string());
   EXPECT_EQ(d.status, "Nach der Änderung erneut einpassen.");
   EXPECT_TRUE(d.status_is_warning);
+  // "Bericht …" shows that refusal at once and asks for no folder.
+  app::Session session;
+  d.status.clear();
+  ask_registration_report_folder(d, session, false);
+  EXPECT_EQ(d.status, "Nach der Änderung erneut einpassen.");
+  EXPECT_FALSE(session.file_chooser.open);
+  EXPECT_FALSE(d.report_folder_for);
+  // "Vorlage …" asks for the target folder; a cancel keeps the status, a chosen folder receives the list.
+  const std::filesystem::path chosen = ortval::test_files::make_temp_folder("ortval-paare-ziel");
+  ask_registration_report_folder(d, session, true);
+  ASSERT_TRUE(session.file_chooser.open);
+  EXPECT_EQ(session.file_chooser.title, "Zielordner");
+  EXPECT_EQ(studio::chooser_mode(session.file_chooser), studio::ChooserMode::folder);
+  session.file_chooser.open = false;
+  take_registration_report_folder(d, session);
+  EXPECT_FALSE(d.report_folder_for);
+  EXPECT_EQ(d.status, "Nach der Änderung erneut einpassen.");
+  ask_registration_report_folder(d, session, true);
+  session.file_chooser.open = false;  // the chooser's answer, as its dialog leaves it
+  session.file_chooser.picked = chosen.string();
+  take_registration_report_folder(d, session);
+  EXPECT_EQ(d.status,
+            "Punktliste mit Beispieldaten gespeichert · " + (chosen / "Punktvorlage").string() +
+                ". Durch eigene Messwerte ersetzen.");
   d.workspace.b.reset();
   d.workspace.fit.reset();
   write_registration_report_or_template(d, false, dir.string());
