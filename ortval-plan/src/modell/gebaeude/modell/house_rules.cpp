@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/datum.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -36,11 +35,13 @@ grundlage::Result<void> check_storey_in_house(const House& house, const Items& w
     const Item& it = items[i];
     if (ids && !ids->insert(it.id, i)) return fail("Doppelte Gebäudekennung " + std::to_string(it.id) + ".");
     if (it.kind == Kind::wall && it.height > f.clear + 0.0000001) {
-      const std::string clear = grundlage::text::decimal_comma(f.clear, 3);
+      // This message gives the height with a decimal point, as the storey file holds it.
+      char clear[32];
+      std::snprintf(clear, sizeof clear, "%.3f", f.clear);
       return fail(prefix_storey_label(house,
                                       j,
                                       "Wand " + std::to_string(it.id) + " ragt über die lichte Höhe von " +
-                                          clear + " m. Zuerst die Geschosshöhe ändern."));
+                                          std::string(clear) + " m. Zuerst die Geschosshöhe ändern."));
     }
   }
   return {};

@@ -253,7 +253,7 @@ TEST(ModelImage, ChangedRowsAreRefusedAsTheWholeCheckRefusesThem) {
   const Case cases[] = {
       {[](Items& w) { w[0].height = 2.4; }, "ok"},
       {[](Items& w) { w[0].height = 2.6; },
-       "EG · Wand 1 ragt über die lichte Höhe von 2,500 m. Zuerst die Geschosshöhe ändern."},
+       "EG · Wand 1 ragt über die lichte Höhe von 2.500 m. Zuerst die Geschosshöhe ändern."},
       {[](Items& w) {
          w.back().a.x = 9.5;  // the window past its wall's end
          w.back().b.x = 10.5;

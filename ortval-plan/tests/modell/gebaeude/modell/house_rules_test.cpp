@@ -48,7 +48,7 @@ TEST(ValidateHouse, Messages) {
   EXPECT_EQ(message(validate_house(h, high)), "ok");
   high[1].height = 2.7501;
   EXPECT_EQ(message(validate_house(h, high)),
-            "EG · Wand 12 ragt über die lichte Höhe von 2,750 m. Zuerst die Geschosshöhe ändern.");
+            "EG · Wand 12 ragt über die lichte Höhe von 2.750 m. Zuerst die Geschosshöhe ändern.");
 
   const double clears[] = {0.5, 100, 0.49, std::nan("")};
   const char* expected[] = {"ok",
