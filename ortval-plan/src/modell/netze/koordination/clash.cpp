@@ -670,7 +670,7 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     const std::size_t k = gridded ? near[j] : j;
     if (!gebaeude::may_meet(seg_reach, bodies[k])) continue;
     const baukoerper::Body& body = model->volumes.bodies[k];
-    const gebaeude::RouteBodyTest test(seg, hw, hh, body, bodies[k]);
+    const auto test = gebaeude::route_segment_hits_body(seg, hw, hh, body, *model);
     if (record_clash_case([&](double c) -> ClashHit { return test.hit(c); },
                           [&] { return body.id; },
                           [&] { return body.label; },
