@@ -24,6 +24,7 @@
 #include "ortval-study/src/ui/plots/time_strip.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/views.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/ui/volume/volume_view.hpp"
 
 namespace studie::ui {
@@ -152,12 +153,59 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
                      s.show_isolines && q == 0);
 }
 
+namespace {
+
+// The external hygrothermal run before there is a result to show: the figures that fix it, the build-up it
+// runs on and how it is started.
+void show_hygro_setup(StudyState& s, ImVec2 min, ImVec2 size) {
+  const records::Case* c = active_case(s);
+  if (!c) return;
+  const records::Moisture& m = c->moisture;
+  const ImVec2 max(min.x + size.x, min.y + size.y);
+  const std::string grid =
+      std::to_string(m.nx) + " × " + std::to_string(m.ny) + " × " + std::to_string(m.three_d ? m.nz : 1);
+  const float top = show_key_figure_strip(
+      min,
+      max,
+      {{std::string(pick(s, "Rechenzeitraum", "Periodo")), std::to_string(m.hours) + " h"},
+       {std::string(pick(s, "Zielraster", "Griglia richiesta")), grid},
+       {std::string(pick(s, "Zeitschritt bis", "Passo massimo")), format_value_unit(m.step_min, 1, "min")}});
+  show_layer_profile(ImVec2(min.x, top),
+                     ImVec2(max.x, std::max(top, max.y - 109)),
+                     c->fabric,
+                     italian(s),
+                     s.selected_layer,
+                     nullptr);
+  ImGui::SetCursorScreenPos(ImVec2(min.x, max.y - 97));
+  ImGui::BeginChild("hint", ImVec2(std::max(size.x, 1.f), 97), false, ImGuiWindowFlags_NoScrollbar);
+  if (auto weather = check_weather_ready(s.study))
+    note_card(*weather, true);
+  else
+    note_card(pick(s,
+                   "Der lokale Solver startet erst mit „Testlauf starten“. Wärme und Feuchte werden aus den "
+                   "Materialkurven und dem gewählten Wetter berechnet.",
+                   "Il solutore locale si avvia con «Avvia prova». Calcola calore e umidità con le curve dei "
+                   "materiali e i dati climatici selezionati."),
+              false);
+  ImGui::EndChild();
+}
+
+}  // namespace
+
 void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
   const auto kind = study::page_kind(s.page);
   const records::Output* r = kind ? study::current_record_for_selection(s.study, *kind) : nullptr;
-  // An archive opened beside the project is shown in place of the project's run.
-  if (s.page == StudyPage::hygro && s.show_archived_result && s.archived_run) {
-    show_hygro_view(s, *s.archived_run, min, size);
+  // An archive opened beside the project is shown in place of the project's run; asked for without one, the
+  // run set-up stands in.
+  if (s.page == StudyPage::hygro && s.show_archived_result) {
+    if (s.archived_run)
+      show_hygro_view(s, *s.archived_run, min, size);
+    else
+      show_hygro_setup(s, min, size);
+    return;
+  }
+  if (!r && s.page == StudyPage::hygro) {
+    show_hygro_setup(s, min, size);
     return;
   }
   if (!r) {
@@ -249,7 +297,7 @@ std::string_view page_icon(StudyPage page) {
 }
 
 std::optional<std::string> check_weather_ready(const records::Study& s) {
-  if (s.project.weather.hours.empty()) return "Wetter-CSV fehlt / Dati meteo mancanti";
+  if (auto ok = model::check_weather_assignment(s.project); !ok) return ok.error().text;
   return std::nullopt;
 }
 

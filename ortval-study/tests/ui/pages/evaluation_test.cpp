@@ -174,6 +174,26 @@ TEST(AnalysisPages, ASingleComponentAsksForARoomModel) {
   }
 }
 
+// Without a result the hygrothermal page sets the external run out: its figures, the build-up and the hint,
+// which is the weather's message while the weather is not ready; asked for an archive it lacks, likewise.
+TEST(AnalysisPages, HygroWithoutAResultShowsTheRunSetUp) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = StudyPage::hygro;
+  s.study.project.weather.hours.clear();
+  for (const bool archive : {false, true}) {
+    s.show_archived_result = archive;
+    plattform::testing::HeadlessWindow w(ImVec2(1200, 900), "page", {}, ImGuiWindowFlags_NoDecoration);
+    w.frame([&] { show_analysis_page(s, ImVec2(0, 0), ImVec2(1100, 800)); });
+    std::string shown;
+    for (const auto& t : probe::visible_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts))
+      shown += t.text + "|";
+    EXPECT_NE(shown.find("Rechenzeitraum"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Zielraster"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Wetter-CSV fehlt / Dati meteo mancanti"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Berechnung ausstehend"), std::string::npos) << shown;
+  }
+}
+
 TEST(NewProjectDialog, CreatesBuildingsAndComponentsBehindTheGuard) {
   study::StudyState s = sample_state();
   EXPECT_EQ(new_project_zone_text(s), "1 · 20,0 m²");

@@ -9,6 +9,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/pages/acoustics_view.hpp"
@@ -58,6 +59,9 @@ TEST(SitePage, WeatherIsBoundOnlyToTheExactSite) {
   s.study.project.weather = weather::sample_weather();
   s.site_draft = s.study.project.site;
   s.site_draft.oriented = false;
+  // The weather counts as bound once its assignment to the site was confirmed.
+  EXPECT_EQ(site_key_figures(s)[2].value, "Offen");
+  s.study.project.weather_site = model::weather_site_fingerprint(s.study.project);
   auto figures = site_key_figures(s);
   ASSERT_EQ(figures.size(), 3u);
   EXPECT_EQ(figures[0].value, "DE · Berlin");
