@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -185,13 +186,46 @@ grundlage::Result<std::string> dictate_text(bool italian) {
   return run_dictation_transcriber(std::move(*wav), italian);
 }
 
+std::string dictation_outcome_text(const grundlage::Result<std::string>& outcome) {
+  const std::string& text = outcome ? *outcome : outcome.error().text;
+  std::string out = outcome ? "Ok(\"" : "Err(\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\u{";
+      if (u >= 0x10) out += hex[u >> 4];
+      out += hex[u & 15];
+      out += '}';
+    } else {
+      out += c;
+    }
+  }
+  return out + "\")";
+}
+
 int run_dictation_selftest() {
   const fs::path folder = fs::path(ORTVAL_BASE_DIR) / "Test";
   auto voice = plattform::read_regular_file((folder / "Teststimme.wav").string(), 16 * 1048576);
   auto text = voice ? run_dictation_transcriber(std::move(*voice), false) : fail(voice.error().text);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  std::ofstream(folder / "Diktat.txt", std::ios::binary) << (text ? *text : text.error().text);
+  std::ofstream out(folder / "Diktat.txt", std::ios::binary | std::ios::trunc);
+  out << dictation_outcome_text(text);
+  out.close();
+  if (!out) {
+    std::cerr << "Diktat.txt: " << std::strerror(errno) << '\n';
+    return 1;
+  }
   return text ? 0 : 1;
 }
 

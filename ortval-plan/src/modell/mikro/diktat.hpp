@@ -19,8 +19,12 @@ grundlage::Result<std::string> run_dictation_transcriber(std::string wav, bool i
 // Records, then transcribes; a missing runtime is reported before the microphone opens.
 grundlage::Result<std::string> dictate_text(bool italian = false);
 
-// The self-test: "Test/Teststimme.wav" below the base folder, German, transcript or message into
-// "Test/Diktat.txt"; exit code 1 for a message.
+// The outcome as the self-test files it: Ok("…") or Err("…"), quotes, backslashes and control
+// characters escaped.
+std::string dictation_outcome_text(const grundlage::Result<std::string>& outcome);
+
+// The self-test: "Test/Teststimme.wav" below the base folder, German, the outcome into "Test/Diktat.txt";
+// exit code 1 for a message or a file that cannot be written.
 int run_dictation_selftest();
 
 }  // namespace ortval::mikro

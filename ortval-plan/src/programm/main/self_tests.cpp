@@ -97,9 +97,10 @@ std::optional<unsigned long long> unsigned_count(std::string_view text) {
 
 // A failed run leaves its message in "Fehler.txt" of its test folder (a failed write is ignored) and on the
 // error stream.
-int failed(const std::filesystem::path& folder, const std::string& message, const char* file = "Fehler.txt") {
+int failed(const std::filesystem::path& folder, const std::string& message, const char* file = "Fehler.txt",
+           bool print = true) {
   (void)dateien::write_file_atomically((folder / file).string(), message);
-  std::cerr << message << '\n';
+  if (print) std::cerr << message << '\n';
   return 1;
 }
 
@@ -113,15 +114,15 @@ int failed_in_created(const std::filesystem::path& folder, const std::string& me
 
 // A run in its test folder below the program's base folder; a fresh build has no "Test" yet, so the folder
 // is made first and a folder that cannot be made is reported in German.
-int report(const std::filesystem::path& folder,
-           grundlage::Result<void> (*run)(const std::filesystem::path&)) {
+int report(const std::filesystem::path& folder, grundlage::Result<void> (*run)(const std::filesystem::path&),
+           bool print = true) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
     std::cerr << "Testordner " << folder.string() << ": " << grundlage::folder_error_text(ec) << '\n';
     return 1;
   }
-  if (auto r = run(folder); !r) return failed(folder, r.error().text);
+  if (auto r = run(folder); !r) return failed(folder, r.error().text, "Fehler.txt", print);
   return 0;
 }
 
@@ -195,9 +196,11 @@ int run_row(std::string_view flag, const std::vector<std::string>& args) {
     return report(tests / "KER-07",
                   [](const std::filesystem::path& f) { return journal::run_journal_test(f); });
   if (flag == "--kamera-test") return report(tests / "AUF-05", kamera::run_camera_test);
-  if (flag == "--bildbefund-test") return report(tests / "AUF-13", laserscan::modell::run_image_check_test);
+  // The image check runs keep their message in the failure file only.
+  if (flag == "--bildbefund-test")
+    return report(tests / "AUF-13", laserscan::modell::run_image_check_test, false);
   if (flag == "--bildbefund-ki-test")
-    return report(tests / "AUF-13", laserscan::modell::run_local_image_check_test);
+    return report(tests / "AUF-13", laserscan::modell::run_local_image_check_test, false);
   if (flag == "--quellen-test") return report(tests / "AUF-12", aufmass::belege::run_sources_test);
   if (flag == "--masskontrolle-test")
     return report(tests / "AUF-16", aufmass::kontrollstand::run_measurement_control_test);
@@ -268,6 +271,8 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
     }
     return 0;
   }
+  if (given("--detail-test")) return assistenz::run_detail_selftest_entry(ORTVAL_BASE_DIR);
+  if (given("--diktat-test")) return mikro::run_dictation_selftest();
   if (given("--ki-test")) {
     if (auto failure = probe::run_assistant_order_probe()) {
       std::cerr << *failure << "\n";
@@ -275,10 +280,6 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
     }
     return 0;
   }
-  for (std::string_view flag : {"--detail-test", "--diktat-test"})
-    if (given(flag))
-      return flag == "--diktat-test" ? mikro::run_dictation_selftest()
-                                     : assistenz::run_detail_selftest_entry(ORTVAL_BASE_DIR);
   return std::nullopt;
 }
 

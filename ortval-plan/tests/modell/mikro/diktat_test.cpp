@@ -97,8 +97,14 @@ TEST(Dictation, TranscriberChild) {
   std::ifstream written(test / "Diktat.txt");
   std::string line;
   std::getline(written, line);
-  EXPECT_EQ(line, "de: 8000 Proben Ende");
+  EXPECT_EQ(line, R"(Ok("de: 8000 Proben Ende"))");
   fs::remove(test / "Teststimme.wav");
+  EXPECT_EQ(run_dictation_selftest(), 1);
+  std::ifstream refused(test / "Diktat.txt");
+  std::getline(refused, line);
+  EXPECT_TRUE(line.starts_with("Err(\"")) << line;
+  EXPECT_EQ(dictation_outcome_text(grundlage::fail("Nicht \"lesbar\"\\\n\x01")),
+            R"(Err("Nicht \"lesbar\"\\\n\u{1}"))");
   fs::remove_all(speech.parent_path());
 }
 

@@ -417,7 +417,8 @@ int run_self_test_in_folder(
     bool copy_failure_to_test_folder) {
   auto failed = [&](const std::string& message, const std::optional<std::filesystem::path>& run) {
     if (run) (void)write_test_bytes_file(*run, "Fehler.txt", message);
-    if (copy_failure_to_test_folder || !run) (void)write_test_bytes_file(test_folder, "Fehler.txt", message);
+    // Without a run folder the grip run only prints; the transform run files it in its test folder.
+    if (copy_failure_to_test_folder) (void)write_test_bytes_file(test_folder, "Fehler.txt", message);
     std::cerr << message << '\n';
     return 1;
   };
