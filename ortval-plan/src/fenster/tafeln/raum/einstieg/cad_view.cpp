@@ -140,7 +140,7 @@ std::optional<std::string> encode_display_snapshot(const modellkern::speicher::P
                 &packed_size,
                 reinterpret_cast<const Bytef*>(raw.data()),
                 uLong(raw.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK)
+                Z_BEST_SPEED) != Z_OK)
     return std::nullopt;
   packed.resize(packed_size);
   std::string out = "OPLVIEW4";
