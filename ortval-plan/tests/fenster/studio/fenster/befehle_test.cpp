@@ -1409,7 +1409,9 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
 // the plan shows the adopted wall selected.
 TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
   const auto dir = ortval::test_files::make_temp_folder("ortval-refwand");
+  // Wall 1 stands free: the export joins walls that meet, and only a plain box is adopted.
   gebaeude::Items room = fixtures::four_walls(1);
+  room[1].a.y = room[3].b.y = 1;
   room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
   std::ofstream(dir / "Bestand.ifc", std::ios::binary)
       << *ifc::export_ifc4_step(room, projekt::Book{}, ausgabe::Meta{}, 0);
@@ -2971,7 +2973,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
        "Ergebnis der Verschneidung ausgeben",
        "Verschneidung.obj",
        "# ORTVAL.plan",
-       true},
+       false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
