@@ -400,6 +400,19 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
   EXPECT_EQ(svg_read, "16\n");
 }
 
+// The plan's WAND lines as ((x1, y1), (x2, y2)) pairs in SVG orientation: `from_dxf` read by ezdxf,
+// `from_svg` by lxml.
+const std::string wall_lines =
+    "import lxml.etree as et, re\n"
+    "doc = ezdxf.readfile(dxf)\n"
+    "from_dxf = [((e.dxf.start.x, -e.dxf.start.y), (e.dxf.end.x, -e.dxf.end.y))\n"
+    "            for e in doc.modelspace() if e.dxf.layer == 'WAND']\n"
+    "paths = et.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': 'http://www.w3.org/2000/svg'})\n"
+    "from_svg = []\n"
+    "for p in paths:\n"
+    "    x1, y1, x2, y2 = map(float, re.fullmatch(r'M(\\S+) (\\S+) L(\\S+) (\\S+)', p.get('d')).groups())\n"
+    "    from_svg.append(((x1, y1), (x2, y2)))\n";
+
 // An L corner, a T joint and a cross joint of 0.2 m walls, read back from the DXF and the SVG: the wall
 // lines close into one outline per run, the L's outer corner is one of its vertices, and the outlines
 // cover each run once (their areas add up to the area of their union, the run's true area).
@@ -416,28 +429,20 @@ TEST(PlanExport, WallRunsAreJoinedOutlines) {
                wall(6, {23, -3}, {23, 3})};
   EXPECT_EQ(dxf_structure_faults(export_plan_dxf_file(f.working, f.model)), std::vector<std::string>{});
   const WrittenPlan written(f);
-  const std::string read = written.python(
-      "import lxml.etree as et, re\n"
-      "from shapely.geometry import Point\n"
-      "from shapely.ops import polygonize_full, unary_union\n"
-      "doc = ezdxf.readfile(dxf)\n"
-      "from_dxf = [((e.dxf.start.x, -e.dxf.start.y), (e.dxf.end.x, -e.dxf.end.y))\n"
-      "            for e in doc.modelspace() if e.dxf.layer == 'WAND']\n"
-      "paths = et.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': 'http://www.w3.org/2000/svg'})\n"
-      "from_svg = []\n"
-      "for p in paths:\n"
-      "    x1, y1, x2, y2 = map(float, re.fullmatch(r'M(\\S+) (\\S+) L(\\S+) (\\S+)', p.get('d')).groups())\n"
-      "    from_svg.append(((x1, y1), (x2, y2)))\n"
-      "for lines in (from_dxf, from_svg):\n"
-      "    polygons, dangles, cuts, invalid = polygonize_full(lines)\n"
-      "    rings = sorted(polygons.geoms, key=lambda g: g.bounds[0])\n"
-      "    loose = len(dangles.geoms) + len(cuts.geoms) + len(invalid.geoms)\n"
-      "    edges = [len(g.exterior.coords) - 1 for g in rings]\n"
-      "    areas = [round(g.area, 6) for g in rings]\n"
-      "    once = abs(sum(g.area for g in rings) - unary_union(rings).area) < 1e-9\n"
-      "    corner = sum(1 for g in rings if any(Point(c).distance(Point(-0.1, -0.1)) < 1e-9\n"
-      "                                         for c in g.exterior.coords))\n"
-      "    print(len(lines), loose, edges, areas, once, corner)\n");
+  const std::string read =
+      written.python(wall_lines +
+                     "from shapely.geometry import Point\n"
+                     "from shapely.ops import polygonize_full, unary_union\n"
+                     "for lines in (from_dxf, from_svg):\n"
+                     "    polygons, dangles, cuts, invalid = polygonize_full(lines)\n"
+                     "    rings = sorted(polygons.geoms, key=lambda g: g.bounds[0])\n"
+                     "    loose = len(dangles.geoms) + len(cuts.geoms) + len(invalid.geoms)\n"
+                     "    edges = [len(g.exterior.coords) - 1 for g in rings]\n"
+                     "    areas = [round(g.area, 6) for g in rings]\n"
+                     "    once = abs(sum(g.area for g in rings) - unary_union(rings).area) < 1e-9\n"
+                     "    corner = sum(1 for g in rings if any(Point(c).distance(Point(-0.1, -0.1)) < 1e-9\n"
+                     "                                         for c in g.exterior.coords))\n"
+                     "    print(len(lines), loose, edges, areas, once, corner)\n");
   // L: 4.1 × 0.2 + 2.9 × 0.2; T: 6 × 0.2 + 2.9 × 0.2; cross: two 6 × 0.2 less the 0.2 × 0.2 they share.
   const std::string expected = "26 0 [6, 8, 12] [1.4, 1.78, 2.36] True 1\n";
   EXPECT_EQ(read, expected + expected);
@@ -455,16 +460,8 @@ TEST(PlanExport, WallsJoinAtAnyAngle) {
   EXPECT_EQ(dxf_structure_faults(export_plan_dxf_file(f.working, f.model)), std::vector<std::string>{});
   const WrittenPlan written(f);
   const std::string read = written.python(
-      "import lxml.etree as et, re\n"
-      "from shapely.ops import polygonize, unary_union\n"
-      "doc = ezdxf.readfile(dxf)\n"
-      "from_dxf = [((e.dxf.start.x, -e.dxf.start.y), (e.dxf.end.x, -e.dxf.end.y))\n"
-      "            for e in doc.modelspace() if e.dxf.layer == 'WAND']\n"
-      "paths = et.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': 'http://www.w3.org/2000/svg'})\n"
-      "from_svg = []\n"
-      "for p in paths:\n"
-      "    x1, y1, x2, y2 = map(float, re.fullmatch(r'M(\\S+) (\\S+) L(\\S+) (\\S+)', p.get('d')).groups())\n"
-      "    from_svg.append(((x1, y1), (x2, y2)))\n"
+      wall_lines +
+      "from shapely.ops import polygonize\n"
       "for lines in (from_dxf, from_svg):\n"
       "    band = [g for g in polygonize(lines) if len(g.interiors) == 1]\n"
       "    g = band[0]\n"
