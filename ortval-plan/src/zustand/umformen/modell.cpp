@@ -44,6 +44,10 @@ constexpr auto json_record(const DistancePositions*) {
 }
 
 std::optional<Positions> read_positions(std::string_view content) {
+  // Each form is an object of its members alone: an array, which the record reader would take in
+  // declaration order, matches none of them.
+  const auto value = json::read<json::Value>(content);
+  if (!value || !value->get<json::Object>()) return std::nullopt;
   Positions p{};
   if (auto m = json::read<MapPositions>(content)) {
     p[0] = m->winkel, p[1] = m->x, p[2] = m->y;

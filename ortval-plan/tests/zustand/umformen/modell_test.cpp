@@ -107,6 +107,9 @@ TEST(TransformModelOrder, AnswerChecks) {
        "Für winkel fehlt eine eindeutige Maßzuordnung. Eingabe einzeln prüfen."},
       {rotate, reply(R"({"winkel": 2, "x": 1, "y": 3})"), "Maß 2 passt nicht zu winkel."},
       {"Teile bei 750 mm", reply(R"({"abstand": 1})"), ""},
+      {"Teile bei 750 mm", reply("[1]"), "Unzulässige Felder in der Maßzuordnung."},
+      {"Teile bei 750 mm", reply(R"({"abstand": 1} x)"), "Unzulässige Felder in der Maßzuordnung."},
+      {"Teile bei 750 mm", reply(R"({"abstand": 1.0})"), "Unzulässige Felder in der Maßzuordnung."},
   };
   for (const Case& c : cases) {
     auto order = check_order_reply(c.text, "local", c.answer);
