@@ -231,8 +231,11 @@ float side_panel_width(const app::EditorState& s) {
   return plan_side_panel_width(ImGui::GetIO().DisplaySize.x - rail_width(s));
 }
 
+// The frame's panels lie below every window of its own: neither a click nor their coming back (the side
+// panel after the storey panel) raises them over a window or takes its keyboard.
 constexpr ImGuiWindowFlags fixed_panel =
-    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
 
 bool construction_details_button() {
   ImFont* font = plattform::gui::fonts().small;
@@ -867,7 +870,10 @@ void run_account_step(app::EditorState& s) {
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(size);
   bool send = false, close = false;
-  if (ImGui::Begin("einmalige-chatgpt-freigabe", nullptr, fixed_panel))
+  // Over the whole screen and in front, unlike the frame's panels.
+  constexpr ImGuiWindowFlags over_all =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("einmalige-chatgpt-freigabe", nullptr, over_all))
     close = konto::show_transmission_review_window(
         size.x, size.y, *account, account_order_transmission(*order, *account), send);
   ImGui::End();
@@ -961,10 +967,11 @@ void run_editor_frame(app::EditorState& s) {
   const bool modal = s.session.file_chooser.open || s.session.unsaved_changes_dialog ||
                      verbinden::wall_join_tool(project_windows().wall_join) || (shell.command_search.open) ||
                      account_window_has_keys(s) || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  // A window of its own in front takes every other key: a letter typed there is no tool of the plan's.
   if (!modal && route_shell_keys(s)) {
   } else if (!modal && s.project_view.open_proposal) {
     if (shell_escape() && !ImGui::GetIO().WantTextInput) finish_proposal_review(s, false);
-  } else if (!modal && !select_tool_keys(s) && !typed_input_keys(s)) {
+  } else if (!modal && !floating_window_has_keys() && !select_tool_keys(s) && !typed_input_keys(s)) {
     route_editor_keys(s);
   }
   // A hooked workspace (output, services, section) may take the plan's area and its side panel.

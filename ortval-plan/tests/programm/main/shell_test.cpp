@@ -51,6 +51,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/window_script.hpp"
@@ -652,14 +653,18 @@ Step select_for(const WindowCase& c) {
   });
 }
 
-// Every window, freshly opened on the sample house and unchanged, closes on one Escape, which leaves the
-// workspace behind it.
+// Every window, freshly opened on the sample house and unchanged, keeps a letter typed in it from the plan's
+// tools behind it (the one labelled "W" under a German layout) and closes on one Escape, which leaves the
+// workspace and the plan's tool behind it.
 TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
+  GermanKeyboard german;
+  ASSERT_TRUE(german.set) << "setxkbmap de";
   const std::vector<WindowCase> cases = every_window();
   // One run goes through the table, each window opened after the one before was closed.
   struct Seen {
     std::string front;
-    bool in_front = false, closed = false, workspace_kept = false;
+    bool in_front = false, closed = false, workspace_kept = false, tool_kept = false;
+    int tool = -1;
   };
   std::vector<Seen> seen(cases.size());
   Home home;
@@ -668,21 +673,27 @@ TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
   for (std::size_t n = 0; n < cases.size(); ++n) {
     const WindowCase& c = cases[n];
     Seen& out = seen[n];
-    run.steps.insert(run.steps.end(),
-                     {select_for(c),
-                      frames(2),
-                      act(c.open),
-                      frames(8),
-                      act([&out](EditorState&) {
-                        out.front = front_window();
-                        out.in_front = !fixed_panel(out.front);
-                      }),
-                      key(XK_Escape),
-                      frames(8),
-                      act([&out](EditorState& s) {
-                        out.closed = out.in_front && shown_window(out.front) == nullptr;
-                        out.workspace_kept = !s.view.views.plan_output_view && !s.view.three_d_mode;
-                      })});
+    run.steps.insert(
+        run.steps.end(),
+        {act([](EditorState& s) { ortval::studio::switch_editor_tool(s, ortval::app::EditorTool::Select); }),
+         select_for(c),
+         frames(2),
+         act(c.open),
+         frames(8),
+         act([&out](EditorState&) {
+           out.front = front_window();
+           out.in_front = !fixed_panel(out.front);
+         }),
+         key(XK_w),
+         frames(3),
+         key(XK_Escape),
+         frames(8),
+         act([&out](EditorState& s) {
+           out.closed = out.in_front && shown_window(out.front) == nullptr;
+           out.workspace_kept = !s.view.views.plan_output_view && !s.view.three_d_mode;
+           out.tool_kept = s.view.tool == ortval::app::EditorTool::Select;
+           out.tool = int(s.view.tool);
+         })});
   }
   run.close_without_asking = true;
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
@@ -690,6 +701,8 @@ TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
     EXPECT_TRUE(seen[n].in_front) << cases[n].name << ": no window came to the front";
     EXPECT_TRUE(seen[n].closed) << cases[n].name << " (" << seen[n].front << ") stays open on Escape";
     EXPECT_TRUE(seen[n].workspace_kept) << cases[n].name;
+    EXPECT_TRUE(seen[n].tool_kept) << cases[n].name << ": a letter typed in it switched the plan's tool "
+                                   << seen[n].tool;
   }
 }
 
@@ -986,6 +999,51 @@ TEST(EditorShell, AWindowKeepsItsButtonsAndEscapeAfterItsChooserWherePointerRest
     EXPECT_TRUE(closed_by_escape) << c.window;
     EXPECT_TRUE(again) << c.window << ": the button opened no chooser";
     EXPECT_TRUE(window_closed) << c.window << ": Escape did not reach the window";
+  }
+}
+
+// The plan's side panel lies below the windows: coming back with a drawing tool (chosen in the plan, not by
+// a key typed in the window) it leaves "Bauteiltypen" and "Referenzmodelle" drawn over it and their keys.
+TEST(EditorShell, TheSidePanelStaysBelowTheWindows) {
+  struct Case {
+    std::function<void(EditorState&)> open;
+    std::string window;
+  };
+  const Case cases[] = {{[](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Bauteiltypen"); },
+                         "Bauteiltypen###bauteiltypen"},
+                        {[](EditorState& s) { ortval::studio::open_hooked_window(s, "references"); },
+                         "Referenzmodelle##fenster"}};
+  // The place of a window in the order the toolkit draws them, back to front.
+  const auto drawn_at = [](const std::string& name) {
+    const ImVector<ImGuiWindow*>& order = ImGui::GetCurrentContext()->Windows;
+    for (int i = 0; i < order.Size; ++i)
+      if (order[i]->Name == name) return i;
+    return -1;
+  };
+  for (const Case& c : cases) {
+    Home home;
+    int window = -1, panel = -1;
+    std::string front;
+    Script run;
+    run.steps = {
+        act([](EditorState&) { plattform::fenster::request_inner_size(1280, 800); }),
+        frames(3),
+        act(c.open),
+        until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
+        frames(4),
+        act([](EditorState& s) { ortval::studio::switch_editor_tool(s, 0); }),
+        until([](EditorState&) { return shown_window("##seitenleiste") != nullptr; }),
+        frames(4),
+        act([&](EditorState&) {
+          window = drawn_at(c.window);
+          panel = drawn_at("##seitenleiste");
+          front = front_window();
+        }),
+    };
+    run.close_without_asking = true;
+    EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << c.window;
+    EXPECT_GT(window, panel) << c.window << " lies below the side panel";
+    EXPECT_EQ(front, c.window);
   }
 }
 
