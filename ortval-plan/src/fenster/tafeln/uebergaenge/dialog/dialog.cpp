@@ -465,12 +465,12 @@ TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorSt
 void open_transitions_window(app::EditorState& editor, std::shared_ptr<TransitionDialog>& slot) {
   if (slot) return;
   if (editor.project_view.open_proposal || editor.project_view.assistant_order) {
-    app::show_status_notice(editor, "Den laufenden Entwurf zuerst prüfen.", 1);
+    app::show_status_notice(editor, "Den laufenden Entwurf zuerst prüfen.", 0);
     return;
   }
   auto opened = open_transition_dialog(editor.document.model);
   if (!opened) {
-    app::show_status_notice(editor, opened.error().text, 1);
+    app::show_status_notice(editor, opened.error().text, 0);
     return;
   }
   slot = std::make_shared<TransitionDialog>(std::move(*opened));

@@ -358,6 +358,7 @@ TEST(TransitionWindow, OpensOnceAndNeverDuringAProposal) {
   EXPECT_FALSE(slot);
   ASSERT_TRUE(editor.project_view.status_notice);
   EXPECT_EQ(editor.project_view.status_notice->text, "Den laufenden Entwurf zuerst prüfen.");
+  EXPECT_EQ(editor.project_view.status_notice->kind, 0) << "a notice, not an error";
   editor.project_view.open_proposal.reset();
   open_transitions_window(editor, slot);
   ASSERT_TRUE(slot);
