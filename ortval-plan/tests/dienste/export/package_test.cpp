@@ -117,6 +117,19 @@ TEST(OutputPackage, SampleHouseFilesAndManifest) {
   info.resize(std::fread(info.data(), 1, info.size(), p));
   ::pclose(p);
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+
+  // A room named with a character the standard fonts lack still prints, and with it the package.
+  projekt::Book named = gebaeude::clone_model(sample->model);
+  ASSERT_FALSE(named.rooms.records.empty());
+  named.rooms.records.front().info.name = "Büro ≥ 16";
+  auto with_sign = write_output_package(sample->working, named);
+  ASSERT_TRUE(with_sign) << with_sign.error().text;
+  std::ofstream(dir / "zeichen.pdf", std::ios::binary) << (*with_sign)[0].bytes;
+  p = ::popen(("pdftotext '" + (dir / "zeichen.pdf").string() + "' - 2>&1").c_str(), "r");
+  std::string text(1 << 16, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), p));
+  ::pclose(p);
+  EXPECT_NE(text.find("Büro ≥ 16"), std::string::npos) << text;
   std::filesystem::remove_all(dir);
 
   struct Case {
