@@ -1,5 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/optik.hpp"
 
+#include "ortval-plan/src/fenster/tafeln/bildserie/dialog/karte/karte.hpp"
 #include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 
 namespace ortval::bildserie {
@@ -102,6 +103,7 @@ void assign_profile_lens(SeriesWindow& w, const kamera::Profile& profile) {
   w.depth_work.reset();
   Selection& s = w.open_series->selection;
   s.depth.reset();
+  w.depth_view = depth_map_view_defaults(s);  // its map belonged to the dropped camera path
   s.lens = profile.lens;
   s.profile = profile.label;
   w.draft_changed = true;
@@ -114,6 +116,7 @@ void release_series_lens(SeriesWindow& w) {
   w.depth_work.reset();
   Selection& s = w.open_series->selection;
   s.depth.reset();
+  w.depth_view = depth_map_view_defaults(s);
   s.lens.reset();
   s.profile.reset();
   w.draft_changed = true;

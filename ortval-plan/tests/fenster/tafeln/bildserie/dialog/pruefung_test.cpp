@@ -197,8 +197,12 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
       "Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, ProfileOrigin::measured, {}, {}};
   w.open_series->selection.depth = Reconstruction{};
   w.series_notice = "alt";
+  w.depth_view.picked = 7;  // the map of the old camera path goes with it
+  w.depth_view.zoom = 3;
   assign_profile_lens(w, *lens_page(w, cameras).offered);
   EXPECT_FALSE(w.open_series->selection.depth);
+  EXPECT_FALSE(w.depth_view.picked);
+  EXPECT_EQ(w.depth_view.zoom, 1.f);
   EXPECT_EQ(w.open_series->selection.lens, p.lens);
   EXPECT_EQ(w.open_series->selection.profile, "Handy");
   EXPECT_TRUE(w.draft_changed);
@@ -206,7 +210,9 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
   page = lens_page(w, cameras);
   EXPECT_EQ(page.lines[1].text, "Handy");
   EXPECT_TRUE(page.release);
+  w.depth_view.picked = 7;
   release_series_lens(w);
+  EXPECT_FALSE(w.depth_view.picked);
   EXPECT_FALSE(w.open_series->selection.lens);
   EXPECT_FALSE(w.open_series->selection.profile);
 
