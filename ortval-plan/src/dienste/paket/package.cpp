@@ -160,8 +160,11 @@ grundlage::Result<std::string> publish_file_package(const std::string& parent, c
     }
     auto now = exists(target);
     if (now && *now) continue;  // another writer took the name in between
-    return fail("Paket noch nicht veröffentlicht. " + target + " · " + moved.error());
+    // The package is complete: it stays under its staging name, and the message says where.
+    guard.published = true;
+    return fail("Paket noch nicht veröffentlicht. " + staging + " · " + moved.error());
   }
+  guard.published = true;
   return fail("Bitte einen anderen Ausgabeordner wählen.");
 }
 

@@ -83,6 +83,22 @@ TEST(PackageFolders, RefusedAndIncomplete) {
   EXPECT_EQ(full.error().text,
             "Schreiben fehlgeschlagen. Der Datenträger ist voll. (No space left on device)");
   EXPECT_TRUE(fs::is_empty(parent));
+
+  // Every final name taken: the complete package stays under its staging name.
+  fs::create_directory(parent / "Kosten");
+  for (int i = 1; i < 1000; ++i)
+    fs::create_directory(parent / ("Kosten-" + std::string(i < 10 ? "0" : "") + std::to_string(i)));
+  auto taken = publish_file_package(parent.string(), "Kosten", {{"a.csv", "1"}, {"b.csv", "2"}});
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error().text, "Bitte einen anderen Ausgabeordner wählen.");
+  std::size_t staged = 0;
+  for (const auto& e : fs::directory_iterator(parent))
+    if (e.path().filename().string().ends_with(".unvollstaendig")) {
+      ++staged;
+      EXPECT_EQ(read(e.path() / "b.csv"), "2");
+    }
+  EXPECT_EQ(staged, 1u);
+  fs::remove_all(parent);
 }
 
 }  // namespace
