@@ -196,12 +196,12 @@ void show_comparison_page(ReferenceDialogState& w) {
       if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23)))
         w.selected_key = row.key;
       ImGui::SameLine();
-      ImVec4 colour = row.changes & change::New       ? studio::vec4(studio::reference_new)
-                      : row.changes & change::Removed ? studio::vec4(studio::reference_removed)
-                      : row.changes & 0x3C            ? orange
-                                                      : grey;
+      const studio::Rgb colour = row.changes & change::New       ? studio::reference_new
+                                 : row.changes & change::Removed ? studio::reference_removed
+                                 : row.changes & 0x3C            ? studio::Rgb{182, 90, 20}
+                                                                 : studio::muted;
       std::string summary = difference_label(row.changes);
-      ImGui::TextColored(colour, "%s", summary.c_str());
+      studio::show_rich_text(studio::RichText{summary, "Semi", 11.5f, colour});
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
     }
   ImGui::EndChild();
