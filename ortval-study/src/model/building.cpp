@@ -244,6 +244,14 @@ std::string format_decimal(double v, int decimals) {
   return grundlage::text::decimal_comma(v, decimals);
 }
 
+std::string pick_language(std::string_view text, bool italian) {
+  constexpr std::string_view separator = " / ";
+  const auto at = text.find(separator);
+  if (at == std::string_view::npos || !italian) return std::string(text.substr(0, at));
+  std::string_view rest = text.substr(at + separator.size());
+  return std::string(rest.substr(0, rest.find(separator)));
+}
+
 grundlage::Result<void> check_weather_assignment(const records::Project& p) {
   if (p.weather.hours.empty()) return grundlage::fail("Wetter-CSV fehlt / Dati meteo mancanti");
   if (p.weather_site != weather_site_fingerprint(p))

@@ -15,6 +15,10 @@ namespace studie::model {
 // without a sign, a non-finite one as "–".
 std::string format_decimal(double v, int decimals);
 
+// The part of a bilingual "Deutsch / Italiano" text for the language: Italian the second part (up to a
+// further separator) when there is one, otherwise the first; a text without the separator whole.
+std::string pick_language(std::string_view text, bool italian);
+
 // The acoustic inputs every new case starts from.
 records::Acoustics default_acoustics();
 

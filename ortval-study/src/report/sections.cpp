@@ -31,13 +31,6 @@ std::string value_text(std::optional<double> v, std::uint64_t decimals) {
   return v ? format_decimal(*v, static_cast<int>(decimals)) : "–";
 }
 
-// German before " / ", Italian after it; a text without the separator is whole in both.
-std::string language_part(const std::string& text, bool italian) {
-  auto at = text.find(" / ");
-  if (at == std::string::npos) return text;
-  return italian ? text.substr(at + 3) : text.substr(0, at);
-}
-
 std::string utc_text(std::int64_t seconds) {
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm utc{};
@@ -141,7 +134,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
       true);
   for (const auto& l : c.fabric.layers)
     pdf::draw_table_row(canvas,
-                        {language_part(l.name, italian),
+                        {model::pick_language(l.name, italian),
                          format_decimal(l.mm, 2),
                          format_decimal(l.conductivity, 5),
                          format_decimal(l.density, 2),

@@ -166,9 +166,12 @@ void apply_texture_update(TextureStore& store, const TextureUpdate& update) {
   if (update.pixels.size() != n * (update.font ? 1 : 4)) return;
   std::vector<std::uint8_t> rgba;
   if (update.font) {
-    // White text with the coverage as alpha, as the OpenGL path blends the atlas.
+    // White text with the coverage as alpha, lifted by a gamma of 0.55 so that thin strokes stay legible.
+    std::uint8_t lifted[256];
+    for (int c = 0; c < 256; ++c)
+      lifted[c] = std::uint8_t(std::clamp(std::pow(c / 255.0, 0.55) * 255 + 0.5, 0.0, 255.0));
     rgba.resize(n * 4);
-    for (std::size_t i = 0; i < n; ++i) std::fill_n(&rgba[i * 4], 4, update.pixels[i]);
+    for (std::size_t i = 0; i < n; ++i) std::fill_n(&rgba[i * 4], 4, lifted[update.pixels[i]]);
   } else {
     rgba = update.pixels;
   }
@@ -347,9 +350,9 @@ std::vector<VisibleText> visible_texts(const ImDrawData& frame, const ImFontAtla
 
 grundlage::Result<void> capture_probe_screenshot(const plattform::bild::Image& image,
                                                  const std::string& path) {
-  if (!grundlage::text::valid_utf8(path)) return grundlage::fail("PNG");
+  if (!grundlage::text::valid_utf8(path)) return grundlage::fail("png");
   std::filesystem::path p(path);
-  if (p.filename().empty()) return grundlage::fail("PNG");
+  if (p.filename().empty()) return grundlage::fail("png");
   const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
   return store::write_png_file(folder, p.filename().string(), image.width, image.height, image.rgba);
 }

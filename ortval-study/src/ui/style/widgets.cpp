@@ -76,16 +76,6 @@ std::vector<ItemPlace> take_item_places() {
   return std::exchange(placed, {});
 }
 
-std::string pick_language(std::string_view text, bool italian) {
-  constexpr std::string_view separator = " / ";
-  const auto at = text.find(separator);
-  if (at == std::string_view::npos) return std::string(text);
-  if (!italian) return std::string(text.substr(0, at));
-  std::string_view rest = text.substr(at + separator.size());
-  if (const auto next = rest.find(separator); next != std::string_view::npos) rest = rest.substr(0, next);
-  return std::string(rest);
-}
-
 float number_box_width(std::string_view unit, double value) {
   const std::size_t chars = grundlage::text::code_points(unit);
   if (chars > 4) return 150;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "ortval-study/src/model/building.hpp"
 
 namespace studie::ui {
 
@@ -21,8 +22,8 @@ inline constexpr ImU32 track = IM_COL32(235, 241, 245, 255);
 inline constexpr ImU32 track_hover = IM_COL32(218, 231, 236, 255);
 inline constexpr ImU32 warning_fill = IM_COL32(255, 244, 228, 255);
 
-// The half of a bilingual "Deutsch / Italiano" text for the language; a text without the separator whole.
-std::string pick_language(std::string_view text, bool italian);
+// The half of a bilingual name for the language; the report splits its names with the same function.
+using model::pick_language;
 
 // The width of a number field's value box for its unit and value.
 float number_box_width(std::string_view unit, double value);

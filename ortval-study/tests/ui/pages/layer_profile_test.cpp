@@ -28,6 +28,7 @@ TEST(LayerProfile, BlocksAsWideAsTheirShareAndNamesByLanguage) {
   EXPECT_EQ(pick_language("Ziegel / Laterizio", false), "Ziegel");
   EXPECT_EQ(pick_language("Ziegel / Laterizio", true), "Laterizio");
   EXPECT_EQ(pick_language("Lehmputz", true), "Lehmputz");
+  EXPECT_EQ(pick_language("Putz / Intonaco / alt", true), "Intonaco");  // a further part is not the name
 }
 
 }  // namespace
