@@ -183,8 +183,8 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
     }
   }
   painter->AddRectFilled(ImVec2(0, 60), ImVec2(n, std::max(h, 60.f)), navigation_fill);
-  const char* groups_de[] = {"Modell", "Berechnung", "Auswertung"};
-  const char* groups_it[] = {"Modello", "Calcolo", "Valutazione"};
+  const char* groups_de[] = {"PROJEKT", "BAUPHYSIK", "AUSWERTUNG"};
+  const char* groups_it[] = {"PROGETTO", "FISICA EDILIZIA", "RISULTATI"};
   float y = compact ? 64 : 72;
   std::vector<study::AccessibleEntry> entries;
   for (std::size_t i = 0; i < study::page_count; ++i) {
@@ -193,10 +193,10 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
       if (!compact) {
         text_at(painter,
                 ImVec2(22, y + 4),
-                rgb(140, 157, 178),
+                rgb(167, 186, 205),
                 italian(s) ? groups_it[g] : groups_de[g],
-                nullptr,
-                12);
+                semi_font(),
+                10.5f);
         y += 24;
       } else if (i != 0) {
         painter->AddLine(ImVec2(16, y + 3.5f), ImVec2(n - 16, y + 3.5f), rule);
