@@ -242,7 +242,7 @@ grundlage::Result<std::string> write_floor_plan_pdf(std::vector<SheetPage> pages
   }
   for (int k = 0; k < 2; ++k)
     if (embedded.fonts[k])
-      if (auto ok = append_type0_font(bodies, *embedded.fonts[k], bodies.size() + 1); !ok)
+      if (auto ok = append_type0_font(bodies, *embedded.fonts[k], bodies.size() + 1, true); !ok)
         return std::unexpected(ok.error());
   return grundlage::pdf::assemble_file("%PDF-1.4\n", bodies);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "Grundlage/text/utf8.hpp"
 
@@ -107,8 +108,23 @@ grundlage::Result<std::string> pdf_stream_object(std::string_view data, bool wit
 }
 
 grundlage::Result<void> append_type0_font(std::vector<std::string>& bodies, const PdfFont& f,
-                                          std::size_t first) {
-  const std::string& name = f.name;
+                                          std::size_t first, bool subset) {
+  std::string name = f.name;
+  std::optional<std::string> part;
+  if (subset) {
+    std::vector<std::uint16_t> glyphs;
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over the glyph ids: the same set, the same tag
+    for (const auto& [glyph, entry] : f.used_glyphs) {
+      glyphs.push_back(glyph);
+      hash = (hash ^ glyph) * 1099511628211ull;
+    }
+    part = f.face.subset(glyphs);
+    if (part) {
+      std::string tag;
+      for (int k = 0; k < 6; ++k, hash /= 26) tag += static_cast<char>('A' + hash % 26);
+      name = tag + "+" + name;
+    }
+  }
   bodies.push_back("<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                    " /Encoding /Identity-H /DescendantFonts [" + std::to_string(first + 1) +
                    " 0 R] /ToUnicode " + std::to_string(first + 4) + " 0 R >>");
@@ -127,7 +143,7 @@ grundlage::Result<void> append_type0_font(std::vector<std::string>& bodies, cons
                    u(m.ascender) + " /Descent " + u(m.descender) + " /CapHeight " +
                    u(m.cap_height.value_or(m.ascender)) + " /StemV 90 /FontFile2 " +
                    std::to_string(first + 3) + " 0 R >>");
-  auto file = pdf_stream_object(f.face.bytes(), true);
+  auto file = pdf_stream_object(part ? *part : f.face.bytes(), true);
   if (!file) return std::unexpected(file.error());
   bodies.push_back(std::move(*file));
   auto cmap = pdf_stream_object(to_unicode(f), false);

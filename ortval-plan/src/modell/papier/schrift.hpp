@@ -43,8 +43,9 @@ grundlage::Result<std::string> pdf_stream_object(std::string_view data, bool wit
 
 // The five object bodies of the font, numbered from `first` on: the Type 0 font (object `first`, the one
 // a page names), its CID font with the used glyphs' widths, the descriptor, the font file and the
-// ToUnicode map.
+// ToUnicode map. With `subset` the file holds the used glyphs only and the name takes the six-letter tag
+// of its glyph set ("ABCDEF+Inter-Regular").
 grundlage::Result<void> append_type0_font(std::vector<std::string>& bodies, const PdfFont& font,
-                                          std::size_t first);
+                                          std::size_t first, bool subset = false);
 
 }  // namespace ortval::papier

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/modell/papier/truetype.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ortval::papier {
@@ -120,6 +121,136 @@ std::uint16_t FontFace::advance(std::uint16_t glyph) const {
   const Reader r{bytes_};
   const std::uint16_t index = glyph < hmetric_count_ ? glyph : static_cast<std::uint16_t>(hmetric_count_ - 1);
   return r.u16(hmtx_ + 4ull * index);
+}
+
+namespace {
+
+void put16(std::string& out, std::size_t at, std::uint16_t v) {
+  out[at] = static_cast<char>(v >> 8);
+  out[at + 1] = static_cast<char>(v & 255);
+}
+void put32(std::string& out, std::size_t at, std::uint32_t v) {
+  put16(out, at, static_cast<std::uint16_t>(v >> 16));
+  put16(out, at + 2, static_cast<std::uint16_t>(v & 0xFFFF));
+}
+void append32(std::string& out, std::uint32_t v) {
+  out.append(4, '\0');
+  put32(out, out.size() - 4, v);
+}
+std::uint32_t checksum(std::string_view data) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < data.size(); i += 4) {
+    std::uint32_t word = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+      word = (word << 8) | (i + k < data.size() ? static_cast<unsigned char>(data[i + k]) : 0u);
+    sum += word;
+  }
+  return sum;
+}
+
+}  // namespace
+
+std::optional<std::string> FontFace::subset(const std::vector<std::uint16_t>& glyphs) const {
+  const Reader r{bytes_};
+  struct Table {
+    std::string tag;
+    std::uint32_t offset, length;
+  };
+  std::vector<Table> tables;
+  std::optional<Table> head, loca, glyf, maxp;
+  // What a PDF reader draws with: the outlines, metrics, maps and hinting; the layout tables are left out.
+  static constexpr std::string_view kept[] = {"OS/2",
+                                              "cmap",
+                                              "cvt ",
+                                              "fpgm",
+                                              "gasp",
+                                              "glyf",
+                                              "head",
+                                              "hhea",
+                                              "hmtx",
+                                              "loca",
+                                              "maxp",
+                                              "name",
+                                              "post",
+                                              "prep"};
+  for (std::uint16_t i = 0; i < r.u16(4); ++i) {
+    const std::uint64_t at = 12 + 16ull * i;
+    if (!r.has(at, 16)) return std::nullopt;
+    Table t{bytes_.substr(at, 4), r.u32(at + 8), r.u32(at + 12)};
+    if (!r.has(t.offset, t.length)) return std::nullopt;
+    if (t.tag == "head") head = t;
+    if (t.tag == "loca") loca = t;
+    if (t.tag == "glyf") glyf = t;
+    if (t.tag == "maxp") maxp = t;
+    if (std::find(std::begin(kept), std::end(kept), t.tag) != std::end(kept)) tables.push_back(t);
+  }
+  if (!head || !loca || !glyf || !maxp || head->length < 54 || maxp->length < 6) return std::nullopt;
+  const std::uint16_t count = r.u16(maxp->offset + 4);
+  const bool long_offsets = r.i16(head->offset + 50) != 0;
+  if (loca->length < (count + 1ull) * (long_offsets ? 4 : 2)) return std::nullopt;
+  const auto at = [&](std::uint32_t g) -> std::uint32_t {
+    return long_offsets ? r.u32(loca->offset + 4ull * g) : 2u * r.u16(loca->offset + 2ull * g);
+  };
+  // The glyphs to keep: the asked ones, glyph 0 and, through any depth, the parts of composite glyphs.
+  std::vector<bool> keep(count, false);
+  std::vector<std::uint16_t> open{0};
+  for (const std::uint16_t g : glyphs)
+    if (g < count) open.push_back(g);
+  while (!open.empty()) {
+    const std::uint16_t g = open.back();
+    open.pop_back();
+    if (keep[g]) continue;
+    keep[g] = true;
+    const std::uint32_t begin = at(g), end = at(g + 1);
+    if (end < begin + 10 || end > glyf->length) continue;
+    if (r.i16(glyf->offset + begin) >= 0) continue;
+    std::uint64_t p = glyf->offset + begin + 10;
+    for (bool more = true; more && p + 4 <= glyf->offset + end;) {
+      const std::uint16_t flags = r.u16(p), part = r.u16(p + 2);
+      if (part < count) open.push_back(part);
+      p += 4 + ((flags & 0x1) ? 4 : 2) + ((flags & 0x8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
+      more = (flags & 0x20) != 0;
+    }
+  }
+  std::string new_glyf, new_loca;
+  for (std::uint32_t g = 0; g < count; ++g) {
+    append32(new_loca, static_cast<std::uint32_t>(new_glyf.size()));
+    const std::uint32_t begin = at(g), end = at(g + 1);
+    if (!keep[g] || end <= begin || end > glyf->length) continue;
+    new_glyf.append(bytes_, glyf->offset + begin, end - begin);
+    new_glyf.append((4 - new_glyf.size() % 4) % 4, '\0');
+  }
+  append32(new_loca, static_cast<std::uint32_t>(new_glyf.size()));
+
+  const std::size_t n = tables.size();
+  std::uint16_t power = 1, log = 0;
+  while (power * 2u <= n) power = static_cast<std::uint16_t>(power * 2), ++log;
+  std::string out(12 + 16 * n, '\0');
+  put32(out, 0, 0x00010000);
+  put16(out, 4, static_cast<std::uint16_t>(n));
+  put16(out, 6, static_cast<std::uint16_t>(16 * power));
+  put16(out, 8, log);
+  put16(out, 10, static_cast<std::uint16_t>(16 * n - 16 * power));
+  std::size_t head_at = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string data = tables[i].tag == "glyf"   ? new_glyf
+                       : tables[i].tag == "loca" ? new_loca
+                                                 : bytes_.substr(tables[i].offset, tables[i].length);
+    if (tables[i].tag == "head") {
+      put32(data, 8, 0);   // checkSumAdjustment, set below
+      put16(data, 50, 1);  // long loca offsets
+      head_at = out.size();
+    }
+    const std::size_t record = 12 + 16 * i;
+    out.replace(record, 4, tables[i].tag);
+    put32(out, record + 4, checksum(data));
+    put32(out, record + 8, static_cast<std::uint32_t>(out.size()));
+    put32(out, record + 12, static_cast<std::uint32_t>(data.size()));
+    out += data;
+    out.append((4 - out.size() % 4) % 4, '\0');
+  }
+  put32(out, head_at + 8, 0xB1B0AFBAu - checksum(out));
+  return out;
 }
 
 }  // namespace ortval::papier

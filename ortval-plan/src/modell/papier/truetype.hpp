@@ -22,6 +22,9 @@ class FontFace {
   // A glyph past the last full metric takes the last advance.
   std::uint16_t advance(std::uint16_t glyph) const;
   const std::string& bytes() const { return bytes_; }
+  // The font file with the outlines of the given glyphs (and glyph 0 and the parts of composite glyphs)
+  // only, every other glyph empty, and the tables a PDF reader needs; none when glyf or loca do not read.
+  std::optional<std::string> subset(const std::vector<std::uint16_t>& glyphs) const;
 
   // In font units: the global box, ascender and descender (the typographic ones when the font asks for
   // them), the capital height (none when OS/2 declares none).

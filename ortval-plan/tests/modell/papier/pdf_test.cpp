@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "ortval-plan/src/modell/papier/schrift.hpp"
 
 namespace ortval::papier {
 namespace {
@@ -121,7 +122,7 @@ TEST(FloorPlanPdf, ReadersAcceptTwoPages) {
 }
 
 }  // namespace
-// A room named "Büro ≥ 16" and a bold "√2": the texts WinAnsi lacks are set in the embedded Inter faces,
+// A room named "Büro ≥ 16" and a bold "√2": the texts WinAnsi lacks are set in subsets of the Inter faces,
 // which the readers find embedded and read back as the same characters; the other texts stay Helvetica.
 TEST(FloorPlanPdf, TextsOutsideWinAnsiInTheEmbeddedFace) {
   SheetPage page = a3();
@@ -136,9 +137,14 @@ TEST(FloorPlanPdf, TextsOutsideWinAnsiInTheEmbeddedFace) {
   EXPECT_NE(shell("qpdf --check '" + path + "'").find("No syntax or stream encoding errors"),
             std::string::npos);
   const std::string fonts = shell("pdffonts '" + path + "'");
-  EXPECT_NE(fonts.find("Inter-Regular                        CID TrueType      Identity-H       yes no  yes"),
+  // Embedded as subsets: the used glyphs only, under a tagged name.
+  EXPECT_NE(fonts.find("+Inter-Regular                 CID TrueType      Identity-H       yes yes yes"),
             std::string::npos)
       << fonts;
+  EXPECT_LT(pdf->size(), inter_regular_ttf.size() / 4);
+  // The subsets draw: poppler renders the page without a word about the fonts, and ink where the texts are.
+  EXPECT_EQ(shell("pdftoppm -r 30 -f 1 -l 1 -gray '" + path + "' '" + (dir / "seite").string() + "'"), "");
+  EXPECT_TRUE(std::filesystem::exists(dir / "seite-1.pgm"));  // both subsets less than a quarter of one face
   EXPECT_NE(fonts.find("Inter-SemiBold"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("Helvetica "), std::string::npos) << fonts;
   const std::string text = shell("pdftotext '" + path + "' -");
