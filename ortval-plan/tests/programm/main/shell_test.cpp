@@ -38,6 +38,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/netze/dialog/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
@@ -1117,6 +1118,55 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   EXPECT_TRUE(rooms.run({"ortval-plan", "--wohnhaus"}));
   EXPECT_TRUE(reset_drawn);
   EXPECT_TRUE(close_drawn) << "\"Schließen\" gave way to \"Eingaben zurücksetzen\"";
+}
+
+// A draft changed in an order window is not dropped by Escape unasked: "Leitungsnetze" with a changed draft
+// and "Öffnungen versetzen" with two rows ask "Entwurf verwerfen?", and "Ja, verwerfen" closes them.
+TEST(EditorShell, OrderWindowsAskBeforeEscapeDropsTheirDraft) {
+  struct Case {
+    const char* hooked;
+    std::string window;
+    Step first_step;
+  };
+  const Case cases[] = {// The sample house has its network: the draft loses its points as by deleting them.
+                        {"networks", "Leitungsnetze##fenster", act([](EditorState&) {
+                           auto& draft = ortval::studio_fenster::held_windows().networks->editor.network;
+                           draft.points.clear();
+                           draft.links.clear();
+                         })},
+                        {"opening_shift", "Öffnungen versetzen", act([](EditorState&) {
+                           ortval::studio_fenster::held_windows().opening_move->rows = {{"125", "125", true},
+                                                                                        {"57", "175", true}};
+                         })}};
+  for (const Case& c : cases) {
+    Home home;
+    bool kept = false, asked = false, gone = false;
+    Script run;
+    run.steps = {
+        frames(3),
+        act([](EditorState& s) {  // the door "Öffnungen versetzen" starts from
+          for (const auto& i : s.document.items)
+            if (i.kind == ortval::gebaeude::Kind::door) return ortval::studio::select_plan_element(s, i.id);
+        }),
+        act([&](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, c.hooked)); }),
+        until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
+        frames(3),
+        c.first_step,
+        frames(6),
+        key(XK_Escape),
+        frames(6),
+        act([&](EditorState&) { kept = shown_window(c.window) != nullptr; }),
+        control_drawn(c.window, "Weiter prüfen"),
+        act([&](EditorState&) { asked = true; }),
+        press_control(c.window, "Ja, verwerfen"),
+        until([&](EditorState&) { return gone = window_gone(c.window); }),
+    };
+    run.close_without_asking = true;
+    EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << c.window;
+    EXPECT_TRUE(kept) << c.window << ": Escape dropped the draft without asking";
+    EXPECT_TRUE(asked) << c.window;
+    EXPECT_TRUE(gone) << c.window;
+  }
 }
 
 // The vertices of every window named from `window` inside `r` whose colour is light but not the white of

@@ -939,8 +939,11 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       });
     }
     ImGui::End();
-    // The title bar's close leaves a changed draft open; the panel's own close button drops it.
-    if (!open && !netze::network_draft_changed(n)) n.close_requested = true;
+    // The title bar's close and Escape ask before a changed draft is dropped, and withdraw that question.
+    if (!open && !netze::network_draft_changed(n))
+      n.close_requested = true;
+    else if (!open)
+      n.discard_asked = !n.discard_asked;
     bool adopted = false;
     if (n.adopt_requested) {
       n.adopt_requested = false;

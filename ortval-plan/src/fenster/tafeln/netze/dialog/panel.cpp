@@ -290,7 +290,10 @@ void show_network_draft_panel(NetworkDialogState& panel, float width, const proj
   if (!e.status.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e.status.c_str());
 
   bool save = false, adopt = false, close = false;
-  dialog_pieces::network_save_row(network_draft_state(panel), save, adopt, close);
+  if (panel.discard_asked)
+    dialog_pieces::confirm_discard(panel.discard_asked, close);
+  else
+    dialog_pieces::network_save_row(network_draft_state(panel), save, adopt, close);
 
   if (back && !e.undo.empty())
     undo_network_draft(panel);

@@ -27,6 +27,7 @@ struct NetworkDialogState {
   CoordinationState coordination;  // the "Trassen" view's memory of the plan its routes were computed on
   bool adopt_requested{};
   bool close_requested{};
+  bool discard_asked{};   // "Entwurf verwerfen?" stands in place of the bottom row
   bool save_requested{};  // the editor asks for "Zielordner für das Netzschema" and calls network_draft_files
 };
 

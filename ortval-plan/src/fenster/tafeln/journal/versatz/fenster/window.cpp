@@ -13,6 +13,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/tafeln/journal/versatz/fenster/row.hpp"
@@ -152,6 +153,7 @@ grundlage::Result<std::unique_ptr<MoveWindow>> open_opening_move_window(const ap
   w->order_text = std::move(order_text);
   w->order_panel_open = !w->order_text.empty();
   if (w->order_panel_open) insert_order_rows(*w);
+  w->opened_rows = w->rows;
   return w;
 }
 
@@ -420,10 +422,12 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
   ImGui::SetNextWindowSize(ImVec2(width + 2 * ImGui::GetStyle().WindowPadding.x, 0), ImGuiCond_Always);
   bool open = true;
   bool close = false;
+  // Rows typed or a preview would be lost: Escape and the title bar's close ask first, as "Abbrechen" does
+  // not.
+  const bool work = w.rows != w.opened_rows || w.preview;
   if (ImGui::BeginPopupModal(
           move_window_title, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
-    // Escape steps back as "Abbrechen" does.
-    if (dialog_frames::escape_steps_back()) close = true;
+    const bool step_back = dialog_frames::escape_steps_back();
     const auto& fonts = plattform::gui::fonts();
     if (fonts.semi) ImGui::PushFont(fonts.semi);
     ImGui::PushStyleColor(ImGuiCol_Text, navy);
@@ -450,9 +454,14 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
     ImGui::Dummy(ImVec2(0, 6));
     show_status(w);
 
-    if (studio::semi_choice_button(110, "Abbrechen", false).clicked) close = true;
-    ImGui::SameLine();
-    if (w.preview) {
+    if (w.discard_asked) {
+      dialog_pieces::confirm_discard(w.discard_asked, close);
+    } else if (studio::semi_choice_button(110, "Abbrechen", false).clicked) {
+      close = true;
+    }
+    if (!w.discard_asked) ImGui::SameLine();
+    if (w.discard_asked) {
+    } else if (w.preview) {
       if (studio::semi_choice_button(110, "Korrigieren", false).clicked) correct_move_preview(w, view);
       ImGui::SameLine();
       if (studio::semi_choice_button(188, "Gemeinsam übernehmen", true).clicked &&
@@ -467,10 +476,21 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
           },
           w.message);
     }
+    if (step_back) {
+      if (w.discard_asked)
+        w.discard_asked = false;
+      else if (work)
+        w.discard_asked = true;
+      else
+        close = true;
+    }
     if (close) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
-  if (!open) close = true;
+  if (!open && work)
+    w.discard_asked = true;  // the window comes back with the question
+  else if (!open)
+    close = true;
   if (close) close_move_window(w, state.session);
   return !close;
 }

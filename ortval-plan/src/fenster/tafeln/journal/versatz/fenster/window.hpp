@@ -36,6 +36,8 @@ struct MoveWindow {
   std::size_t selected{};
   bool listening = false;  // a dictation for this window runs
   bool order_panel_open = false;
+  std::vector<MoveRow> opened_rows;  // the rows the window opened with: no work of the user's
+  bool discard_asked = false;        // "Entwurf verwerfen?" stands in place of the buttons
 };
 
 inline constexpr const char* move_window_title = "Öffnungen versetzen";
