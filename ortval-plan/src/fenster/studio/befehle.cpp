@@ -47,7 +47,7 @@ void missing(app::EditorState& s, Command c) {
 
 void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t storey) {
   if (s.project_view.open_proposal || s.project_view.plan_interaction.selected.size() > 1 ||
-      s.project_view.assistant_order)
+      s.project_view.dialogs.storey_removal || s.project_view.assistant_order)
     return notice(s, "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
   if (storey != projekt::active_storey(s.document.model) && !app::set_active_storey(s, std::size_t(storey)))
     return;

@@ -602,6 +602,31 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
   EXPECT_EQ(s.document.model.house->active, 0u);
   EXPECT_EQ(e.notice(), "Das gewählte Bauteil ist nicht mehr vorhanden.");
   EXPECT_EQ(s.project_view.status_notice->kind, 1);
+
+  // Work under way keeps the storey and the view where they are.
+  using Hold = std::function<void(app::EditorState&)>;
+  const std::pair<const char*, Hold> holds[] = {
+      {"proposal", [](auto& s) { s.project_view.open_proposal = app::PlanProposal{}; }},
+      {"several selected",
+       [](auto& s) {
+         s.project_view.plan_interaction.selected = {1, 2};
+       }},
+      {"storey removal awaiting confirmation",
+       [](auto& s) { s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},
+      {"floor-plan order", [](auto& s) { s.project_view.assistant_order.emplace(); }},
+  };
+  for (const auto& [name, hold] : holds) {
+    SCOPED_TRACE(name);
+    hold(s);
+    handle_editor_shortcut(s, {einstieg::Command::component, 0, 101, 1});
+    EXPECT_EQ(s.document.model.house->active, 0u);
+    EXPECT_EQ(e.notice(), "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
+    EXPECT_EQ(s.project_view.status_notice->kind, 0);
+    s.project_view.open_proposal.reset();
+    s.project_view.plan_interaction.selected.clear();
+    s.project_view.dialogs.storey_removal.reset();
+    s.project_view.assistant_order.reset();
+  }
 }
 
 TEST(CommandSearch, FindsElementsOfEveryStoreyAndJumpsToThem) {
