@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Grundlage/text/decimal.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/pdf/pdf.hpp"
@@ -40,8 +39,11 @@ std::string utc_text(std::int64_t seconds) {
   return buf;
 }
 
+// The balances keep the solver's own notation: three decimals with a decimal point.
 std::string point3(double v) {
-  return grundlage::text::decimal_comma(v, 3);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
 }
 
 }  // namespace

@@ -203,6 +203,31 @@ TEST(Layout, BreaksNumbersAndWrapping) {
   fs::remove(path);
 }
 
+// The hygrothermal balances are written as the solver gives them: three decimals with a decimal point.
+TEST(ReportSections, HygroBalancesWithADecimalPoint) {
+  records::Study s = study_with_heat();
+  records::Run run;
+  run.id = "lauf-1";
+  run.solver = "abc";
+  run.digest = "d1";
+  run.result.water_balance_kg = 1.25;
+  run.result.heat_balance_j = -3.5;
+  records::Record r;
+  r.id = run.id;
+  r.version = std::string(records::engine_version(CalculationKind::hygro));
+  r.case_index = 1;
+  r.stamp = store::calculation_input_fingerprint(CalculationKind::hygro, s.project, 1, 0, run.solver);
+  r.result = run;
+  s.records.push_back(r);
+  auto pdf = write_report_pdf(s, false);
+  ASSERT_TRUE(pdf) << pdf.error().text;
+  const std::string path = studie::testing::temp_path("hygro.pdf");
+  std::ofstream(path, std::ios::binary) << *pdf;
+  const std::string text = shell("pdftotext '" + path + "' -");
+  EXPECT_NE(text.find("Δm 1.250 kg · ΔQ -3.500 J · SHA-256 d1"), std::string::npos) << text;
+  fs::remove(path);
+}
+
 class Export : public ::testing::Test {
  protected:
   void SetUp() override {
