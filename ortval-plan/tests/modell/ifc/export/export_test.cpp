@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -340,10 +341,72 @@ TEST(IfcExport, WallVolumesOfTheEvaluatedMeshes) {
             std::string::npos);
 }
 
+// The wall bodies IFC++ evaluates in a file: their count and volume, and per storey (by the bodies' lowest
+// height) shapely's union of their footprints (each body's convex hull seen from above) with the sum of
+// the footprints' areas, "z union sum" a line.
+struct WallFootprints {
+  std::size_t walls{};
+  double volume{};
+  std::vector<std::array<double, 3>> storeys;
+};
+WallFootprints read_wall_footprints(std::string text) {
+  auto ifc_model = std::make_shared<BuildingModel>();
+  ReaderSTEP reader;
+  reader.loadModelFromString(text, ifc_model);
+  auto converter = std::make_shared<GeometryConverter>(ifc_model);
+  converter->convertGeometry();
+  const ortval::test_files::TempFolder folder("ortval-ifc-walls");
+  const std::string points = (folder.path() / "walls.txt").string();
+  std::ofstream out(points);
+  out.precision(17);
+  WallFootprints read;
+  for (auto& [id, shape] : converter->getShapeInputData()) {
+    if (!dynamic_cast<IfcWall*>(shape->m_ifc_object_definition.lock().get())) continue;
+    ++read.walls;
+    const carve::math::Matrix place = shape->getTransform();
+    std::ostringstream xy;
+    xy.precision(17);
+    double low = INFINITY;
+    for (auto& rep : shape->m_vec_representations)
+      for (auto& item : rep->m_vec_item_data)
+        for (auto& meshset : item->m_meshsets) {
+          for (auto* mesh : meshset->meshes) read.volume += std::fabs(mesh->volume());
+          for (const auto& v : meshset->vertex_storage) {
+            const carve::geom::vector<3> at = place * v.v;
+            low = std::min(low, at.z);
+            xy << at.x << ' ' << at.y << ' ';
+          }
+        }
+    out << std::round(low * 1000) / 1000 << ' ' << xy.str() << '\n';
+  }
+  out.close();
+  std::ofstream(folder.path() / "union.py")
+      << "from shapely.geometry import MultiPoint\n"
+         "from shapely.ops import unary_union\n"
+         "feet = {}\n"
+         "for line in open('"
+      << points
+      << "'):\n"
+         "    v = list(map(float, line.split()))\n"
+         "    feet.setdefault(v[0], []).append(MultiPoint(list(zip(v[1::2], v[2::2]))).convex_hull)\n"
+         "for z, f in sorted(feet.items()):\n"
+         "    print(z, repr(unary_union(f).area), repr(sum(g.area for g in f)))\n";
+  FILE* p = ::popen(("/usr/bin/python3 '" + (folder.path() / "union.py").string() + "' 2>&1").c_str(), "r");
+  std::string answer;
+  char buf[512];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) answer.append(buf, n);
+  ::pclose(p);
+  std::istringstream lines(answer);
+  for (std::array<double, 3> row; lines >> row[0] >> row[1] >> row[2];) read.storeys.push_back(row);
+  EXPECT_FALSE(read.storeys.empty()) << answer;
+  return read;
+}
+
 // A hand-drawn run of 0.36 m walls at 90°, 40.6° and 49.4° and a T joint of 0.24 m walls: the wall bodies
-// IFC++ evaluates fill the joined plan outlines exactly. shapely takes each body's footprint; their union
-// equals the outlines' area (thickness × axis length of the run, the T less the stem's butted half
-// thickness), their sum equals the union (no overlap), and the meshes' volumes add up to area × height.
+// fill the joined plan outlines exactly. Their footprints' union equals the outlines' area (thickness ×
+// axis length of the run, the T less the stem's butted half thickness), their sum equals the union (no
+// overlap), and the meshes' volumes add up to area × height. The sample house's walls overlap nowhere
+// either, on any storey.
 TEST(IfcExport, WallBodiesMeetAtEveryJoint) {
   const auto wall = [](std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b, double thick) {
     return Item{.a = a, .b = b, .thick = thick, .height = 2.5, .id = id};
@@ -356,55 +419,19 @@ TEST(IfcExport, WallBodiesMeetAtEveryJoint) {
   const double area = 0.36 * (13 + std::sqrt(85.0)) + 0.24 * (10 + 5 - 0.12);
   auto text = ifc::export_ifc4_step(items, projekt::Book{}, ausgabe::Meta{}, noon);
   ASSERT_TRUE(text) << text.error().text;
-  auto ifc_model = std::make_shared<BuildingModel>();
-  ReaderSTEP reader;
-  std::string copy = *text;
-  reader.loadModelFromString(copy, ifc_model);
-  auto converter = std::make_shared<GeometryConverter>(ifc_model);
-  converter->convertGeometry();
-  const ortval::test_files::TempFolder folder("ortval-ifc-walls");
-  const std::string points = (folder.path() / "walls.txt").string();
-  std::ofstream out(points);
-  out.precision(17);
-  double volume = 0;
-  std::size_t walls = 0;
-  for (auto& [id, shape] : converter->getShapeInputData()) {
-    if (!dynamic_cast<IfcWall*>(shape->m_ifc_object_definition.lock().get())) continue;
-    ++walls;
-    const carve::math::Matrix place = shape->getTransform();
-    for (auto& rep : shape->m_vec_representations)
-      for (auto& item : rep->m_vec_item_data)
-        for (auto& meshset : item->m_meshsets) {
-          for (auto* mesh : meshset->meshes) volume += std::fabs(mesh->volume());
-          for (const auto& v : meshset->vertex_storage) {
-            const carve::geom::vector<3> at = place * v.v;
-            out << at.x << ' ' << at.y << ' ';
-          }
-        }
-    out << '\n';
-  }
-  out.close();
-  EXPECT_EQ(walls, 5u);
-  EXPECT_NEAR(volume, area * 2.5, 1e-6);
-  const std::string script =
-      "from shapely.geometry import MultiPoint\n"
-      "from shapely.ops import unary_union\n"
-      "feet = []\n"
-      "for line in open('" +
-      points +
-      "'):\n"
-      "    v = list(map(float, line.split()))\n"
-      "    feet.append(MultiPoint(list(zip(v[0::2], v[1::2]))).convex_hull)\n"
-      "union = unary_union(feet)\n"
-      "print(abs(union.area - (0.36 * (13 + 85 ** 0.5) + 0.24 * 14.88)) < 1e-6, abs(sum(f.area for f in "
-      "feet) - union.area) < 1e-6, len(union.geoms) if hasattr(union, 'geoms') else 1)\n";
-  std::ofstream(folder.path() / "union.py") << script;
-  FILE* p = ::popen(("/usr/bin/python3 '" + (folder.path() / "union.py").string() + "' 2>&1").c_str(), "r");
-  std::string answer;
-  char buf[512];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) answer.append(buf, n);
-  ::pclose(p);
-  EXPECT_EQ(answer, "True True 2\n");
-}
+  const WallFootprints drawn = read_wall_footprints(*text);
+  EXPECT_EQ(drawn.walls, 5u);
+  EXPECT_NEAR(drawn.volume, area * 2.5, 1e-6);
+  ASSERT_EQ(drawn.storeys.size(), 1u);
+  EXPECT_NEAR(drawn.storeys[0][1], area, 1e-6);
+  EXPECT_NEAR(drawn.storeys[0][2], area, 1e-6);
 
+  auto sample = wohnhaus::build_sample_house();
+  ASSERT_TRUE(sample) << sample.error().text;
+  auto house = ifc::export_ifc4_step(sample->working, sample->model, sample->model.meta, noon);
+  ASSERT_TRUE(house) << house.error().text;
+  const WallFootprints built = read_wall_footprints(*house);
+  EXPECT_EQ(built.storeys.size(), sample->model.house->levels.size());
+  for (const auto& [z, united, sum] : built.storeys) EXPECT_NEAR(united, sum, 1e-6) << "storey at " << z;
+}
 }  // namespace
