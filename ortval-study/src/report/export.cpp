@@ -128,8 +128,8 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   } guard{staging};
 
   const std::string base = lang == Lang::it ? "Relazione-IT" : "Arbeitsbericht-DE";
-  auto selected = report_value_table(s, s.selected, lang);
-  auto a = report_value_table(s, 0, lang);
+  auto selected = report_values(s, s.selected, lang);
+  auto a = report_values(s, 0, lang);
   if (s.project.component) {
     keep_component_rows(selected);
     keep_component_rows(a);

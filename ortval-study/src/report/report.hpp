@@ -15,8 +15,8 @@ namespace studie::report {
 std::string_view topic_name(std::uint64_t topic, records::Lang lang);
 
 // The 23 key values of a variant from its current results; the three geometry rows have no topic.
-std::vector<records::ReportRow> report_value_table(const records::Study& s, std::uint64_t variant,
-                                                   records::Lang lang);
+std::vector<records::ReportRow> report_values(const records::Study& s, std::uint64_t variant,
+                                              records::Lang lang);
 
 // Selected minus A, for rows at the same position; hygrothermal rows only for runs on the same series.
 std::optional<double> row_delta(const records::Study& s, std::uint64_t variant,

@@ -88,8 +88,8 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                        "Δ"},
                       compare_widths,
                       true);
-  auto selected_rows = report_value_table(s, s.selected, lang);
-  auto a_rows = report_value_table(s, 0, lang);
+  auto selected_rows = report_values(s, s.selected, lang);
+  auto a_rows = report_values(s, 0, lang);
   if (p.component) {
     keep_component_rows(selected_rows);
     keep_component_rows(a_rows);

@@ -47,8 +47,7 @@ std::string_view topic_name(std::uint64_t topic, Lang lang) {
   return names[std::min<std::uint64_t>(topic, 12)][lang == Lang::it ? 1 : 0];
 }
 
-std::vector<records::ReportRow> report_value_table(const records::Study& s, std::uint64_t variant,
-                                                   Lang lang) {
+std::vector<records::ReportRow> report_values(const records::Study& s, std::uint64_t variant, Lang lang) {
   const bool it = lang == Lang::it;
   const records::Case& c = s.project.cases.at(variant);
   const auto* heat = current<records::Heat>(s, CalculationKind::heat, variant);

@@ -90,7 +90,7 @@ TEST(ReportValues, HygroDifferenceNeedsTheSameWeatherSeries) {
 
 TEST(ReportValues, RowsOfAVariant) {
   records::Study s = studie::testing::box_study();
-  auto rows = report_value_table(s, 0, Lang::de);
+  auto rows = report_values(s, 0, Lang::de);
   ASSERT_EQ(rows.size(), 23u);
   for (std::size_t i = 0; i < rows.size(); ++i)
     EXPECT_EQ(rows[i].value.has_value(), i == 0 || i == 1 || i == 2) << i;
@@ -103,14 +103,14 @@ TEST(ReportValues, RowsOfAVariant) {
 
   s.project.cases[0].model.faces[0].openings[0].kind = "door";
   s.opening = 7;  // not in the model: the suffix stays, the values go
-  EXPECT_EQ(report_value_table(s, 0, Lang::it)[0].name, "Area apertura P-07");
-  EXPECT_FALSE(report_value_table(s, 0, Lang::it)[0].value);
+  EXPECT_EQ(report_values(s, 0, Lang::it)[0].name, "Area apertura P-07");
+  EXPECT_FALSE(report_values(s, 0, Lang::it)[0].value);
   s.opening.reset();
-  EXPECT_EQ(report_value_table(s, 0, Lang::de)[0].name, "Öffnungsfläche");
+  EXPECT_EQ(report_values(s, 0, Lang::de)[0].name, "Öffnungsfläche");
 
   records::Study h = study_with_heat();
-  rows = report_value_table(h, 1, Lang::de);
-  auto a = report_value_table(h, 0, Lang::de);
+  rows = report_values(h, 1, Lang::de);
+  auto a = report_values(h, 0, Lang::de);
   EXPECT_EQ(rows[3].value, 0.3);
   EXPECT_NEAR(*row_delta(h, 1, rows[3], a[3]), -0.2, 1e-12);
   EXPECT_FALSE(row_delta(h, 1, rows[5], a[5]));

@@ -89,8 +89,8 @@ void show_compare_page(StudyState& s, ImVec2 min, ImVec2 max) {
                         "Creare una seconda variante per confrontarla con A."));
     return;
   }
-  const auto a_rows = report::report_value_table(s.study, 0, s.study.lang);
-  const auto w_rows = report::report_value_table(s.study, w, s.study.lang);
+  const auto a_rows = report::report_values(s.study, 0, s.study.lang);
+  const auto w_rows = report::report_values(s.study, w, s.study.lang);
   const std::string header = zone_name(s) + "   ·   " + tr(it, "Vergleich mit A", "Confronto con A") +
                              "   /   Δ = " + cases[w].name + " − A";
   paint_text_line(painter, min, ImVec2(max.x, min.y + 24), header, nullptr, 13, muted);
@@ -134,7 +134,7 @@ void show_comparison_values(const StudyState& s, records::Lang lang) {
   if (s.study.selected >= s.study.project.cases.size()) return;
   const bool it = lang == records::Lang::it;
   std::vector<TableRow> rows;
-  for (const auto& r : report::report_value_table(s.study, s.study.selected, lang))
+  for (const auto& r : report::report_values(s.study, s.study.selected, lang))
     rows.push_back({r.name, optional_quantity(it, r.value, int(r.precision), r.unit)});
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x, height = 44 + 39 * float(rows.size()) + 8;

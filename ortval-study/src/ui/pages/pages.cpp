@@ -69,9 +69,9 @@ void cell(std::string_view text) {
 // The key values of the active variant whose topic is in the list, beside variant A's where it differs.
 void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics, const char* id) {
   const auto lang = lang_of(s);
-  const auto rows = report::report_value_table(s.study, s.study.selected, lang);
+  const auto rows = report::report_values(s.study, s.study.selected, lang);
   const bool compare = s.study.selected != 0 && !s.study.project.cases.empty();
-  const auto base = compare ? report::report_value_table(s.study, 0, lang) : rows;
+  const auto base = compare ? report::report_values(s.study, 0, lang) : rows;
   const bool it = lang == records::Lang::it;
   if (!begin_table(id, {it ? "Grandezza" : "Größe", it ? "Valore" : "Wert", compare ? "Δ A" : ""})) return;
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -117,7 +117,7 @@ TEST(ReportPage, PreviewShowsTheValuesAndTheComparisonNotesInTheReportLanguage) 
     shown.push_back(t.text);
   }
   const auto has = [&](const std::string& text) { return std::ranges::find(shown, text) != shown.end(); };
-  const auto rows = report::report_value_table(s.study, 1, records::Lang::it);
+  const auto rows = report::report_values(s.study, 1, records::Lang::it);
   std::size_t with_number = 0;
   for (const auto& r : rows) {
     with_number += r.value.has_value();
