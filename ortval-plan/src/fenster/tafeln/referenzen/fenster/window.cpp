@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
@@ -58,6 +59,20 @@ void refresh(ReferenceDialogState& w) {
 }
 
 }  // namespace
+
+std::vector<const ComparisonRow*> visible_comparison_rows(const std::vector<ComparisonRow>& rows,
+                                                          ChangeFlags filter, std::string_view search) {
+  const std::string needle = grundlage::text::trimmed_lower(search);
+  std::vector<const ComparisonRow*> visible;
+  for (const ComparisonRow& row : rows) {
+    if (filter && !(row.changes & filter)) continue;
+    if (!needle.empty() && grundlage::text::full_lower(row.label).find(needle) == std::string::npos &&
+        grundlage::text::full_lower(row.key).find(needle) == std::string::npos)
+      continue;
+    visible.push_back(&row);
+  }
+  return visible;
+}
 
 std::string comparison_side_caption(const ReferenceDialogState& w, std::size_t side) {
   std::string text = side == 0 ? "A   " : "B   ";
@@ -138,25 +153,6 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
   }
 }
 
-std::string lower_text(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t cp{};
-    std::size_t n = grundlage::text::decode_utf8(text, i, cp);
-    if (n == 0) {
-      ++i;
-      continue;
-    }
-    if (cp < 0x80 && cp >= 'A' && cp <= 'Z')
-      cp += 32;
-    else if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7))
-      cp += 32;
-    grundlage::text::append_utf8(out, cp);
-    i += n;
-  }
-  return out;
-}
-
 void show_comparison_page(ReferenceDialogState& w) {
   if (w.rows.empty()) {
     ImGui::TextColored(grey, "Für einen Vergleich beide Quellen laden.");
@@ -176,15 +172,8 @@ void show_comparison_page(ReferenceDialogState& w) {
       }
   }
   text_field("##suche", "Name oder GlobalId suchen", w.search_text, 256);
-  std::string needle = lower_text(grundlage::text::trim_white_space(w.search_text));
-  std::vector<const ComparisonRow*> visible;
-  for (const ComparisonRow& row : w.rows) {
-    if (w.change_filter && !(row.changes & w.change_filter)) continue;
-    if (!needle.empty() && lower_text(row.label).find(needle) == std::string::npos &&
-        lower_text(row.key).find(needle) == std::string::npos)
-      continue;
-    visible.push_back(&row);
-  }
+  const std::vector<const ComparisonRow*> visible =
+      visible_comparison_rows(w.rows, w.change_filter, w.search_text);
   float column = ImGui::GetContentRegionAvail().x;
   ImGui::BeginChild("##zeilen", ImVec2(0, 200));
   ImGuiListClipper clipper;

@@ -104,6 +104,10 @@ void return_to_reference_placement(ReferenceDialogState& w, const projekt::Book&
 // "Beispiel": the built-in room pair as A and B.
 void load_reference_example(ReferenceDialogState& w);
 
+// The comparison rows in list order that pass the change filter and whose label or key holds the search
+// text, trimmed and compared in lower case of any script.
+std::vector<const ComparisonRow*> visible_comparison_rows(const std::vector<ComparisonRow>& rows,
+                                                          ChangeFlags filter, std::string_view search);
 // Every property name of both loaded models and of the compared list, sorted, once each.
 std::vector<std::string> property_candidates(const ReferenceDialogState& w);
 // A tick appends while the list holds at most 31 names; any other toggle removes every occurrence.

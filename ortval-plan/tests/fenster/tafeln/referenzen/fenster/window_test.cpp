@@ -262,6 +262,33 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
 }
 
+// The list's search: trimmed, lower case of any script on both sides, label or key; the filter first.
+TEST(ReferenceWindow, ComparisonRowsBySearchAndFilter) {
+  const std::vector<ComparisonRow> rows{{"3vX0", "Wand Łódź Ost", {}, {}, change::Moved},
+                                        {"1aB2", "ΤΟΙΧΟΣ Nord", {}, {}, change::New},
+                                        {"7Qz9", "Fenster Süd", {}, {}, 0}};
+  const struct {
+    ChangeFlags filter;
+    std::string_view search;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {0, "", {"3vX0", "1aB2", "7Qz9"}},
+      {0, "   ", {"3vX0", "1aB2", "7Qz9"}},
+      {0, "  ŁÓDŹ ", {"3vX0"}},
+      {0, "τοιχος", {"1aB2"}},
+      {0, "FENSTER SÜD", {"7Qz9"}},
+      {0, "qz", {"7Qz9"}},
+      {change::New, "wand", {}},
+      {0x3C, "", {"3vX0"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> keys;
+    for (const ComparisonRow* row : visible_comparison_rows(rows, c.filter, c.search))
+      keys.push_back(row->key);
+    EXPECT_EQ(keys, c.keys) << c.search;
+  }
+}
+
 TEST(ReferenceWindow, ResidualLinesOfThePlacement) {
   Alignment a = source_alignment(References{}, 1);
   auto open = placement_residual_lines(a, 3);
