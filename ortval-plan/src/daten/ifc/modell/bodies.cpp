@@ -266,8 +266,9 @@ bool append_step_text(const StepValue& v, std::string& out) {
   return false;
 }
 
-// The attributes as STEP texts for the evaluation to decode; none when one cannot be written back.
-std::vector<std::string> product_attribute_texts(const std::vector<StepValue>& attributes) {
+// A product's attributes in the form the reader decodes its entity record from: STEP texts, none when
+// one cannot be written back.
+std::vector<std::string> decode_product_entity(const std::vector<StepValue>& attributes) {
   std::vector<std::string> texts;
   texts.reserve(attributes.size());
   for (const StepValue& v : attributes)
@@ -504,7 +505,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     for (char c : info->name) cls.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     entries.push_back(
         {cls, short_attribute_text(&a[0]), short_attribute_text(a.size() > 2 ? &a[2] : nullptr), rec.number});
-    product_attributes[rec.number] = product_attribute_texts(a);
+    product_attributes[rec.number] = decode_product_entity(a);
   }
 
   for (const auto& [element, list] : openings)
