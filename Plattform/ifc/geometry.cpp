@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "Geometriekern/src/koerper/ear_clipping.hpp"
@@ -30,13 +31,17 @@
 #include "ifcpp/IFC4/include/IfcIndexedPolyCurve.h"
 #include "ifcpp/IFC4/include/IfcLengthMeasure.h"
 #include "ifcpp/IFC4/include/IfcLineIndex.h"
+#include "ifcpp/IFC4/include/IfcObjectPlacement.h"
 #include "ifcpp/IFC4/include/IfcParameterValue.h"
 #include "ifcpp/IFC4/include/IfcPolygonalBoundedHalfSpace.h"
 #include "ifcpp/IFC4/include/IfcPolyline.h"
 #include "ifcpp/IFC4/include/IfcPositiveLengthMeasure.h"
+#include "ifcpp/IFC4/include/IfcProductRepresentation.h"
 #include "ifcpp/IFC4/include/IfcProject.h"
 #include "ifcpp/IFC4/include/IfcReal.h"
+#include "ifcpp/IFC4/include/IfcRelAggregates.h"
 #include "ifcpp/IFC4/include/IfcRelVoidsElement.h"
+#include "ifcpp/IFC4/include/IfcRepresentation.h"
 #include "ifcpp/IFC4/include/IfcSweptDiskSolid.h"
 #include "ifcpp/IFC4/include/IfcTrimmedCurve.h"
 
@@ -288,6 +293,12 @@ struct GeometryModel::Impl {
   std::size_t tessellated = 0;
   std::optional<std::string> failure;
   std::vector<OwnMesh> stand_ins;
+  // The openings of each element, taken from it before the evaluation, which would cut them with its
+  // Booleans; `cut_openings` cuts them instead.
+  std::vector<std::pair<shared_ptr<IfcElement>, std::vector<weak_ptr<IfcRelVoidsElement>>>> openings;
+  std::set<const ProductShapeData*> opened;  // the shapes cut so far
+  std::size_t opening_work = 0;
+  void cut_openings(GeometryConverter& converter, const std::vector<int>* products);
 };
 
 namespace {
@@ -671,8 +682,10 @@ SegmentMap indexed_segments(const std::string& text) {
 
 // The converter, none when the text cannot be read; `uncertain` tells whether the project lacks its units,
 // `refused` what our own tessellation could not make. Every product evaluated when `whole`.
-shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, std::string& text,
-                                               bool& uncertain, OwnSolids& own, bool ifc2x3, bool whole) {
+shared_ptr<GeometryConverter> read_and_convert(
+    shared_ptr<BuildingModel> model, std::string& text, bool& uncertain, OwnSolids& own, bool ifc2x3,
+    bool whole,
+    std::vector<std::pair<shared_ptr<IfcElement>, std::vector<weak_ptr<IfcRelVoidsElement>>>>& openings) {
   try {
     const bool indexed = mentions(text, "IFCINDEXEDPOLYCURVE"), ellipses = mentions(text, "IFCELLIPSE");
     // Nothing is cut where no element has openings: our solids may then go in as stand-ins.
@@ -721,6 +734,10 @@ shared_ptr<GeometryConverter> read_and_convert(shared_ptr<BuildingModel> model, 
         evaluate,
         {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3, .stand_ins = !cut});
     if (own.too_costly) return nullptr;
+    for (const auto& [number, entity] : model->getMapIfcEntities())
+      if (auto element = entity_as<IfcElement>(entity); element && !element->m_HasOpenings_inverse.empty())
+        openings.emplace_back(element, std::move(element->m_HasOpenings_inverse)),
+            element->m_HasOpenings_inverse.clear();
     if (whole) converter->convertGeometry();
     return converter;
   } catch (...) {
@@ -981,12 +998,18 @@ GeometryModel::GeometryModel(std::string_view text, bool whole) : impl_(std::mak
   OwnSolids own;
   {
     ReuseScope scope(impl_->reuse);
-    impl_->converter = read_and_convert(impl_->model, copy, impl_->uncertain, own, ifc2x3, whole);
+    impl_->converter =
+        read_and_convert(impl_->model, copy, impl_->uncertain, own, ifc2x3, whole, impl_->openings);
   }
   impl_->refused = std::move(own.refused);
   impl_->tessellated = own.tessellated;
   impl_->stand_ins = std::move(own.stand_ins);
   if (own.too_costly) impl_->failure = "Die Datei ist zu aufwendig für die 3D-Ansicht.";
+  if (whole && impl_->converter && !impl_->failure) {
+    ReuseScope scope(impl_->reuse);
+    impl_->cut_openings(*impl_->converter, nullptr);
+    if (impl_->failure) impl_->converter.reset();  // no body half cut
+  }
 }
 
 GeometryModel::~GeometryModel() {
@@ -1035,16 +1058,176 @@ void GeometryModel::convert(std::span<const std::uint64_t> products) {
     }
     shapes[id] = shape;
   }
-  for (const auto& [id, entity] : entities) {
-    auto element = dynamic_pointer_cast<IfcElement>(entity);
-    if (!element || element->m_HasOpenings_inverse.empty() || element->m_IsDecomposedBy_inverse.empty() ||
-        dynamic_pointer_cast<IfcFeatureElementSubtraction>(element))
-      continue;
-    auto shape = std::make_shared<ProductShapeData>(id);
-    shape->m_ifc_object_definition = element;
-    try {
-      converter.subtractOpeningsInRelatedObjects(shape);
-    } catch (...) {
+  std::vector<int> asked;
+  for (std::uint64_t number : products)
+    if (number <= static_cast<std::uint64_t>(INT32_MAX)) asked.push_back(static_cast<int>(number));
+  std::sort(asked.begin(), asked.end());
+  impl_->cut_openings(converter, &asked);
+  if (impl_->failure) impl_->converter.reset();  // no body half cut
+}
+
+namespace {
+// A mesh set as planar faces, in the coordinates its vertices have.
+PolygonSurface surface_of(const carve::mesh::MeshSet<3>& meshset) {
+  PolygonSurface surface;
+  const auto* vertices = meshset.vertex_storage.data();
+  surface.points.reserve(meshset.vertex_storage.size());
+  for (const auto& v : meshset.vertex_storage) surface.points.push_back({v.v.x, v.v.y, v.v.z});
+  for (const auto* mesh : meshset.meshes)
+    for (const auto* face : mesh->faces) {
+      auto& corners = surface.faces.emplace_back();
+      const auto* edge = face->edge;
+      for (std::size_t k = 0; k < face->n_edges; ++k, edge = edge->next)
+        corners.push_back(static_cast<std::uint32_t>(edge->vert - vertices));
+    }
+  return surface;
+}
+
+shared_ptr<carve::mesh::MeshSet<3>> meshset_of(const PolygonSurface& surface) {
+  std::vector<carve::geom::vector<3>> points;
+  points.reserve(surface.points.size());
+  for (const auto& p : surface.points) points.push_back(carve::geom::VECTOR(p[0], p[1], p[2]));
+  std::vector<int> indices;
+  for (const auto& face : surface.faces) {
+    indices.push_back(static_cast<int>(face.size()));
+    for (std::uint32_t k : face) indices.push_back(static_cast<int>(k));
+  }
+  return std::make_shared<carve::mesh::MeshSet<3>>(points, surface.faces.size(), indices);
+}
+
+std::size_t faces_of(const carve::mesh::MeshSet<3>& meshset) {
+  std::size_t n = 0;
+  for (const auto* mesh : meshset.meshes) n += mesh->faces.size();
+  return n;
+}
+
+// Cutting openings visits each of the body's triangles once per plane of each opening: a few million visits
+// take a second.
+constexpr std::size_t kMaxOpeningWork = 40'000'000;
+}  // namespace
+
+// The openings of the elements cut from their shapes and from the shapes of the parts they aggregate, as
+// the evaluation would, once each, only for `products` where given: an opening that is a convex solid
+// (nearly every one) by its face planes here, so that no cut depends on where the data lies in memory;
+// any other by the evaluation's Boolean.
+void GeometryModel::Impl::cut_openings(GeometryConverter& converter, const std::vector<int>* products) {
+  auto& shapes = converter.getShapeInputData();
+  auto representations = converter.getRepresentationConverter();
+  for (const auto& [element, voids] : openings) {
+    std::vector<shared_ptr<ProductShapeData>> targets;
+    auto add = [&](int id) {
+      if (products && !std::binary_search(products->begin(), products->end(), id)) return;
+      if (auto it = shapes.find(id);
+          it != shapes.end() && it->second && opened.insert(it->second.get()).second)
+        targets.push_back(it->second);
+    };
+    add(element->m_entity_id);
+    for (const auto& weak : element->m_IsDecomposedBy_inverse)
+      if (auto aggregates = weak.lock())
+        for (const auto& part : aggregates->m_RelatedObjects)
+          if (part) add(part->m_entity_id);
+    if (targets.empty()) continue;
+    // Each opening's meshes where it lies, as the evaluation places them.
+    std::vector<shared_ptr<ProductShapeData>> placed;
+    for (const auto& weak : voids) {
+      auto relation = weak.lock();
+      if (!relation || !relation->m_RelatedOpeningElement ||
+          !relation->m_RelatedOpeningElement->m_Representation)
+        continue;
+      const auto& opening = relation->m_RelatedOpeningElement;
+      auto shape = std::make_shared<ProductShapeData>(
+          opening->m_ObjectPlacement ? opening->m_ObjectPlacement->m_entity_id : -1);
+      try {
+        if (opening->m_ObjectPlacement) {
+          std::unordered_set<IfcObjectPlacement*> applied;
+          representations->getPlacementConverter()->convertIfcObjectPlacement(
+              opening->m_ObjectPlacement, shape, applied, false);
+        }
+        for (const auto& rep : opening->m_Representation->m_Representations) {
+          auto data = std::make_shared<RepresentationData>();
+          representations->convertIfcRepresentation(rep, data);
+          shape->m_vec_representations.push_back(data);
+        }
+      } catch (...) {
+      }
+      placed.push_back(std::move(shape));
+    }
+    for (const auto& target : targets) {
+      carve::math::Matrix inverse;
+      try {
+        GeomUtils::computeInverse(target->getTransform(),
+                                  inverse,
+                                  0.01 / representations->getUnitConverter()->getCustomLengthFactor());
+      } catch (...) {
+        continue;
+      }
+      // The openings in the target's own coordinates.
+      std::vector<shared_ptr<carve::mesh::MeshSet<3>>> tools;
+      for (const auto& opening : placed) {
+        const carve::math::Matrix relative = inverse * opening->getTransform();
+        for (const auto& rep : opening->m_vec_representations)
+          for (const auto& item : rep->m_vec_item_data)
+            for (const auto& meshset : item->m_meshsets) {
+              if (!meshset || meshset->meshes.empty()) continue;
+              auto copy = shared_ptr<carve::mesh::MeshSet<3>>(meshset->clone());
+              for (auto& v : copy->vertex_storage) v.v = relative * v.v;
+              const bool mirrored =
+                  0 > carve::geom::dotcross(
+                          carve::geom::VECTOR(relative.m[0][0], relative.m[1][0], relative.m[2][0]),
+                          carve::geom::VECTOR(relative.m[0][1], relative.m[1][1], relative.m[2][1]),
+                          carve::geom::VECTOR(relative.m[0][2], relative.m[1][2], relative.m[2][2]));
+              for (auto* m : copy->meshes) {
+                m->recalc();
+                if (mirrored) m->invert();
+              }
+              tools.push_back(std::move(copy));
+            }
+      }
+      if (tools.empty()) continue;
+      for (const auto& rep : target->m_vec_representations)
+        for (const auto& item : rep->m_vec_item_data)
+          for (auto& body : item->m_meshsets) {
+            if (!body) continue;
+            double size = 0;
+            for (const auto& v : body->vertex_storage)
+              size = std::max({size, std::fabs(v.v.x), std::fabs(v.v.y), std::fabs(v.v.z)});
+            // A hundredth of a micrometre, or the last bits of coordinates far out.
+            const double tolerance = std::max(1e-8, 1e-12 * size);
+            std::optional<PolygonSurface> own;  // the body as cut here, while it is
+            for (auto& tool : tools) {
+              bool costly = false;
+              auto cut = cut_convex_tool(own ? *own : surface_of(*body),
+                                         surface_of(*tool),
+                                         tolerance,
+                                         kMaxOpeningWork,
+                                         opening_work,
+                                         costly);
+              if (costly) {
+                failure = "Die Datei ist zu aufwendig für die 3D-Ansicht.";
+                return;
+              }
+              if (cut) {
+                own = std::move(cut);
+                continue;
+              }
+              if (own) body = meshset_of(*own), own.reset();
+              if (!CSG_Adapter::checkMeshSetValidAndClosed(body, representations.get(), element.get())) break;
+              // The Boolean's work grows with both meshes, each face costing it far more than a cut here.
+              opening_work += 100 * (faces_of(*body) + faces_of(*tool));
+              if (opening_work > kMaxOpeningWork) {
+                failure = "Die Datei ist zu aufwendig für die 3D-Ansicht.";
+                return;
+              }
+              shared_ptr<carve::mesh::MeshSet<3>> result;
+              try {
+                CSG_Adapter::computeCSG(
+                    body, tool, carve::csg::CSG::A_MINUS_B, result, representations.get(), element.get());
+              } catch (...) {
+              }
+              if (result) body = result;
+            }
+            if (own) body = meshset_of(*own);
+          }
     }
   }
 }
@@ -1136,6 +1319,16 @@ std::optional<Mesh> GeometryModel::evaluate(std::uint64_t step_number) const {
         }
       }
     }
+  }
+  // Corners beyond single precision would reach the reader as infinities: the product goes without a
+  // body, with its reason, and the others keep theirs.
+  bool finite =
+      std::isfinite(mesh.origin[0]) && std::isfinite(mesh.origin[1]) && std::isfinite(mesh.origin[2]);
+  for (const auto& p : mesh.positions)
+    finite = finite && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+  if (!finite) {
+    impl_->refused.try_emplace(static_cast<int>(step_number), "Koordinaten zu groß für die Darstellung");
+    return std::nullopt;
   }
   return mesh;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -640,19 +641,76 @@ class PlaneCutter {
         }
       }
       auto triangles = clip_keeping_corners(coords, starts);
-      if (!triangles) return false;  // the general clipper may leave corners out, which opens the cut
+      const bool every_corner = triangles.has_value();
+      if (!triangles) triangles = geometriekern::koerper::ear_clip(coords, starts);
+      if (!triangles) return false;
+      // The clippers turn all triangles one way: the way of the whole decides, as a triangle over corners
+      // in line has no way of its own.
+      double turns = 0;
+      for (const auto& c : *triangles)
+        turns += (coords[2 * c[1]] - coords[2 * c[0]]) * (coords[2 * c[2] + 1] - coords[2 * c[0] + 1]) -
+                 (coords[2 * c[1] + 1] - coords[2 * c[0] + 1]) * (coords[2 * c[2]] - coords[2 * c[0]]);
+      std::vector<Triangle> cap;
       for (const auto& c : *triangles) {
-        const double turn =
-            (coords[2 * c[1]] - coords[2 * c[0]]) * (coords[2 * c[2] + 1] - coords[2 * c[0] + 1]) -
-            (coords[2 * c[1] + 1] - coords[2 * c[0] + 1]) * (coords[2 * c[2]] - coords[2 * c[0]]);
         Triangle t{corners[c[0]], corners[c[1]], corners[c[2]]};
-        if (turn < 0) std::swap(t[1], t[2]);
+        if (turns < 0) std::swap(t[1], t[2]);
+        cap.push_back(t);
+      }
+      if (!every_corner && !take_in_skipped_corners(cap, outer[o], within[o])) return false;
+      for (const Triangle& t : cap) {
         lower.add(t, k);
         upper.add({t[0], t[2], t[1]}, k);
       }
     }
     out.push_back(std::move(lower));
     out.push_back(std::move(upper));
+    return true;
+  }
+
+  // The general clipper (for loops too long for ours) leaves out corners in line with their neighbours: a
+  // triangle whose edge along the boundary passes over such corners becomes a fan around its centre that
+  // takes them in, so that the cap meets the piece's faces corner for corner.
+  template <class Loop>
+  bool take_in_skipped_corners(std::vector<Triangle>& cap, const Loop& outer,
+                               const std::vector<const Loop*>& holes) {
+    std::unordered_map<std::uint32_t, std::uint32_t> after;
+    std::size_t corners = 0;
+    for (const Loop* loop : [&] {
+           std::vector<const Loop*> all{&outer};
+           all.insert(all.end(), holes.begin(), holes.end());
+           return all;
+         }()) {
+      for (std::size_t j = 0; j < loop->corners.size(); ++j)
+        after[loop->corners[j]] = loop->corners[(j + 1) % loop->corners.size()];
+      corners += loop->corners.size();
+    }
+    std::unordered_set<std::uint64_t> edges;
+    for (const auto& t : cap)
+      for (int e = 0; e < 3; ++e) edges.insert(edge_key(t[e], t[(e + 1) % 3]));
+    std::vector<Triangle> out;
+    for (const Triangle& t : cap) {
+      std::vector<std::uint32_t> ring;
+      for (int e = 0; e < 3; ++e) {
+        const std::uint32_t p = t[e], q = t[(e + 1) % 3];
+        ring.push_back(p);
+        if (edges.contains(edge_key(q, p))) continue;  // inside the cap
+        auto next = after.find(p);
+        if (next == after.end()) return false;
+        for (std::uint32_t v = next->second, steps = 0; v != q; v = after[v]) {
+          if (++steps > corners || !after.contains(v)) return false;
+          ring.push_back(v);
+        }
+      }
+      if (ring.size() == 3) {
+        out.push_back(t);
+        continue;
+      }
+      const auto centre = static_cast<std::uint32_t>(points_.size());
+      points_.push_back((1.0 / 3) * (points_[t[0]] + points_[t[1]] + points_[t[2]]));
+      for (std::size_t j = 0; j < ring.size(); ++j)
+        out.push_back({ring[j], ring[(j + 1) % ring.size()], centre});
+    }
+    cap = std::move(out);
     return true;
   }
 
@@ -1775,13 +1833,37 @@ TriangleMesh ordered_mesh(const std::vector<V>& points, std::vector<std::array<s
   return mesh;
 }
 
+// The planes of a closed convex solid's faces, each turned inwards, every face's plane once; none when the
+// solid is not closed or some corner lies outside some face's plane.
+std::optional<std::vector<PlaneCutter::Plane>> convex_planes(const PolygonSurface& solid, double tolerance) {
+  if (solid.faces.size() > 1000) return std::nullopt;  // a fine curved solid: the Booleans take it
+  auto mesh = surface_mesh(solid);
+  if (!mesh || mesh->signed_volume() <= 0) return std::nullopt;
+  std::vector<PlaneCutter::Plane> planes;
+  for (const auto& t : mesh->triangles) {
+    const V& a = mesh->points[t[0]];
+    auto n = unit(cross(mesh->points[t[1]] - a, mesh->points[t[2]] - a));
+    if (!n) continue;
+    const PlaneCutter::Plane inward{-1.0 * *n, -dot(*n, a)};
+    const bool known = std::any_of(planes.begin(), planes.end(), [&](const PlaneCutter::Plane& p) {
+      return dot(p.normal, inward.normal) > 1 - 1e-12 && std::fabs(p.offset - inward.offset) <= tolerance;
+    });
+    if (known) continue;
+    for (const V& p : mesh->points)
+      if (dot(inward.normal, p) - inward.offset < -tolerance) return std::nullopt;
+    planes.push_back(inward);
+  }
+  if (planes.size() < 4) return std::nullopt;
+  return planes;
+}
+
 // Chains of clippings by half-spaces over planes, cut here: the library's Booleans over faces that lie in
 // one plane lose cuts or give results that follow where their data lies in memory.
 class ClippingCuts {
  public:
   ClippingCuts(const std::map<const BuildingEntity*, TriangleMesh>& made, const CurveConverter& curves,
-               const SolidEvaluation& evaluate, double factor, std::size_t& work)
-      : made_(made), curves_(curves), evaluate_(evaluate), factor_(factor), work_(work) {}
+               const SolidEvaluation& evaluate, double factor)
+      : made_(made), curves_(curves), evaluate_(evaluate), factor_(factor) {}
 
   static bool is_clipping(const IfcBooleanResult& boolean) {
     return boolean.m_Operator && boolean.m_Operator->m_enum == IfcBooleanOperator::ENUM_DIFFERENCE &&
@@ -1826,7 +1908,7 @@ class ClippingCuts {
     PlaneCutter cutter(base->points, std::max(1e-8 / factor_, 1e-12 * size));
     std::vector<PlaneCutter::Triangle> surface = base->triangles;
     for (const auto& region : *regions) {
-      const std::size_t budget = kMaxFileWork > work_ ? kMaxFileWork - work_ : 0;
+      const std::size_t budget = kMaxClipVisits > visits_ ? kMaxClipVisits - visits_ : 0;
       auto rest = cutter.cut_away(surface, region, budget);
       if (!rest) {
         too_costly_ = too_costly_ || cutter.work() > budget;
@@ -1834,7 +1916,7 @@ class ClippingCuts {
       }
       surface = std::move(*rest);
     }
-    work_ += cutter.work();
+    visits_ += cutter.work();  // what the cut makes counts where the solid is taken
     return ordered_mesh(cutter.points(), std::move(surface));
   }
 
@@ -1842,7 +1924,9 @@ class ClippingCuts {
   const CurveConverter& curves_;
   const SolidEvaluation& evaluate_;
   double factor_;
-  std::size_t& work_;
+  // Each plane visits every triangle of the solid: some ten million visits take a second.
+  static constexpr std::size_t kMaxClipVisits = 40'000'000;
+  std::size_t visits_ = 0;
   bool too_costly_ = false;
   std::map<const BuildingEntity*, std::optional<TriangleMesh>> done_;
 };
@@ -1903,6 +1987,28 @@ void replace_bounded_half_spaces(BuildingModel& model, double factor) {
 }
 
 }  // namespace
+
+std::optional<PolygonSurface> cut_convex_tool(const PolygonSurface& body, const PolygonSurface& tool,
+                                              double tolerance, std::size_t budget, std::size_t& work,
+                                              bool& costly) {
+  auto planes = convex_planes(tool, tolerance);
+  if (!planes) return std::nullopt;
+  auto mesh = surface_mesh(body);
+  if (!mesh) return std::nullopt;
+  PlaneCutter cutter(mesh->points, tolerance);
+  const std::size_t left = budget > work ? budget - work : 0;
+  auto rest = cutter.cut_away(mesh->triangles, *planes, left);
+  work += cutter.work();
+  if (!rest) {
+    costly = cutter.work() > left;
+    return std::nullopt;
+  }
+  const TriangleMesh cut = ordered_mesh(cutter.points(), std::move(*rest));
+  PolygonSurface out;
+  out.points = cut.points;
+  for (const auto& t : cut.triangles) out.faces.push_back({t[0], t[1], t[2]});
+  return out;
+}
 
 OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
                              const SolidEvaluation& evaluate, const OwnSolidSettings& settings) {
@@ -1976,7 +2082,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
   }
   // The clippings, once the solids they cut are made: only the outermost of a chain takes its place.
   {
-    ClippingCuts clippings(made, curves, evaluate, factor, work);
+    ClippingCuts clippings(made, curves, evaluate, factor);
     std::vector<std::pair<const BuildingEntity*, const TriangleMesh*>> cut;
     std::set<const BuildingEntity*> inner;
     for (const auto& [number, entity] : entities) {

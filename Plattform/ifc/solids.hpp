@@ -100,6 +100,14 @@ struct PolygonSurface {
 // None when the evaluation makes no single closed surface of it.
 using SolidEvaluation = std::function<std::optional<PolygonSurface>(const std::shared_ptr<IfcSolidModel>&)>;
 
+// The closed body less the tool, a closed convex solid, cut by the tool's face planes, corners within
+// `tolerance` of a plane taken to lie on it. None when the tool is not convex, the body not closed or a cut
+// cannot be closed: the evaluation's Boolean then takes the tool. `work` counts the triangles the cut
+// visits and makes; past `budget` it stops, `costly` set.
+std::optional<PolygonSurface> cut_convex_tool(const PolygonSurface& body, const PolygonSurface& tool,
+                                              double tolerance, std::size_t budget, std::size_t& work,
+                                              bool& costly);
+
 // Replaces the solids in the model that the shapes of products reach, and the chains of clippings by
 // half-spaces over them, which are cut here; `evaluate` meshes the solids a chain starts from that are
 // not made here.

@@ -13,8 +13,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -347,6 +349,79 @@ TEST(IfcReader, ClippingsAlongTheBodysOwnFacesKeepTheirVolume) {
     EXPECT_EQ(mesh->positions, again->positions) << c.file;
     EXPECT_EQ(mesh->indices, again->indices) << c.file;
   }
+}
+
+// A wall of House.ifc with three openings, 2.5 m³ as its exporter has it, read in the whole file, in the
+// part of the file it needs and behind a comment that moves every record: the same triangles each time.
+TEST(IfcReader, OpeningCutsDependOnNoOtherBytes) {
+  const std::string text =
+      grundlage::testing::read_fixture(ORTVAL_SOURCE_DIR "/../shared/data/ifc-buildings/House.ifc");
+  std::string commented = text;
+  commented.insert(commented.find("DATA;") + 5, "\n/* " + std::string(4093, 'x') + " */");
+  const std::uint64_t wall[] = {576};
+  const std::string part = RecordGraph(text).part(wall);
+  const auto whole = GeometryModel(text).evaluate(576);
+  ASSERT_TRUE(whole);
+  EXPECT_NEAR(signed_volume(*whole), 2.5, 1e-6);
+  for (const std::string* other : {&std::as_const(commented), &part}) {
+    const auto again = GeometryModel(*other).evaluate(576);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(whole->positions, again->positions);
+    EXPECT_EQ(whole->indices, again->indices);
+  }
+}
+
+// A wall of 6 × 0.3 × 3 m with `count` openings of 1 mm × 1 mm through it.
+std::string wall_with_openings(int count) {
+  std::string s = numbered(9, "IFCDIRECTION((0.,0.,1.))") + numbered(10, "IFCCARTESIANPOINT((3.,0.15))") +
+                  numbered(11, "IFCAXIS2PLACEMENT2D(#10,$)") +
+                  numbered(12, "IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,6.,0.3)") +
+                  numbered(30, "IFCEXTRUDEDAREASOLID(#12,#6,#9,3.)") +
+                  numbered(15, "IFCCARTESIANPOINT((0.,0.15))") + numbered(14, "IFCAXIS2PLACEMENT2D(#15,$)") +
+                  numbered(13, "IFCRECTANGLEPROFILEDEF(.AREA.,$,#14,0.001,0.5)") +
+                  numbered(16, "IFCEXTRUDEDAREASOLID(#13,#6,#9,0.001)") +
+                  numbered(17, "IFCSHAPEREPRESENTATION(#4,'Body','SweptSolid',(#16))") +
+                  numbered(18, "IFCPRODUCTDEFINITIONSHAPE($,$,(#17))");
+  for (int k = 0; k < count; ++k) {
+    const int n = 1000 + 5 * k;
+    char guid[23];
+    std::snprintf(guid, sizeof guid, "0Op%019d", k);
+    s += numbered(n, "IFCCARTESIANPOINT((" + std::to_string(0.01 + 5.9 * k / count) + ",0.,1.5))") +
+         numbered(n + 1, "IFCAXIS2PLACEMENT3D(#" + std::to_string(n) + ",$,$)") +
+         numbered(n + 2, "IFCLOCALPLACEMENT(#7,#" + std::to_string(n + 1) + ")") +
+         numbered(
+             n + 3,
+             "IFCOPENINGELEMENT('" + std::string(guid) + "',$,$,$,$,#" + std::to_string(n + 2) + ",#18,$,$)");
+    guid[1] = 'V';
+    s += numbered(n + 4,
+                  "IFCRELVOIDSELEMENT('" + std::string(guid) + "',$,$,$,#33,#" + std::to_string(n + 3) + ")");
+  }
+  return proxy_file(s);
+}
+
+// Openings of 1 mm each through one wall: three are cut, 300 are beyond the file's work and refused at once
+// rather than after minutes.
+TEST(IfcReader, OpeningCutsCountAgainstTheFilesWork) {
+  {
+    GeometryModel model(wall_with_openings(3));
+    const auto mesh = model.evaluate(33);
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(model.failure());
+    EXPECT_NEAR(signed_volume(*mesh), 5.4 - 3 * 3e-7, 1e-6);  // single precision corners
+  }
+  const auto start = std::chrono::steady_clock::now();
+  GeometryModel model(wall_with_openings(300));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  EXPECT_EQ(model.failure(), "Die Datei ist zu aufwendig für die 3D-Ansicht.");
+  EXPECT_FALSE(model.evaluate(33));
+}
+
+// A block of 1E200 m has corners beyond single precision: it goes without a body, with its reason, rather
+// than as infinities that would make the reader's whole answer unreadable.
+TEST(IfcReader, CornersBeyondSinglePrecisionAreAReason) {
+  GeometryModel model(proxy_file(numbered(30, "IFCBLOCK(#6,1.E200,1.,1.)")));
+  EXPECT_FALSE(model.evaluate(33));
+  EXPECT_EQ(model.refusal(33), "Koordinaten zu groß für die Darstellung");
 }
 
 // Files of a few kilobytes that kept the reader busy for minutes: each reads within seconds, with the
