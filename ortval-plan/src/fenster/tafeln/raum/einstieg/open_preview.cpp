@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
@@ -167,9 +168,14 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
   const ImVec2 a(x + 16, y + 14), b(x + 196, y + 44);
   draw->AddRectFilled(a, b, studio::col32(studio::dark_ink), 5.0f);
   const char* badge = "Vorschau · nur Ansicht";
-  const ImVec2 size = ImGui::CalcTextSize(badge);
-  draw->AddText(
-      ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), studio::col32(studio::white), badge);
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (!semi) semi = ImGui::GetFont();
+  const ImVec2 size = semi->CalcTextSizeA(13, FLT_MAX, 0, badge);
+  draw->AddText(semi,
+                13,
+                ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2),
+                studio::col32(studio::white),
+                badge);
 }
 
 std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
