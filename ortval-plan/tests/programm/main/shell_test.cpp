@@ -1048,7 +1048,8 @@ TEST(EditorShell, TheSidePanelStaysBelowTheWindows) {
   }
 }
 
-// Small things a user trips over: "Bauteiltypen" opened and left alone holds no work of the user's;
+// Small things a user trips over: "Bauteiltypen" opened and left alone holds no work of the user's and
+// shows its type row in its header line;
 // "Mengen und Kosten" asks before a ticked "Preis ansetzen" is dropped by Escape; "Raumbuch" keeps
 // "Schließen" beside "Eingaben zurücksetzen" while there are inputs.
 TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) {
@@ -1056,6 +1057,8 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Home home;
   std::string menu_label;
   bool types_shown = false;
+  ImRect type_row;
+  float window_top = 0;
   Script types;
   types.steps = {
       frames(3),
@@ -1064,11 +1067,17 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
           [&](EditorState&) { return types_shown = shown_window("Bauteiltypen###bauteiltypen") != nullptr; }),
       frames(6),
       act([&](EditorState& s) { menu_label = ortval::studio::model_menu_label(s); }),
+      control_drawn("Bauteiltypen###bauteiltypen", "Neuer Typ"),
+      act([&](EditorState&) {
+        type_row = found_control();
+        window_top = shown_window("Bauteiltypen###bauteiltypen")->InnerRect.Min.y;
+      }),
   };
   types.close_without_asking = true;
   ASSERT_TRUE(types.run({"ortval-plan", "--wohnhaus"}));
   EXPECT_TRUE(types_shown);
   EXPECT_EQ(menu_label, "Modell") << "opening the type window marked the model changed";
+  EXPECT_GE(type_row.Min.y, window_top) << "the type row stands above the window, its rule across the title";
 
   const std::string costs = "Mengen und Kosten###kosten";
   bool kept_on_escape = false, asked = false, gone_after_discard = false;

@@ -497,7 +497,8 @@ bool select_component_type_entry(app::EditorState& s, std::size_t index) {
 PanelAction show_type_panel(float width, app::EditorState& s, std::optional<KindSwitch>& request) {
   TypeDraft& d = **s.project_view.type_draft;
   const projekt::Book& model = s.document.model;
-  const float left = ImGui::GetCursorScreenPos().x;
+  const ImVec2 header = ImGui::GetCursorScreenPos();
+  const float left = header.x;
   sized_text(21, "Bauteiltypen", studio::vec4(studio::text_navy));
   ImGui::SameLine();
   // An open order stays with its wall's type: no other kind or type to switch to.
@@ -506,9 +507,10 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   } else {
     kind_buttons(d, model, request);
     if (width >= 635) {
+      // In the header line itself: one row higher it stood above the window's top and the rule below the
+      // header crossed the title.
       ImGui::SameLine();
-      ImGui::SetCursorScreenPos(
-          ImVec2(left + 345, ImGui::GetCursorScreenPos().y - ImGui::GetFrameHeightWithSpacing()));
+      ImGui::SetCursorScreenPos(ImVec2(left + 345, header.y));
     }
     type_row(d, model, width, request);
   }
