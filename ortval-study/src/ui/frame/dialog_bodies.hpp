@@ -15,7 +15,8 @@ namespace studie::ui {
 inline constexpr const char* text_project_name = "Projektname / Nome";
 
 // A full-width button row 37 points high, its rect noted under the id for pointer input.
-bool row_button(study::StudyState& s, const char* id, std::string_view label, float width, bool primary);
+bool row_button(study::StudyState& s, const char* id, std::string_view label, std::string_view icon,
+                float width, bool primary);
 void warning_note(std::string_view text);
 
 grundlage::Result<void> show_open_project_body(study::StudyState& s, float width);

@@ -43,20 +43,12 @@ void warning_note(std::string_view text) {
   ImGui::PopStyleColor();
 }
 
-bool row_button(StudyState& s, const char* id, std::string_view label, float width, bool primary) {
+bool row_button(StudyState& s, const char* id, std::string_view label, std::string_view icon, float width,
+                bool primary) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   s.dialog_buttons.emplace_back(id, study::Rect{at.x, at.y, width, 37});
-  if (primary) {
-    ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(accent));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
-  }
-  ImGui::PushFont(semi_font());
-  ImGui::PushID(id);
-  bool clicked = ImGui::Button(std::string(label).c_str(), ImVec2(width, 37));
-  ImGui::PopID();
-  ImGui::PopFont();
-  if (primary) ImGui::PopStyleColor(2);
-  return clicked;
+  // A dialog's button is the inspector's pill: primary dark and filled, otherwise light and outlined.
+  return pill_button(at, ImVec2(width, 37), id, label, icon, primary);
 }
 
 namespace {
@@ -158,6 +150,7 @@ struct PathDialog {
   const char* it;
   const char* accept_de;
   const char* accept_it;
+  const char* accept_icon;
 };
 
 const PathDialog* path_dialog(DialogKind k) {
@@ -165,7 +158,8 @@ const PathDialog* path_dialog(DialogKind k) {
       "Projekt, Wetterreihe, Varianten und Ergebnisse in einer lokalen .ortvalbp-Datei speichern.",
       "Salvare progetto, serie meteo, varianti e risultati in un file locale .ortvalbp.",
       "Speichern",
-      "Salva"};
+      "Salva",
+      "Download"};
   static const PathDialog load{
       "Verknüpft .oplan automatisch. Unterstützt .ortvalbp, ORTVAL.plan Studie 1 und die bisherigen "
       "Pilotdateien "
@@ -174,7 +168,8 @@ const PathDialog* path_dialog(DialogKind k) {
       "JSON. "
       "I dati originali restano invariati.",
       "Öffnen",
-      "Apri"};
+      "Apri",
+      "Check"};
   static const PathDialog report{
       "Neuer lokaler Ordner für PDF, CSV und JSON. Die Dateien enthalten auch die Projektdaten und "
       "verwendeten "
@@ -182,7 +177,8 @@ const PathDialog* path_dialog(DialogKind k) {
       "Nuova cartella locale per PDF, CSV e JSON. I file includono i dati del progetto e le fonti "
       "utilizzate.",
       "Dateien schreiben",
-      "Scrivi file"};
+      "Scrivi file",
+      "Download"};
   static const PathDialog acoustics{
       "Prüfdaten-Akustik.csv als Vorlage nutzen. Vollständige Oktavbänder von 63 bis 4000 Hz mit gemeinsamer "
       "Quelle. Leere Messreihen sperren den jeweiligen Weg. Vorhandene Bandwerte und Verbesserungsmaße im "
@@ -192,12 +188,14 @@ const PathDialog* path_dialog(DialogKind k) {
       "vuote "
       "escludono il percorso corrispondente. I dati e le correzioni della variante saranno sostituiti.",
       "In Entwurf übernehmen",
-      "Applica alla variante"};
+      "Applica alla variante",
+      "Check"};
   static const PathDialog result{
       "Lokales Vapris-Ergebnis als JSON auf einem festen Raster. Das Archiv bleibt vom Projekt getrennt.",
       "Risultato locale Vapris in JSON su griglia fissa. L’archivio rimane separato dal progetto.",
       "Ergebnis öffnen",
-      "Apri risultato"};
+      "Apri risultato",
+      "Check"};
   static const PathDialog weather{
       "CSV mit stündlichen Daten in UTC. Pflichtfelder sind Zeit, Temperatur, relative Feuchte, "
       "Niederschlag, "
@@ -205,7 +203,8 @@ const PathDialog* path_dialog(DialogKind k) {
       "CSV con dati orari UTC. Sono richiesti ora, temperatura, umidità relativa, precipitazioni, velocità e "
       "direzione del vento.",
       "Wetter übernehmen",
-      "Carica meteo"};
+      "Carica meteo",
+      "Check"};
   switch (k) {
     case DialogKind::save_project:
       return &save;
@@ -247,13 +246,13 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
     if (ImGui::InputTextWithHint("##path", it ? "Percorso locale" : "Lokaler Pfad", buf, sizeof buf))
       s.path_text = buf;
     ImGui::PopStyleVar();
-    if (row_button(s, "browse", it ? "Sfoglia …" : "Durchsuchen …", width, false))
+    if (row_button(s, "browse", it ? "Sfoglia …" : "Durchsuchen …", "Folder", width, false))
       choose_dialog_file(s.chooser, kind, s.path_text, it);
     ImGui::Dummy(ImVec2(0, 5));
     const bool enter = !chooser_busy && !s.chooser.open &&
                        (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
-    if (row_button(s, "accept", it ? d->accept_it : d->accept_de, width, true) || enter)
+    if (row_button(s, "accept", it ? d->accept_it : d->accept_de, d->accept_icon, width, true) || enter)
       result = run_dialog_action(s, kind);
   } else if (kind == DialogKind::open_project) {
     result = show_open_project_body(s, width);
@@ -271,13 +270,23 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
                       : "Ein Rechenlauf ist aktiv. Beim Schließen wird er abgebrochen.");
     if (s.dirty) {
       warning_note(it ? "Ci sono modifiche non salvate." : "Es gibt ungespeicherte Änderungen.");
-      if (row_button(s, "save-first", it ? "Torna al salvataggio" : "Zurück zum Speichern", width, true)) {
+      if (row_button(s,
+                     "save-first",
+                     it ? "Torna al salvataggio" : "Zurück zum Speichern",
+                     "Download",
+                     width,
+                     true)) {
         open_dialog(s, DialogKind::save_project);
         return;
       }
     }
     if (kind == DialogKind::close_app) {
-      if (row_button(s, "discard", it ? "Chiudi senza salvare" : "Ohne Speichern schließen", width, false)) {
+      if (row_button(s,
+                     "discard",
+                     it ? "Chiudi senza salvare" : "Ohne Speichern schließen",
+                     "ArrowRight",
+                     width,
+                     false)) {
         if (s.run) s.run->cancel->cancel();
         s.close_confirmed = true;
         s.dialog.reset();
@@ -286,6 +295,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
     } else if (row_button(s,
                           "discard",
                           it ? "Scarta modifiche e apri" : "Änderungen verwerfen und öffnen",
+                          "ArrowRight",
                           width,
                           false) &&
                s.pending_open) {
@@ -294,7 +304,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
       s.dirty = false;
       open_study_project(s, std::move(next), std::move(path), std::move(s.pending_digest));
     }
-    if (s.dialog == kind && row_button(s, "stay", it ? "Annulla" : "Abbrechen", width, false)) {
+    if (s.dialog == kind && row_button(s, "stay", it ? "Annulla" : "Abbrechen", "X", width, false)) {
       s.dialog.reset();
       s.pending_open.reset();
     }
@@ -309,7 +319,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
     ImGui::TextUnformatted(s.path_text.c_str());
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 5));
-    if (row_button(s, "accept", it ? "Sostituisci file" : "Projektdatei ersetzen", width, true))
+    if (row_button(s, "accept", it ? "Sostituisci file" : "Projektdatei ersetzen", "Check", width, true))
       result = run_dialog_action(s, kind);
   }
   if (!result) s.message = result.error().text;

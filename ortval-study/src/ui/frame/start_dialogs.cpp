@@ -258,6 +258,7 @@ grundlage::Result<void> show_open_project_body(StudyState& s, float width) {
   if (row_button(s,
                  "open-project",
                  tr(it, "Projektdatei oder Planexport wählen", "Scegli file di progetto o disegno"),
+                 "Folder",
                  width,
                  true))
     study::open_dialog(s, DialogKind::load_file);
@@ -325,7 +326,8 @@ grundlage::Result<void> show_new_project_body(StudyState& s, float width) {
                "da ORTVAL.plan."));
   }
   ImGui::Dummy(ImVec2(0, 5));
-  const bool create = row_button(s, "new", tr(it, "Projekt anlegen", "Crea progetto"), width, true) || enter;
+  const bool create =
+      row_button(s, "new", tr(it, "Projekt anlegen", "Crea progetto"), "Plus", width, true) || enter;
   if (!create) return {};
   const std::string name = trim(s.name_text);
   if (name.empty()) return grundlage::fail(text_project_name);
@@ -347,7 +349,7 @@ grundlage::Result<void> show_project_data_body(StudyState& s, float width) {
   caption(tr(it, "Projektname", "Nome progetto"));
   text_field("project-name", s.name_text);
   ImGui::Dummy(ImVec2(0, 5));
-  if (!row_button(s, "rename", tr(it, "Übernehmen", "Applica"), width, true)) return {};
+  if (!row_button(s, "rename", tr(it, "Übernehmen", "Applica"), "Check", width, true)) return {};
   const std::string name = trim(s.name_text);
   if (name.empty()) return grundlage::fail(text_project_name);
   s.study.project.name = name;
@@ -421,7 +423,8 @@ grundlage::Result<void> show_help_body(StudyState& s, float width) {
          "I calcoli interni, la versione esterna di sviluppo di Vapris e i tre pacchetti nazionali non sono "
          "approvati. Limiti e test sono riportati nella documentazione locale."),
       true);
-  if (row_button(s, "help-review", tr(it, "Prüfstand öffnen", "Apri controlli"), width, false)) {
+  if (row_button(
+          s, "help-review", tr(it, "Prüfstand öffnen", "Apri controlli"), "ClipboardList", width, false)) {
     s.dialog.reset();
     study::go_to_page(s, StudyPage::review);
   }
