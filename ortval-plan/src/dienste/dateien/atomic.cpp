@@ -23,6 +23,14 @@ std::string hex(std::uint64_t v) {
   return buf;
 }
 
+// 0 for a clock set before 1970.
+std::uint64_t nanoseconds_since_1970() {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count();
+  return ns < 0 ? 0 : std::uint64_t(ns);
+}
+
 // Removes the intermediate name on every way out; after the move the name is gone and this is harmless.
 struct RemoveOnExit {
   std::string path;
@@ -32,11 +40,15 @@ struct RemoveOnExit {
 }  // namespace
 
 std::string unique_stamp() {
-  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now().time_since_epoch())
-                .count();
-  return hex(ns < 0 ? 0 : std::uint64_t(ns)) + "-" + hex(std::uint64_t(::getpid()));
+  return hex(nanoseconds_since_1970()) + "-" + hex(std::uint64_t(::getpid()));
 }
+
+namespace {
+// The inner name of a checked copy's intermediate file: the same clock and process, in decimal.
+std::string checked_copy_stamp() {
+  return std::to_string(nanoseconds_since_1970()) + "-" + std::to_string(std::uint64_t(::getpid()));
+}
+}  // namespace
 
 std::string file_replace_failed_text(const std::string& system_text) {
   return "Die Datei konnte nicht ersetzt werden. Die bisherige Fassung bleibt erhalten. " + system_text;
@@ -60,8 +72,8 @@ grundlage::Result<void> write_through_intermediate(const std::string& target, st
 
   const std::string prefix = std::string(".ortval-") + tag + "-";
   plattform::sweep_stale_work_files(folder, prefix, {".tmp"});
-  std::string tmp =
-      (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + prefix + unique_stamp() + ".tmp";
+  const std::string stamp = tag == 'K' ? checked_copy_stamp() : unique_stamp();
+  std::string tmp = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + prefix + stamp + ".tmp";
   // Replacing a private file must not open it to others: the bytes start owner-only and get the kept
   // permissions before they take the target's name.
   const bool keep = fixed_mode || info;

@@ -27,8 +27,8 @@ grundlage::Result<void> write_file_atomically(const std::string& target, std::st
 grundlage::Result<void> write_private_file_atomically(const std::string& target, std::string_view bytes,
                                                       const ReadBackCheck& check = {});
 
-// The same steps for checked copies (the project copy among them): a target without a folder is refused,
-// and the intermediate file is told apart by its own tag.
+// The same steps for checked copies (the project copy, BCF and IDS files): a target without a folder is
+// refused, and the intermediate file is ".ortval-K-" with the nanoseconds and the process id in decimal.
 grundlage::Result<void> write_file_verified(const std::string& target, std::string_view bytes,
                                             const ReadBackCheck& verification);
 

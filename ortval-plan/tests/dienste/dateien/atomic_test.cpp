@@ -109,7 +109,11 @@ TEST(VerifiedWrite, VerificationDecidesAndTheOldFileSurvives) {
   });
   EXPECT_EQ(refused.error().text, "Die JSON-Kopie stimmt nicht mit dem Modell überein.");
   EXPECT_EQ(seen, "new");
-  EXPECT_TRUE(intermediate.starts_with(".ortval-K-") && intermediate.ends_with(".tmp")) << intermediate;
+  // ".ortval-K-", the nanoseconds and the process id in decimal.
+  const std::string pid_end = "-" + std::to_string(::getpid()) + ".tmp";
+  ASSERT_TRUE(intermediate.starts_with(".ortval-K-") && intermediate.ends_with(pid_end)) << intermediate;
+  const std::string ns = intermediate.substr(10, intermediate.size() - 10 - pid_end.size());
+  EXPECT_TRUE(ns.size() >= 18 && ns.find_first_not_of("0123456789") == std::string::npos) << intermediate;
   EXPECT_EQ(slurp(target), "old");
   EXPECT_EQ(f.leftovers(), 0);
 

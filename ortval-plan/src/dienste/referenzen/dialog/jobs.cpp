@@ -71,13 +71,13 @@ grundlage::Result<std::vector<Rule>> load_ids_file(const std::string& path) {
 
 grundlage::Result<void> save_ids_file(const std::string& target, const std::string& bytes,
                                       const std::vector<Rule>& rules) {
-  return dateien::write_file_atomically(
+  return dateien::write_file_verified(
       target, bytes, [&](std::string_view back) { return verify_ids_roundtrip(back, rules); });
 }
 
 grundlage::Result<void> save_bcf_file(const std::string& target, const std::string& bytes,
                                       const std::vector<Issue>& topics) {
-  return dateien::write_file_atomically(
+  return dateien::write_file_verified(
       target, bytes, [&](std::string_view back) { return verify_bcf_roundtrip(back, topics); });
 }
 

@@ -149,6 +149,8 @@ TEST(ReferenceJobs, CheckedBcfSave) {
   EXPECT_EQ(
       save_bcf_file(dir.path.string(), *bytes, {topic}).error().text,
       "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
+  EXPECT_EQ(save_bcf_file("Pruefpunkte.bcfzip", *bytes, {topic}).error().text, "Das Ziel hat keinen Ordner.");
+  EXPECT_FALSE(fs::exists("Pruefpunkte.bcfzip"));
 }
 
 }  // namespace
