@@ -14,7 +14,9 @@ namespace ortval::dialog_pieces {
 
 std::string format_scaled_value(double factor, double shown) {
   if (factor == 1) return grundlage::text::decimal_comma(std::abs(shown) < 0.0005 ? 0.0 : shown, 3);
-  return grundlage::text::shortest_comma(shown);
+  // A metre value times the factor carries the binary fraction's noise (1.001 m → 1000.9999999999999 mm):
+  // shown to a millionth of the display unit, far below what a field is typed or dragged in.
+  return grundlage::text::shortest_comma(std::round(shown * 1e6) / 1e6 + 0.0);
 }
 
 bool show_scaled_field(double& value, double factor, double min, double max, std::string_view suffix) {

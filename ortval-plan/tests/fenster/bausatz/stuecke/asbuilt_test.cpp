@@ -15,6 +15,9 @@ TEST(AsBuiltPieces, TextsOfFieldsAndWalls) {
   EXPECT_EQ(format_scaled_value(1, -0.0004), "0,000");
   EXPECT_EQ(format_scaled_value(1, 12.3456), "12,346");
   EXPECT_EQ(format_scaled_value(1000, 240), "240");
+  EXPECT_EQ(format_scaled_value(1000, 1.001 * 1000), "1001");  // 1000.9999999999999 before rounding
+  EXPECT_EQ(format_scaled_value(1000, (0.1 + 0.044 + 1) * 1000), "1144");
+  EXPECT_EQ(format_scaled_value(100, 0.0125 * 100), "1,25");
 
   duzurazoruz::bestand::Wall a, b;
   a.b = {4.2, 0};
