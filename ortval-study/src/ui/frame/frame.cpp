@@ -36,11 +36,7 @@ using study::StudyPage;
 using study::StudyState;
 
 void warning_note(std::string_view text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(warning_text));
-  ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
+  note_card(text, true, 8, 12);
 }
 
 bool row_button(StudyState& s, const char* id, std::string_view label, std::string_view icon, float width,
@@ -316,7 +312,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
            : "Die gewählte Projektdatei ist bereits vorhanden. Ersetzen überschreibt ihren bisherigen "
              "Inhalt.");
     ImGui::PushTextWrapPos(width);
-    ImGui::TextUnformatted(s.path_text.c_str());
+    secondary_label(s.path_text);
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, 5));
     if (row_button(s, "accept", it ? "Sostituisci file" : "Projektdatei ersetzen", "Check", width, true))
@@ -331,11 +327,7 @@ void show_dialog_content(StudyState& s, float width, DialogKind kind, bool opene
   ImGui::PushItemWidth(inner);
   show_dialog_body(s, kind, inner, opened, chooser_busy);
   ImGui::PopItemWidth();
-  if (!s.message.empty() && s.dialog == kind) {
-    ImGui::PushTextWrapPos(inner);
-    warning_note(s.message);
-    ImGui::PopTextWrapPos();
-  }
+  if (!s.message.empty() && s.dialog == kind) warning_note(s.message);
   ImGui::Dummy(ImVec2(0, 3));
 }
 

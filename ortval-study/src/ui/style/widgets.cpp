@@ -234,21 +234,23 @@ bool segmented_choice(const std::vector<std::string>& options, std::size_t& sele
   return changed;
 }
 
-void note_card(std::string_view text, bool warning) {
-  const float w = std::max(ImGui::GetContentRegionAvail().x, 25.f);
+void note_card(std::string_view text, bool warning, float margin, float radius) {
+  const float w = std::max(ImGui::GetContentRegionAvail().x, 2 * margin + 1);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  const ImVec2 box = text_size(body_font(), 12.5f, text, w - 24);
+  const ImVec2 box = text_size(body_font(), 12.5f, text, w - 2 * margin);
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(
-      at, ImVec2(at.x + w, at.y + box.y + 24), faded(warning ? warning_fill : selection_tint), 8);
+  painter->AddRectFilled(at,
+                         ImVec2(at.x + w, at.y + box.y + 2 * margin),
+                         faded(warning ? warning_fill : selection_tint),
+                         radius);
   painter->AddText(body_font(),
                    12.5f,
-                   ImVec2(at.x + 12, at.y + 12),
+                   ImVec2(at.x + margin, at.y + margin),
                    faded(warning ? warning_text : ink),
                    text.data(),
                    text.data() + text.size(),
-                   w - 24);
-  ImGui::Dummy(ImVec2(w, box.y + 24));
+                   w - 2 * margin);
+  ImGui::Dummy(ImVec2(w, box.y + 2 * margin));
 }
 
 void caption_label(std::string_view text) {

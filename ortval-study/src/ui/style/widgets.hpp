@@ -52,7 +52,8 @@ bool link_row(std::string_view id, std::string_view icon, std::string_view label
 // chosen.
 bool segmented_choice(const std::vector<std::string>& options, std::size_t& selected, std::string_view id);
 
-void note_card(std::string_view text, bool warning);
+// The dialogs' notice is the same card with an inner margin of 8 and a corner radius of 12.
+void note_card(std::string_view text, bool warning, float margin = 12, float radius = 8);
 void caption_label(std::string_view text);
 void secondary_label(std::string_view text);
 void section_heading(std::string_view text);
