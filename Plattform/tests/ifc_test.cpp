@@ -321,7 +321,8 @@ TEST(IfcReader, MappedSolidsKeepTheirMeasuresMirroredOrCut) {
 }
 
 // Walls and slabs out of real exports, clipped by polygons along their own faces, each within 1e-5 m³ of
-// its volume; a comment after the header, which moves every record in memory, changes no triangle.
+// its volume read whole or in parts; a comment after the header, which moves every record in memory,
+// changes no triangle.
 TEST(IfcReader, ClippingsAlongTheBodysOwnFacesKeepTheirVolume) {
   struct Case {
     const char* file;
@@ -343,6 +344,14 @@ TEST(IfcReader, ClippingsAlongTheBodysOwnFacesKeepTheirVolume) {
     commented.insert(commented.find("DATA;") + 5, "\n/* " + std::string(4093, 'x') + " */");
     // One model at a time.
     const auto mesh = GeometryModel(text).evaluate(c.product);
+    {
+      GeometryModel parts(text, false);
+      const std::uint64_t asked[] = {c.product};
+      parts.convert(asked);
+      const auto in_parts = parts.evaluate(c.product);
+      ASSERT_TRUE(in_parts) << c.file;
+      EXPECT_NEAR(signed_volume(*in_parts), c.volume, 1e-5) << c.file << " in parts";
+    }
     const auto again = GeometryModel(commented).evaluate(c.product);
     ASSERT_TRUE(mesh && again) << c.file;
     EXPECT_NEAR(signed_volume(*mesh), c.volume, 1e-5) << c.file;
