@@ -349,7 +349,7 @@ std::string series_apply_label(std::uint64_t openings, bool template_flag) {
 }
 
 void stack_plane_count(std::uint64_t planes) {
-  secondary_label(count_text(planes, " Ebenen"));
+  secondary_label(count_text(planes, planes == 1 ? " Ebene" : " Ebenen"));
 }
 
 }  // namespace ortval::dialog_pieces

@@ -171,7 +171,8 @@ void show_variant_panel(TerrainDialogState& state) {
       ImGui::TextColored(red, "Außerhalb des Grundstücks");
     }
     hint_text("Achsenfläche " + format_two_decimals(v.width * v.depth) + " m² × " + std::to_string(v.count) +
-              " Ebenen. Geschosshöhe inklusive 33 cm Deckenaufbau. Kein Flächennachweis.");
+              (v.count == 1 ? " Ebene" : " Ebenen") +
+              ". Geschosshöhe inklusive 33 cm Deckenaufbau. Kein Flächennachweis.");
   }
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
