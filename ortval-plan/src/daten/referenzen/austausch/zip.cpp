@@ -136,7 +136,7 @@ grundlage::Result<std::string> write_zip_stored(const ZipEntries& entries) {
 
 grundlage::Result<std::map<std::string, std::string>> read_zip_entries(std::string_view s) {
   const std::size_t n = s.size();
-  if (n < 22 || n > max_zip_bytes) return fail("BCF-Paket leer oder größer als 32 MiB.");
+  if (n < 22 || n > max_zip_bytes) return fail(std::string(zip_size_refusal));
   std::size_t lowest = n > 65557 ? n - 65557 : 0;
   std::size_t e = std::string_view::npos;
   for (std::size_t at = n - 22 + 1; at-- > lowest;) {

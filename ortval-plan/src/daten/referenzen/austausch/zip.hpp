@@ -15,6 +15,8 @@ using ZipEntries = std::vector<std::pair<std::string, std::string>>;  // name, c
 
 inline constexpr std::size_t max_zip_bytes = 33554432;
 inline constexpr std::size_t max_zip_entries = 600;
+// The reader's refusal of a package that is too short or too long, also for a file too long to be read.
+inline constexpr std::string_view zip_size_refusal = "BCF-Paket leer oder größer als 32 MiB.";
 
 grundlage::Result<std::string> write_zip_stored(const ZipEntries& entries);
 grundlage::Result<std::map<std::string, std::string>> read_zip_entries(std::string_view bytes);

@@ -11,9 +11,11 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/referenzen/austausch/zip.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
 #include "ortval-plan/src/daten/referenzen/gegenprobe.hpp"
@@ -611,9 +613,13 @@ void import_bcf_file(ReferenceDialogState& w, const std::string& path) {
     w.texts.notice = "Eine lokale BCF-Datei wählen.";
     return;
   }
-  auto bytes = dateien::read_file_limited(path, 33554433);
+  // A file longer than a package may be gets the package reader's own refusal.
+  using Reason = plattform::ReadFailure::Reason;
+  auto bytes = plattform::read_regular_file(path, max_zip_bytes);
   if (!bytes) {
-    w.texts.notice = bytes.error().text;
+    const Reason why = bytes.error().reason;
+    w.texts.notice =
+        why == Reason::too_large || why == Reason::grew ? std::string(zip_size_refusal) : bytes.error().text;
     return;
   }
   auto read = read_bcf_zip(*bytes);
@@ -692,11 +698,11 @@ void show_topic_picture(ReferenceDialogState& w, const Issue& topic) {
   if (topic.png.empty()) return;
   if (!w.snapshot_cache || w.snapshot_cache->topic_id != topic.id) {
     if (auto image = decode_topic_picture(topic.png))
-      w.snapshot_cache =
-          TopicPicture{topic.id,
-                       plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba),
-                       image->width,
-                       image->height};
+      w.snapshot_cache = TopicPicture{
+          topic.id,
+          plattform::gui::upload_rgba_texture(image->width, image->height, image->rgba, "BCF Bild"),
+          image->width,
+          image->height};
   }
   if (!w.snapshot_cache || w.snapshot_cache->topic_id != topic.id) return;
   const TopicPicture& pic = *w.snapshot_cache;

@@ -540,6 +540,13 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   EXPECT_FALSE(w.snapshot_cache);
   import_bcf_file(w, "\\\\server\\a.bcfzip");
   EXPECT_EQ(w.texts.notice, "Eine lokale BCF-Datei wählen.");
+  fs::path huge = dir / "gross.bcfzip";
+  std::ofstream(huge).put('P');
+  fs::resize_file(huge, 33554433);  // one byte more than a package may hold
+  import_bcf_file(w, huge.string());
+  EXPECT_EQ(w.texts.notice, "BCF-Paket leer oder größer als 32 MiB.");
+  import_bcf_file(w, (dir / "fehlt.bcfzip").string());
+  EXPECT_TRUE(w.texts.notice.starts_with("Die Datei wurde nicht gefunden.")) << w.texts.notice;
   save_bcf_topics(w, "\\\\server\\a.bcfzip");
   EXPECT_EQ(w.texts.notice, "Einen lokalen Zielordner wählen.");
   fs::remove_all(dir);
