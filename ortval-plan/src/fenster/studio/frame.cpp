@@ -566,23 +566,26 @@ void route_editor_keys(app::EditorState& s) {
       return open_opening_series_for_selection(s, "Bitte zuerst ein Fenster oder eine Tür wählen.");
     if (pressed('O')) return run(s, Command::parallel_offset);
   }
-  if (s.view.three_d_mode) {
-    if (pressed(ImGuiKey_End)) focus_3d_on_selection(s);
-    if (pressed(ImGuiKey_Home)) {
-      s.view.view3d.camera.zoom = 1;
-      s.view.view3d.camera.pan_x = s.view.view3d.camera.pan_y = 0;
-      s.view.view3d.camera.yaw = -0.65f;
-      s.view.view3d.camera.pitch = 0.69f;
-    }
-    return;
-  }
+  // The mode keys, Entf, F8 and the drawing tools act in the 3D view as on the plan; Ende and Pos1 are the
+  // 3D camera's there.
   if (pressed('G')) return treppen_ui::open_stair_window(s);
   if (pressed('S')) return run(s, Command::section);
   if (s.view.views.stair_design_view && pressed(ImGuiKey_Escape))
     return switch_editor_tool(s, app::EditorTool::Select);
   // D and Pos1 belong to the section view's own keys while it is shown.
   if (pressed('D') && !s.view.views.section_view) return run(s, Command::detail);
-  if (pressed(ImGuiKey_Home) && !s.view.views.section_view) s.view.fit_pending = true;
+  if (s.view.three_d_mode) {
+    if (pressed(ImGuiKey_End)) return focus_3d_on_selection(s);
+    if (pressed(ImGuiKey_Home)) {
+      s.view.view3d.camera.zoom = 1;
+      s.view.view3d.camera.pan_x = s.view.view3d.camera.pan_y = 0;
+      s.view.view3d.camera.yaw = -0.65f;
+      s.view.view3d.camera.pitch = 0.69f;
+      return;
+    }
+  } else if (pressed(ImGuiKey_Home) && !s.view.views.section_view) {
+    s.view.fit_pending = true;
+  }
   if (pressed(ImGuiKey_Delete)) delete_selected_element(s);
   if (pressed(plattform::fenster::key_f8)) s.view.ortho_enabled = !s.view.ortho_enabled;
   static constexpr std::pair<char, std::uint8_t> tools[] = {

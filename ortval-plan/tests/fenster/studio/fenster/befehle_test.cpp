@@ -320,6 +320,34 @@ TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
   }
 }
 
+// The mode keys and the drawing tools act from the 3D view as from the plan; Pos1 is the camera's there.
+TEST(EditorCommands, ModeAndToolKeysActFromThe3dView) {
+  using Check = std::function<bool(const app::EditorState&)>;
+  const std::pair<int, Check> keys[] = {
+      {'G',
+       [](auto& s) { return s.view.views.stair_design_view || s.project_view.stair_design.has_value(); }},
+      {'S', [](auto& s) { return s.view.views.section_view; }},
+      {'W', [](auto& s) { return s.view.tool == app::EditorTool(0) && !s.view.three_d_mode; }},
+      {'H', [](auto& s) { return s.view.tool == app::EditorTool::Pan && s.view.three_d_mode; }},
+  };
+  for (const auto& [key, check] : keys) {
+    SCOPED_TRACE(char(key));
+    Editor e;
+    e.state->view.three_d_mode = true;
+    e.step(2);
+    e.key(key);
+    EXPECT_TRUE(check(*e.state)) << e.notice();
+  }
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.view.three_d_mode = true;
+  s.view.view3d.camera.yaw = 1;
+  e.step(2);
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Home]);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, -0.65f);
+  EXPECT_TRUE(s.view.three_d_mode);
+}
+
 // The network draft works on copies of the plan: not while a proposal is open or a plan order is about to
 // bring one; a second opening keeps the draft that is already open.
 TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
