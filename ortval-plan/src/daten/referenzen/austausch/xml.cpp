@@ -12,7 +12,6 @@ namespace {
 
 using grundlage::fail;
 
-constexpr std::size_t max_bytes = 2097152;
 constexpr std::size_t max_name = 512;
 constexpr std::size_t max_attributes = 80;
 constexpr std::size_t max_value = 8192;
@@ -114,7 +113,7 @@ std::string trim_unicode_space(std::string_view s) {
 }
 
 grundlage::Result<XmlElement> read_xml_document(std::string_view bytes) {
-  if (bytes.size() > max_bytes) return fail("XML-Datei größer als 2 MiB.");
+  if (bytes.size() > max_xml_bytes) return fail(std::string(xml_size_refusal));
   if (!grundlage::text::valid_utf8(bytes)) return fail("UTF-8-XML erforderlich.");
   if (bytes.find("<!DOCTYPE") != std::string_view::npos || bytes.find("<!ENTITY") != std::string_view::npos ||
       bytes.find('\0') != std::string_view::npos)

@@ -18,6 +18,10 @@ struct XmlElement {
   std::vector<XmlElement> children;
 };
 
+// The reader's bound and its refusal of a longer input, also for a file too long to be read.
+inline constexpr std::size_t max_xml_bytes = 2097152;
+inline constexpr std::string_view xml_size_refusal = "XML-Datei größer als 2 MiB.";
+
 grundlage::Result<XmlElement> read_xml_document(std::string_view bytes);
 
 // The first child of that local name, else "XML-Element <name> fehlt.".

@@ -1,7 +1,9 @@
 #include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
 
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/referenzen/austausch/xml.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/ids/ids.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -62,9 +64,18 @@ void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts&
           });
 }
 
+grundlage::Result<std::string> read_exchange_file(const std::string& path, std::size_t max_bytes,
+                                                  std::string_view refusal) {
+  using Reason = plattform::ReadFailure::Reason;
+  auto bytes = plattform::read_regular_file(path, max_bytes);
+  if (bytes) return std::move(*bytes);
+  const Reason why = bytes.error().reason;
+  return fail(why == Reason::too_large || why == Reason::grew ? std::string(refusal) : bytes.error().text);
+}
+
 grundlage::Result<std::vector<Rule>> load_ids_file(const std::string& path) {
   if (path.size() >= 2 && network_path(path)) return fail("Eine lokale IDS-Datei wählen.");
-  auto bytes = dateien::read_file_limited(path, ids_read_bound);
+  auto bytes = read_exchange_file(path, max_xml_bytes, xml_size_refusal);
   if (!bytes) return std::unexpected(bytes.error());
   return read_ids_xml(*bytes);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
@@ -41,7 +42,10 @@ void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts&
 ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const projekt::Book& model,
                                           const grundlage::CancelFlag& cancel);
 
-inline constexpr std::size_t ids_read_bound = 2097153;  // 2 MiB + 1: the reader tells an oversized file
+// A chosen exchange file whole, for a reader that takes at most `max_bytes`: a longer file gets that reader's
+// `refusal`, any other failure the system's text.
+grundlage::Result<std::string> read_exchange_file(const std::string& path, std::size_t max_bytes,
+                                                  std::string_view refusal);
 
 // "IDS laden …" on a chosen path: the read rules, or the notice text.
 grundlage::Result<std::vector<Rule>> load_ids_file(const std::string& path);

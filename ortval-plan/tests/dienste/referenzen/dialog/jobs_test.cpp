@@ -112,10 +112,15 @@ TEST(ReferenceJobs, IdsFilesLoadedAndSaved) {
   std::size_t files = 0;
   for (const auto& e : fs::directory_iterator(dir.path)) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);  // no intermediate file left
-  // An oversized file reaches the reader with one byte more than 2 MiB and is refused there or by the bound.
+  // A file of more than 2 MiB gets the XML reader's refusal, however much longer it is.
   fs::path big = dir.path / "gross.ids";
-  std::ofstream(big, std::ios::binary) << std::string(ids_read_bound + 10, ' ');
-  EXPECT_FALSE(load_ids_file(big.string()));
+  for (std::uintmax_t size : {2097153u, 2097163u}) {
+    std::ofstream(big, std::ios::binary) << std::string(size, ' ');
+    EXPECT_EQ(load_ids_file(big.string()).error().text, "XML-Datei größer als 2 MiB.") << size;
+  }
+  EXPECT_TRUE(load_ids_file((dir.path / "fehlt.ids").string())
+                  .error()
+                  .text.starts_with("Die Datei wurde nicht gefunden."));
 }
 
 TEST(ReferenceJobs, CheckedBcfSave) {

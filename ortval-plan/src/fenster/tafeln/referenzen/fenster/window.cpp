@@ -11,7 +11,6 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -613,13 +612,9 @@ void import_bcf_file(ReferenceDialogState& w, const std::string& path) {
     w.texts.notice = "Eine lokale BCF-Datei wählen.";
     return;
   }
-  // A file longer than a package may be gets the package reader's own refusal.
-  using Reason = plattform::ReadFailure::Reason;
-  auto bytes = plattform::read_regular_file(path, max_zip_bytes);
+  auto bytes = read_exchange_file(path, max_zip_bytes, zip_size_refusal);
   if (!bytes) {
-    const Reason why = bytes.error().reason;
-    w.texts.notice =
-        why == Reason::too_large || why == Reason::grew ? std::string(zip_size_refusal) : bytes.error().text;
+    w.texts.notice = bytes.error().text;
     return;
   }
   auto read = read_bcf_zip(*bytes);
