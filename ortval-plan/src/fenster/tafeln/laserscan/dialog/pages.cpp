@@ -436,7 +436,7 @@ std::optional<std::string> scan_tile_folder(const app::Session& state) {
 
 void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
   CloudWindowState& w = *d.cloud;
-  semibold("Punktwolke");
+  dialog_pieces::heading("Punktwolke", 20, studio::text_navy);
   if (d.workspace.b) {
     for (std::uint8_t slot : {std::uint8_t{0}, std::uint8_t{1}}) {
       ImGui::SameLine();
@@ -466,7 +466,7 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
 }
 
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
-  semibold("Laserscans");
+  dialog_pieces::heading("Laserscans", 20, studio::text_navy);
   const ScanWorkspace& ws = d.workspace;
   auto tab = [&](const char* text, ScanPage page) {
     ImGui::SameLine();
@@ -615,7 +615,7 @@ bool show_scan_list_header() {
   const bool back = ImGui::Button("Zurück");
   if (back) return true;
   ImGui::SameLine();
-  semibold("Scans im Projekt");
+  dialog_pieces::heading("Scans im Projekt", 16, studio::text_navy);
   return false;
 }
 
