@@ -213,20 +213,15 @@ bool show_search_result(RowContext& row, std::string_view id, std::string_view i
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float w = std::max(ImGui::GetContentRegionAvail().x, 1.f);
   const ImVec2 max(at.x + w, at.y + 31);
-  ImDrawList* painter = ImGui::GetWindowDrawList();
   const bool highlighted = index == row.selection;
   if (highlighted) {
+    ImDrawList* painter = ImGui::GetWindowDrawList();
     painter->AddRectFilled(at, max, rgb(231, 244, 246), 7);
     painter->AddRect(at, max, rgb(0, 120, 140), 7, 0, 1);
     if (row.moved || row.changed) ImGui::SetScrollHereY();
   }
-  ImGui::PushID(id.data(), id.data() + id.size());
-  const bool clicked = ImGui::InvisibleButton("row", ImVec2(w, 31));
-  ImGui::PopID();
-  note_item_place(id);
-  paint_icon(painter, ImVec2(at.x + 18, at.y + 15.5f), icon, 16, highlighted ? accent : muted);
-  ImFont* font = highlighted && semi_font() ? semi_font() : ImGui::GetFont();
-  painter->AddText(font, 14, ImVec2(at.x + 38, at.y + 8), ink, std::string(label).c_str());
+  // The row itself is the dialogs' action row: icon, label and arrow.
+  const bool clicked = link_row(id, icon, label);
   return clicked || (highlighted && row.enter);
 }
 
