@@ -23,7 +23,7 @@ void enqueue_detail_jobs(DetailOrderState& d, const std::vector<std::uint32_t>& 
     d.schedule[ids[k]] = DetailScheduleEntry{saturating_add(base, k / 16), std::nullopt, 0, origin};
 }
 
-void tidy_detail_queue(DetailOrderState& d) {
+void prune_detail_jobs(DetailOrderState& d) {
   std::erase_if(d.schedule, [&](const auto& entry) {
     const std::uint32_t id = entry.first;
     return !d.in_work.contains(id) && !d.jobs.contains(id) &&

@@ -15,6 +15,6 @@ void enqueue_detail_jobs(DetailOrderState& d, const std::vector<std::uint32_t>& 
 
 // Drops the entries of ids that are neither in work, in the job map, pending nor under review; lifts the
 // pause once nothing is pending.
-void tidy_detail_queue(DetailOrderState& d);
+void prune_detail_jobs(DetailOrderState& d);
 
 }  // namespace ortval::app

@@ -97,7 +97,7 @@ void switch_auto_detailing(EditorState& s, bool on) {
   if (on) return show_status_notice(s, "Detail-KI ist aktiv. Zeichne eine Wand oder ein Fenster.", 0);
   for (std::uint32_t id : d.queue)
     if (!d.in_work.contains(id) && d.in_progress != id) d.jobs.erase(id);
-  tidy_detail_queue(d);
+  prune_detail_jobs(d);
   show_status_notice(
       s, "Automatische Detaillierung aus. Bereits laufende Arbeit kannst du im Auftrag abbrechen.", 0);
 }

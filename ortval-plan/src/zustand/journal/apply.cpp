@@ -5,6 +5,7 @@
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
@@ -217,6 +218,14 @@ void undo_redo_command(app::EditorState& s, bool redo) {
         break;
       }
   }
+
+  // Open detail jobs were ordered against the model before the step: only work already under way and the
+  // job under review keep their schedule entries.
+  app::DetailOrderState& jobs = s.project_view.detail_orders;
+  jobs.queue.clear();
+  jobs.jobs.clear();
+  jobs.in_progress.reset();
+  app::prune_detail_jobs(jobs);
 
   if (section_open) {
     if (!s.project_view.open_proposal && !s.project_view.assistant_order) {

@@ -60,14 +60,14 @@ TEST(DetailJobSchedule, PruningAfterUndoKeepsJobsInWorkAndUnderReviewAndLiftsThe
   d.jobs[3] = {};
   d.queue = {5};
   d.paused = true;
-  tidy_detail_queue(d);
+  prune_detail_jobs(d);
   EXPECT_EQ(d.schedule.size(), 4u);
   EXPECT_FALSE(d.schedule.contains(1));
   EXPECT_TRUE(d.paused);  // 5 still waits
   // Undo empties the pending queue and the job map first.
   d.queue.clear();
   d.jobs.clear();
-  tidy_detail_queue(d);
+  prune_detail_jobs(d);
   EXPECT_EQ(d.schedule.size(), 2u);
   EXPECT_TRUE(d.schedule.contains(2));
   EXPECT_TRUE(d.schedule.contains(4));

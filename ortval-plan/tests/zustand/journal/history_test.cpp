@@ -4,6 +4,7 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -213,7 +214,18 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
   s.project_view.selection.item = 50;
   s.project_view.selection.copy = s.document.items.back();
   s.view.view3d.scene_built = true;
+  // Open detail jobs go with the step; a job in work and the one under review keep their entries.
+  app::DetailOrderState& jobs = s.project_view.detail_orders;
+  app::enqueue_detail_jobs(jobs, {1, 2, 3, 4}, 1);
+  jobs.queue = {1};
+  jobs.jobs[2] = {};
+  jobs.in_work = {3};
+  jobs.under_review = 4;
+  jobs.paused = true;
   undo_redo_command(s, false);
+  EXPECT_TRUE(jobs.queue.empty() && jobs.jobs.empty() && !jobs.paused);
+  EXPECT_EQ(jobs.schedule.size(), 2u);
+  EXPECT_TRUE(jobs.schedule.contains(3) && jobs.schedule.contains(4));
   ASSERT_EQ(s.document.history.redo.size(), 1u);
   ASSERT_TRUE(s.project_view.selection.item);
   EXPECT_EQ(s.project_view.selection.copy->a.x, 2);  // the window stays selected where undo put it

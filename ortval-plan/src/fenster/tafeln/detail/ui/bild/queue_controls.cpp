@@ -25,7 +25,7 @@ void clear_detail_queue(app::DetailOrderState& d) {
   d.selected.reset();
   d.queue.clear();
   std::erase_if(d.jobs, [&](const auto& job) { return !d.in_work.contains(job.first); });
-  app::tidy_detail_queue(d);
+  app::prune_detail_jobs(d);
 }
 
 QueueClick detail_queue_controls(app::DetailOrderState& d) {
