@@ -76,8 +76,8 @@ grundlage::Result<void> show_opening_edit_body(StudyState& s, float width) {
                                : s.opening_edit ? s.opening_edit->new_id
                                                 : 0;
   const std::string letter = target->window ? "F" : it ? "P" : "T";
-  plain_label(std::string(it ? "Proposta " : "Entwurf ") + c.name + " · W-" + two_digits(target->face->wall) +
-              " · " + letter + "-" + two_digits(number));
+  caption_label(std::string(it ? "Proposta " : "Entwurf ") + c.name + " · W-" +
+                two_digits(target->face->wall) + " · " + letter + "-" + two_digits(number));
   number_field(it ? "Larghezza" : "Breite", s.opening_width, 50, 100000, 1, "mm");
   number_field(it ? "Davanzale" : "Brüstung", s.opening_sill, 0, 100000, 1, "mm");
   number_field(it ? "Altezza" : "Höhe", s.opening_height, 50, 100000, 1, "mm");
@@ -89,9 +89,9 @@ grundlage::Result<void> show_opening_edit_body(StudyState& s, float width) {
                "mm");
   const records::Pt a = target->face->a, b = target->face->b;
   const records::Pt start = (a.x < b.x || (a.x == b.x && a.y <= b.y)) ? a : b;
-  caption_label(std::string(it ? "Inizio" : "Anfang") + "   (" + model::format_decimal(start.x, 2) + ", " +
-                model::format_decimal(start.y, 2) + ") m    ·    " + (it ? "Lunghezza" : "Länge") + "   " +
-                model::format_decimal(std::hypot(b.x - a.x, b.y - a.y), 2) + " m");
+  secondary_label(std::string(it ? "Inizio" : "Anfang") + "   (" + model::format_decimal(start.x, 2) + ", " +
+                  model::format_decimal(start.y, 2) + ") m    ·    " + (it ? "Lunghezza" : "Länge") + "   " +
+                  model::format_decimal(std::hypot(b.x - a.x, b.y - a.y), 2) + " m");
   if (target->window)
     number_field(
         it ? "Uw di tutte le finestre" : "Uw für alle Fenster", s.opening_uw, 0.01, 20, 0.01, "W/(m²K)");
@@ -107,7 +107,9 @@ grundlage::Result<void> show_opening_edit_body(StudyState& s, float width) {
   note_card(
       it ? "Il riferimento A rimane invariato. Dopo la modifica occorre ripetere i calcoli interessati."
          : "Die Referenz A bleibt erhalten. Betroffene Läufe müssen nach der Änderung neu berechnet werden.",
-      false);
+      false,
+      8,
+      12);
   ImGui::Dummy(ImVec2(0, 5));
   (void)width;
   if (pill_row("apply", it ? "Applica modifica" : "Änderung übernehmen", "Check", true))

@@ -392,7 +392,7 @@ grundlage::Result<void> show_search_body(StudyState& s, float width, bool opened
 
 grundlage::Result<void> show_help_body(StudyState& s, float width) {
   const bool it = study::italian(s);
-  plain_label(std::string("ORTVAL.kelvora · ") + records::program_version);
+  caption_label(std::string("ORTVAL.kelvora · ") + records::program_version);
   bool reduced = reduce_motion();
   if (check_box(tr(it, "Bewegung reduzieren", "Riduci movimento"), reduced)) set_reduce_motion(reduced);
   caption(tr(
@@ -417,7 +417,9 @@ grundlage::Result<void> show_help_body(StudyState& s, float width) {
          "fachlich freigegeben. Grenzen und Referenztests stehen in der lokalen Dokumentation.",
          "I calcoli interni, la versione esterna di sviluppo di Vapris e i tre pacchetti nazionali non sono "
          "approvati. Limiti e test sono riportati nella documentazione locale."),
-      true);
+      true,
+      8,
+      12);
   if (row_button(
           s, "help-review", tr(it, "Prüfstand öffnen", "Apri controlli"), "ClipboardList", width, false)) {
     s.dialog.reset();
