@@ -39,7 +39,6 @@ const ImVec4 muted_colour = studio::vec4(studio::muted);
 const ImVec4 ink_colour = studio::vec4(studio::text_navy);
 const ImVec4 warning_colour = studio::vec4(studio::warning_red);
 const ImVec4 teal_colour = studio::vec4(studio::teal);
-const ImVec4 slot_b_colour = studio::vec4(studio::slot_b_orange);
 
 template <class... A>
 std::string format(const char* pattern, A... args) {
@@ -172,7 +171,7 @@ void unit_choice_list(Unit& unit) {
 void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
   const char* letter = slot == Slot::a ? "A" : "B";
   Unit& unit = slot == Slot::a ? d.unit_a : d.unit_b;
-  semibold(letter, slot == Slot::a ? teal_colour : slot_b_colour);
+  dialog_pieces::heading(letter, 15, slot == Slot::a ? studio::teal : studio::slot_b_orange);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(56);
   if (ImGui::BeginCombo("Einheit", unit_text(unit))) {
@@ -409,7 +408,7 @@ void show_example_buttons(ScanDialogState& d) {
 
 void show_start_page(ScanDialogState& d, app::EditorState& state) {
   ImGui::Dummy(ImVec2(0, 8));
-  semibold("Mit einem Bezugsscan beginnen");
+  dialog_pieces::heading("Mit einem Bezugsscan beginnen", 19, studio::text_navy);
   muted(
       "Wähle die Einheit und lade einen Scan. Anschließend kannst du einen zweiten Standort mit gemeinsamen "
       "Punkten einpassen.");
@@ -417,9 +416,9 @@ void show_start_page(ScanDialogState& d, app::EditorState& state) {
   show_scan_slot(d, state, Slot::a);
   muted("E57 in Metern · LAS, LAZ, PLY oder XYZ in der gewählten Einheit");
   ImGui::Dummy(ImVec2(0, 20));
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   ImGui::Dummy(ImVec2(0, 10));
-  semibold("Drei Scans zum Ausprobieren");
+  dialog_pieces::heading("Drei Scans zum Ausprobieren", 16, studio::text_navy);
   muted(
       "Zwei Standorte einpassen, eine schiefe Ecke messen oder aus einer Wohnung mit Nische Wände, Öffnungen "
       "und "
