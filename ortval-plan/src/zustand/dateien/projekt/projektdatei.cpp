@@ -402,29 +402,40 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
   if ((s.document.current_file && same_path(s.document.current_file->path, target)) ||
       has_oplan_extension(target))
     return fail("Die Projektdatei bleibt erhalten. Bitte einen eigenen Exportnamen wählen.");
-  if (format == "svg" || format == "dxf") {
-    // A drawing of the active storey leaves the project's file and saved state as they are.
-    const std::string text = format == "svg"
-                                 ? ausgabe_export::export_plan_svg_file(s.document.items, s.document.model)
-                                 : ausgabe_export::export_plan_dxf_file(s.document.items, s.document.model);
-    if (auto w = write_file_atomically(target, text); !w) return std::unexpected(w.error());
-    return std::string();
+  const bool drawing = format == "svg" || format == "dxf";
+  std::string bytes;
+  if (drawing) {
+    bytes = format == "svg" ? ausgabe_export::export_plan_svg_file(s.document.items, s.document.model)
+                            : ausgabe_export::export_plan_dxf_file(s.document.items, s.document.model);
+  } else if (format == "json") {
+    auto encoded = encode_project_file(s.document.items, s.document.model);
+    if (!encoded) return std::unexpected(encoded.error());
+    if (encoded->size() > json_project_limit) return fail("Projekt größer als 256 MiB.");
+    bytes = std::move(*encoded);
+  } else {
+    return fail("Dateiformat unbekannt.");
   }
-  if (format != "json") return fail("Dateiformat unbekannt.");
-  auto bytes = encode_project_file(s.document.items, s.document.model);
-  if (!bytes) return std::unexpected(bytes.error());
-  if (bytes->size() > json_project_limit) return fail("Projekt größer als 256 MiB.");
+  // The imported JSON source is replaced only by a JSON copy, and only while it holds what was read.
   if (s.document.import_copy && same_path(s.document.import_copy->path, target)) {
-    auto now = read_file_limited(target, json_project_limit);
-    if (!now || *now != s.document.import_copy->bytes)
+    bool untouched = false;
+    if (!drawing) {
+      auto now = read_file_limited(target, json_project_limit);
+      untouched = now && *now == s.document.import_copy->bytes;
+    }
+    if (!untouched)
       return fail(
           "Die Datei wurde außerhalb dieses Fensters verändert oder entfernt. Bitte mit "
           "Strg+Umschalt+S eine Kopie sichern.");
   }
-  if (auto w = write_verified_project_copy(target, *bytes, s); !w) return std::unexpected(w.error());
+  if (drawing) {
+    // A drawing of the active storey leaves the project's file and saved state as they are.
+    if (auto w = write_file_atomically(target, bytes); !w) return std::unexpected(w.error());
+    return std::string();
+  }
+  if (auto w = write_verified_project_copy(target, bytes, s); !w) return std::unexpected(w.error());
   s.document.current_file.reset();
   s.document.loaded_store.reset();
-  s.document.import_copy = make_import_source(target, std::move(*bytes));
+  s.document.import_copy = make_import_source(target, std::move(bytes));
   return after_save(s, target);
 }
 

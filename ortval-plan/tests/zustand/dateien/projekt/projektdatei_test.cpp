@@ -118,7 +118,16 @@ TEST(ProjectFile, JsonCopyReadsBackAndItsSourceIsGuardedAgainstOutsideChanges) {
   EXPECT_EQ(t->document.import_source, json);
   EXPECT_FALSE(t->document.current_file);
 
-  // Onto the untouched source the copy may be written again; once changed outside it is refused.
+  // Onto the untouched source the copy may be written again, a drawing never; once changed outside it is
+  // refused.
+  const std::string source = contents(json);
+  auto drawing = save_project_copy(*t, json, "svg");
+  ASSERT_FALSE(drawing);
+  EXPECT_EQ(
+      drawing.error().text,
+      "Die Datei wurde außerhalb dieses Fensters verändert oder entfernt. Bitte mit Strg+Umschalt+S eine "
+      "Kopie sichern.");
+  EXPECT_EQ(contents(json), source);
   t->document.items.front().thick = 0.3;
   ASSERT_TRUE(save_project_copy(*t, json, "json"));
   std::ofstream(json, std::ios::app) << " ";
