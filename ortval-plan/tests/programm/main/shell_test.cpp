@@ -1329,6 +1329,40 @@ TEST(EditorShell, TheStairDesignersGreyAdoptButtonSaysWhy) {
   EXPECT_TRUE(told) << "the grey button gives no reason";
 }
 
+// A refused "Übernehmen" in the stair designer is told in the notice line too, where the user looks: the
+// storey changed under the design of a house whose stairs were taken out.
+TEST(EditorShell, TheStairDesignersRefusalStandsInTheNoticeLine) {
+  Home home;
+  std::string notice;
+  Script run;
+  run.steps = {
+      frames(3),
+      act([](EditorState& s) {
+        ortval::projekt::Book copy = ortval::gebaeude::clone_model(s.document.model);
+        copy.house->stairs.clear();
+        ASSERT_TRUE(ortval::app::commit_model_change(s, s.document.items, std::move(copy), true));
+      }),
+      frames(2),
+      click_control("##ansichtswahl", "##toolTreppe"),
+      until([](EditorState& s) { return s.view.views.stair_design_view; }),
+      frames(3),
+      act([](EditorState& s) {  // the storey's clear height, as another window may change it meanwhile
+        ortval::projekt::Book copy = ortval::gebaeude::clone_model(s.document.model);
+        copy.house->levels[s.project_view.stair_design->reference.storey].clear += 0.1;
+        ASSERT_TRUE(ortval::app::commit_model_change(s, s.document.items, std::move(copy), true));
+      }),
+      frames(2),
+      press_control("##grundriss/##leiste", "Übernehmen"),
+      frames(4),
+      act([&](EditorState& s) {
+        if (s.project_view.status_notice) notice = s.project_view.status_notice->text;
+      }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_EQ(notice, "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
+}
+
 // On a house without stairs the designer's first run clears the walls, so "Übernehmen" adopts it at once:
 // the sample house with its stairs taken out, and a drawn house of 10 x 8 m whose corridor wall lies on the
 // plate's middle line, where a first run across the middle would stand.

@@ -163,6 +163,8 @@ bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raum::fe
   if ((adopt || review.adopt_requested) && s.project_view.stair_design) {
     auto message = orders ? adopt_stair_and_opening(s, *orders) : adopt_stair_and_opening(s);
     if (message && s.project_view.stair_design) s.project_view.stair_design->message = *message;
+    // The designer's own line may lie scrolled out of view: the notice line tells it where the user looks.
+    if (message) app::show_status_notice(s, *message, 1);
   }
   if (tools.multi_flight && open_multi_flight) open_multi_flight();
   if (show_3d) {
