@@ -21,13 +21,13 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
 namespace ortval::laserscan {
 namespace {
 
 const ImVec4 grey_blue = studio::vec4(studio::muted);
-const ImVec4 error_red = studio::vec4(studio::warning_red);
 constexpr ImU32 teal = studio::col32(studio::teal), ink = studio::col32(studio::text_navy);
 
 CloudUi window_ui() {
@@ -63,12 +63,12 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
   ImGui::BeginChild("keine_wolke", ImVec2(b.x - a.x, b.y - a.y), true);
   ImGui::Dummy(ImVec2(0, std::max(std::round(((max.y - min.y) * 0.32f - 18) * 32) / 32, 0.0f)));
   if (!w.job) {
-    ImGui::TextUnformatted("Keine Punktwolke verfügbar");
-    if (w.message) text_in(error_red, *w.message);
+    dialog_pieces::coloured_text("Keine Punktwolke verfügbar", 16, studio::text_navy);
+    if (w.message) dialog_pieces::coloured_text(*w.message, 12, studio::warning_red);
   } else {
     dialog_pieces::spinner(7);
     ImGui::SameLine();
-    ImGui::TextUnformatted("Punkte einlesen und Kacheln prüfen");
+    dialog_pieces::coloured_text("Punkte einlesen und Kacheln prüfen", 16, studio::text_navy);
     const auto total = w.job->cancel->total.load(), done = w.job->cancel->done.load();
     if (total > 0) ImGui::ProgressBar(std::min(float(double(done) / double(total)), 1.0f), ImVec2(280, 0));
     if (ImGui::Button("Stoppen")) w.job->cancel->cancel();
@@ -544,7 +544,7 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error) {
 void show_plane_mode_status(CloudWindowState& w) {
   bool error = false;
   const std::string status = plane_mode_status(w, error);
-  text_in(error ? error_red : grey_blue, status);
+  dialog_pieces::coloured_text(status, 13, error ? studio::warning_red : studio::muted);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.c_str());
   finding_actions_row(w);
 }
@@ -958,16 +958,19 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
   if (w.measuring.a)
     show_cloud_points(w, width);
   else if (w.view)
-    text_in(grey_blue, "Ziehen zum Drehen · Umschalt und Ziehen zum Verschieben · Mausrad zum Zoomen");
-  ImGui::Separator();
+    dialog_pieces::coloured_text(
+        "Ziehen zum Drehen · Umschalt und Ziehen zum Verschieben · Mausrad zum Zoomen", 13, studio::muted);
+  dialog_pieces::spaced_separator(6);
   if (w.message) {
-    text_in(w.message_is_error ? error_red : grey_blue, *w.message);
+    dialog_pieces::coloured_text(*w.message, 13, w.message_is_error ? studio::warning_red : studio::muted);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", w.message->c_str());
   } else if (w.view) {
     const bool gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()).has_value();
-    text_in(grey_blue,
-            std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " + format_thousands(w.view->points) +
-                " Messpunkte · lokale Scankoordinaten");
+    dialog_pieces::coloured_text(std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " +
+                                     format_thousands(w.view->points) +
+                                     " Messpunkte · lokale Scankoordinaten",
+                                 13,
+                                 studio::muted);
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip(
           "%s · %zu Kacheln · %s MiB\nSHA-256 · %s",
