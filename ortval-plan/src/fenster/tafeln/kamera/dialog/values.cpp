@@ -173,7 +173,7 @@ void show_calibration_values(CalibrationDialog& dialog) {
       keep_label_length(dialog.camera_label);
       dialog.changed = true;
     }
-    pieces::coloured_text("Punktabstand", 13, pieces::kSecondary);
+    pieces::coloured_text("Punktabstand", 12, pieces::kSecondary);
     ImGui::SameLine();
     ImGui::BeginDisabled(dialog.example);
     double spacing = dialog.spacing_mm;
