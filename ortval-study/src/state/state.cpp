@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -301,10 +302,11 @@ void open_dialog(StudyState& s, DialogKind kind) {
           for (const records::Opening& o : f.openings)
             if (s.study.opening && o.id == *s.study.opening) {
               const model::Placement at = model::placement_of(f, o);
-              s.opening_width = at.width * 1000;
+              s.opening_width = std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * 1000;
               s.opening_height = at.height * 1000;
               s.opening_sill = at.sill * 1000;
-              s.opening_offset = at.along * 1000;
+              // An opening reaching before its section's start is offered from the start.
+              s.opening_offset = std::max(at.along, 0.0) * 1000;
               return;
             }
       };

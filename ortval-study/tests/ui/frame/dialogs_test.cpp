@@ -332,6 +332,21 @@ TEST_F(FileActions, OpeningIsMovedAndResizedInTheDraftOnly) {
 
   state.study.selected = 0;
   EXPECT_EQ(apply_opening_edit(state).error().text, "A");
+
+  // An opening reaching before its section's start is offered at offset 0 with its full width.
+  state.study.selected = 1;
+  for (auto& f : state.study.project.cases[1].model.faces)
+    for (auto& o : f.openings)
+      if (o.id == id) {
+        const bool a_first = f.a.x < f.b.x || (f.a.x == f.b.x && f.a.y < f.b.y);
+        const records::Pt s = a_first ? f.a : f.b, e = a_first ? f.b : f.a;
+        const double l = std::hypot(e.x - s.x, e.y - s.y);
+        o.a = {s.x - (e.x - s.x) / l * 0.2, s.y - (e.y - s.y) / l * 0.2};
+        o.b = {s.x + (e.x - s.x) / l * 0.5, s.y + (e.y - s.y) / l * 0.5};
+      }
+  open_dialog(state, DialogKind::edit_opening);
+  EXPECT_EQ(state.opening_offset, 0.0);
+  EXPECT_NEAR(state.opening_width, 700, 1e-6);
 }
 
 // "Fenster einsetzen" on a wall of A proposes the window for B with the next free id; applied, B has it.
