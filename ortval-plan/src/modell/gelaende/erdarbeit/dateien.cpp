@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -251,7 +252,7 @@ grundlage::Result<std::string> write_earthworks_svg(std::string_view file_name, 
 grundlage::Result<void> write_earthworks_test_files(const std::string& folder, const Site& site) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail(grundlage::folder_error_text(ec));
   if (!site.land) return fail("Bestand fehlt.");
   if (!site.work) return fail("Planung fehlt.");
   auto result = evaluate_site_earthworks(*site.work, *site.land);

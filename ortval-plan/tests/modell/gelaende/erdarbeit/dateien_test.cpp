@@ -134,6 +134,12 @@ TEST(EarthworksFiles, JsonRecordAndTestFolder) {
     EXPECT_TRUE(std::filesystem::exists(dir / "b" / "c" / name)) << name;
   EXPECT_EQ(write_earthworks_test_files((dir / "b" / "c").string(), site).error().text,
             "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
+  // A file where a folder should be: the system's German sentence, not its English description alone.
+  const std::string blocked =
+      write_earthworks_test_files((dir / "b" / "c" / "Bestand.csv" / "d").string(), site).error().text;
+  EXPECT_TRUE(blocked.starts_with("Ein Teil des Pfades ist kein Ordner.") ||
+              blocked.starts_with("Dieser Name ist bereits vergeben."))
+      << blocked;
   std::filesystem::remove_all(dir);
 }
 
