@@ -543,6 +543,15 @@ void delete_selected_element(app::EditorState& s) {
 // P, the Strg commands, Escape out of the output and services views, the plan's letter commands, the
 // views' own keys, then the drawing tools. Letters come with the window layer's key codes, their
 // upper-case character codes.
+// Strg+Z and Strg+Y step the model's history, also while a window of its own is in front: they are the
+// program's, not a key typed into that window (a text field keeps them).
+void route_undo_keys(app::EditorState& s) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput || io.KeyAlt || !io.KeyCtrl) return;
+  if (pressed('Z')) journal::undo_redo_command(s, io.KeyShift);
+  if (pressed('Y') && !io.KeyShift) journal::undo_redo_command(s, true);
+}
+
 void route_editor_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyAlt) return;
@@ -550,11 +559,7 @@ void route_editor_keys(app::EditorState& s) {
     if (s.view.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, app::EditorTool::Select);
     if (!io.KeyCtrl) return run(s, Command::output);
   }
-  if (io.KeyCtrl) {
-    if (pressed('Z')) journal::undo_redo_command(s, io.KeyShift);
-    if (pressed('Y') && !io.KeyShift) journal::undo_redo_command(s, true);
-    return;
-  }
+  if (io.KeyCtrl) return route_undo_keys(s);
   if ((s.view.views.plan_output_view || s.view.views.services_view) && pressed(ImGuiKey_Escape))
     return switch_editor_tool(s, app::EditorTool::Select);
   const bool plan_only = !s.project_view.detail_focus.open && !s.view.views.section_view &&
@@ -974,7 +979,9 @@ void run_editor_frame(app::EditorState& s) {
   if (!modal && route_shell_keys(s)) {
   } else if (!modal && s.project_view.open_proposal) {
     if (shell_escape() && !ImGui::GetIO().WantTextInput) finish_proposal_review(s, false);
-  } else if (!modal && !floating_window_has_keys() && !select_tool_keys(s) && !typed_input_keys(s)) {
+  } else if (!modal && floating_window_has_keys()) {
+    route_undo_keys(s);
+  } else if (!modal && !select_tool_keys(s) && !typed_input_keys(s)) {
     route_editor_keys(s);
   }
   // A hooked workspace (output, services, section) may take the plan's area and its side panel.
