@@ -167,10 +167,10 @@ constexpr Expect record_expect() {
   return Expect::record(record<T>.name, DeclOf<T>::size);
 }
 
-template <bool InKey, class T>
-bool read_integer(Reader& r, T& out);
+template <bool InKey, class R, class T>
+bool read_integer(R& r, T& out);
 template <class T>
-[[gnu::always_inline]] inline bool read_members_inline(Reader& r, T& out, std::string_view ignore);
+[[gnu::always_inline]] inline bool read_members_inline(Cursor& c, T& out, std::string_view ignore);
 template <class M>
 constexpr bool is_flat_record();
 
@@ -180,31 +180,32 @@ inline constexpr bool reads_inline =
     !custom<M> && (std::is_same_v<M, double> || std::is_same_v<M, bool> || std::is_same_v<M, std::string> ||
                    is_integer<M> || std::is_same_v<M, usize> || is_flat_record<M>());
 
-// A field's value: numbers, literals and texts inline in the record's reader, so that the position stays
-// in a register.
+// A field's value: numbers, literals and texts inline in the record's reader, on its cursor, so that the
+// position stays in a register.
 template <class T, std::size_t I>
-[[gnu::always_inline]] inline bool read_field(Reader& r, T& out) {
+[[gnu::always_inline]] inline bool read_field(Cursor& c, T& out) {
   constexpr const auto& f = detail::get<I>(record<T>.list);
   using M = typename FieldOf<T, I>::Member;
   auto& m = out.*(f.member);
+  auto apart = [&] { return c.apart([&](Reader& r) { return detail::read(r, m); }); };
   if constexpr (custom<M>)
-    return detail::read(r, m);
+    return apart();
   else if constexpr (std::is_same_v<M, double>)
-    return r.read_f64(m);
+    return c.read_f64(m);
   else if constexpr (std::is_same_v<M, bool>)
-    return r.read_bool(m);
+    return c.read_bool(m);
   else if constexpr (std::is_same_v<M, std::string>)
-    return r.read_string(m);
+    return c.read_string(m);
   else if constexpr (is_integer<M> || std::is_same_v<M, usize>)
-    return read_integer<false>(r, m);
+    return read_integer<false>(c, m);
   else if constexpr (is_flat_record<M>()) {
     // The object form inline; the array form and every error as read_record has them.
     if constexpr (record<M>.record_default) m = M{};
-    r.skip_ws();
-    if (r.p < r.end && *r.p == '{') return r.enter() && read_members_inline(r, m, {});
-    return detail::read(r, m);
+    c.skip_ws();
+    if (c.p < c.end && *c.p == '{') return c.enter() && read_members_inline(c, m, {});
+    return apart();
   } else
-    return detail::read(r, m);
+    return apart();
 }
 
 // The same read apart, where it is not the usual case (keys out of order, the array form): one call per
@@ -279,19 +280,19 @@ inline constexpr KeyWords member_key = key_words(detail::get<I>(record<T>.list).
 // as the general path (next member, key, colon) would, in a few word compares; false, with p unmoved, for
 // anything else.
 template <class T, std::size_t I>
-[[gnu::always_inline]] inline bool take_member_key(Reader& r) {
+[[gnu::always_inline]] inline bool take_member_key(Cursor& c) {
   constexpr const KeyWords& k = member_key<T, I>;
   if constexpr (k.words == 0) {
     return false;
   } else {
     // One byte beyond the words, so that p stays before the end.
-    if (r.end - r.p <= static_cast<std::ptrdiff_t>(8 * k.words)) return false;
+    if (c.end - c.p <= static_cast<std::ptrdiff_t>(8 * k.words)) return false;
     std::uint64_t x[member_key<T, I>.words];
-    std::memcpy(x, r.p, sizeof x);
+    std::memcpy(x, c.p, sizeof x);
     std::uint64_t diff = 0;
     for (std::size_t w = 0; w < k.words; ++w) diff |= (x[w] ^ k.word[w]) & k.mask[w];
     if (diff) return false;
-    r.p += k.size;
+    c.p += k.size;
     return true;
   }
 }
@@ -300,23 +301,23 @@ template <class T, std::size_t I>
 // (s then says what follows: 1 another key at p, 0 the closing brace passed, -1 an error) or failed (ok
 // false). pending: the separator before the next key is still to be read.
 template <class T, std::size_t I>
-[[gnu::always_inline]] inline bool read_in_order(Reader& r, T& out, int& s, bool& pending, bool& ok) {
+[[gnu::always_inline]] inline bool read_in_order(Cursor& c, T& out, int& s, bool& pending, bool& ok) {
   constexpr std::string_view key = detail::get<I>(record<T>.list).key;
-  if (take_member_key<T, I>(r)) {
+  if (take_member_key<T, I>(c)) {
     // The inline readers pass the blanks before their value and name the end of the text themselves, with
     // the same message and position.
     if constexpr (!reads_inline<typename FieldOf<T, I>::Member>) {
-      r.skip_ws();
-      if (r.p >= r.end) return ok = r.fail(r.p, "EOF while parsing a value");
+      c.skip_ws();
+      if (c.p >= c.end) return ok = c.fail(c.p, "EOF while parsing a value");
     }
   } else {
-    s = I == 0 ? r.first_member() : r.next_member();
+    s = I == 0 ? c.first_member() : c.next_member();
     pending = false;
-    if (s <= 0 || !r.match_key(key)) return false;
-    if (!r.colon()) return ok = false;
+    if (s <= 0 || !c.match_key(key)) return false;
+    if (!c.colon()) return ok = false;
   }
   pending = true;
-  return ok = read_field<T, I>(r, out);
+  return ok = read_field<T, I>(c, out);
 }
 
 // The members after those read in declaration order: keys out of order, unknown keys, absent fields; s as
@@ -360,7 +361,7 @@ bool read_members_rest(Reader& r, T& out, std::string_view ignore, Seen<DeclOf<T
 // written without escapes, each field read by its own reader, then the closing brace. The first key out of
 // order leaves the rest to read_members_rest.
 template <class T>
-[[gnu::always_inline]] inline bool read_members_inline(Reader& r, T& out, std::string_view ignore) {
+[[gnu::always_inline]] inline bool read_members_inline(Cursor& c, T& out, std::string_view ignore) {
   constexpr std::size_t n = DeclOf<T>::size;
   Seen<n> seen;
   std::size_t hint = 0;
@@ -368,24 +369,25 @@ template <class T>
   bool pending = true;
   bool ok = true;
   [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
-    (void)((read_in_order<T, I>(r, out, s, pending, ok) && (seen.set(I), hint = I + 1, true)) && ...);
+    (void)((read_in_order<T, I>(c, out, s, pending, ok) && (seen.set(I), hint = I + 1, true)) && ...);
   }
   (std::make_index_sequence<n>{});
   if (!ok) return false;
   if (pending) {
-    if (hint == n && r.p < r.end && *r.p == '}') {
-      ++r.p;
-      --r.depth;
+    if (hint == n && c.p < c.end && *c.p == '}') {
+      ++c.p;
+      --c.r.depth;
       return true;
     }
-    s = hint == 0 ? r.first_member() : r.next_member();
+    s = hint == 0 ? c.first_member() : c.next_member();
   }
-  return read_members_rest(r, out, ignore, seen, hint, s);
+  return c.apart([&](Reader& r) { return read_members_rest(r, out, ignore, seen, hint, s); });
 }
 
 template <class T>
 bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
-  return read_members_inline(r, out, ignore);
+  return on_cursor(
+      r, [&](Cursor & c) __attribute__((always_inline)) { return read_members_inline(c, out, ignore); });
 }
 
 // A record of at most four numbers and flags, such as a point: read inline in its holder's reader.
@@ -920,19 +922,30 @@ bool equal_variants(const V& a, const V& b, std::index_sequence<I...>) {
 // ---- the kinds ----
 
 // An integer kind within its range: a value, or (InKey) the number that fills a map key's quotes.
-template <bool InKey, class T>
-[[gnu::always_inline]] inline bool read_integer(Reader& r, T& out) {
+// On the reader or on a record's cursor (values only: keys are read by the reader).
+template <bool InKey, class R, class T>
+[[gnu::always_inline]] inline bool read_integer(R& r, T& out) {
   using I = std::conditional_t<std::is_same_v<T, usize>, std::size_t, T>;
   constexpr std::string_view name = integer_name<T>();
   if constexpr (std::is_unsigned_v<I>) {
     constexpr std::uint64_t max = std::numeric_limits<I>::max();
     std::uint64_t v;
-    if (!(InKey ? r.read_unsigned_key(v, max, name) : r.read_unsigned(v, max, name))) return false;
+    bool ok;
+    if constexpr (InKey)
+      ok = r.read_unsigned_key(v, max, name);
+    else
+      ok = r.read_unsigned(v, max, name);
+    if (!ok) return false;
     out = static_cast<I>(v);
   } else {
     constexpr std::int64_t min = std::numeric_limits<I>::min(), max = std::numeric_limits<I>::max();
     std::int64_t v;
-    if (!(InKey ? r.read_signed_key(v, min, max, name) : r.read_signed(v, min, max, name))) return false;
+    bool ok;
+    if constexpr (InKey)
+      ok = r.read_signed_key(v, min, max, name);
+    else
+      ok = r.read_signed(v, min, max, name);
+    if (!ok) return false;
     out = static_cast<I>(v);
   }
   return true;

@@ -63,23 +63,30 @@ inline constexpr std::uint64_t pow10_u64[] = {1, 10, 100, 1000, 10000, 100000, 1
 // begins among them takes.
 inline constexpr std::ptrdiff_t window_size = 24;
 
-// A plain decimal that ends within the 16 bytes at q: its length, with the value in out; 0 when it is
-// longer or needs the full grammar. Every position comes from the one load, the token's end and the end of
-// its whole part side by side, so that the next read waits for little more than one load.
+// A plain decimal that ends within the 16 bytes at q, followed there by a comma, a closing bracket, a blank
+// or a control byte: its length, with the value in out; 0 when it is longer or needs the full grammar. The
+// length is the position of that byte, found from the one load by the shortest way, so that the next read
+// waits for little more than the load; the checks that the bytes before it make the token run beside it.
 [[gnu::always_inline]] inline int window_f64(const char* q, double& out) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
   auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+  // ']' and '}' differ in bit 5 only; below 0x21 as a signed byte are the blanks, the control bytes and
+  // those of longer UTF-8 sequences.
+  __m128i comma_or_low =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(',')), _mm_cmplt_epi8(x, _mm_set1_epi8(0x21)));
+  unsigned stop = mask(
+      _mm_or_si128(comma_or_low, _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('}'))));
+  __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
   unsigned digit = mask(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d));
   unsigned dot = mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
   unsigned zero = mask(_mm_cmpeq_epi8(d, _mm_setzero_si128()));
-  // An exponent after the digits, or their end beyond the window: the full grammar takes it.
-  unsigned refused_end =
-      mask(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('e'))) | ~0xFFFFu;
   int negative = q[0] == '-';
-  // Bits 16 and up of the complements are set, so every count below finds a bit.
-  int end = negative + __builtin_ctz(~(digit | dot) >> negative);
-  int whole_end = negative + __builtin_ctz(~digit >> negative);
+  // Bits 16 and up of the complements are set, so every count below finds a bit; without a stop byte in
+  // the window stop_at lies beyond every end. A minus sign counts as a digit of its own position.
+  unsigned sign = static_cast<unsigned>(negative);
+  int stop_at = __builtin_ctz(stop | 0x20000u);
+  int end = __builtin_ctz(~(digit | dot | sign));
+  int whole_end = __builtin_ctz(~(digit | sign));
   int whole = whole_end - negative;
   int has_dot = whole_end < end;  // then the byte at whole_end is a point
   int frac_begin = whole_end + has_dot;
@@ -89,13 +96,13 @@ inline constexpr std::ptrdiff_t window_size = 24;
   int frac_end = frac_begin + __builtin_ctz(~digit >> frac_begin);
   unsigned counts = static_cast<unsigned>(whole - 1) | static_cast<unsigned>(fraction - has_dot);
   unsigned leading_zero = zero >> negative & (whole > 1);
-  if ((refused_end >> end & 1) | (frac_end != end) | (counts > 7) | leading_zero) return 0;
+  if ((stop_at != end) | (frac_end != end) | (counts > 7) | leading_zero) return 0;
   // At most 14 digits: the mantissa and the power of ten are exact, so the one division rounds correctly.
   std::uint64_t m =
       digits_at(q + negative, whole) * pow10_u64[fraction] + digits_at(q + frac_begin, fraction);
   double v = static_cast<double>(static_cast<std::int64_t>(m)) / pow10_f64[fraction];
   out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
-  return end;
+  return stop_at;
 }
 #endif
 

@@ -73,6 +73,8 @@ consteval std::uint32_t literal_word(const char (&s)[5]) {
   return std::bit_cast<std::uint32_t>(std::array<char, 4>{s[0], s[1], s[2], s[3]});
 }
 
+struct Cursor;
+
 class Reader {
  public:
   static constexpr int max_depth = 127;
@@ -104,9 +106,7 @@ class Reader {
   }
 
   static bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-  [[gnu::always_inline]] void skip_ws() {
-    if (p < end && static_cast<unsigned char>(*p) <= ' ') skip_ws_run();
-  }
+  void skip_ws();
   // After skip_ws: the next byte, or 0 at the end.
   char peek() const { return p < end ? *p : '\0'; }
   bool at_end() const { return p >= end; }
@@ -131,44 +131,16 @@ class Reader {
   // Object members: 1 with p at the opening quote of the next key, 0 when the closing brace is passed, -1 on
   // error. first_member right after enter(), next_member after each member's value.
   int first_member();
-  [[gnu::always_inline]] int next_member() {
-    // The usual case: a comma right after the value and the next key's quote right after it.
-    if (end - p >= 2 && p[0] == ',' && p[1] == '"') {
-      ++p;
-      return 1;
-    }
-    if (p < end && *p == '}') {
-      ++p;
-      --depth;
-      return 0;
-    }
-    return next_member_spaced();
-  }
+  int next_member();
   // The same, with the key read (p after its closing quote; the view lives until the next key is read).
   int first_key(std::string_view& k) { return first_member() > 0 ? (key(k) ? 1 : -1) : (failed() ? -1 : 0); }
   int next_key(std::string_view& k) { return next_member() > 0 ? (key(k) ? 1 : -1) : (failed() ? -1 : 0); }
   bool key(std::string_view& out) { return parse_string(out, scratch); }
   // With p at a key's opening quote: passes the key when it is exactly `name` written without escapes (a
   // declared name has no quote, backslash or control character).
-  [[gnu::always_inline]] bool match_key(std::string_view name) {
-    std::size_t n = name.size();
-    if (static_cast<std::size_t>(end - p) < n + 2 || p[n + 1] != '"' ||
-        __builtin_memcmp(p + 1, name.data(), n))
-      return false;
-    p += n + 2;
-    return true;
-  }
+  bool match_key(std::string_view name);
   // The colon after a key, and the whitespace before the value that is then due.
-  [[gnu::always_inline]] bool colon() {
-    skip_ws();
-    if (p < end && *p == ':') {
-      ++p;
-      skip_ws();
-      if (p < end) return true;
-      return fail(p, "EOF while parsing a value");
-    }
-    return colon_failed();
-  }
+  bool colon();
   // Record and enumeration messages, at the byte before p (a key's closing quote, a closing brace).
   bool fail_duplicate(std::string_view key);
   bool fail_missing(std::string_view key);
@@ -189,11 +161,124 @@ class Reader {
   bool read_signed_key(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
   // Array elements: 1 when an element follows (p at its first byte), 0 when the closing bracket is passed,
   // -1 on error.
+  int first_element();
+  int next_element();
+  // After the last of `read` elements a fixed-size array, tuple or record array form may hold: the closing
+  // bracket, else "trailing characters" (or "trailing comma"); inside tagged content surplus elements are
+  // counted and give "invalid length {all}, expected {read} elements in sequence".
+  bool end_fixed_array(std::size_t read);
+
+  // Values. Each skips the whitespace before its value. The usual forms of each (a literal, a short string
+  // without escapes, a short integer, a plain decimal) are read inline (see Cursor), everything else out of
+  // line.
+  bool read_bool(bool& out);
+  bool read_string(std::string& out);
+  bool read_f64(double& out);
+  bool read_f32(float& out);
+  // An integer within [min, max]; name is the kind's name for messages.
+  bool read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_view name);
+  bool read_signed(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
+  // True when the next value is null, which is then passed.
+  bool take_null();
+  // A string value's text without copying when it has no escapes (else decoded into scratch). p ends after
+  // its closing quote; the view lives until the next string is read.
+  bool read_string_view(std::string_view& out);
+  // Reads over one whole value. Buffered (the value of a tagged or untagged enumeration, read again after):
+  // its arrays and objects count towards the nesting limit, and its numbers and escapes must make values.
+  // Otherwise (the value of a skipped key, or a member already checked) it is read for its syntax only.
+  bool skip_value(bool buffered);
+
+ private:
+  friend struct Cursor;
+  void skip_ws_run();
+  bool read_f64_rest(double& out);
+  bool read_bool_rest(bool& out);
+  bool read_string_rest(std::string& out);
+  bool read_unsigned_rest(std::uint64_t& out, std::uint64_t max, std::string_view name);
+  bool read_signed_rest(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
+  int next_member_spaced();
+  bool colon_failed();
+  int next_element_failed();
+  int element_due_failed();
+  bool take_null_literal();
+  bool parse_string(std::string_view& out, std::string& buffer);
+  bool skip_string();
+};
+
+// A reader's position held apart from it, in a local the compiler keeps in a register, for code that reads
+// many values in a row (a record's fields): the usual form of every token is read here, and everything else
+// by the reader, with the position handed back before and taken again after (put, take). The reader's own
+// inline readers are these, on a cursor of their own.
+struct Cursor {
+  Reader& r;
+  const char* p;
+  const char* const end;
+
+  explicit Cursor(Reader& reader) : r(reader), p(reader.p), end(reader.end) {}
+  [[gnu::always_inline]] void put() { r.p = p; }
+  [[gnu::always_inline]] void take() { p = r.p; }
+  // A reader call at the current position, the position taken again after it.
+  template <class F>
+  [[gnu::always_inline]] auto apart(F f) {
+    put();
+    auto v = f(r);
+    take();
+    return v;
+  }
+
+  [[gnu::always_inline]] void skip_ws() {
+    if (p < end && static_cast<unsigned char>(*p) <= ' ') {
+      put();
+      r.skip_ws_run();
+      take();
+    }
+  }
+  [[gnu::always_inline]] bool fail(const char* at, std::string_view message) { return r.fail(at, message); }
+
+  [[gnu::always_inline]] bool enter() {
+    if (++r.depth > Reader::max_depth) return fail(p, "recursion limit exceeded");
+    ++p;
+    return true;
+  }
+  [[gnu::always_inline]] int first_member() {
+    return apart([](Reader& x) { return x.first_member(); });
+  }
+  [[gnu::always_inline]] int next_member() {
+    // The usual case: a comma right after the value and the next key's quote right after it.
+    if (end - p >= 2 && p[0] == ',' && p[1] == '"') {
+      ++p;
+      return 1;
+    }
+    if (p < end && *p == '}') {
+      ++p;
+      --r.depth;
+      return 0;
+    }
+    return apart([](Reader& x) { return x.next_member_spaced(); });
+  }
+  [[gnu::always_inline]] bool match_key(std::string_view name) {
+    std::size_t n = name.size();
+    if (static_cast<std::size_t>(end - p) < n + 2 || p[n + 1] != '"' ||
+        __builtin_memcmp(p + 1, name.data(), n))
+      return false;
+    p += n + 2;
+    return true;
+  }
+  [[gnu::always_inline]] bool colon() {
+    skip_ws();
+    if (p < end && *p == ':') {
+      ++p;
+      skip_ws();
+      if (p < end) return true;
+      return fail(p, "EOF while parsing a value");
+    }
+    return apart([](Reader& x) { return x.colon_failed(); });
+  }
   [[gnu::always_inline]] int first_element() {
     skip_ws();
     if (p < end && *p == ']') {
       ++p;
-      --depth;
+      --r.depth;
       return 0;
     }
     if (p >= end) {
@@ -209,24 +294,17 @@ class Reader {
         ++p;
         skip_ws();
         if (p < end && *p != ']') return 1;
-        return element_due_failed();
+        return apart([](Reader& x) { return x.element_due_failed(); });
       }
       if (*p == ']') {
         ++p;
-        --depth;
+        --r.depth;
         return 0;
       }
     }
-    return next_element_failed();
+    return apart([](Reader& x) { return x.next_element_failed(); });
   }
-  // After the last of `read` elements a fixed-size array, tuple or record array form may hold: the closing
-  // bracket, else "trailing characters" (or "trailing comma"); inside tagged content surplus elements are
-  // counted and give "invalid length {all}, expected {read} elements in sequence".
-  bool end_fixed_array(std::size_t read);
 
-  // Values. Each skips the whitespace before its value.
-  // The usual forms of each (a literal, a short string without escapes, a short integer, a plain decimal)
-  // inline, where the record's reader keeps the position in a register; everything else out of line.
   [[gnu::always_inline]] bool read_bool(bool& out) {
     skip_ws();
     if (end - p >= 5) {
@@ -240,7 +318,7 @@ class Reader {
         return true;
       }
     }
-    return read_bool_rest(out);
+    return apart([&](Reader& x) { return x.read_bool_rest(out); });
   }
   [[gnu::always_inline]] bool read_string(std::string& out) {
     skip_ws();
@@ -262,23 +340,21 @@ class Reader {
       }
     }
 #endif
-    return read_string_rest(out);
+    return apart([&](Reader& x) { return x.read_string_rest(out); });
   }
   // A plain decimal of the usual length inline; every other number out of line.
   [[gnu::always_inline]] bool read_f64(double& out) {
     skip_ws();
 #if defined(__x86_64__)
     if (end - p >= decimal::window_size) {
-      if (int n = decimal::window_f64(p, out)) {
+      if (int n = decimal::window_f64(p, out)) [[likely]] {
         p += n;
         return true;
       }
     }
 #endif
-    return read_f64_rest(out);
+    return apart([&](Reader& x) { return x.read_f64_rest(out); });
   }
-  bool read_f32(float& out);
-  // An integer within [min, max]; name is the kind's name for messages.
   [[gnu::always_inline]] bool read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_view name) {
     skip_ws();
     if (end - p >= 8) {
@@ -289,7 +365,7 @@ class Reader {
         return true;
       }
     }
-    return read_unsigned_rest(out, max, name);
+    return apart([&](Reader& x) { return x.read_unsigned_rest(out, max, name); });
   }
   [[gnu::always_inline]] bool read_signed(std::int64_t& out, std::int64_t min, std::int64_t max,
                                           std::string_view name) {
@@ -306,36 +382,72 @@ class Reader {
         return true;
       }
     }
-    return read_signed_rest(out, min, max, name);
+    return apart([&](Reader& x) { return x.read_signed_rest(out, min, max, name); });
   }
-  // True when the next value is null, which is then passed.
   [[gnu::always_inline]] bool take_null() {
     skip_ws();
-    if (p < end && *p == 'n') return take_null_literal();
+    if (p < end && *p == 'n') return apart([](Reader& x) { return x.take_null_literal(); });
     return false;
   }
-  // A string value's text without copying when it has no escapes (else decoded into scratch). p ends after
-  // its closing quote; the view lives until the next string is read.
-  bool read_string_view(std::string_view& out);
-  // Reads over one whole value. Buffered (the value of a tagged or untagged enumeration, read again after):
-  // its arrays and objects count towards the nesting limit, and its numbers and escapes must make values.
-  // Otherwise (the value of a skipped key, or a member already checked) it is read for its syntax only.
-  bool skip_value(bool buffered);
-
- private:
-  void skip_ws_run();
-  bool read_f64_rest(double& out);
-  bool read_bool_rest(bool& out);
-  bool read_string_rest(std::string& out);
-  bool read_unsigned_rest(std::uint64_t& out, std::uint64_t max, std::string_view name);
-  bool read_signed_rest(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
-  int next_member_spaced();
-  bool colon_failed();
-  int next_element_failed();
-  int element_due_failed();
-  bool take_null_literal();
-  bool parse_string(std::string_view& out, std::string& buffer);
-  bool skip_string();
 };
+
+// The reader's inline readers, each on a cursor of its own.
+template <class F>
+[[gnu::always_inline]] inline auto on_cursor(Reader& r, F f) {
+  Cursor c(r);
+  auto v = f(c);
+  c.put();
+  return v;
+}
+
+[[gnu::always_inline]] inline void Reader::skip_ws() {
+  if (p < end && static_cast<unsigned char>(*p) <= ' ') skip_ws_run();
+}
+[[gnu::always_inline]] inline int Reader::next_member() {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.next_member(); });
+}
+[[gnu::always_inline]] inline bool Reader::match_key(std::string_view name) {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.match_key(name); });
+}
+[[gnu::always_inline]] inline bool Reader::colon() {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.colon(); });
+}
+[[gnu::always_inline]] inline int Reader::first_element() {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.first_element(); });
+}
+[[gnu::always_inline]] inline int Reader::next_element() {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.next_element(); });
+}
+[[gnu::always_inline]] inline bool Reader::read_bool(bool& out) {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.read_bool(out); });
+}
+[[gnu::always_inline]] inline bool Reader::read_string(std::string& out) {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.read_string(out); });
+}
+[[gnu::always_inline]] inline bool Reader::read_f64(double& out) {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.read_f64(out); });
+}
+[[gnu::always_inline]] inline bool Reader::read_unsigned(std::uint64_t& out, std::uint64_t max,
+                                                         std::string_view name) {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.read_unsigned(out, max, name); });
+}
+[[gnu::always_inline]] inline bool Reader::read_signed(std::int64_t& out, std::int64_t min, std::int64_t max,
+                                                       std::string_view name) {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.read_signed(out, min, max, name); });
+}
+[[gnu::always_inline]] inline bool Reader::take_null() {
+  return on_cursor(
+      *this, [&](Cursor & c) __attribute__((always_inline)) { return c.take_null(); });
+}
 
 }  // namespace grundlage::json

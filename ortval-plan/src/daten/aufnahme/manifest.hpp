@@ -218,8 +218,8 @@ inline bool read_measure_role(Reader& r, ortval::aufnahme::Measure& out) {
 }
 // Both paths of the record reader: keys in declared order, and keys out of order or the array form.
 template <>
-inline bool read_field<ortval::aufnahme::Measure, 2>(Reader& r, ortval::aufnahme::Measure& out) {
-  return read_measure_role(r, out);
+inline bool read_field<ortval::aufnahme::Measure, 2>(Cursor& c, ortval::aufnahme::Measure& out) {
+  return c.apart([&](Reader& r) { return read_measure_role(r, out); });
 }
 template <>
 inline bool read_field_apart<ortval::aufnahme::Measure, 2>(Reader& r, ortval::aufnahme::Measure& out) {
