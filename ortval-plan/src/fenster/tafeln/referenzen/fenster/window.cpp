@@ -188,7 +188,7 @@ void show_comparison_page(ReferenceDialogState& w) {
       ImGui::SameLine();
       const studio::Rgb colour = row.changes & change::New       ? studio::reference_new
                                  : row.changes & change::Removed ? studio::reference_removed
-                                 : row.changes & 0x3C            ? studio::Rgb{182, 90, 20}
+                                 : row.changes & 0x3C            ? studio::reference_changed
                                                                  : studio::muted;
       std::string summary = difference_label(row.changes);
       studio::show_rich_text(studio::RichText{summary, "Semi", 11.5f, colour});
