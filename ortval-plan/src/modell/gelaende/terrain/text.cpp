@@ -13,6 +13,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/daten/gelaende/freiform.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 
 namespace ortval::gelaende {
@@ -137,6 +138,8 @@ Site build_courtyard_terrain_examples() {
   site.variants = {Variant{"A · Hofhaus", {0, 0}, 12, 8, 2, 3.15, 0},
                    Variant{"B · Kompakt", {1.5, 0.5}, 9, 7, 3, 3.1, 0},
                    Variant{"C · Pavillon", {-1, -1}, 14, 11, 1, 3.4, 0}};
+  site.free = sample_roof_free();
+  site.show_land = true;
   return site;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Grundlage/tests/support/named_pipe.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "ortval-plan/src/daten/gelaende/freiform.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/tests/modell/gelaende/terrain/hofwiese.hpp"
@@ -81,6 +82,23 @@ TEST(TerrainText, WritesBackByteEqual) {
   EXPECT_EQ(back->limits, t->limits);
   EXPECT_EQ(back->breaks, t->breaks);
   EXPECT_EQ(write_terrain_csv(*back), text);
+}
+
+// The example site: the courtyard terrain through the reader, three variants, the roof mesh, the terrain
+// shown and the mesh not.
+TEST(TerrainText, ExampleSiteIsWhole) {
+  const Site site = build_courtyard_terrain_examples();
+  ASSERT_TRUE(site.land);
+  EXPECT_EQ(site.land->source, "Hofwiese.csv");
+  EXPECT_EQ(site.land->points.size(), 16u);
+  ASSERT_EQ(site.variants.size(), 3u);
+  EXPECT_EQ(site.variants[2].name, "C · Pavillon");
+  EXPECT_EQ(site.selected, 0u);
+  EXPECT_EQ(site.free, sample_roof_free());
+  EXPECT_TRUE(site.show_land);
+  EXPECT_FALSE(site.show_free);
+  EXPECT_FALSE(site.work || site.generated);
+  EXPECT_TRUE(check_site(site)) << check_site(site).error().text;
 }
 
 class TerrainFiles : public ::testing::Test {

@@ -65,6 +65,7 @@ TEST(TerrainDialogFiles, ReadIntoTheWorkingSite) {
   Site site = build_courtyard_terrain_examples();
   ASSERT_TRUE(site.land);
   site.work.reset();
+  site.free.reset();  // the mesh is read from a file below
   TerrainDialogState s = new_terrain_dialog_state(site);
   EXPECT_EQ(s.triangles.size(), 18u);
   const Terrain before = *s.site.land;
