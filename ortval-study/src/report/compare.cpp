@@ -3,6 +3,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
+#include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
@@ -48,19 +49,9 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
   if (ha && hb) {
     const auto& a = std::get<records::Run>(ha->result).result;
     const auto& b = std::get<records::Run>(hb->result).result;
-    // The echoed input's third axis: its node count less one.
-    auto cells_z = [](const records::Outcome& o) -> std::optional<std::size_t> {
-      const auto* obj = o.project.get<grundlage::json::Object>();
-      if (!obj) return std::nullopt;
-      auto axes = obj->find("axes");
-      if (axes == obj->end()) return std::nullopt;
-      const auto* list = axes->second.get<grundlage::json::Array>();
-      if (!list || list->size() < 3) return std::nullopt;
-      const auto* z = (*list)[2].get<grundlage::json::Array>();
-      return z && !z->empty() ? std::optional<std::size_t>(z->size() - 1) : std::nullopt;
-    };
-    if (cells_z(a) != cells_z(b) || a.weather_source != b.weather_source ||
-        !(std::abs(a.outdoor_area_m2 - b.outdoor_area_m2) <= 1e-8))
+    // The echoed input's third axis counted as every reader of a grid counts it.
+    if (engine::grid_cells_from_axes(a.project)[2] != engine::grid_cells_from_axes(b.project)[2] ||
+        a.weather_source != b.weather_source || !(std::abs(a.outdoor_area_m2 - b.outdoor_area_m2) <= 1e-8))
       out.push_back(
           pick("Hygrothermik mit abweichender Ausdehnung oder Wetterreihe. Vergleich nur bei gleicher "
                "Zeitreihe und je m² Außenfläche.",

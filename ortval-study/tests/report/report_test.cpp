@@ -61,30 +61,65 @@ records::Study study_with_heat() {
   return s;
 }
 
+// Cases A and B with a current hygrothermal run each, B's over `weather_b`; `grid_a` and `grid_b` are the
+// runs' echoed inputs.
+records::Study study_with_hygro_runs(const char* weather_b, std::string_view grid_a = "{}",
+                                     std::string_view grid_b = "{}") {
+  records::Study s = studie::testing::box_study();
+  s.selected = 1;
+  for (std::uint64_t c : {0u, 1u}) {
+    records::Run run;
+    run.id = "lauf-" + std::to_string(c);
+    run.solver = "abc";
+    run.result.weather_source = c == 0 ? "Bozen.csv" : weather_b;
+    run.result.project = *grundlage::json::parse_value(c == 0 ? grid_a : grid_b);
+    records::Record r;
+    r.id = run.id;
+    r.version = std::string(records::engine_version(CalculationKind::hygro));
+    r.case_index = c;
+    r.stamp = store::calculation_input_fingerprint(CalculationKind::hygro, s.project, c, 0, run.solver);
+    r.result = run;
+    s.records.push_back(r);
+  }
+  return s;
+}
+
 // Hygrothermal rows differ only between runs over the same weather series; the runs' own ids never match.
 TEST(ReportValues, HygroDifferenceNeedsTheSameWeatherSeries) {
   for (const auto& [source_b, compared] : {std::pair{"Bozen.csv", true}, std::pair{"Meran.csv", false}}) {
-    records::Study s = studie::testing::box_study();
-    s.selected = 1;
-    for (std::uint64_t c : {0u, 1u}) {
-      records::Run run;
-      run.id = "lauf-" + std::to_string(c);
-      run.solver = "abc";
-      run.result.weather_source = c == 0 ? "Bozen.csv" : source_b;
-      records::Record r;
-      r.id = run.id;
-      r.version = std::string(records::engine_version(CalculationKind::hygro));
-      r.case_index = c;
-      r.stamp = store::calculation_input_fingerprint(CalculationKind::hygro, s.project, c, 0, run.solver);
-      r.result = run;
-      s.records.push_back(r);
-    }
+    const records::Study s = study_with_hygro_runs(source_b);
     const records::ReportRow a{2u, "Wasser", 1.0, 5, "kg/m²"}, b{2u, "Wasser", 1.5, 5, "kg/m²"};
     const auto d = row_delta(s, 1, b, a);
     EXPECT_EQ(d.has_value(), compared) << source_b;
     if (d) {
       EXPECT_DOUBLE_EQ(*d, 0.5);
     }
+  }
+}
+
+// Two runs compare only over one weather series and as many cells along the third axis; a missing axis
+// counts no cells, as a single node does.
+TEST(CompareVariants, HygroRunsOfAnotherExtentOrWeather) {
+  const std::string note =
+      "Hygrothermik mit abweichender Ausdehnung oder Wetterreihe. Vergleich nur bei gleicher Zeitreihe und "
+      "je "
+      "m² Außenfläche.";
+  const char* three = R"({"axes":[[0,1],[0,1],[0,1,2]]})";
+  struct Row {
+    const char* weather_b;
+    const char* grid_a;
+    const char* grid_b;
+    bool noted;
+  };
+  for (const Row& row :
+       {Row{"Bozen.csv", three, three, false},
+        Row{"Meran.csv", three, three, true},
+        Row{"Bozen.csv", three, R"({"axes":[[0,1],[0,1],[0,1]]})", true},
+        Row{"Bozen.csv", R"({"axes":[[0,1],[0,1]]})", R"({"axes":[[0,1],[0,1],[0]]})", false}}) {
+    const auto notes =
+        compare_variants(study_with_hygro_runs(row.weather_b, row.grid_a, row.grid_b), Lang::de);
+    EXPECT_EQ(std::find(notes.begin(), notes.end(), note) != notes.end(), row.noted)
+        << row.weather_b << " " << row.grid_a << " " << row.grid_b;
   }
 }
 
