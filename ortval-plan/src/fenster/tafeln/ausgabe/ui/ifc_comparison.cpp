@@ -174,14 +174,18 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(75));
   ifc_comparison_header(commands);
   if (reference.reference_name) reference_mode_row(reference.reference_3d_mode, *reference.reference_name);
-  if (reference.reference_name && reference.reference_3d_mode) {
+  // A failed 3D reading still leaves the file's product list, which its message may promise: it follows
+  // below the message.
+  const bool failed_3d = reference.reference_name && reference.reference_3d_mode && !reference.view.load &&
+                         !reference.view.error.empty();
+  if (failed_3d) {
+    ImGui::TextColored(red, "%s", reference.view.error.c_str());
+    ImGui::Dummy(ImVec2(0, 4));
+  }
+  if (reference.reference_name && reference.reference_3d_mode && !failed_3d) {
     ifc::ReferenceViewState& view = reference.view;
     if (view.load) {
       reference_loading_row();
-      return;
-    }
-    if (!view.error.empty()) {
-      ImGui::TextColored(red, "%s", view.error.c_str());
       return;
     }
     if (!view.model) {

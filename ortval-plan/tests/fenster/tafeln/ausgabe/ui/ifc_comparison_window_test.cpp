@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -73,6 +75,55 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   EXPECT_EQ(count_class_changes(model, reference.inventory), 0u);
   for (const auto& row : class_table(model, &reference.inventory).rows) EXPECT_EQ(row[3], "+0") << row[0];
   EXPECT_EQ(commands, frames);
+}
+
+// 15,001 proxies, each a 1 cm cube, are one more than 3D reads: the message says the list stays, and the
+// view shows it below the message.
+TEST(IfcComparison, ReferenceTooLargeFor3dStillShowsItsProductList) {
+  std::string text =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+      "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+      "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,(#4),#2);\n#2=IFCUNITASSIGNMENT((#3));\n"
+      "#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#4=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#6,$)"
+      ";\n"
+      "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n#7=IFCLOCALPLACEMENT($,#6);\n"
+      "#8=IFCDIRECTION((0.,0.,1.));\n#9=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,0.01,0.01);\n"
+      "#10=IFCEXTRUDEDAREASOLID(#9,#6,#8,0.01);\n#11=IFCSHAPEREPRESENTATION(#4,'Body','SweptSolid',(#10));\n"
+      "#12=IFCPRODUCTDEFINITIONSHAPE($,$,(#11));\n";
+  const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+  constexpr int products = 15001;
+  for (int k = 0; k < products; ++k) {
+    std::string id = "1" + std::string(18, 'A');
+    for (int v = k, d = 0; d < 3; ++d, v /= 64) id += alphabet[static_cast<std::size_t>(v % 64)];
+    text += "#" + std::to_string(100 + k) + "=IFCBUILDINGELEMENTPROXY('" + id + "',$,'K',$,$,#7,#12,$,$);\n";
+  }
+  text += "ENDSEC;\nEND-ISO-10303-21;\n";
+  auto inventory = ifc::check_ifc_file(text);
+  ASSERT_TRUE(inventory) << inventory.error().text;
+
+  app::EditorState state;
+  auto f = fixtures::house_of(1);
+  f.model.meta = ausgabe::Meta{};
+  app::install_project(state, f.working, f.model, "Test");
+  IfcReference reference;
+  show_reference_in_3d(reference, "gross.ifc", std::move(*inventory), std::move(text));
+  plattform::testing::HeadlessWindow gui({1200, 900}, "IFC", {1100, 850}, 0);
+  const auto frame = [&] {
+    gui.frame([&] { show_ifc_comparison_view(state, reference, state.document.model.meta, {}); });
+  };
+  while (reference.view.load) frame();
+  frame();
+  EXPECT_EQ(reference.view.error,
+            "3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar.");
+  EXPECT_TRUE(reference.reference_3d_mode);
+  // The list is drawn from the comparison of the model's export with the reference.
+  ASSERT_TRUE(reference.comparison_cache && reference.comparison_cache->exported);
+  const auto table = class_table(reference.comparison_cache->exported->inventory, &reference.inventory);
+  const auto proxies = std::find_if(table.rows.begin(), table.rows.end(), [](const auto& row) {
+    return row[0] == "IFCBUILDINGELEMENTPROXY";
+  });
+  ASSERT_NE(proxies, table.rows.end());
+  EXPECT_EQ((*proxies)[2], std::to_string(products));
 }
 
 TEST(ReferenceComponents, FilterListAndChosenDetail) {
