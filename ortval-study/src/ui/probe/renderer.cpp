@@ -166,12 +166,10 @@ void apply_texture_update(TextureStore& store, const TextureUpdate& update) {
   if (update.pixels.size() != n * (update.font ? 1 : 4)) return;
   std::vector<std::uint8_t> rgba;
   if (update.font) {
-    // White text with the coverage as alpha, lifted by a gamma of 0.55 so that thin strokes stay legible.
-    std::uint8_t lifted[256];
-    for (int c = 0; c < 256; ++c)
-      lifted[c] = std::uint8_t(std::clamp(std::pow(c / 255.0, 0.55) * 255 + 0.5, 0.0, 255.0));
+    // White text with the coverage as alpha, as the OpenGL path blends the atlas: the two pictures of one
+    // state must stay alike.
     rgba.resize(n * 4);
-    for (std::size_t i = 0; i < n; ++i) std::fill_n(&rgba[i * 4], 4, lifted[update.pixels[i]]);
+    for (std::size_t i = 0; i < n; ++i) std::fill_n(&rgba[i * 4], 4, update.pixels[i]);
   } else {
     rgba = update.pixels;
   }
