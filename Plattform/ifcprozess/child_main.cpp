@@ -194,7 +194,9 @@ void map_code() {
 // The system calls evaluating needs; opening, connecting and executing fail with EPERM (a library that
 // tries gets its error), any other ends the child (SIGSYS).
 bool confine() {
-#if defined(__x86_64__) || defined(__aarch64__)
+// The address sanitizer's runtime makes calls of its own that no list here can foresee (its leak check at
+// exit starts a tracing thread): its builds go without the call filter, as they go without the address limit.
+#if (defined(__x86_64__) || defined(__aarch64__)) && !defined(__SANITIZE_ADDRESS__)
 #if defined(__x86_64__)
   constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
 #else

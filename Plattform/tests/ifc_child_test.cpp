@@ -354,6 +354,14 @@ std::vector<Process> children_until(const std::function<bool(const std::vector<P
 // environment, the root as its folder, no descriptor of ours beyond its pipes, no core file, and an
 // address space that leaves the machine's memory to the other children of a reading. It still reads.
 TEST(IfcChild, TheChildIsShutInBeforeItReadsARequest) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Sanitizer builds go without the call filter and the address limit.
+  constexpr std::string_view confined = "NoNewPrivs:\t1";
+  constexpr bool bounded = false;
+#else
+  constexpr std::string_view confined = "Seccomp:\t2";
+  constexpr bool bounded = true;
+#endif
   ::setenv("ORTVAL_PROBE", "geheim", 1);
   const int leaked = ::open("/dev/null", O_RDONLY);  // inherited unless the child closes it
   const std::string text = read_fixture(examples + "slab-openings.ifc");
@@ -364,7 +372,7 @@ TEST(IfcChild, TheChildIsShutInBeforeItReadsARequest) {
     children_until([&](const std::vector<Process>& now) {
       for (const Process& p : now) {
         status = read_text("/proc/" + std::to_string(p.pid) + "/status");
-        if (status.find("Seccomp:\t2") != std::string::npos) child = p.pid;
+        if (status.find(confined) != std::string::npos) child = p.pid;
       }
       return child != 0;
     });
@@ -380,7 +388,7 @@ TEST(IfcChild, TheChildIsShutInBeforeItReadsARequest) {
     std::uint64_t core = 1, space = 0;
     for (std::string line; std::getline(limits, line);) {
       if (line.starts_with("Max core file size")) core = std::stoull(line.substr(26));
-      if (line.starts_with("Max address space")) space = std::stoull(line.substr(26));
+      if (bounded && line.starts_with("Max address space")) space = std::stoull(line.substr(26));
     }
     EXPECT_EQ(core, 0u);
     const auto memory = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
