@@ -251,3 +251,21 @@ function(ortval_unity_builds)
   include(${output})
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${watched})
 endfunction()
+
+# ortval_inter_fonts(): the static Inter instances of weights 400 and 600 in the calling folder's build folder,
+# made at build time from Debian's Inter variable font (Debian's static Inter files are CFF, and the PDF
+# writers embed TrueType outlines). Sets REGULAR and SEMIBOLD to their paths in the caller's scope.
+function(ortval_inter_fonts)
+  find_program(ORTVAL_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+  set(variable_font /usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf)
+  foreach(font IN ITEMS "REGULAR;Inter-Regular;400" "SEMIBOLD;Inter-SemiBold;600")
+    list(GET font 0 var)
+    list(GET font 1 name)
+    list(GET font 2 weight)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}.ttf)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${ORTVAL_SYSTEM_PYTHON} -m fontTools.varLib.instancer -q -o ${out} ${variable_font} wght=${weight}
+      DEPENDS ${variable_font} VERBATIM)
+    set(${var} ${out} PARENT_SCOPE)
+  endforeach()
+endfunction()
