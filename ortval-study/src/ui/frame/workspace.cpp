@@ -254,41 +254,90 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
   s.accessible_entries = std::move(entries);
 }
 
-// The label of the page's primary action and whether it calculates.
-std::string primary_label(const StudyState& s, bool& calculates) {
+// The primary action of the page: its label, its id and what a click does.
+enum class PrimaryEffect : std::uint8_t {
+  stop,
+  calculate,
+  variant_runs,
+  go_to,
+  leave_archive,
+  export_report,
+  load_weather,
+  adopt_site
+};
+struct PrimaryAction {
+  std::string label;
+  const char* id = "primary";
+  PrimaryEffect effect = PrimaryEffect::go_to;
+  StudyPage target = StudyPage::compare;
+};
+
+PrimaryAction primary_action(const StudyState& s) {
   const bool it = italian(s);
-  calculates = true;
-  if (s.run) return it ? "Interrompi calcolo" : "Lauf abbrechen";
-  if (const auto kind = study::page_kind(s.page)) {
-    if (*kind == records::CalculationKind::hygro) {
-      // An opened solver result is left first; only then does the button start a run.
-      if (s.show_archived_result) {
-        calculates = false;
-        return it ? "Torna al progetto" : "Zurück zum Projekt";
-      }
-      return it ? "Avvia prova" : "Testlauf starten";
-    }
-    return study::current_record_for_selection(s.study, *kind) ? (it ? "Ricalcola" : "Neu berechnen")
-                                                               : (it ? "Calcola" : "Berechnen");
-  }
+  const bool component = s.study.project.component;
+  if (s.run) return {it ? "Interrompi calcolo" : "Lauf abbrechen", "stop-run", PrimaryEffect::stop};
+  // A single component has no rooms to compare or calculate: its room pages lead to the build-up.
+  const PrimaryAction to_component{
+      it ? "Vai all’elemento" : "Zum Bauteil", "component", PrimaryEffect::go_to, StudyPage::materials};
   switch (s.page) {
-    case StudyPage::compare:
-      return it ? "Calcola A e proposta" : "A und Entwurf berechnen";
-    case StudyPage::review:
-      return it ? "Calcola cinque metodi" : "Fünf Verfahren berechnen";
-    case StudyPage::report:
-      calculates = false;
-      return it ? "Esporta relazione" : "Bericht ausgeben";
+    case StudyPage::model:
+    case StudyPage::parts:
+      if (component) return to_component;
+      return {it ? "Confronta varianti" : "Varianten vergleichen",
+              "primary",
+              PrimaryEffect::go_to,
+              StudyPage::compare};
+    case StudyPage::materials:
+      return {it ? "Apri isolamento termico" : "Wärmeschutz öffnen",
+              "primary",
+              PrimaryEffect::go_to,
+              StudyPage::heat};
+    case StudyPage::rooms:
+      if (component) return to_component;
+      return {
+          it ? "Apri clima interno" : "Raumklima öffnen", "primary", PrimaryEffect::go_to, StudyPage::air};
     case StudyPage::site:
-      calculates = false;
-      return it ? "Applica sito" : "Standort übernehmen";
+      return {it ? "Applica sito" : "Standort übernehmen", "primary", PrimaryEffect::adopt_site};
     case StudyPage::weather:
-      calculates = false;
-      return it ? "Apri CSV meteo" : "Wetter-CSV öffnen";
-    default:
-      calculates = false;
-      return it ? "Confronta varianti" : "Varianten vergleichen";
+      return {it ? "Apri CSV meteo" : "Wetter-CSV öffnen", "primary", PrimaryEffect::load_weather};
+    case StudyPage::hygro:
+      // An opened solver result is left first; only then does the button start a run.
+      if (s.show_archived_result)
+        return {it ? "Torna al progetto" : "Zurück zum Projekt", "primary", PrimaryEffect::leave_archive};
+      return {it ? "Avvia prova" : "Testlauf starten", "primary", PrimaryEffect::calculate};
+    case StudyPage::energy:
+    case StudyPage::air:
+    case StudyPage::light:
+    case StudyPage::sound:
+      if (component) return to_component;
+      [[fallthrough]];
+    case StudyPage::heat:
+    case StudyPage::bridge: {
+      const auto kind = study::page_kind(s.page);
+      const bool current = kind && study::current_record_for_selection(s.study, *kind);
+      return {current ? (it ? "Ricalcola" : "Neu berechnen") : (it ? "Calcola" : "Berechnen"),
+              "primary",
+              PrimaryEffect::calculate};
+    }
+    case StudyPage::compare:
+      return {
+          it ? "Calcola A e proposta" : "A und Entwurf berechnen", "primary", PrimaryEffect::variant_runs};
+    case StudyPage::review:
+      // The runs of a single component drop the room methods, so two of the five remain.
+      if (component)
+        return {
+            it ? "Calcola due metodi" : "Zwei Verfahren berechnen", "primary", PrimaryEffect::variant_runs};
+      return {
+          it ? "Calcola cinque metodi" : "Fünf Verfahren berechnen", "primary", PrimaryEffect::variant_runs};
+    case StudyPage::rules:
+      return {it ? "Apri relazione di lavoro" : "Arbeitsbericht öffnen",
+              "primary",
+              PrimaryEffect::go_to,
+              StudyPage::report};
+    case StudyPage::report:
+      return {it ? "Esporta relazione" : "Bericht ausgeben", "primary", PrimaryEffect::export_report};
   }
+  return {};
 }
 
 void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
@@ -327,30 +376,39 @@ void show_properties_column(StudyState& s, ImVec2 min, ImVec2 max) {
   // The single-column layout keeps only the action.
   if (max.y - min.y > 160)
     show_properties_body(s, ImVec2(min.x + 21, min.y + 18), ImVec2(max.x - 14, max.y - 81));
-  bool calculates = false;
-  const std::string label = primary_label(s, calculates);
-  if (framed_button("primary",
-                    label,
+  const PrimaryAction action = primary_action(s);
+  if (framed_button(action.id,
+                    action.label,
                     ImVec2(min.x + 23, max.y - 59),
                     ImVec2(std::max(max.x - min.x - 46, 1.f), 44),
                     true,
                     &s.primary_action)) {
-    if (s.run)
-      s.run->cancel->cancel();
-    else if (calculates && study::page_kind(s.page))
-      start_node_calculation(s);
-    else if (calculates)
-      start_variant_runs(s);
-    else if (s.page == StudyPage::hygro)
-      s.show_archived_result = false;
-    else if (s.page == StudyPage::report)
-      open_dialog(s, DialogKind::export_report);
-    else if (s.page == StudyPage::weather)
-      open_dialog(s, DialogKind::load_weather);
-    else if (s.page == StudyPage::site) {
-      if (auto ok = study::adopt_site_draft(s); !ok) show_error(s, ok.error().text);
-    } else
-      go_to_page(s, StudyPage::compare);
+    switch (action.effect) {
+      case PrimaryEffect::stop:
+        s.run->cancel->cancel();
+        break;
+      case PrimaryEffect::calculate:
+        start_node_calculation(s);
+        break;
+      case PrimaryEffect::variant_runs:
+        start_variant_runs(s);
+        break;
+      case PrimaryEffect::go_to:
+        go_to_page(s, action.target);
+        break;
+      case PrimaryEffect::leave_archive:
+        s.show_archived_result = false;
+        break;
+      case PrimaryEffect::export_report:
+        open_dialog(s, DialogKind::export_report);
+        break;
+      case PrimaryEffect::load_weather:
+        open_dialog(s, DialogKind::load_weather);
+        break;
+      case PrimaryEffect::adopt_site:
+        if (auto ok = study::adopt_site_draft(s); !ok) show_error(s, ok.error().text);
+        break;
+    }
   }
 }
 

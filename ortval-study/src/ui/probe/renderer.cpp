@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -160,16 +161,38 @@ void paint_triangle(std::uint8_t* image, int width, const Clip& clip, const Text
 
 }  // namespace
 
+std::uint8_t lifted_coverage(std::uint8_t coverage) {
+  static const auto table = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+      t[std::size_t(c)] = std::uint8_t(std::clamp(std::pow(c / 255.0, 0.55) * 255 + 0.5, 0.0, 255.0));
+    return t;
+  }();
+  return table[coverage];
+}
+
+void lift_font_atlas_for_gpu(ImFontAtlas& atlas) {
+  unsigned char *rgba = nullptr, *alpha = nullptr;
+  int w = 0, h = 0;
+  atlas.GetTexDataAsRGBA32(&rgba, &w, &h);
+  atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
+  if (!rgba || !alpha) return;
+  // Taken from the coverage each time, so that a second call lifts nothing twice.
+  for (std::size_t i = 0, n = std::size_t(w) * std::size_t(h); i < n; ++i) {
+    std::fill_n(&rgba[i * 4], 3, 255);
+    rgba[i * 4 + 3] = lifted_coverage(alpha[i]);
+  }
+}
+
 void apply_texture_update(TextureStore& store, const TextureUpdate& update) {
   if (update.width <= 0 || update.height <= 0) return;
   const std::size_t n = std::size_t(update.width) * std::size_t(update.height);
   if (update.pixels.size() != n * (update.font ? 1 : 4)) return;
   std::vector<std::uint8_t> rgba;
   if (update.font) {
-    // White text with the coverage as alpha, as the OpenGL path blends the atlas: the two pictures of one
-    // state must stay alike.
+    // White text with the lifted coverage as alpha.
     rgba.resize(n * 4);
-    for (std::size_t i = 0; i < n; ++i) std::fill_n(&rgba[i * 4], 4, update.pixels[i]);
+    for (std::size_t i = 0; i < n; ++i) std::fill_n(&rgba[i * 4], 4, lifted_coverage(update.pixels[i]));
   } else {
     rgba = update.pixels;
   }

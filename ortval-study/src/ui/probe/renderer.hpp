@@ -34,7 +34,16 @@ struct TextureUpdate {
   std::vector<std::uint8_t> pixels;
 };
 
-// Parts of a positioned update outside its texture, and positioned updates of unknown textures, are dropped.
+// A font pixel's coverage as both renderers draw it: lifted by a gamma of 0.55, so that thin strokes stay
+// legible.
+std::uint8_t lifted_coverage(std::uint8_t coverage);
+
+// The atlas's RGBA pixels, which the OpenGL backend uploads, made white with the lifted coverage as alpha.
+// The coverage bytes the software path reads stay as rasterised; it lifts them in its texture updates.
+void lift_font_atlas_for_gpu(ImFontAtlas& atlas);
+
+// Font images are lifted by `lifted_coverage`. Parts of a positioned update outside its texture, and
+// positioned updates of unknown textures, are dropped.
 void apply_texture_update(TextureStore& store, const TextureUpdate& update);
 
 // The font atlas as the update of its texture id, when the store does not hold it yet.

@@ -178,6 +178,9 @@ grundlage::Result<std::unique_ptr<fenster::App>> create_study_app(StartRecord st
     state.brand_texture = ui::probe::wordmark_texture_id;
     state.sign_texture = ui::probe::sign_texture_id;
   } else {
+    // Before the backend's first frame uploads the atlas: text drawn by the GPU as the software path draws
+    // it.
+    ui::probe::lift_font_atlas_for_gpu(*ImGui::GetIO().Fonts);
     const auto& wordmark = ui::screen_wordmark_image();
     const auto& sign = ui::sign_image();
     auto brand = plattform::gui::upload_rgba_texture(wordmark.width, wordmark.height, wordmark.rgba);

@@ -106,6 +106,32 @@ TEST_F(Workspace, NarrowWindowsCompactTheNavigationAndShowOneColumn) {
   EXPECT_FALSE(s.narrow_shows_properties);
 }
 
+// The primary action leads each page to its next step; in a single component the room pages lead to the
+// build-up.
+TEST_F(Workspace, ThePrimaryActionGoesToTheNextPage) {
+  using study::StudyPage;
+  const struct {
+    bool component;
+    StudyPage page, next;
+  } cases[] = {
+      {false, StudyPage::model, StudyPage::compare},
+      {false, StudyPage::materials, StudyPage::heat},
+      {false, StudyPage::rooms, StudyPage::air},
+      {false, StudyPage::rules, StudyPage::report},
+      {true, StudyPage::parts, StudyPage::materials},
+      {true, StudyPage::sound, StudyPage::materials},
+      {true, StudyPage::materials, StudyPage::heat},
+  };
+  for (const auto& c : cases) {
+    s.study.project.component = c.component;
+    study::go_to_page(s, c.page);
+    frame(1440);
+    frame(1440);
+    click_at(s.primary_action.x + s.primary_action.w / 2, s.primary_action.y + s.primary_action.h / 2, 1440);
+    EXPECT_EQ(s.page, c.next) << int(c.page) << " " << c.component;
+  }
+}
+
 TEST_F(Workspace, TheNarrowOverlayOpensOverThePageAndCollapsesByScrimOrPage) {
   frame(1000);
   ASSERT_TRUE(s.compact_nav);

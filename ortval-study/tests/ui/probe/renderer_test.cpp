@@ -115,14 +115,15 @@ TEST(SoftwareRenderer, TextureUpdatesReplaceOrPatchInsideTheTexture) {
   TextureStore store;
   apply_texture_update(store, {1, std::nullopt, 3, 2, true, {0, 51, 255, 10, 20, 30}});
   ASSERT_EQ(store.at(1).rgba.size(), 24u);
-  EXPECT_EQ(store.at(1).rgba[4 * 1 + 0], 51);
-  EXPECT_EQ(store.at(1).rgba[4 * 1 + 3], 51);
+  // Font coverage is lifted by a gamma of 0.55 into all four channels: 51 becomes 105.
+  EXPECT_EQ(store.at(1).rgba[4 * 1 + 0], 105);
+  EXPECT_EQ(store.at(1).rgba[4 * 1 + 3], 105);
   EXPECT_EQ(store.at(1).rgba[0], 0);
   // A patch reaching past the right and bottom edges changes only what lies inside.
   apply_texture_update(store, {1, std::pair{2, 1}, 2, 2, true, {200, 201, 202, 203}});
   const auto& t = store.at(1).rgba;
-  EXPECT_EQ(t[4 * 5], 200);
-  EXPECT_EQ(t[4 * 4], 20);
+  EXPECT_EQ(t[4 * 5], 223);
+  EXPECT_EQ(t[4 * 4], 63);
   EXPECT_EQ(t[4 * 2], 255);
   EXPECT_EQ(t.size(), 24u);
   // Patches of unknown textures and images of the wrong length change nothing.

@@ -64,6 +64,7 @@ TEST(TourPictures, AlikeWithTheOpenGlFramesOfTheSameState) {
       // The GL font texture replaces the atlas's id; the frames from the next one on name it.
       original_font = ImGui::GetIO().Fonts->TexID;
       ImGui_ImplOpenGL3_Init("#version 330");
+      probe::lift_font_atlas_for_gpu(*ImGui::GetIO().Fonts);
       ImGui_ImplOpenGL3_NewFrame();
       for (const auto& [id, image] : {std::pair{probe::wordmark_texture_id, &screen_wordmark_image()},
                                       std::pair{probe::sign_texture_id, &sign_image()}})
