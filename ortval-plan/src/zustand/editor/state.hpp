@@ -181,8 +181,6 @@ struct Dialogs {
   bool opening_open = false;
   bool profile_bodies_open = false;
   bool references_open = false;
-  std::string plan_output_order =
-      "Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.";
   std::chrono::system_clock::time_point detail_panel_stamp{};
   grundlage::CancelFlag reference_cancel;
   std::string project_settings_title = "Projekt";

@@ -593,7 +593,7 @@ bool reference_choices(Body& b, const projekt::Book& model) {
   bool changed = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string id = entries[i].text + "##" + std::to_string(i);
-    const bool marked = !entries[i].value ? !b.level : b.level && current == entries[i].value;
+    const bool marked = !entries[i].value ? !b.level || b.level->empty() : current == entries[i].value;
     if (!ImGui::Selectable(id.c_str(), marked)) continue;
     changed = gebaeude::choose_body_reference(b, model, entries[i].value) || changed;
   }

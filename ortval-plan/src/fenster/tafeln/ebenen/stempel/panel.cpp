@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/removal.hpp"
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/slab_rows.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/helpers.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -171,20 +172,21 @@ void show_building_model_header(const House& house) {
   pop_size(nullptr);
 }
 
-std::string building_summary_text(const House& house) {
-  auto counted = [](std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-  };
-  return counted(house.levels.size(), "Geschoss", "Geschosse") + "   ·   " +
-         counted(house.stairs.size(), "Treppe", "Treppen");
+std::string building_summary_text(const projekt::Book& model, float width) {
+  if (!model.house || !(width > 176)) return {};
+  return ortval::bezug::storey_plate_count_label(*model.house, model.solids, model.cuts);
 }
 
-void show_building_summary(const House& house) {
-  const std::string text = building_summary_text(house);
+void show_building_summary(const projekt::Book& model) {
+  const std::string text = building_summary_text(model, ImGui::GetContentRegionAvail().x);
+  if (text.empty()) return;
   const ImGuiStyle& style = ImGui::GetStyle();
-  const ImVec2 size(ImGui::GetContentRegionAvail().x, ImGui::GetTextLineHeight() + 2 * style.WindowPadding.y);
-  if (ImGui::BeginChild("##gebaeudezahlen", size, true, ImGuiWindowFlags_NoScrollbar))
+  const ImVec2 size(ImGui::GetContentRegionAvail().x, 12 + 2 * style.WindowPadding.y);
+  if (ImGui::BeginChild("##gebaeudezahlen", size, true, ImGuiWindowFlags_NoScrollbar)) {
+    push_size(plattform::gui::fonts().small, 12);
     ImGui::TextColored(secondary, "%s", text.c_str());
+    pop_size(plattform::gui::fonts().small);
+  }
   ImGui::EndChild();
 }
 
@@ -383,7 +385,7 @@ void show_view_tab(app::EditorState& state, const std::function<void(const app::
   if (!state.document.model.house) return;
   const auto started = std::chrono::steady_clock::now();
   show_building_model_header(*state.document.model.house);
-  show_building_summary(*state.document.model.house);
+  show_building_summary(state.document.model);
   const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();
   app::Rect region;
   region.min_x = at.x;

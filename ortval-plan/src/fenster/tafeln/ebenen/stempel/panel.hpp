@@ -34,10 +34,11 @@ std::string building_model_level_text(const gebaeude::House& house, float row_wi
 // The header row of the view tab: "Gebäudemodell", the active storey's name and its level; needs a house.
 void show_building_model_header(const gebaeude::House& house);
 
-// The building's counts for the framed summary of the view tab: "3 Geschosse   ·   1 Treppe".
-std::string building_summary_text(const gebaeude::House& house);
-// The framed summary of the building under the view tab's header row.
-void show_building_summary(const gebaeude::House& house);
+// The building's counts for the framed summary of the view tab, "3 Geschosse   ·   4 Platten", in a
+// region wider than 176 points; else, or without a house, empty.
+std::string building_summary_text(const projekt::Book& model, float width);
+// The framed summary of the building under the view tab's header row; nothing where the text is empty.
+void show_building_summary(const projekt::Book& model);
 
 // The element-editing form, drawn instead of the storey list while the editor edits one element and no
 // storey inputs are pending. The element counts as changed when the working list lost it or holds it with

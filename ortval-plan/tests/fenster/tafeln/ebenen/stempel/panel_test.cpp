@@ -112,11 +112,10 @@ TEST(StoreyPanel, SectionTexts) {
   // The view tab's header names the level only in a row wider than 212 points.
   EXPECT_EQ(building_model_level_text(*top.document.model.house, 212), "");
   EXPECT_EQ(building_model_level_text(*top.document.model.house, 212.5f), "   /   OK FFB   +5,660 m");
-  gebaeude::House one = *top.document.model.house;
-  EXPECT_EQ(building_summary_text(one), "3 Geschosse   ·   0 Treppen");
-  one.levels.resize(1);
-  one.stairs.resize(1);
-  EXPECT_EQ(building_summary_text(one), "1 Geschoss   ·   1 Treppe");
+  // The framed summary counts the storeys and the plates (storeys and roof) where more than 176 points
+  // remain.
+  EXPECT_EQ(building_summary_text(top.document.model, 176), "");
+  EXPECT_EQ(building_summary_text(top.document.model, 176.5f), "3 Geschosse   ·   4 Platten");
 }
 
 TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
