@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 namespace ortval::ifc {
@@ -178,7 +179,8 @@ std::string attribute_text(const StepValue* value) {
     folded.push_back(value->raw[i]);
     if (value->raw[i] == '\'' && i + 1 < value->raw.size() && value->raw[i + 1] == '\'') ++i;
   }
-  return plattform::ifc::decode_step_string(folded);
+  // A shown name must not reorder what is drawn beside it.
+  return grundlage::text::without_bidi_controls(plattform::ifc::decode_step_string(folded));
 }
 
 std::size_t count_elements_without_geometry(const UnitScan& scan) {

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/daten/grund/names.hpp"
 #include "ortval-plan/src/daten/referenzen/austausch/xml.hpp"
 #include "ortval-plan/src/daten/referenzen/austausch/zip.hpp"
 
@@ -278,6 +279,7 @@ grundlage::Result<std::vector<Issue>> read_bcf_zip(std::string_view package) {
   }
   if (out.empty()) return fail("Kein BCF-Thema gefunden.");
   if (auto ok = validate_issues(out); !ok) return std::unexpected(ok.error());
+  grund::drop_bidi_controls(out);
   return out;
 }
 

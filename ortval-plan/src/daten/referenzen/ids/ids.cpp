@@ -1,5 +1,7 @@
 #include "ortval-plan/src/daten/referenzen/ids/ids.hpp"
 
+#include "ortval-plan/src/daten/grund/names.hpp"
+
 namespace ortval::referenzen {
 namespace {
 
@@ -93,6 +95,7 @@ grundlage::Result<std::vector<Rule>> read_ids_xml(std::string_view bytes) {
   Requirements check;
   check.rules = rules;
   if (auto ok = validate_requirements(check); !ok) return std::unexpected(ok.error());
+  grund::drop_bidi_controls(rules);
   return rules;
 }
 

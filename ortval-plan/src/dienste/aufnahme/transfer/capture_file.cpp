@@ -12,6 +12,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
+#include "ortval-plan/src/daten/grund/names.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 
 namespace ortval::aufnahme {
@@ -196,6 +197,7 @@ Result<OpenedCapture> open_encrypted_capture(const std::string& path, std::strin
   if (!manifest) return fail(capture_invalid_text);
   if (auto r = check_capture_manifest(*manifest); !r) return std::unexpected(r.error());
   if (auto r = check_capture_size(*header, *manifest); !r) return std::unexpected(r.error());
+  grund::drop_bidi_controls(*manifest);
   opened.manifest = std::move(*manifest);
   return opened;
 }

@@ -6,6 +6,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/grund/names.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -165,6 +166,15 @@ Result<Loaded> load_source(const app::OpenSource& r,
   return out;
 }
 
+// Names read from a file lose the characters that reorder what is drawn, after the reader's checks, so
+// that a name whose rule refuses them is refused with its own text. The file keeps them until the next
+// save; the sealed analysis results stay as they were written.
+void drop_bidi_controls_in_names(projekt::Book& model) {
+  analyse::folgen::Results sealed = std::move(model.results);
+  grund::drop_bidi_controls(model);
+  model.results = std::move(sealed);
+}
+
 }  // namespace
 
 Result<std::string> encode_project_file(const app::Items& items, const projekt::Book& model) {
@@ -237,6 +247,7 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
                                std::optional<modellkern::speicher::LoadedProject> preloaded) {
   auto loaded = load_source(request, std::move(preloaded));
   if (!loaded) return std::unexpected(loaded.error());
+  drop_bidi_controls_in_names(loaded->model);
 
   if (keep) {
     if (auto w = write_work_state(s); !w) return w;
