@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/paket.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/release.hpp"
@@ -284,8 +285,7 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
       cancel = true;
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) cancel = true;
     // A click on the darkened background counts as "Abbrechen".
-    if (ImGui::IsMouseClicked(0) && !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows))
-      cancel = true;
+    if (dialog_frames::clicked_beside_window()) cancel = true;
     ImGui::EndPopup();
   }
   return cancel;

@@ -1,6 +1,8 @@
 #include "ortval-plan/src/programm/uebergaenge/probe/probe.hpp"
 #include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -20,6 +23,7 @@
 #include "ortval-plan/src/dienste/uebergaenge/bericht/quellen.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/bildserie/probe/probe.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
@@ -216,7 +220,11 @@ Result<void> run_transition_test(const fs::path& test_folder, const BoundPlans& 
   auto folder = transition_run_folder(test_folder);
   if (!folder) return std::unexpected(folder.error());
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
-  app::EditorState editor;
+  // The editor as the program starts it; the toolkit's context only serves that start, no window opens.
+  ImGuiContext* gui = ImGui::CreateContext();
+  std::unique_ptr<app::EditorState> started = studio::new_editor_state(gui);
+  ImGui::DestroyContext(gui);
+  app::EditorState& editor = *started;
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   laserscan::modell::open_sample_house_for_test(editor, std::move(*house));
