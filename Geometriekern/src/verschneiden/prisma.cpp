@@ -16,12 +16,17 @@ using B = BodyErrorCode;
 }  // namespace
 
 BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 reference) {
+  Prism prism;
+  if (auto ok = build_prism_into(body, tool, reference, prism); !ok) return std::unexpected(ok.error());
+  return prism;
+}
+
+BodyResult<void> build_prism_into(const ProfileForm& body, bool tool, Point3 reference, Prism& prism) {
   auto checked = koerper::check_form(body.profile, body.form, nullptr);
   if (!checked) return std::unexpected(checked.error());
   const auto* ex = std::get_if<Extrude>(&body.form.motion);
   if (!ex) return body_fail(B::NotExtrusion);
 
-  Prism prism;
   prism.base = body.form.base - reference.z;
   prism.offset = ex->offset;
   prism.height = ex->height;
@@ -30,7 +35,24 @@ BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 referen
   const Source top{tool, {SurfaceKind::Top, 0, 0}}, bottom{tool, {SurfaceKind::Bottom, 0, 0}};
   prism.top = {top, {d.x, d.y, prism.base + d.z}, {0, 0, 1}};
   prism.bottom = {bottom, {0, 0, prism.base}, {0, 0, -1}};
-  prism.planes = {prism.bottom, prism.top};
+  prism.planes.assign({prism.bottom, prism.top});
+  prism.sides.clear();
+  prism.face_planes.clear();
+  prism.edge_planes.clear();
+  // The faces go into the storage of the prism's earlier faces, their corners into the blocks they had.
+  std::size_t faces = 0;
+  const auto add_face = [&](const Source& source,
+                            const Point3& point,
+                            const Point3& normal,
+                            std::initializer_list<Point3>
+                                corners) {
+    Face& f = faces < prism.faces.size() ? prism.faces[faces] : prism.faces.emplace_back();
+    ++faces;
+    f.source = source;
+    f.point = point;
+    f.normal = normal;
+    f.polygon.assign(corners);
+  };
   const Point shift{reference.x, reference.y};
 
   std::vector<double> coords;
@@ -79,7 +101,7 @@ BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 referen
       const Source source{tool, {SurfaceKind::Edge, std::uint32_t(r), std::uint32_t(i)}};
       const Point3 p3{p.x, p.y, prism.base}, q3{q.x, q.y, prism.base};
       const Side side{source, p3, x * (1 / len), p, q};
-      prism.faces.push_back({source, side.point, side.normal, {p3, q3, q3 + d, p3 + d}});
+      add_face(source, side.point, side.normal, {p3, q3, q3 + d, p3 + d});
       prism.planes.push_back({source, side.point, side.normal});
       prism.sides.push_back(side);
       coords.push_back(starts[i].x);
@@ -128,17 +150,18 @@ BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 referen
       std::swap(b, c);
       std::swap(ib, ic);
     }
-    prism.faces.push_back({top, prism.top.point, prism.top.normal, {a + d, b + d, c + d}});
+    add_face(top, prism.top.point, prism.top.normal, {a + d, b + d, c + d});
     prism.face_planes.push_back(1);
     prism.edge_planes.push_back({boundary(ia, ib), boundary(ib, ic), boundary(ic, ia)});
-    prism.faces.push_back({bottom, prism.bottom.point, prism.bottom.normal, {a, c, b}});
+    add_face(bottom, prism.bottom.point, prism.bottom.normal, {a, c, b});
     prism.face_planes.push_back(0);
     prism.edge_planes.push_back({boundary(ia, ic), boundary(ic, ib), boundary(ib, ia)});
     sum += std::abs(twice) / 2;
   }
   const double area = checked->quantities.section_area;
+  prism.faces.resize(faces);
   if (!(std::abs(sum - area) <= std::max(area, 1e-6) * 1e-8)) return body_fail(B::NotJoined);
-  return prism;
+  return {};
 }
 
 BodyResult<Solid> build_solid_from_form(const ProfileForm& body) {

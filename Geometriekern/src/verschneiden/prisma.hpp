@@ -64,6 +64,8 @@ inline constexpr std::size_t kMaxOperandEdges = 254;
 
 // The extrusion's prism; `tool` marks every source as the tool's.
 BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 reference);
+// The same into `prism`, in the storage it holds from an earlier prism.
+BodyResult<void> build_prism_into(const ProfileForm& body, bool tool, Point3 reference, Prism& prism);
 // The evaluated solid of one extruded polygonal body, in world coordinates.
 BodyResult<Solid> build_solid_from_form(const ProfileForm& body);
 

@@ -215,7 +215,7 @@ std::variant<Place, Contact> locate(const Point3& c, const Prism& other, const S
 // lies on one side of it, so when the centroid of a thin piece falls within the tolerance of a face standing
 // across the piece, a point of the piece farther from that plane decides instead. Only a piece that stays
 // within the tolerance of such a face is a sliver the operation refuses.
-BodyResult<Place> place_of(const std::vector<Point3>& piece, const Point3& face_normal, const Prism& other,
+BodyResult<Place> place_of(std::span<const Point3> piece, const Point3& face_normal, const Prism& other,
                            const SideBands& bands, double eps, SolidBudget& budget) {
   Point3 c = polygon_centroid(piece);
   for (int moves = 0;; ++moves) {
@@ -280,6 +280,17 @@ Piece split_part(const std::vector<Corner>& part, const std::vector<std::uint32_
   return out;
 }
 
+// The classified faces from `used` on, written over the faces a list held before: a kept piece's corners go
+// into a polygon block that is already there.
+struct FaceList {
+  std::vector<Face>& faces;
+  std::size_t used;
+  Face& add() { return used < faces.size() ? faces[used++] : (++used, faces.emplace_back()); }
+};
+
+BodyResult<void> classify_into(const Prism& faces_of, const Prism& other, Operation operation,
+                               double tolerance, SolidBudget& budget, FaceList& out, CutVertices& shared);
+
 }  // namespace
 
 CutVertices::CutVertices(const Prism& target, const Prism& tool, double tolerance) {
@@ -317,6 +328,14 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
 BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Operation operation,
                                 double tolerance, SolidBudget& budget, std::vector<Face>& out,
                                 CutVertices& shared) {
+  FaceList list{out, out.size()};
+  return classify_into(faces_of, other, operation, tolerance, budget, list, shared);
+}
+
+namespace {
+
+BodyResult<void> classify_into(const Prism& faces_of, const Prism& other, Operation operation,
+                               double tolerance, SolidBudget& budget, FaceList& out, CutVertices& shared) {
   const bool tool = faces_of.top.source.tool;
   std::vector<Piece> pieces, next;
   std::vector<double> dist;
@@ -342,22 +361,27 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
                        faces_of.edge_planes[f].size() == face.polygon.size();
     const std::uint32_t face_plane = named ? shared.id(tool, faces_of.face_planes[f]) : CutVertices::kNone;
     // A piece where it lies, kept (turned over for a cavity) or dropped.
-    const auto emit = [&](std::vector<Point3>& corners) -> BodyResult<void> {
+    const auto emit = [&](std::span<const Point3> corners) -> BodyResult<void> {
       auto place = place_of(corners, face.normal, other, bands, tolerance, budget);
       if (!place) return std::unexpected(place.error());
       const int keep = select(face.source.tool, *place, operation);
       if (keep == 0) return {};
-      if (out.size() >= kMaxPieces) return body_fail(B::TooComplex);
-      if (keep < 0) std::reverse(corners.begin(), corners.end());
-      out.push_back({face.source, face.point, keep < 0 ? -face.normal : face.normal, std::move(corners)});
+      if (out.used >= kMaxPieces) return body_fail(B::TooComplex);
+      Face& kept = out.add();
+      kept.source = face.source;
+      kept.point = face.point;
+      kept.normal = keep < 0 ? -face.normal : face.normal;
+      if (keep < 0)
+        kept.polygon.assign(corners.rbegin(), corners.rend());
+      else
+        kept.polygon.assign(corners.begin(), corners.end());
       return {};
     };
     // A face that no plane of the other prism reaches stays whole.
     bool reached = false;
     for (std::size_t k = 0; k < other.planes.size() && !reached; ++k) reached = box.meets(reach[k], margin);
     if (!reached) {
-      std::vector<Point3> whole = face.polygon;
-      if (auto ok = emit(whole); !ok) return ok;
+      if (auto ok = emit(face.polygon); !ok) return ok;
       continue;
     }
     pieces.clear();
@@ -425,30 +449,31 @@ BodyResult<void> classify_faces(const Prism& faces_of, const Prism& other, Opera
   return {};
 }
 
+}  // namespace
+
 BodyResult<Solid> combine_solids(const ProfileForm& target, const ProfileForm& tool, Operation operation) {
   const Point s = target.profile.outside.start;
   const Point3 o{s.x, s.y, target.form.base};
   Extent extent;
   if (auto ok = examine_operand(target, o, extent); !ok) return std::unexpected(ok.error());
   if (auto ok = examine_operand(tool, o, extent); !ok) return std::unexpected(ok.error());
-  auto a = build_prism(target, false, o);
-  if (!a) return std::unexpected(a.error());
-  auto b = build_prism(tool, true, o);
-  if (!b) return std::unexpected(b.error());
+  // The operands' prisms and the classified faces are kept per thread: handing their blocks back after every
+  // call and taking them again on the next cost more than the cutting.
+  thread_local Prism target_prism, tool_prism;
+  thread_local std::vector<Face> pool;
+  Prism *a = &target_prism, *b = &tool_prism;
+  if (auto ok = build_prism_into(target, false, o, *a); !ok) return std::unexpected(ok.error());
+  if (auto ok = build_prism_into(tool, true, o, *b); !ok) return std::unexpected(ok.error());
   const double eps =
       std::max((16 * extent.from_world + 128 * extent.from_reference) * 2.220446049250313e-16, 1e-10);
   SolidBudget budget;
-  // The classified faces' list is kept per thread: handing its block back after every call let the heap
-  // shrink and grow again on the next.
-  thread_local std::vector<Face> faces;
-  faces.clear();
-  faces.reserve(a->faces.size() + b->faces.size());
+  FaceList faces{pool, 0};
   CutVertices shared(*a, *b, eps);
-  if (auto ok = classify_faces(*a, *b, operation, eps, budget, faces, shared); !ok)
+  if (auto ok = classify_into(*a, *b, operation, eps, budget, faces, shared); !ok)
     return std::unexpected(ok.error());
-  if (auto ok = classify_faces(*b, *a, operation, eps, budget, faces, shared); !ok)
+  if (auto ok = classify_into(*b, *a, operation, eps, budget, faces, shared); !ok)
     return std::unexpected(ok.error());
-  auto solid = evaluate_boundary(faces, o, eps, budget);
+  auto solid = evaluate_boundary(std::span<const Face>(pool).first(faces.used), o, eps, budget);
   if (!solid) return std::unexpected(solid.error());
 
   const double vt = a->volume, vk = b->volume, v = solid->volume;
