@@ -210,7 +210,7 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
                                           const PlanChooser& choose_plan) {
   auto options = parse_command_line(args);
   if (!options) return std::unexpected(options.error());
-  const Options& o = *options;
+  Options& o = *options;
   if (o.version) {
     out = app_id;
     out += ' ';
@@ -242,7 +242,7 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
     s = std::move(*read);
     if (auto ok = prepare_pilot(s, plan); !ok) return ok;
   } else if (o.study_file) {
-    auto read = study::read_study_project(*o.study_file);
+    auto read = study::read_study_project(*o.study_file, &o.study_file_digest);
     if (!read) return std::unexpected(read.error());
     s = std::move(*read);
   } else {

@@ -23,6 +23,8 @@ struct Options {
   bool plan_bz{};
   std::optional<std::string> native_probe;
   std::optional<std::string> study_file;
+  // Not an option: the sha256 of the study file's bytes as the start read them, for the window's first save.
+  std::optional<std::string> study_file_digest;
   // Options that end the reading at once.
   bool version{};
   std::optional<std::string> probe;  // the tour's folder

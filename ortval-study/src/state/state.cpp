@@ -94,11 +94,14 @@ std::string_view dialog_title(DialogKind kind, records::Lang lang) {
   return lang == records::Lang::it ? p.it : p.de;
 }
 
-StudyState new_study_state(records::Study study, std::optional<std::string> project_path) {
+StudyState new_study_state(records::Study study, std::optional<std::string> project_path,
+                           std::optional<std::string> project_digest) {
   StudyState s;
   s.study = std::move(study);
   s.project_path = std::move(project_path);
-  if (s.project_path) s.project_digest = store::project_file_digest(*s.project_path);
+  if (s.project_path)
+    s.project_digest =
+        project_digest ? std::move(project_digest) : store::project_file_digest(*s.project_path);
   s.volume_view = default_volume_view(s.study);
   s.report_lang = s.study.lang;
   // The new-project dialog proposes a fresh name; renaming starts from the project's own.

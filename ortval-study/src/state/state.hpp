@@ -281,7 +281,9 @@ void open_topic(StudyState& s, CheckTopic topic);
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.
 // A study without a file starts unsaved unless it is the sample; one from a file only when its plan changed.
-StudyState new_study_state(records::Study study, std::optional<std::string> project_path);
+// `project_digest` is the file's digest as it was read; without it the file is read for it now.
+StudyState new_study_state(records::Study study, std::optional<std::string> project_path,
+                           std::optional<std::string> project_digest = std::nullopt);
 
 // What the window's start adds: a single-component study opens on "Materialien", and a probe run starts
 // clean so that nothing holds its close.

@@ -205,6 +205,25 @@ TEST_F(Program, PilotPlanPlacedInTheProvince) {
   EXPECT_EQ(error_file(), "Aktueller Analyseexport erforderlich / Esportazione aggiornata necessaria");
 }
 
+// The window gets the digest of the bytes the start read: a save by another window after that read is not
+// taken for the file's state.
+TEST_F(Program, TheWindowTakesTheDigestOfTheBytesTheStartRead) {
+  ASSERT_EQ(run("Haus.json --save Haus.ortvalbp").code, 0);
+  const std::string path = dir + "/Haus.ortvalbp";
+  const auto read_at_start = store::project_file_digest(path);
+  std::optional<std::string> handed;
+  const WindowRunner saved_elsewhere = [&](auto, auto, const Options& o) -> grundlage::Result<void> {
+    std::ofstream(path, std::ios::app) << ' ';
+    handed = o.study_file_digest;
+    return {};
+  };
+  std::string out;
+  ASSERT_TRUE(start_physics_app({path}, out, saved_elsewhere));
+  ASSERT_TRUE(read_at_start);
+  EXPECT_EQ(handed, read_at_start);
+  EXPECT_NE(store::project_file_digest(path), read_at_start);
+}
+
 // A window that closed without the native picture fails the start with the text of its back-end.
 TEST_F(Program, NativeProbeMissingAfterTheWindowNamesItsBackEnd) {
   const WindowRunner closes_at_once = [](auto, auto, const auto&) -> grundlage::Result<void> { return {}; };

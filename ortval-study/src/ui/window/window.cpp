@@ -171,7 +171,8 @@ grundlage::Result<std::unique_ptr<fenster::App>> create_study_app(StartRecord st
                                                                   const fenster::CreationContext& context,
                                                                   bool software, const FrameHook& hook) {
   ui::apply_study_theme(context.gui);
-  study::StudyState state = study::new_study_state(std::move(start.study), std::move(start.project_path));
+  study::StudyState state = study::new_study_state(
+      std::move(start.study), std::move(start.project_path), std::move(start.project_digest));
   study::enter_start_page(state, start.probe.has_value());
   // The window's GPU context is current here.
   if (software) {
@@ -213,7 +214,10 @@ grundlage::Result<void> open_study_window(records::Study study, std::optional<st
       return ui::probe::render_frame_pixels(*textures, *frame, width, height);
     };
   }
-  StartRecord start{std::move(study), std::move(project_path), options.native_probe};
+  // A save by another window after the start read the file is then noticed by the first save.
+  std::optional<std::string> digest;
+  if (project_path && options.study_file == project_path) digest = options.study_file_digest;
+  StartRecord start{std::move(study), std::move(project_path), options.native_probe, std::move(digest)};
   return fenster::run_native_window(
       window,
       [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {

@@ -25,6 +25,7 @@ struct StartRecord {
   records::Study study;
   std::optional<std::string> project_path;
   std::optional<std::string> probe;
+  std::optional<std::string> project_digest;  // of the project file as the start read it
 };
 
 // Runs the window until it closes; the toolkit's failure to open it is the returned error.
