@@ -482,11 +482,33 @@ void rewrite_attribute(std::string& text, std::initializer_list<std::string_view
 // Whether the text names the class anywhere, in any letter case: a pass over the records or entities of a
 // class the text never names has nothing to do, and each costs a good part of a large file's reading.
 bool mentions(std::string_view text, std::string_view upper_name) {
-  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  const auto hash = [&](char c) { return std::hash<char>{}(fold(c)); };
-  const auto same = [&](char a, char b) { return fold(a) == fold(b); };
-  const std::boyer_moore_horspool_searcher searcher(upper_name.begin(), upper_name.end(), hash, same);
-  return std::search(text.begin(), text.end(), searcher) != text.end();
+  // Horspool's search over letters folded to upper case, its shifts in a table by byte.
+  const std::size_t m = upper_name.size();
+  if (m == 0) return true;
+  if (text.size() < m) return false;
+  auto fold = [](unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+  };
+  std::array<std::size_t, 256> shift;
+  shift.fill(m);
+  for (std::size_t k = 0; k + 1 < m; ++k) {
+    const auto c = static_cast<unsigned char>(upper_name[k]);
+    shift[c] = m - 1 - k;
+    if (c >= 'A' && c <= 'Z') shift[c - 'A' + 'a'] = m - 1 - k;
+  }
+  const auto last = static_cast<unsigned char>(upper_name[m - 1]);
+  for (std::size_t at = 0; at + m <= text.size();) {
+    const auto c = static_cast<unsigned char>(text[at + m - 1]);
+    if (fold(c) == last) {
+      std::size_t k = 0;
+      while (k + 1 < m &&
+             fold(static_cast<unsigned char>(text[at + k])) == static_cast<unsigned char>(upper_name[k]))
+        ++k;
+      if (k + 1 == m) return true;
+    }
+    at += shift[c];
+  }
+  return false;
 }
 
 // IFC4X3 added TagList to the point lists; IFC++ knows them with their coordinates alone and drops a record
@@ -784,7 +806,6 @@ RecordGraph::RecordGraph(std::string_view text) : text_(text) {
   };
   std::vector<Relation> relations;
   std::uint64_t highest = 0;
-  std::string upper;
   while (scanner.next(rec) == Scanner::Step::record) {
     const auto k = static_cast<std::uint32_t>(records_.size());
     if (k == 0) data_ = static_cast<std::size_t>(rec.text.data() - text.data());
@@ -794,11 +815,15 @@ RecordGraph::RecordGraph(std::string_view text) : text_(text) {
     const std::string_view body =
         rec.text.substr(static_cast<std::size_t>(rec.name.data() + rec.name.size() - rec.text.data()));
     for_each_reference(body, [&](std::uint64_t n) { numbers.push_back(n); });
-    upper.assign(rec.name);
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (upper == "IFCPROJECT") projects_.push_back(k);
-    if (upper == "IFCRELVOIDSELEMENT" || upper == "IFCRELAGGREGATES")
-      relations.push_back({k, upper == "IFCRELVOIDSELEMENT", body});
+    auto named = [&](std::string_view upper_name) {
+      return rec.name.size() == upper_name.size() &&
+             std::equal(rec.name.begin(), rec.name.end(), upper_name.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+             });
+    };
+    if (named("IFCPROJECT")) projects_.push_back(k);
+    const bool voids = named("IFCRELVOIDSELEMENT");
+    if (voids || named("IFCRELAGGREGATES")) relations.push_back({k, voids, body});
   }
   ref_start_.push_back(static_cast<std::uint32_t>(numbers.size()));
   dense_ = highest < 4 * records_.size() + 1024;

@@ -3,7 +3,9 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <span>
@@ -26,10 +28,21 @@ std::size_t find_nocase(std::string_view hay, std::string_view needle, std::size
   return std::string_view::npos;
 }
 
+// The C locale's classes, without a library call per byte: the scanner visits every byte of the file.
+constexpr bool is_space(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool is_digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool is_name_char(unsigned char c) {
+  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
 void skip_space_and_comments(std::string_view s, std::size_t& pos) {
   while (pos < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[pos]);
-    if (std::isspace(c)) {
+    if (is_space(c)) {
       ++pos;
     } else if (c == '/' && pos + 1 < s.size() && s[pos + 1] == '*') {
       auto end = s.find("*/", pos + 2);
@@ -150,14 +163,14 @@ std::size_t past_step_string(std::string_view s, std::size_t open) {
   const char quote = s[open];
   std::size_t q = open + 1;
   while (q < s.size()) {
-    if (s[q] == quote) {
-      if (quote == '\'' && q + 1 < s.size() && s[q + 1] == '\'') {
-        q += 2;
-        continue;
-      }
-      return q + 1;
+    const void* at = std::memchr(s.data() + q, quote, s.size() - q);
+    if (!at) break;
+    q = static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
+    if (quote == '\'' && q + 1 < s.size() && s[q + 1] == '\'') {
+      q += 2;
+      continue;
     }
-    ++q;
+    return q + 1;
   }
   return s.size();
 }
@@ -206,7 +219,7 @@ Scanner::Step Scanner::next(Record& out) {
   std::size_t p = pos_ + 1;
   std::uint64_t number = 0;
   std::size_t digits = 0;
-  while (p < file_.size() && std::isdigit(static_cast<unsigned char>(file_[p]))) {
+  while (p < file_.size() && is_digit(static_cast<unsigned char>(file_[p]))) {
     if (number > (UINT64_MAX - 9) / 10) return Step::malformed;
     number = number * 10 + static_cast<std::uint64_t>(file_[p] - '0');
     ++p;
@@ -218,11 +231,18 @@ Scanner::Step Scanner::next(Record& out) {
   ++p;
   skip_space_and_comments(file_, p);
   std::size_t name_start = p;
-  while (p < file_.size() && (std::isalnum(static_cast<unsigned char>(file_[p])) || file_[p] == '_')) ++p;
+  while (p < file_.size() && is_name_char(static_cast<unsigned char>(file_[p]))) ++p;
   if (p == name_start) return Step::malformed;
   std::string_view name = file_.substr(name_start, p - name_start);
   // The record ends at the first ";" outside strings and comments.
+  static constexpr auto stops = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'\'', '"', '/', ';'}) t[c] = true;
+    return t;
+  }();
   while (p < file_.size()) {
+    while (p < file_.size() && !stops[static_cast<unsigned char>(file_[p])]) ++p;
+    if (p >= file_.size()) break;
     char c = file_[p];
     if (c == '\'' || c == '"') {
       p = past_step_string(file_, p);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory_resource>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -461,7 +462,7 @@ class PlaneCutter {
           out.push_back(piece.triangles[t]);
       }
     }
-    if (!balanced(out)) return std::nullopt;
+    if (unbalanced_edges(out, points_.size(), scratch_) != 0) return std::nullopt;
     return out;
   }
 
@@ -479,17 +480,6 @@ class PlaneCutter {
 
   static std::uint64_t edge_key(std::uint32_t a, std::uint32_t b) { return std::uint64_t(a) << 32 | b; }
 
-  // Every edge walked as often one way as the other.
-  static bool balanced(const std::vector<Triangle>& triangles) {
-    std::unordered_map<std::uint64_t, int> net;
-    for (const auto& t : triangles)
-      for (int e = 0; e < 3; ++e) {
-        const std::uint32_t a = t[e], b = t[(e + 1) % 3];
-        net[a < b ? edge_key(a, b) : edge_key(b, a)] += a < b ? 1 : -1;
-      }
-    return std::all_of(net.begin(), net.end(), [](const auto& entry) { return entry.second == 0; });
-  }
-
   int side(std::uint32_t v, const Plane& plane) const {
     const double d = dot(plane.normal, points_[v]) - plane.offset;
     return d > tolerance_ ? 1 : d < -tolerance_ ? -1 : 0;
@@ -497,7 +487,7 @@ class PlaneCutter {
 
   std::uint32_t crossing(std::uint32_t k, std::uint32_t a, std::uint32_t b, const Plane& plane) {
     if (a > b) std::swap(a, b);
-    auto [it, added] = crossings_.try_emplace({k, a, b}, 0);
+    auto [it, added] = crossings_.try_emplace(CrossingKey{k, a, b}, 0);
     if (added) {
       const double da = dot(plane.normal, points_[a]) - plane.offset;
       const double db = dot(plane.normal, points_[b]) - plane.offset;
@@ -565,13 +555,15 @@ class PlaneCutter {
     }
     // The cap closes the lower piece where its edges lie open, facing along the plane's normal; the
     // upper piece takes it turned round.
-    std::unordered_map<std::uint64_t, int> net;
+    // The maps' nodes from one block: allocating them one by one took most of a cut's time.
+    std::pmr::monotonic_buffer_resource pool(64 * 3 * lower.triangles.size() + 1024);
+    std::pmr::unordered_map<std::uint64_t, int> net(&pool);
     for (const auto& t : lower.triangles)
       for (int e = 0; e < 3; ++e) {
         const std::uint32_t a = t[e], b = t[(e + 1) % 3];
         net[a < b ? edge_key(a, b) : edge_key(b, a)] += a < b ? 1 : -1;
       }
-    std::unordered_map<std::uint32_t, std::uint32_t> next;  // the cap's edges, each open edge reversed
+    std::pmr::unordered_map<std::uint32_t, std::uint32_t> next(&pool);  // the cap's edges, each reversed
     for (const auto& [key, count] : net) {
       if (count == 0) continue;
       if (count != 1 && count != -1) return false;
@@ -718,7 +710,18 @@ class PlaneCutter {
   double tolerance_;
   std::uint32_t next_plane_ = 0;
   std::size_t work_ = 0;
-  std::map<std::array<std::uint32_t, 3>, std::uint32_t> crossings_;
+  EdgeScratch scratch_;
+  struct CrossingKey {
+    std::uint32_t plane, a, b;
+    bool operator==(const CrossingKey&) const = default;
+  };
+  struct CrossingHash {
+    std::size_t operator()(const CrossingKey& c) const {
+      std::uint64_t h = (std::uint64_t(c.a) << 32 | c.b) * 0x9E3779B97F4A7C15ull;
+      return static_cast<std::size_t>((h ^ (h >> 29)) + c.plane * 0xff51afd7ed558ccdull);
+    }
+  };
+  std::unordered_map<CrossingKey, std::uint32_t, CrossingHash> crossings_;
 };
 
 bool positive(const shared_ptr<IfcPositiveLengthMeasure>& m) {
@@ -1810,11 +1813,15 @@ std::optional<TriangleMesh> surface_mesh(const PolygonSurface& surface) {
 // may come in any order, by where its data lies in memory.
 TriangleMesh ordered_mesh(const std::vector<V>& points, std::vector<std::array<std::uint32_t, 3>> triangles) {
   std::vector<std::uint32_t> used;
-  for (const auto& t : triangles) used.insert(used.end(), t.begin(), t.end());
+  {
+    std::vector<bool> seen(points.size(), false);
+    for (const auto& t : triangles)
+      for (std::uint32_t v : t)
+        if (!seen[v]) seen[v] = true, used.push_back(v);
+  }
   std::sort(used.begin(), used.end(), [&](std::uint32_t a, std::uint32_t b) {
     return points[a] < points[b] || (points[a] == points[b] && a < b);
   });
-  used.erase(std::unique(used.begin(), used.end()), used.end());
   std::vector<std::uint32_t> renumbered(points.size(), 0);
   TriangleMesh mesh;
   for (std::uint32_t v : used) {

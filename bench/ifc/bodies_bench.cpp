@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -178,6 +181,47 @@ void BM_EvaluationInProcess(benchmark::State& state) {
   state.counters["meshes"] = static_cast<double>(meshes);
 }
 
+// The child's work for each of the parts a large file is read in, one after another in this process: the
+// records the part's products need cut out of the text, read, and the products evaluated. The readings
+// run side by side, so the slowest part is what a reading waits for.
+void BM_EvaluationOfParts(benchmark::State& state) {
+  const File& f = files().at(static_cast<std::size_t>(state.range(0)));
+  std::vector<std::uint64_t> products;
+  {
+    const auto schema = plattform::ifc::recognise_schema(plattform::ifc::header_schema(f.text).value_or(""));
+    plattform::ifc::Scanner scanner(f.text);
+    plattform::ifc::Record rec;
+    std::string upper;
+    while (scanner.next(rec) == plattform::ifc::Scanner::Step::record) {
+      upper.clear();
+      for (char c : rec.name) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+      const auto* info = schema ? plattform::ifc::lookup_class(*schema, upper) : nullptr;
+      if (info && info->product && !info->subtraction) products.push_back(rec.number);
+    }
+  }
+  constexpr std::size_t kParts = plattform::ifc::kParts;
+  std::vector<double> seconds(kParts);
+  for (auto _ : state) {
+    double slowest = 0;
+    for (std::size_t k = 0; k < kParts; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      const std::size_t from = products.size() * k / kParts, to = products.size() * (k + 1) / kParts;
+      const std::span<const std::uint64_t> share(products.data() + from, to - from);
+      plattform::ifc::RecordGraph graph(f.text);
+      auto model = std::make_unique<plattform::ifc::GeometryModel>(graph.part(share), false);
+      model->convert(share);
+      std::size_t meshes = 0;
+      for (std::uint64_t n : share) meshes += model->evaluate(n).has_value();
+      benchmark::DoNotOptimize(meshes);
+      seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      slowest = std::max(slowest, seconds[k]);
+    }
+    state.SetIterationTime(slowest);
+  }
+  state.SetLabel(f.name);
+  for (std::size_t k = 0; k < kParts; ++k) state.counters["ms" + std::to_string(k)] = seconds[k] * 1000;
+}
+
 struct WebIfcTimes {
   std::vector<std::vector<double>> ms;
   std::vector<double> meshes;
@@ -247,6 +291,11 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("BM_EvaluationInProcess", BM_EvaluationInProcess)
         ->Arg(arg)
         ->Iterations(repeats)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_EvaluationOfParts", BM_EvaluationOfParts)
+        ->Arg(arg)
+        ->Iterations(repeats)
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_IfcLibraryAlone", BM_IfcLibraryAlone)
         ->Arg(arg)
