@@ -11,8 +11,8 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -80,7 +80,7 @@ Result<void> run_camera_test(const fs::path& base) {
   app::EditorState editor;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
-  app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
+  laserscan::modell::open_sample_house_for_test(editor, std::move(*sample));
   const projekt::Book before_model = gebaeude::clone_model(editor.document.model);
   const gebaeude::Items before_items = editor.document.items;
 

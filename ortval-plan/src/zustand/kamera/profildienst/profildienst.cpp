@@ -66,6 +66,7 @@ grundlage::Result<LocalImageFile> read_local_image_file(const std::string& path,
 }
 
 grundlage::Result<Lens> lens_for_image(const Profile& profile, std::uint32_t width, std::uint32_t height) {
+  if (auto ok = validate_camera_profile(profile); !ok) return std::unexpected(ok.error());
   if (profile.origin == ProfileOrigin::example)
     return grundlage::fail("Das Übungsprofil gilt nur für die synthetischen Testbilder.");
   if (profile.lens.size[0] != width || profile.lens.size[1] != height)

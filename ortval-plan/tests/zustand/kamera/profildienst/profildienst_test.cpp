@@ -97,14 +97,21 @@ TEST(CameraProfileServices, LocalImageFileLimits) {
 }
 
 TEST(CameraProfileServices, LensForImage) {
-  const Profile measured = profile("Handy", 1000, ProfileOrigin::measured);
-  auto lens = lens_for_image(measured, 1280, 960);
+  const Profile manual = profile("Handy", 1000);
+  auto lens = lens_for_image(manual, 1280, 960);
   ASSERT_TRUE(lens);
-  EXPECT_EQ(*lens, measured.lens);
-  EXPECT_EQ(lens_for_image(measured, 960, 1280).error().text,
+  EXPECT_EQ(*lens, manual.lens);
+  EXPECT_EQ(lens_for_image(manual, 960, 1280).error().text,
             "Die Aufnahme hat eine andere Bildgröße als das Kameraprofil.");
-  EXPECT_EQ(lens_for_image(profile("Übung", 1000, ProfileOrigin::example), 1280, 960).error().text,
-            "Das Übungsprofil gilt nur für die synthetischen Testbilder.");
+  // The profile's own rule comes first: a measured profile without its evidence, an unnamed one.
+  Profile practice = profile("Übung", 1000, ProfileOrigin::example);
+  practice.spacing_mm = 25;
+  EXPECT_EQ(lens_for_image(practice, 1280, 960).error().text,
+            "Fünf bis 24 Aufnahmen aus unterschiedlichen Perspektiven verwenden.");
+  EXPECT_EQ(lens_for_image(profile("Handy", 1000, ProfileOrigin::measured), 1280, 960).error().text,
+            "Kameraprofil und Nachweis passen nicht zusammen.");
+  EXPECT_EQ(lens_for_image(profile(" Handy", 1000), 1280, 960).error().text,
+            "Dem Kameraprofil eine Bezeichnung geben.");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/optik.hpp"
 
+#include <array>
+#include <optional>
+
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/karte/karte.hpp"
 #include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 
@@ -77,8 +80,11 @@ LensPage lens_page(const SeriesWindow& w, const kamera::Catalog& cameras) {
     const kamera::Profile& active = cameras.items[cameras.active];
     page.lines.push_back({"Aktives Profil · " + active.label, Tone::ink, 14, 8});
     bool fits = true;
+    // The profile's own check runs once per image size, not once per photo.
+    std::optional<std::array<std::uint32_t, 2>> checked;
     for (const Observation& f : s.frames) {
-      if (f.reason) continue;
+      if (f.reason || f.original == checked) continue;
+      checked = f.original;
       if (auto lens = kamera::lens_for_image(active, f.original[0], f.original[1]); !lens) {
         page.lines.push_back({lens.error().text, Tone::red, 12});
         fits = false;

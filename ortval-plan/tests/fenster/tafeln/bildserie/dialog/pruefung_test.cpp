@@ -162,23 +162,21 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
   EXPECT_FALSE(page.offered);
 
   ortval::kamera::Profile p{
-      "Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, ProfileOrigin::measured, {}, {}};
+      "Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, ProfileOrigin::manual, {}, {}};
   const struct {
     std::array<std::uint32_t, 2> size;
     ProfileOrigin origin;
     bool links;
     const char* failure;
   } cases[] = {
-      {{1280, 720}, ProfileOrigin::measured, true, nullptr},
-      {{1280, 720}, ProfileOrigin::measured, false, nullptr},
+      {{1280, 720}, ProfileOrigin::manual, true, nullptr},
+      {{1280, 720}, ProfileOrigin::manual, false, nullptr},
       {{720, 1280},
-       ProfileOrigin::measured,
+       ProfileOrigin::manual,
        true,
        "Die Aufnahme hat eine andere Bildgröße als das Kameraprofil."},
-      {{1280, 720},
-       ProfileOrigin::example,
-       true,
-       "Das Übungsprofil gilt nur für die synthetischen Testbilder."},
+      // A profile that claims evidence it does not carry is no lens for the series.
+      {{1280, 720}, ProfileOrigin::example, true, "Kameraprofil und Nachweis passen nicht zusammen."},
   };
   for (const auto& c : cases) {
     SeriesWindow v = window();
@@ -194,7 +192,7 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
 
   // Assigning drops the camera path; releasing takes lens and label away again.
   p = cameras.items[0] = ortval::kamera::Profile{
-      "Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, ProfileOrigin::measured, {}, {}};
+      "Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, ProfileOrigin::manual, {}, {}};
   w.open_series->selection.depth = Reconstruction{};
   w.series_notice = "alt";
   w.depth_view.picked = 7;  // the map of the old camera path goes with it
