@@ -105,6 +105,9 @@ RemovalSummary storey_removal_summary(const Items& items, const projekt::Book& c
 }
 
 void summary_row(const std::string& label, const std::string& value) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::SetCursorPos(
+      ImVec2(ImGui::GetCursorPosX() + style.FramePadding.x, ImGui::GetCursorPosY() + style.FramePadding.y));
   ImGui::BeginGroup();
   ImGui::SetWindowFontScale(13.0f / ImGui::GetFontSize());
   ImGui::TextUnformatted(label.c_str());
@@ -112,6 +115,13 @@ void summary_row(const std::string& label, const std::string& value) {
   ImGui::SameLine();
   ImGui::TextWrapped("%s", value.c_str());
   ImGui::EndGroup();
+  // The row is a framed group: a border around label and value.
+  const ImVec2 lo(ImGui::GetItemRectMin().x - style.FramePadding.x,
+                  ImGui::GetItemRectMin().y - style.FramePadding.y);
+  const ImVec2 hi(ImGui::GetItemRectMax().x + style.FramePadding.x,
+                  ImGui::GetItemRectMax().y + style.FramePadding.y);
+  ImGui::GetWindowDrawList()->AddRect(lo, hi, studio::col32(studio::border_grey), style.FrameRounding);
+  ImGui::Dummy(ImVec2(0, style.FramePadding.y));
 }
 
 void show_storey_removal_summary(const Items& items, const projekt::Book& current,
@@ -122,7 +132,9 @@ void show_storey_removal_summary(const Items& items, const projekt::Book& curren
   ImGui::PushID(("objekte" + std::to_string(n)).c_str());
   ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::teal));
   if (ImFont* semi = plattform::gui::fonts().semi) ImGui::PushFont(semi);
+  ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
   const bool open = ImGui::CollapsingHeader("Betroffene Objekte mit Kennung");
+  ImGui::SetWindowFontScale(1.0f);
   if (plattform::gui::fonts().semi) ImGui::PopFont();
   ImGui::PopStyleColor();
   if (open)
