@@ -9,12 +9,12 @@
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/daten/vermessung/bericht.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/tafeln/vermessung/dialog/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -62,7 +62,7 @@ Result<void> run_reference_test(const fs::path& base) {
   app::EditorState editor;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
-  app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
+  laserscan::modell::open_sample_house_for_test(editor, std::move(*sample));
   const projekt::Book before_model = gebaeude::clone_model(editor.document.model);
   const gebaeude::Items before_items = editor.document.items;
 
@@ -81,16 +81,17 @@ Result<void> run_reference_test(const fs::path& base) {
 
   auto reports = write_survey_reference_json(system);
   if (!reports) return std::unexpected(reports.error());
-  auto with_reference = ifc::export_ifc4_step(reloaded->items, reloaded->model, reloaded->model.meta);
+  auto with_reference =
+      ausgabe_export::export_checked_ifc4(reloaded->items, reloaded->model, reloaded->model.meta);
   if (!with_reference) return std::unexpected(with_reference.error());
   projekt::Book local = gebaeude::clone_model(reloaded->model);
   local.coordinates.reset();
-  auto without_reference = ifc::export_ifc4_step(reloaded->items, local, local.meta);
+  auto without_reference = ausgabe_export::export_checked_ifc4(reloaded->items, local, local.meta);
   if (!without_reference) return std::unexpected(without_reference.error());
 
   std::vector<ReportFile> files = std::move(*reports);
-  files.push_back({"Wohnhaus.ifc", std::move(*with_reference)});
-  files.push_back({"Wohnhaus-lokal.ifc", std::move(*without_reference)});
+  files.push_back({"Wohnhaus.ifc", std::move(with_reference->text)});
+  files.push_back({"Wohnhaus-lokal.ifc", std::move(without_reference->text)});
   files.push_back({"Koordinaten.json", json::write_pretty(reference_transform_table())});
   for (const ReportFile& file : files)
     TRY(dateien::write_file_atomically((*folder / file.name).string(), file.text));
