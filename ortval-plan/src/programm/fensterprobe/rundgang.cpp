@@ -1,5 +1,6 @@
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/programm/fensterprobe/startplan.hpp"
 
 #include <imgui.h>
 
@@ -562,6 +563,7 @@ grundlage::Result<void> prepare_window_probe(app::EditorState& s, const fs::path
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return fail("Bildbeleg · " + grundlage::folder_error_text(ec));
+  prepare_default_start_plan(s);
   s.session.start_dialog = {};
   s.session.start_dialog.open = true;
   s.project_view.status_notice.reset();

@@ -39,6 +39,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/programm/fensterprobe/startplan.hpp"
 #include "ortval-plan/src/programm/fensterprobe/update.hpp"
 #include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
@@ -198,20 +199,6 @@ void restore_work_state(app::EditorState& s, const std::filesystem::path& folder
   }
 }
 
-void prepare_default_start_plan(app::EditorState& s) {
-  // The example's straight stair and the stair design step join with the stair service.
-  if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
-  s.view.three_d_mode = false;
-  studio::switch_editor_tool(s, app::EditorTool::Select);
-  s.project_view.plan_interaction = {};
-  const app::Items& shown = app::shown_items(s);
-  auto it = std::find_if(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 21; });
-  s.project_view.inspected = it == shown.end() ? app::Inspector{} : app::Inspector{21, *it};
-  s.view.fit_pending = true;
-  s.document.baseline_model = gebaeude::clone_model(s.document.model);
-  s.document.saved_items = s.document.items;
-}
-
 grundlage::Result<void> prepare_start(app::EditorState& s) {
   const auto& o = fensterprobe::launch_options();
   auto file = start_file();
@@ -221,7 +208,8 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
   bool framed_run = has_argument("--parallel") || has_argument("--studio") || has_argument("--bilder") ||
                     has_argument("--ablauf");
   if (!probe && !file && !framed_run) {
-    if (has_argument("--schnitt") || has_argument("--schnitt-ki")) {
+    const bool section_start = has_argument("--schnitt") || has_argument("--schnitt-ki");
+    if (section_start) {
       // The section command's own opener, with its guard and the element it shows.
       if (!studio::open_hooked_window(s, "section"))
         app::show_status_notice(s, studio::missing_window_text("Schnitt"), 0);
@@ -233,7 +221,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
       } else if (has_argument("--treppe") || has_argument("--treppe-ki")) {
         if (auto ok = treppen_ui::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
       } else {
-        prepare_default_start_plan(s);
+        fensterprobe::prepare_default_start_plan(s);
         if (has_argument("--werkstatt-ki")) kontrolle::prepare_workshop_start(s.document);
         if (has_argument("--entwurf") || has_argument("--entwurf-ki")) {
           s.project_view.selection = {};
@@ -244,6 +232,8 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
               s.project_view.plan_interaction.selected.insert(id);
         }
       }
+    }
+    if (!section_start) {
       s.document.history.undo.clear();
       s.document.history.redo.clear();
     }

@@ -56,7 +56,4 @@ void restore_work_state(app::EditorState& state, const std::filesystem::path& fo
 std::filesystem::path work_state_folder();
 std::filesystem::path base_folder();
 
-// The default start plan: the example house, default tool, inspector on item 21, plan fitted.
-void prepare_default_start_plan(app::EditorState& state);
-
 }  // namespace ortval::main

@@ -34,6 +34,7 @@
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/programm/main/campus_test.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -312,6 +313,24 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
   }
 }
 
+// A plain start shows the example house with its stair on the plan, the room book filled, window 21 in the
+// inspector, and nothing that counts as a change.
+TEST(Start, PlainStartShowsTheExampleHouseWithItsStairAndRoomBook) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan"});
+  auto s = ortval::studio::new_editor_state(nullptr);
+  ASSERT_TRUE(ortval::main::prepare_start(*s));
+  ASSERT_TRUE(s->document.model.house);
+  ASSERT_EQ(s->document.model.house->stairs.size(), 1u);
+  EXPECT_FALSE(s->document.model.rooms.records.empty());
+  EXPECT_FALSE(s->document.model.tech.nodes.empty());
+  EXPECT_FALSE(s->view.views.stair_design_view);
+  EXPECT_FALSE(s->view.three_d_mode);
+  EXPECT_EQ(s->project_view.inspected.id, std::optional<std::uint32_t>(21));
+  EXPECT_TRUE(s->view.fit_pending);
+  EXPECT_FALSE(ortval::app::has_unsaved_changes(s->document));
+  EXPECT_TRUE(s->document.history.undo.empty());
+}
+
 // The window detail runs start on the new editor's sample plan with window 18 selected and its detail
 // editor open on the sill junction.
 TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
@@ -551,6 +570,7 @@ TEST(SelfTestRuns, CaptureTestRunsOnTheReferenceCaptures) {
   EXPECT_EQ(read_file(packages[0] / "Hinweis.txt"), "Synthetischer Raum und synthetisches Wohnhaus");
   const std::string result = read_file(packages[0] / "Ergebnis.json");
   EXPECT_NE(result.find("\"wiederherstellen\""), std::string::npos) << result;
+  EXPECT_EQ(result.find('\n'), std::string::npos) << "compact JSON";
   EXPECT_NE(result.find("640"), std::string::npos) << result;
   fs::remove_all(packages[0]);
 }
