@@ -160,8 +160,11 @@ TEST(LazReading, RefusalsCarryTheirText) {
   // The same bytes named las.
   EXPECT_EQ(read_bytes(bytes, PointFormat::las).info.error().text,
             "LAS- oder LAZ-Kennung weicht von der Dateiendung ab.");
-  // A decoder is usable again after another one failed.
-  EXPECT_TRUE(read_bytes(bytes, PointFormat::laz).info);
+  // A decoder is usable again after another one failed, and its points are those of its LAS twin: a
+  // decoder kept from a trapped read would hand on what the trap left half-done.
+  Read again = read_bytes(bytes, PointFormat::laz);
+  ASSERT_TRUE(again.info) << again.info.error().text;
+  EXPECT_EQ(again.points, read_bytes(file_bytes(data + "simple.las"), PointFormat::las).points);
 }
 
 TEST(LazChunkTable, SampleEntryAndRoundTrips) {

@@ -18,7 +18,7 @@ struct Method {
 struct Z_env_instance_t {
   Z_lazperf_instance_t* module;
   u32 laszip_type;
-  u32 constructor_invoker, constructor;
+  u32 constructor_invoker, constructor, destructor;
   struct Method open, count, format, length, point;
   char thrown[256];  /* the text of an exception the module raised */
 };
@@ -27,15 +27,26 @@ struct Z_wasi_snapshot_preview1_instance_t {
   int instantiated;
 };
 
-struct ortval_laz {
+/* One instantiated module. Instantiating costs more than decoding a small file (the memory is grown page
+ * by page as the module asks), so an instance that decoded a file without a trap is kept for the next one. */
+struct instance {
   Z_lazperf_instance_t module;
   struct Z_env_instance_t env;
   struct Z_wasi_snapshot_preview1_instance_t wasi;
-  u32 object, point_buffer;
+};
+
+struct ortval_laz {
+  struct instance* in;
+  u32 file, object, point_buffer;
   u32 count, format, length;
+  int broken; /* the module trapped: its heap may be half-changed, so the instance is not kept */
 };
 
 static int initialised;
+/* The kept instance; callers serialise every call, so one slot needs no lock of its own. */
+static struct instance* idle;
+/* An instance whose memory grew beyond this (a large file) is let go rather than kept. */
+enum { kKeptPages = 1024 };
 
 static u8* memory(struct Z_env_instance_t* env) { return env->module->w2c_memory.data; }
 static u32 memory_size(struct Z_env_instance_t* env) { return env->module->w2c_memory.size; }
@@ -82,10 +93,13 @@ void Z_envZ__embind_register_class(struct Z_env_instance_t* env, u32 raw_type, u
                                    u32 base, u32 actual_sig, u32 actual, u32 upcast_sig, u32 upcast,
                                    u32 downcast_sig, u32 downcast, u32 name, u32 destructor_sig, u32 destructor) {
   (void)pointer_type, (void)const_type, (void)base, (void)actual_sig, (void)actual, (void)upcast_sig;
-  (void)upcast, (void)downcast_sig, (void)downcast, (void)destructor_sig, (void)destructor;
+  (void)upcast, (void)downcast_sig, (void)downcast, (void)destructor_sig;
   char text[64];
   module_text(env, name, text, sizeof text);
-  if (strcmp(text, "LASZip") == 0) env->laszip_type = raw_type;
+  if (strcmp(text, "LASZip") == 0) {
+    env->laszip_type = raw_type;
+    env->destructor = destructor;
+  }
 }
 void Z_envZ__embind_register_class_constructor(struct Z_env_instance_t* env, u32 raw_type, u32 arg_count,
                                                u32 arg_types, u32 signature, u32 invoker, u32 constructor) {
@@ -172,6 +186,7 @@ u32 Z_wasi_snapshot_preview1Z_fd_write(struct Z_wasi_snapshot_preview1_instance_
 
 typedef u32 (*Call1)(void*, u32);
 typedef u32 (*Call2)(void*, u32, u32);
+typedef void (*Call1v)(void*, u32);
 typedef void (*Call3v)(void*, u32, u32, u32);
 typedef void (*Call4v)(void*, u32, u32, u32, u32);
 
@@ -187,9 +202,33 @@ static int report(const char* text, char* message, size_t capacity) {
 
 /* The trap's own words where the module threw none. */
 static int trapped(struct ortval_laz* laz, wasm_rt_trap_t code, char* message, size_t capacity) {
-  if (laz->env.thrown[0]) return report(laz->env.thrown, message, capacity);
+  laz->broken = 1;
+  if (laz->in && laz->in->env.thrown[0]) return report(laz->in->env.thrown, message, capacity);
   (void)code;
   return report("LAZ-Daten sind nicht lesbar", message, capacity);
+}
+
+static void drop_instance(struct instance* in) {
+  if (!in) return;
+  if (in->wasi.instantiated) Z_lazperf_free(&in->module);
+  free(in);
+}
+
+/* The kept instance, or a new one with its bindings registered; traps unwind to the caller's target. */
+static struct instance* take_instance(struct ortval_laz* laz) {
+  struct instance* in = idle;
+  idle = NULL;
+  if (in) return in;
+  in = calloc(1, sizeof *in);
+  if (!in) return NULL;
+  laz->in = in; /* close frees it from here on */
+  in->env.module = &in->module;
+  in->wasi.env = &in->env;
+  Z_lazperf_instantiate(&in->module, &in->env, &in->wasi);
+  in->wasi.instantiated = 1;
+  Z_lazperfZ_emscripten_stack_init(&in->module);
+  Z_lazperfZ___wasm_call_ctors(&in->module);
+  return in;
 }
 
 int ortval_laz_open(const uint8_t* bytes, uint64_t size, ortval_laz** out, char* message, size_t capacity) {
@@ -204,40 +243,41 @@ int ortval_laz_open(const uint8_t* bytes, uint64_t size, ortval_laz** out, char*
   }
   struct ortval_laz* laz = calloc(1, sizeof *laz);
   if (!laz) return report("zu wenig Speicher für den LAZ-Decoder", message, capacity);
-  laz->env.module = &laz->module;
-  laz->wasi.env = &laz->env;
   wasm_rt_trap_t code = wasm_rt_impl_try();
   if (code != 0) {
     int r = trapped(laz, code, message, capacity);
     ortval_laz_close(laz);
     return r;
   }
-  Z_lazperf_instantiate(&laz->module, &laz->env, &laz->wasi);
-  laz->wasi.instantiated = 1; /* close frees it from here on */
-  Z_lazperfZ_emscripten_stack_init(&laz->module);
-  Z_lazperfZ___wasm_call_ctors(&laz->module);
-  struct Z_env_instance_t* env = &laz->env;
-  if (!env->laszip_type || !env->constructor_invoker || !env->open.invoker || !env->count.invoker ||
-      !env->format.invoker || !env->length.invoker || !env->point.invoker) {
+  laz->in = take_instance(laz);
+  if (!laz->in) {
+    free(laz);
+    return report("zu wenig Speicher für den LAZ-Decoder", message, capacity);
+  }
+  struct Z_env_instance_t* env = &laz->in->env;
+  env->thrown[0] = 0;
+  if (!env->laszip_type || !env->constructor_invoker || !env->destructor || !env->open.invoker ||
+      !env->count.invoker || !env->format.invoker || !env->length.invoker || !env->point.invoker) {
+    laz->broken = 1;
     int r = report("der LAZ-Decoder meldet seine Klasse nicht", message, capacity);
     ortval_laz_close(laz);
     return r;
   }
-  const u32 file = Z_lazperfZ_malloc(&laz->module, (u32)size);
-  if (file == 0) {
+  laz->file = Z_lazperfZ_malloc(&laz->in->module, (u32)size);
+  if (laz->file == 0) {
     int r = report("zu wenig Speicher für den LAZ-Decoder", message, capacity);
     ortval_laz_close(laz);
     return r;
   }
-  memcpy(memory(env) + file, bytes, (size_t)size);
+  memcpy(memory(env) + laz->file, bytes, (size_t)size);
   wasm_rt_funcref_t make = table_entry(env, env->constructor_invoker);
   laz->object = ((Call1)make.func)(make.module_instance, env->constructor);
   wasm_rt_funcref_t open = table_entry(env, env->open.invoker);
-  ((Call4v)open.func)(open.module_instance, env->open.context, laz->object, file, (u32)size);
+  ((Call4v)open.func)(open.module_instance, env->open.context, laz->object, laz->file, (u32)size);
   laz->count = call_getter(env, env->count, laz->object);
   laz->format = call_getter(env, env->format, laz->object);
   laz->length = call_getter(env, env->length, laz->object);
-  laz->point_buffer = Z_lazperfZ_malloc(&laz->module, laz->length ? laz->length : 1);
+  laz->point_buffer = Z_lazperfZ_malloc(&laz->in->module, laz->length ? laz->length : 1);
   if (laz->point_buffer == 0) {
     int r = report("zu wenig Speicher für den LAZ-Decoder", message, capacity);
     ortval_laz_close(laz);
@@ -254,7 +294,7 @@ void ortval_laz_header(const ortval_laz* laz, uint32_t* count, uint32_t* format,
 }
 
 int ortval_laz_read(ortval_laz* laz, uint8_t* out, uint32_t n, char* message, size_t capacity) {
-  struct Z_env_instance_t* env = &laz->env;
+  struct Z_env_instance_t* env = &laz->in->env;
   volatile uint32_t i = 0;
   wasm_rt_trap_t code = wasm_rt_impl_try();
   if (code != 0) return trapped(laz, code, message, capacity);
@@ -269,6 +309,26 @@ int ortval_laz_read(ortval_laz* laz, uint8_t* out, uint32_t n, char* message, si
 
 void ortval_laz_close(ortval_laz* laz) {
   if (!laz) return;
-  if (laz->wasi.instantiated) Z_lazperf_free(&laz->module);
+  struct instance* in = laz->in;
+  /* The reader and its buffers go back to the module's heap; an instance that trapped, that cannot give
+   * them back or that grew large is let go. */
+  volatile int keep = in && !laz->broken && !idle;
+  if (keep) {
+    if (wasm_rt_impl_try() != 0) {
+      keep = 0;
+    } else {
+      struct Z_env_instance_t* env = &in->env;
+      if (laz->object) {
+        wasm_rt_funcref_t destroy = table_entry(env, env->destructor);
+        ((Call1v)destroy.func)(destroy.module_instance, laz->object);
+      }
+      if (laz->point_buffer) Z_lazperfZ_free(&in->module, laz->point_buffer);
+      if (laz->file) Z_lazperfZ_free(&in->module, laz->file);
+    }
+  }
+  if (keep && in->module.w2c_memory.pages <= kKeptPages)
+    idle = in;
+  else
+    drop_instance(in);
   free(laz);
 }
