@@ -20,11 +20,43 @@
 
 namespace ortval::phasen {
 
+namespace {
+
+bool stock_key_ok(std::string_view key) {
+  const auto alnum = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  if (key.empty() || key.size() > 127 || !alnum(key.front())) return false;
+  return std::all_of(
+      key.begin(), key.end(), [&](char c) { return alnum(c) || c == '-' || c == '/' || c == '_'; });
+}
+
+bool stock_value_ok(double v) {
+  return std::isfinite(v) && std::abs(v) <= 100000;
+}
+
+}  // namespace
+
 grundlage::Result<void> check_phase_section(const std::vector<Floor>& phases) {
-  for (const Floor& floor : phases)
+  if (phases.size() > 512) return grundlage::fail("Zu viele Geschosse im Bestand.");
+  for (const Floor& floor : phases) {
     for (const gebaeude::Item& item : floor.doc.items)
       if (!floor.keys.contains(item.id))
         return grundlage::fail("Im gespeicherten Bestand fehlt einem Bauteil die Kennung.");
+    bool valid = stock_value_ok(floor.z);
+    for (const gebaeude::Item& item : floor.doc.items)
+      valid = valid && stock_value_ok(item.a.x) && stock_value_ok(item.a.y) && stock_value_ok(item.b.x) &&
+              stock_value_ok(item.b.y);
+    // Every item has its key (above), so a key is left over exactly when it names no item.
+    std::vector<std::uint32_t> ids;
+    ids.reserve(floor.doc.items.size());
+    for (const gebaeude::Item& item : floor.doc.items) ids.push_back(item.id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    valid = valid && ids.size() == floor.keys.size();
+    for (const auto& entry : floor.keys) valid = valid && stock_key_ok(entry.second);
+    if (!valid) return grundlage::fail("Der Bestand enthält ungültige Zuordnungen.");
+  }
   return {};
 }
 

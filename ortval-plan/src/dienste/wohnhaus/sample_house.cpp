@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
@@ -17,7 +18,9 @@
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
+#include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
@@ -144,9 +147,19 @@ grundlage::Result<SampleHouse> build_sample_house() {
   if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
 
   create_sample_project(out.model, "Wohnhaus mit Anbau");
-  change_ground_floor(out.working);
-  if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
   out.model.house = std::move(*house);
+  // Every element is new to the project and gets its token.
+  identitaet::update_identity_tokens({}, projekt::Book{}, out.working, out.model);
+  // The house before the extension is the existing state its renovation phases are measured against.
+  out.model.phases =
+      gebaeude::build_phase_floors(out.model, out.working, 0, gebaeude::storey_count(out.model));
+  if (auto ok = phasen::check_phase_section(out.model.phases); !ok) return std::unexpected(ok.error());
+  const Items existing_items = out.working;
+  const projekt::Book existing = out.model;
+  change_ground_floor(out.working);
+  identitaet::update_identity_tokens(existing_items, existing, out.working, out.model);
+  if (auto ok = gebaeude::validate_house(*out.model.house, out.working); !ok)
+    return std::unexpected(ok.error());
   if (auto ok = add_sample_bodies(out.model); !ok) return std::unexpected(ok.error());
   if (auto ok = gebaeude::validate_house(*out.model.house, out.working); !ok)
     return std::unexpected(ok.error());

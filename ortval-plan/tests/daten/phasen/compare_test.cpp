@@ -326,5 +326,33 @@ TEST(PhaseComparison, LargeStatesMatchEveryTokenOnce) {
   }
 }
 
+// The stored existing state is checked before it is kept: storey count, key form, finite values in range
+// and keys that name an item of their storey.
+TEST(PhaseSection, RefusesWhatCannotBeAnExistingState) {
+  const auto floor = [](std::string key, double z = 0, double x = 5) {
+    Item w = wall_item();
+    w.b.x = x;
+    return Floor{"S0", z, {{w}}, {{1, std::move(key)}}};
+  };
+  const std::string refused = "Der Bestand enthält ungültige Zuordnungen.";
+  Floor stray = floor("w");
+  stray.keys[2] = "x";
+  const std::vector<std::tuple<std::string, std::vector<Floor>, std::string>> cases{
+      {"plain", {floor("kab-01/x_2")}, ""},
+      {"empty key", {floor("")}, refused},
+      {"key begins with a dash", {floor("-w")}, refused},
+      {"key with a space", {floor("w 1")}, refused},
+      {"key of 128 bytes", {floor(std::string(128, 'k'))}, refused},
+      {"level not finite", {floor("w", std::nan(""))}, refused},
+      {"point beyond the range", {floor("w", 0, 100000.5)}, refused},
+      {"key of a missing item", {stray}, refused},
+      {"too many storeys", std::vector<Floor>(513, floor("w")), "Zu viele Geschosse im Bestand."},
+  };
+  for (const auto& [name, floors, message] : cases) {
+    auto ok = check_phase_section(floors);
+    EXPECT_EQ(ok ? std::string() : ok.error().text, message) << name;
+  }
+}
+
 }  // namespace
 }  // namespace ortval::phasen

@@ -172,5 +172,23 @@ TEST(SampleHouse, FieldBookHoldsThePracticeMeasures) {
   EXPECT_EQ(add_sample_measures(model, without).error().text, "Das Beispielmaß hat keinen Planbezug.");
 }
 
+// The existing state is the house before the extension: window 24 still on the ground floor, no item 121,
+// and the keys of the unchanged walls are the tokens the finished house still holds.
+TEST(SampleHouse, ExistingStateIsTheHouseBeforeTheExtension) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& phases = house->model.phases;
+  ASSERT_EQ(phases.size(), 3u);
+  const auto& ground = phases[1].doc.items;
+  EXPECT_EQ(ground.size(), 36u);
+  EXPECT_NE(find(ground, 24), nullptr);
+  EXPECT_EQ(find(ground, 121), nullptr);
+  EXPECT_EQ(find(ground, 34)->a.x, 9.6);
+  const std::string wall_token = aufmass::item_token(house->model.identities, 4);
+  EXPECT_EQ(wall_token.size(), 41u);
+  EXPECT_EQ(phases[1].keys.at(4), wall_token);
+  EXPECT_EQ(aufmass::item_token(house->model.identities, 121).size(), 41u);
+}
+
 }  // namespace
 }  // namespace ortval::wohnhaus

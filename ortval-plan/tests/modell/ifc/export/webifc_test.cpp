@@ -178,8 +178,7 @@ TEST(IfcExportWebIfc, SampleHouse) {
       double volume = std::abs(twice) / 2 * wall.height;
       for (const gebaeude::Item& o : *items)
         if (o.host == wall.id) volume -= std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * o.height * wall.thick;
-      const std::string gid =
-          ifc::derive_ifc_global_id(sample->model.meta.uid, "WALL", "item/" + std::to_string(wall.id));
+      const std::string gid = ifc::ifc_global_id(sample->model, wall.id, "WALL");
       ASSERT_TRUE(read.walls.contains(gid)) << gid;
       ASSERT_TRUE(stated.contains(gid)) << gid;
       EXPECT_NEAR(read.walls.at(gid), volume, 1e-6) << "wall " << wall.id;
