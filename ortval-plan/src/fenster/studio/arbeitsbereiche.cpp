@@ -47,8 +47,9 @@ std::string_view active_workspace(const app::EditorState& s) {
   if (window_hooks().workspace && window_hooks().workspace(s) == "koordination") return "koordination";
   if (window_hooks().workspace && window_hooks().workspace(s) == "analyse") return "analyse";
   if (w.site_dialog.open) return "baustelle";
-  if (s.view.views.services_view) return "ausbau";
-  if (s.view.views.plan_output_view) return "ausgabe";
+  const std::string_view held = window_hooks().workspace ? window_hooks().workspace(s) : std::string_view();
+  if (s.view.views.services_view || held == "ausbau") return "ausbau";
+  if (s.view.views.plan_output_view || held == "ausgabe") return "ausgabe";
   return "entwurf";
 }
 

@@ -171,6 +171,8 @@ std::string_view workspace_of(const app::EditorState&) {
   if (w.earthworks || w.terrain) return "standort";
   if (w.references) return "koordination";
   if (w.analysis) return "analyse";
+  if (w.networks) return "ausbau";
+  if (w.plan_book) return "ausgabe";
   if (w.bodies) return "architektur";
   return {};
 }

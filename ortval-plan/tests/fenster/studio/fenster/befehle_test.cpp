@@ -821,6 +821,12 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
     e.step(2);  // the window drawn
     EXPECT_EQ(active_workspace(*e.state), id);
   }
+  // The services networks and the plan book mark their workspaces as the modes do.
+  for (const auto& [window, id] : {std::pair{"networks", "ausbau"}, std::pair{"plan_book", "ausgabe"}}) {
+    Editor e;
+    ASSERT_TRUE(open_hooked_window(*e.state, window));
+    EXPECT_EQ(active_workspace(*e.state), id) << window;
+  }
   // The project page wins over every other open window.
   Editor e;
   choose_workspace(*e.state, "mengen");
