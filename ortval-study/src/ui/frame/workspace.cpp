@@ -40,25 +40,6 @@ void text_at(ImDrawList* painter, ImVec2 at, ImU32 colour, std::string_view text
       font, size > 0 ? size : font->FontSize, at, colour, text.data(), text.data() + text.size());
 }
 
-// A button that reports its place to the state, for pointer input.
-bool framed_button(const char* id, std::string_view label, ImVec2 min, ImVec2 size, bool primary,
-                   study::Rect* where = nullptr) {
-  ImGui::SetCursorScreenPos(min);
-  if (where) *where = {min.x, min.y, size.x, size.y};
-  if (primary) {
-    ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(accent));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::ColorConvertU32ToFloat4(rgb(0, 103, 121)));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
-  }
-  ImGui::PushFont(semi_font());
-  ImGui::PushID(id);
-  bool clicked = ImGui::Button(std::string(label).c_str(), size);
-  ImGui::PopID();
-  ImGui::PopFont();
-  if (primary) ImGui::PopStyleColor(3);
-  return clicked;
-}
-
 // Flips the navigation between compact and full; outside the narrow layout the choice is kept in the home
 // folder for the next start.
 void toggle_navigation(StudyState& s) {
@@ -340,6 +321,27 @@ PrimaryAction primary_action(const StudyState& s) {
   return {};
 }
 
+const char* primary_icon(const PrimaryAction& action) {
+  switch (action.effect) {
+    case PrimaryEffect::stop:
+      return "stop";
+    case PrimaryEffect::calculate:
+    case PrimaryEffect::variant_runs:
+      return "play";
+    case PrimaryEffect::go_to:
+      return action.target == StudyPage::materials ? "Layers" : "ArrowRight";
+    case PrimaryEffect::leave_archive:
+      return "ArrowRight";
+    case PrimaryEffect::export_report:
+      return "Download";
+    case PrimaryEffect::load_weather:
+      return "Folder";
+    case PrimaryEffect::adopt_site:
+      return "Check";
+  }
+  return "";
+}
+
 void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
   child_ui_named(min, max, "inspector");
   const auto& cases = s.study.project.cases;
@@ -377,12 +379,9 @@ void show_properties_column(StudyState& s, ImVec2 min, ImVec2 max) {
   if (max.y - min.y > 160)
     show_properties_body(s, ImVec2(min.x + 21, min.y + 18), ImVec2(max.x - 14, max.y - 81));
   const PrimaryAction action = primary_action(s);
-  if (framed_button(action.id,
-                    action.label,
-                    ImVec2(min.x + 23, max.y - 59),
-                    ImVec2(std::max(max.x - min.x - 46, 1.f), 44),
-                    true,
-                    &s.primary_action)) {
+  const ImVec2 at(min.x + 23, max.y - 59), size(std::max(max.x - min.x - 46, 1.f), 44);
+  s.primary_action = {at.x, at.y, size.x, size.y};
+  if (pill_button(at, size, action.id, action.label, primary_icon(action), true)) {
     switch (action.effect) {
       case PrimaryEffect::stop:
         s.run->cancel->cancel();

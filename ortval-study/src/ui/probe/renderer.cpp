@@ -50,6 +50,12 @@ int pixel_edge(float v) {
   return v <= 0 ? 0 : int(v + 0.5f);
 }
 
+// The first pixel whose centre is not before v. Unlike rounding, a centre lying exactly on the lowest point
+// stays in the scan, where the edge rule decides it as the GPU does.
+int first_pixel(float v) {
+  return v <= 0 ? 0 : int(std::ceil(v - 0.5f));
+}
+
 // Pixels whose centre lies exactly on an edge belong to the triangle on its top or left side only, so that
 // the two triangles of a translucent rectangle do not blend its diagonal twice.
 bool top_left(float dx, float dy) {
@@ -65,9 +71,9 @@ void paint_triangle(std::uint8_t* image, int width, const Clip& clip, const Text
   float d = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
   if (std::fabs(d) < 1e-8f) return;
   if (d < 0) std::swap(p1, p2), std::swap(v1, v2), d = -d;
-  const int y_begin = pixel_edge(std::max(std::min({p0.y, p1.y, p2.y}), float(clip.y0)));
+  const int y_begin = first_pixel(std::max(std::min({p0.y, p1.y, p2.y}), float(clip.y0)));
   const int y_end = std::min(pixel_edge(std::min(std::max({p0.y, p1.y, p2.y}), float(clip.y1))), clip.y1);
-  const int x_begin = pixel_edge(std::max(std::min({p0.x, p1.x, p2.x}), float(clip.x0)));
+  const int x_begin = first_pixel(std::max(std::min({p0.x, p1.x, p2.x}), float(clip.x0)));
   const int x_end = std::min(pixel_edge(std::min(std::max({p0.x, p1.x, p2.x}), float(clip.x1))), clip.x1);
   if (y_begin >= y_end || x_begin >= x_end) return;
 

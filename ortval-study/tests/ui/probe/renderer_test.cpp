@@ -95,6 +95,31 @@ TEST(SoftwareRenderer, TranslucentQuadBlendsOnceAlsoOnItsDiagonalAndStaysInItsCl
     for (int x = 0; x < 8; ++x) EXPECT_EQ(px(image, 8, x, y)[0], y < 6 ? 127 : 255) << x << "," << y;
 }
 
+// Two quads meeting on a line through pixel centres, as a fill meets its anti-aliased fringe: every centre
+// on the line goes to exactly one of them, the one right of or below it, as the GPU gives it.
+TEST(SoftwareRenderer, QuadsMeetingOnPixelCentresLeaveNoSeam) {
+  const auto store = white_store();
+  const ImU32 red = IM_COL32(255, 0, 0, 255), blue = IM_COL32(0, 0, 255, 255);
+  for (const bool across : {false, true}) {
+    auto quad = [&](Frame& f, float lo, float hi, ImU32 c) {
+      if (across)
+        f.add({vert(0, lo, c), vert(4, lo, c), vert(4, hi, c), vert(0, hi, c)}, {0, 1, 2, 0, 2, 3});
+      else
+        f.add({vert(lo, 0, c), vert(hi, 0, c), vert(hi, 4, c), vert(lo, 4, c)}, {0, 1, 2, 0, 2, 3});
+    };
+    Frame f(4, 4);
+    quad(f, 0, 1.5f, red);
+    quad(f, 1.5f, 4, blue);
+    const auto image = render_frame_pixels(store, f.data, 4, 4);
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 4; ++k) {
+        const std::uint8_t* p = across ? px(image, 4, k, i) : px(image, 4, i, k);
+        EXPECT_EQ(p[0], i == 0 ? 255 : 0) << across << " " << i << "," << k;
+        EXPECT_EQ(p[2], i == 0 ? 0 : 255) << across << " " << i << "," << k;
+      }
+  }
+}
+
 TEST(SoftwareRenderer, TexturesAreSampledBilinearlyAndMissingOnesSkipped) {
   TextureStore store;
   // Two premultiplied texels: opaque black at the left, transparent at the right.
