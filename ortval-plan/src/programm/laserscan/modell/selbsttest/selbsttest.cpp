@@ -88,6 +88,7 @@ void open_sample_house_for_test(app::EditorState& state, wohnhaus::SampleHouse h
   state.view.three_d_mode = true;
   state.view.view3d.storey_spacing_m = 0.0f;
   state.view.view3d.show_roof = true;
+  state.view.views.detail_orders_view = false;
   state.view.view3d.camera.yaw = -0.65f;
   state.view.view3d.camera.pitch = 0.46f;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
@@ -17,7 +18,9 @@
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/programm/laserscan/station/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
@@ -143,10 +146,11 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
     return fail("Kontrolle hat die Einpassung beeinflusst.");
 
   // The sample house saved, the station adopted with its originals, undone, redone, saved and reloaded.
-  app::EditorState editor;
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& editor = *started;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
-  app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
+  laserscan::modell::open_sample_house_for_test(editor, std::move(*sample));
   const gebaeude::Items before_items = editor.document.items;
   const projekt::Book before_model = gebaeude::clone_model(editor.document.model);
   const std::string plan = (*folder / "Aufmass.oplan").string();
