@@ -1,16 +1,17 @@
 #include "ortval-plan/src/programm/aufmass/kontrollstand/probe/probe.hpp"
 
 #include <cstdio>
+#include <memory>
 #include <system_error>
 
 #include "ortval-plan/src/daten/aufmass/kontrollstand/state.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
@@ -83,19 +84,9 @@ Result<void> threshold_runs(app::EditorState& editor, const fs::path& run) {
   return {};
 }
 
-// The editor's item edit without its window side: dependent geometry follows, one checked journal step.
-bool move_item(app::EditorState& editor, const gebaeude::Item& moved) {
-  if (editor.project_view.open_proposal) return false;
-  auto changed = umformen::update_dependent_geometry(
-      editor.document.items,
-      {kern::SetOp{moved}},
-      editor.view.keep_wall_joints,
-      gebaeude::highest_item_id(editor.document.model.house, editor.document.items));
-  return changed && app::apply_checked_change(editor, std::move(*changed)).has_value();
-}
-
 Result<void> scenario(const fs::path& run) {
-  app::EditorState editor;
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& editor = *started;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
@@ -133,7 +124,7 @@ Result<void> scenario(const fs::path& run) {
   gebaeude::Item moved = *door;
   moved.a.y += 0.125;
   moved.b.y += 0.125;
-  if (!move_item(editor, moved)) return fail("Testtür konnte nicht verschoben werden.");
+  if (!studio::apply_item_edit(editor, &moved, 1)) return fail("Testtür konnte nicht verschoben werden.");
 
   {
     auto view = whole_view(editor.document);
