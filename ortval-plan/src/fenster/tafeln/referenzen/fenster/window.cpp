@@ -813,6 +813,18 @@ std::vector<ResidualLine> placement_residual_lines(const Alignment& al, double t
   return out;
 }
 
+namespace {
+
+// The body reader's refusals of a large file point to the product list, which this window does not show:
+// the notice says where it is.
+std::string with_place_of_product_list(std::string text) {
+  if (text.ends_with("Die Liste bleibt verfügbar.") || text.ends_with("bitte die Liste verwenden."))
+    text += " Die Liste steht unter Ausgabe · IFC-Abgleich · ID-Vergleich.";
+  return text;
+}
+
+}  // namespace
+
 bool finish_reference_load(ReferenceDialogState& w) {
   if (!w.reference_job) return false;
   auto taken = ifc::take_worker_result(w.reference_job->slot, w.reference_job->life);
@@ -826,7 +838,7 @@ bool finish_reference_load(ReferenceDialogState& w) {
   ReferenceJob job = std::move(*w.reference_job);
   w.reference_job.reset();
   if (!*result) {
-    w.texts.notice = result->error().text;
+    w.texts.notice = with_place_of_product_list(result->error().text);
     return false;
   }
   ReferenceModel model = std::move(**result);

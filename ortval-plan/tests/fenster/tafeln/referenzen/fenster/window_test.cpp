@@ -420,6 +420,22 @@ TEST(ReferenceWindow, LoadEndingWithoutResult) {
   EXPECT_EQ(w.models[0]->fingerprint, fingerprint);
   EXPECT_FALSE(w.models[1]);
   EXPECT_FALSE(w.references.sources[1]);
+
+  // A file too large for the bodies is refused with a pointer to the product list, which lives elsewhere.
+  ReferenceJob large{grundlage::new_cancel_flag(), {}, std::string("Gross.ifc"), 1, {}};
+  auto refused = ifc::start_ifc_worker([slot = large.slot] {
+    slot.put(grundlage::fail(
+        std::string("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar.")));
+  });
+  ASSERT_TRUE(refused);
+  large.life = *refused;
+  w.reference_job = large;
+  frame.until_loaded(w, s);
+  EXPECT_EQ(
+      w.texts.notice,
+      "3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar. Die Liste steht "
+      "unter Ausgabe · IFC-Abgleich · ID-Vergleich.");
+  EXPECT_FALSE(w.models[1]);
 }
 
 // The footer as the user meets it: a running load offers "Abbrechen", which ends it; with both sides loaded
