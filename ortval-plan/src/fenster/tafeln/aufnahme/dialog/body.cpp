@@ -277,7 +277,7 @@ void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& edito
   const CapturePanel panel = capture_panel(dialog);
   if (panel == CapturePanel::browser) {
     ImGui::SameLine();
-    if (ImGui::Button("Sicherung öffnen …")) {
+    if (studio::semi_choice_button(0, "Sicherung öffnen …", false).clicked) {
       // A plan without a file is saved first: the originals go into the depot beside the plan file.
       if (!plan_path(editor.document) &&
           !(host.save_plan && host.save_plan() && plan_path(editor.document))) {

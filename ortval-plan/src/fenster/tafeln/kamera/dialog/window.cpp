@@ -378,7 +378,7 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
   }
   if (adopt) {
     if (auto applied = apply_camera_profile(editor, dialog.catalog, *adopt); applied) {
-      app::show_status_notice(editor, "Kameraprofil übernommen. Die Maße bleiben unverändert.", 0);
+      app::show_status_notice(editor, "Kameraprofil übernommen. Die Maße bleiben unverändert.", 1);
       dialog.open = false;
       return CalibrationExit::adopted;
     } else {

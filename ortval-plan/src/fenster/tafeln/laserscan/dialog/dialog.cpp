@@ -277,7 +277,7 @@ bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJo
     d.saved_stations = state.document.model.scans;
     d.changed = false;
     d.check_open = false;
-    app::show_status_notice(state, "Scanstand übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
+    app::show_status_notice(state, "Scanstand übernommen. Zum dauerhaften Sichern das Projekt speichern.", 1);
     return true;
   }
   auto& fresh = std::get<ScanJobResult::NewWorkspace>(result.value);

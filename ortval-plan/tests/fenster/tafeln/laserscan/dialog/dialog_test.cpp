@@ -683,6 +683,7 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   ASSERT_TRUE(editor.project_view.status_notice);
   EXPECT_EQ(editor.project_view.status_notice->text,
             "Scanstand übernommen. Zum dauerhaften Sichern das Projekt speichern.");
+  EXPECT_EQ(editor.project_view.status_notice->kind, 1) << "a reminder to save";
   EXPECT_EQ(d.saved_stations, editor.document.model.scans);
   EXPECT_FALSE(d.check_open);
   check = prepare_scan_check(d);
