@@ -394,7 +394,7 @@ void transition_replace_actions(TransitionDialog& d) {
 }
 
 // The buttons of the current step; true when "Zum Aufmaß" may close the window at once.
-bool transition_input_actions(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
+bool draw_transition_footer(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
   if (d.step == 3 || d.step == 4) {
     if (ImGui::Button("Eingabe abbrechen")) set_transition_form(d, {}, d.step == 3 ? 1 : 2);
     return false;
@@ -428,7 +428,7 @@ bool transition_input_actions(TransitionDialog& d, app::EditorState& editor, con
 
 // The foot: the running check, else the replacement question, else the discard question, else the status
 // line with the step's buttons. True when the window closes.
-bool show_transition_foot(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
+bool draw_transition_status(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
   bool close = false, discard = false;
   const dialog_frames::TransitionFooterState state{
       d.job.has_value(), d.replacement.has_value(), d.discard_question, d.status, d.status_error};
@@ -436,7 +436,7 @@ bool show_transition_foot(TransitionDialog& d, app::EditorState& editor, const T
   rows.job_row = [&] { aufnahme::original_check_progress(*d.job->record); };
   rows.replace_actions = [&] { transition_replace_actions(d); };
   rows.discard_actions = [&] { aufnahme::transition_replace_buttons(d.discard_question, discard); };
-  rows.input_actions = [&] { close = transition_input_actions(d, editor, host); };
+  rows.input_actions = [&] { close = draw_transition_footer(d, editor, host); };
   dialog_frames::show_transition_footer(state, rows);
   return close || discard;
 }
@@ -458,7 +458,7 @@ TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorSt
       [&](bool) { draw_transition_header(d, host, width); },
       [&] { draw_transition_body(d, editor, width); });
   TransitionWindowResult out;
-  out.close = show_transition_foot(d, editor, host);
+  out.close = draw_transition_status(d, editor, host);
   return out;
 }
 
