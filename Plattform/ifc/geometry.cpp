@@ -912,6 +912,60 @@ std::string RecordGraph::part(std::span<const std::uint64_t> products) const {
   return out;
 }
 
+std::vector<std::vector<std::size_t>> RecordGraph::shares(std::span<const std::uint64_t> products,
+                                                          std::size_t count) const {
+  count = std::max<std::size_t>(count, 1);
+  // A product's records up to a bound each, and all products' up to a bound together: past it a product
+  // counts its own record alone. Records every part reads (the project's) count for none.
+  constexpr std::size_t kMostEach = 20'000, kMostAll = 4'000'000;
+  std::vector<std::uint32_t> seen(records_.size(), 0);
+  for (std::uint32_t k : projects_) seen[k] = 0xffffffffu;
+  std::vector<std::uint32_t> queue;
+  std::vector<std::uint64_t> weight(products.size(), 1);
+  std::size_t visits = 0;
+  for (std::size_t j = 0; j < products.size(); ++j) {
+    const std::uint32_t first = find(products[j]);
+    if (first == none) continue;
+    const auto stamp = static_cast<std::uint32_t>(j + 1);
+    std::uint64_t bytes = 0;
+    std::size_t here = 0;
+    auto take = [&](std::uint32_t k) {
+      if (k == none || seen[k] == stamp || seen[k] == 0xffffffffu) return;
+      seen[k] = stamp;
+      bytes += records_[k].text.size();
+      queue.push_back(k);
+    };
+    queue.clear();
+    take(first);
+    while (!queue.empty() && here < kMostEach && visits < kMostAll) {
+      const std::uint32_t k = queue.back();
+      queue.pop_back();
+      ++here, ++visits;
+      for (std::uint32_t r = ref_start_[k]; r < ref_start_[k + 1]; ++r) take(refs_[r]);
+      const auto voids =
+          std::equal_range(voids_.begin(), voids_.end(), std::pair(k, 0u), [](const auto& a, const auto& b) {
+            return a.first < b.first;
+          });
+      for (auto v = voids.first; v != voids.second; ++v) take(v->second);
+    }
+    weight[j] += bytes;
+  }
+  // The heaviest first, each to the part with the least work so far.
+  std::vector<std::size_t> order(products.size());
+  for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
+  std::stable_sort(
+      order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return weight[a] > weight[b]; });
+  std::vector<std::uint64_t> load(count, 0);
+  std::vector<std::vector<std::size_t>> out(count);
+  for (std::size_t j : order) {
+    const auto least = static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+    load[least] += weight[j];
+    out[least].push_back(j);
+  }
+  for (auto& share : out) std::sort(share.begin(), share.end());
+  return out;
+}
+
 std::size_t unbalanced_edges(std::span<const std::array<std::uint32_t, 3>> triangles, std::size_t corners,
                              EdgeScratch& scratch) {
   std::vector<std::uint32_t>& start = scratch.start;

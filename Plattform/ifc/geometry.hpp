@@ -48,6 +48,11 @@ class RecordGraph {
   // elements with openings that aggregate any of them. Evaluating the products in it gives what
   // evaluating them in the whole text gives, at a fraction of the reading.
   std::string part(std::span<const std::uint64_t> products) const;
+  // The products shared out among `count` parts of about equal work, each part as positions into
+  // `products` in their order: the work of a product told by the bytes of the records it needs of its
+  // own. The same products always give the same parts.
+  std::vector<std::vector<std::size_t>> shares(std::span<const std::uint64_t> products,
+                                               std::size_t count) const;
 
  private:
   static constexpr std::uint32_t none = 0xffffffffu;

@@ -230,6 +230,9 @@ struct ChildReading::Impl {
   std::atomic<bool> abandon{false};
   std::thread writer;
   bool finished = false;
+  // The records of the text, found beside the caller's scan, to share the products out by their work.
+  std::optional<RecordGraph> graph;
+  std::jthread grapher;
 
   // Head and text, then the products: what the pipe takes now. False once the child stopped reading.
   bool write_part(Part& p, bool tail_given) {
@@ -366,6 +369,10 @@ ChildReading::ChildReading(std::string_view text, const ChildLimits& limits, con
   put(r.start, static_cast<std::uint64_t>(text.size()));
   r.start.append(text);
   r.parts.resize(count);
+  if (count > 1)
+    r.grapher = std::jthread([&r, head = r.start.size() - text.size()] {
+      r.graph.emplace(std::string_view(r.start).substr(head));
+    });
   // A request to the child started ahead goes out from here at once, as far as the pipe takes it: the
   // child reads while the caller scans, and a small request needs no thread of its own.
   if (count == 1)
@@ -409,13 +416,26 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
     r.ready.wait(lock, [&] { return r.started; });
   }
   if (r.failure) return end(*r.failure);
-  // Parts of the product list in its order, their sizes as even as can be: the same list always gives the
-  // same parts, so that each child's bodies are the same from reading to reading.
+  // Parts of the product list of about equal work, each in the list's order: the same list always gives
+  // the same parts, so that each child's bodies are the same from reading to reading.
   const std::size_t count = r.parts.size();
   std::vector<std::span<const ChildProduct>> shares;
+  std::vector<std::vector<std::size_t>> picks;
+  std::vector<std::vector<ChildProduct>> shared(count);
+  if (count == 1) {
+    shares.push_back(products);
+  } else {
+    r.grapher.join();
+    std::vector<std::uint64_t> numbers;
+    numbers.reserve(products.size());
+    for (const auto& p : products) numbers.push_back(p.number);
+    picks = r.graph->shares(numbers, count);
+    for (std::size_t k = 0; k < count; ++k) {
+      for (std::size_t j : picks[k]) shared[k].push_back(products[j]);
+      shares.push_back(shared[k]);
+    }
+  }
   for (std::size_t k = 0; k < count; ++k) {
-    const std::size_t from = products.size() * k / count, to = products.size() * (k + 1) / count;
-    shares.push_back(products.subspan(from, to - from));
     r.parts[k].bound = wire::answer_bound(shares[k].size(), wire::budget_of(r.limits));
     std::string& tail = r.parts[k].tail;
     put(tail, static_cast<std::uint64_t>(shares[k].size()));
@@ -503,7 +523,13 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
     } else {
       result.fixed_layout = result.fixed_layout && answer->fixed_layout;
     }
-    std::move(answer->bodies.begin(), answer->bodies.end(), std::back_inserter(result.bodies));
+    if (count == 1) {
+      result.bodies = std::move(answer->bodies);
+    } else {
+      result.bodies.resize(products.size());
+      for (std::size_t j = 0; j < picks[k].size(); ++j)
+        result.bodies[picks[k][j]] = std::move(answer->bodies[j]);
+    }
   }
   next_spare.here = false;
   std::vector<prozess::Child> ended;

@@ -201,12 +201,14 @@ void BM_EvaluationOfParts(benchmark::State& state) {
   }
   constexpr std::size_t kParts = plattform::ifc::kParts;
   std::vector<double> seconds(kParts);
+  // As the caller shares them out.
+  const auto picks = plattform::ifc::RecordGraph(f.text).shares(products, kParts);
   for (auto _ : state) {
     double slowest = 0;
     for (std::size_t k = 0; k < kParts; ++k) {
       const auto start = std::chrono::steady_clock::now();
-      const std::size_t from = products.size() * k / kParts, to = products.size() * (k + 1) / kParts;
-      const std::span<const std::uint64_t> share(products.data() + from, to - from);
+      std::vector<std::uint64_t> share;
+      for (std::size_t j : picks[k]) share.push_back(products[j]);
       plattform::ifc::RecordGraph graph(f.text);
       auto model = std::make_unique<plattform::ifc::GeometryModel>(graph.part(share), false);
       model->convert(share);
