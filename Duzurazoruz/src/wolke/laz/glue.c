@@ -2,9 +2,12 @@
  * start, and the calls of the LASZip class through the registered invokers. */
 #include "glue.h"
 
+#include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include "lazperf.h"
 #include "wasm-rt-impl.h"
@@ -47,6 +50,55 @@ static int initialised;
 static struct instance* idle;
 /* An instance whose memory grew beyond this (a large file) is let go rather than kept. */
 enum { kKeptPages = 1024 };
+
+/* The module's loads and stores go unchecked: its memory lies at the start of 8 GiB reserved for it, the
+ * farthest any 32-bit address with its 32-bit offset reaches, and an access beyond what the module has
+ * grown faults there. A fault inside the memory of the instance this thread runs becomes the module's trap;
+ * every other fault goes on to the handler that was there before. */
+static const uint64_t kReserved = 0x200000000ull;
+static _Thread_local struct instance* running;
+static struct sigaction previous_segv, previous_bus;
+
+static void on_fault(int sig, siginfo_t* info, void* context) {
+  struct instance* in = running;
+  if (in) {
+    const uintptr_t at = (uintptr_t)info->si_addr, base = (uintptr_t)in->module.w2c_memory.data;
+    if (at >= base && at - base < kReserved) wasm_rt_trap(WASM_RT_TRAP_OOB);
+  }
+  struct sigaction* before = sig == SIGBUS ? &previous_bus : &previous_segv;
+  if (before->sa_flags & SA_SIGINFO) {
+    before->sa_sigaction(sig, info, context);
+  } else if (before->sa_handler == SIG_DFL || before->sa_handler == SIG_IGN) {
+    /* The faulting access runs again and meets the default action. */
+    signal(sig, SIG_DFL);
+  } else {
+    before->sa_handler(sig);
+  }
+}
+
+/* Ours in front of whatever handler the program set since the last call. */
+static void hold_fault_handler(void) {
+  static const int signals[2] = {SIGSEGV, SIGBUS};
+  for (int k = 0; k < 2; ++k) {
+    struct sigaction now;
+    if (sigaction(signals[k], NULL, &now) != 0) continue;
+    if ((now.sa_flags & SA_SIGINFO) && now.sa_sigaction == on_fault) continue;
+    struct sigaction ours;
+    memset(&ours, 0, sizeof ours);
+    ours.sa_sigaction = on_fault;
+    ours.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&ours.sa_mask);
+    if (sigaction(signals[k], &ours, k ? &previous_bus : &previous_segv) != 0) continue;
+  }
+}
+
+/* The runtime ends the process where it cannot reserve an instance's memory; this asks first. */
+static int memory_can_be_reserved(void) {
+  void* p = mmap(NULL, kReserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return 0;
+  munmap(p, kReserved);
+  return 1;
+}
 
 static u8* memory(struct Z_env_instance_t* env) { return env->module->w2c_memory.data; }
 static u32 memory_size(struct Z_env_instance_t* env) { return env->module->w2c_memory.size; }
@@ -219,11 +271,13 @@ static struct instance* take_instance(struct ortval_laz* laz) {
   struct instance* in = idle;
   idle = NULL;
   if (in) return in;
+  if (!memory_can_be_reserved()) return NULL;
   in = calloc(1, sizeof *in);
   if (!in) return NULL;
   laz->in = in; /* close frees it from here on */
   in->env.module = &in->module;
   in->wasi.env = &in->env;
+  running = in;
   Z_lazperf_instantiate(&in->module, &in->env, &in->wasi);
   in->wasi.instantiated = 1;
   Z_lazperfZ_emscripten_stack_init(&in->module);
@@ -241,10 +295,12 @@ int ortval_laz_open(const uint8_t* bytes, uint64_t size, ortval_laz** out, char*
     Z_lazperf_init_module();
     initialised = 1;
   }
+  hold_fault_handler();
   struct ortval_laz* laz = calloc(1, sizeof *laz);
   if (!laz) return report("zu wenig Speicher für den LAZ-Decoder", message, capacity);
   wasm_rt_trap_t code = wasm_rt_impl_try();
   if (code != 0) {
+    running = NULL;
     int r = trapped(laz, code, message, capacity);
     ortval_laz_close(laz);
     return r;
@@ -254,6 +310,7 @@ int ortval_laz_open(const uint8_t* bytes, uint64_t size, ortval_laz** out, char*
     free(laz);
     return report("zu wenig Speicher für den LAZ-Decoder", message, capacity);
   }
+  running = laz->in;
   struct Z_env_instance_t* env = &laz->in->env;
   env->thrown[0] = 0;
   if (!env->laszip_type || !env->constructor_invoker || !env->destructor || !env->open.invoker ||
@@ -283,6 +340,7 @@ int ortval_laz_open(const uint8_t* bytes, uint64_t size, ortval_laz** out, char*
     ortval_laz_close(laz);
     return r;
   }
+  running = NULL;
   *out = laz;
   return 0;
 }
@@ -296,18 +354,25 @@ void ortval_laz_header(const ortval_laz* laz, uint32_t* count, uint32_t* format,
 int ortval_laz_read(ortval_laz* laz, uint8_t* out, uint32_t n, char* message, size_t capacity) {
   struct Z_env_instance_t* env = &laz->in->env;
   volatile uint32_t i = 0;
+  hold_fault_handler();
   wasm_rt_trap_t code = wasm_rt_impl_try();
-  if (code != 0) return trapped(laz, code, message, capacity);
+  if (code != 0) {
+    running = NULL;
+    return trapped(laz, code, message, capacity);
+  }
+  running = laz->in;
   wasm_rt_funcref_t get = table_entry(env, env->point.invoker);
   for (; i < n; ++i) {
     ((Call3v)get.func)(get.module_instance, env->point.context, laz->object, laz->point_buffer);
     /* The memory may have moved while the module grew it. */
     memcpy(out + (size_t)i * laz->length, memory(env) + laz->point_buffer, laz->length);
   }
+  running = NULL;
   return 0;
 }
 
 void ortval_laz_close(ortval_laz* laz) {
+  running = NULL;
   if (!laz) return;
   struct instance* in = laz->in;
   /* The reader and its buffers go back to the module's heap; an instance that trapped, that cannot give
@@ -317,6 +382,7 @@ void ortval_laz_close(ortval_laz* laz) {
     if (wasm_rt_impl_try() != 0) {
       keep = 0;
     } else {
+      running = in;
       struct Z_env_instance_t* env = &in->env;
       if (laz->object) {
         wasm_rt_funcref_t destroy = table_entry(env, env->destructor);
@@ -325,6 +391,7 @@ void ortval_laz_close(ortval_laz* laz) {
       if (laz->point_buffer) Z_lazperfZ_free(&in->module, laz->point_buffer);
       if (laz->file) Z_lazperfZ_free(&in->module, laz->file);
     }
+    running = NULL;
   }
   if (keep && in->module.w2c_memory.pages <= kKeptPages)
     idle = in;
