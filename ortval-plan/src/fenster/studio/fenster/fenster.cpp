@@ -436,8 +436,22 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   return std::nullopt;
 }
 
+namespace {
+
+// The profile windows work on the stored plan: nothing proposed or ordered, no group selected, no drag,
+// no height edit of the 3D view and no inspector input left unapplied; the link window also waits for a
+// drawing step under way.
+bool profile_window_blocked(const app::EditorState& s, bool drawing_step_counts) {
+  return editing_in_progress(s) || s.project_view.assistant_order ||
+         !s.project_view.plan_interaction.selected.empty() || s.project_view.pending_storey_inputs ||
+         (drawing_step_counts && s.project_view.step_start);
+}
+
+}  // namespace
+
 void start_body_link_order(app::EditorState& s, std::string_view order_text) {
-  if (editing_in_progress(s)) return app::show_status_notice(s, "Die aktuelle Änderung zuerst beenden.", 1);
+  if (profile_window_blocked(s, true))
+    return app::show_status_notice(s, "Die aktuelle Änderung zuerst beenden.", 1);
   HeldWindows& w = held_windows();
   if (!w.link) {
     std::optional<std::string> newest;
@@ -460,7 +474,7 @@ void start_body_link_order(app::EditorState& s, std::string_view order_text) {
 }
 
 void start_profile_body_order(app::EditorState& s, std::string_view order_text) {
-  if (editing_in_progress(s))
+  if (profile_window_blocked(s, false))
     return app::show_status_notice(s, "Die laufende Änderung zuerst abschließen.", 1);
   auto opened = profilbau::open_body_dialog(s, profilbau::choose_body_for_order(s.document, order_text));
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);

@@ -484,6 +484,24 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   std::filesystem::remove_all(dir);
 }
 
+// The profile windows wait for a group selection, even of one element, and for a pending height edit.
+TEST(EditorCommands, ProfileWindowsWaitForAGroupSelectionAndAHeightEdit) {
+  for (const bool height_edit : {false, true}) {
+    Editor e;
+    app::EditorState& s = *e.state;
+    if (height_edit)
+      s.project_view.pending_storey_inputs.emplace();
+    else
+      s.project_view.plan_interaction.selected = {1};
+    studio_fenster::start_profile_body_order(s, "");
+    EXPECT_EQ(e.notice(), "Die laufende Änderung zuerst abschließen.") << height_edit;
+    studio_fenster::start_body_link_order(s, "");
+    EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.") << height_edit;
+    EXPECT_FALSE(studio_fenster::held_windows().profile_body);
+    EXPECT_FALSE(studio_fenster::held_windows().link);
+  }
+}
+
 TEST(EditorCommands, ProfileBodyCommandOpensItsWindowAndCloseLeavesNothing) {
   Editor e;
   e.search("Körper aus Profil");
