@@ -217,27 +217,12 @@ void show_rooms_page(StudyState& s, ImVec2 min, ImVec2 max) {
                                                               {it ? "Area" : "Fläche", 0.16f},
                                                               {it ? "Altezza" : "Höhe", 0.14f},
                                                               {it ? "Volume" : "Volumen", 0.18f}};
-  const float bottom = std::min(b, card_bottom + 12 + 60 + 39.0f * static_cast<float>(rows.size()));
-  if (auto row = data_table(
-          ImVec2(l, card_bottom + 12), ImVec2(r, bottom), "zonen", columns, rows, true, s.study.zone)) {
+  if (auto row =
+          data_table(ImVec2(l, card_bottom + 12), ImVec2(r, b), "zonen", columns, rows, true, s.study.zone)) {
     study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, *row});
     // The room's own usage, as the inspector's room picker reports it.
     s.zone_has_overrides = *row < c->model.zones.size() && c->per_zone.contains(c->model.zones[*row].id);
   }
-  ImGui::SetCursorScreenPos(ImVec2(l, bottom + 12));
-
-  // The usage of each zone: its own profile where the case has one.
-  const std::vector<std::pair<std::string, float>> usage = {{it ? "Locale" : "Raum", 0.32f},
-                                                            {it ? "Orario" : "Nutzungszeit", 0.17f},
-                                                            {it ? "Riscaldamento" : "Heizen", 0.17f},
-                                                            {it ? "Raffrescamento" : "Kühlen", 0.17f},
-                                                            {it ? "Ricambio" : "Luftwechsel", 0.17f}};
-  const auto usage_rows = zone_usage_rows(c->model.zones, *c);
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float height = std::min(60.f + 26.f * float(usage_rows.size()), 360.f);
-  if (auto row = data_table(at, ImVec2(r, at.y + height), "usage", usage, usage_rows, true, s.study.zone))
-    study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, *row});
-  ImGui::Dummy(ImVec2(0, height));
 }
 
 }  // namespace studie::ui
