@@ -13,6 +13,9 @@ namespace {
 
 using B = BodyErrorCode;
 
+// The corner blocks of the faces a smaller prism left over, for the next larger one.
+thread_local std::vector<std::vector<Point3>> spare_polygons;
+
 }  // namespace
 
 BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 reference) {
@@ -46,8 +49,14 @@ BodyResult<void> build_prism_into(const ProfileForm& body, bool tool, Point3 ref
                             const Point3& normal,
                             std::initializer_list<Point3>
                                 corners) {
-    Face& f = faces < prism.faces.size() ? prism.faces[faces] : prism.faces.emplace_back();
-    ++faces;
+    if (faces == prism.faces.size()) {
+      prism.faces.emplace_back();
+      if (!spare_polygons.empty()) {
+        prism.faces.back().polygon = std::move(spare_polygons.back());
+        spare_polygons.pop_back();
+      }
+    }
+    Face& f = prism.faces[faces++];
     f.source = source;
     f.point = point;
     f.normal = normal;
@@ -159,6 +168,8 @@ BodyResult<void> build_prism_into(const ProfileForm& body, bool tool, Point3 ref
     sum += std::abs(twice) / 2;
   }
   const double area = checked->quantities.section_area;
+  for (std::size_t k = faces; k < prism.faces.size(); ++k)
+    spare_polygons.push_back(std::move(prism.faces[k].polygon));
   prism.faces.resize(faces);
   if (!(std::abs(sum - area) <= std::max(area, 1e-6) * 1e-8)) return body_fail(B::NotJoined);
   return {};

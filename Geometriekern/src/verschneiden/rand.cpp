@@ -306,11 +306,6 @@ struct SameBits {
            std::bit_cast<std::uint64_t>(p.z) == std::bit_cast<std::uint64_t>(q.z);
   }
 };
-// A vertex in one axis order, its position beside it.
-struct Sorted {
-  Point3 p;
-  std::uint32_t v;
-};
 // The faces along an undirected edge, and whether they are all pieces of one planar surface.
 struct SeamUse {
   std::uint32_t first;  // the first face along the edge
@@ -351,7 +346,7 @@ struct Scratch {
   ProbeMap<Cell, std::pair<std::uint32_t, std::uint32_t>, CellHash> grid;
   ProbeMap<Cell, bool, CellHash> blocks;
   std::vector<std::uint32_t> next_in_cell, welded, welded_start;
-  std::array<std::vector<Sorted>, 3> sorted;
+  std::array<std::vector<std::uint32_t>, 3> sorted;
   std::array<std::vector<std::int64_t>, 3> keys;
   std::vector<std::pair<std::int64_t, std::uint32_t>> order;
   std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
@@ -365,7 +360,7 @@ struct Scratch {
   std::vector<EdgeEntry> edge_map, spare_edges;
   std::vector<std::uint32_t> edge_start;
   std::vector<std::pair<double, std::uint32_t>> hits;
-  std::vector<Sorted> near;  // the edges' candidates, with their points
+  std::vector<std::uint32_t> near;  // the edges' candidates
   UnionFind slot_sets, polygon_sets;
   std::vector<CreaseEdge> creases, spare_creases;
   std::vector<std::uint32_t> predecessor, node_of, visited, nodes;
@@ -471,8 +466,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     welded_start[f + 1] = std::uint32_t(welded.size());
   }
 
-  // Per axis the vertices in the total order of that coordinate, with their positions kept beside them so
-  // that a slab is read in one contiguous run.
+  // Per axis the vertices in the total order of that coordinate: a slab is one contiguous run of their
+  // numbers, whose points are read from the vertices, a list small enough to stay in the nearest cache.
   auto& sorted = work.sorted;
   auto& keys = work.keys;  // the sorted coordinates as total-order keys
   // By key, equal keys by vertex number: the order a stable sort by key alone gives.
@@ -487,7 +482,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     sorted[a].reserve(verts.size());
     keys[a].reserve(verts.size());
     for (const auto& [key, i] : order) {
-      sorted[a].push_back({verts[i], i});
+      sorted[a].push_back(i);
       keys[a].push_back(key);
     }
   }
@@ -500,7 +495,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     run_first[a].resize(n);
     run_end[a].resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-      place[a][sorted[a][i].v] = std::uint32_t(i);
+      place[a][sorted[a][i]] = std::uint32_t(i);
       run_first[a][i] = i > 0 && keys[a][i - 1] == keys[a][i] ? run_first[a][i - 1] : std::uint32_t(i);
     }
     for (std::size_t i = n; i-- > 0;)
@@ -608,7 +603,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         if (budget.remaining < use.charged) return body_fail(B::TooComplex);
         budget.remaining -= use.charged;
         for (std::uint32_t k = use.near_first; k < use.near_first + use.near_count; ++k)
-          test(near[k].p, near[k].v);
+          test(verts[near[k]], near[k]);
       } else {
         int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
         if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
@@ -636,7 +631,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
                 vc.z >= box_lo.z && vc.z <= box_hi.z))
             return;
           if (c == ia || c == ib) return;
-          near.push_back({vc, c});
+          near.push_back(c);
           test(vc, c);
         };
         if (count > kGridFrom && !grid_tried) {
@@ -648,7 +643,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         } else {
           const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
           const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
-          for (auto it = scan_first; it != scan_last; ++it) in_box(it->p, it->v);
+          for (auto it = scan_first; it != scan_last; ++it) in_box(verts[*it], *it);
         }
         use.near_count = std::uint32_t(near.size()) - use.near_first;
       }
