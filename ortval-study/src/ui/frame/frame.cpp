@@ -331,16 +331,23 @@ void show_dialog_content(StudyState& s, float width, DialogKind kind, bool opene
   ImGui::Dummy(ImVec2(0, 3));
 }
 
+// The dialog's title; the opening dialog is titled by what it does.
+std::string_view dialog_window_title(const StudyState& s, DialogKind kind) {
+  if (kind == DialogKind::edit_opening && s.opening_edit && s.opening_edit->add_window)
+    return pick(s, "Fenster einsetzen", "Aggiungi finestra");
+  return study::dialog_title(kind, s.study.lang);
+}
+
 void show_dialog(StudyState& s, ImVec2 window) {
   const DialogKind kind = *s.dialog;
+  const std::string_view title = dialog_window_title(s, kind);
   const float width = std::clamp(window.x - 110, 320.f, 520.f), height = std::max(window.y - 170, 230.f);
   // The body sees the opening in the first frame it is drawn, which may come a frame after the opening.
   const bool opened = s.dialog_opened;
   // While the chooser is over the dialog, its keys and clicks are the chooser's.
   const bool chooser_busy = s.chooser.open;
   // One popup id per kind, so that a hand-over to another kind opens a fresh window.
-  const std::string id =
-      std::string(study::dialog_title(kind, s.study.lang)) + "##dialog" + std::to_string(int(kind));
+  const std::string id = std::string(title) + "##dialog" + std::to_string(int(kind));
   if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
   ImGui::SetNextWindowPos(ImVec2(window.x / 2, window.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSizeConstraints(ImVec2(width + 48, 0), ImVec2(width + 48, height + 48 + 44));
@@ -358,7 +365,7 @@ void show_dialog(StudyState& s, ImVec2 window) {
     const bool close = sheet_frame(
         width,
         height,
-        study::dialog_title(kind, s.study.lang),
+        title,
         italian(s),
         int(kind),
         [&] {
