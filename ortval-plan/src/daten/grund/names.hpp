@@ -14,12 +14,12 @@ namespace ortval::grund {
 
 // The fields that hold a name or a text shown as written. Left alone: file names (a photo, a capture's
 // original, a package's files and pages), whose text must keep finding its file, and records sealed by a
-// digest of their written form (receipts, a package index and its check points).
+// digest of their written form (receipts, a site package's index with its pages and check points).
 inline bool is_shown_name(std::string_view record, std::string_view key) {
   static constexpr std::array<std::string_view, 12> keys{
       "name", "names", "label", "title", "description", "text", "note", "notes", "usage", "finish", "a", "b"};
-  static constexpr std::array<std::string_view, 6> sealed{
-      "Photo", "File", "Capture", "Page", "Point", "Receipt"};
+  static constexpr std::array<std::string_view, 7> sealed{
+      "Photo", "File", "Capture", "Index", "Page", "Point", "Receipt"};
   return std::find(keys.begin(), keys.end(), key) != keys.end() &&
          std::find(sealed.begin(), sealed.end(), record) == sealed.end();
 }
