@@ -268,6 +268,9 @@ void open_network_dialog(app::EditorState& s) {
   if (w.networks) return;
   w.networks = netze::open_network_draft_panel(s.document.model.network);
   w.networks->snapshot = app::take_plan_copy(s.document);
+  // A new point starts on the storey being drawn, at the usual ceiling run.
+  w.networks->editor.current_storey = projekt::active_storey(s.document.model);
+  w.networks->editor.current_height = 2.4;
 }
 
 void open_building_body_dialog_plain(app::EditorState& s) {

@@ -845,6 +845,14 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
     ASSERT_TRUE(open_hooked_window(*e.state, window));
     EXPECT_EQ(active_workspace(*e.state), id) << window;
   }
+  {
+    // A new network point starts on the active storey, 2.4 m up.
+    Editor e;
+    ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
+    const auto& editor = studio_fenster::held_windows().networks->editor;
+    EXPECT_EQ(editor.current_storey, projekt::active_storey(e.state->document.model));
+    EXPECT_EQ(editor.current_height, 2.4);
+  }
   // The project page wins over every other open window.
   Editor e;
   choose_workspace(*e.state, "mengen");
