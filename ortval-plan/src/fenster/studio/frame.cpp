@@ -161,7 +161,8 @@ void draw_header(app::EditorState& s) {
     bar = dateien::leiste::top_bar_navigation(
         s, size.x, s.project_view.detail_focus.open, s.session.account_window_open);
     show_workspace_choice(s);
-    if (s.document.model.house) {
+    // Below 1440 points the storey picker beside it names the storey alone: the row's buttons need the room.
+    if (s.document.model.house && size.x >= 1440) {
       ImGui::SameLine();
       ImGui::TextDisabled("·  Geschoss %zu von %zu",
                           std::size_t(s.document.model.house->active) + 1,
@@ -170,8 +171,10 @@ void draw_header(app::EditorState& s) {
     ImGui::SameLine();
     ebenen::stempel::show_storey_picker(s);
     ImGui::SameLine();
-    // The row's buttons sit closer than the style's spacing so that the last one still fits at 1440 points.
+    // The row's buttons sit closer and pad their labels less than the style's so that the last one still
+    // fits at 1280 points.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, ImGui::GetStyle().ItemSpacing.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(5, ImGui::GetStyle().FramePadding.y));
     if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
     if (s.document.model.house) {
       ImGui::SameLine();
@@ -186,12 +189,6 @@ void draw_header(app::EditorState& s) {
     ImGui::SameLine();
     if (ImGui::SmallButton("Umformen"))
       umformen::start_transform_order(s, project_windows().transform_window, "");
-    if (s.project_view.selection.copy && (s.project_view.selection.copy->kind == gebaeude::Kind::door ||
-                                          s.project_view.selection.copy->kind == gebaeude::Kind::window)) {
-      ImGui::SameLine();
-      if (ImGui::SmallButton("Am Bauteil ändern"))
-        greifen::start_opening_order(s, project_windows().opening_edit, s.project_view.selection.copy->id);
-    }
     ImGui::SameLine();
     if (ImGui::SmallButton("Bauteiltypen"))
       typen::fenster::open_type_panel(
@@ -204,7 +201,18 @@ void draw_header(app::EditorState& s) {
     ImGui::SameLine();
     if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
-    ImGui::PopStyleVar();
+    // The selection's own button comes last and only where the row still has room for it: the inspector
+    // beside the plan offers it too, and the row's fixed buttons stay in view.
+    if (s.project_view.selection.copy && (s.project_view.selection.copy->kind == gebaeude::Kind::door ||
+                                          s.project_view.selection.copy->kind == gebaeude::Kind::window)) {
+      const char* opening = "Am Bauteil ändern";
+      ImGui::SameLine();
+      if (ImGui::GetContentRegionAvail().x >=
+              ImGui::CalcTextSize(opening).x + 2 * ImGui::GetStyle().FramePadding.x &&
+          ImGui::SmallButton(opening))
+        greifen::start_opening_order(s, project_windows().opening_edit, s.project_view.selection.copy->id);
+    }
+    ImGui::PopStyleVar(2);
   }
   ImGui::End();
   carry_out_bar_choice(s, bar);

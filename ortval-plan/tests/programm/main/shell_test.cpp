@@ -38,6 +38,8 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/netze/dialog/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
@@ -53,6 +55,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/tests/support/window_script.hpp"
@@ -600,6 +603,26 @@ bool fixed_panel(const std::string& name) {
   return !w || ((w->Flags & ImGuiWindowFlags_NoMove) && !(w->Flags & ImGuiWindowFlags_Popup));
 }
 
+// The windows named from `window` (the window and its children) whose content is wider than the window
+// without a scroll bar for it: a text or a button runs past its box.
+// A multi-line text field's own scroll region (a child window that cannot move) is left out: it scrolls its
+// text itself.
+std::vector<std::string> overflowing_windows(const std::string& window) {
+  std::vector<std::string> out;
+  constexpr ImGuiWindowFlags text_field = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoMove;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->WasActive && std::string(w->Name).rfind(window, 0) == 0 && (w->Flags & text_field) != text_field &&
+        w->ContentSize.x > w->InnerRect.GetWidth() - 2 * w->WindowPadding.x + 1 && !w->ScrollbarX)
+      out.push_back(w->Name);
+  return out;
+}
+
+// The rectangle of a control the step before found with `press_control(…, false)`, as drawn.
+ImRect found_control() {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  return ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+}
+
 // A window of the program and how a user opens it.
 struct WindowCase {
   std::string name;
@@ -707,13 +730,17 @@ TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
   }
 }
 
-// At 1440 × 900 and at 1280 × 800 every window lies inside the program window, its content is not cut at
-// the right, and its footer (the line it draws last: "Schließen", "Übernehmen", a close question) lies in
-// its visible area without scrolling. A window with work in it shows its close question in that line too.
+// At 1440 × 900 and at 1280 × 800 the header row holds all its controls, every window lies inside the
+// program window, its content is not cut at the right, and its footer (the line it draws last:
+// "Schließen", "Übernehmen", a close question) lies in its visible area without scrolling. A window with
+// work in it shows its close question in that line too; after the first step in a window its columns cut
+// none of their rows.
 TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   struct Case {
     WindowCase window;
     std::vector<Step> then, close;  // after the window is shown; what closes it instead of Escape
+    bool columns = false;           // its columns and panes are measured too: none cuts its rows
+    std::pair<std::string, std::string> in_view{};  // a window and a control it shows whole in its pane
   };
   std::vector<Case> cases;
   for (WindowCase& c : every_window()) cases.push_back({std::move(c), {}, {}});
@@ -739,6 +766,75 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   cases.push_back({{"Laserscans · Beispiel laden", hooked("scan")},
                    {press_control("Laserscans", "Beispiel laden"), frames(30)},
                    {}});
+  // "Eingeben" in the climate group shows its "Wert setzen" rows in the details column.
+  const std::string analysis = "Gebäudeanalyse##fenster";
+  cases.push_back({{"Gebäudeanalyse · Klima · Eingeben",
+                    [](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Gebäudeanalyse"); }},
+                   {press_control(analysis, "Hülle und Nutzung"),
+                    frames(4),
+                    press_control(analysis, ControlPath{{""}, {2}, "Eingeben"}),
+                    frames(6)},
+                   {act([](EditorState&) { ortval::studio_fenster::held_windows().analysis.reset(); })},
+                   true});
+  // The order page of the two slabs' example, with the three buttons of "Freier Auftrag".
+  const std::string link = ortval::profilbau::kLinkWindowTitle;
+  cases.push_back(
+      {{"Körper verschneiden · Auftrag", hooked("body_link")},
+       {press_control(link, "Zwei Decken"), frames(6), press_control(link, "Auftrag eingeben"), frames(6)},
+       {key(XK_Escape),
+        frames(4),
+        key(XK_Escape),
+        frames(4),
+        press_control(link, "Entwurf verwerfen"),
+        frames(4)},
+       true,
+       {link, "ChatGPT-Freigabe prüfen"}});
+  // Chosen in the command search, measured in the first frames it is drawn.
+  cases.push_back(
+      {{"Körper verschneiden · Befehl suchen",
+        [](EditorState& s) {
+          ortval::studio::handle_editor_shortcut(s, {ortval::einstieg::Command::command_search});
+        }},
+       {frames(2),
+        type("verschneiden"),
+        until(
+            [](EditorState&) { return ortval::studio::shell_state().command_search.text == "verschneiden"; }),
+        key(XK_Return),
+        until([](EditorState&) { return shown_window("Körper verschneiden###Verschneiden") != nullptr; }),
+        frames(1)},
+       {},
+       true});
+  // The derivation of the scanned room, and the check of an adopted as-built in "Laserscans".
+  cases.push_back({{"Bestand aus Laserscan",
+                    [](EditorState&) {
+                      const auto& scanned = ortval::laserscan::raumprobe::scanned_room();
+                      ortval::studio_fenster::held_windows().asbuilt =
+                          ortval::laserscan::modell::start_derivation_job(
+                              {scanned.finding, {}, scanned.scan.source, scanned.link}, nullptr);
+                    }},
+                   {until([](EditorState&) {
+                      const auto& w = ortval::studio_fenster::held_windows().asbuilt;
+                      return w && w->derivation;
+                    }),
+                    frames(4)},
+                   {key(XK_Escape),
+                    frames(4),
+                    press_control("Bestand aus Laserscan##fenster", "Ja, verwerfen"),
+                    frames(4)},
+                   true});
+  cases.push_back({{"Laserscans · Scanvergleich",
+                    [](EditorState& s) {
+                      s.document.model.stock = {std::make_shared<const ortval::laserscan::modell::Receipt>()};
+                      ortval::studio::open_hooked_window(s, "scan");
+                      ortval::studio_fenster::held_windows().scan->comparison =
+                          ortval::laserscan::open_scan_comparison_view(s, 0, nullptr);
+                    }},
+                   {control_drawn("Laserscans", "Erneut prüfen")},
+                   {act([](EditorState& s) {
+                     ortval::studio_fenster::held_windows().scan.reset();
+                     s.document.model.stock.clear();
+                   })},
+                   true});
   // The question about unsaved work before a new sheet; Escape keeps working.
   cases.push_back({{"Ungespeicherte Änderungen",
                     [](EditorState& s) {
@@ -750,10 +846,15 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   struct Seen {
     std::string front;
     plattform::testing::WindowFit fit;
+    std::vector<std::string> over;
+    bool control_cut = false;
   };
   Home home;
   for (const ImVec2 size : {ImVec2(1440, 900), ImVec2(1280, 800)}) {
     std::vector<Seen> seen(cases.size());
+    // The header row, on the sample house and with one of its doors chosen, holds every control in view.
+    std::vector<std::string> header_over{"-"}, header_over_door{"-"};
+    const WindowCase door{"opening_shift", {}};
     Script run;
     run.steps = {
         act([&](EditorState&) { plattform::fenster::request_inner_size(int(size.x), int(size.y)); }),
@@ -762,15 +863,26 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
           return d.x == size.x && d.y == size.y;
         }),
         frames(3),
+        act([&](EditorState&) { header_over = overflowing_windows("##kopfzeile"); }),
+        select_for(door),
+        frames(3),
+        act([&](EditorState&) { header_over_door = overflowing_windows("##kopfzeile"); }),
     };
     for (std::size_t n = 0; n < cases.size(); ++n) {
       const Case& c = cases[n];
       Seen& out = seen[n];
       run.steps.insert(run.steps.end(), {select_for(c.window), frames(2), act(c.window.open), frames(8)});
       run.steps.insert(run.steps.end(), c.then.begin(), c.then.end());
-      run.steps.push_back(act([&out](EditorState&) {
+      if (!c.in_view.first.empty())
+        run.steps.insert(run.steps.end(),
+                         {control_drawn(c.in_view.first, c.in_view.second), act([&out](EditorState&) {
+                            const ImGuiWindow* pane = ImGui::GetCurrentContext()->NavWindow;
+                            out.control_cut = !pane->InnerClipRect.Contains(found_control());
+                          })});
+      run.steps.push_back(act([&out, &c](EditorState&) {
         out.front = front_window();
         out.fit = plattform::testing::window_fit(fixed_panel(out.front) ? nullptr : shown_window(out.front));
+        if (c.columns && !fixed_panel(out.front)) out.over = overflowing_windows(out.front);
       }));
       if (c.close.empty())
         run.steps.insert(run.steps.end(), {key(XK_Escape), frames(8)});
@@ -782,9 +894,15 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
     const std::string at = " bei " + std::to_string(int(size.x)) + "×" + std::to_string(int(size.y));
     ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << at;
     const ImRect screen(ImVec2(0, 0), size);
-    for (std::size_t n = 0; n < cases.size(); ++n)
-      plattform::testing::expect_fits(
-          seen[n].fit, screen, cases[n].window.name + " (" + seen[n].front + ")" + at);
+    EXPECT_TRUE(header_over.empty()) << "the header row is cut" << at;
+    EXPECT_TRUE(header_over_door.empty()) << "the header row is cut with a door chosen" << at;
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+      const std::string what = cases[n].window.name + " (" + seen[n].front + ")" + at;
+      plattform::testing::expect_fits(seen[n].fit, screen, what);
+      for (const std::string& cut : seen[n].over)
+        ADD_FAILURE() << what << ": " << cut << " is cut at the right";
+      EXPECT_FALSE(seen[n].control_cut) << what << ": " << cases[n].in_view.second << " is cut";
+    }
   }
 }
 
@@ -846,12 +964,6 @@ TEST(EditorShell, EscapeReachesOnlyTheWindowInFront) {
   EXPECT_TRUE(chooser_shown);
   EXPECT_TRUE(chooser_closed);
   EXPECT_TRUE(site_kept) << "the chooser's Escape also reached the window behind it";
-}
-
-// The rectangle of a control the step before found with `press_control(…, false)`, as drawn.
-ImRect found_control() {
-  ImGuiContext& g = *ImGui::GetCurrentContext();
-  return ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
 }
 
 // Nothing takes a click meant for the plan or moves under the pointer: the notice after a typed width lets
@@ -1468,16 +1580,6 @@ TEST(EditorShell, SwitchingStoreysKeepsTheView) {
     EXPECT_NEAR(c.y, centre.y, 1e-6);
     EXPECT_FLOAT_EQ(z, zoom);
   }
-}
-
-// The windows named from `window` whose content is wider than the window: a text runs past its box.
-std::vector<std::string> overflowing_windows(const std::string& window) {
-  std::vector<std::string> out;
-  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-    if (w->WasActive && std::string(w->Name).rfind(window, 0) == 0 &&
-        w->ContentSize.x > w->InnerRect.GetWidth() - 2 * w->WindowPadding.x + 1 && !w->ScrollbarX)
-      out.push_back(w->Name);
-  return out;
 }
 
 // Texts get the width they need or wrap: the zoom figure stands in the view row, the hints of "Baustelle"

@@ -54,6 +54,14 @@ void right_aligned_group(std::string_view key, const std::function<void()>& body
   keep_measure(memory, ImGui::GetItemRectSize().x);
 }
 
+void beside_if_it_fits(std::string_view next_label) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float width = ImGui::CalcTextSize(next_label.data(), next_label.data() + next_label.size(), true).x +
+                      2 * style.FramePadding.x;
+  ImGui::SameLine();
+  if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+}
+
 namespace {
 struct Face {
   ImFont* font{};

@@ -31,6 +31,9 @@ void keep_measure(std::uint32_t id, float size);
 // The body as a group ending at the right edge of the current row, on the same line as the item before
 // unless `new_line`; its width is the one it took in the previous frame.
 void right_aligned_group(std::string_view key, const std::function<void()>& body, bool new_line = false);
+// Before the next button of a row: on the same line while a button with that label still fits the
+// region, else on the next line, so that a narrow column never cuts it.
+void beside_if_it_fits(std::string_view next_label);
 
 // Text helpers: regular or semibold at a size and colour, optionally cut to one line with the whole text
 // as hover text.

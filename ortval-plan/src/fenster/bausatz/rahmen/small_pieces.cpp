@@ -181,7 +181,9 @@ void optional_value_row(std::string_view name, std::optional<double>& value, dou
   const float x0 = ImGui::GetCursorPosX();
   ImGui::AlignTextToFramePadding();
   one_line_text(name, 12, kSlate, 149);
-  ImGui::SameLine(x0 + 149 + ImGui::GetStyle().ItemSpacing.x);
+  // Set from the window's start: inside a group, SameLine's offset would count the group's indent twice.
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(x0 + 149 + ImGui::GetStyle().ItemSpacing.x);
   if (value) {
     const DragStyle style = optional_value_drag(name, max);
     ImGui::SetNextItemWidth(64);

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
@@ -146,29 +147,34 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
   }
   const bool narrow = pieces::scan_model_narrow(width);
   const Recipe before = d.recipe;
-  ImGui::BeginDisabled(w.discard_asked);
-  show_page_tabs(w.tool, narrow);
-  pieces::spaced_separator(6);
-  show_area_wall_stepper(w.tool, narrow, *d.bundle, d.recipe);
-  ImGui::Dummy(ImVec2(0, 6));
-  layout_edit_step(w, d, s, width, std::max(height - 24, 146.0f), narrow);
-  ImGui::EndDisabled();
-  pieces::spaced_separator(6);
-  if (w.discard_asked) {
-    bool discard = false;
-    dialog_pieces::confirm_discard(w.discard_asked, discard);
-    if (discard) return {1, 0};
-    return {};
-  }
-  if (!w.notice.empty())
-    show_notice_copy(w.notice, pieces::kWarning);
-  else
-    show_hint(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.document.model)));
-  bool check_changes = false;
-  show_tools_bar(w.tool, w.discard_asked, check_changes, w.tool.message, d.recipe, *d.bundle);
-  if (recipe_edited(before, d.recipe)) w.notice.clear();
-  if (check_changes) request_preview(w, s);
-  return {};
+  AsBuiltAction action;
+  // The main area is the window height less 24, but never more than the rows above and below it leave, so
+  // that the tool bar stays in view.
+  dialog_frames::fitted_content("ableitung", 140, 146, [&](float room) {
+    ImGui::BeginDisabled(w.discard_asked);
+    show_page_tabs(w.tool, narrow);
+    pieces::spaced_separator(6);
+    show_area_wall_stepper(w.tool, narrow, *d.bundle, d.recipe);
+    ImGui::Dummy(ImVec2(0, 6));
+    layout_edit_step(w, d, s, width, std::min(std::max(height - 24, 146.0f), room), narrow);
+    ImGui::EndDisabled();
+    pieces::spaced_separator(6);
+    if (w.discard_asked) {
+      bool discard = false;
+      dialog_pieces::confirm_discard(w.discard_asked, discard);
+      if (discard) action = {1, 0};
+      return;
+    }
+    if (!w.notice.empty())
+      show_notice_copy(w.notice, pieces::kWarning);
+    else
+      show_hint(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.document.model)));
+    bool check_changes = false;
+    show_tools_bar(w.tool, w.discard_asked, check_changes, w.tool.message, d.recipe, *d.bundle);
+    if (recipe_edited(before, d.recipe)) w.notice.clear();
+    if (check_changes) request_preview(w, s);
+  });
+  return action;
 }
 
 AsBuiltAction empty_page(AsBuiltWindow& w) {
@@ -222,12 +228,28 @@ void show_check_body(float width, float body, bool narrow, AsBuiltCheck& c, cons
       [&] { show_check_element_detail(narrow ? 0 : detail_width - 15, body, c, host); });
 }
 
+AsBuiltAction check_page_rows(AsBuiltWindow& w, float width, float body, bool narrow, app::EditorState& s,
+                              const AsBuiltHost& host);
+
 AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
                          const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
   poll_photo_check(c.photo_check, host.repaint);
   ComparisonPage& page = c.page;
   const bool narrow = pieces::scan_model_narrow(width);
+  AsBuiltAction action;
+  // The check body is the window height less 150, but never more than the rows above and below it leave, so
+  // that the control row stays in view.
+  dialog_frames::fitted_content("scanvergleich", 150, 146, [&](float room) {
+    action = check_page_rows(w, width, std::min(std::max(height - 150, 146.0f), room), narrow, s, host);
+  });
+  return action;
+}
+
+AsBuiltAction check_page_rows(AsBuiltWindow& w, float width, float body, bool narrow, app::EditorState& s,
+                              const AsBuiltHost& host) {
+  AsBuiltCheck& c = *w.check;
+  ComparisonPage& page = c.page;
   if (page.receipt) {
     show_check_header(*page.receipt, c.selected, c.pane, narrow);
   } else {
@@ -251,7 +273,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
     show_notice_copy(checked_original_line(*page.comparison, c.selected, s.document.model.media),
                      line.modified ? pieces::kWarning : pieces::kAccent);
     if (line.exists) page.marked = line.item;
-    if (page.receipt) show_check_body(width, std::max(height - 150, 146.0f), narrow, c, host);
+    if (page.receipt) show_check_body(width, body, narrow, c, host);
   }
   pieces::spaced_separator(6);
   if (!w.notice.empty())

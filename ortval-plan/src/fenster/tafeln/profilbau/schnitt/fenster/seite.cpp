@@ -9,6 +9,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/teile.hpp"
@@ -297,10 +298,10 @@ void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const k
     e.task = kFreeExample;
     clear_messages(e);
   }
-  ImGui::SameLine();
+  dialog_frames::beside_if_it_fits("Lokale KI beauftragen");
   if (button("Lokale KI beauftragen", !e.dictation))
     if (auto ok = start_link_order_job(e, s); !ok) e.status = ok.error().text;
-  ImGui::SameLine();
+  dialog_frames::beside_if_it_fits("ChatGPT-Freigabe prüfen");
   if (button("ChatGPT-Freigabe prüfen", account && !e.order_job && !e.dictation))
     if (auto ok = start_outside_check(e, s, *account); !ok) e.status = ok.error().text;
 }
