@@ -74,9 +74,22 @@ void consume(int key) {
 constexpr int key_f1 = 290;  // the window's key codes are GLFW's
 
 void shortcuts(StudyState& s) {
-  if (ImGui::IsKeyPressed(key_f1, false)) {
+  // F1 and Escape are plain keys: with Ctrl held they are left to the widgets.
+  if (!ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(key_f1, false)) {
     consume(key_f1);
     return open_dialog(s, DialogKind::help);
+  }
+  if (const int escape = ImGui::GetKeyIndex(ImGuiKey_Escape);
+      !ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(escape, false)) {
+    // Taken even when there is nothing to step back from.
+    consume(escape);
+    if (s.narrow && !s.compact_nav)
+      s.nav_override = 1;
+    else if (s.narrow_shows_properties)
+      s.narrow_shows_properties = false;
+    else
+      s.show_archived_result = false;
+    return;
   }
   for (const Shortcut& k : frame_shortcuts()) {
     if (!k.key || !ctrl_pressed(k.key)) continue;

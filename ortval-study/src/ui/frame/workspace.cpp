@@ -542,16 +542,6 @@ void layout_workspace(StudyState& s, ImVec2 size) {
     s.nav_override = 2;
   }
   s.compact_nav = s.nav_override == 2 ? (narrow || s.compact_nav_pref) : s.nav_override == 1;
-  if (!s.dialog && !s.chooser.open && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
-    if (narrow && !s.compact_nav) {
-      s.compact_nav = true;
-      s.nav_override = 1;
-    } else if (s.narrow_shows_properties) {
-      s.narrow_shows_properties = false;
-    } else {
-      s.show_archived_result = false;
-    }
-  }
   const bool overlay = narrow && !s.compact_nav;
   const float n = narrow || s.compact_nav ? 72 : 224;
   take_item_places();

@@ -79,6 +79,17 @@ struct Workspace : ::testing::Test {
     }
     return out;
   }
+  // Escape pressed for one frame, with Ctrl held when asked.
+  void escape(float width, bool ctrl = false) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyMap[ImGuiKey_Escape] = 301;
+    io.KeyCtrl = ctrl;
+    io.KeysDown[301] = true;
+    frame(width);
+    io.KeysDown[301] = false;
+    io.KeyCtrl = false;
+    frame(width);
+  }
   std::string navigation_file() const {
     std::ifstream in(home / "navigation", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -142,6 +153,15 @@ TEST_F(Workspace, TheNarrowOverlayOpensOverThePageAndCollapsesByScrimOrPage) {
   EXPECT_FALSE(fs::exists(home / "navigation"));  // a choice in the narrow layout is not kept
   click_at(600, 400, 1000);                       // the scrim
   EXPECT_TRUE(s.compact_nav);
+  // Escape collapses it as well, then leaves the properties column; with Ctrl held it does nothing.
+  click("menu", 1000);
+  escape(1000, true);
+  EXPECT_FALSE(s.compact_nav);
+  escape(1000);
+  EXPECT_TRUE(s.compact_nav);
+  s.narrow_shows_properties = true;
+  escape(1000);
+  EXPECT_FALSE(s.narrow_shows_properties);
   click("menu", 1000);
   frame(1000);
   const study::Rect parts = s.nav_rows[std::size_t(study::StudyPage::parts)];
