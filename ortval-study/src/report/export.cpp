@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "Grundlage/csv/row.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
@@ -113,7 +114,7 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   if (parent.empty()) parent = ".";
   std::error_code ec;
   fs::create_directories(parent, ec);
-  if (ec) return grundlage::fail(ec.message() + ": " + parent.string());
+  if (ec) return grundlage::fail(grundlage::folder_error_text(ec) + " · " + parent.string());
   const fs::path staging = parent / (".ortval-" + store::utc_timestamp_text());
   if (!fs::create_directory(staging, ec) || ec)
     return grundlage::fail(ec.message() + ": " + staging.string());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "imgui.h"
@@ -471,7 +472,7 @@ grundlage::Result<void> save_study_to_path(StudyState& s, const std::string& pat
   if (!parent.empty()) {
     std::error_code ec;
     fs::create_directories(parent, ec);
-    if (ec) return fail(parent.string() + ": " + ec.message());
+    if (ec) return fail(grundlage::folder_error_text(ec) + " · " + parent.string());
   }
   const bool own =
       s.project_path && fs::path(*s.project_path).lexically_normal() == fs::path(path).lexically_normal();
