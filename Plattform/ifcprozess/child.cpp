@@ -92,8 +92,8 @@ bool write_some(int fd, std::string_view data, std::size_t& at) {
   return ok;
 }
 
-// What each child may take of the machine's memory: the children of a reading and the one waiting ahead
-// together stay within it.
+// What each child may take of the machine's memory: the children of a reading, or those waiting ahead
+// for one (a reading takes them, and they are started anew once it is done), together stay within it.
 std::uint64_t memory_share() {
   const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || page <= 0) return UINT64_MAX;
@@ -119,13 +119,15 @@ bool usual(const ChildLimits& limits) {
   return plain == ChildLimits{};
 }
 
-// One child of the usual program and limits started ahead, waiting for its request, while an IFC window
-// holds it: the library's own start (loading and setting up its tables, several milliseconds) then lies
-// before a reading, not in it. Every reading still has a child of its own. Never destroyed: the process
-// module ends it with the program.
+// Children of the usual program and limits started ahead, as many as a reading has parts, waiting for their
+// requests, while an IFC window holds them: the library's own start (loading and setting up its tables,
+// several milliseconds) then lies before a reading, not in it. Every reading still has children of its own:
+// a reading takes those waiting, and they are started anew once it is done. Never destroyed: the process
+// module ends them with the program.
 struct Spare {
   std::mutex mutex;
-  std::optional<prozess::Child> child;
+  std::vector<prozess::Child> children;
+  std::size_t starting = 0;  // on their way into `children`
   std::size_t holders = 0;
 };
 Spare& spare() {
@@ -133,19 +135,20 @@ Spare& spare() {
   return *s;
 }
 
-// The child started ahead, none when there is none ready for this program and these limits.
+// A child started ahead, none when there is none ready for this program and these limits.
 std::optional<prozess::Child> take_spare(const std::string& program, const ChildLimits& limits) {
   if (!usual(limits) || program != geometry_child_program()) return std::nullopt;
-  std::optional<prozess::Child> taken;
-  {
-    std::lock_guard lock(spare().mutex);
-    taken.swap(spare().child);
-  }
-  if (taken) {
+  for (;;) {
+    std::optional<prozess::Child> taken;
+    {
+      std::lock_guard lock(spare().mutex);
+      if (spare().children.empty()) return std::nullopt;
+      taken = std::move(spare().children.back());
+      spare().children.pop_back();
+    }
     const auto ended = taken->try_wait();
-    if (!ended || *ended) taken.reset();  // it ended while it waited: no use
+    if (ended && !*ended) return taken;  // one that ended while it waited is no use
   }
-  return taken;
 }
 
 std::expected<prozess::Child, std::string> take_child(const std::string& program, const ChildLimits& limits) {
@@ -153,25 +156,33 @@ std::expected<prozess::Child, std::string> take_child(const std::string& program
   return start_child(program, limits);
 }
 
-// Started on a thread of its own once a reading is done, so that it neither delays that reading's answer
-// nor competes with its child; only while a window holds it.
+// Started on a thread of their own once a reading is done, so that they neither delay that reading's answer
+// nor compete with its children; only while a window holds them.
 void keep_spare(const std::string& program, const ChildLimits& limits) {
   if (!usual(limits) || program != geometry_child_program()) return;
+  std::size_t missing = 0;
   {
     std::lock_guard lock(spare().mutex);
-    if (spare().child || spare().holders == 0) return;
+    if (spare().holders == 0) return;
+    const std::size_t there = spare().children.size() + spare().starting;
+    missing = there < kParts ? kParts - there : 0;
+    spare().starting += missing;
   }
-  std::thread([program] {
-    auto next = start_child(program, ChildLimits{});
-    std::optional<prozess::Child> unused;
-    {
-      std::lock_guard lock(spare().mutex);
-      if (next && !spare().child && spare().holders > 0)
-        spare().child = std::move(*next);
-      else if (next)
-        unused = std::move(*next);
+  if (missing == 0) return;
+  std::thread([program, missing] {
+    for (std::size_t k = 0; k < missing; ++k) {
+      auto next = start_child(program, ChildLimits{});
+      std::optional<prozess::Child> unused;
+      {
+        std::lock_guard lock(spare().mutex);
+        --spare().starting;
+        if (next && spare().holders > 0 && spare().children.size() < kParts)
+          spare().children.push_back(std::move(*next));
+        else if (next)
+          unused = std::move(*next);
+      }
+      // Ended and reaped outside the lock.
     }
-    // Ended and reaped outside the lock.
   }).detach();
 }
 
@@ -185,10 +196,10 @@ std::shared_ptr<const void> hold_spare_child() {
   keep_spare(geometry_child_program(), ChildLimits{});
   return std::shared_ptr<const void>(new char{}, [](const char* token) {
     delete token;
-    std::optional<prozess::Child> ended;
+    std::vector<prozess::Child> ended;
     {
       std::lock_guard lock(spare().mutex);
-      if (--spare().holders == 0) ended.swap(spare().child);
+      if (--spare().holders == 0) ended.swap(spare().children);
     }
   });
 }
@@ -317,8 +328,8 @@ struct ChildReading::Impl {
 
   void start_children() {
     for (std::size_t k = 0; k < parts.size(); ++k) {
-      // The child started ahead has the memory of a reading's part.
-      auto child = parts.size() == 1 ? take_child(program, limits) : start_child(program, limits);
+      // A child started ahead has the memory of a reading's part.
+      auto child = take_child(program, limits);
       if (!child) {
         failure = failed("Auswertung startet nicht (" + child.error() + ")");
         parts.resize(k);

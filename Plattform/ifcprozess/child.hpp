@@ -62,8 +62,9 @@ struct ChildLimits {
 // evaluation. A fixed count, so that the parts and with them the bodies are the same on every machine.
 inline constexpr std::size_t kPartedText = 1u << 20, kParts = 4;
 
-// While one of these lives (an IFC window is open), a child of the usual limits is started ahead and waits
-// for the next reading; once the last is gone, the waiting child is ended.
+// While one of these lives (an IFC window is open), children of the usual limits, as many as a reading has
+// parts, are started ahead and wait for the next reading; once the last is gone, the waiting children are
+// ended.
 [[nodiscard]] std::shared_ptr<const void> hold_spare_child();
 
 // The child's executable beside the running program, else where the build put it.

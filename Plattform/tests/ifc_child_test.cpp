@@ -408,17 +408,19 @@ TEST(IfcChild, NoChildOutlivesItsUse) {
   const std::string text = read_fixture(examples + "slab-openings.ifc");
   const std::vector<ChildProduct> slab{{302, {}, {}}};
   auto none = [](const std::vector<Process>& now) { return now.empty(); };
-  auto one_waiting = [](const std::vector<Process>& now) { return now.size() == 1 && now[0].state == 'S'; };
+  // As many waiting as a reading has parts.
+  auto all_waiting = [](const std::vector<Process>& now) {
+    return now.size() == kParts &&
+           std::all_of(now.begin(), now.end(), [](const Process& p) { return p.state == 'S'; });
+  };
   ASSERT_TRUE(evaluate_in_child(text, slab, nullptr));
   EXPECT_TRUE(children_until(none).empty());
   {
     const auto window = hold_spare_child();
     const auto second = hold_spare_child();
-    EXPECT_EQ(children_until(one_waiting).size(), 1u);
+    EXPECT_EQ(children_until(all_waiting).size(), kParts);
     ASSERT_TRUE(evaluate_in_child(text, slab, nullptr));
-    const auto after = children_until(one_waiting);
-    ASSERT_EQ(after.size(), 1u);
-    EXPECT_EQ(after[0].state, 'S');
+    EXPECT_EQ(children_until(all_waiting).size(), kParts);
   }
   EXPECT_TRUE(children_until(none).empty());
 }
