@@ -7,6 +7,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/typed_name.hpp"
+#include "ortval-plan/src/daten/grund/names.hpp"
 
 namespace ortval::baustelle {
 namespace {
@@ -192,6 +193,7 @@ grundlage::Result<Reply> read_reply_file(std::string_view bytes) {
   if (bytes.size() > 65536) return fail("Rückmeldung größer als 64 KiB.");
   auto reply = grundlage::json::read<Reply>(bytes);
   if (!reply) return fail("Keine gültige Rückmeldung. " + reply.error().text);
+  grund::drop_bidi_controls(*reply);
   return reply;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/baustelle/paket.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/ifc/check/step_entity.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
@@ -78,6 +80,15 @@ TEST(ShownNames, EveryReaderDropsDirectionControls) {
        [](const std::string& name) {
          auto read = referenzen::read_bcf_zip(referenzen::write_bcf_zip({topic("Titel", name)}).value());
          return read ? read->at(0).notes.at(0).text : read.error().text;
+       }},
+      {"Baustellen-Rückmeldung",
+       [](const std::string& name) {
+         baustelle::Reply sent;
+         sent.title = name;
+         std::string bytes;
+         EXPECT_TRUE(grundlage::json::write_into(bytes, sent, false));
+         auto read = baustelle::read_reply_file(bytes);
+         return read ? read->title : read.error().text;
        }},
       {"IDS-Regel",
        [](const std::string& name) {

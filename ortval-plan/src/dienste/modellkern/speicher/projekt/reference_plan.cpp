@@ -1,6 +1,7 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/reference_plan.hpp"
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/grund/names.hpp"
 #include "ortval-plan/src/daten/projekt/envelope.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
 
@@ -23,6 +24,7 @@ grundlage::Result<ReferencePlan> read_reference_plan(const std::string& path,
   if (!root) return grundlage::fail(text_invalid + root.error().text);
   ReferencePlan out;
   out.house = std::move(root->book.house);
+  grund::drop_bidi_controls(out.house);
   out.storeys.resize(out.house ? out.house->levels.size() : 1);
   for (const auto& [token, row] : verified->image.rows) {
     if (row.kind != "WALL" && row.kind != "WINDOW" && row.kind != "DOOR") continue;
