@@ -1,6 +1,7 @@
 /* The LAZ decoder module translated to C, behind four calls. Every call returns 0 on success; otherwise it
- * writes the module's text, or one of ours, into `message` (NUL-terminated) and returns 1. Instances are
- * independent, but the translated runtime keeps one unwind target per process: callers serialise. */
+ * writes the module's text, or one of ours, into `message` (NUL-terminated) and returns 1. Readers are
+ * independent (a closed reader's module instance serves the next one), but the translated runtime keeps one
+ * unwind target per process: callers serialise. */
 #ifndef ORTVAL_WOLKE_LAZ_GLUE_H
 #define ORTVAL_WOLKE_LAZ_GLUE_H
 
