@@ -776,6 +776,20 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                     frames(6)},
                    {act([](EditorState&) { ortval::studio_fenster::held_windows().analysis.reset(); })},
                    true});
+  // The examples a window offers as its first step: analysis data, a terrain.
+  const auto reset = [](auto member) {
+    return std::vector<Step>{
+        act([member](EditorState&) { (ortval::studio_fenster::held_windows().*member).reset(); })};
+  };
+  using ortval::studio_fenster::HeldWindows;
+  cases.push_back({{"Gebäudeanalyse · Beispieldaten einsetzen", hooked("analysis")},
+                   {press_control(analysis, "Beispieldaten einsetzen"), frames(6)},
+                   reset(&HeldWindows::analysis),
+                   true});
+  cases.push_back({{"Gelände und Varianten · Beispiel laden", hooked("terrain")},
+                   {press_control("Gelände und Varianten##fenster", "Beispiel laden"), frames(6)},
+                   reset(&HeldWindows::terrain),
+                   true});
   // The order page of the two slabs' example, with the three buttons of "Freier Auftrag".
   const std::string link = ortval::profilbau::kLinkWindowTitle;
   cases.push_back(
