@@ -178,6 +178,8 @@ double optional_value_start(double min, double max) {
 void optional_value_row(std::string_view name, std::optional<double>& value, double max, double min,
                         std::string_view unit) {
   ImGui::PushID(name.data(), name.data() + name.size());
+  // The unit on one line: at the row's right end a wrapping text would break it after each character.
+  constexpr float unit_width = 80;
   const float x0 = ImGui::GetCursorPosX();
   ImGui::AlignTextToFramePadding();
   one_line_text(name, 12, kSlate, 149);
@@ -200,14 +202,14 @@ void optional_value_row(std::string_view name, std::optional<double>& value, dou
                       ImGuiSliderFlags_AlwaysClamp);
     value = std::clamp(v, min, std::max(min, max));
     ImGui::SameLine();
-    text(unit, 12, kSlate);
+    one_line_text(unit, 12, kSlate, unit_width);
     ImGui::SameLine();
     if (ImGui::SmallButton("×")) value.reset();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Wert offen lassen");
   } else {
     if (ImGui::SmallButton("Wert setzen")) value = optional_value_start(min, max);
     ImGui::SameLine();
-    text(unit, 12, kSlate);
+    one_line_text(unit, 12, kSlate, unit_width);
   }
   ImGui::PopID();
 }
