@@ -129,6 +129,9 @@ struct Spare {
   std::vector<prozess::Child> children;
   std::size_t starting = 0;  // on their way into `children`
   std::size_t holders = 0;
+  // Readings under way: none is started ahead meanwhile, so that their own children start first and no
+  // child waits beside the children of a reading.
+  std::size_t readings = 0;
 };
 Spare& spare() {
   static auto* s = new Spare;
@@ -163,7 +166,7 @@ void keep_spare(const std::string& program, const ChildLimits& limits) {
   std::size_t missing = 0;
   {
     std::lock_guard lock(spare().mutex);
-    if (spare().holders == 0) return;
+    if (spare().holders == 0 || spare().readings > 0) return;
     const std::size_t there = spare().children.size() + spare().starting;
     missing = there < kParts ? kParts - there : 0;
     spare().starting += missing;
@@ -171,6 +174,13 @@ void keep_spare(const std::string& program, const ChildLimits& limits) {
   if (missing == 0) return;
   std::thread([program, missing] {
     for (std::size_t k = 0; k < missing; ++k) {
+      {
+        std::lock_guard lock(spare().mutex);
+        if (spare().readings > 0) {  // the reading starts them again once it is done
+          spare().starting -= missing - k;
+          return;
+        }
+      }
       auto next = start_child(program, ChildLimits{});
       std::optional<prozess::Child> unused;
       {
@@ -241,6 +251,13 @@ struct ChildReading::Impl {
   std::atomic<bool> abandon{false};
   std::thread writer;
   bool finished = false;
+  bool under_way = false;  // counted among the readings under way
+  void done() {
+    if (!under_way) return;
+    under_way = false;
+    std::lock_guard lock(spare().mutex);
+    --spare().readings;
+  }
   // The records of the text, found beside the caller's scan, to share the products out by their work.
   std::optional<RecordGraph> graph;
   std::jthread grapher;
@@ -371,6 +388,11 @@ struct ChildReading::Impl {
 ChildReading::ChildReading(std::string_view text, const ChildLimits& limits, const std::string& program)
     : impl_(std::make_unique<Impl>()) {
   Impl& r = *impl_;
+  {
+    std::lock_guard lock(spare().mutex);
+    ++spare().readings;
+  }
+  r.under_way = true;
   r.limits = limits;
   r.program = program;
   const std::size_t count = limits.parts > 0 ? limits.parts : text.size() >= kPartedText ? kParts : 1;
@@ -402,8 +424,10 @@ ChildReading::ChildReading(std::string_view text, const ChildLimits& limits, con
 ChildReading::~ChildReading() {
   if (!impl_->finished) {
     impl_->end_children();
+    impl_->done();
     keep_spare(impl_->program, impl_->limits);
   }
+  impl_->done();
 }
 
 std::expected<ChildResult, std::string> ChildReading::finish(std::span<const ChildProduct> products,
@@ -415,7 +439,9 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
     Impl& r;
     bool here = true;
     ~NextSpare() {
-      if (here) keep_spare(r.program, r.limits);
+      if (!here) return;
+      r.done();
+      keep_spare(r.program, r.limits);
     }
   } next_spare{r};
   auto end = [&](std::string reason) {
@@ -543,6 +569,7 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
     }
   }
   next_spare.here = false;
+  r.done();
   std::vector<prozess::Child> ended;
   for (auto& p : r.parts) ended.push_back(std::move(p.child));
   std::thread([ended = std::move(ended), program = r.program, limits = r.limits]() mutable {
