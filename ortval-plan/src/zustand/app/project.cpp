@@ -5,11 +5,11 @@
 
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
+#include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/storey_swap.hpp"
 #include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
-#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/scene_start.hpp"
@@ -244,10 +244,12 @@ grundlage::Result<void> commit_model_change(EditorState& s, Items items, projekt
       !ok)
     return ok;
   update_identity_tokens(s.document.items, s.document.model, items, model);
-  // Walls drawn or moved across stamped rooms change those rooms' contours: the room book follows them
-  // here, after the new walls got their identities, since a room's key is made of its walls' tokens.
-  raeume::sync_room_book(s.document.items, s.document.model, items, model);
-  install_model_change(s, std::move(items), std::move(model), queue_detail_orders, true);
+  // The records that depend on the model must still hold, or nothing is installed. The check also lets the
+  // room book follow walls drawn or moved across stamped rooms, after the new walls got their identities,
+  // since a room's key is made of its walls' tokens.
+  auto checked = raeume::check_model_change(s.document.items, s.document.model, items, std::move(model));
+  if (!checked) return std::unexpected(checked.error());
+  install_model_change(s, std::move(items), std::move(*checked), queue_detail_orders, true);
   return {};
 }
 

@@ -140,6 +140,15 @@ TEST(Commit, JournalAndIdentities) {
             "B01 · #1 → #3 · Das Ziel ist gebunden. Die Vorgabe bearbeiten oder lösen.");
   EXPECT_EQ(s.document.history.undo.size(), steps);
   EXPECT_TRUE(gebaeude::models_equal(s.document.model, before));
+
+  // So does a dependent record that no longer holds.
+  projekt::Book broken = s.document.model;
+  broken.structure.assignments["item/1"] = "fehlt";
+  auto unchecked = commit_model_change(s, s.document.items, broken, false);
+  ASSERT_FALSE(unchecked);
+  EXPECT_EQ(unchecked.error().text, "Ungültige Zuordnung in der Projektstruktur.");
+  EXPECT_EQ(s.document.history.undo.size(), steps);
+  EXPECT_TRUE(gebaeude::models_equal(s.document.model, before));
 }
 
 }  // namespace

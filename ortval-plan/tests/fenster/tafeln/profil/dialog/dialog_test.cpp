@@ -167,7 +167,7 @@ TEST(ProfileDialogPoll, ModelChangeLocksTheEditor) {
   EXPECT_FALSE(poll_profile_editor(e, s));
   EXPECT_FALSE(e.model_changed);
   projekt::Book moved = gebaeude::clone_model(s.document.model);
-  moved.sketches["K-x"].title = "fremd";
+  moved.meta.author = "fremd";
   ASSERT_TRUE(app::commit_model_change(s, s.document.items, std::move(moved), false));
   poll_profile_editor(e, s);
   EXPECT_TRUE(e.model_changed);
