@@ -24,7 +24,9 @@ namespace ortval::ebenen {
 
 grundlage::Result<void> check_building_change_allowed(const app::EditorState& s) {
   using grundlage::fail;
-  if (s.project_view.assistant_order) return fail("Zuerst den Grundrissauftrag abschließen.");
+  // A floor-plan order runs, or its proposal waits for review.
+  if (s.project_view.assistant_order || s.project_view.open_proposal)
+    return fail("Zuerst den Grundrissauftrag abschließen.");
   if (s.session.canvas_edit_running)
     return fail("Im Grundriss zuerst die laufende Bearbeitung abschließen oder abbrechen.");
   if (s.project_view.pending_storey_inputs)

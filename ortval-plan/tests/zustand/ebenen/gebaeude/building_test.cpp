@@ -24,6 +24,10 @@ TEST(Building, GuardComesFirst) {
   EXPECT_EQ(message(extend_building(s, BuildingExtension::create_building)),
             "Zuerst den Grundrissauftrag abschließen.");
   s.project_view.assistant_order.reset();
+  s.project_view.open_proposal = app::PlanProposal{};
+  EXPECT_EQ(message(extend_building(s, BuildingExtension::empty_storey)),
+            "Zuerst den Grundrissauftrag abschließen.");
+  s.project_view.open_proposal.reset();
   s.project_view.pending_storey_inputs = StoreyInputs{};
   EXPECT_EQ(message(extend_building(s, BuildingExtension::empty_storey)),
             "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -352,19 +353,19 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
   }
   if (std::string line = stair_opening_line(house); !line.empty()) secondary_text(line);
 
-  SlabRowRequests outline;
-  ImGui::PushID(("Kontur" + std::to_string(active)).c_str());
-  if (ImGui::CollapsingHeader("Kontur und Eckpunkte"))
-    outline = show_outline_body(working, active, house.levels.size());
-  ImGui::PopID();
+  // The section keys itself by "Kontur" and the storey and opens by default.
+  SlabRowRequests outline = show_outline_body(working, active, house.levels.size());
   if (outline.outline_from_walls_requested) {
     if (auto built = outline_from_walls(working, state.document.items); !built)
       app::show_status_notice(state, built.error().text, 1);
     else
       outline.outline_changed = true;
   }
-  // Pending from now on, so the next frame previews the consequences of the new outline.
-  if (outline.outline_changed) state.project_view.pending_storey_inputs = working;
+  // Pending from now on, so the next frame, asked for here, previews the consequences of the new outline.
+  if (outline.outline_changed) {
+    state.project_view.pending_storey_inputs = working;
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  }
 
   ImGui::Separator();
   show_heading_with_note("Anschluss", junction_note(active));
