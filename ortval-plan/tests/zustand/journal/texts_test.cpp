@@ -124,6 +124,30 @@ TEST(ChangePreview, BuildUpsStoreysRatesBodies) {
                           "—  →  Versatz 0 mm  ·  Dicke 200 mm  ·  Fläche 11,547 m²  ·  0 Aussparungen"}));
 }
 
+TEST(ChangePreview, ProfilesBodiesAndLinksByTheirCaptions) {
+  JournalStep s;
+  profil::Drawing niche;
+  niche.title = "Nische";
+  using geometriekern::Line;
+  niche.shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 1}}, Line{{0, 1}}, Line{{0, 0}}}};
+  s.sketches.push_back({{std::nullopt, niche}, "K-1"});
+  s.sketches.push_back({{niche, niche}, "K-2"});  // unchanged: no line
+  profil::Link cut, other_tool;
+  cut.name = "Durchbruch";
+  cut.tool = "K-3";
+  other_tool = cut;
+  other_tool.tool = "K-4";
+  s.cuts.push_back({{cut, other_tool}, "V-1"});
+  auto p = build_change_preview(s);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].label, "Profil");
+  EXPECT_TRUE(p[0].text.starts_with("—  →  Nische · 4 Kanten · UK 0 mm · ")) << p[0].text;
+  EXPECT_EQ(
+      p[1],
+      (PreviewEntry{"Verschneidung",
+                    "Durchbruch · Abziehen · 0 Zielkörper · Δ 0 / 0 / 0 m  ·  weitere Felder geändert"}));
+}
+
 TEST(ChangePreview, CappedAt512Lines) {
   JournalStep s;
   detail::Spec a, b;

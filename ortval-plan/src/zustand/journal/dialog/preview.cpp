@@ -10,9 +10,12 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/zustand/schritte/sections.hpp"
 
 namespace ortval::journal {
@@ -96,6 +99,20 @@ void walk_keyed(Preview& p, const std::map<std::string, T>& before, const std::m
   for (const auto& [key, n] : after) {
     if (p.full()) return;
     if (!before.contains(key)) entry(key, nullptr, &n);
+  }
+}
+
+// A keyed change of a profile sketch, profile body or link: nothing when both sides are absent or equal,
+// else one line by the pair's captions.
+template <class T, class Caption>
+void pair_changes(Preview& p, const std::vector<KeyedChange<std::string, T>>& changes, const char* label,
+                  Caption caption) {
+  for (const auto& c : changes) {
+    if (p.full()) return;
+    const auto& [o, n] = c.values;
+    if (!o && !n) continue;
+    if (o && n && json::equal(*o, *n)) continue;
+    p.add(label, change_text(o ? caption(*o) : dash, n ? caption(*n) : dash));
   }
 }
 
@@ -197,7 +214,9 @@ std::vector<PreviewEntry> build_change_preview(const JournalStep& step) {
   Preview p;
   spec_changes(p, step.walls, "Wandaufbau", true);
   spec_changes(p, step.windows, "Fensteranschluss", false);
-  // Profile sketches, profile bodies and Boolean links have no captions yet: their lines are left out.
+  pair_changes(p, step.sketches, "Profil", profil::skizze::describe_drawing);
+  pair_changes(p, step.solids, "Profilkörper", profilbau::format_profile_body_caption);
+  pair_changes(p, step.cuts, "Verschneidung", profilbau::format_link_summary);
   if (step.house && !p.full()) house_changes(p, *step.house);
   for (const SectionChange& c : step.section_changes) {
     if (p.full()) break;
