@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
@@ -149,10 +150,10 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     e.info.clear();
     e.error.clear();
   }
-  ImGui::SameLine();
+  dialog_frames::beside_if_it_fits("Lokale KI beauftragen");
   if (ImGui::Button("Lokale KI beauftragen"))
     if (auto started = start_local_opening_order(e, editor); !started) e.error = started.error().text;
-  ImGui::SameLine();
+  dialog_frames::beside_if_it_fits("ChatGPT-Freigabe prüfen");
   if (!account) ImGui::BeginDisabled();
   if (ImGui::Button("ChatGPT-Freigabe prüfen") && account)
     if (auto begun = begin_opening_release(e, editor, *account); !begun) e.error = begun.error().text;
