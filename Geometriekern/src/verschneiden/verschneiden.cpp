@@ -337,9 +337,10 @@ namespace {
 BodyResult<void> classify_into(const Prism& faces_of, const Prism& other, Operation operation,
                                double tolerance, SolidBudget& budget, FaceList& out, CutVertices& shared) {
   const bool tool = faces_of.top.source.tool;
-  std::vector<Piece> pieces, next;
-  std::vector<double> dist;
-  std::vector<Corner> lower, upper;
+  // The working lists keep their blocks from call to call.
+  thread_local std::vector<Piece> pieces, next;
+  thread_local std::vector<double> dist;
+  thread_local std::vector<Corner> lower, upper;
   const std::vector<Box> reach = plane_boxes(other);
   const SideBands bands(other, tolerance);
   // The one face in each side plane of the other prism, when the prism names its faces' planes.
@@ -384,8 +385,9 @@ BodyResult<void> classify_into(const Prism& faces_of, const Prism& other, Operat
       if (auto ok = emit(face.polygon); !ok) return ok;
       continue;
     }
-    pieces.clear();
-    pieces.push_back({face.polygon, std::vector<std::uint32_t>(face.polygon.size(), CutVertices::kNone)});
+    pieces.resize(1);
+    pieces[0].corners.assign(face.polygon.begin(), face.polygon.end());
+    pieces[0].edges.assign(face.polygon.size(), CutVertices::kNone);
     if (named)
       for (std::size_t i = 0; i < face.polygon.size(); ++i)
         pieces[0].edges[i] = shared.id(tool, faces_of.edge_planes[f][i]);

@@ -96,7 +96,7 @@ void choose_workspace(app::EditorState& s, std::string_view id) {
   s.session.account_window_open = false;
   if (konto::AccountState* account = window_hooks().account ? window_hooks().account(s) : nullptr)
     account->window_open = false;
-  if (id == "projekt") return open_entry_window(false);
+  if (id == "projekt") return open_start_window(s);
   if (id == "aufmass" && open_hooked_window(s, "series")) return;
   if (id == "koordination" && open_hooked_window(s, "references")) return;
   if (id == "analyse" && open_hooked_window(s, "analysis")) return;

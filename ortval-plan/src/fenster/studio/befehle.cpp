@@ -122,6 +122,13 @@ void open_entry_window(bool search) {
   c.focus_request = true;
 }
 
+void open_start_window(app::EditorState& s) {
+  s.session.start_dialog = app::StartWindowState{};
+  s.session.start_dialog.open = true;
+  open_entry_window(false);
+  shell_state().command_search.focus_request = false;
+}
+
 void open_opening_series_for_selection(app::EditorState& s, const char* refusal) {
   to_plan_select(s);
   const auto id = s.project_view.selection.item;
@@ -139,7 +146,7 @@ void open_opening_series_for_selection(app::EditorState& s, const char* refusal)
 void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
   switch (c.tag) {
     case Command::start_window:
-      return open_entry_window(false);
+      return open_start_window(s);
     case Command::command_search:
       return open_entry_window(true);
     case Command::blank:

@@ -16,6 +16,8 @@ void handle_editor_shortcut(app::EditorState& state, const EditorCommand& comman
 
 // The entry window in its start view (`search` false) or its command search, reset and focused.
 void open_entry_window(bool search);
+// The entry window in its start view with the project choice: search text empty, nothing chosen.
+void open_start_window(app::EditorState& state);
 
 // The refusal of a command whose window this program does not contain yet.
 std::string missing_window_text(std::string_view title);

@@ -110,8 +110,17 @@ void choose_catalogue_row(app::EditorState& s, std::size_t row) {
 }
 
 void show_entry_window(app::EditorState& s) {
-  if (!shell_state().command_search.open) return;
   CommandSearch& c = shell_state().command_search;
+  // The editor state says whether the start view is open: the start, a returning open and the tour set
+  // it there, and an opened project clears it.
+  const bool start_shown = c.open && !c.search;
+  if (s.session.start_dialog.open && !start_shown) {
+    open_entry_window(false);
+    c.focus_request = false;
+  } else if (!s.session.start_dialog.open && start_shown) {
+    c.open = false;
+  }
+  if (!c.open) return;
   c.chosen.reset();
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   // The start view's banner and cards want more room than the plain search.
@@ -176,6 +185,8 @@ void show_entry_window(app::EditorState& s) {
     after.open = false;
     handle_editor_shortcut(s, *jump);
   }
+  // A command may have opened the start view again or the search.
+  s.session.start_dialog.open = after.open && !after.search;
 }
 
 void show_keyboard_help(app::EditorState& s) {

@@ -91,11 +91,6 @@ std::optional<std::filesystem::path> start_file() {
   return std::nullopt;
 }
 
-void open_start_window(app::Session& s) {
-  s.start_dialog = app::StartWindowState{};
-  s.start_dialog.open = true;
-}
-
 class PlanApp : public plattform::fenster::App {
  public:
   PlanApp(std::unique_ptr<studio_fenster::Shell> shell, std::unique_ptr<studio_fenster::ShellBinding> bound,
@@ -243,7 +238,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
     studio::focus_plan_element(s, 18);
   }
   if (has_argument("--campus-bilder")) {
-    open_start_window(s.session);
+    studio::open_start_window(s);
   } else if (has_argument("--drehbilder")) {
     // The pictures are of the park or of nothing: the window does not open without it.
     if (auto ok = install_rotation_park(s, base_folder()); !ok) return ok;
@@ -256,11 +251,11 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
       if (has_argument("--alltag") || has_argument("--alltag-stopp")) {
         // The everyday run checks the editor's own backup: both starts use the user's work-state folder.
         restore_work_state(s, work_state_folder());
-        if (has_argument("--alltag")) open_start_window(s.session);
+        if (has_argument("--alltag")) studio::open_start_window(s);
       }
     } else {
       restore_work_state(s, work_state_folder());
-      open_start_window(s.session);
+      studio::open_start_window(s);
       if (file) {
         studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::project_file, file->string()});
       } else if (has_argument("--wohnhaus")) {

@@ -62,6 +62,27 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
   EXPECT_GT(wall_pixels, 2500u);  // the house's wall bodies, fitted into the plan field beside the rail
 }
 
+// A plain start shows the start view over the default plan; the editor state opens and closes it, as an
+// opened project and the "Startfenster" command do.
+TEST(Window, PlainStartShowsTheStartViewThatTheEditorStateOpensAndCloses) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan"});
+  std::vector<std::pair<bool, bool>> seen;  // (editor state open, window drawn) at frames 3, 6 and 9
+  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
+    const auto drawn = [] {
+      const ImGuiWindow* w = ImGui::FindWindowByName("Startfenster##einstieg");
+      return w && w->WasActive;
+    };
+    if (frame == 3 || frame == 6 || frame == 9) seen.emplace_back(s.session.start_dialog.open, drawn());
+    if (frame == 3) s.session.start_dialog.open = false;
+    if (frame == 6)
+      ortval::studio::handle_editor_shortcut(s, {ortval::studio::Command::start_window, 0, 0, 0});
+    if (frame == 9) plattform::fenster::request_close();
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}, {true, true}}));
+}
+
 bool wall_colour(const plattform::bild::Image& shot, int x, int y) {
   if (x < 0 || y < 0 || x >= int(shot.width) || y >= int(shot.height)) return false;
   std::size_t i = (std::size_t(y) * shot.width + std::size_t(x)) * 4;

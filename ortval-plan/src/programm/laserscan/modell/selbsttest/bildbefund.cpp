@@ -105,7 +105,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   }
 
   // 9-14: original A, photo B of other surroundings, equal crops told apart by their originals.
-  auto a = load_example_photo();
+  auto a = open_sample_photo();
   if (!a) return std::unexpected(a.error());
   auto b_png = encode_crop_png(synthetic_window_photo(16));
   if (!b_png) return std::unexpected(b_png.error());

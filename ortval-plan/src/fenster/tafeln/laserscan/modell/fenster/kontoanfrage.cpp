@@ -57,7 +57,7 @@ void prepare_release(GapReview& r, Derivation& d, const app::EditorState& s,
     r.error = order.error().text;
     return;
   }
-  clear_review_answer(r);
+  reset_pending_work(r);
   r.prepared_request = PreparedAccountRequest{
       *identity, order->label, user_text, std::string(account_gap_instruction), r.crop->png};
   r.step = 2;

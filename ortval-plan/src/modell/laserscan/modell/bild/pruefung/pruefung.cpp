@@ -68,7 +68,7 @@ RgbImage synthetic_window_photo(std::uint8_t marker) {
   return im;
 }
 
-grundlage::Result<LoadedPhoto> load_example_photo() {
+grundlage::Result<LoadedPhoto> open_sample_photo() {
   auto png = encode_crop_png(synthetic_window_photo(182));
   if (!png) return std::unexpected(png.error());
   auto photo = prepare_review_photo(std::move(*png), nullptr);
@@ -79,7 +79,7 @@ grundlage::Result<LoadedPhoto> load_example_photo() {
 
 // ---- image review ----------------------------------------------------------------------------------
 
-void clear_review_answer(GapReview& review) {
+void reset_pending_work(GapReview& review) {
   if (review.job && review.job->cancel) review.job->cancel->cancel();
   review.job.reset();
   review.prepared_request.reset();
@@ -92,7 +92,7 @@ void clear_review_answer(GapReview& review) {
 }
 
 void install_opened_photo(GapReview& review, SharedPhoto photo) {
-  clear_review_answer(review);
+  reset_pending_work(review);
   review.drag_start.reset();
   review.frame = {};
   review.texture = false;
@@ -111,7 +111,7 @@ void install_opened_photo(GapReview& review, SharedPhoto photo) {
 }
 
 void install_proposal(GapReview& review, const Reply& reply, ReviewMethod method) {
-  clear_review_answer(review);
+  reset_pending_work(review);
   if (!review.crop) {
     review.error = "Ausschnitt fehlt.";
     return;
@@ -131,7 +131,7 @@ void judge_gap_by_edges(GapReview& review) {
 }
 
 void open_example_in_review(GapReview& review) {
-  auto photo = load_example_photo();
+  auto photo = open_sample_photo();
   if (!photo) {
     review.error = photo.error().text;
     return;
@@ -144,7 +144,7 @@ bool step_back_review(GapReview& review) {
     stop_gap_review(review);
     return false;
   }
-  clear_review_answer(review);
+  reset_pending_work(review);
   if (review.step == 0) return true;
   if (review.step == 1) {
     review.step = 0;
@@ -229,7 +229,7 @@ std::optional<std::string> run_scripted_check_step(GapReview& review, char step)
 }
 
 void install_review_crop(GapReview& review, ImageCrop crop) {
-  clear_review_answer(review);
+  reset_pending_work(review);
   if (review.stored && review.stored->proof.bounds == crop.proof.bounds &&
       review.stored->proof.source == crop.proof.source) {
     if (review.stored->proof.rgb == crop.proof.rgb)
@@ -245,7 +245,7 @@ void install_review_crop(GapReview& review, ImageCrop crop) {
 void stop_gap_review(GapReview& review) {
   const bool account = review.pending_request.has_value();
   if (account && review.pending_request->cancel) review.pending_request->cancel->cancel();
-  clear_review_answer(review);
+  reset_pending_work(review);
   if (account) {
     review.step = 1;
     review.status =
@@ -270,7 +270,7 @@ std::optional<std::string> review_step_button(std::uint8_t step) {
 
 void press_review_step_button(GapReview& review) {
   if (!review_step_button(review.step)) return;
-  clear_review_answer(review);
+  reset_pending_work(review);
   if (review.step == 1) {
     review.step = 0;
     review.crop.reset();
@@ -281,7 +281,7 @@ void press_review_step_button(GapReview& review) {
 }
 
 void press_back_to_wall(GapReview& review, bool& back_to_wall) {
-  clear_review_answer(review);
+  reset_pending_work(review);
   back_to_wall = true;
 }
 
@@ -387,7 +387,7 @@ ReviewResult run_local_classification_job(lokal::SharedLocalModelService service
 
 bool start_photo_pick(GapReview& review, OpenPhotoDialog dialog, const RepaintAfter& repaint) {
   if (review.job) return false;
-  clear_review_answer(review);
+  reset_pending_work(review);
   return start_review_job(
       review,
       "Aufnahme öffnen",
@@ -399,7 +399,7 @@ bool start_photo_pick(GapReview& review, OpenPhotoDialog dialog, const RepaintAf
 
 bool start_crop_job(GapReview& review, const RepaintAfter& repaint) {
   if (review.job || !review.photo || !review.frame.valid) return false;
-  clear_review_answer(review);
+  reset_pending_work(review);
   return start_review_job(
       review,
       "Ausschnitt berechnen",
@@ -411,7 +411,7 @@ bool start_crop_job(GapReview& review, const RepaintAfter& repaint) {
 
 bool start_local_classification(GapReview& review, const RepaintAfter& repaint) {
   if (review.job || !review.crop || review.step != 1) return false;
-  clear_review_answer(review);
+  reset_pending_work(review);
   return start_review_job(
       review,
       "Lokale KI wertet Kanten und Maße aus",
@@ -504,7 +504,7 @@ OriginalResult run_original_check_job(const ImageProof& proof, bool example, con
                                       const grundlage::CancelFlag& cancel) {
   grundlage::Result<ImageCrop> crop = grundlage::fail("Kein Original gewählt.");
   if (example) {
-    auto photo = load_example_photo();
+    auto photo = open_sample_photo();
     if (!photo) return photo.error();
     if (cancelled(cancel)) return grundlage::Message{"Prüfung beendet."};
     crop = verify_original_against_proof(proof, *photo);

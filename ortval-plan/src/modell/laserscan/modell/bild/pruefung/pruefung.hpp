@@ -40,7 +40,7 @@ using OpenPhotoDialog = std::function<std::optional<std::string>(const PhotoDial
 RgbImage synthetic_window_photo(std::uint8_t marker);
 inline constexpr std::array<std::uint32_t, 4> example_crop_frame{142, 58, 620, 368};
 // The original window photo (marker 182) prepared from its PNG form like a photo file, marked as sample.
-grundlage::Result<LoadedPhoto> load_example_photo();
+grundlage::Result<LoadedPhoto> open_sample_photo();
 
 // ---- image review ----------------------------------------------------------------------------------
 
@@ -127,7 +127,7 @@ struct GapReview {
 
 // Cancels and forgets the running worker job, drops the prepared and the pending account request (the
 // latter without cancelling it), the proposal, the release and the form pane, clears the texts.
-void clear_review_answer(GapReview& review);
+void reset_pending_work(GapReview& review);
 // A photo becomes the review's, back at framing: the stored decision's frame when it is the same original
 // (else a notice that it is another), the example's frame on the built-in example.
 void install_opened_photo(GapReview& review, SharedPhoto photo);

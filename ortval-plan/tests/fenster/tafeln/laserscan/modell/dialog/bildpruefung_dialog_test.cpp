@@ -35,7 +35,7 @@ struct Frames {
 TEST(ImageReviewCanvas, DragFramesACropAndTexturesFollowTheStep) {
   Frames f;
   GapReview review;
-  review.photo = std::make_shared<const LoadedPhoto>(load_example_photo().value());
+  review.photo = std::make_shared<const LoadedPhoto>(open_sample_photo().value());
   ReviewTexture texture;
   int uploads = 0;
   std::uint32_t last_width = 0;

@@ -28,7 +28,7 @@ OpenPhotoDialog no_file() {
 }
 
 ImageProof example_proof() {
-  return cut_image_crop(load_example_photo().value(), example_crop_frame).value().proof;
+  return cut_image_crop(open_sample_photo().value(), example_crop_frame).value().proof;
 }
 
 TEST(OriginalPhotoCheck, ResultsBelongToTheirProof) {

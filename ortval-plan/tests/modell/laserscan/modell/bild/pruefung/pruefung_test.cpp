@@ -75,7 +75,7 @@ TEST(ExamplePhoto, ItsCropIsTheSameForBothMarkersAndItLoadsAsSample) {
   EXPECT_EQ(px(a, 300, 390), (C{245, 244, 238}));  // sill band
   EXPECT_EQ(px(a, 5, 500), (C{149, 139, 126}));    // floor
 
-  auto photo = load_example_photo();
+  auto photo = open_sample_photo();
   ASSERT_TRUE(photo) << photo.error().text;
   EXPECT_TRUE(photo->sample);
   EXPECT_EQ(photo->image, a);
@@ -93,7 +93,7 @@ TEST(OriginalCheck, WorkerResultsThroughThePanel) {
   ASSERT_TRUE(loaded) << loaded.error().text;
   const ImageProof proof = cut_image_crop(*loaded, example_crop_frame).value().proof;
   const ImageProof example_proof =
-      cut_image_crop(load_example_photo().value(), example_crop_frame).value().proof;
+      cut_image_crop(open_sample_photo().value(), example_crop_frame).value().proof;
 
   struct Case {
     const char* name;
@@ -172,7 +172,7 @@ TEST(OriginalCheck, StoppedCheckDiscardsItsLateResult) {
 }
 
 ImageCrop example_crop() {
-  static const LoadedPhoto photo = load_example_photo().value();
+  static const LoadedPhoto photo = open_sample_photo().value();
   return cut_image_crop(photo, example_crop_frame).value();
 }
 
@@ -268,7 +268,7 @@ TEST(GapReview, StepsStopAndTexts) {
 
 TEST(GapReview, FramingOnThePhoto) {
   GapReview review;
-  review.photo = std::make_shared<const LoadedPhoto>(load_example_photo().value());
+  review.photo = std::make_shared<const LoadedPhoto>(open_sample_photo().value());
   const std::array<std::uint32_t, 4> expected{180, 102, 540, 306};
   for (auto [from, to] : {std::pair{std::array{0.2f, 0.2f}, std::array{0.8f, 0.8f}},
                           std::pair{std::array{0.8f, 0.8f}, std::array{0.2f, 0.2f}}}) {
@@ -352,7 +352,7 @@ TEST(GapReview, PhotoPickAndLocalAnswerOnTheirThreads) {
 }
 
 TEST(ImageCheck, OpeningAPhotoAgainstTheStoredDecision) {
-  const auto example = std::make_shared<const LoadedPhoto>(load_example_photo().value());
+  const auto example = std::make_shared<const LoadedPhoto>(open_sample_photo().value());
   const ImageCrop crop = example_crop();
   Decision stored;
   stored.proof = crop.proof;
