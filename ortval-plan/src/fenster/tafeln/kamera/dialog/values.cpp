@@ -262,7 +262,7 @@ void show_calibration_inputs(CalibrationDialog& dialog) {
     for (std::size_t i = 0; i < catalog.items.size(); ++i) {
       const Profile& p = catalog.items[i];
       ImGui::PushID(static_cast<int>(i));
-      const std::string line = p.label + (i == catalog.active ? " · Aktiv" : "");
+      const std::string line = p.label + (i == catalog.active ? "  · Aktiv" : "");
       if (ImGui::Selectable(line.c_str(), i == dialog.chosen_profile)) dialog.chosen_profile = i;
       pieces::coloured_text(profile_line(p), 12, pieces::kSecondary);
       ImGui::PopID();
