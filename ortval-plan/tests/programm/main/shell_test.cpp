@@ -776,7 +776,7 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                     frames(6)},
                    {act([](EditorState&) { ortval::studio_fenster::held_windows().analysis.reset(); })},
                    true});
-  // The examples a window offers as its first step: analysis data, a terrain.
+  // The examples a window offers as its first step: analysis data, a terrain, survey points.
   const auto reset = [](auto member) {
     return std::vector<Step>{
         act([member](EditorState&) { (ortval::studio_fenster::held_windows().*member).reset(); })};
@@ -789,6 +789,10 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   cases.push_back({{"Gelände und Varianten · Beispiel laden", hooked("terrain")},
                    {press_control("Gelände und Varianten##fenster", "Beispiel laden"), frames(6)},
                    reset(&HeldWindows::terrain),
+                   true});
+  cases.push_back({{"Georeferenzierung · Beispiel", hooked("survey_reference")},
+                   {press_control("Georeferenzierung", "Beispiel"), frames(6)},
+                   {},
                    true});
   // The order page of the two slabs' example, with the three buttons of "Freier Auftrag".
   const std::string link = ortval::profilbau::kLinkWindowTitle;
