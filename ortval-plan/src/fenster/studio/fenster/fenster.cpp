@@ -815,13 +815,13 @@ constexpr const char* profile_curves_tag = "profil-kurven";
 // question is on show); the host takes the answer and runs the export again with it, so that a refusal then
 // is shown once. They never replace a file: the chooser refuses an existing name at once.
 void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view title,
-                         app::ChooserFilter filter, std::string_view proposed) {
+                         std::vector<app::ChooserFilter> filters, std::string_view proposed) {
   if (s.session.file_chooser.open) return;
   const auto start = project_folder(s.document);
   studio::ask_for_new_file(s.session.file_chooser,
                            tag,
                            std::string(title),
-                           {std::move(filter)},
+                           std::move(filters),
                            start ? start->string() : "",
                            std::string(proposed));
 }
@@ -835,11 +835,12 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   if (const auto path = studio::take_picked_file(s.session.file_chooser, body_export_tag))
     profilbau::show_body_outputs_dialog(*w.profile_body, s, [&](std::string_view) { return path; });
   const profilbau::BodySaveDialog save = [&s](std::string_view proposed) -> std::optional<std::string> {
-    ask_for_export_file(s,
-                        body_export_tag,
-                        "Profilkörper ausgeben",
-                        {"OBJ, SVG, CSV oder JSON", {"obj", "svg", "csv", "json"}},
-                        proposed);
+    ask_for_export_file(
+        s,
+        body_export_tag,
+        "Profilkörper und Schnitt ausgeben",
+        {{"3D in Metern", {"obj"}}, {"Schnitt", {"svg"}}, {"Mengen", {"csv"}}, {"Rechenweg", {"json"}}},
+        proposed);
     return std::nullopt;
   };
   if (profilbau::show_profile_body_window(*w.profile_body, s, !s.project_view.open_proposal, save)) return;
@@ -1404,7 +1405,7 @@ void show_held_windows(app::EditorState& s) {
           [&s](std::string_view title,
                std::string_view filter,
                std::string_view name) -> std::optional<std::filesystem::path> {
-            ask_for_export_file(s, profile_curves_tag, title, {std::string(filter), {"svg", "dxf"}}, name);
+            ask_for_export_file(s, profile_curves_tag, title, {{std::string(filter), {"svg", "dxf"}}}, name);
             return std::nullopt;
           });
     };

@@ -457,7 +457,10 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
     ImGui::ActivateItem(ImGui::FindWindowByName(profilbau::kBodyWindowTitle)->GetID("Ausgabe …"));
     e.step(2);
     ASSERT_TRUE(s.session.file_chooser.open);
-    EXPECT_EQ(s.session.file_chooser.title, "Profilkörper ausgeben");
+    EXPECT_EQ(s.session.file_chooser.title, "Profilkörper und Schnitt ausgeben");
+    std::vector<std::string> labels;
+    for (const app::ChooserFilter& f : s.session.file_chooser.filters) labels.push_back(f.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"3D in Metern", "Schnitt", "Mengen", "Rechenweg"}));
     if (std::filesystem::exists(path)) {
       // The chooser refuses an existing name at once, with no replace question.
       s.session.file_chooser.folder = dir.string();
