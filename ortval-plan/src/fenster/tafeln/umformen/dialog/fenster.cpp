@@ -716,7 +716,7 @@ grundlage::Result<void> start_order_request(TransformWindowState& w, const app::
   auto slot = std::make_shared<grundlage::OneShot<TransformModelResult>>();
   auto abandon = grundlage::new_cancel_flag();
   auto thread = grundlage::job_runner().start(
-      "Umformen · lokal",
+      "Umformen · lokale Maßzuordnung",
       abandon,
       [service = editor.session.local_model,
        text = w.order_text,
