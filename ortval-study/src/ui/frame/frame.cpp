@@ -140,13 +140,15 @@ void watch_plan(StudyState& s) {
   if (now - s.plan_check_time < 2 || ImGui::IsAnyMouseDown()) return;
   s.plan_check_time = now;
   if (study::plan_file_stamp(s.study.link->path.text) == s.study.link->stamp) return;
+  const records::Site site_before = s.study.project.site;
   auto updated = study::compare_plan_with_study(s.study);
   if (!updated || !*updated) return;
   s.dirty = true;
   s.page_view_memory.clear();
-  // Selection, draft site and page follow the new plan.
   s.volume_view = study::default_volume_view(s.study);
-  s.site_draft = s.study.project.site;
+  // The user's unadopted site edits stay; an untouched draft follows the plan's site so it never shows stale
+  // values.
+  if (s.site_draft == site_before) s.site_draft = s.study.project.site;
   s.site_snapshot = s.site_draft;
   go_to_page(s, s.page);
   show_toast(s,

@@ -560,8 +560,12 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
   setenv("ORTVAL_BP_HOME", (dir / "Studien").c_str(), 1);
   const std::string plan = (dir / "Haus.bp-plan.json").string();
   using namespace studie::testing;
-  auto snapshot = [](const std::string& uw, int revision) {
-    std::string text = plan_snapshot(plan_inputs(u_group(uw), site_group()));
+  // A turned north turns the face's azimuth with it.
+  auto snapshot = [](const std::string& uw,
+                     int revision,
+                     const std::string& north = "-90",
+                     const std::string& azimuth = "270") {
+    std::string text = plan_snapshot(plan_inputs(u_group(uw), site_group(north)), azimuth);
     const std::string commit = R"("number":4)";
     return text.replace(text.find(commit), commit.size(), R"("number":)" + std::to_string(revision));
   };
@@ -577,13 +581,14 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
     gui.end_frame();
   };
   frame();
-  std::ofstream(plan, std::ios::binary | std::ios::trunc) << snapshot("1.35", 5);
+  std::ofstream(plan, std::ios::binary | std::ios::trunc) << snapshot("1.35", 5, "-80", "260");
   int frames = 0;
   while (s.study.project.cases[0].fabric.uw != 1.35 && frames < 10) frame(), ++frames;
   EXPECT_EQ(frames, 4);  // the first look after the change comes 2 s after the last one
   EXPECT_TRUE(s.dirty);
   ASSERT_TRUE(s.toast);
   EXPECT_EQ(s.toast->text, "Plan aktualisiert · Rechenstände geprüft");
+  EXPECT_EQ(s.site_draft, s.study.project.site);  // untouched, it follows the plan's site
 
   // A site being edited on its page is not overwritten: the plan waits until another page is shown.
   go_to_page(s, study::StudyPage::site);
@@ -596,7 +601,8 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
   frames = 0;
   while (s.study.project.cases[0].fabric.uw != 1.2 && frames < 10) frame(), ++frames;
   EXPECT_LT(frames, 10);
-  EXPECT_EQ(s.site_draft, s.study.project.site);
+  EXPECT_EQ(s.site_draft.city, "Ort in Arbeit");  // the edit is not lost with the refresh
+  EXPECT_EQ(s.site_snapshot, s.site_draft);
   unsetenv("ORTVAL_BP_HOME");
   fs::remove_all(dir);
 }
