@@ -187,6 +187,12 @@ TEST(MoveOrder, TextsToRows) {
     }
   }
   EXPECT_EQ(message(parse_move_order(std::string(8001, 'x'), *snap)), "Auftrag bitte kürzen.");
+  // Measured as given: "ẞ" shrinks and "İ" grows when lower-cased.
+  std::string sharp, dotted;
+  for (int i = 0; i < 2700; ++i) sharp += "ẞ";
+  for (int i = 0; i < 4000; ++i) dotted += "İ";
+  EXPECT_EQ(message(parse_move_order(sharp, *snap)), "Auftrag bitte kürzen.");
+  EXPECT_NE(message(parse_move_order("  " + dotted + "\n", *snap)), "Auftrag bitte kürzen.");
   EXPECT_EQ(split_order_words("125mm; 12,5 #3"),
             (std::vector<std::string>{"125", "mm", "und", "12.5", "#", "3"}));
   // Full lower-casing, which knows the final sigma.

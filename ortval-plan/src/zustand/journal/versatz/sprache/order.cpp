@@ -143,8 +143,9 @@ std::vector<std::string> split_order_words(std::string_view text) {
 }
 
 grundlage::Result<std::vector<MoveRow>> parse_move_order(std::string_view text, const MoveSnapshot& snap) {
-  const std::string trimmed = grundlage::text::trimmed_lower(text);
-  if (trimmed.size() > max_order_bytes) return grundlage::fail("Auftrag bitte kürzen.");
+  // The limit holds for the text as given: lower-casing may change its length in bytes.
+  if (grundlage::text::trim_white_space(text).size() > max_order_bytes)
+    return grundlage::fail("Auftrag bitte kürzen.");
   Words words = split_order_words(text);
   if (!words.empty() && is_separator(words.back())) return grundlage::fail(general_text);
   std::vector<MoveRow> rows;
