@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <expected>
 #include <optional>
 
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -112,32 +113,36 @@ void run_route_search(benchmark::State& state, const std::optional<RouteTask>& t
 
 // Boost.Graph's Dijkstra over the search's own candidate grid: every crossing of a candidate x and y is a
 // vertex, neighbours along either axis are joined by their distance, from the crossing nearest the start.
-void run_boost_dijkstra(benchmark::State& state, const std::optional<RouteTask>& task) {
-  if (!task) {
-    state.SkipWithError("no plan");
-    return;
-  }
-  RouteSearchState s = task->search;
-  sync_route_spec_link(s.spec, task->network);
-  auto ends = resolve_route_ends(s.spec, task->network, task->model);
-  if (!ends) {
-    state.SkipWithError(ends.error().text.c_str());
-    return;
-  }
-  RouteAxes axes = route_candidate_axes(s.spec, *ends, task->network, task->working, task->model);
+// The peer as its users set it up: an adjacency list of vectors, undirected, the edge weights as an
+// interior property, the default binary heap, the distances into one vector.
+//
+// The two sides do not do the same work. Ours is the whole search: the candidate axes from every storey's
+// walls, the clash scene, the rules of each candidate and its clash test against walls, slabs, stairs,
+// bodies and the other links, and the snapshot of the inputs. The peer's plain figure (`with_setup` false)
+// is its graph search alone on a grid built once, with no clash test at all; with `with_setup` it also
+// finds the same candidate axes and builds its graph each time, as a search on changing inputs must.
+using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                                    boost::property<boost::edge_weight_t, double>>;
+
+struct DijkstraGrid {
+  Graph g;
+  std::size_t source{}, vertices{};
+};
+
+grundlage::Result<DijkstraGrid> dijkstra_grid(const RouteTask& task) {
+  RouteSearchState s = task.search;
+  sync_route_spec_link(s.spec, task.network);
+  auto ends = resolve_route_ends(s.spec, task.network, task.model);
+  if (!ends) return std::unexpected(ends.error());
+  RouteAxes axes = route_candidate_axes(s.spec, *ends, task.network, task.working, task.model);
   std::sort(axes.x.begin(), axes.x.end());
   std::sort(axes.y.begin(), axes.y.end());
-  using Graph = boost::adjacency_list<boost::vecS,
-                                      boost::vecS,
-                                      boost::undirectedS,
-                                      boost::no_property,
-                                      boost::property<boost::edge_weight_t, double>>;
   const std::size_t nx = axes.x.size(), ny = axes.y.size();
-  Graph g(nx * ny);
+  DijkstraGrid out{Graph(nx * ny), 0, nx * ny};
   for (std::size_t i = 0; i < nx; ++i)
     for (std::size_t j = 0; j < ny; ++j) {
-      if (i + 1 < nx) boost::add_edge(i * ny + j, (i + 1) * ny + j, axes.x[i + 1] - axes.x[i], g);
-      if (j + 1 < ny) boost::add_edge(i * ny + j, i * ny + j + 1, axes.y[j + 1] - axes.y[j], g);
+      if (i + 1 < nx) boost::add_edge(i * ny + j, (i + 1) * ny + j, axes.x[i + 1] - axes.x[i], out.g);
+      if (j + 1 < ny) boost::add_edge(i * ny + j, i * ny + j + 1, axes.y[j + 1] - axes.y[j], out.g);
     }
   auto nearest = [](const std::vector<double>& v, double x) {
     return static_cast<std::size_t>(
@@ -145,13 +150,27 @@ void run_boost_dijkstra(benchmark::State& state, const std::optional<RouteTask>&
             v.begin(), v.end(), [x](double a, double b) { return std::fabs(a - x) < std::fabs(b - x); }) -
         v.begin());
   };
-  const std::size_t source = nearest(axes.x, ends->a.x) * ny + nearest(axes.y, ends->a.y);
-  std::vector<double> dist(boost::num_vertices(g));
+  out.source = nearest(axes.x, ends->a.x) * ny + nearest(axes.y, ends->a.y);
+  return out;
+}
+
+void run_boost_dijkstra(benchmark::State& state, const std::optional<RouteTask>& task, bool with_setup) {
+  if (!task) {
+    state.SkipWithError("no plan");
+    return;
+  }
+  auto grid = dijkstra_grid(*task);
+  if (!grid) {
+    state.SkipWithError(grid.error().text.c_str());
+    return;
+  }
+  std::vector<double> dist(grid->vertices);
   for (auto _ : state) {
-    boost::dijkstra_shortest_paths(g, source, boost::distance_map(dist.data()));
+    if (with_setup) grid = dijkstra_grid(*task);
+    boost::dijkstra_shortest_paths(grid->g, grid->source, boost::distance_map(dist.data()));
     benchmark::DoNotOptimize(dist.back());
   }
-  state.counters["vertices"] = static_cast<double>(nx * ny);
+  state.counters["vertices"] = static_cast<double>(grid->vertices);
 }
 
 void BM_RouteSearchSampleHouse(benchmark::State& state) {
@@ -162,9 +181,13 @@ BENCHMARK(BM_RouteSearchSampleHouse)->Unit(benchmark::kMillisecond);
 
 void BM_BoostDijkstraSampleHouseGrid(benchmark::State& state) {
   static const auto task = sample_house_task();
-  run_boost_dijkstra(state, task);
+  run_boost_dijkstra(state, task, state.range(0) != 0);
 }
-BENCHMARK(BM_BoostDijkstraSampleHouseGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostDijkstraSampleHouseGrid)
+    ->ArgName("with_setup")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RouteSearchOfficeStorey(benchmark::State& state) {
   static const auto task = office_task();
@@ -174,9 +197,9 @@ BENCHMARK(BM_RouteSearchOfficeStorey)->Unit(benchmark::kMillisecond);
 
 void BM_BoostDijkstraOfficeGrid(benchmark::State& state) {
   static const auto task = office_task();
-  run_boost_dijkstra(state, task);
+  run_boost_dijkstra(state, task, state.range(0) != 0);
 }
-BENCHMARK(BM_BoostDijkstraOfficeGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostDijkstraOfficeGrid)->ArgName("with_setup")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ClashOnePiece20kWalls(benchmark::State& state) {
   gebaeude::Items items;

@@ -162,22 +162,27 @@ ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, doub
     void push_back(const Q& v) { q[n++] = v; }
   };
   Polygon poly{{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 4};
-  for (double sigma : {-1.0, 1.0}) {
-    auto f = [&](const Q& q) { return sigma * (z1(q.s) - z2(q.t)) - reach_height; };
-    Polygon kept;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-      const Q& p = poly[i];
-      const Q& q = poly[(i + 1) % poly.size()];
-      const double fp = f(p), fq = f(q);
-      if (fp < 0) kept.push_back(p);
-      if ((fp < 0) != (fq < 0)) {
-        const double u = fp / (fp - fq);
-        kept.push_back({p.s + u * (q.s - p.s), p.t + u * (q.t - p.t)});
+  if (s1.z_b - s1.z_a == 0 && s2.z_b - s2.z_a == 0) {
+    // Two level pieces: the height difference is one number, so the square is kept whole or not at all.
+    const double dz = s1.z_a - s2.z_a;
+    if (!(-dz - reach_height < 0 && dz - reach_height < 0)) return std::nullopt;
+  } else
+    for (double sigma : {-1.0, 1.0}) {
+      auto f = [&](const Q& q) { return sigma * (z1(q.s) - z2(q.t)) - reach_height; };
+      Polygon kept;
+      for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Q& p = poly[i];
+        const Q& q = poly[(i + 1) % poly.size()];
+        const double fp = f(p), fq = f(q);
+        if (fp < 0) kept.push_back(p);
+        if ((fp < 0) != (fq < 0)) {
+          const double u = fp / (fp - fq);
+          kept.push_back({p.s + u * (q.s - p.s), p.t + u * (q.t - p.t)});
+        }
       }
+      poly = kept;
+      if (poly.size() == 0) return std::nullopt;
     }
-    poly = kept;
-    if (poly.size() == 0) return std::nullopt;
-  }
   const double ux = s1.b.x - s1.a.x, uy = s1.b.y - s1.a.y;
   const double vx = s2.b.x - s2.a.x, vy = s2.b.y - s2.a.y;
   const double cross = ux * vy - uy * vx;
@@ -196,8 +201,14 @@ ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, doub
     const double d0x = s1.a.x + p.s * ux - (s2.a.x + p.t * vx), d0y = s1.a.y + p.s * uy - (s2.a.y + p.t * vy);
     const double ddx = (q.s - p.s) * ux - (q.t - p.t) * vx, ddy = (q.s - p.s) * uy - (q.t - p.t) * vy;
     const double u = std::clamp(-(d0x * ddx + d0y * ddy) / std::max(ddx * ddx + ddy * ddy, 1e-24), 0.0, 1.0);
-    const double dist = std::hypot(d0x + u * ddx, d0y + u * ddy);
-    if (dist < bound - eps) {
+    const double ex = d0x + u * ddx, ey = d0y + u * ddy;
+    const double limit = bound - eps;
+    if (!(limit > 0)) break;  // no distance can come below it
+    // The squared distance, with a margin far above its rounding, rules out most edges before the exact
+    // distance is taken.
+    if (ex * ex + ey * ey > limit * limit * (1 + 1e-9)) continue;
+    const double dist = std::hypot(ex, ey);
+    if (dist < limit) {
       bound = dist;
       best = p.s + u * (q.s - p.s);
     }

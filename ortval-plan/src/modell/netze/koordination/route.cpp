@@ -77,16 +77,36 @@ grundlage::Result<RouteEnds> resolve_route_ends(const RouteSpec& spec, const Net
 
 namespace {
 
-// The polyline from start to end through the inner points, and its plan length.
-std::vector<gebaeude::Pt> route_polyline(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
-                                         double& L) {
-  std::vector<gebaeude::Pt> poly{ends.a};
-  poly.insert(poly.end(), inner.begin(), inner.end());
-  poly.push_back(ends.b);
-  L = 0;
-  for (std::size_t j = 0; j + 1 < poly.size(); ++j)
-    L += std::hypot(poly[j + 1].x - poly[j].x, poly[j + 1].y - poly[j].y);
-  return poly;
+// The polyline from start to end through the inner points, the plan length of each of its pieces, and
+// their sum. The buffers are the caller's, so that a search reuses them from candidate to candidate.
+struct Polyline {
+  std::vector<gebaeude::Pt> points;
+  std::vector<double> plan;
+  double L{};
+};
+void route_polyline(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends, Polyline& out) {
+  out.points.clear();
+  out.points.push_back(ends.a);
+  out.points.insert(out.points.end(), inner.begin(), inner.end());
+  out.points.push_back(ends.b);
+  out.plan.clear();
+  out.L = 0;
+  for (std::size_t j = 0; j + 1 < out.points.size(); ++j) {
+    const gebaeude::Pt p = out.points[j], q = out.points[j + 1];
+    out.plan.push_back(std::hypot(q.x - p.x, q.y - p.y));
+    out.L += out.plan.back();
+  }
+}
+
+// The plan length of that polyline alone, summed in the same order.
+double route_plan_length(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends) {
+  double L = 0;
+  gebaeude::Pt p = ends.a;
+  for (const gebaeude::Pt& q : inner) {
+    L += std::hypot(q.x - p.x, q.y - p.y);
+    p = q;
+  }
+  return L + std::hypot(ends.b.x - p.x, ends.b.y - p.y);
 }
 
 bool in_zone(const std::vector<gebaeude::Pt>& poly, const RouteSpec& spec) {
@@ -123,60 +143,71 @@ std::string ends_rule_message(const RouteEnds& ends, const RouteSpec& spec, cons
 }
 
 // The pieces of the polyline with heights shared out by plan length, with the shape rules' last failure.
+// `first_failure` stops at the first one, for a search that only asks whether there is any.
 struct RouteShape {
   std::vector<RouteSegment> pieces;
   std::vector<RouteEvaluation::Waypoint> waypoints;
-  std::string message;
+  const char* message{};
   int bends{};
 };
-RouteShape route_shape(const std::vector<gebaeude::Pt>& poly, double L, bool has_inner, const RouteEnds& ends,
-                       const RouteSpec& spec) {
-  RouteShape out;
+void route_shape(const Polyline& line, bool has_inner, const RouteEnds& ends, const RouteSpec& spec,
+                 bool first_failure, RouteShape& out) {
+  out.pieces.clear();
+  out.waypoints.clear();
+  out.message = nullptr;
+  out.bends = 0;
+  const std::vector<gebaeude::Pt>& poly = line.points;
+  const double L = line.L;
   const double e = reach(spec);
   double S = 0, z = ends.z_a;
   for (std::size_t j = 0; j + 1 < poly.size(); ++j) {
     const gebaeude::Pt p = poly[j], q = poly[j + 1];
-    const double plan = std::hypot(q.x - p.x, q.y - p.y);
+    const double plan = line.plan[j];
     S += plan;
     const double z_end = L < eps ? ends.z_b : ends.z_a + (S / L) * (ends.z_b - ends.z_a);
     const RouteSegment piece{p, q, z, z_end};
-    if (std::hypot(plan, z_end - z) < 0.001 || (has_inner && plan < 0.001))
+    if (std::hypot(plan, z_end - z) < 0.001 || (has_inner && plan < 0.001)) {
       out.message = "Zwei Wegpunkte fallen zusammen.";
+      if (first_failure) return;
+    }
     if (j >= 1) {
       const RouteSegment& prev = out.pieces.back();
-      const double pl = std::hypot(prev.b.x - prev.a.x, prev.b.y - prev.a.y);
+      const double pl = line.plan[j - 1];
       const double px = pl < eps ? 1.0 : (prev.b.x - prev.a.x) / pl,
                    py = pl < eps ? 0.0 : (prev.b.y - prev.a.y) / pl;
       const double cx = plan < eps ? 1.0 : (q.x - p.x) / plan, cy = plan < eps ? 0.0 : (q.y - p.y) / plan;
       const double dot = px * cx + py * cy;
-      if (dot < -0.99999999)
+      if (dot < -0.99999999) {
         out.message = "Der Weg läuft auf sich selbst zurück.";
-      else if (dot < 0.99999999)
+        if (first_failure) return;
+      } else if (dot < 0.99999999) {
         ++out.bends;
+      }
     }
     if (j >= 2)
       for (std::size_t k = 0; k + 1 < j; ++k)
         if (segment_pair_clash(out.pieces[k], piece, 2 * e, spec.height_mm * 0.001)) {
           out.message = "Der Weg kreuzt sich oder ist zu eng.";
+          if (first_failure) return;
           break;
         }
     if (j + 2 < poly.size()) out.waypoints.push_back({q.x, q.y, z_end});
     out.pieces.push_back(piece);
     z = z_end;
   }
-  return out;
 }
 
 RouteEvaluation evaluate_with_scene(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
                                     const RouteSpec& spec, const Network& network, const ClashScene& scene) {
   RouteEvaluation ev;
-  double L = 0;
-  const std::vector<gebaeude::Pt> poly = route_polyline(inner, ends, L);
-  ev.length = std::hypot(L, ends.z_b - ends.z_a);
-  if (!in_zone(poly, spec)) ev.message = "Die Trasse mit Reserve liegt außerhalb der Freigabezone.";
+  Polyline line;
+  route_polyline(inner, ends, line);
+  ev.length = std::hypot(line.L, ends.z_b - ends.z_a);
+  if (!in_zone(line.points, spec)) ev.message = "Die Trasse mit Reserve liegt außerhalb der Freigabezone.";
   if (std::string m = ends_rule_message(ends, spec, network); !m.empty()) ev.message = std::move(m);
-  RouteShape shape = route_shape(poly, L, !inner.empty(), ends, spec);
-  if (!shape.message.empty()) ev.message = std::move(shape.message);
+  RouteShape shape;
+  route_shape(line, !inner.empty(), ends, spec, false, shape);
+  if (shape.message) ev.message = shape.message;
   ev.bends = shape.bends;
   ev.waypoints = std::move(shape.waypoints);
   for (const RouteSegment& piece : shape.pieces)
@@ -191,19 +222,26 @@ RouteEvaluation evaluate_with_scene(const std::vector<gebaeude::Pt>& inner, cons
   return ev;
 }
 
+// What a search keeps from candidate to candidate: the wall met last and the buffers.
+struct SearchScratch {
+  ClashScene::Hint hint;
+  Polyline line;
+  RouteShape shape;
+};
+
 // The length of a search candidate that evaluate_route_conflicts would find free with one bend per inner
-// point; none otherwise. Checks the cheap rules first and stops at the first clash.
+// point; none otherwise. Checks the cheap rules first and stops at the first failure or clash.
 std::optional<double> free_candidate_length(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
                                             const RouteSpec& spec, const ClashScene& scene,
-                                            ClashScene::Hint& hint) {
-  double L = 0;
-  const std::vector<gebaeude::Pt> poly = route_polyline(inner, ends, L);
-  if (!in_zone(poly, spec)) return std::nullopt;
-  const RouteShape shape = route_shape(poly, L, !inner.empty(), ends, spec);
-  if (!shape.message.empty() || static_cast<std::size_t>(shape.bends) != inner.size()) return std::nullopt;
+                                            SearchScratch& scratch) {
+  route_polyline(inner, ends, scratch.line);
+  if (!in_zone(scratch.line.points, spec)) return std::nullopt;
+  RouteShape& shape = scratch.shape;
+  route_shape(scratch.line, !inner.empty(), ends, spec, true, shape);
+  if (shape.message || static_cast<std::size_t>(shape.bends) != inner.size()) return std::nullopt;
   for (const RouteSegment& piece : shape.pieces)
-    if (scene.touches(piece, &hint)) return std::nullopt;
-  return std::hypot(L, ends.z_b - ends.z_a);
+    if (scene.touches(piece, &scratch.hint)) return std::nullopt;
+  return std::hypot(scratch.line.L, ends.z_b - ends.z_a);
 }
 
 }  // namespace
@@ -352,8 +390,7 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
   order.reserve(polylines.size());
   const double dz = ends->z_b - ends->z_a;
   for (auto& points : polylines) {
-    double L = 0;
-    route_polyline(points, *ends, L);
+    const double L = route_plan_length(points, *ends);
     double side = 0;
     for (const gebaeude::Pt& p : points) side += ux * (p.y - G) - uy * (p.x - C);
     side /= static_cast<double>(std::max<std::size_t>(points.size(), 1));
@@ -374,9 +411,9 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
     // Every candidate's heights lie between those of its ends.
     const ClashScene scene(
         spec, network, working, model, true, std::min(ends->z_a, ends->z_b), std::max(ends->z_a, ends->z_b));
-    ClashScene::Hint hint;
+    SearchScratch scratch;
     auto free = [&](std::size_t k) {
-      return free_candidate_length(order[k].points, *ends, spec, scene, hint).has_value();
+      return free_candidate_length(order[k].points, *ends, spec, scene, scratch).has_value();
     };
     for (std::size_t k = 0; k < order.size() && !first; ++k)
       if (free(k)) first = k;
