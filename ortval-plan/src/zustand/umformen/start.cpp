@@ -24,7 +24,7 @@ std::string item_token(const app::Document& editor, std::uint32_t id) {
 
 }  // namespace
 
-grundlage::Result<void> check_no_running_edit(const app::EditorState& e) {
+grundlage::Result<void> no_edit_in_progress(const app::EditorState& e) {
   bool busy = e.project_view.open_proposal || e.project_view.assistant_order || e.session.dictation_channel ||
               e.project_view.storeys_edit_open || e.project_view.pending_storey_inputs ||
               e.session.canvas_edit_running || e.project_view.group_move.pending ||
@@ -56,7 +56,7 @@ std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::Document& edi
 
 grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& editor) {
   const std::vector<std::uint32_t> raw = current_selection_ids(editor.project_view);
-  if (auto ok = check_no_running_edit(editor); !ok) return std::unexpected(ok.error());
+  if (auto ok = no_edit_in_progress(editor); !ok) return std::unexpected(ok.error());
   if (raw.empty()) return fail("Im Plan eine Wand, Linie oder Gruppe wählen.");
   TransformSnapshot s;
   s.selected = {raw.begin(), raw.end()};
@@ -83,7 +83,7 @@ grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& edi
 
 grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s,
                                                     const app::EditorState& editor) {
-  if (auto ok = check_no_running_edit(editor); !ok) return ok;
+  if (auto ok = no_edit_in_progress(editor); !ok) return ok;
   if (editor.document.model.meta.uid != s.project || !(editor.document.stamp == s.stamp) ||
       storey_token(editor.document) != s.storey || current_selection_ids(editor.project_view) != s.selection)
     return fail(changed_plan);

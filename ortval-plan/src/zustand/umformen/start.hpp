@@ -14,7 +14,7 @@
 namespace ortval::umformen {
 
 // Nothing when no proposal, order, dictation, other tool draft or unfinished canvas edit is open.
-grundlage::Result<void> check_no_running_edit(const app::EditorState& editor);
+grundlage::Result<void> no_edit_in_progress(const app::EditorState& editor);
 
 // The multi-selection unless a proposal is open, else the single selected item, else nothing.
 std::vector<std::uint32_t> current_selection_ids(const app::ProjectView& editor);

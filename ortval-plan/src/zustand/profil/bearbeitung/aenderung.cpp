@@ -26,7 +26,7 @@ grundlage::Result<ProfileEditor> open_profile_dialog(app::EditorState& state, co
     app::show_status_notice(state, text, 1);
     return fail(std::move(text));
   };
-  if (!umformen::check_no_running_edit(state)) return refuse("Die laufende Bearbeitung zuerst abschließen.");
+  if (!umformen::no_edit_in_progress(state)) return refuse("Die laufende Bearbeitung zuerst abschließen.");
   const std::string token = storey_token(state.document.model, projekt::active_storey(state.document.model));
   std::optional<std::string> key;
   if (order_text.empty())

@@ -101,7 +101,7 @@ grundlage::Result<void> apply_profile_body_change(const ProfileBodyChange& c, ap
                                               : std::optional<profil::Body>(stored->second);
   bool moved = !(state.document.stamp == c.model_stamp) || model_revision(state.document) != c.revision ||
                current_storey(state.document) != c.storey || now != c.before ||
-               !umformen::check_no_running_edit(state);
+               !umformen::no_edit_in_progress(state);
   for (const auto& [k, drawing] : c.sources) {
     const auto it = state.document.model.sketches.find(k);
     moved = moved || it == state.document.model.sketches.end() || !(it->second == drawing);
