@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "Grundlage/text/decimal.hpp"
@@ -56,6 +57,8 @@ void apply_study_theme(ImGuiContext* context) {
   c[ImGuiCol_ModalWindowDimBg] = colour(14, 29, 47, 83);
   c[ImGuiCol_NavHighlight] = colour(0, 127, 150);
   ImGui::GetStyle() = style;
+  // Set at all, even empty, the variable asks for reduced motion from the first frame.
+  if (std::getenv("ORTVAL_REDUCE_MOTION")) set_reduce_motion(true);
 }
 
 std::string format_field_number(double value, int min_decimals, int max_decimals) {
@@ -76,8 +79,10 @@ std::optional<double> parse_field_number(std::string_view text) {
     if (ch == ',') ch = '.';
   // from_chars reads no leading plus; a sign is the user's to type.
   std::string_view v = t;
-  bool plus = !v.empty() && v.front() == '+';
-  if (plus) v.remove_prefix(1);
+  if (v.starts_with('+')) {
+    v.remove_prefix(1);
+    if (v.starts_with('-')) return std::nullopt;  // one sign only
+  }
   double out{};
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out, std::chars_format::general);
   if (ec != std::errc() || end != v.data() + v.size() || v.empty() || !std::isfinite(out))

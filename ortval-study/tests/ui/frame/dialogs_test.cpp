@@ -92,9 +92,21 @@ TEST(FieldNumbers, DecimalCommaBothWays) {
                                                                 {"1.000,5", std::nullopt},
                                                                 {"inf", std::nullopt},
                                                                 {"-", std::nullopt},
+                                                                {"+-2", std::nullopt},
                                                                 {"", std::nullopt},
                                                                 {"2,5 m", std::nullopt}};
   for (const auto& [text, want] : read) EXPECT_EQ(parse_field_number(text), want) << text;
+}
+
+// Set but empty, the variable still asks for reduced motion.
+TEST(StudyTheme, ReducedMotionFollowsTheEnvironment) {
+  for (const bool set : {false, true}) {
+    plattform::gui::HeadlessGui gui{320, 200};
+    if (set) setenv("ORTVAL_REDUCE_MOTION", "", 1);
+    apply_study_theme(gui.context());
+    unsetenv("ORTVAL_REDUCE_MOTION");
+    EXPECT_EQ(reduce_motion(), set);
+  }
 }
 
 TEST(PathField, RefusesNetworkAndEmptyPathsAndMakesRelativeOnesAbsolute) {
