@@ -464,6 +464,8 @@ void show_transform_form_page(TransformWindowState& w, app::EditorState& editor,
 }
 
 void primary_button(TransformWindowState& w, app::EditorState& editor, float right) {
+  // While the local model assigns the order's measures there is nothing to check yet.
+  if (!w.proposal && !w.order_proposal && w.order_tab && w.pending_request) return;
   const bool enabled = !w.plan_changed && !w.listening;
   grundlage::Result<void> done;
   const char* label = w.proposal         ? "Änderung übernehmen"
