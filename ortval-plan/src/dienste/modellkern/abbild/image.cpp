@@ -931,7 +931,8 @@ Result<ModelImage> roundtrip_model_image(const Items& items, const projekt::Book
 Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(const ObjectRows& stored_rows,
                                                                           const Items& stored_items,
                                                                           const Items& items,
-                                                                          const projekt::Book& model) {
+                                                                          const projekt::Book& model,
+                                                                          std::uint64_t project_body_bytes) {
   if (stored_items.size() != items.size()) return FullEncodingNeeded{};
   std::unordered_set<std::uint32_t> changed;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -964,7 +965,8 @@ Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(const 
     out.emplace_back(std::move(token), std::move(*row));
   }
   if (grown) {
-    std::uint64_t total = 0;
+    // The project row counts as it does when the file is read: a file past the limit could not be opened.
+    std::uint64_t total = project_body_bytes;
     for (const auto& [t, row] : stored_rows) total += row.body.size();
     for (const auto& [t, row] : out) total = total - stored_rows.at(t).body.size() + row.body.size();
     if (total > speicher::max_body_total) return fail("Die Projektdaten überschreiten das Formatlimit.");

@@ -81,6 +81,7 @@ grundlage::Result<ModelImage> roundtrip_model_image(const Items& items, const pr
 struct FullEncodingNeeded {};
 using ChangedRows = std::vector<std::pair<std::string, ObjectRow>>;
 grundlage::Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(
-    const ObjectRows& stored_rows, const Items& stored_items, const Items& items, const projekt::Book& model);
+    const ObjectRows& stored_rows, const Items& stored_items, const Items& items, const projekt::Book& model,
+    std::uint64_t project_body_bytes);
 
 }  // namespace ortval::modellkern::abbild

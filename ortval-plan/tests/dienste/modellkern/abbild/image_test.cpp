@@ -223,18 +223,26 @@ TEST(ModelImage, ChangedRowsAreTheWallAndItsOpenings) {
   auto h = store_testing::project(2);
   auto s = encoded(h);
   auto items = h.working;
-  EXPECT_TRUE(std::get<ChangedRows>(*encode_changed_rows(s.rows, h.working, items, h.model)).empty());
+  EXPECT_TRUE(
+      std::get<ChangedRows>(*encode_changed_rows(s.rows, h.working, items, h.model, s.body.size())).empty());
   items[0].height = 2.4;  // the window's host
-  auto changed = std::get<ChangedRows>(*encode_changed_rows(s.rows, h.working, items, h.model));
+  auto changed =
+      std::get<ChangedRows>(*encode_changed_rows(s.rows, h.working, items, h.model, s.body.size()));
   ASSERT_EQ(changed.size(), 1u);  // the window's parameters do not depend on the height
   items[0].a.x = -1;              // moves the wall's origin, so the window's centre along it
-  changed = std::get<ChangedRows>(*encode_changed_rows(s.rows, h.working, items, h.model));
+  changed = std::get<ChangedRows>(*encode_changed_rows(s.rows, h.working, items, h.model, s.body.size()));
   ASSERT_EQ(changed.size(), 2u);
   EXPECT_EQ(changed[0].first, "1");
   EXPECT_EQ(changed[1].first, "9");
+  // Rows that grow are held to the limit with the project row, as a read of the file holds them.
+  std::uint64_t rows_bytes = 0;
+  for (const auto& [token, row] : s.rows) rows_bytes += row.body.size();
+  EXPECT_EQ(fixtures::message(encode_changed_rows(
+                s.rows, h.working, items, h.model, speicher::max_body_total - rows_bytes)),
+            "Die Projektdaten überschreiten das Formatlimit.");
   items.pop_back();
-  EXPECT_TRUE(
-      std::holds_alternative<FullEncodingNeeded>(*encode_changed_rows(s.rows, h.working, items, h.model)));
+  EXPECT_TRUE(std::holds_alternative<FullEncodingNeeded>(
+      *encode_changed_rows(s.rows, h.working, items, h.model, s.body.size())));
 }
 
 // The rows of a change are checked only where the change touched the model, with the whole check's
@@ -269,7 +277,7 @@ TEST(ModelImage, ChangedRowsAreRefusedAsTheWholeCheckRefusesThem) {
       EXPECT_EQ(expected, c.expected);
     else
       EXPECT_NE(expected, "ok");
-    auto r = encode_changed_rows(s.rows, h.working, items, h.model);
+    auto r = encode_changed_rows(s.rows, h.working, items, h.model, s.body.size());
     EXPECT_EQ(r ? "ok" : r.error().text, expected);
     if (r) {
       EXPECT_FALSE(std::get<ChangedRows>(*r).empty());

@@ -81,7 +81,8 @@ struct DigestTaken {
 };
 
 bool trusted(const LoadedStore& loaded, const std::string& path, const Revision& base, Connection& c) {
-  if (loaded.path != path || loaded.revision != base) return false;
+  if (std::filesystem::path(loaded.path) != std::filesystem::path(path) || loaded.revision != base)
+    return false;
   auto stamp = read_file_stamp(path);
   if (!stamp || *stamp != loaded.stamp) return false;
   auto dv = read_data_version(const_cast<Connection&>(loaded.connection));

@@ -130,7 +130,8 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
   std::optional<abbild::ChangedRows> changes;
   if (base && slot && same_path(slot->path, path) && slot->revision == *base &&
       gebaeude::models_equal(slot->model, model)) {
-    auto r = abbild::encode_changed_rows(slot->stored.rows, slot->items, items, model);
+    auto r =
+        abbild::encode_changed_rows(slot->stored.rows, slot->items, items, model, slot->stored.body.size());
     if (!r) return std::unexpected(r.error());
     if (auto* list = std::get_if<abbild::ChangedRows>(&*r)) changes = std::move(*list);
   }
