@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -189,19 +190,6 @@ bool survey_two_panes_shown(float available_width, std::uint8_t tab) {
   return available_width >= 915 && tab == 0;
 }
 
-void survey_two_panes(float available_width, float available_height, const Body& left, const Body& right) {
-  survey_left_pane(available_width - kSurveyRightPaneWidth - 1 - 2 * ImGui::GetStyle().ItemSpacing.x,
-                   available_height,
-                   left);
-  ImGui::SameLine();
-  const ImVec2 top = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(1, std::max(1.0f, available_height)));
-  ImGui::GetWindowDrawList()->AddLine(
-      top, ImVec2(top.x, top.y + available_height), studio::col32(studio::border_grey));
-  ImGui::SameLine();
-  survey_right_pane(available_height, right);
-}
-
 void survey_window_layout(std::uint8_t tab, float available_width, float available_height,
                           const SurveyWindowParts& parts) {
   ImGui::BeginGroup();
@@ -211,7 +199,7 @@ void survey_window_layout(std::uint8_t tab, float available_width, float availab
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
   if (survey_two_panes_shown(available_width, tab)) {
-    survey_two_panes(available_width, available_height, parts.reference_fields, parts.origin_fields);
+    show_two_panes(available_width, available_height, parts.reference_fields, parts.origin_fields);
     return;
   }
   scroll_area({scroll_id("Vermessungsseite", tab), available_height, 0, 0}, parts.main_content);
@@ -219,17 +207,6 @@ void survey_window_layout(std::uint8_t tab, float available_width, float availab
 
 void survey_review_pane(float available_height, const Body& review_content) {
   scroll_area({scroll_id("Vermessung prüfen"), available_height + 40, 0, 0}, review_content);
-}
-
-void survey_left_pane(float width, float max_height, const Body& content) {
-  // The area keeps the pane's width: the rest of the row would leave no room for the right pane.
-  pane(width, {scroll_id("Vermessung links"), max_height, 0, 0, std::max(1.0f, width)}, content);
-}
-
-void survey_right_pane(float max_height, const Body& content) {
-  pane(kSurveyRightPaneWidth,
-       {scroll_id("Vermessung rechts"), max_height, 0, 0, kSurveyRightPaneWidth},
-       content);
 }
 
 void scan_station_pane(float height, const Body& station_list) {

@@ -85,17 +85,12 @@ void scale_columns_panes(std::size_t column, float max_height, const Body& scale
 
 // Survey coordinate window.
 bool survey_two_panes_shown(float available_width, std::uint8_t tab);
-inline constexpr float kSurveyRightPaneWidth = 350;
 struct SurveyWindowParts {
   Body tab_row, reference_fields, origin_fields, main_content;
 };
 void survey_window_layout(std::uint8_t tab, float available_width, float available_height,
                           const SurveyWindowParts& parts);
 void survey_review_pane(float available_height, const Body& review_content);
-// The left pane over the width the right one leaves, a 1-point divider, and the right pane.
-void survey_two_panes(float available_width, float available_height, const Body& left, const Body& right);
-void survey_left_pane(float width, float max_height, const Body& content);
-void survey_right_pane(float max_height, const Body& content);
 
 // The point-pairs page: the station list in a pane 152 points wide and height − 34 high, then the pairs
 // panel in a frame.

@@ -17,12 +17,12 @@
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/places.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/field_book.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/file_detail.hpp"
-#include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/panes.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::aufnahme {
@@ -157,9 +157,9 @@ void show_capture_lists(CaptureDialogState& dialog, const Manifest& manifest, fl
   else if (!files && dialog.selected_row < manifest.controls.size())
     selected = "m" + std::to_string(dialog.selected_row);
   // Each pane keeps its width; the list and detail pieces scroll inside their panes.
-  show_panes(
-      "##aufnahme",
-      capture_import_panes(list, height),
+  dialog_frames::show_capture_import_panes(
+      list,
+      height,
       [&] { capture_list_rows(dialog, manifest, files, rows, height); },
       [&] {
         dialog_frames::capture_detail_pane(height, selected, [&] {

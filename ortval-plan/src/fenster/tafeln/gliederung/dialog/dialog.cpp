@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/bindung.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -263,18 +264,20 @@ grundlage::Result<void> apply_structure_dialog(const StructureDialog& d, app::Ed
 }
 
 void show_structure_columns(StructureDialog& d, float editor_height) {
-  const float left = std::floor(0.36f * ImGui::GetContentRegionAvail().x);
-  if (ImGui::BeginChild("baum", ImVec2(left, editor_height), true))
-    dialog_frames::structure_tree_column(ImGui::GetContentRegionAvail().y, [&] { structure_tree_rows(d); });
-  ImGui::EndChild();
-  ImGui::SameLine();
-  if (ImGui::BeginChild("bereich", ImVec2(0, editor_height), true))
-    dialog_frames::structure_detail_column(
-        ImGui::GetContentRegionAvail().y,
-        d.selected,
-        d.structure,
-        [&](const dialog_frames::StructureDetailHead&) { structure_detail_rows(d); });
-  ImGui::EndChild();
+  dialog_frames::show_structure_panes(
+      ImGui::GetContentRegionAvail().x,
+      editor_height,
+      [&] {
+        dialog_frames::structure_tree_column(ImGui::GetContentRegionAvail().y,
+                                             [&] { structure_tree_rows(d); });
+      },
+      [&] {
+        dialog_frames::structure_detail_column(
+            ImGui::GetContentRegionAvail().y,
+            d.selected,
+            d.structure,
+            [&](const dialog_frames::StructureDetailHead&) { structure_detail_rows(d); });
+      });
 }
 
 }  // namespace ortval::gliederung

@@ -227,17 +227,20 @@ TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
   auto frame = [&] { gui.frame([&] { show_structure_columns(d, 400); }); };
   const Structure before_frames = d.structure;
   frame();
-  // The tree column takes 0.36 of the width inside the window's padding, the details the rest.
+  // The tree pane takes 0.36 of the width inside the window's padding, a 1-point divider stands between
+  // it and the details, and both panes are 26 points taller than the editor height handed in.
   const ImGuiWindow *tree = nullptr, *details = nullptr;
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
     if (w->ParentWindow != ImGui::FindWindowByName("Projektstruktur"))
       continue;  // not the columns' scroll areas
-    if (std::string_view(w->Name).starts_with("Projektstruktur/baum")) tree = w;
-    if (std::string_view(w->Name).starts_with("Projektstruktur/bereich")) details = w;
+    if (std::string_view(w->Name).starts_with("Projektstruktur/##links")) tree = w;
+    if (std::string_view(w->Name).starts_with("Projektstruktur/##rechts")) details = w;
   }
   ASSERT_TRUE(tree && details);
-  EXPECT_NEAR(tree->Size.x, 0.36f * (tree->Size.x + ImGui::GetStyle().ItemSpacing.x + details->Size.x), 1.0f);
-  EXPECT_EQ(tree->Size.y, 400);
+  EXPECT_NEAR(
+      tree->Size.x, 0.36f * (tree->Size.x + 2 * ImGui::GetStyle().ItemSpacing.x + 1 + details->Size.x), 1.0f);
+  EXPECT_EQ(tree->Size.y, 426);
+  EXPECT_EQ(details->Size.y, 426);
   select_structure_node(d, std::nullopt);
   frame();
   EXPECT_EQ(d.structure, before_frames) << "drawing alone changes nothing";

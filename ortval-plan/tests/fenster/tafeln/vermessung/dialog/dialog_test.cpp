@@ -342,6 +342,13 @@ ImGuiWindow* drawn_area(std::string_view key, std::uint64_t variant = 0) {
   return nullptr;
 }
 
+// A pane of the two-pane layout, by its identity ("##links", "##rechts").
+ImGuiWindow* drawn_pane(std::string_view pane) {
+  for (ImGuiWindow* win : GImGui->Windows)
+    if (win->Active && std::string_view(win->Name).find(pane) != std::string_view::npos) return win;
+  return nullptr;
+}
+
 // "Bezug" in a wide window: the fields left of the preview, where a drag on the point's project X in
 // "Derselbe Punkt in beiden Systemen" changes the reference by hand; "Punktliste" in one scrolling pane.
 TEST(SurveyWindow, ReferenceBesideThePreviewAndThePointGridEdits) {
@@ -352,9 +359,9 @@ TEST(SurveyWindow, ReferenceBesideThePreviewAndThePointGridEdits) {
   s.tab = SurveyTab::reference;
   w.frame(s, editor);
   w.frame(s, editor);
-  ImGuiWindow* left = drawn_area("Vermessung links");
+  ImGuiWindow* left = drawn_pane("/##links");
   ASSERT_NE(left, nullptr);
-  EXPECT_NE(drawn_area("Vermessung rechts"), nullptr);
+  EXPECT_NE(drawn_pane("/##rechts"), nullptr);
   EXPECT_EQ(drawn_area("Vermessungsseite", 0), nullptr);
 
   ImGuiTable* grid = ImGui::TableFindByID(ImHashStr("##punkt", 0, left->ID));
@@ -375,7 +382,7 @@ TEST(SurveyWindow, ReferenceBesideThePreviewAndThePointGridEdits) {
   w.frame(s, editor);
   w.frame(s, editor);
   EXPECT_NE(drawn_area("Vermessungsseite", 1), nullptr);
-  EXPECT_EQ(drawn_area("Vermessung links"), nullptr);
+  EXPECT_EQ(drawn_pane("/##links"), nullptr);
 }
 
 TEST(SurveyWindow, ExampleReviewedAndAdopted) {

@@ -1,11 +1,11 @@
-#include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/panes.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
 
 #include <algorithm>
 
-namespace ortval::aufnahme {
+namespace ortval::dialog_frames {
 
 namespace {
 
@@ -89,8 +89,36 @@ PaneRects show_panes(const char* id, const PaneLayout& l, const std::function<vo
   return out;
 }
 
+PaneRects show_two_panes(float W, float h, const PaneBody& left, const PaneBody& right) {
+  return show_panes("##vermessung", survey_system_panes(W, h), left, right);
+}
+PaneRects show_profile_body_panes(float left_width, float right_width, float h, const PaneBody& left,
+                                  const PaneBody& right) {
+  return show_panes("##profilkoerper", profile_body_panes(left_width, right_width, h), left, right);
+}
+PaneRects show_earthwork_panes(float left_width, float right_width, float h, const PaneBody& left,
+                               const PaneBody& right) {
+  return show_panes("##erdarbeiten", earthwork_panes(left_width, right_width, h), left, right);
+}
+PaneRects show_evidence_panes(float W, float h, const PaneBody& left, const PaneBody& right) {
+  return show_panes("##belege", evidence_panes(W, h), left, right);
+}
+PaneRects show_control_state_panes(float W, float h, const PaneBody& left, const PaneBody& right) {
+  return show_panes("##kontrollstand", control_state_panes(W, h), left, right);
+}
+PaneRects show_structure_panes(float available, float h, const PaneBody& left, const PaneBody& right) {
+  return show_panes("##gliederung", structure_panes(available, h), left, right);
+}
+PaneRects show_calibration_photo_panes(float left_width, float right_width, float h, const PaneBody& left,
+                                       const PaneBody& right) {
+  return show_panes("##messfeldfotos", calibration_photo_panes(left_width, right_width, h), left, right);
+}
+PaneRects show_capture_import_panes(float left_width, float h, const PaneBody& left, const PaneBody& right) {
+  return show_panes("##aufnahme", capture_import_panes(left_width, h), left, right);
+}
+
 void show_separator() {
   vertical_line_strip(9, 25, kBorder);
 }
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::dialog_frames

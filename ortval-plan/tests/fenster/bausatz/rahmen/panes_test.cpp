@@ -1,5 +1,5 @@
 // Two-pane bodies: the sizes of each dialog's panes and dividers, and the panes as drawn in a headless frame.
-#include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/panes.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -7,7 +7,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::aufnahme;
+using namespace ortval::dialog_frames;
 
 TEST(Panes, SizesByDialog) {
   struct Case {
@@ -44,10 +44,10 @@ TEST(Panes, DrawnWithTheirContent) {
   PaneRects survey, control;
   int left = 0, right = 0;
   w.frames(2, [&] {
-    survey = show_panes(
-        "bezug", survey_system_panes(1000, 300), [&] { ++left; }, [&] { ++right; });
+    survey = show_two_panes(
+        1000, 300, [&] { ++left; }, [&] { ++right; });
     const float available = ImGui::GetContentRegionAvail().x;
-    control = show_panes("kontrolle", control_state_panes(available, 200), nullptr, nullptr);
+    control = show_control_state_panes(available, 200, nullptr, nullptr);
     show_separator();
     EXPECT_EQ(ImGui::GetItemRectSize().x, 9);
     EXPECT_EQ(ImGui::GetItemRectSize().y, 25);

@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::dialog_frames {
 
 struct PaneSize {
   float width{};  // 0: the width that remains after the left pane and the divider
@@ -41,7 +41,21 @@ struct PaneRects {
 PaneRects show_panes(const char* id, const PaneLayout& layout, const std::function<void()>& left,
                      const std::function<void()>& right);
 
+// The dialogs' panes, each drawn with the dialog's content routines for its left and right pane.
+using PaneBody = std::function<void()>;
+PaneRects show_two_panes(float W, float h, const PaneBody& left, const PaneBody& right);
+PaneRects show_profile_body_panes(float left_width, float right_width, float h, const PaneBody& left,
+                                  const PaneBody& right);
+PaneRects show_earthwork_panes(float left_width, float right_width, float h, const PaneBody& left,
+                               const PaneBody& right);
+PaneRects show_evidence_panes(float W, float h, const PaneBody& left, const PaneBody& right);
+PaneRects show_control_state_panes(float W, float h, const PaneBody& left, const PaneBody& right);
+PaneRects show_structure_panes(float available, float h, const PaneBody& left, const PaneBody& right);
+PaneRects show_calibration_photo_panes(float left_width, float right_width, float h, const PaneBody& left,
+                                       const PaneBody& right);
+PaneRects show_capture_import_panes(float left_width, float h, const PaneBody& left, const PaneBody& right);
+
 // A 9 × 25 strip with a vertical line through its middle.
 void show_separator();
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::dialog_frames
