@@ -151,6 +151,12 @@ ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, doub
       std::min(s1.a.y, s1.b.y) - std::max(s2.a.y, s2.b.y) > apart ||
       std::min(s2.a.y, s2.b.y) - std::max(s1.a.y, s1.b.y) > apart)
     return std::nullopt;
+  // Apart in height by more than the reach, with a margin far above the rounding of the clip below: the
+  // clip would leave nothing.
+  const double height_apart = reach_height + 1e-7;
+  if (std::min(s1.z_a, s1.z_b) - std::max(s2.z_a, s2.z_b) > height_apart ||
+      std::min(s2.z_a, s2.z_b) - std::max(s1.z_a, s1.z_b) > height_apart)
+    return std::nullopt;
   auto z1 = [&](double s) { return s1.z_a + s * (s1.z_b - s1.z_a); };
   auto z2 = [&](double t) { return s2.z_a + t * (s2.z_b - s2.z_a); };
   // The unit square clipped by two half-planes: a clip at most doubles the corners, 4 → 8 → 16.

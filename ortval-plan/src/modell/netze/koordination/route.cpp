@@ -1,9 +1,12 @@
 #include "ortval-plan/src/modell/netze/koordination/route.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -18,11 +21,13 @@ double reach(const RouteSpec& spec) {
   return (spec.width_mm / 2 + spec.clearance_mm + spec.reserve_mm) * 0.001;
 }
 
+// At most three inner points, held in place: a search orders a few hundred of them.
 struct Candidate {
   double length{};
   std::size_t corners{};
   double side{};
-  std::vector<gebaeude::Pt> points;
+  std::array<gebaeude::Pt, 3> at{};
+  std::span<const gebaeude::Pt> points() const { return {at.data(), corners}; }
 };
 
 // Drops repeated values (the same wall end on every storey), keeping first occurrences: the sort and the
@@ -84,7 +89,7 @@ struct Polyline {
   std::vector<double> plan;
   double L{};
 };
-void route_polyline(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends, Polyline& out) {
+void route_polyline(std::span<const gebaeude::Pt> inner, const RouteEnds& ends, Polyline& out) {
   out.points.clear();
   out.points.push_back(ends.a);
   out.points.insert(out.points.end(), inner.begin(), inner.end());
@@ -99,7 +104,7 @@ void route_polyline(const std::vector<gebaeude::Pt>& inner, const RouteEnds& end
 }
 
 // The plan length of that polyline alone, summed in the same order.
-double route_plan_length(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends) {
+double route_plan_length(std::span<const gebaeude::Pt> inner, const RouteEnds& ends) {
   double L = 0;
   gebaeude::Pt p = ends.a;
   for (const gebaeude::Pt& q : inner) {
@@ -231,7 +236,7 @@ struct SearchScratch {
 
 // The length of a search candidate that evaluate_route_conflicts would find free with one bend per inner
 // point; none otherwise. Checks the cheap rules first and stops at the first failure or clash.
-std::optional<double> free_candidate_length(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
+std::optional<double> free_candidate_length(std::span<const gebaeude::Pt> inner, const RouteEnds& ends,
                                             const RouteSpec& spec, const ClashScene& scene,
                                             SearchScratch& scratch) {
   route_polyline(inner, ends, scratch.line);
@@ -366,19 +371,26 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
   const double e = reach(spec);
   auto [X, Y] = route_candidate_axes(spec, *ends, network, working, model);
 
-  std::vector<std::vector<gebaeude::Pt>> polylines{{}};
+  std::vector<Candidate> order;
+  order.reserve(3 + X.size() + Y.size() + 98);
+  auto candidate = [&](std::initializer_list<gebaeude::Pt> points) {
+    Candidate& c = order.emplace_back();
+    std::copy(points.begin(), points.end(), c.at.begin());
+    c.corners = points.size();
+  };
+  candidate({});
   if (std::fabs(C - H) > eps && std::fabs(G - I) > eps) {
-    polylines.push_back({{C, I}});
-    polylines.push_back({{H, G}});
+    candidate({{C, I}});
+    candidate({{H, G}});
   }
   if (std::fabs(G - I) > eps)
-    for (double x : X) polylines.push_back({{x, G}, {x, I}});
+    for (double x : X) candidate({{x, G}, {x, I}});
   if (std::fabs(C - H) > eps)
-    for (double y : Y) polylines.push_back({{C, y}, {H, y}});
+    for (double y : Y) candidate({{C, y}, {H, y}});
   for (std::size_t i = 0; i < std::min<std::size_t>(7, X.size()); ++i)
     for (std::size_t j = 0; j < std::min<std::size_t>(7, Y.size()); ++j) {
-      polylines.push_back({{X[i], G}, {X[i], Y[j]}, {H, Y[j]}});
-      polylines.push_back({{C, Y[j]}, {X[i], Y[j]}, {X[i], I}});
+      candidate({{X[i], G}, {X[i], Y[j]}, {H, Y[j]}});
+      candidate({{C, Y[j]}, {X[i], Y[j]}, {X[i], I}});
     }
 
   const double len = std::hypot(H - C, I - G);
@@ -386,15 +398,14 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
   // Length, corners and side of a candidate follow from its points alone, so the candidates are ordered
   // first and the clash test, the expensive part, runs only on those that can still become "A" or "B".
   // Ordering all and then dropping the blocked ones keeps the order a stable sort of the free ones gives.
-  std::vector<Candidate> order;
-  order.reserve(polylines.size());
   const double dz = ends->z_b - ends->z_a;
-  for (auto& points : polylines) {
-    const double L = route_plan_length(points, *ends);
+  for (Candidate& c : order) {
+    const double L = route_plan_length(c.points(), *ends);
     double side = 0;
-    for (const gebaeude::Pt& p : points) side += ux * (p.y - G) - uy * (p.x - C);
-    side /= static_cast<double>(std::max<std::size_t>(points.size(), 1));
-    order.push_back({std::hypot(L, dz), points.size(), side, std::move(points)});
+    for (const gebaeude::Pt& p : c.points()) side += ux * (p.y - G) - uy * (p.x - C);
+    side /= static_cast<double>(std::max<std::size_t>(c.corners, 1));
+    c.length = std::hypot(L, dz);
+    c.side = side;
   }
   std::stable_sort(order.begin(), order.end(), [&](const Candidate& a, const Candidate& b) {
     if (spec.priority == 0) {
@@ -413,7 +424,7 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
         spec, network, working, model, true, std::min(ends->z_a, ends->z_b), std::max(ends->z_a, ends->z_b));
     SearchScratch scratch;
     auto free = [&](std::size_t k) {
-      return free_candidate_length(order[k].points, *ends, spec, scene, scratch).has_value();
+      return free_candidate_length(order[k].points(), *ends, spec, scene, scratch).has_value();
     };
     for (std::size_t k = 0; k < order.size() && !first; ++k)
       if (free(k)) first = k;
@@ -431,9 +442,12 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
         if (other_side) opposite = k;
         if (far && !apart) apart = k;
       }
-      state.variants.push_back({"A", a.points, false});
+      const auto points = [](const Candidate& c) {
+        return std::vector<gebaeude::Pt>(c.points().begin(), c.points().end());
+      };
+      state.variants.push_back({"A", points(a), false});
       if (const auto pick = opposite ? opposite : apart ? apart : next)
-        state.variants.push_back({"B", order[*pick].points, false});
+        state.variants.push_back({"B", points(order[*pick]), false});
     }
   }
   if (!first) {
