@@ -157,6 +157,19 @@ void show_material_curve_plot(ImVec2 min, ImVec2 max, bool it, std::string_view 
                              (it ? "Dati di sviluppo" : "Entwicklungsdaten");
   painter->AddText(
       body, 11.5f, ImVec2(lo.x, hi.y - 20), muted, fit_text(body, 11.5f, footer, hi.x - lo.x).c_str());
+  // The footer names the data set's origin in full on hover.
+  if (hi.x > lo.x) {
+    ImGui::SetCursorScreenPos(ImVec2(lo.x, hi.y - 20));
+    ImGui::PushID(source);
+    ImGui::PushID(static_cast<int>(set));
+    ImGui::PushID(kind);
+    ImGui::InvisibleButton("footer", ImVec2(hi.x - lo.x, 20));
+    ImGui::PopID();
+    ImGui::PopID();
+    ImGui::PopID();
+    if (ImGui::IsItemHovered())
+      ImGui::SetTooltip("%s", entry ? (source_text ? source_text->c_str() : "") : "Vapris");
+  }
   end_view_card(painter);
 }
 

@@ -21,6 +21,12 @@ std::string one_line(std::string_view text, float width) {
   return "…";
 }
 
+// Characters, not bytes: "T₃₀" is three wide.
+std::size_t character_count(std::string_view text) {
+  return std::size_t(std::count_if(
+      text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+}
+
 std::string index_label(const std::vector<std::string>& labels, std::size_t i) {
   return i < labels.size() ? labels[i] : std::to_string(i + 1);
 }
@@ -66,8 +72,8 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
                                              std::optional<std::size_t> selected, bool bars, const char* id) {
   (void)italian;
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(min, max, IM_COL32_WHITE, 8);
-  outline_rect(painter, min, max, 8, rule);
+  painter->AddRectFilled(min, max, IM_COL32_WHITE, 14);
+  outline_rect(painter, min, max, 14, rule);
   ImGui::PushFont(semi_font());
   painter->AddText(
       ImVec2(min.x + 18, min.y + 10), ink, one_line(title, std::max(max.x - min.x - 100, 0.f)).c_str());
@@ -82,7 +88,7 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
     for (const Series& s : series) {
       painter->AddCircleFilled(ImVec2(x, y), 4, s.colour);
       painter->AddText(ImVec2(x + 9, y - ImGui::GetTextLineHeight() / 2), muted, s.name.c_str());
-      x += 6.9f * float(s.name.size()) + 33;
+      x += 6.9f * float(character_count(s.name)) + 33;
     }
   }
   std::size_t n = 0;
