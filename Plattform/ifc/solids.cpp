@@ -1876,11 +1876,6 @@ class ClippingCuts {
     return boolean.m_Operator && boolean.m_Operator->m_enum == IfcBooleanOperator::ENUM_DIFFERENCE &&
            dynamic_pointer_cast<IfcHalfSpaceSolid>(boolean.m_SecondOperand);
   }
-  // A solid less a faceted boundary, which is cut here by its face planes where it is convex.
-  static bool is_convex_cut(const IfcBooleanResult& boolean) {
-    return boolean.m_Operator && boolean.m_Operator->m_enum == IfcBooleanOperator::ENUM_DIFFERENCE &&
-           dynamic_pointer_cast<IfcFacetedBrep>(boolean.m_SecondOperand);
-  }
 
   // The clipped solid, none when this reading cannot cut it (the evaluation then does).
   const TriangleMesh* cut(const shared_ptr<IfcBooleanResult>& boolean, int depth = 0) {
@@ -1898,17 +1893,8 @@ class ClippingCuts {
   static constexpr int kMaxClipDepth = 300;
 
   std::optional<TriangleMesh> clip(const IfcBooleanResult& boolean, int depth) {
-    std::optional<std::vector<std::vector<PlaneCutter::Plane>>> regions;
-    if (is_clipping(boolean)) {
-      regions = clipped_regions(boolean.m_SecondOperand, curves_, factor_);
-    } else if (is_convex_cut(boolean)) {
-      const auto tool = evaluate_(dynamic_pointer_cast<IfcSolidModel>(boolean.m_SecondOperand));
-      double size = 0;
-      if (tool)
-        for (const V& p : tool->points) size = std::max({size, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
-      if (auto planes = tool ? convex_planes(*tool, std::max(1e-8 / factor_, 1e-12 * size)) : std::nullopt)
-        regions = std::vector<std::vector<PlaneCutter::Plane>>{std::move(*planes)};
-    }
+    if (!is_clipping(boolean)) return std::nullopt;
+    auto regions = clipped_regions(boolean.m_SecondOperand, curves_, factor_);
     if (!regions) return std::nullopt;
     const TriangleMesh* base = nullptr;
     std::optional<TriangleMesh> evaluated;
@@ -2109,7 +2095,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
     for (const auto& [number, entity] : entities) {
       if (work > kMaxFileWork || !reached.contains(entity.get())) continue;
       auto boolean = entity_as<IfcBooleanResult>(entity);
-      if (!boolean || (!ClippingCuts::is_clipping(*boolean) && !ClippingCuts::is_convex_cut(*boolean))) continue;
+      if (!boolean || !ClippingCuts::is_clipping(*boolean)) continue;
       if (const TriangleMesh* mesh = clippings.cut(boolean)) {
         cut.push_back({entity.get(), mesh});
         inner.insert(dynamic_cast<const BuildingEntity*>(boolean->m_FirstOperand.get()));
