@@ -7,6 +7,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
@@ -58,7 +59,14 @@ namespace {
 
 Result<void> check_model_parts(const gebaeude::Items& items, const projekt::Book& model, bool working_only) {
   if (auto r = kern::check_storey_items(items); !r) return r;
+  if (auto r = buero::validate_project_meta(model.meta); !r) return r;
   if (model.releases.size() > 100) return fail("Zu viele Planstände.");
+  for (const auto& release : model.releases) {
+    if (auto r = buero::validate_project_meta(release.prior); !r) return r;
+    if (auto r = buero::validate_project_meta(release.result); !r) return r;
+    if (release.suggested)
+      if (auto r = buero::validate_project_meta(*release.suggested); !r) return r;
+  }
   if (model.house)
     if (auto r = working_only ? gebaeude::validate_working_storey(*model.house, items)
                               : gebaeude::validate_house(*model.house, items);

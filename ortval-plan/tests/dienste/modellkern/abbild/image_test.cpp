@@ -364,3 +364,34 @@ TEST(ModelImage, DecodeRefusesADetailOfAMissingItem) {
   EXPECT_EQ(d.error().text,
             "Ein Verweis aus Technik oder Detailplanung führt zu einem fehlenden oder unpassenden Bauteil.");
 }
+
+// A loaded model is refused by its record checks, the project data of every plan state included.
+TEST(ModelImage, TheLoadedModelCheckRefusesBrokenRecords) {
+  auto h = store_testing::project(2);
+  struct Case {
+    std::function<void(projekt::Book&)> change;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {[](projekt::Book&) {}, "ok"},
+      {[](projekt::Book& m) { m.meta.scale = 75; }, "Ausgabesprache, Blattformat oder Maßstab ungültig."},
+      {[](projekt::Book& m) {
+         m.releases.push_back({m.meta, std::nullopt, m.meta, "Index B"});
+         m.releases.back().result.date = "2026-13-01";
+       },
+       "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
+      {[](projekt::Book& m) {
+         m.releases.assign(101, {m.meta, std::nullopt, m.meta, "Index B"});
+       },
+       "Zu viele Planstände."},
+      {[](projekt::Book& m) {
+         m.section = gebaeude::Axis{{0, 0}, {0.049, 0}};
+       },
+       "Die gespeicherte Schnittlinie ist ungültig."},
+  };
+  for (const auto& c : cases) {
+    auto model = gebaeude::clone_model(h.model);
+    c.change(model);
+    EXPECT_EQ(fixtures::message(check_loaded_model(h.working, model)), c.expected);
+  }
+}
