@@ -460,8 +460,6 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
     ImGui::SameLine();
     if (ImGui::Button("Maß löschen")) w.measuring.a.reset(), w.measuring.b.reset();
   }
-  ImGui::SameLine();
-  if (ImGui::Button("Schließen")) d.cloud.reset();
 }
 
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {

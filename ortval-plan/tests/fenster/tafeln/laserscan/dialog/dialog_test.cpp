@@ -730,9 +730,9 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   const ImVec2 shown = ImGui::FindWindowByName("Laserscans")->Size;
   EXPECT_GE(shown.x, 515);
   EXPECT_GE(shown.y, 180 + 212);
-  ASSERT_TRUE(press("Laserscans", "Schließen"));
+  ASSERT_TRUE(press("Laserscans", "Zum Scanvergleich"));
   frame();
-  EXPECT_FALSE(d.cloud);
+  EXPECT_FALSE(d.cloud) << "the window's own way back";
 }
 
 // The unit box beside "A öffnen …" offers the units, and the one chosen applies to the next file of A.
