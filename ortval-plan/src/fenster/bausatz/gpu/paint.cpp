@@ -67,7 +67,7 @@ struct ReadBack {
 // The two one-pixel targets of the id pass, made on the first pick and kept for every later one. GL has no
 // texture views: the framebuffer that binds both is the pass's view of the id target, and the depth texture
 // is reachable only as its attachment.
-struct IdTarget {
+struct PickTargets {
   plattform::gpu::Framebuffer id_view;
   plattform::gpu::Texture depth_view;
   plattform::gpu::Texture id_texture;  // R32UI, the source of the one-texel read-back
@@ -78,12 +78,12 @@ struct Resources {
   bool tried = false;
   std::optional<SceneGpuResources> made;
   std::optional<std::string> failure;
-  std::optional<IdTarget> pick_targets;
+  std::optional<PickTargets> pick_targets;
   std::vector<ReadBack> in_flight;
 };
 
-IdTarget create_pick_targets() {
-  IdTarget t;
+PickTargets create_pick_targets() {
+  PickTargets t;
   GLuint names[2] = {};
   glGenTextures(2, names);
   t.id_texture = plattform::gpu::Texture(names[0]);
@@ -115,7 +115,7 @@ IdTarget create_pick_targets() {
 }
 
 // The scene resources' pick targets: made by the first request, the same record for every later one.
-IdTarget& pick_targets(Resources& res) {
+PickTargets& pick_targets(Resources& res) {
   if (!res.pick_targets) res.pick_targets = create_pick_targets();
   return *res.pick_targets;
 }
@@ -166,7 +166,7 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
     return;  // dropped: the requester sees its channel closed
   }
-  const IdTarget& targets = pick_targets(res);
+  const PickTargets& targets = pick_targets(res);
   const plattform::gpu::CommandGroup group("ORTVAL · Bauteil unter dem Zeiger");
   const View view = id_pass_view(cb.view, request->u, request->v);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers.cameras[2].id());
