@@ -12,6 +12,7 @@
 #include "Grundlage/csv/reader.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/writer.hpp"
+#include "ortval-study/src/canonical/canonical.hpp"
 
 namespace studie::weather {
 
@@ -299,22 +300,10 @@ std::vector<MonthSummary> monthly_weather_summary(const records::Weather& w, con
 }
 
 std::string weather_exposure_fingerprint(const records::Weather& w, const records::Moisture& m) {
-  std::string out = w.digest;
-  const auto add = [&out](auto v) {
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out += '|';
-    out.append(buf, r.ptr);
-  };
-  add(w.hours.size());
-  if (!w.hours.empty()) {
-    add(w.hours.front().time_utc.seconds);
-    add(w.hours.back().time_utc.seconds);
-  }
-  add(m.azimuth);
-  add(m.exposure);
-  add(m.deposition);
-  return out;
+  // A series read from a file stands by the digest of its bytes; one without a digest by its hours. All of
+  // the variant's moisture settings count, the retained share among them.
+  if (w.digest.empty()) return store::hash_canonical_tuple(w, m);
+  return store::hash_canonical_tuple(w.source, w.digest, std::uint64_t(w.hours.size()), m);
 }
 
 }  // namespace studie::weather

@@ -61,8 +61,7 @@ struct MonthSummary {
 // Driving rain on a facade of azimuth `facade_deg` in one hour.
 double facade_rain_mm(const records::Hour& h, const records::Moisture& m, double facade_deg);
 
-// Changes whenever the series or the exposure the facade load depends on changes: the series' digest,
-// length and ends, and the exposure's azimuth and coefficients.
+// SHA-256 of the series and the variant's moisture settings: changes whenever the facade load may change.
 std::string weather_exposure_fingerprint(const records::Weather& w, const records::Moisture& m);
 
 // One row per calendar month of the hours' midpoints, ascending.

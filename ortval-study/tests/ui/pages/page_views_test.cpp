@@ -164,6 +164,10 @@ TEST(WeatherPage, FacadeLoadFollowsTheExposureAndAMonthPickGoesToItsFirstHour) {
   s.study.project.cases[s.study.selected].moisture.azimuth += 90;
   refresh_facade_load(s);
   EXPECT_EQ(s.facade_load->months[0].rain_mm, months[0].rain_mm);
+  s.facade_load->months[0].rain_mm = -1;
+  s.study.project.cases[s.study.selected].moisture.retained += 0.1;  // the retained share counts as well
+  refresh_facade_load(s);
+  EXPECT_EQ(s.facade_load->months[0].rain_mm, months[0].rain_mm);
 
   take_weather_pick(s, false, 0, 2);
   EXPECT_EQ(s.selected_month, 2u);
