@@ -26,7 +26,7 @@ namespace ortval::profilbau {
 
 struct ProfileBodyExport;
 
-inline constexpr const char* kBodyWindowTitle = "Körper aus Profil###Koerper aus Profil";
+inline constexpr const char* kBodyWindowTitle = "Körper aus Profil###Körper aus Profil";
 
 // Measure keys in their fixed order (as the orders number them).
 enum Measure : std::size_t { unterkante, hoehe, mx, my, innenradius, startwinkel, drehwinkel, versatz };
