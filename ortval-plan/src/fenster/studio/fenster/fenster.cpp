@@ -790,10 +790,12 @@ void show_transitions(app::EditorState& s, HeldWindows& w) {
     uebergaenge::start_transition_job(*w.transitions, s, uebergaenge::ReportRequest{*folder});
   if (auto path = studio::take_picked_file(s.session.file_chooser, transitions_csv_tag)) {
     auto read = uebergaenge::read_transition_point_list_file(*path);
-    if (read)
+    if (read) {
       uebergaenge::load_transition_draft(*w.transitions, std::move(*read));
-    else
-      app::show_status_notice(s, read.error().text, 1);
+    } else {
+      w.transitions->status = read.error().text;
+      w.transitions->status_error = true;
+    }
   }
   uebergaenge::TransitionHost host;
   host.choose_point_list = [&s]() -> std::optional<std::string> {
