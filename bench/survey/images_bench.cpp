@@ -110,7 +110,11 @@ void BM_DetectCorners_OpenCvOrb(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectCorners_OpenCvOrb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Mutual brute-force Hamming matching of our own descriptors, the exhaustive step of our matcher.
+// Mutual brute-force Hamming matching of our own descriptors, the exhaustive step of our matcher. The peer
+// as its users set it up: BFMatcher with NORM_HAMMING and crossCheck, on OpenCV's own threads, one 256-bit
+// descriptor per corner. Ours does more in its figure: two descriptors per corner (upright and steered)
+// both ways, the refinement and correlation of every mutual match, the neighbour agreement and the choice
+// of the two-view model.
 void BM_MatchFeatures_OpenCvBruteForce(benchmark::State& state) {
   const auto& m = match_input();
   const auto to_mat = [](const CornerSet& s) {

@@ -3,9 +3,11 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -35,13 +37,19 @@ int popcount(const Descriptor& a, const Descriptor& b) {
   return n;
 }
 
-// Best and second-best partner of every corner of `from` among `to`, partners visited in order; once with
-// the population-count instruction where the processor has it. Both give the same tables.
+// Never offered: above every distance, so Best::offer passes over it.
+constexpr std::uint16_t kNoPartner = 0xFFFF;
+
+// The distance of a corner to every corner of `to`, or kNoPartner where their scores lie too far apart;
+// once with the population-count instruction where the processor has it. Both give the same row.
 template <bool kFast>
-void best_partner(const Corner& a, const CornerSet& to, Best& t) {
+void partner_distances(const Corner& a, const CornerSet& to, std::uint16_t* row) {
   for (std::size_t j = 0; j < to.corners.size(); ++j) {
     const Corner& b = to.corners[j];
-    if (!(b.score <= 20 * a.score && a.score <= 20 * b.score)) continue;
+    if (!(b.score <= 20 * a.score && a.score <= 20 * b.score)) {
+      row[j] = kNoPartner;
+      continue;
+    }
     int du = 0, ds = 0;
     for (int k = 0; k < 4; ++k) {
       if constexpr (kFast) {
@@ -52,11 +60,12 @@ void best_partner(const Corner& a, const CornerSet& to, Best& t) {
         ds += std::popcount(a.steered[k] ^ b.steered[k]);
       }
     }
-    t.offer(static_cast<std::uint16_t>(std::min(du, ds + 4)), static_cast<std::int64_t>(j));
+    row[j] = static_cast<std::uint16_t>(std::min(du, ds + 4));
   }
 }
-[[gnu::target("popcnt")]] void best_partner_popcnt(const Corner& a, const CornerSet& to, Best& t) {
-  best_partner<true>(a, to, t);
+[[gnu::target("popcnt")]] void partner_distances_popcnt(const Corner& a, const CornerSet& to,
+                                                        std::uint16_t* row) {
+  partner_distances<true>(a, to, row);
 }
 
 // Runs body(i) for i < n in parallel blocks of `stride`; each block first tests the cancel flag.
@@ -73,15 +82,32 @@ bool parallel_blocks(std::size_t n, std::size_t stride, const grundlage::CancelF
   return !stop.load();
 }
 
-bool best_partners(const CornerSet& from, const CornerSet& to, std::vector<Best>& t,
+// Best and second-best partner of every corner of A among B (ta) and of B among A (tb), partners visited in
+// order. The distance and the score test are the same both ways, so each pair is measured once: a row of
+// distances per corner of A, then the columns read back for B.
+bool best_partners(const CornerSet& A, const CornerSet& B, std::vector<Best>& ta, std::vector<Best>& tb,
                    const grundlage::CancelFlag& cancel) {
   static const bool fast = __builtin_cpu_supports("popcnt");
-  t.assign(from.corners.size(), Best{});
-  return parallel_blocks(from.corners.size(), 64, cancel, [&](std::size_t i) {
-    if (fast)
-      best_partner_popcnt(from.corners[i], to, t[i]);
-    else
-      best_partner<false>(from.corners[i], to, t[i]);
+  const std::size_t na = A.corners.size(), nb = B.corners.size();
+  ta.assign(na, Best{});
+  tb.assign(nb, Best{});
+  std::vector<std::uint16_t> dist(na * nb);
+  if (!parallel_blocks(na, 64, cancel, [&](std::size_t i) {
+        std::uint16_t* row = dist.data() + i * nb;
+        if (fast)
+          partner_distances_popcnt(A.corners[i], B, row);
+        else
+          partner_distances<false>(A.corners[i], B, row);
+        for (std::size_t j = 0; j < nb; ++j) ta[i].offer(row[j], static_cast<std::int64_t>(j));
+      }))
+    return false;
+  constexpr std::size_t columns = 64;
+  return parallel_blocks((nb + columns - 1) / columns, 1, cancel, [&](std::size_t blk) {
+    const std::size_t j0 = blk * columns, j1 = std::min(nb, j0 + columns);
+    for (std::size_t i = 0; i < na; ++i) {
+      const std::uint16_t* row = dist.data() + i * nb;
+      for (std::size_t j = j0; j < j1; ++j) tb[j].offer(row[j], static_cast<std::int64_t>(i));
+    }
   });
 }
 
@@ -93,6 +119,63 @@ double median_length(const std::vector<Point2>& v) {
   std::sort(len.begin(), len.end());
   return len[len.size() / 2];
 }
+
+// The matches' first points on a grid of square cells, each cell's matches in match order; a query visits
+// the cells a square around a point touches. Points that are not finite put every match in one cell.
+class MatchGrid {
+ public:
+  MatchGrid(const std::vector<Match>& m, double cell) {
+    bool finite = std::isfinite(cell) && cell > 0;
+    for (const Match& x : m) finite = finite && std::isfinite(x.a[0]) && std::isfinite(x.a[1]);
+    if (finite && !m.empty()) {
+      x0_ = y0_ = std::numeric_limits<double>::infinity();
+      double x1 = -x0_, y1 = -y0_;
+      for (const Match& x : m) {
+        x0_ = std::min(x0_, x.a[0]);
+        y0_ = std::min(y0_, x.a[1]);
+        x1 = std::max(x1, x.a[0]);
+        y1 = std::max(y1, x.a[1]);
+      }
+      cell_ = cell;
+      nx_ = std::clamp<long>(static_cast<long>(std::min((x1 - x0_) / cell, 255.0)) + 1, 1, 256);
+      ny_ = std::clamp<long>(static_cast<long>(std::min((y1 - y0_) / cell, 255.0)) + 1, 1, 256);
+    }
+    start_.assign(static_cast<std::size_t>(nx_ * ny_) + 1, 0);
+    std::vector<std::size_t> at(m.size());
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      at[i] = cell_of(m[i].a[0], m[i].a[1]);
+      ++start_[at[i] + 1];
+    }
+    for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    index_.resize(m.size());
+    std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < m.size(); ++i) index_[fill[at[i]]++] = i;
+  }
+
+  // Calls f(i) for every match whose cell the square of half side r around (x, y) touches.
+  template <class F>
+  void near(double x, double y, double r, F f) const {
+    const long cx0 = column(x - r), cx1 = column(x + r), cy0 = row(y - r), cy1 = row(y + r);
+    for (long cx = cx0; cx <= cx1; ++cx)
+      for (long cy = cy0; cy <= cy1; ++cy) {
+        const std::size_t c = static_cast<std::size_t>(cx * ny_ + cy);
+        for (std::size_t k = start_[c]; k < start_[c + 1]; ++k) f(index_[k]);
+      }
+  }
+
+ private:
+  long clamp_cell(double v, long n) const {
+    if (!(v > 0)) return 0;
+    return v >= static_cast<double>(n - 1) ? n - 1 : static_cast<long>(v);
+  }
+  long column(double x) const { return nx_ == 1 ? 0 : clamp_cell(std::floor((x - x0_) / cell_), nx_); }
+  long row(double y) const { return ny_ == 1 ? 0 : clamp_cell(std::floor((y - y0_) / cell_), ny_); }
+  std::size_t cell_of(double x, double y) const { return static_cast<std::size_t>(column(x) * ny_ + row(y)); }
+
+  double x0_{}, y0_{}, cell_{1};
+  long nx_{1}, ny_{1};
+  std::vector<std::size_t> start_, index_;
+};
 
 double cell_coverage(const std::vector<Match>& m, bool second, const std::array<std::uint32_t, 2>& size) {
   std::set<int> cells;
@@ -178,7 +261,7 @@ grundlage::Result<Pair> match_features(const CornerSet& A, const CornerSet& B,
   const std::size_t na = A.corners.size();
   std::vector<Best> ta, tb;
   const auto cancelled = [] { return grundlage::fail(grundlage::kCancelledText); };
-  if (!best_partners(A, B, ta, cancel) || !best_partners(B, A, tb, cancel)) return cancelled();
+  if (!best_partners(A, B, ta, tb, cancel)) return cancelled();
   // Each mutual match is refined on its own; the results are collected in corner order.
   std::vector<std::optional<Match>> found(na);
   if (!parallel_blocks(na, 16, cancel, [&](std::size_t i) {
@@ -210,28 +293,42 @@ grundlage::Result<Pair> match_features(const CornerSet& A, const CornerSet& B,
     const double m = median_length(v);
     const double D = std::hypot(static_cast<double>(A.size[0]), static_cast<double>(A.size[1]));
     std::vector<char> keep(matches.size(), 0);
+    const double outer = 0.185 * D;
+    // Only the neighbours within `outer` count, and which they are does not depend on the order they are
+    // met in: the nearest are taken by (distance, index). The grid's square reaches a little beyond.
+    const MatchGrid grid(matches, outer / 4);
+    const double square = outer * (1 + 1e-9) + 1e-9;
+    const double far2 = outer * outer * (1 + 1e-9);
     if (!parallel_blocks(matches.size(), 64, cancel, [&](std::size_t l) {
           if (std::hypot(v[l][0], v[l][1]) > 3 * m + 0.025 * D) return;
-          std::vector<std::tuple<double, std::size_t, double>> nb_de;  // d, index, e
-          const double outer = 0.185 * D;
-          for (std::size_t i = 0; i < matches.size(); ++i) {
-            if (i == l) continue;
+          // The 18 nearest so far by (distance, index), kept sorted; equal distances keep the match order.
+          using Neighbour = std::tuple<double, std::size_t, double>;  // d, index, e
+          std::array<Neighbour, 18> nb_de;
+          std::size_t held = 0, total = 0;
+          grid.near(matches[l].a[0], matches[l].a[1], square, [&](std::size_t i) {
+            if (i == l) return;
             const double ex = matches[l].a[0] - matches[i].a[0], ey = matches[l].a[1] - matches[i].a[1];
-            const double d = std::sqrt(ex * ex + ey * ey);
-            if (!(d > 4 && d < outer)) continue;
+            const double d2 = ex * ex + ey * ey;
+            if (d2 > far2) return;  // the root cannot come below `outer`
+            const double d = std::sqrt(d2);
+            if (!(d > 4 && d < outer)) return;
+            ++total;
+            if (held == nb_de.size() &&
+                !(std::pair{d, i} < std::pair{std::get<0>(nb_de.back()), std::get<1>(nb_de.back())}))
+              return;
             const double vx = v[l][0] - v[i][0], vy = v[l][1] - v[i][1];
-            nb_de.emplace_back(d, i, std::sqrt(vx * vx + vy * vy));
-          }
-          if (nb_de.size() < 2) return;
-          if (nb_de.size() > 18) {
-            // the 18 nearest; equal distances keep the match order
-            std::partial_sort(nb_de.begin(), nb_de.begin() + 18, nb_de.end());
-            nb_de.resize(18);
-          }
-          const std::size_t k = nb_de.size();
+            std::size_t at = held < nb_de.size() ? held++ : held - 1;
+            for (; at > 0 &&
+                   std::pair{d, i} < std::pair{std::get<0>(nb_de[at - 1]), std::get<1>(nb_de[at - 1])};
+                 --at)
+              nb_de[at] = nb_de[at - 1];
+            nb_de[at] = {d, i, std::sqrt(vx * vx + vy * vy)};
+          });
+          if (total < 2) return;
+          const std::size_t k = held;
           std::size_t agree = 0;
-          for (const auto& [d, index, e] : nb_de)
-            if (e < 0.044 * d + 1.7 + 0.015 * m) ++agree;
+          for (std::size_t n = 0; n < held; ++n)
+            if (std::get<2>(nb_de[n]) < 0.044 * std::get<0>(nb_de[n]) + 1.7 + 0.015 * m) ++agree;
           keep[l] = agree >= std::max<std::size_t>(2, (k + 3) / 4);
         }))
       return cancelled();
