@@ -1575,7 +1575,8 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     baukoerper::BodyWindowFlags flags;
-    if (dialog_frames::begin_window("Platten und Dächer##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (dialog_frames::begin_window(
+            "Platten und Dächer###freier_baukoerper", &open, ImGuiWindowFlags_NoCollapse))
       flags = baukoerper::show_body_window(*w.bodies, s);
     ImGui::End();
     // The close control asks as the window's own closing button does: a draft is kept until adopted or
