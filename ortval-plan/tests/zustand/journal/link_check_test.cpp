@@ -45,7 +45,6 @@ app::EditorState with_bodies() {
   m.solids["Wand"] = body_on("s-1");
   m.solids["ausschnitt"] = body_on("s-2");
   m.solids["fern"] = body_on("s-3");
-  m.solids["kein"] = body_on("fehlt");
   app::install_project(s, fixtures::four_walls(1), m, "Plan");
   return s;
 }
@@ -82,7 +81,11 @@ TEST(LinkCheck, Refusals) {
        link("weg", {"Wand"}),
        none,
        "Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen."},
-      {"missing sketch", "V-1", link("kein", {"Wand"}), none, "Das Quellprofil fehlt."},
+      {"new body with a short key",
+       "V-1",
+       link("ausschnitt", {"Wand", "nu"}),
+       LinkForms{{}, {{"nu", body_on("s-1")}}},
+       "Ungültige Kennung des Profilkörpers."},
       {"new body on a sketch with a short key",
        "V-1",
        link("ausschnitt", {"Wand", "neu"}),
@@ -100,6 +103,10 @@ TEST(LinkCheck, Refusals) {
     EXPECT_EQ(message(check_body_link_change(s, r.key, r.proposed, r.forms)), r.text) << r.name;
     EXPECT_TRUE(grundlage::json::equal(s.document.model, before)) << r.name;
   }
+  // A stored body whose sketch is gone.
+  s.document.model.solids["kein"] = body_on("fehlt");
+  EXPECT_EQ(message(check_body_link_change(s, "V-1", link("kein", {"Wand"}), none)),
+            "Das Quellprofil fehlt.");
 }
 
 TEST(LinkCheck, GuardAndRecord) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
@@ -47,9 +48,12 @@ grundlage::Result<LinkChangeCheck> check_body_link_change(const app::EditorState
 
   projekt::Book copy = gebaeude::clone_model(s.document.model);
   if (auto ok = insert_link_forms(forms, copy); !ok) return std::unexpected(ok.error());
-  if (!forms.bodies.empty())
+  if (!forms.bodies.empty()) {
     if (auto ok = raeume::check_profile_sketches(copy.sketches, copy); !ok)
       return std::unexpected(ok.error());
+    if (auto ok = profilbau::check_profile_bodies(copy.solids, copy.sketches); !ok)
+      return std::unexpected(ok.error());
+  }
   std::optional<profilbau::LinkResult> current_result;
   if (current) {
     auto r = profilbau::evaluate_link_checked(*current, s.document.model);
