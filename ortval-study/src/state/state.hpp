@@ -210,8 +210,9 @@ struct StudyState {
   bool show_archived_result{};
   std::uint64_t hygro_step = no_index;  // the time frame the hygrothermal views show; none: the last
   VolumeView volume_view;               // the building view's navigation and selection
-  bool zone_has_overrides{};  // the active zone has its own usage in the variant's per-zone settings
-  std::uint8_t parts_tab{};   // the Bauteile page's list: walls, windows and doors, slabs
+  bool zone_has_overrides{};          // the active zone has its own usage in the variant's per-zone settings
+  std::uint8_t parts_tab{};           // the Bauteile page's list: walls, windows and doors, slabs
+  std::uint64_t part_row = no_index;  // the Bauteile list's last clicked row
   // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
   std::optional<OpeningEdit> opening_edit;
   double opening_width{}, opening_sill{}, opening_height{}, opening_offset{}, opening_uw{};

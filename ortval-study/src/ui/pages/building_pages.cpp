@@ -140,7 +140,10 @@ void show_parts_page(StudyState& s, ImVec2 min, ImVec2 max) {
     }
   if (auto row = data_table(
           ImVec2(min.x, min.y + 50), max, "part-table", columns[it ? 1 : 0][tab], rows.cells, true, selected))
-    if (*row < rows.picks.size()) study::apply_volume_selection(s.volume_view, s.study, rows.picks[*row]);
+    if (*row < rows.picks.size()) {
+      s.part_row = *row;
+      study::apply_volume_selection(s.volume_view, s.study, rows.picks[*row]);
+    }
 }
 
 void show_building_page(StudyState& s, ImVec2 min, ImVec2 max) {

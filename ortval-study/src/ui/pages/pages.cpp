@@ -352,6 +352,7 @@ void draw_page(StudyState& s, ImVec2 area, ImVec2 rest) {
       show_parts_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
       break;
     case StudyPage::materials:
+    case StudyPage::heat:
       show_layer_page(s, area, rest);
       break;
     case StudyPage::rooms:

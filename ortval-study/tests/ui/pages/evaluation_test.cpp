@@ -174,6 +174,22 @@ TEST(AnalysisPages, ASingleComponentAsksForARoomModel) {
   }
 }
 
+// The heat-protection page is the build-up page in both scopes, with or without a result.
+TEST(AnalysisPages, HeatShowsTheBuildUp) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.page = StudyPage::heat;
+  for (const bool component : {false, true}) {
+    s.study.project.component = component;
+    plattform::testing::HeadlessWindow w(ImVec2(1200, 900), "page", {}, ImGuiWindowFlags_NoDecoration);
+    w.frame([&] { show_analysis_page(s, ImVec2(0, 0), ImVec2(1100, 800)); });
+    std::string shown;
+    for (const auto& t : probe::visible_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts))
+      shown += t.text + "|";
+    EXPECT_NE(shown.find("U · Außenwand"), std::string::npos) << component << shown;
+    EXPECT_EQ(shown.find("Berechnung ausstehend"), std::string::npos) << component << shown;
+  }
+}
+
 // Without a result the hygrothermal page sets the external run out: its figures, the build-up and the hint,
 // which is the weather's message while the weather is not ready; asked for an archive it lacks, likewise.
 TEST(AnalysisPages, HygroWithoutAResultShowsTheRunSetUp) {
