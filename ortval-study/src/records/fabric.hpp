@@ -53,7 +53,8 @@ constexpr auto json_record(const Layer*) {
                       json::field("density", &Layer::density),
                       json::field("capacity", &Layer::capacity),
                       json::field("mu", &Layer::mu),
-                      json::field("material", &Layer::material, json::empty_default));
+                      // Missing in an object reads as none, but the array form must hold it.
+                      json::field("material", &Layer::material));
 }
 
 // A parallel heat path through one layer (studs, ribs).

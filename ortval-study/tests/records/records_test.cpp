@@ -110,11 +110,15 @@ const Row fabric_rows[] = {
      canonical<Layer>,
      R"({"note":{"x":1},"name":"Ziegel","mm":300,"conductivity":1,"density":2,"capacity":3,"mu":4})",
      R"({"name":"Ziegel","mm":300.0,"conductivity":1.0,"density":2.0,"capacity":3.0,"mu":4.0,"material":null})"},
+    {"LayerArrayOfNine",
+     canonical<Layer>,
+     R"([null,)" + finish_array + R"(,"L",1,2,3,4,5,null])",
+     R"({"finish":{"reflectance":0.5,"alpha":[0.0,0.1,0.2,0.3,0.4,0.5,1.0],"source":"Quelle"},"name":"L",)"
+     R"("mm":1.0,"conductivity":2.0,"density":3.0,"capacity":4.0,"mu":5.0,"material":null})"},
     {"LayerArrayOfEight",
      canonical<Layer>,
      R"([null,)" + finish_array + R"(,"L",1,2,3,4,5])",
-     R"({"finish":{"reflectance":0.5,"alpha":[0.0,0.1,0.2,0.3,0.4,0.5,1.0],"source":"Quelle"},"name":"L",)"
-     R"("mm":1.0,"conductivity":2.0,"density":3.0,"capacity":4.0,"mu":5.0,"material":null})"},
+     "invalid length 8, expected struct Layer with 9 elements at line 1 column 61"},
     {"LayerFractionalMaterial",
      canonical<Layer>,
      R"({"material":2.0})",
