@@ -427,9 +427,39 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     return reason;
   };
 
+  // A property the reader cannot read is no part of any body: the evaluation gets a readable one with an
+  // empty name in its place. They are found first, so that the children read the text they evaluate once.
+  std::string blanked;
+  if (schema) {
+    std::size_t from = 0;
+    plattform::ifc::Scanner scanner(bytes);
+    plattform::ifc::Record rec;
+    std::string upper;
+    while (scanner.next(rec) == plattform::ifc::Scanner::Step::record) {
+      if (cancelled() || checks.refused.load(std::memory_order_acquire))
+        return refused_or(fail("Abgebrochen."));
+      // Every simple property's class name is this long and starts "IFCPR": most records are passed over
+      // here.
+      if (rec.name.size() < 20 || (rec.name[3] | 0x20) != 'p' || (rec.name[4] | 0x20) != 'r') continue;
+      upper.clear();
+      for (char c : rec.name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+      if (!simple_property(upper)) continue;
+      const auto* info = plattform::ifc::lookup_class(*schema, upper);
+      if (!info) continue;
+      auto entity = parse_step_entity(rec.text);
+      if (entity && readable_property(*info, entity->attributes)) continue;
+      const auto at = static_cast<std::size_t>(rec.text.data() - bytes.data());
+      blanked.append(bytes.substr(from, at - from));
+      blanked += "#" + std::to_string(rec.number) + "=IFCPROPERTYSINGLEVALUE('',$,$,$)";
+      from = at + rec.text.size();
+    }
+    if (!blanked.empty()) blanked.append(bytes.substr(from));
+  }
+
   // The evaluation runs in child processes of their own: whatever the file does to them costs a message.
   // They read the text while the scan below gathers the products.
-  std::optional<plattform::ifc::ChildReading> reading(std::in_place, bytes, limits);
+  std::optional<plattform::ifc::ChildReading> reading(
+      std::in_place, blanked.empty() ? bytes : std::string_view(blanked), limits);
 
   IfcModel model;
   UnitScan scan;
@@ -441,7 +471,6 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> shapes;
   std::unordered_set<std::uint64_t> placements, representations;
   std::vector<ProductEntry> entries;
-  std::vector<plattform::ifc::Record> unreadable_properties;  // blanked for the geometry evaluation
   // By STEP number: the attributes as STEP texts, for a product whose class the evaluation's schema lacks.
   std::unordered_map<std::uint64_t, std::vector<std::string>> product_attributes;
   plattform::ifc::Scanner scanner(bytes);
@@ -469,11 +498,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
           list.push_back(v.kind == StepValue::Kind::reference ? v.reference : 0);
       continue;
     }
-    if (simple_property(upper)) {
-      auto entity = parse_step_entity(rec.text);
-      if (!entity || !readable_property(*info, entity->attributes)) unreadable_properties.push_back(rec);
-      continue;
-    }
+    if (simple_property(upper)) continue;  // found above
     bool voids = upper == "IFCRELVOIDSELEMENT";
     bool unit = is_unit_or_structure_entity(upper);
     if (!voids && !unit && !info->product) continue;
@@ -520,21 +545,6 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
 
   auto unit = resolve_length_unit(scan);
   if (!unit) return refused_or(std::unexpected(unit.error()));
-  // A property the reader cannot read is no part of any body: the evaluation gets a readable one with an
-  // empty name in its place, read anew.
-  std::string blanked;
-  if (!unreadable_properties.empty()) {
-    reading.reset();
-    std::size_t from = 0;
-    for (const auto& r : unreadable_properties) {
-      const auto at = static_cast<std::size_t>(r.text.data() - bytes.data());
-      blanked.append(bytes.substr(from, at - from));
-      blanked += "#" + std::to_string(r.number) + "=IFCPROPERTYSINGLEVALUE('',$,$,$)";
-      from = at + r.text.size();
-    }
-    blanked.append(bytes.substr(from));
-    reading.emplace(blanked, limits);
-  }
   std::vector<plattform::ifc::ChildProduct> asked;
   asked.reserve(entries.size());
   for (const ProductEntry& e : entries) {
