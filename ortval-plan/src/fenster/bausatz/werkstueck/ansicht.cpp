@@ -85,8 +85,8 @@ bool show_section_height_row(WorkpieceView& v, float width) {
   const double lo = v.values.bottom * 1000, hi = v.values.top * 1000;
   ImGui::SetNextItemWidth(std::clamp(width - 279, 70.0f, 420.0f));
   bool changed = false;
-  // A format without a conversion shows as it stands: whole millimetres.
-  const std::string figure = grundlage::text::measure_text(mm, grundlage::text::Unit::mm);
+  // A format without a conversion shows as it stands: up to four decimals, decimal comma.
+  const std::string figure = grundlage::text::decimal_comma(mm, 4, grundlage::text::Zeros::trim) + " mm";
   if (ImGui::SliderScalar("##schnitthoehe", ImGuiDataType_Double, &mm, &lo, &hi, figure.c_str())) {
     set_section_height_mm(v, mm);
     changed = true;

@@ -802,7 +802,6 @@ BodyStatus body_status_line(const ProfileBodyEditor& e) {
                              : "Ziehen zum Drehen · Umschalt zum Verschieben · Mausrad zum Zoomen",
             T::hint};
   }
-  if (!e.info.empty()) return {e.info, T::info};
   return {"Ein vorhandenes Profil oder eines der drei Beispiele wählen.", T::hint};
 }
 

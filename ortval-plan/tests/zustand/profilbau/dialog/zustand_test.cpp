@@ -111,6 +111,8 @@ TEST(BodyDialog, OpensNewOrStoredBodiesAndRefusesAMissingOne) {
   EXPECT_EQ(e.inputs.body.name, "Profilkörper");
   EXPECT_TRUE(e.inputs.body.sketch.empty());
   EXPECT_EQ(body_status_line(e).text, "Ein vorhandenes Profil oder eines der drei Beispiele wählen.");
+  e.info = "Diktat prüfen. Es wurde noch kein Maß geändert.";  // without a sketch the hint stays
+  EXPECT_EQ(body_status_line(e).text, "Ein vorhandenes Profil oder eines der drei Beispiele wählen.");
   EXPECT_EQ(open_body_dialog(s, std::string("K-fehlt")).error().text, "Das gewählte Bauteil fehlt.");
 
   const std::string key = adopt_example(s, 0);
