@@ -5,12 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Geometriekern/src/konstruktion/konstruktion.hpp"
-
 namespace ortval::kern {
 namespace {
 
-namespace gk = geometriekern;
 constexpr double tol = geometric_tolerance_m;
 
 double dist(Pt p, double x, double y) {
@@ -36,21 +33,6 @@ bool straight(Kind k) {
   return k == Kind::wall || k == Kind::line || k == Kind::door || k == Kind::window || k == Kind::dim;
 }
 
-// The kernel's pieces of an item: its segment, or a circle as two half arcs.
-std::vector<gk::CurvePiece> pieces_of(const Item& it) {
-  std::vector<gk::CurvePiece> out;
-  gk::Point a{it.a.x, it.a.y}, b{it.b.x, it.b.y};
-  if (it.kind == Kind::circle) {
-    double r = std::hypot(b.x - a.x, b.y - a.y);
-    gk::Point e{a.x + r, a.y}, n{a.x, a.y + r}, w{a.x - r, a.y}, s{a.x, a.y - r};
-    if (auto p = gk::kurve::make_segment(e, gk::Arc{n, w})) out.push_back(*p);
-    if (auto p = gk::kurve::make_segment(w, gk::Arc{s, e})) out.push_back(*p);
-  } else if (auto p = gk::kurve::make_segment(a, gk::Line{b})) {
-    out.push_back(*p);
-  }
-  return out;
-}
-
 // Crossings of two straight items as the floor plan decides them: parallel below 1e-12, ends within 1e-8,
 // the point taken on the item met later.
 std::optional<Pt> straight_crossing(const Item& first, const Item& later) {
@@ -67,6 +49,36 @@ std::optional<Pt> straight_crossing(const Item& first, const Item& later) {
   double t = (wx * d1.y - wy * d1.x) / den;
   if (s < -tol || s > l1 + tol || t < -tol || t > l2 + tol) return std::nullopt;
   return Pt{later.a.x + d1.x * s, later.a.y + d1.y * s};
+}
+
+// Crossings with a circle (centre a, radius |b − a|): two rims, or a rim and a straight item, each
+// touching within 1e-8.
+void circle_crossings(const Item& first, const Item& later, std::vector<Pt>& out) {
+  auto radius = [](const Item& c) { return std::hypot(c.b.x - c.a.x, c.b.y - c.a.y); };
+  if (first.kind == Kind::circle && later.kind == Kind::circle) {
+    const Pt c1 = first.a, c2 = later.a;
+    const double r1 = radius(first), r2 = radius(later), d = std::hypot(c2.x - c1.x, c2.y - c1.y);
+    if (!(d >= tol) || d > r1 + r2 + tol || d < std::abs(r1 - r2) - tol) return;
+    const Pt u{(c2.x - c1.x) / d, (c2.y - c1.y) / d};
+    const double m = (d * d + r1 * r1 - r2 * r2) / (2 * d), h = std::sqrt(std::max(r1 * r1 - m * m, 0.0));
+    const Pt p{c1.x + u.x * m, c1.y + u.y * m};
+    out.push_back({p.x - h * u.y, p.y + h * u.x});
+    if (h > tol) out.push_back({p.x + h * u.y, p.y - h * u.x});
+    return;
+  }
+  const Item& line = first.kind == Kind::circle ? later : first;
+  const Item& circle = first.kind == Kind::circle ? first : later;
+  const double len = std::hypot(line.b.x - line.a.x, line.b.y - line.a.y), rho = radius(circle);
+  const Pt d{(line.b.x - line.a.x) / len, (line.b.y - line.a.y) / len};
+  const double cx = circle.a.x - line.a.x, cy = circle.a.y - line.a.y;
+  const double v = d.x * cy - d.y * cx;
+  if (!(std::abs(v) <= rho + tol)) return;
+  const double t0 = cx * d.x + cy * d.y, w = std::sqrt(std::max(rho * rho - v * v, 0.0));
+  auto at = [&](double t) {
+    if (t >= -tol && t <= len + tol) out.push_back({line.a.x + d.x * t, line.a.y + d.y * t});
+  };
+  at(t0 - w);
+  if (w >= tol) at(t0 + w);
 }
 
 }  // namespace
@@ -98,6 +110,7 @@ SnapPoint snap_over(Each each, double x, double y, double r, double g, bool leav
   if (end.point) return {*end.point, "Endpunkt"};
   if (middle.point) return {*middle.point, "Mitte"};
   Best cross;
+  std::vector<Pt> points;
   for (std::size_t i = 1; i < crossing.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       const Item& later = *crossing[i];
@@ -106,10 +119,9 @@ SnapPoint snap_over(Each each, double x, double y, double r, double g, bool leav
         if (auto p = straight_crossing(first, later)) cross.offer(*p, x, y, r);
         continue;
       }
-      for (const gk::CurvePiece& pa : pieces_of(first))
-        for (const gk::CurvePiece& pb : pieces_of(later))
-          if (auto pts = gk::konstruktion::intersect_segments(pa, pb))
-            for (gk::Point p : *pts) cross.offer(Pt{p.x, p.y}, x, y, r);
+      points.clear();
+      circle_crossings(first, later, points);
+      for (Pt p : points) cross.offer(p, x, y, r);
     }
   }
   if (cross.point) return {*cross.point, "Schnittpunkt"};

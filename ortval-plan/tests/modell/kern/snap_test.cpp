@@ -55,6 +55,16 @@ TEST(Snap, CirclesLightsGrid) {
   EXPECT_EQ(s.label, "Schnittpunkt");
   EXPECT_NEAR(s.point.x, 0.8, 1e-9);
   EXPECT_NEAR(s.point.y, 0.6, 1e-9);
+  // Within the crossing tolerance a line that just misses the rim touches it, and so do two circles.
+  Items touch = {seg(1, Kind::circle, {0, 0}, {1, 0}), seg(2, Kind::line, {-5, 1 + 5e-9}, {15, 1 + 5e-9})};
+  s = find_snap_point(touch, 0.05, 1.02, 0.12, 0, false, 0);
+  EXPECT_EQ(s.label, "Schnittpunkt");
+  EXPECT_NEAR(s.point.x, 0, 1e-12);
+  Items rings = {seg(1, Kind::circle, {0, 0}, {1, 0}), seg(2, Kind::circle, {2 + 5e-9, 0}, {3 + 5e-9, 0})};
+  s = find_snap_point(rings, 1.02, 0.05, 0.12, 0, false, 0);
+  EXPECT_EQ(s.label, "Schnittpunkt");
+  EXPECT_NEAR(s.point.x, 1, 1e-8);
+  EXPECT_NEAR(s.point.y, 0, 1e-12);
   Items light = {seg(1, Kind::light, {2, 2}, {2, 2})};
   EXPECT_EQ(find_snap_point(light, 2.05, 2, 0.12, 0, false, 0).label, "Endpunkt");
   s = find_snap_point({}, 1.04, 3.02, 0.12, 0.1, false, 0);
