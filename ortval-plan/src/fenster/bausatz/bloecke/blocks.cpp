@@ -42,7 +42,7 @@ std::string phase_change_text(const phasen::PhaseRow& row) {
          row.action;
 }
 
-bool show_phase_change_row(bool selected, const phasen::PhaseRow& row) {
+bool phase_change_row(bool selected, const phasen::PhaseRow& row) {
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, state_colour(row));
   const bool clicked =
@@ -65,7 +65,7 @@ void show_phase_changes(const std::vector<phasen::PhaseRow>& rows, std::optional
     const phasen::PhaseRow& row = rows[i];
     const bool is_selected = selected && *selected == row.token;
     ImGui::PushID(static_cast<int>(i));
-    const bool clicked = show_phase_change_row(is_selected, row);
+    const bool clicked = phase_change_row(is_selected, row);
     ImGui::PopID();
     if (clicked) {
       if (is_selected)

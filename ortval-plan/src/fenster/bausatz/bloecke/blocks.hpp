@@ -16,7 +16,7 @@ std::string phase_change_text(const phasen::PhaseRow& row);
 
 // One entry as a selectable line with its amount at the right end ("0,412 m³" for a wall or wall work, else
 // "1 Stk."); true when clicked.
-bool show_phase_change_row(bool selected, const phasen::PhaseRow& row);
+bool phase_change_row(bool selected, const phasen::PhaseRow& row);
 
 // The phase's entries; a click toggles the selection by the entry's key, its identity token.
 void show_phase_changes(const std::vector<phasen::PhaseRow>& rows, std::optional<std::string>& selected);

@@ -160,7 +160,7 @@ std::string journal_state_text(std::uint64_t journal_state) {
   return "Stand " + std::to_string(journal_state);
 }
 
-void journal_card_header(std::uint64_t journal_state) {
+void journal_heading(std::uint64_t journal_state) {
   text("Änderungsverlauf", 20, kInk, true);
   ImGui::SameLine();
   journal_header_state(journal_state);

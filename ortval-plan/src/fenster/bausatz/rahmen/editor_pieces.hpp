@@ -53,7 +53,7 @@ std::string journal_state_text(std::uint64_t journal_state);
 // From the right: "Stand {n}", then "Diese Sitzung".
 void journal_header_state(std::uint64_t journal_state);
 // "Änderungsverlauf" in semibold ink at 20 points, the journal state at the row's right end.
-void journal_card_header(std::uint64_t journal_state);
+void journal_heading(std::uint64_t journal_state);
 // The steps of both lists in a scroll area at most `height` high, or the note for an untouched project.
 void show_journal_list(journal::JournalPanelState& card, const journal::JournalHistory& history,
                        float height);

@@ -211,7 +211,7 @@ void spacer() {
 }  // namespace
 
 void JournalCard::lay_out(FrameSize size) const {
-  journal_card_header(journal_state);
+  journal_heading(journal_state);
   spacer();
   if (size.width >= kJournalWide) {
     journal_column_left(state, history, size.height);

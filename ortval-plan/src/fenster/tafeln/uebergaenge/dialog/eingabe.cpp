@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
-#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/fields.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
@@ -430,10 +429,7 @@ InputAction draw_mark_input(TransitionDialog& d) {
       ImGui::PushID(k);
       pieces::coloured_text(axes[k], 13, pieces::kSecondary);
       pieces::same_line();
-      double& value = f.point[static_cast<std::size_t>(k)];
-      constexpr double inf = std::numeric_limits<double>::infinity();
-      plattform::gui::decimal_drag_field(
-          "##wert", value, -inf, inf, 0.001, format_short_decimal(value), 182, 25, false, 6);
+      treppen_ui::coordinate_field("##wert", f.point[static_cast<std::size_t>(k)], 182);
       ImGui::PopID();
     }
   }

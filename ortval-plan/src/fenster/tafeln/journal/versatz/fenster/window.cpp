@@ -196,6 +196,17 @@ bool poll_move_check(MoveWindow& w, const app::EditorState& state) {
   return false;
 }
 
+namespace {
+
+// The panel's rows of the checked step go with the result, so the next check builds them afresh.
+void clear_opening_offset_rows(JournalPanelState& view) {
+  view.cached.reset();
+  view.rows.clear();
+  view.preview.clear();
+}
+
+}  // namespace
+
 grundlage::Result<void> start_move_check(MoveWindow& w, const app::EditorState& state) {
   if (auto current = snapshot_is_current(*w.snapshot, state); !current) return current;
   grundlage::OneShot<MoveResult> channel;
@@ -228,9 +239,7 @@ bool adopt_move_preview(MoveWindow& w, app::EditorState& state, JournalPanelStat
         preview->step, state.document.items, state.document.model, state.document.stamp.state, 0);
   if (refusal) {
     w.message = *refusal;
-    view.cached.reset();
-    view.rows.clear();
-    view.preview.clear();
+    clear_opening_offset_rows(view);
     return false;
   }
   const std::uint64_t count = changed_item_count(preview->step);
@@ -244,9 +253,7 @@ bool adopt_move_preview(MoveWindow& w, app::EditorState& state, JournalPanelStat
 
 void correct_move_preview(MoveWindow& w, JournalPanelState& view) {
   w.preview.reset();
-  view.cached.reset();
-  view.rows.clear();
-  view.preview.clear();
+  clear_opening_offset_rows(view);
   w.message.clear();
 }
 
