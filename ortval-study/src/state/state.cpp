@@ -157,7 +157,7 @@ void open_topic(StudyState& s, CheckTopic topic) {
   s.dialog.reset();
   go_to_page(s, topic_page(topic));
   if (topic > 6) {
-    s.climate_view = 0;
+    s.view_tab = 0;  // the sound page's sub-view: the spectrum
     s.acoustic_topic = std::min<std::uint64_t>(topic, 12) - 7;
   } else if (topic == 5) {
     s.climate_view = 1;

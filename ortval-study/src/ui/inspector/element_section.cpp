@@ -232,8 +232,12 @@ bool building_element_section(StudyState& s) {
   if (link_row("sound",
                "sound",
                has_opening ? (it ? "Acustica della finestra" : "Akustik am Fenster")
-                           : (it ? "Analizza acustica" : "Akustik untersuchen")))
+                           : (it ? "Analizza acustica" : "Akustik untersuchen"))) {
+    // The spectrum of the window test for an opening, else of the room.
     go_to_page(s, StudyPage::sound);
+    s.view_tab = 0;
+    s.acoustic_topic = has_opening ? 5 : 0;
+  }
   ImGui::Dummy(ImVec2(0, 3));
   note_card(s.study.project.sample
                 ? (it ? "Misure dal disegno di esempio. Materiali e profili di utilizzo sono ipotesi."

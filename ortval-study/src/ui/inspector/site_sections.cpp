@@ -49,12 +49,6 @@ std::string hour_text(const grundlage::dates::UtcTime& t) {
   return buf;
 }
 
-double facade_rain(const records::Hour& h, const records::Moisture& m) {
-  if (h.wdr_mm) return *h.wdr_mm;
-  const double angle = (h.wind_from_deg - m.azimuth) * std::numbers::pi / 180;
-  return 0.2 * m.exposure * m.deposition * h.rain_mm * h.wind_ms * std::max(0.0, std::cos(angle));
-}
-
 bool site_section(StudyState& s) {
   const bool it = study::italian(s);
   records::Site& d = s.site_draft;
@@ -149,12 +143,12 @@ bool weather_section(StudyState& s) {
     value_row(tr(it, "Temperatur", "Temperatura"), format_quantity(h.temperature_c, 1, "°C"));
     value_row("RH", format_quantity(h.rh_pct, 1, "%"));
     value_row(tr(it, "Wind", "Vento"),
-              format_quantity(h.wind_ms, 1, "m/s") + " · " + format_quantity(h.wind_from_deg, 0, "°"));
+              format_quantity(h.wind_ms, 1, "m/s · ") + format_quantity(h.wind_from_deg, 0, "") + "°");
     const auto sun = weather::sun_direction(h, p.site);
     value_row(tr(it, "Sonnenhöhe", "Altezza solare"),
               format_quantity(std::asin(std::clamp(sun[2], -1.0, 1.0)) * 180 / std::numbers::pi, 1, "°"));
     if (c) {
-      const double rain = facade_rain(h, c->moisture);
+      const double rain = weather::facade_rain_mm(h, c->moisture, c->moisture.azimuth);
       value_row(tr(it, "Schlagregen", "Pioggia battente"), format_quantity(rain, 3, "kg/m²"));
       value_row(tr(it, "Haftend", "Trattenuta"), format_quantity(rain * c->moisture.retained, 3, "kg/m²"));
       if (h.wdr_mm)

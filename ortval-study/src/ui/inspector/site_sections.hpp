@@ -11,9 +11,6 @@ namespace studie::ui {
 bool site_section(study::StudyState& s);
 bool weather_section(study::StudyState& s);
 
-// Wind-driven rain on the facade for the hour, kg/m²: the CSV's value, else from rain, wind and exposure.
-double facade_rain(const records::Hour& h, const records::Moisture& m);
-
 // "%d.%m.%Y %H h" of the time in UTC.
 std::string hour_text(const grundlage::dates::UtcTime& t);
 

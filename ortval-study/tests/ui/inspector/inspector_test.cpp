@@ -29,6 +29,7 @@
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/views.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
@@ -840,9 +841,15 @@ TEST(ClosingSections, ProofNoteIsKeptPerSiteAndTopicsOpenTheirPage) {
   EXPECT_TRUE(s.study.project.notes[key][11].include);
   EXPECT_TRUE(s.dirty);
 
+  study::go_to_page(s, study::StudyPage::sound);
+  s.view_tab = 2;  // a sound field left open on the sound page
+  study::go_to_page(s, study::StudyPage::rules);
+  s.proof_topic = 11;
+  p.frame();
   p.click("open-subject");
   EXPECT_EQ(s.page, study::StudyPage::sound);
   EXPECT_EQ(s.acoustic_topic, 4u);
+  EXPECT_EQ(s.view_tab, 0u);
   s.page = study::StudyPage::rules;
   s.proof_topic = 5;
   p.frame();
@@ -921,11 +928,11 @@ TEST(WeatherSection, PeriodFacadeRainAndTheSiteBinding) {
   m.azimuth = 270;
   m.exposure = 1;
   m.deposition = 0.5;
-  EXPECT_DOUBLE_EQ(facade_rain(h, m), 0.2 * 0.5 * 2 * 5);
+  EXPECT_DOUBLE_EQ(weather::facade_rain_mm(h, m, m.azimuth), 0.2 * 0.5 * 2 * 5);
   h.wind_from_deg = 90;  // from behind the facade
-  EXPECT_DOUBLE_EQ(facade_rain(h, m), 0);
+  EXPECT_DOUBLE_EQ(weather::facade_rain_mm(h, m, m.azimuth), 0);
   h.wdr_mm = 0.4;
-  EXPECT_DOUBLE_EQ(facade_rain(h, m), 0.4);
+  EXPECT_DOUBLE_EQ(weather::facade_rain_mm(h, m, m.azimuth), 0.4);
 
   grundlage::dates::UtcTime first{grundlage::dates::days_from_civil(2025, 1, 1) * 86400 + 3600, 0};
   grundlage::dates::UtcTime begin = first;
