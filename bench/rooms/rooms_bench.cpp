@@ -59,6 +59,10 @@ void BM_detect_rooms(benchmark::State& state) {
 BENCHMARK(BM_detect_rooms)->Unit(benchmark::kMillisecond);
 
 #ifdef ORTVAL_BENCH_CGAL
+// The peer as its users set it up for exact results: Arrangement_2 over Arr_segment_traits_2 with the
+// exact-predicates, exact-constructions kernel, all axes inserted at once (the sweep), then one walk over
+// the faces for the rooms' areas; CGAL_NDEBUG. Ours also finds each room's outline from the wall
+// thicknesses, its walls, the loose walls inside and its label point.
 void BM_cgal_arrangement_faces(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(

@@ -83,6 +83,15 @@ double signed_clearance(Pt p, const std::vector<Pt>& poly) {
   return inside_even_odd(p, poly) ? best : -best;
 }
 
+// Whether signed_clearance(p, poly) > tol, for a tol not negative. A point outside needs no side measured,
+// and the first side within reach decides.
+bool clear_inside(Pt p, const std::vector<Pt>& poly, double tol) {
+  if (!inside_even_odd(p, poly)) return false;
+  for (std::size_t i = 0, n = poly.size(); i < n; ++i)
+    if (segment_dist2(p, poly[i], poly[(i + 1) % n]) <= tol) return false;
+  return true;
+}
+
 struct AxisSegment {
   std::vector<double> splits;
   Pt a, b, dir;
@@ -431,11 +440,11 @@ bool check_faces(const Graph& g, std::vector<Candidate>& cands, DetectionWork& s
           }
           work -= n;
           if (e.item < F) {
-            if (signed_clearance(fronts[e.item], c.polygon) > inside_tol) {
+            if (clear_inside(fronts[e.item], c.polygon, inside_tol)) {
               island = true;
               return false;
             }
-          } else if (signed_clearance(mids[e.item - F], c.polygon) > inside_tol) {
+          } else if (clear_inside(mids[e.item - F], c.polygon, inside_tol)) {
             const AxisEdge& edge = g.edges[e.item - F];
             c.inner_segments.push_back({g.nodes[edge.a], g.nodes[edge.b]});
           }
@@ -505,8 +514,7 @@ std::optional<std::vector<Pt>> inner_outline(const std::vector<Pt>& axis, const 
   const std::size_t m = poly.size();
   for (std::size_t i = 0; i < m; ++i) {
     const Pt a = poly[i], b = poly[(i + 1) % m];
-    if (!(signed_clearance(a, axis) > 0) ||
-        !(signed_clearance({(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}, axis) > 0))
+    if (!clear_inside(a, axis, 0) || !clear_inside({(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}, axis, 0))
       return std::nullopt;
   }
   for (std::size_t i = 0; i < m; ++i)

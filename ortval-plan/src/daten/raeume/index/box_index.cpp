@@ -11,15 +11,24 @@ namespace {
 
 using grundlage::numbers::total_order_key;
 
+// std::fmin and std::fmax as the bounds need them (a NaN side is passed over), written out so that the
+// compiler keeps them inline; which zero an equal pair gives does not matter to the comparisons.
+double low(double m, double x) {
+  return std::isnan(x) || (!std::isnan(m) && !(x < m)) ? m : x;
+}
+double high(double m, double x) {
+  return std::isnan(x) || (!std::isnan(m) && !(x > m)) ? m : x;
+}
+
 void build(BoxIndex& ix, std::size_t first, std::size_t end) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   IndexNode node{inf, inf, -inf, -inf, first, end, 0};
   for (std::size_t e = first; e < end; ++e) {
     const IndexEntry& x = ix.entries[e];
-    node.min_x = std::fmin(node.min_x, x.min_x);
-    node.min_y = std::fmin(node.min_y, x.min_y);
-    node.max_x = std::fmax(node.max_x, x.max_x);
-    node.max_y = std::fmax(node.max_y, x.max_y);
+    node.min_x = low(node.min_x, x.min_x);
+    node.min_y = low(node.min_y, x.min_y);
+    node.max_x = high(node.max_x, x.max_x);
+    node.max_y = high(node.max_y, x.max_y);
   }
   const std::size_t at = ix.nodes.size();
   ix.nodes.push_back(node);
