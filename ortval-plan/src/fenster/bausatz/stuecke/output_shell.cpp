@@ -114,9 +114,18 @@ void workspace_list_entry(const WorkspaceEntry& entry, std::string_view current_
   if (clicked && enabled && send) send(entry);
 }
 
+namespace {
+
+// Drawn after the heading, so the heading follows a switch from the next frame.
+void help_language_switch(bool& italian) {
+  language_switch(italian);
+}
+
+}  // namespace
+
 void keyboard_help_heading(bool& italian) {
   heading(italian ? "Scorciatoie" : "Tastaturhilfe", 21);
-  framed_group([&] { language_switch(italian); });
+  framed_group([&] { help_language_switch(italian); });
 }
 
 bool account_window_body(const std::function<bool()>& content) {
