@@ -286,6 +286,14 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
   const double C = ends.a.x, G = ends.a.y, H = ends.b.x, I = ends.b.y;
   const double e = reach(spec);
   std::vector<double> X, Y;
+  // Room for every value offered, so that the vectors grow once.
+  std::size_t offered = 4 + network.points.size();
+  for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
+    if (const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n))
+      offered += 2 * items->size();
+  for (const auto& body : model.volumes.bodies) offered += body.ring.size();
+  X.reserve(2 * offered + 15);
+  Y.reserve(2 * offered + 15);
   // Only coordinates inside the zone by the reach are kept.
   const double x_lo = spec.zone.x_min + e - eps, x_hi = spec.zone.x_max - e + eps;
   const double y_lo = spec.zone.y_min + e - eps, y_hi = spec.zone.y_max - e + eps;
@@ -319,6 +327,7 @@ RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, con
     drop_repeats(in);
     std::sort(in.begin(), in.end());
     std::vector<double> kept;
+    kept.reserve(in.size());
     for (double x : in)
       if (kept.empty() || x - kept.back() >= 0.01) kept.push_back(x);
     std::stable_sort(kept.begin(), kept.end(), [&](double a, double b) {
