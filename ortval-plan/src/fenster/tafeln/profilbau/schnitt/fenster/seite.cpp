@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Geometriekern/src/koerper/form.hpp"
+#include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
@@ -31,10 +32,9 @@ constexpr const char* kFreeExample =
     "und in der zweiten Grundrissrichtung auf \xE2\x88\x92"
     "80 mm.";
 
+// Umlauts too: storey labels and names are German.
 std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
+  return grundlage::text::full_lower(text);
 }
 
 // At most `limit` characters; a longer text is cut at a character boundary.
