@@ -106,14 +106,14 @@ Result<Record> build_scan_state_record(const ScanWorkspace& ws) {
   if (ws.b && !ws.fit) return fail("Zwei Stationen zuerst einpassen.");
   if (ws.b && (!same_marks(ws.fit->marks, ws.marks) || ws.fit->refine != ws.refine))
     return fail("Nach der Änderung erneut einpassen.");
-  if (auto ok = check_scan_frame(ws.frame); !ok) return std::unexpected(ok.error());
-  Record link{scan_of(*ws.a), std::nullopt, ws.frame};
+  std::optional<Pair> pair;
   if (ws.b) {
     auto digest = duzurazoruz::passung::report_fingerprint(*ws.fit);
     if (!digest) return std::unexpected(digest.error());
-    link.pair = Pair{scan_of(*ws.b), *ws.fit, std::move(*digest)};
+    pair = Pair{scan_of(*ws.b), *ws.fit, std::move(*digest)};
   }
-  return link;
+  if (auto ok = check_scan_frame(ws.frame); !ok) return std::unexpected(ok.error());
+  return Record{scan_of(*ws.a), std::move(pair), ws.frame};
 }
 
 std::string write_mark_deviation_csv(const Report& report) {

@@ -242,7 +242,8 @@ grundlage::Result<void> check_original_for_proof(const ImageProof& proof, const 
 Edges extract_edge_hints(const RgbImage& im) {
   Edges e;
   const std::uint32_t w = im.width, h = im.height;
-  if (w == 0 || h == 0) return e;
+  // A buffer shorter than its stated size gives no hints rather than a read beyond it.
+  if (w == 0 || h == 0 || im.rgb.size() / 3 / w < h) return e;
   std::vector<int> lum(std::size_t{w} * h);
   for (std::uint32_t y = 0; y < h; ++y)
     for (std::uint32_t x = 0; x < w; ++x) lum[std::size_t{y} * w + x] = luminance(im, x, y);

@@ -162,6 +162,9 @@ TEST(ContrastEdges, BoundariesCountedAndSpaced) {
   EXPECT_EQ(many.vertical.size(), 8u);
   EXPECT_TRUE(edges_are_valid(many));
   EXPECT_TRUE(extract_edge_hints(stripes(2, 2, {1})).vertical.empty());
+  RgbImage short_buffer = stripes(520, 100, {260});
+  short_buffer.rgb.resize(short_buffer.rgb.size() / 2);
+  EXPECT_EQ(extract_edge_hints(short_buffer), Edges{});
   EXPECT_EQ(edge_summary_text(Edges{{}, {}, 0, 255}),
             "0 senkrechte und 0 waagrechte Kanten. Helligkeit innen 0 / außen 255.");
 }
