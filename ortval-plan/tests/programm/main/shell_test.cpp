@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -743,7 +744,13 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
     std::pair<std::string, std::string> in_view{};  // a window and a control it shows whole in its pane
   };
   std::vector<Case> cases;
-  for (WindowCase& c : every_window()) cases.push_back({std::move(c), {}, {}});
+  // Of the plain windows these have their columns measured too; the command search's list and the other
+  // windows' scrolled lists are left to scroll.
+  const std::set<std::string> measured{"Profile zeichnen", "window_details", "voice"};
+  for (WindowCase& c : every_window()) {
+    const bool columns = measured.contains(c.name);
+    cases.push_back({std::move(c), {}, {}, columns});
+  }
   const std::string sketch = "Profile zeichnen###profildialog";
   cases.push_back({{"Profile zeichnen · Entwurf verwerfen?",
                     [](EditorState& s) { ortval::studio::open_hooked_window(s, "profile_sketch"); }},
@@ -765,7 +772,8 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                    {}});
   cases.push_back({{"Laserscans · Beispiel laden", hooked("scan")},
                    {press_control("Laserscans", "Beispiel laden"), frames(30)},
-                   {}});
+                   {},
+                   true});
   // "Eingeben" in the climate group shows its "Wert setzen" rows in the details column.
   const std::string analysis = "Gebäudeanalyse##fenster";
   cases.push_back({{"Gebäudeanalyse · Klima · Eingeben",
@@ -790,10 +798,11 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                    {press_control("Gelände und Varianten##fenster", "Beispiel laden"), frames(6)},
                    reset(&HeldWindows::terrain),
                    true});
-  cases.push_back({{"Georeferenzierung · Beispiel", hooked("survey_reference")},
-                   {press_control("Georeferenzierung", "Beispiel"), frames(6)},
-                   {},
-                   true});
+  cases.push_back(
+      {{"Georeferenzierung · Beispiel", hooked("survey_reference")},
+       {press_control("Georeferenzierung", "Beispiel"), frames(6)},
+       {press_control("Georeferenzierung", ControlPath{{"close_or_discard"}, {}, "###close"}), frames(4)},
+       true});
   // The order page of the two slabs' example, with the three buttons of "Freier Auftrag".
   const std::string link = ortval::profilbau::kLinkWindowTitle;
   cases.push_back(

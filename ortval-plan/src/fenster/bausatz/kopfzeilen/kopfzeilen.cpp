@@ -109,12 +109,21 @@ void workpiece_view_fit_row(WorkpieceView& v, float available_width) {
   }
 }
 
+namespace {
+
+// The caption's own width in a row of `width`: the row's right part keeps the grid and snap controls.
+float dimension_caption_width(const DimensionCaptionState& s, float width) {
+  if (s.point_values_mode)
+    return s.review_open || s.preview_shown ? std::max(width - 190, 85.f) : std::max(width - 440, 60.f);
+  return std::max(width - 225, 115.f);
+}
+
+}  // namespace
+
 Caption profile_dimension_caption(const DimensionCaptionState& s, float width) {
   if (s.picking_reference) return {s.awaiting_edge ? "Kante antippen" : "Bezug setzen", CaptionTone::accent};
   if (s.point_values_mode) {
-    const bool reviewing = s.review_open || s.preview_shown;
-    const float room = reviewing ? std::max(width - 190, 85.f) : std::max(width - 440, 60.f);
-    if (room <= 104) return {};
+    if (dimension_caption_width(s, width) <= 104) return {};
     if (s.review_open) return {"Prüfansicht", CaptionTone::ink};
     if (s.preview_shown) return {"Vorschau", CaptionTone::ink};
     return {s.mode_caption, CaptionTone::ink};
@@ -138,9 +147,9 @@ void profile_dimension_caption_row(const DimensionCaptionState& s, bool& point_i
   }
   const Caption c = profile_dimension_caption(s, width);
   if (c.text.empty()) return;
-  const float room = s.point_values_mode ? width : std::max(width - 225, 115.f);
   // One line in the status cell, the whole text on hover.
-  analyse::show_status_text_cell(room, c.text, c.tone == CaptionTone::accent ? df::kTeal : df::kInk);
+  analyse::show_status_text_cell(
+      dimension_caption_width(s, width), c.text, c.tone == CaptionTone::accent ? df::kTeal : df::kInk);
 }
 
 void camera_profile_header(std::uint8_t& page, bool project_profiles, bool show_source, bool& cleared) {

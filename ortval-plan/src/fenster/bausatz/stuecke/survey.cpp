@@ -101,9 +101,12 @@ void photo_series_adoption_footer(PhotoAdoption& d, bool& leave, bool& confirm, 
 void scan_station_columns(float width, float side_width, float height,
                           const std::function<void(float, float)>& scan_station_view,
                           const Body& scan_station_side_pane) {
+  const float left = ImGui::GetCursorPosX();
   show_cloud_view_column(width, side_width, std::max(height, 1.0f), scan_station_view);
   same_line();
-  framed_group([&] { show_side_panel_column(side_width, scan_station_side_pane); });
+  // The frame's padding (8 points each side) lies within the row's width, so the pane ends at its edge.
+  const float rest = left + width - ImGui::GetCursorPosX() - 16;
+  framed_group([&] { show_side_panel_column(std::clamp(rest, 1.0f, side_width), scan_station_side_pane); });
 }
 
 void scan_station_footer(std::uint8_t mode, bool& sub_step, bool unsaved_inputs, bool& confirm, bool& leave,

@@ -768,11 +768,12 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   parts.check = [&](const ScanCheck& check) { show_station_check(d, state.document, check); };
   parts.pages = [&](bool, bool) { show_dialog_bar(d, state, width); };
   parts.content = [&] {
-    const float height = ImGui::GetContentRegionAvail().y;
+    // The page's own width: a scroll bar of the page takes its share of the window's width.
+    const ImVec2 room = ImGui::GetContentRegionAvail();
     if (d.comparison)
-      show_scan_comparison(d, state, width, height);
+      show_scan_comparison(d, state, std::min(width, room.x), room.y);
     else
-      show_station_dialog_page(d, state, width, height);
+      show_station_dialog_page(d, state, std::min(width, room.x), room.y);
   };
   // A running job or an open question below the page holds the page still.
   dialog_frames::scan_window_body(!d.job && !d.pending && !d.discard_question,

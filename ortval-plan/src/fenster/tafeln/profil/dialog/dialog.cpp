@@ -499,10 +499,12 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
     ImGui::BeginChild("##zeichnung", {l.canvas_width, l.height}, false, ImGuiWindowFlags_NoScrollbar);
     zeichnung::show_profile_canvas_frame(e, state.document, l.canvas_width, l.height);
     ImGui::EndChild();
+    // The 25 points between canvas and side panel include the two item spacings, so the row stays w wide.
+    const float gap = 25 - 2 * l.spacing;
     ImGui::SameLine();
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddLine({p.x + 8, p.y}, {p.x + 8, p.y + l.height}, kSeparator, 1);
-    ImGui::Dummy({17, l.height});
+    ImGui::GetWindowDrawList()->AddLine({p.x + gap / 2, p.y}, {p.x + gap / 2, p.y + l.height}, kSeparator, 1);
+    ImGui::Dummy({gap, l.height});
     ImGui::SameLine();
     show_values_column(l.side_width);
   }

@@ -81,6 +81,7 @@ TEST(ToolHeaderRows, DrawHeadless) {
   caption.point_values_mode = true;
   caption.mode_caption = "Punktwerte";
   int bodies = 0;
+  float caption_end = 0;
   for (int frame = 0; frame < 2; ++frame) {
     gui.bare([&] {
       ImGui::SetNextWindowSize(ImVec2(1000, 700));
@@ -92,7 +93,9 @@ TEST(ToolHeaderRows, DrawHeadless) {
       }
       model_state_label(7);
       workpiece_view_fit_row(view, 900);
+      const float row = ImGui::GetCursorScreenPos().x;
       profile_dimension_caption_row(caption, point_input, 900);
+      caption_end = ImGui::GetItemRectMax().x - row;
       camera_profile_header(page, false, true, cleared);
       storey_change_table_header(900);
       stock_check_scroll_area(300, 100, 1, [&] { ++bodies; });
@@ -103,6 +106,8 @@ TEST(ToolHeaderRows, DrawHeadless) {
     });
   }
   EXPECT_EQ(bodies, 8);
+  // The caption leaves the row's right part (grid and snap, 200 points) to the window.
+  EXPECT_LE(caption_end, 900 - 200);
   EXPECT_FALSE(order || draw || point_input);
 }
 
