@@ -13,6 +13,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
+#include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
@@ -122,7 +123,9 @@ extern const char ortval_sample_house_end[];
 Placement placement_of(const records::Face& f, const records::Opening& o) {
   const auto [s, u] = start_and_direction(f);
   const double ea = (o.a.x - s.x) * u.x + (o.a.y - s.y) * u.y, eb = (o.b.x - s.x) * u.x + (o.b.y - s.y) * u.y;
-  return {std::min(ea, eb), std::abs(eb - ea), o.height, o.sill};
+  // A projection that is no number leaves the other one; an end before the face's start counts as 0.
+  const double first = std::isnan(ea) ? eb : std::isnan(eb) ? ea : std::min(ea, eb);
+  return {std::max(0.0, first), std::hypot(o.b.x - o.a.x, o.b.y - o.a.y), o.height, o.sill};
 }
 
 std::optional<Placement> propose_window_in_face(const records::Face& f, double room_height) {
@@ -192,6 +195,7 @@ grundlage::Result<void> update_opening(records::Model& model, std::uint32_t id, 
     if (auto ok = place_opening(f, position, std::move(o), at); !ok) return ok;
   }
   if (!found) return grundlage::fail(fill("Fenster / Finestra {}", std::to_string(id)));
+  if (auto ok = validate_model(copy); !ok) return ok;
   model = std::move(copy);
   return {};
 }
@@ -203,7 +207,7 @@ grundlage::Result<void> resize_opening(records::Model& model, std::uint32_t id, 
         const Placement p = placement_of(f, o);
         return update_opening(model, id, {p.along, width, p.height, sill});
       }
-  return grundlage::fail(fill("Fenster / Finestra {}", std::to_string(id)));
+  return grundlage::fail("Öffnung / Apertura");
 }
 
 records::Project load_sample_study() {

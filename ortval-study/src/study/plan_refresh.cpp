@@ -23,14 +23,6 @@ std::string filled(std::string_view pattern, std::string_view item) {
   return out;
 }
 
-// Where the study's opening sits on its face, its start not before the face's start.
-model::Placement study_placement(const records::Face& f, const records::Opening& o) {
-  model::Placement p = model::placement_of(f, o);
-  p.along = std::max(p.along, 0.0);
-  p.width = std::hypot(o.b.x - o.a.x, o.b.y - o.a.y);
-  return p;
-}
-
 const records::Opening* find_in_base(const records::Model& m, std::uint32_t id) {
   auto found = find_opening_by_id(m.faces, id);
   return found ? found->second : nullptr;
@@ -207,7 +199,7 @@ grundlage::Result<records::Model> merge_plan_openings(const records::Model& stud
     const records::Face& face = study.faces[fi];
     for (const records::Opening& o : face.openings) {
       const records::Opening* before = find_in_base(base, o.id);
-      const model::Placement at = study_placement(face, o);
+      const model::Placement at = model::placement_of(face, o);
       if (!before) {
         // Added in the study: it goes onto the same exterior wall of the plan, unmoved there.
         std::optional<std::size_t> target;

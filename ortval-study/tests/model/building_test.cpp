@@ -278,6 +278,11 @@ TEST(Openings, PlacedMovedAndRefused) {
             "Maße außerhalb des Abschnitts / Misure fuori dal tratto");
   EXPECT_EQ(update_opening(m, 21, {0, 1, 1, -0.0}).has_value(), true);
   EXPECT_EQ(update_opening(m, 9, {0, 1, 1, 0}).error().text, "Fenster / Finestra 9");
+  EXPECT_EQ(resize_opening(m, 9, 1, 0).error().text, "Öffnung / Apertura");
+  // A placement that the model check refuses (taller than the room) leaves the model as it was.
+  const records::Model fitting = m;
+  EXPECT_EQ(update_opening(m, 21, {0, 1, 3, 0}).error().text, "Öffnung / apertura item/21");
+  EXPECT_EQ(m, fitting);
   m = before;
   records::Opening second{22, "item/22", "window", {}, {}, 0, 0, 0};
   EXPECT_EQ(place_opening(m.faces[0], 1, second, {3.5, 1, 1, 1}).error().text,
