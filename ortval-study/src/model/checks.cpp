@@ -4,6 +4,7 @@
 #include <set>
 #include <string_view>
 
+#include "Bibliothek/src/library.hpp"
 #include "Grundlage/dates/calendar_date.hpp"
 #include "Grundlage/dates/date_time.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -155,7 +156,8 @@ Result<void> validate_site(const records::Site& s) {
 Result<void> validate_case(const records::Case& c) {
   if (auto ok = validate_model(c.model); !ok) return ok;
   if (auto ok = validate_build_up(c.fabric); !ok) return ok;
-  // The wall-type check of the material library runs here on `catalogue` once the library offers it.
+  if (c.catalogue)
+    if (auto ok = bibliothek::check_library_wall(*c.catalogue); !ok) return ok;
   if (c.energy_steps != 1 && c.energy_steps != 2 && c.energy_steps != 4 && c.energy_steps != 8)
     return fail("Zeitschritt / Passo temporale");
   if (c.detail.inserts.size() > 40) return fail("Max. 40 Einsätze / inserti");
@@ -165,8 +167,8 @@ Result<void> validate_case(const records::Case& c) {
 Result<void> validate_project(const records::Project& p) {
   if (p.format != records::project_format || p.uid.empty() || !has_visible(p.name) || p.cases.size() < 2)
     return fail("Projektformat / Formato progetto");
-  // The wall-type check of the material library runs here on every `catalog` entry once the library offers
-  // it.
+  for (const auto& [number, entry] : p.catalog)
+    if (auto ok = bibliothek::check_library_wall(entry); !ok) return ok;
   if (auto ok = validate_site(p.site); !ok) return ok;
   if (auto ok = weather::validate_weather(p.weather); !ok) return ok;
   const auto& first = p.cases.front().model.zones;

@@ -5,11 +5,20 @@
 #include <functional>
 #include <limits>
 
+#include "Bibliothek/src/library.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::model {
 namespace {
+
+// A library wall type whose revision 0 the wall check refuses.
+bibliothek::Entry unrevised_wall_type() {
+  bibliothek::Entry e = bibliothek::builtin_library().front();
+  e.wall.revision = 0;
+  return e;
+}
+constexpr const char* text_wall = "Bauteil oder Schalldämmung / Elemento o isolamento acustico";
 
 using records::Case;
 using records::Model;
@@ -176,6 +185,8 @@ const Change<Case> case_changes[] = {
     {"NoSteps", [](Case& c) { c.energy_steps = 0; }, "Zeitschritt / Passo temporale"},
     {"FortyInserts", [](Case& c) { c.detail.inserts.resize(40); }, ""},
     {"FortyOneInserts", [](Case& c) { c.detail.inserts.resize(41); }, "Max. 40 Einsätze / inserti"},
+    {"LibraryWallType", [](Case& c) { c.catalogue = bibliothek::builtin_library().front(); }, ""},
+    {"UnrevisedWallType", [](Case& c) { c.catalogue = unrevised_wall_type(); }, text_wall},
 };
 class CaseCheck : public ::testing::TestWithParam<Change<Case>> {};
 TEST_P(CaseCheck, FirstBreach) {
@@ -220,6 +231,7 @@ const Change<Project> project_changes[] = {
      "Zonen der Varianten / Zone delle varianti"},
     {"Topic12", [](Project& p) { p.notes["k"][12]; }, ""},
     {"Topic13", [](Project& p) { p.notes["k"][13]; }, "Prüfthema / Ambito"},
+    {"UnrevisedCatalogEntry", [](Project& p) { p.catalog[7] = unrevised_wall_type(); }, text_wall},
 };
 class ProjectCheck : public ::testing::TestWithParam<Change<Project>> {};
 TEST_P(ProjectCheck, FirstBreach) {
