@@ -37,7 +37,7 @@ void layer_table_rows(std::span<const records::Layer> layers, std::size_t first,
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const records::Layer& l = layers[i];
     char number[24];
-    std::snprintf(number, sizeof number, "%2zu", first + i);
+    std::snprintf(number, sizeof number, "%02zu", first + i);
     rows.push_back({std::string(number) + "   " + pick_language(l.name, italian),
                     model::format_decimal(l.mm, 1),
                     model::format_decimal(l.conductivity, 4),

@@ -47,14 +47,14 @@ TEST(LayerPage, LayerRowsAndZoneUsageByTheZonesOwnProfile) {
   std::vector<TableRow> rows;
   layer_table_rows(c.fabric.layers, 1, true, rows);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], (TableRow{" 1   Laterizio", "300,0", "0,9608", "0,312", "19,4"}));
-  EXPECT_EQ(rows[1][0], " 2   Silicato di calcio");
+  EXPECT_EQ(rows[0], (TableRow{"01   Laterizio", "300,0", "0,9608", "0,312", "19,4"}));
+  EXPECT_EQ(rows[1][0], "02   Silicato di calcio");
   // Appended rows number on from the given first number; a conductivity of 0 gives no finite resistance.
   records::Layer air = c.fabric.layers[0];
   air.conductivity = 0;
   layer_table_rows(std::span(&air, 1), rows.size() + 1, false, rows);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_TRUE(rows[2][0].starts_with(" 3   ")) << rows[2][0];
+  EXPECT_TRUE(rows[2][0].starts_with("03   ")) << rows[2][0];
   EXPECT_EQ(rows[2][3], "–");
 
   c.model.zones.push_back(c.model.zones[0]);
