@@ -803,6 +803,27 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
        {press_control("Georeferenzierung", "Beispiel"), frames(6)},
        {press_control("Georeferenzierung", ControlPath{{"close_or_discard"}, {}, "###close"}), frames(4)},
        true});
+  // The camera's and the photo series' examples run as jobs: the rows wait for their results.
+  const std::string camera = "Kameraprofil##kalibrierung", series = "Bilder auf der Baustelle";
+  cases.push_back(
+      {{"Kameraprofil · Beispiel laden", hooked("calibration")},
+       {press_control(camera, "Beispiel laden"),
+        until([](EditorState&) {
+          const auto& d = ortval::studio_fenster::held_windows().survey.calibration;
+          return d && !d->task && !d->photos.empty();
+        }),
+        frames(6)},
+       {act([](EditorState&) { ortval::studio_fenster::held_windows().survey.calibration.reset(); })},
+       true});
+  cases.push_back({{"Bilder auf der Baustelle · Bildbeispiel laden", hooked("series")},
+                   {press_control(series, "Bildbeispiel laden"),
+                    until([](EditorState&) {
+                      const auto& w = ortval::studio_fenster::held_windows().series;
+                      return w && w->open_series && !w->work;
+                    }),
+                    frames(6)},
+                   reset(&HeldWindows::series),
+                   true});
   // The order page of the two slabs' example, with the three buttons of "Freier Auftrag".
   const std::string link = ortval::profilbau::kLinkWindowTitle;
   cases.push_back(
