@@ -111,9 +111,10 @@ void end_line_editing(SectionViewState& view) {
 grundlage::Result<void> place_section_line(app::EditorState& state, SectionViewState& view,
                                            const Axis& line) {
   end_line_editing(view);
+  // Two raster points 5 cm apart differ by a hair less than 0,05 in binary: they still count as 5 cm.
   const auto within = [](double v) { return std::abs(v) <= 300005; };
   if (state.project_view.open_proposal || !within(line.a.x) || !within(line.a.y) || !within(line.b.x) ||
-      !within(line.b.y) || !(length(line) >= 0.05)) {
+      !within(line.b.y) || !(length(line) >= 0.05 - 1e-9)) {
     const char* text = "Zwei Punkte mit mindestens 5 cm Abstand setzen.";
     app::show_status_notice(state, text, 1);
     return grundlage::fail(text);

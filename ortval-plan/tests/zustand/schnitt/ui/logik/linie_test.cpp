@@ -73,6 +73,10 @@ TEST(SectionLineTool, PlaceAndRefuse) {
     EXPECT_EQ(state.project_view.status_notice->text, "Zwei Punkte mit mindestens 5 cm Abstand setzen.");
     EXPECT_EQ(state.document.model.section, (Axis{{1, 2}, {8, 2}}));
   }
+  // Two raster points 5 cm apart, as the pane snaps them.
+  const Axis shortest{snap_to_raster({2.3, 0}), snap_to_raster({2.35, 0})};
+  ASSERT_TRUE(place_section_line(state, view, shortest));
+  EXPECT_EQ(state.document.model.section, shortest);
 }
 
 }  // namespace
