@@ -99,8 +99,14 @@ std::optional<Transform> find_previous_scan_placement(const Stock& receipts, con
 std::optional<double> plan_content_right_edge(std::span<const gebaeude::Item> items,
                                               const std::vector<baukoerper::Body>& bodies) {
   std::optional<double> right;
-  auto take = [&](double x) { right = right ? std::max(*right, x) : x; };
-  for (const gebaeude::Item& it : items) take(std::max(it.a.x, it.b.x) + it.thick);
+  // A NaN candidate is passed over, so one broken item cannot hide the others' edge.
+  auto take = [&](double x) {
+    if (!std::isnan(x)) right = right ? std::max(*right, x) : x;
+  };
+  for (const gebaeude::Item& it : items) {
+    take(it.a.x + it.thick);
+    take(it.b.x + it.thick);
+  }
   for (const baukoerper::Body& b : bodies)
     for (const Pt& p : b.ring) take(p.x);
   return right;

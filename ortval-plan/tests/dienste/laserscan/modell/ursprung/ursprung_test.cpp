@@ -1,6 +1,7 @@
 // Recognising the same scan across receipts, the placements of a scan in the plan and the default recipe.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -119,6 +120,10 @@ TEST(ScanPlacement, ByFrame) {
   EXPECT_DOUBLE_EQ(station.z, -0.1);
   EXPECT_FALSE(station.aligned);
   EXPECT_EQ(suggest_scan_placement(project, {}, Station{}, b.rooms)->at.x, 0);
+  // A first item with a broken thickness leaves the edge to the others.
+  items.insert(items.begin(), items[0]);
+  items[0].thick = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(suggest_scan_placement(project, items, Station{}, b.rooms)->at.x, 14);
 
   auto local = suggest_scan_placement(project, {}, Local{{10, 20, 0.5}, 90}, b.rooms).value();
   EXPECT_TRUE(local.aligned);
