@@ -71,7 +71,7 @@ TEST(MoveCheck, RefusalsInOrder) {
   app::EditorState nameless = house();
   nameless.document.model.meta.uid.clear();
   EXPECT_EQ(message(check_opening_moves(*make_move_snapshot(nameless.document), rows({{"57", "10", true}}))),
-            "Die Projektkennung fehlt.");
+            "Projekt-ID hat keinen gültigen Eintrag.");
 
   app::EditorState s = house();
   auto snap = make_move_snapshot(s.document);

@@ -172,6 +172,7 @@ namespace {
 const char* const text_token_twice = "Eine Objektkennung ist im Gebäude doppelt belegt.";
 
 Result<void> check_model_and_storeys(const Items& items, const projekt::Book& model) {
+  if (auto r = check_project_data(model); !r) return r;
   if (auto r = pruefung::check_model(items, model); !r) return r;
   if (!model.house) return kern::check_storey_items(items);
   return gebaeude::validate_house(*model.house, items);

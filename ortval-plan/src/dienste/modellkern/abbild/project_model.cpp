@@ -59,14 +59,7 @@ namespace {
 
 Result<void> check_model_parts(const gebaeude::Items& items, const projekt::Book& model, bool working_only) {
   if (auto r = kern::check_storey_items(items); !r) return r;
-  if (auto r = buero::validate_project_meta(model.meta); !r) return r;
-  if (model.releases.size() > 100) return fail("Zu viele Planstände.");
-  for (const auto& release : model.releases) {
-    if (auto r = buero::validate_project_meta(release.prior); !r) return r;
-    if (auto r = buero::validate_project_meta(release.result); !r) return r;
-    if (release.suggested)
-      if (auto r = buero::validate_project_meta(*release.suggested); !r) return r;
-  }
+  if (auto r = check_project_data(model); !r) return r;
   if (model.house)
     if (auto r = working_only ? gebaeude::validate_working_storey(*model.house, items)
                               : gebaeude::validate_house(*model.house, items);
@@ -78,6 +71,18 @@ Result<void> check_model_parts(const gebaeude::Items& items, const projekt::Book
 }
 
 }  // namespace
+
+Result<void> check_project_data(const projekt::Book& model) {
+  if (auto r = buero::validate_project_meta(model.meta); !r) return r;
+  if (model.releases.size() > 100) return fail("Zu viele Planstände.");
+  for (const auto& release : model.releases) {
+    if (auto r = buero::validate_project_meta(release.prior); !r) return r;
+    if (auto r = buero::validate_project_meta(release.result); !r) return r;
+    if (release.suggested)
+      if (auto r = buero::validate_project_meta(*release.suggested); !r) return r;
+  }
+  return {};
+}
 
 Result<void> check_loaded_model(const gebaeude::Items& items, const projekt::Book& model) {
   return check_model_parts(items, model, false);

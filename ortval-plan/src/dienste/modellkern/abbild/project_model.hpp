@@ -19,6 +19,8 @@ struct LoadedModel {
 grundlage::Result<LoadedModel> load_project_model(std::string_view text);
 
 grundlage::Result<void> check_loaded_model(const gebaeude::Items& items, const projekt::Book& model);
+// The project data and that of every plan state: what a save writes must pass it, since a load refuses it.
+grundlage::Result<void> check_project_data(const projekt::Book& model);
 grundlage::Result<void> check_derived_parts(const gebaeude::Items& items, const projekt::Book& model);
 // check_loaded_model, then check_derived_parts, with the same verdict and message, for a model that passed
 // both and has since changed only in values of working items (ids, kinds, hosts and order kept): the

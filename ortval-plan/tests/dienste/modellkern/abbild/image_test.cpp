@@ -371,6 +371,7 @@ TEST(ModelImage, TheLoadedModelCheckRefusesBrokenRecords) {
   struct Case {
     std::function<void(projekt::Book&)> change;
     const char* expected;
+    bool on_save = true;  // a save refuses it too, so that it never writes what a load refuses
   };
   const Case cases[] = {
       {[](projekt::Book&) {}, "ok"},
@@ -387,11 +388,16 @@ TEST(ModelImage, TheLoadedModelCheckRefusesBrokenRecords) {
       {[](projekt::Book& m) {
          m.section = gebaeude::Axis{{0, 0}, {0.049, 0}};
        },
-       "Die gespeicherte Schnittlinie ist ungültig."},
+       "Die gespeicherte Schnittlinie ist ungültig.",
+       false},
   };
   for (const auto& c : cases) {
     auto model = gebaeude::clone_model(h.model);
     c.change(model);
     EXPECT_EQ(fixtures::message(check_loaded_model(h.working, model)), c.expected);
+    if (c.on_save) {
+      EXPECT_EQ(fixtures::message(check_image_model(h.working, model)), c.expected);
+      EXPECT_EQ(fixtures::message(build_model_image(h.working, gebaeude::clone_model(model))), c.expected);
+    }
   }
 }
