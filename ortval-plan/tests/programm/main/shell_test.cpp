@@ -824,6 +824,10 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                     frames(6)},
                    reset(&HeldWindows::series),
                    true});
+  cases.push_back({{"Referenzmodelle · Beispiel", hooked("references")},
+                   {press_control("Referenzmodelle##fenster", "Beispiel"), frames(6)},
+                   {},
+                   true});
   // The order page of the two slabs' example, with the three buttons of "Freier Auftrag".
   const std::string link = ortval::profilbau::kLinkWindowTitle;
   cases.push_back(
