@@ -286,6 +286,7 @@ void show_link_cut_view_toolbar(LinkEditorState& e, float width) {
       p.mode = k;
       reset_cut_camera(p);
       p.dragging = false;
+      p.drag.reset();
     }
   }
   if (width > 328) {
