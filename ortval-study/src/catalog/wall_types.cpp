@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Bibliothek/src/library.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
 
 namespace studie::catalog {
@@ -17,6 +18,13 @@ bool has_different_exterior_walls(const records::Project& p) {
     if (it == p.catalog.end() || !(it->second == reference)) return true;
   }
   return false;
+}
+
+std::string wall_type_label(const records::Entry& e) {
+  double mm = 0;
+  for (float t : e.wall.mm) mm += t;
+  return e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + grundlage::text::shortest_comma(mm) +
+         " mm";
 }
 
 std::array<records::Layer, 4> wall_type_layers(const records::Entry& e) {
@@ -70,7 +78,7 @@ grundlage::Result<void> import_snapshot_catalog(records::Project& p, std::string
     for (const auto& [other, e] : *read)
       if (other != number && e.wall.id == entry.wall.id && e.wall.revision == entry.wall.revision &&
           !(e == entry))
-        return grundlage::fail(entry.wall.name + " · Versionskonflikt / Conflitto versione");
+        return grundlage::fail(wall_type_label(entry) + " · Versionskonflikt / Conflitto versione");
     if (auto ok = bibliothek::check_library_wall(entry); !ok) return ok;
   }
   std::vector<records::Case> cases = p.cases;

@@ -18,6 +18,9 @@ inline constexpr const char* text_mixed_walls =
 // its first entry; no for an empty catalog.
 bool has_different_exterior_walls(const records::Project& p);
 
+// A wall type as messages and lists name it: "<id> · v<revision> · <total> mm".
+std::string wall_type_label(const records::Entry& e);
+
 // The four layers of a wall type, outside first.
 std::array<records::Layer, 4> wall_type_layers(const records::Entry& e);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Grundlage/json/json.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::catalog {
@@ -64,6 +65,32 @@ TEST(WallTypes, DifferentExteriorWallsAndTheRepresentativeBuildUp) {
   c.fabric.layers[1].mm = 140;
   c.fabric.strip = records::Strip{1, 0.1, 0.13, 500, 1600};
   EXPECT_EQ(representative_build_up(c), nullptr);
+}
+
+// Only the wall types of exterior faces are taken, each as thick as its faces and one build-up per id and
+// revision.
+TEST(WallTypes, SnapshotCatalogIsCheckedBeforeAnythingChanges) {
+  records::Project p = testing::box_project();
+  p.cases[0].model.faces[0].thickness = 0.465;
+  records::Face second = p.cases[0].model.faces[0];
+  second.wall = 2;
+  p.cases[0].model.faces.push_back(second);
+  records::Entry other = entry("AW-1", 140);
+  other.materials[1].name = "holzfaser";
+  const auto snapshot = [](const std::map<std::uint32_t, records::Entry>& catalog) {
+    return R"({"schema":"x","catalog":)" + *grundlage::json::write(catalog) + "}";
+  };
+  const records::Project before = p;
+  EXPECT_EQ(import_snapshot_catalog(p, snapshot({{1, entry("AW-1", 140)}, {2, other}})).error().text,
+            "AW-1 · v2 · 465 mm · Versionskonflikt / Conflitto versione");
+  EXPECT_EQ(import_snapshot_catalog(p, snapshot({{1, entry("AW-1", 100)}})).error().text,
+            "W-1 · Schichtdicke / Spessore");
+  EXPECT_EQ(p.catalog, before.catalog);
+  EXPECT_EQ(p.cases, before.cases);
+  // A type that no exterior face uses is dropped, however it is built: here none is left.
+  p.catalog = {{1, entry("AW-1", 140)}};
+  ASSERT_TRUE(import_snapshot_catalog(p, snapshot({{3, other}})));
+  EXPECT_TRUE(p.catalog.empty());
 }
 
 }  // namespace

@@ -342,10 +342,7 @@ void show_wall_pick_button(const records::Entry& e, std::string_view key, bool d
   separator_block();
   secondary_label((key.empty() ? std::string() : std::string(key) + " ") + e.wall.name + " · " +
                   e.wall.source);
-  double mm = 0;
-  for (float t : e.wall.mm) mm += t;
-  const std::string text =
-      e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + shortest(mm) + " mm";
+  const std::string text = catalog::wall_type_label(e);
   if (disabled) ImGui::BeginDisabled();
   const bool clicked = ImGui::Button(text.c_str());
   note_item_place(text);
