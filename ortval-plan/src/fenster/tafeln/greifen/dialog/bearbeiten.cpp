@@ -334,7 +334,7 @@ grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::Edi
   auto slot = std::make_shared<grundlage::OneShot<OpeningModelResult>>();
   auto cancel = grundlage::new_cancel_flag();
   auto thread = grundlage::job_runner().start(
-      "Öffnungsmaße",
+      "Öffnungsmaße · lokaler Auftrag",
       cancel,
       [service = editor.session.local_model,
        text = e.order_text,
