@@ -91,7 +91,7 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
                                         : "Startpunkt im Grundriss setzen";
   ImGui::TextUnformatted(hint);
   ImGui::SameLine();
-  if (ImGui::Button(view.new_line ? "Abbrechen" : "Zum Schnitt")) {
+  if (studio::semi_choice_button(127, view.new_line ? "Abbrechen" : "Zum Schnitt", false).clicked) {
     end_line_editing(view);
     return;
   }

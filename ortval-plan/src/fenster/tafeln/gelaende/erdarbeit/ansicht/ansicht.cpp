@@ -828,7 +828,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
   if (w.leave_notice) {
     if (ImGui::Button("Weiterarbeiten")) w.leave_notice = false;
     ImGui::SameLine(right);
-    if (ImGui::Button("Entwurf verwerfen")) w.close_requested = true;
+    if (studio::semi_choice_button(181, "Entwurf verwerfen", true).clicked) w.close_requested = true;
   } else if (w.checked_site) {
     if (ImGui::Button("Korrigieren")) step_back_earthworks_view(w);
     const bool needs = check_needs_edge_confirmation(w);
