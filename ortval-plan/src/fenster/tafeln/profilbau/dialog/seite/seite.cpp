@@ -190,6 +190,17 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
     e.order_text = std::string(grundlage::text::prefix_code_points(buffer, 580));
     e.show_before = false;
   }
+  if (e.order_text.empty() && !ImGui::IsItemActive()) {
+    const ImVec2 at = ImGui::GetItemRectMin();
+    // Wrapped inside the field: the turning sample is longer than a narrow field is wide.
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(),
+                                        ImGui::GetFontSize(),
+                                        ImVec2(at.x + 4, at.y + 3),
+                                        kGreyU,
+                                        kSampleOrders[kind],
+                                        nullptr,
+                                        ImGui::GetItemRectSize().x - 8);
+  }
   ImGui::EndDisabled();
   if (e.task) {
     const auto seconds =
