@@ -67,7 +67,7 @@ bool show_source_receiver(bool it, std::array<double, 3>& source, std::array<dou
   };
   point(tr(it, "Quelle", "Sorgente"), source);
   point(tr(it, "Empfänger", "Ricevitore"), receiver);
-  here |= show_integer_field(tr(it, "Strahlen", "Raggi"), rays, 64, 50000);
+  here |= count_field(tr(it, "Strahlen", "Raggi"), rays, 64, 50000, "");
   changed |= here;
   return here;
 }
@@ -219,7 +219,7 @@ bool acoustics_section(StudyState& s) {
     double mm = 0;
     for (float t : e->wall.mm) mm += t;
     const std::string r =
-        e->wall.r_source ? "R · " + *e->wall.r_source : tr(it, "Fassade · R fehlt", "Facciata · R assente");
+        e->wall.r_source ? *e->wall.r_source : tr(it, "Fassade · R fehlt", "Facciata · R assente");
     secondary_label(e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " + shortest(mm) +
                     " mm · " + r);
   }

@@ -62,7 +62,7 @@ void show_bridge_geometry(bool enabled, bool it, bool& changed, records::Detail&
   }
   changed |=
       number_field(tr(it, "Zusatzdämmung", "Isolante aggiuntivo"), d.end_insulation_mm, 0, 500, 0.5, "mm");
-  changed |= show_integer_field(tr(it, "Grundauflösung", "Risoluzione"), d.resolution, 3, 72);
+  changed |= count_field(tr(it, "Grundauflösung", "Risoluzione"), d.resolution, 3, 72, "");
   changed |= check_box(tr(it, "An Grenzflächen verfeinern", "Raffina alle interfacce"), d.refine);
   collapsible_section(tr(it, "Eigene Materialbereiche", "Inserti personalizzati"),
                       [&] { show_inserts_editor(it, wall_mm, d, changed); });

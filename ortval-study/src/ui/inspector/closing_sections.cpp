@@ -12,6 +12,7 @@
 #include "ortval-study/src/ui/inspector/common.hpp"
 #include "ortval-study/src/ui/inspector/element_section.hpp"
 #include "ortval-study/src/ui/inspector/inspector.hpp"
+#include "ortval-study/src/ui/inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
@@ -36,21 +37,6 @@ std::optional<std::pair<const records::Face*, const records::Opening*>> selected
 
 std::string prefix_or_dash(const std::string& text, std::size_t n) {
   return text.empty() ? "–" : text.substr(0, n);
-}
-
-std::string_view kind_label(std::string_view kind, bool it) {
-  if (kind == "new") return it ? "Nuova costruzione" : "Neubau";
-  if (kind == "renovation") return it ? "Riqualificazione" : "Sanierung";
-  if (kind == "existing") return it ? "Edificio esistente" : "Bestand";
-  return kind;
-}
-
-std::string_view use_label(std::string_view use, bool it) {
-  if (use == "residential") return it ? "Residenziale" : "Wohnen";
-  if (use == "office") return it ? "Uffici" : "Büro";
-  if (use == "school") return it ? "Scuola" : "Schule";
-  if (use == "other") return it ? "Altro" : "Andere";
-  return use;
 }
 
 }  // namespace
@@ -179,8 +165,9 @@ bool proofs_section(StudyState& s) {
               "W-" + two_digits(found->first->wall) + " · F-" + two_digits(found->second->id));
   value_row(tr(it, "Prüfstand", "Stato"), report::rule_status_text(status, it));
   value_row(tr(it, "Gebiet", "Ambito"), p.site.region.empty() ? "–" : p.site.region);
-  value_row(tr(it, "Vorhaben", "Intervento"), kind_label(p.site.kind, it));
-  value_row(tr(it, "Nutzung", "Destinazione"), use_label(p.site.use_case, it));
+  value_row(tr(it, "Vorhaben", "Intervento"), project_kind_label(p.site.kind, it));
+  value_row(tr(it, "Nutzung", "Destinazione"),
+            report::use_case_label(it ? records::Lang::it : records::Lang::de, p.site.use_case));
   secondary_label(package.levels[0][li] + " · " + package.levels[1][li] + " · " + package.levels[2][li]);
   nav_link_row(s, StudyPage::site, tr(it, "Geltungsbereich ändern", "Modifica ambito"));
   section_heading(tr(it, "Eigene Prüfnotiz", "Nota di verifica"));

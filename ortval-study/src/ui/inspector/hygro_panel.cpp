@@ -17,18 +17,20 @@ void show_hygro_grid_panel(bool editable, bool it, bool& changed, records::Moist
     changed = true;
   }
   const std::uint64_t h = weather_hours;
-  changed |=
-      show_integer_field(tr(it, "Startversatz", "Ora di avvio"), m.period_start, 0, h == 0 ? 0 : h - 1);
+  changed |= count_field(tr(it, "Startversatz", "Ora di avvio"), m.period_start, 0, h == 0 ? 0 : h - 1, "h");
   // The duration's range follows the start offset just read.
   const std::uint64_t h1 = h == 0 ? 1 : h;
   const std::uint64_t rest = m.period_start > h1 ? 0 : h1 - m.period_start;
-  changed |= show_integer_field(tr(it, "Dauer", "Durata"), m.hours, 1, rest == 0 ? 1 : rest);
-  changed |= show_integer_field(
-      tr(it, "Ausgabe alle", "Intervallo output"), m.output_hours, 1, std::max<std::uint64_t>(m.hours, 1));
+  changed |= count_field(tr(it, "Dauer", "Durata"), m.hours, 1, rest == 0 ? 1 : rest, "h");
+  changed |= count_field(tr(it, "Ausgabe alle", "Intervallo output"),
+                         m.output_hours,
+                         1,
+                         std::max<std::uint64_t>(m.hours, 1),
+                         "h");
   changed |= number_field(tr(it, "Maximaler Schritt", "Passo massimo"), m.step_min, 1, 60, 0.5, "min");
-  changed |= show_integer_field(tr(it, "Zellen X", "Celle X"), m.nx, 1, 500);
-  changed |= show_integer_field(tr(it, "Zellen Y", "Celle Y"), m.ny, 1, 500);
-  if (m.three_d) changed |= show_integer_field(tr(it, "Zellen Z", "Celle Z"), m.nz, 1, 500);
+  changed |= count_field(tr(it, "Zellen X", "Celle X"), m.nx, 1, 500, "");
+  changed |= count_field(tr(it, "Zellen Y", "Celle Y"), m.ny, 1, 500, "");
+  if (m.three_d) changed |= count_field(tr(it, "Zellen Z", "Celle Z"), m.nz, 1, 500, "");
   changed |= check_box(tr(it, "Unterbrechung der letzten Schicht", "Interruzione dell’ultimo strato"), m.cut);
   changed |= check_box(tr(it, "Schwerkraft", "Gravità"), m.gravity);
   section_heading(tr(it, "Anfangs- und Randwerte", "Valori iniziali e al contorno"));

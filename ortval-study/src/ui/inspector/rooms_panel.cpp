@@ -12,7 +12,7 @@ namespace {
 // A whole-hour field over a 32-bit stored value.
 bool hour_field(std::string_view label, std::uint32_t& value, std::uint32_t hi) {
   std::uint64_t v = value;
-  if (!show_integer_field(label, v, 0, hi)) return false;
+  if (!count_field(label, v, 0, hi, "h")) return false;
   value = static_cast<std::uint32_t>(std::min<std::uint64_t>(v, hi));
   return true;
 }

@@ -128,12 +128,25 @@ bool number_field(std::string_view text, double& value, double lo, double hi, do
 }
 
 bool show_integer_field(std::string_view text, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi) {
+  return count_field(text, value, lo, hi, "");
+}
+
+bool count_field(std::string_view text, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi,
+                 std::string_view unit) {
   double v = double(value);
   // A whole number moves 0.15 a point of drag in a box of fixed width, whatever its size.
   const float box = 110;
   return labelled_box(text, box, [&] {
     if (!plattform::gui::decimal_drag_field(
-            "value", v, double(lo), double(hi), 0.15, std::to_string(value), box, 29, true)) {
+            "value",
+            v,
+            double(lo),
+            double(hi),
+            0.15,
+            unit.empty() ? std::to_string(value) : std::to_string(value) + " " + std::string(unit),
+            box,
+            29,
+            true)) {
       note_place(text);
       return false;
     }

@@ -38,6 +38,9 @@ bool number_field(std::string_view label, double& value, double lo, double hi, d
                   std::string_view unit);
 // The same for whole numbers.
 bool show_integer_field(std::string_view label, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi);
+// The same row with a blank and the unit after the number.
+bool count_field(std::string_view label, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi,
+                 std::string_view unit);
 
 // A read-only row: muted label on the left, semi-bold value on the right, a divider below.
 void value_row(std::string_view label, std::string_view value);
