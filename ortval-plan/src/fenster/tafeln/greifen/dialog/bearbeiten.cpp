@@ -254,7 +254,7 @@ grundlage::Result<void> adopt_opening_edit(OpeningEdit& e, app::EditorState& edi
   return {};
 }
 
-void step_back_opening_dialog(OpeningEdit& e, app::EditorState& editor) {
+void step_back_opening_edit(OpeningEdit& e, app::EditorState& editor) {
   if (e.mode != EditMode::normal) {
     e.mode = EditMode::normal;
     return;

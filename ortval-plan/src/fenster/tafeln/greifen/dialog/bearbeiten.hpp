@@ -86,7 +86,7 @@ grundlage::Result<void> take_proposal_into_draft(OpeningEdit& edit);
 
 grundlage::Result<void> check_opening_edit(OpeningEdit& edit, const app::EditorState& editor);
 grundlage::Result<void> adopt_opening_edit(OpeningEdit& edit, app::EditorState& editor);
-void step_back_opening_dialog(OpeningEdit& edit, app::EditorState& editor);
+void step_back_opening_edit(OpeningEdit& edit, app::EditorState& editor);
 void request_close_opening_edit(OpeningEdit& edit);
 bool opening_still_current(const OpeningEdit& edit, const app::EditorState& editor);
 

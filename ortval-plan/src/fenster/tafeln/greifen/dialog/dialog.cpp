@@ -254,7 +254,7 @@ void bottom_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLay
     return;
   }
   if (e.check) {
-    if (button("Korrigieren", 135)) step_back_opening_dialog(e, editor);
+    if (button("Korrigieren", 135)) step_back_opening_edit(e, editor);
     align_right(l.width, 218);
     if (button(is_door(e) ? "Tür übernehmen" : "Fenster übernehmen", 218, valid && !e.show_before))
       keep(e, adopt_opening_edit(e, editor));
@@ -262,7 +262,7 @@ void bottom_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLay
   }
   if (e.order_mode && running(e)) {
     const bool unsent_release = release_open(e) && !e.release.job;
-    if (button(unsent_release ? "Nicht senden" : "Abbrechen", 146)) step_back_opening_dialog(e, editor);
+    if (button(unsent_release ? "Nicht senden" : "Abbrechen", 146)) step_back_opening_edit(e, editor);
     if (l.compact && !e.panel_shown) {
       align_right(l.width, 146);
       if (button("Zum Auftrag", 146)) e.panel_shown = true;
@@ -270,7 +270,7 @@ void bottom_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLay
     return;
   }
   if (e.order_mode) {
-    if (button(e.proposal ? "Verwerfen" : "Zurück", 146)) step_back_opening_dialog(e, editor);
+    if (button(e.proposal ? "Verwerfen" : "Zurück", 146)) step_back_opening_edit(e, editor);
     align_right(l.width, 186);
     order_check_button(e.proposal ? 1 : 0, valid, e, editor);
     return;
@@ -438,7 +438,7 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
                           !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + size.x, at.y + size.y), false);
     const bool escape =
         !ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-    if (!e.close_requested && (escape || backdrop)) step_back_opening_dialog(e, editor);
+    if (!e.close_requested && (escape || backdrop)) step_back_opening_edit(e, editor);
     if (e.close_requested) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }

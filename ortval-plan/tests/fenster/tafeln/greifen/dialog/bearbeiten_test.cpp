@@ -174,13 +174,13 @@ TEST(OpeningEdit, StaleWhenThePlanChanges) {
   EXPECT_EQ(ed.s.document.items, moved);
 
   e.stale = true;
-  step_back_opening_dialog(e, ed.s);  // drops the check, keeps the values
+  step_back_opening_edit(e, ed.s);  // drops the check, keeps the values
   EXPECT_FALSE(e.check);
   EXPECT_DOUBLE_EQ(e.values.width, 1.0);
   EXPECT_EQ(message(check_opening_edit(e, ed.s)), "Die Eingabe zuerst abschließen.");
-  step_back_opening_dialog(e, ed.s);
+  step_back_opening_edit(e, ed.s);
   EXPECT_EQ(e.mode, EditMode::discard_question);
-  step_back_opening_dialog(e, ed.s);
+  step_back_opening_edit(e, ed.s);
   EXPECT_EQ(e.mode, EditMode::normal);
   EXPECT_FALSE(e.close_requested);
 }
@@ -291,7 +291,7 @@ TEST(OpeningEdit, DictationFollowsTheEditorsSlot) {
 
   e.dictation = true;
   ed.s.session.dictation_channel.emplace();
-  step_back_opening_dialog(e, ed.s);
+  step_back_opening_edit(e, ed.s);
   EXPECT_FALSE(e.dictation);
   EXPECT_FALSE(ed.s.session.dictation_channel);
   EXPECT_EQ(e.info, "Diktat verworfen.");
@@ -393,7 +393,7 @@ TEST(OpeningEdit, AccountOrderReleaseAndReply) {
   ASSERT_TRUE(begin_opening_release(e, ed.s, account));
   EXPECT_TRUE(release_open(e));
   EXPECT_EQ(message(start_local_opening_order(e, ed.s)), "ChatGPT-Freigabe zuerst schließen.");
-  step_back_opening_dialog(e, ed.s);  // "Nicht senden"
+  step_back_opening_edit(e, ed.s);  // "Nicht senden"
   EXPECT_FALSE(release_open(e));
   EXPECT_EQ(e.info, "Freigabe verworfen. Nichts gesendet.");
   EXPECT_TRUE(e.order_mode);
@@ -410,7 +410,7 @@ TEST(OpeningEdit, AccountOrderReleaseAndReply) {
   ASSERT_TRUE(begin_opening_release(e, ed.s, account));
   e.release.job.emplace();
   e.release.cancel = grundlage::new_cancel_flag();
-  step_back_opening_dialog(e, ed.s);
+  step_back_opening_edit(e, ed.s);
   EXPECT_EQ(e.info, "Übertragung beendet. Die Antwort wird verworfen.");
   ASSERT_TRUE(begin_opening_release(e, ed.s, account));
   e.release.job.emplace();

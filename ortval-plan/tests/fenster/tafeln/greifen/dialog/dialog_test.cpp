@@ -227,7 +227,7 @@ TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
     ASSERT_TRUE(check_opening_edit(e, ed.s));
     e.panel_shown = !e.compact || e.panel_shown;
     step();
-    step_back_opening_dialog(e, ed.s);  // "Korrigieren"
+    step_back_opening_edit(e, ed.s);  // "Korrigieren"
     EXPECT_FALSE(e.check);
     request_close_opening_edit(e);
     EXPECT_EQ(e.mode, EditMode::discard_question);
