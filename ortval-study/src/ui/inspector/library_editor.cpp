@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* structure_roles[] = {"MASONRY", "REINFORCED_CONCRETE", "CLT"};
 constexpr const char* insulation_roles[] = {"MINERAL_WOOL", "WOOD_FIBRE"};
+constexpr std::string_view saved_text = "Gespeichert · Bibliothek öffnen / Salvato · Apri libreria";
 
 }  // namespace
 
@@ -102,7 +103,7 @@ void save_library_editor(const records::Case& c, LibraryEditorState& state) {
     state.message = written.error().text;
     return;
   }
-  state.message = "Gespeichert · Bibliothek öffnen / Salvato · Apri libreria";
+  state.message = saved_text;
 }
 
 void show_library_editor(const std::string& identity, const records::Case& c, bool it,
@@ -174,7 +175,9 @@ void show_library_editor(const std::string& identity, const records::Case& c, bo
       s.path = **answer;
       save_library_editor(c, s);
     }
-    if (!s.message.empty()) secondary_label(pick_language(s.message, it));
+    // Only the success is told in the chosen language; refusals and system texts are shown whole.
+    if (!s.message.empty())
+      secondary_label(s.message == saved_text ? pick_language(s.message, it) : s.message);
   }
 }
 
