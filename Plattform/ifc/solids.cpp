@@ -564,12 +564,13 @@ class PlaneCutter {
         net[a < b ? edge_key(a, b) : edge_key(b, a)] += a < b ? 1 : -1;
       }
     std::pmr::unordered_map<std::uint32_t, std::uint32_t> next(&pool);  // the cap's edges, each reversed
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> more;  // further edges from a corner loops touch in
     for (const auto& [key, count] : net) {
       if (count == 0) continue;
       if (count != 1 && count != -1) return false;
       const std::uint32_t a = static_cast<std::uint32_t>(key >> 32), b = static_cast<std::uint32_t>(key);
       const auto [from, to] = count > 0 ? std::pair(b, a) : std::pair(a, b);
-      if (!next.try_emplace(from, to).second) return false;  // loops touching in a corner
+      if (!next.try_emplace(from, to).second) more.emplace_back(from, to);
     }
     const Frame f = frame_of({}, plane.normal, least_parallel_axis(plane.normal));
     struct Loop {
@@ -577,6 +578,22 @@ class PlaneCutter {
       double area = 0;
     };
     std::vector<Loop> outer, holes;
+    auto take = [&](Loop loop) {
+      for (std::size_t j = 0; j < loop.corners.size(); ++j) {
+        const V& p = points_[loop.corners[j]];
+        const V& q = points_[loop.corners[(j + 1) % loop.corners.size()]];
+        loop.area += dot(p, f.x) * dot(q, f.y) - dot(q, f.x) * dot(p, f.y);
+      }
+      (loop.area > 0 ? outer : holes).push_back(std::move(loop));
+    };
+    std::vector<std::uint32_t> touching;  // corners with more than one edge of the cap leaving them
+    if (!more.empty()) {
+      if (!touching_loops(next, std::move(more), f, touching, [&](std::vector<std::uint32_t> corners) {
+            take({std::move(corners)});
+          }))
+        return false;
+      next.clear();
+    }
     while (!next.empty()) {
       Loop loop;
       std::uint32_t at = next.begin()->first;
@@ -588,12 +605,7 @@ class PlaneCutter {
         next.erase(it);
       }
       if (at != loop.corners.front() || loop.corners.size() < 3) return false;
-      for (std::size_t j = 0; j < loop.corners.size(); ++j) {
-        const V& p = points_[loop.corners[j]];
-        const V& q = points_[loop.corners[(j + 1) % loop.corners.size()]];
-        loop.area += dot(p, f.x) * dot(q, f.y) - dot(q, f.x) * dot(p, f.y);
-      }
-      (loop.area > 0 ? outer : holes).push_back(std::move(loop));
+      take(std::move(loop));
     }
     work_ += lower.triangles.size() + upper.triangles.size();
     // Each hole in the smallest outer loop around it.
@@ -610,11 +622,29 @@ class PlaneCutter {
     };
     std::vector<std::vector<const Loop*>> within(outer.size());
     for (const Loop& hole : holes) {
+      // A corner of the hole's own: one it shares with an outer loop lies on that loop.
+      auto own = std::find_if(hole.corners.begin(), hole.corners.end(), [&](std::uint32_t v) {
+        return std::find(touching.begin(), touching.end(), v) == touching.end();
+      });
+      if (own == hole.corners.end()) return false;
       std::optional<std::size_t> best;
       for (std::size_t o = 0; o < outer.size(); ++o)
-        if (inside(outer[o], points_[hole.corners[0]]) && (!best || outer[o].area < outer[*best].area))
-          best = o;
-      if (!best) return false;
+        if (inside(outer[o], points_[*own]) && (!best || outer[o].area < outer[*best].area)) best = o;
+      if (!best) {
+        // A sliver along an outer loop's rim, between corners that cuts of edges nearly along their planes
+        // put apart by more than the tolerance: closed by a fan of its own, a hundred tolerances wide at
+        // most.
+        double rim = 0;
+        for (std::size_t j = 0; j < hole.corners.size(); ++j)
+          rim += norm(points_[hole.corners[(j + 1) % hole.corners.size()]] - points_[hole.corners[j]]);
+        if (-hole.area > 100 * tolerance_ * rim) return false;
+        for (std::size_t j = 1; j + 1 < hole.corners.size(); ++j) {
+          const std::uint32_t a = hole.corners[0], b = hole.corners[j], c = hole.corners[j + 1];
+          lower.add({a, b, c}, k);
+          upper.add({a, c, b}, k);
+        }
+        continue;
+      }
       within[*best].push_back(&hole);
     }
     for (std::size_t o = 0; o < outer.size(); ++o) {
@@ -656,6 +686,58 @@ class PlaneCutter {
     }
     out.push_back(std::move(lower));
     out.push_back(std::move(upper));
+    return true;
+  }
+
+  // The cap's loops where some touch in a corner: from such a corner a loop goes on along the edge that
+  // turns furthest left, so that each loop bounds one region and none runs through another, and a loop
+  // that comes back through a corner is split there. The corners they touch in are added to `touching`.
+  template <class Map, class Take>
+  bool touching_loops(const Map& next, std::vector<std::pair<std::uint32_t, std::uint32_t>> edges,
+                      const Frame& f, std::vector<std::uint32_t>& touching, Take take) {
+    for (const auto& [from, to] : next) edges.emplace_back(from, to);
+    std::sort(edges.begin(), edges.end());
+    for (std::size_t j = 1; j < edges.size(); ++j)
+      if (edges[j].first == edges[j - 1].first && (touching.empty() || touching.back() != edges[j].first))
+        touching.push_back(edges[j].first);
+    std::vector<bool> used(edges.size());
+    auto flat = [&](std::uint32_t v) { return std::pair(dot(points_[v], f.x), dot(points_[v], f.y)); };
+    for (std::size_t start = 0; start < edges.size(); ++start) {
+      if (used[start]) continue;
+      used[start] = true;
+      std::vector<std::uint32_t> loop{edges[start].first};
+      std::uint32_t previous = edges[start].first, at = edges[start].second;
+      while (at != loop.front()) {
+        auto [p0, p1] = flat(previous);
+        auto [a0, a1] = flat(at);
+        const double in0 = a0 - p0, in1 = a1 - p1;
+        std::optional<std::size_t> best;
+        double best_turn = 0;
+        const auto first = std::lower_bound(edges.begin(), edges.end(), std::pair(at, std::uint32_t{0}));
+        for (auto e = first; e != edges.end() && e->first == at; ++e) {
+          const std::size_t k = static_cast<std::size_t>(e - edges.begin());
+          if (used[k]) continue;
+          auto [b0, b1] = flat(e->second);
+          const double out0 = b0 - a0, out1 = b1 - a1;
+          const double turn = std::atan2(in0 * out1 - in1 * out0, in0 * out0 + in1 * out1);
+          if (!best || turn > best_turn) best = k, best_turn = turn;
+        }
+        if (!best) return false;
+        used[*best] = true;
+        // Back through a corner of this loop: what lies between is a loop of its own.
+        if (auto again = std::find(loop.begin(), loop.end(), at); again != loop.end()) {
+          std::vector<std::uint32_t> inner(again, loop.end());
+          loop.erase(again, loop.end());
+          if (inner.size() < 3) return false;
+          take(std::move(inner));
+        }
+        loop.push_back(at);
+        previous = at;
+        at = edges[*best].second;
+      }
+      if (loop.size() < 3) return false;
+      take(std::move(loop));
+    }
     return true;
   }
 

@@ -360,23 +360,31 @@ TEST(IfcReader, ClippingsAlongTheBodysOwnFacesKeepTheirVolume) {
   }
 }
 
-// A wall of House.ifc with three openings, 2.5 m³ as its exporter has it, read in the whole file, in the
-// part of the file it needs and behind a comment that moves every record: the same triangles each time.
+// Walls of House.ifc read in the whole file, in the part of the file they need and behind a comment that
+// moves every record: the same triangles each time. One with three openings, 2.5 m³ as its exporter has it;
+// one clipped eleven times over, with cuts whose loops touch in a corner or leave slivers along their rims.
 TEST(IfcReader, OpeningCutsDependOnNoOtherBytes) {
   const std::string text =
       grundlage::testing::read_fixture(ORTVAL_SOURCE_DIR "/../shared/data/ifc-buildings/House.ifc");
   std::string commented = text;
   commented.insert(commented.find("DATA;") + 5, "\n/* " + std::string(4093, 'x') + " */");
-  const std::uint64_t wall[] = {576};
-  const std::string part = RecordGraph(text).part(wall);
-  const auto whole = GeometryModel(text).evaluate(576);
-  ASSERT_TRUE(whole);
-  EXPECT_NEAR(signed_volume(*whole), 2.5, 1e-6);
-  for (const std::string* other : {&std::as_const(commented), &part}) {
-    const auto again = GeometryModel(*other).evaluate(576);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(whole->positions, again->positions);
-    EXPECT_EQ(whole->indices, again->indices);
+  const RecordGraph graph(text);
+  const struct {
+    std::uint64_t wall;
+    double volume, within;
+  } cases[] = {{576, 2.5, 1e-6}, {1878, 13.37132, 1e-5}};
+  for (const auto& c : cases) {
+    const std::uint64_t wall[] = {c.wall};
+    const std::string part = graph.part(wall);
+    const auto whole = GeometryModel(text).evaluate(c.wall);
+    ASSERT_TRUE(whole) << c.wall;
+    EXPECT_NEAR(signed_volume(*whole), c.volume, c.within) << c.wall;
+    for (const std::string* other : {&std::as_const(commented), &part}) {
+      const auto again = GeometryModel(*other).evaluate(c.wall);
+      ASSERT_TRUE(again) << c.wall;
+      EXPECT_EQ(whole->positions, again->positions) << c.wall;
+      EXPECT_EQ(whole->indices, again->indices) << c.wall;
+    }
   }
 }
 
