@@ -11,8 +11,8 @@ using CoordinateField = std::function<bool(const char* id, double& value)>;
 // A plain drag field with a decimal point, for dialogs without a number field of their own.
 bool plain_coordinate_field(const char* id, double& value);
 
-// Draws three rows into the four-column table the caller opened, each value in `field`; `changed` is or-ed
-// with every field's edit.
+// Sets up the four columns of the table the caller opened and draws three rows, each value in `field`;
+// `changed` is or-ed with every field's edit.
 void show_coordinate_pair_grid(std::array<double, 3>& project, std::array<double, 3>& national, bool& changed,
                                const CoordinateField& field = plain_coordinate_field);
 

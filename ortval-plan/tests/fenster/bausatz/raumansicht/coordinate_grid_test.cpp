@@ -42,4 +42,23 @@ TEST(CoordinatePairGrid, DragSetsTheFlagAndFarValuesStay) {
   EXPECT_EQ(national[0], 1e9);
 }
 
+// In a table fitted to its content, as the survey window opens it, each label stays on one line.
+TEST(CoordinatePairGrid, LabelsStayOnOneLineInAFittedTable) {
+  plattform::testing::HeadlessWindow gui({800, 600}, "Vermessung", {600, 300}, 0);
+  std::array<double, 3> project{1, 2, 3}, national{4, 5, 6};
+  bool changed = false;
+  float height = 0, rows = 0;
+  for (int frame = 0; frame < 3; ++frame)
+    gui.frame([&] {
+      const float top = ImGui::GetCursorPosY();
+      if (ImGui::BeginTable("paar", 4, ImGuiTableFlags_SizingFixedFit)) {
+        show_coordinate_pair_grid(project, national, changed);
+        ImGui::EndTable();
+      }
+      height = ImGui::GetCursorPosY() - top;
+      rows = 3 * (ImGui::GetFrameHeightWithSpacing() + 4);
+    });
+  EXPECT_LT(height, rows) << "a label wraps letter by letter";
+}
+
 }  // namespace
