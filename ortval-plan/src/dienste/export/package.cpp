@@ -26,7 +26,7 @@ namespace {
 namespace json = grundlage::json;
 
 // Up to six decimals, trailing zeros dropped, a decimal comma, " mm".
-std::string millimetres(double mm) {
+std::string format_mm(double mm) {
   return grundlage::text::decimal_comma(mm, 6, grundlage::text::Zeros::trim) + " mm";
 }
 
@@ -84,27 +84,28 @@ std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& worki
       if (item.kind == gebaeude::Kind::door && meta.door_mm != 0) {
         const double drawn = std::hypot(item.b.x - item.a.x, item.b.y - item.a.y) * 1000.0;
         const double short_by = static_cast<double>(meta.door_mm) - drawn;
-        if (!(short_by > 1e-6)) continue;
+        if (!std::isfinite(short_by) || !(short_by > 1e-6)) continue;
         out.push_back({storey,
                        "Tür " + numbered("T", item.id) + " · Rohöffnung",
-                       millimetres(drawn),
+                       format_mm(drawn),
                        "≥ " + std::to_string(meta.door_mm) + " mm",
-                       wall + "Die Rohöffnung ist " + millimetres(short_by) +
+                       wall + "Die Rohöffnung ist " + format_mm(short_by) +
                            " schmaler als vorgesehen. Die lichte Durchgangsbreite gesondert prüfen.",
                        n,
                        item.id});
       } else if (item.kind == gebaeude::Kind::window && meta.sill_mm != 0) {
         const double drawn = item.sill * 1000.0;
         const double short_by = static_cast<double>(meta.sill_mm) - drawn;
-        if (!(short_by > 1e-6)) continue;
+        if (!std::isfinite(short_by) || !(short_by > 1e-6)) continue;
+        // A sill within a micrometre of the floor is a floor-length window, not a shortfall.
         const std::string note =
-            item.sill == 0
+            std::abs(item.sill) <= 1e-6
                 ? wall + "Das Fenster ist bodentief. Prüfen, ob das Brüstungsziel für diese Öffnung gilt."
-                : wall + "Die Fensterunterkante liegt " + millimetres(short_by) +
+                : wall + "Die Fensterunterkante liegt " + format_mm(short_by) +
                       " unter dem Ziel. Bezug ist der fertige Fußboden.";
         out.push_back({storey,
                        "Fenster " + numbered("F", item.id) + " · Brüstung",
-                       millimetres(drawn),
+                       format_mm(drawn),
                        "≥ " + std::to_string(meta.sill_mm) + " mm",
                        note,
                        n,

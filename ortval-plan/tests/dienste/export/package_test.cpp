@@ -41,7 +41,7 @@ TEST(OutputTargets, DoorsAndWindowsShortOfTheTargets) {
   f.working.push_back(fixtures::window(12, {3, 0}, {4, 0}, 1));  // sill 0.9 m
   gebaeude::Items upper = f.model.house->levels[1].plan->items;
   gebaeude::Item low = fixtures::window(5, {5, 0}, {6, 0}, 101);
-  low.sill = 0;
+  low.sill = 1e-7;  // floor-length within a micrometre
   upper.push_back(low);
   gebaeude::store_plan(f.model.house->levels[1], upper);
   ausgabe::Meta meta;
