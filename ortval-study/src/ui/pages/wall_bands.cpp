@@ -22,8 +22,8 @@ WallBandTable wall_band_table(const records::Entry& wall, bool italian) {
     t.note = *w.r_source;
   const auto& alpha = wall.materials[3].alpha;  // the innermost material
   for (std::size_t b = 0; b < 7; ++b) {
-    const std::string r = w.r_db ? model::format_decimal((*w.r_db)[b], 1) + " dB" : "—";
-    const std::string a = alpha ? model::format_decimal((*alpha)[b], 2) : "—";
+    const std::string r = w.r_db ? format_quantity((*w.r_db)[b], 1, "dB") : "—";
+    const std::string a = alpha ? format_quantity((*alpha)[b], 2, "") : "—";
     t.values[b] = "R " + r + " · α " + a;
   }
   return t;

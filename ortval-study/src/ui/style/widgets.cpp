@@ -14,6 +14,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/views.hpp"
 
@@ -388,13 +389,7 @@ float paint_brand_word(ImDrawList* painter, ImVec2 at, float height, std::uintpt
 }
 
 std::string format_quantity(double value, int decimals, std::string_view unit) {
-  std::string t;
-  if (!std::isfinite(value)) {
-    t = "–";
-  } else {
-    if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0.0;
-    t = grundlage::text::decimal_comma(value, decimals);
-  }
+  std::string t = model::format_decimal(value, decimals);
   if (!unit.empty()) t += " " + std::string(unit);
   return t;
 }
