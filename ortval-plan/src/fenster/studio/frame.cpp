@@ -464,7 +464,7 @@ void draw_structure_window(app::EditorState& s) {
 // input used this frame's keys, so that they do not also act as commands.
 bool typed_input_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
-  if (io.WantTextInput || s.view.three_d_mode || !flaeche::is_drawing_tool(s.view.tool)) return false;
+  if (io.WantTextInput || s.view.three_d_mode || !flaeche::takes_typed_lengths(s.view.tool)) return false;
   std::string text;
   for (ImWchar c : io.InputQueueCharacters) grundlage::text::append_utf8(text, char32_t(c));
   bool used = !text.empty() && flaeche::take_typed_text(s, text, false, io.KeyCtrl);

@@ -120,6 +120,11 @@ bool take_typed_text(app::EditorState& s, std::string_view text, bool pasted, bo
   return true;
 }
 
+bool takes_typed_lengths(std::uint8_t tool) {
+  return is_drawing_tool(tool) && tool != std::uint8_t(gebaeude::Kind::light) &&
+         tool != std::uint8_t(gebaeude::Kind::air);
+}
+
 void typed_backspace(app::ProjectView& s) {
   if (s.typed_length.empty()) return;
   // Removes the whole last character, so a typed "°" goes at once.

@@ -33,6 +33,8 @@ bool apply_typed_opening_width(app::EditorState& state);
 // lengths and coordinates, and no start by a letter or blank alone; past 64 bytes the text is refused with a
 // notice. True when the text was the input's (taken, or refused as too long), so it acts as nothing else.
 bool take_typed_text(app::EditorState& state, std::string_view text, bool pasted, bool ctrl_held);
+// The drawing tools that take typed lengths: the fixture tools place by click only.
+bool takes_typed_lengths(std::uint8_t tool);
 void typed_backspace(app::ProjectView& state);
 
 // What the pointer feedback shows: the point it stands for, the form label (also the new snap label),

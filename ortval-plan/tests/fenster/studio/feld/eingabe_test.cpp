@@ -125,6 +125,10 @@ TEST(TypedText, TakenOnlyAsLengthsAndCoordinates) {
   s.project_view.typed_length = "30°";
   typed_backspace(s.project_view);
   EXPECT_EQ(s.project_view.typed_length, "30");
+  for (gebaeude::Kind k : {gebaeude::Kind::light, gebaeude::Kind::air})
+    EXPECT_FALSE(takes_typed_lengths(std::uint8_t(k)));
+  EXPECT_TRUE(takes_typed_lengths(std::uint8_t(gebaeude::Kind::dim)));
+  EXPECT_TRUE(takes_typed_lengths(app::EditorTool::WallRectangle));
 }
 
 TEST(PointerFeedback, LabelTable) {
