@@ -1,5 +1,6 @@
 #include "ortval-plan/src/daten/projekt/file.hpp"
 
+#include "Grundlage/json/german.hpp"
 #include "Grundlage/json/partial.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/daten/projekt/envelope.hpp"
@@ -56,8 +57,10 @@ grundlage::Result<FileVersion> version_of(const Header& header) {
   return FileVersion::format_1;
 }
 
+// The reader's position and reason in German: the user reads this sentence, not a log.
 std::unexpected<grundlage::Message> invalid_project_json(const grundlage::Message& reader) {
-  return grundlage::fail(grundlage::with_detail(text_invalid_project_json, reader.text));
+  return grundlage::fail(
+      grundlage::with_detail(text_invalid_project_json, grundlage::json::reader_text_in_german(reader.text)));
 }
 
 }  // namespace

@@ -154,7 +154,8 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
        [](const Folder& f) { std::ofstream(f.at("kaputt.json")) << "Grundriss EG, Stand März"; },
        [](app::EditorState& s, const Folder& f) { return open(s, Kind::project_file, f.at("kaputt.json")); },
        [](const Folder&) {
-         return std::string("Die Datei ist kein gültiges Projekt-JSON. (expected value at line 1 column 1)");
+         return std::string(
+             "Die Datei ist kein gültiges Projekt-JSON. (Zeile 1, Spalte 1: Hier muss ein Wert stehen.)");
        }},
       {"broken work state",
        [](const Folder& f) { std::ofstream(f.at("Sitzung.stand")) << "{\"version\": 1,"; },
