@@ -443,14 +443,14 @@ studie::study::Rect item_starting(const StudyState& s, std::string_view prefix) 
 }
 
 // A wall type of the project's catalog that fails the library check: picking it in the draft keeps the
-// build-up and shows the refusal.
+// build-up and shows the refusal. No study file holds such an entry (reading and saving refuse it), so it
+// is put into the open study.
 TEST(StudyWindow, ARefusedWallTypeChangesNothingAndSaysWhy) {
   Home home;
   auto study = studie::study::new_study_from_model(studie::model::load_sample_study());
   studie::records::Entry broken = bibliothek::builtin_library().front();
   broken.wall.id = "WT-kaputt";
   broken.wall.revision = 0;
-  study.project.catalog[7] = broken;
   const fs::path file = home.dir / "Katalog.ortvalbp";
   ASSERT_TRUE(studie::store::save_study_project(study, file.string()));
   std::string message, layers_before, layers_after;
@@ -462,6 +462,7 @@ TEST(StudyWindow, ARefusedWallTypeChangesNothingAndSaysWhy) {
   Script script;
   script.steps = {
       frames(3),
+      act([&](StudyState& s) { s.study.project.catalog[7] = broken; }),
       click([](const StudyState& s) { return s.nav_rows[std::size_t(StudyPage::materials)]; }),
       [](StudyState& s) { return s.page == StudyPage::materials && item(s, "edit-b").w > 0; },
       click([](const StudyState& s) { return item(s, "edit-b"); }),
