@@ -131,8 +131,10 @@ grundlage::Result<LinkEditorState> open_link_editor(const app::EditorState& s,
 grundlage::Result<void> remember_link_edge(LinkEditorState& e, const geometriekern::EdgeKey& edge) {
   auto link = build_link_from_inputs(e.link, e.offset_texts);
   if (!link) return std::unexpected(link.error());
-  if (e.chosen_target >= link->targets.size()) return fail("Ziel auswählen.");
-  auto reference = derive_link_reference(e.model, link->targets[e.chosen_target], link->tool, edge);
+  // The target chosen under "Material", whose edges the edge list shows.
+  const std::size_t target = e.preview.selected_target;
+  if (target >= link->targets.size()) return fail("Ziel auswählen.");
+  auto reference = derive_link_reference(e.model, link->targets[target], link->tool, edge);
   if (!reference) return std::unexpected(reference.error());
   link->reference = *reference;
   if (auto r = evaluate_body_link(*link, e.model); !r) return std::unexpected(r.error());

@@ -130,7 +130,6 @@ struct LinkEditorState {
   std::string storey_token;
   std::string key;           // the stored link's key, or a fresh one for a new link
   journal::LinkForms added;  // sketches and bodies brought along (the example's), not yet in the model
-  std::size_t chosen_target{};
   std::string task;
   std::string status;  // red
   std::string hint;    // petrol

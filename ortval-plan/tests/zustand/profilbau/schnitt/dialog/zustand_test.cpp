@@ -276,6 +276,15 @@ TEST(LinkEditor, ReleaseAndRememberedEdge) {
   ASSERT_TRUE(remember_link_edge(*e, *edge)) << e->status;
   ASSERT_TRUE(e->link.reference);
   EXPECT_EQ(e->link.reference->target, e->link.targets[0]);
+  // With the upper slab chosen under "Material" its own edge is remembered, not the lower one's.
+  e->preview.selected_target = 1;
+  std::optional<geometriekern::EdgeKey> upper;
+  for (const auto& seg : result->targets[1].solid.edges)
+    if (!upper && seg.key.pair[0].surface.kind == geometriekern::SurfaceKind::Top && seg.key.pair[1].tool)
+      upper = seg.key;
+  ASSERT_TRUE(upper);
+  ASSERT_TRUE(remember_link_edge(*e, *upper)) << e->status;
+  EXPECT_EQ(e->link.reference->target, e->link.targets[1]);
 
   LinkEditorState release = *open_link_editor(s, key, false);
   ASSERT_TRUE(propose_link_change(release, s, true)) << release.status;
