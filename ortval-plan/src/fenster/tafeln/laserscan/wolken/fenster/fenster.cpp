@@ -141,7 +141,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
     draw->AddLine(p, at_screen(projection, moved), orange, 2.2f);
     if (p.x < rect.min_x + 10 || p.x > rect.max_x - 10 || p.y < rect.min_y + 10 || p.y > rect.max_y - 10)
       continue;
-    const std::string label = decimal_comma(gap * 1000, " mm abgeleitet");
+    const std::string label = format_mm_text(gap) + " mm abgeleitet";
     const ImVec2 t = ImGui::CalcTextSize(label.c_str());
     const float lo_x = rect.min_x + 10, hi_x = rect.max_x - 10 - t.x, lo_y = rect.min_y + 10,
                 hi_y = rect.max_y - 10 - t.y;
@@ -333,6 +333,10 @@ std::string format_degree_text(double degrees) {
   return decimal_comma(degrees, "°");
 }
 
+std::string format_mm_text(double metres) {
+  return grundlage::text::decimal_comma(metres * 1000, 2);
+}
+
 std::string format_metre_text(double metres) {
   return grundlage::text::decimal_comma(metres, 3);
 }
@@ -454,9 +458,17 @@ void show_measuring_field_row(PlanePanelState& panel, float width) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Neigung der Ebene gegenüber der Horizontalen");
   if (width > 850) {
     ImGui::SameLine();
-    text_in(grey_blue, std::to_string(plane.rows.size()) + " Messpunkte");
+    dialog_pieces::coloured_text(std::to_string(plane.rows.size()) + " Messpunkte", 13, studio::muted);
   }
 }
+
+namespace {
+
+void plane_hint(std::string_view text) {
+  dialog_pieces::coloured_text(text, 13, studio::muted);
+}
+
+}  // namespace
 
 void show_plane_list(CloudWindowState& w, float width) {
   PlanePanelState& panel = w.planes;
@@ -465,17 +477,16 @@ void show_plane_list(CloudWindowState& w, float width) {
         std::to_string(panel.marked.size()) +
             " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen",
         14));
-    text_in(grey_blue,
-            "Eine Markierung erneut anklicken, um sie zu lösen. Aus den Nachbarpunkten wird die Ebene "
-            "verfeinert.");
+    plane_hint(
+        "Eine Markierung erneut anklicken, um sie zu lösen. Aus den Nachbarpunkten wird die Ebene "
+        "verfeinert.");
     return;
   }
   if (!panel.finding) {
     studio::show_rich_text(studio::semibold_ink_text("Flächen im Bestand erkennen", 15));
-    text_in(grey_blue,
-            "Suche zusammenhängende Ebenen oder wähle drei Punkte auf einer Fläche. Ausschnitt "
-            "berücksichtigt auch "
-            "verdeckte Messpunkte.");
+    plane_hint(
+        "Suche zusammenhängende Ebenen oder wähle drei Punkte auf einer Fläche. Ausschnitt "
+        "berücksichtigt auch verdeckte Messpunkte.");
     return;
   }
   const ScanFinding& f = *panel.finding;
@@ -491,10 +502,10 @@ void show_plane_list(CloudWindowState& w, float width) {
                 "%zu von %zu Flächen · RMS %s mm · P95 %s mm · %.0f %% Raster belegt",
                 f.planes.size() - panel.excluded.size(),
                 f.planes.size(),
-                decimal_comma(plane.rms * 1000, "").c_str(),
-                decimal_comma(plane.p95 * 1000, "").c_str(),
+                format_mm_text(plane.rms).c_str(),
+                format_mm_text(plane.p95).c_str(),
                 share);
-  text_in(grey_blue, text);
+  plane_hint(text);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
         "%zu von %zu geprüften Punkten stützen diese Ebene. Abstand zur Ebene in 95 %% der Fälle höchstens "
@@ -502,7 +513,7 @@ void show_plane_list(CloudWindowState& w, float width) {
         "Leere Rasterfelder bleiben unbekannt.",
         plane.rows.size(),
         f.points.size(),
-        decimal_comma(plane.p95 * 1000, "").c_str());
+        format_mm_text(plane.p95).c_str());
 }
 
 std::string plane_mode_status(const CloudWindowState& w, bool& error) {
@@ -534,7 +545,7 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error) {
       if (kept && face) largest = std::max(largest, corner.distance[*face]);
     }
     if (largest > f.tolerance)
-      return "Ecke geometrisch abgeleitet · " + decimal_comma(largest * 1000, "") +
+      return "Ecke geometrisch abgeleitet · " + format_mm_text(largest) +
              " mm bis zum Messfeld · Raumhöhe offen";
   }
   return std::to_string(f.points.size()) + " aus " + std::to_string(points) +

@@ -119,6 +119,7 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error);
 void show_plane_mode_status(CloudWindowState& w);
 // Decimal comma forms: 87.5 gives "87,50°", 4.2154 gives "4,215".
 std::string format_degree_text(double degrees);
+std::string format_mm_text(double metres);
 std::string format_metre_text(double metres);
 // Save needs a finding with a plane left, no search running and no room derivation under way; deriving a
 // room needs two planes besides.

@@ -192,6 +192,7 @@ TEST(PlanePanel, DecimalCommaAndDistanceTexts) {
   EXPECT_EQ(cloud_distance_text(a, b), "Raummaß 559,0 mm");
   EXPECT_EQ(cloud_plan_distance_text(a, b), "Grundriss 500,0 mm   ·   ΔZ -250,0 mm");
   EXPECT_EQ(cloud_plan_distance_text(b, a), "Grundriss 500,0 mm   ·   ΔZ +250,0 mm");
+  EXPECT_EQ(format_mm_text(0.00125), "1,25");
   EXPECT_EQ(format_degree_text(87.5), "87,50°");
   EXPECT_EQ(format_metre_text(4.2154), "4,215");
   EXPECT_EQ(format_metre_text(-0.0004), "0,000");
