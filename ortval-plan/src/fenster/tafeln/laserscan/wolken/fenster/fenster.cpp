@@ -80,6 +80,15 @@ std::string decimal_comma(double v, const char* suffix) {
   return grundlage::text::decimal_comma(v, 2) + suffix;
 }
 
+// Overlay labels have their own sizes, apart from the window's body text.
+ImVec2 label_size(const std::string& text, float size) {
+  return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+}
+
+void add_label(ImDrawList* draw, const ImVec2& at, float size, const std::string& text) {
+  draw->AddText(ImGui::GetFont(), size, at, studio::col32(studio::white), text.c_str());
+}
+
 ImVec2 at_screen(const CloudProjection& p, const std::array<double, 3>& q) {
   const auto [x, y] = cloud_point_to_screen(p, q);
   return ImVec2(x, y);
@@ -95,8 +104,8 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
       draw->AddCircleFilled(c, 8, teal);
       draw->AddCircle(c, 8, studio::col32(studio::white), 0, 1.5f);
       const std::string number = std::to_string(k + 1);
-      const ImVec2 t = ImGui::CalcTextSize(number.c_str());
-      draw->AddText(ImVec2(c.x - t.x / 2, c.y - t.y / 2), studio::col32(studio::white), number.c_str());
+      const ImVec2 t = label_size(number, 12);
+      add_label(draw, ImVec2(c.x - t.x / 2, c.y - t.y / 2), 12, number);
     }
     return;
   }
@@ -142,7 +151,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
     if (p.x < rect.min_x + 10 || p.x > rect.max_x - 10 || p.y < rect.min_y + 10 || p.y > rect.max_y - 10)
       continue;
     const std::string label = format_mm_text(gap) + " mm abgeleitet";
-    const ImVec2 t = ImGui::CalcTextSize(label.c_str());
+    const ImVec2 t = label_size(label, 12);
     const float lo_x = rect.min_x + 10, hi_x = rect.max_x - 10 - t.x, lo_y = rect.min_y + 10,
                 hi_y = rect.max_y - 10 - t.y;
     if (hi_x >= lo_x && hi_y >= lo_y) {  // no room for the label in a tiny view: it is left out
@@ -151,7 +160,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
                           ImVec2(x + t.x + 6, y + t.y + 3),
                           studio::col32(studio::cloud_label_brown),
                           3);
-      draw->AddText(ImVec2(x, y), studio::col32(studio::white), label.c_str());
+      add_label(draw, ImVec2(x, y), 12, label);
     }
     marker();
   }
@@ -164,11 +173,11 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
     draw->AddLine(a, b, orange, 2.2f);
     if (duzurazoruz::flaechen::tilt_from_vertical_deg(field) > 60 &&
         duzurazoruz::flaechen::tilt_from_vertical_deg(f.planes[k]) > 60) {
-      const std::string label = decimal_comma(edge->angle, "°");
-      const ImVec2 t = ImGui::CalcTextSize(label.c_str()), m((a.x + b.x) / 2, (a.y + b.y) / 2);
+      const std::string label = format_degree_text(edge->angle);
+      const ImVec2 t = label_size(label, 13), m((a.x + b.x) / 2, (a.y + b.y) / 2);
       draw->AddRectFilled(
           ImVec2(m.x - t.x / 2 - 7, m.y - t.y / 2 - 4), ImVec2(m.x + t.x / 2 + 7, m.y + t.y / 2 + 4), ink, 4);
-      draw->AddText(ImVec2(m.x - t.x / 2, m.y - t.y / 2), studio::col32(studio::white), label.c_str());
+      add_label(draw, ImVec2(m.x - t.x / 2, m.y - t.y / 2), 13, label);
     }
   }
 }
