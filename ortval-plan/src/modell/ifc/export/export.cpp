@@ -126,11 +126,6 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
     if (auto ok = check_stair_openings(items, model); !ok) return std::unexpected(ok.error());
   }
 
-  auto network = netze::write_network_ifc_entities(model.network, items, model);
-  if (!network) return std::unexpected(network.error());
-  auto profile_bodies = prepare_profile_bodies(model);
-  if (!profile_bodies) return std::unexpected(profile_bodies.error());
-
   IfcWriter w;
   w.project_id = meta.uid;
   w.identities = model.identities;
@@ -153,6 +148,10 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
         w, "RELCONTAINEDINSPATIALSTRUCTURE", key, "", "(" + step_id_list(contained) + ")," + ref(storey));
     storeys.push_back(storey);
   }
+  auto network = netze::write_network_ifc_entities(model.network, items, model);
+  if (!network) return std::unexpected(network.error());
+  auto profile_bodies = prepare_profile_bodies(model);
+  if (!profile_bodies) return std::unexpected(profile_bodies.error());
   std::size_t count = gebaeude::storey_count(model);
   for (std::size_t n = 0; n < count; ++n) {
     const gebaeude::Items* list = gebaeude::storey_items_for_export(model.house, items, items, n);
