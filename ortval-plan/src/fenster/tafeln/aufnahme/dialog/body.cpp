@@ -387,8 +387,11 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
   if (capture_panel(dialog) != CapturePanel::browser) return CaptureAnswer::none;
   ImGui::Separator();
   if (ImGui::Button("Zum Feldbuch")) return CaptureAnswer::to_field_book;
-  ImGui::SameLine();
-  if (ImGui::Button("Schließen")) return CaptureAnswer::close;
+  constexpr float close_width = 124;
+  // At the right edge, yet never over "Zum Feldbuch" in a narrow window.
+  const float after = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SameLine(std::max(after, ImGui::GetContentRegionMax().x - close_width));
+  if (studio::semi_choice_button(close_width, "Schließen", false).clicked) return CaptureAnswer::close;
   return CaptureAnswer::none;
 }
 
