@@ -300,16 +300,20 @@ std::string survey_object_closed(const std::vector<SurveyObject>& objects, std::
   return "Bauteil";
 }
 
+void survey_object_list(const std::vector<SurveyObject>& objects, std::uint32_t& chosen) {
+  for (const SurveyObject& o : objects) {
+    ImGui::PushID(static_cast<int>(o.id));
+    if (ImGui::Selectable(o.name.c_str(), o.id == chosen)) chosen = o.id;
+    ImGui::PopID();
+  }
+}
+
 void show_survey_object_pick(bool enabled, std::uint32_t& chosen, const std::vector<SurveyObject>& objects) {
   ImGui::BeginDisabled(!enabled);
   ImGui::SetNextItemWidth(134);
   const std::string closed = survey_object_closed(objects, chosen);
   if (ImGui::BeginCombo("##Aufmaßobjekt", closed.c_str())) {
-    for (const SurveyObject& o : objects) {
-      ImGui::PushID(static_cast<int>(o.id));
-      if (ImGui::Selectable(o.name.c_str(), o.id == chosen)) chosen = o.id;
-      ImGui::PopID();
-    }
+    survey_object_list(objects, chosen);
     ImGui::EndCombo();
   }
   ImGui::EndDisabled();

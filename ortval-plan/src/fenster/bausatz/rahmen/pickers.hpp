@@ -127,6 +127,8 @@ struct SurveyObject {
   std::string name;
 };
 std::string survey_object_closed(const std::vector<SurveyObject>& objects, std::uint32_t chosen);
+// One entry per survey object by name; a choice sets `chosen`.
+void survey_object_list(const std::vector<SurveyObject>& objects, std::uint32_t& chosen);
 void show_survey_object_pick(bool enabled, std::uint32_t& chosen, const std::vector<SurveyObject>& objects);
 
 // Change consequences, detail editor, room search, check findings, structure tree.

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -536,12 +537,10 @@ void show_analysis_column(AnalysisWindow& w, bool right, float width, float heig
 
 void show_storey_choice_list(std::size_t storey_count, std::size_t& storey, std::size_t& zone,
                              const EnvelopeModel& model, const std::optional<projekt::Book>& project) {
-  for (std::size_t i = 0; i < storey_count; ++i) {
-    if (ImGui::Selectable(storey_text(project, i).c_str(), i == storey)) {
-      storey = i;
-      zone = first_zone_of_storey(model, i);
-    }
-  }
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < storey_count; ++i) names.push_back(storey_text(project, i));
+  dialog_frames::storey_pick_list(
+      names, storey, [&](std::size_t i) { zone = first_zone_of_storey(model, i); });
 }
 
 void show_analysis_actions(AnalysisWindow& w, bool& adopt, bool& discard) {

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/tafeln/netze/dialog/canvas.hpp"
@@ -236,9 +237,10 @@ void show_network_tool_bar(NetworkDialogState& panel, const projekt::Book& model
   }
   ImGui::SetNextItemWidth(66);
   if (ImGui::BeginCombo("##network.floor", gebaeude::storey_label(model, e.current_storey).c_str())) {
+    std::vector<std::string> names;
     for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
-      if (ImGui::Selectable(gebaeude::storey_label(model, n).c_str(), n == e.current_storey))
-        e.current_storey = n;
+      names.push_back(gebaeude::storey_label(model, n));
+    dialog_frames::storey_pick_list(names, e.current_storey);
     ImGui::EndCombo();
   }
   ImGui::SameLine();

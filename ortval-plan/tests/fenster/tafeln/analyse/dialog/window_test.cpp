@@ -164,21 +164,27 @@ TEST(AnalysisWindowBody, StoreyChoiceAndValueRows) {
     model.zones.back().floor = floor;
   }
   std::size_t storey = 0, zone = 0;
-  auto frame = [&](const char* activate) {
+  // Each entry stands under its index in the id stack.
+  auto frame = [&](int index, const char* activate) {
     for (int pass = 0; pass < 2; ++pass) {
       gui.bare([&] {
         ImGui::SetNextWindowPos({0, 0});
         ImGui::Begin("Liste##probe", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        if (pass == 0 && activate) ImGui::ActivateItem(ImHashStr(activate, 0, ImGui::GetCurrentWindow()->ID));
+        if (pass == 0 && activate) {
+          ImGui::PushID(index);
+          const ImGuiID id = ImGui::GetID(activate);
+          ImGui::PopID();
+          ImGui::ActivateItem(id);
+        }
         analyse::show_storey_choice_list(3, storey, zone, model, std::nullopt);
         ImGui::End();
       });
     }
   };
-  frame("2. OG");
+  frame(2, "2. OG");
   EXPECT_EQ(storey, 2u);
   EXPECT_EQ(zone, 1u);
-  frame("1. OG");
+  frame(1, "1. OG");
   EXPECT_EQ(storey, 1u);
   EXPECT_EQ(zone, 0u);
 
