@@ -1,5 +1,5 @@
 // An opening in its host wall: host, height and sill, head, extent and overlap, first finding first.
-#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
+#include "ortval-plan/src/modell/korrektur/lage/placement.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/korrektur/lage/placement.hpp"
 
 namespace ortval::bindungen {
 namespace {
@@ -342,7 +343,6 @@ grundlage::Result<void> verify_bindings(const Items& working, const projekt::Boo
 grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const projekt::Book& old_model,
                                                   const Items& items, const projekt::Book& model,
                                                   const std::vector<const Link*>& links) {
-  (void)model;
   Items w = items;
   auto order = order_bindings(links);
   if (!order) return std::unexpected(order.error());
@@ -425,6 +425,25 @@ grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const 
     if (moved_e) dim->b = e;
   }
   if (auto ok = kern::check_storey_items(w); !ok) return std::unexpected(ok.error());
+  // An opening that was already misplaced before the edit, with the same finding, does not block it.
+  const bool walls_unchanged = std::all_of(w.begin(), w.end(), [&](const Item& it) {
+    if (it.kind != Kind::wall) return true;
+    const Item* before = find_item(old_items, it.id);
+    return before && *before == it;
+  });
+  for (const Item& it : w) {
+    if (it.kind != Kind::door && it.kind != Kind::window) continue;
+    const Item* before = find_item(old_items, it.id);
+    const bool unchanged = before && *before == it;
+    if (walls_unchanged && unchanged) continue;
+    auto placed = referenzen::check_opening_placement(w, model, it);
+    if (placed) continue;
+    if (unchanged) {
+      auto older = referenzen::check_opening_placement(old_items, old_model, *before);
+      if (!older && older.error().text == placed.error().text) continue;
+    }
+    return fail(item_short_label(it) + " · " + placed.error().text);
+  }
   return w;
 }
 

@@ -10,12 +10,12 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
 #include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
-#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/korrektur/lage/placement.hpp"
 
 namespace ortval::referenzen {
 namespace {

@@ -6,12 +6,12 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/korrektur/lage/placement.hpp"
 
 namespace ortval::serie {
 namespace {

@@ -176,4 +176,22 @@ TEST(Propagate, FollowersMoveAndBoundEditsAreRefused) {
       "ok");
 }
 
+TEST(Propagate, OpeningsAreCheckedAfterTheEdit) {
+  // Wall 3 stands apart, unbound; wall 4 already runs through its window's reveal before any edit.
+  Bound before = bound();
+  before.working.push_back(fixtures::wall(3, {20, 0}, {30, 0}));
+  before.working.push_back(fixtures::window(60, {22, 0}, {23, 0}, 3));
+  before.working.push_back(fixtures::wall(4, {22.5, -1}, {22.5, 1}));
+  Bound moved = before;
+  moved.working[0].a.y = moved.working[0].b.y = 0.1;
+  EXPECT_EQ(message(propagate_dimension_bindings(before.working, before.model, moved.working, moved.model)),
+            "ok");
+  EXPECT_NEAR(moved.working[1].a.y, 3.1, 1e-12);
+  // The same finding on a window the edit touched refuses it.
+  Bound lifted = before;
+  lifted.working[4].sill += 0.1;
+  EXPECT_EQ(message(propagate_dimension_bindings(before.working, before.model, lifted.working, lifted.model)),
+            bindungen::item_short_label(lifted.working[4]) + " · Laibung schneidet Wand W-04.");
+}
+
 }  // namespace

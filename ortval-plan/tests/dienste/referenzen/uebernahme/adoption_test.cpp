@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/korrektur/lage/placement.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

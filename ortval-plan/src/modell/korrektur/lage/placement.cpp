@@ -1,4 +1,4 @@
-#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
+#include "ortval-plan/src/modell/korrektur/lage/placement.hpp"
 
 #include <algorithm>
 #include <cmath>
