@@ -71,7 +71,9 @@ grundlage::Result<std::uint64_t> file_size_of(const fs::path& path) {
 }
 
 std::string notice_text(const app::ProjectView& s) {
-  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
+  if (!s.status_notice) return "None";
+  return "Some(StatusNotice { text: \"" + s.status_notice->text +
+         "\", kind: " + std::to_string(s.status_notice->kind) + " })";
 }
 
 }  // namespace
@@ -307,11 +309,12 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
 
   start = Clock::now();
   auto conflict = dateien::save_project_copy(e, target, "oplan");
-  c["konfliktpruefung_ms"] = elapsed_ms(start);
+  const double conflict_ms = elapsed_ms(start);
   TRY(check_or_fail(!conflict.has_value(), "Veraltete Dateirevision angenommen."));
   TRY(check_or_fail(conflict.error().text.find("Revisionskonflikt") != std::string::npos &&
                         e.document.current_file && e.document.current_file->revision == s1->revision,
                     "Speicherfehler anstelle einer Konfliktprüfung."));
+  c["konfliktpruefung_ms"] = conflict_ms;
   c["dateikonflikt"] = conflict.error().text;
 
   start = Clock::now();
