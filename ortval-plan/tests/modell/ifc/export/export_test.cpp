@@ -214,6 +214,16 @@ TEST(IfcExport, RefusalsOfTheChecks) {
   EXPECT_EQ(ifc::export_ifc4_step(walls, clash, meta, noon).error().text,
             "Eine IFC-Kennung wäre doppelt. Modellbezüge prüfen.");
 
+  // A faulty survey system is reported ahead of a profile body that cannot be prepared.
+  projekt::Book surveyed;
+  surveyed.solids["K1"] = profil::Body{.name = "K1", .sketch = "fehlt"};
+  ASSERT_FALSE(ifc::export_ifc4_step(walls, surveyed, meta, noon));
+  const std::string body_message = ifc::export_ifc4_step(walls, surveyed, meta, noon).error().text;
+  surveyed.coordinates = vermessung::System{};
+  EXPECT_EQ(ifc::export_ifc4_step(walls, surveyed, meta, noon).error().text,
+            "Koordinatensystem, Höhenbezug und Quelle der Vermessung angeben.");
+  EXPECT_NE(body_message, "Koordinatensystem, Höhenbezug und Quelle der Vermessung angeben.");
+
   // A typed wall without a build-up record deviates from its type.
   projekt::Book typed;
   typen::Definition def{.kind = gebaeude::Kind::wall,
