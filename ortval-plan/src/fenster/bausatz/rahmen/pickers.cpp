@@ -82,8 +82,8 @@ std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& 
   return entries;
 }
 
-void show_gap_selector_row(std::size_t wall_index, std::size_t cuts, std::size_t& cut,
-                           const std::vector<laserscan::modell::Cut>& wall_cuts) {
+void show_wall_gap_header(std::size_t wall_index, std::size_t cuts, std::size_t& cut,
+                          const std::vector<laserscan::modell::Cut>& wall_cuts) {
   text("Wand " + std::to_string(wall_index + 1), 16, kInk, true);
   if (cuts == 0) return;
   ImGui::SameLine();
@@ -94,7 +94,7 @@ void show_gap_selector_row(std::size_t wall_index, std::size_t cuts, std::size_t
              cut);
 }
 
-void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived) {
+void show_gap_kind_choice(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived) {
   using laserscan::modell::GapClass;
   static constexpr GapClass order[] = {GapClass::window, GapClass::door, GapClass::blocked, GapClass::open};
   bool first = true;
@@ -110,8 +110,8 @@ std::string built_in_part_entry(std::uint8_t kind, std::uint32_t number) {
   return std::string(kind == 3 ? "Tür" : kind == 4 ? "Fenster" : "Wand") + " #" + std::to_string(number);
 }
 
-void show_check_element_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
-                             std::size_t& selected) {
+void built_in_part_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
+                        std::size_t& selected) {
   std::vector<std::string> entries;
   for (const auto& [kind, number] : elements) entries.push_back(built_in_part_entry(kind, number));
   pick_list(entries, selected);

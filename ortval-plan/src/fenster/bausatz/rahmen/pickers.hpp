@@ -41,16 +41,16 @@ std::vector<std::string> area_entries(const std::vector<laserscan::modell::Choic
 // As-built wall view: its cuts as "{n}  ·  {label}".
 std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& cuts);
 // "Wand {n}" and, while the wall has cuts, the drop-down "Lücke {i} / {n}" that sets `cut`.
-void show_gap_selector_row(std::size_t wall_index, std::size_t cuts, std::size_t& cut,
-                           const std::vector<laserscan::modell::Cut>& wall_cuts);
+void show_wall_gap_header(std::size_t wall_index, std::size_t cuts, std::size_t& cut,
+                          const std::vector<laserscan::modell::Cut>& wall_cuts);
 // The four labels; choosing another relabels the cut with what its derived gap (if any) brings.
-void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived);
+void show_gap_kind_choice(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived);
 
 std::string built_in_part_entry(std::uint8_t kind,
                                 std::uint32_t number);  // "Tür #3"; kind 3 door, 4 window, else wall
 // The check chooser's list: each recorded element (kind, identity) as such an entry; a click sets `selected`.
-void show_check_element_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
-                             std::size_t& selected);
+void built_in_part_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
+                        std::size_t& selected);
 // Units 0 m, 1 cm, 2 mm, 3 ft, offered as "m", "mm", "cm", "ft".
 void point_cloud_unit_choice(std::uint8_t& unit);
 // 8, 4 or 2 pixels, "Raster {n} px".

@@ -111,8 +111,8 @@ TEST(Pickers, ChoicesInFrames) {
   OpeningTemplateSettings settings;
   d.frame([&] {
     show_control_distance_rows(synthetic);
-    show_gap_selector_row(0, cuts.size(), gap, cuts);
-    show_cut_label_row(cuts[0], nullptr);
+    show_wall_gap_header(0, cuts.size(), gap, cuts);
+    show_gap_kind_choice(cuts[0], nullptr);
     show_services_storey_pick(false, storeys, gap);
     show_route_group_pick("Gruppe", {}, 2, true, false, {});
     show_series_type_pick(true, {}, settings);
@@ -127,7 +127,7 @@ TEST(Pickers, ChoicesInFrames) {
   EXPECT_FALSE(in_plan);
 
   // The label row relabels through the as-built rule: a door reaches the floor.
-  d.press([&] { show_cut_label_row(cuts[0], nullptr); }, "Tür");
+  d.press([&] { show_gap_kind_choice(cuts[0], nullptr); }, "Tür");
   EXPECT_EQ(cuts[0].label, ortval::laserscan::modell::GapClass::door);
   EXPECT_EQ(cuts[0].sill, 0);
   EXPECT_NEAR(cuts[0].height, 2.1, 1e-9);

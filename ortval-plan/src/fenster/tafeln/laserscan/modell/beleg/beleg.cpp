@@ -348,7 +348,7 @@ void show_check_header(const Receipt& receipt, std::size_t& selected, bool& pane
     std::vector<std::pair<std::uint8_t, std::uint32_t>> elements;
     for (const auto& recorded : items)
       elements.emplace_back(static_cast<std::uint8_t>(recorded.item.kind), recorded.item.id);
-    dialog_frames::show_check_element_list(elements, selected);
+    dialog_frames::built_in_part_list(elements, selected);
     ImGui::EndCombo();
   }
   if (narrow) show_pane_toggle(pane);

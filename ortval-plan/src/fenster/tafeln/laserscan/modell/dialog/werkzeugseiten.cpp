@@ -107,7 +107,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   const bestand::Wall& derived = in.bundle.rooms[t.area].walls[t.wall];
   Shape& shape = choice.walls[t.wall];
   const std::size_t n = shape.cuts.size();
-  dialog_frames::show_gap_selector_row(t.wall, n, t.cut, shape.cuts);
+  dialog_frames::show_wall_gap_header(t.wall, n, t.cut, shape.cuts);
   if (ImGui::Button(t.drawing ? "Zeichnen abbrechen" : "Zwei Ecken setzen")) toggle_gap_drawing(t);
   if (n == 0) {
     line("Keine eindeutig begrenzte Lücke. Zeichne eine Öffnung in die Wandansicht.", 12, pieces::kSecondary);
@@ -123,7 +123,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
              std::to_string(std::llround(g->step * 1000)) + " mm",
          13,
          pieces::kSecondary);
-  dialog_frames::show_cut_label_row(c, g);
+  dialog_frames::show_gap_kind_choice(c, g);
   if (ImGui::Button("Mit Bild prüfen")) {
     t.image_check = new_gap_image_check(t.area, t.wall, t.cut, c, g);
     t.first_corner.reset();
