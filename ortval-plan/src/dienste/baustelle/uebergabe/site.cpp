@@ -12,6 +12,7 @@
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 
@@ -139,7 +140,7 @@ grundlage::Result<SiteCheckPoints> collect_site_check_points(const gebaeude::Ite
   for (const ausgabe::Deviation& d : ausgabe_export::output_check_labels(working, model, model.meta)) {
     const std::string token = identitaet::identity_token_u32(model.identities, "item", d.id);
     out.push_back(Point{"Ziel/" + token,
-                        d.opening + " · " + d.storey,
+                        gebaeude::storey_label(model, d.storey_index) + " · " + d.opening,
                         "Ist " + d.drawn + "   ·   Ziel " + d.target + ". " + d.note,
                         std::nullopt,
                         {identitaet::item_element_ref(model.identities, d.id)}});

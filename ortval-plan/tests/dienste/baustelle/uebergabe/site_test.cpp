@@ -17,6 +17,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -302,6 +303,7 @@ TEST(SiteCheckPoints, DoorsShortOfTheTargetBecomePoints) {
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].key, "Ziel/9");
   EXPECT_EQ(points[0].objects, std::vector<std::string>{"element/9"});
+  EXPECT_EQ(points[0].title.rfind(gebaeude::storey_label(house.model, 0) + " · ", 0), 0u) << points[0].title;
   EXPECT_EQ(points[0].note.rfind("Ist ", 0), 0u);
   EXPECT_NE(points[0].note.find("   ·   Ziel "), std::string::npos);
 }
