@@ -16,6 +16,13 @@ CloudBodyPanel cloud_body_panel(const CloudBodyState& s) {
   return CloudBodyPanel::main_view;
 }
 
+void discard_question(bool& asking, bool& discard) {
+  heading("Eingaben verwerfen?", 14);
+  if (studio::semi_choice_button(130, "Weiter prüfen", false).clicked) asking = false;
+  ImGui::SameLine();
+  if (studio::semi_choice_button(115, "Verwerfen", true).clicked) discard = true;
+}
+
 std::string_view cloud_status_text(std::string_view status) {
   return status.empty() ? "Die Prüfung verarbeitet ausschließlich lokale Daten." : status;
 }

@@ -28,6 +28,8 @@ struct CloudBodyPanels {
 // Draws the chosen panel; before the main view the status line at 13 points, red on an error, slate
 // otherwise, with the same text as its hover text.
 void show_pointcloud_body(const CloudBodyState& state, const CloudBodyPanels& panels);
+// "Eingaben verwerfen?": "Weiter prüfen" keeps the inputs (the question ends), "Verwerfen" sets `discard`.
+void discard_question(bool& asking, bool& discard);
 
 inline constexpr std::string_view kCloudViewHint =
     "Ziehen dreht · Umschalt + Ziehen verschiebt · Mausrad zoomt";

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
 
 #include <imgui.h>
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
 
 #include <string>
@@ -15,11 +16,20 @@ bool add_enabled_if(bool condition, const std::function<bool()>& widget) {
   return false;  // a disabled item can still be activated by keyboard navigation
 }
 
+// At least three decimals, and up to seven where the value has them.
+std::string metre_field_text(double value) {
+  std::string text = grundlage::text::decimal_comma(value, 7, grundlage::text::Zeros::trim);
+  const auto comma = text.find(',');
+  const std::size_t decimals = comma == std::string::npos ? 0 : text.size() - comma - 1;
+  if (comma == std::string::npos) text += ',';
+  if (decimals < 3) text.append(3 - decimals, '0');
+  return text;
+}
+
 bool metre_value_field(const char* id, double& value) {
   constexpr double lo = -100'000'000.0, hi = 100'000'000.0;
-  ImGui::SetNextItemWidth(95);
   const double before = value;
-  plattform::gui::comma_drag_field(id, value, lo, hi, 0.001, 3);
+  plattform::gui::decimal_drag_field(id, value, lo, hi, 0.001, metre_field_text(value), 95, 22, true, 7);
   if (!(value >= lo)) value = lo;
   if (value > hi) value = hi;
   return !(value == before);

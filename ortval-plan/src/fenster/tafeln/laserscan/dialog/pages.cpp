@@ -128,7 +128,7 @@ void frame_choice_row(Frame& frame, const app::Document& state) {
 void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) {
   const Frame before = d.workspace.frame;
   Frame& frame = d.workspace.frame;
-  semibold("Wo liegt der Bezugsscan A?");
+  dialog_pieces::heading("Wo liegt der Bezugsscan A?", 17, studio::text_navy);
   muted("Die Einpassung legt B auf A. Hier legst du fest, wo beide gemeinsam im Projekt liegen.");
   ImGui::Dummy(ImVec2(0, 12));
   frame_choice_row(frame, state.document);
@@ -795,10 +795,9 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
 
 void show_station_footer(ScanDialogState& d, app::EditorState& state, float width, bool& open) {
   if (d.discard_question) {
-    dialog_pieces::heading("Eingaben verwerfen?", 14);
-    if (dialog_pieces::plain_choice_button("Weiter prüfen", 130)) d.discard_question = false;
-    dialog_pieces::same_line();
-    if (dialog_pieces::plain_choice_button("Verwerfen", 130)) {
+    bool discard = false;
+    dialog_pieces::discard_question(d.discard_question, discard);
+    if (discard) {
       d.discard_question = false;
       open = false;
     }

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
@@ -79,6 +82,9 @@ TEST(ScanDialogInputs, MetreFieldClampsAndReportsChange) {
   EXPECT_EQ(point, (std::array<double, 3>{4, -100'000'000.0, 6}));
   f.frame([&] { changed = xyz_value_row(point); });
   EXPECT_FALSE(changed);
+  for (const auto& [v, text] : std::vector<std::pair<double, std::string>>{
+           {2.5, "2,500"}, {-3, "-3,000"}, {0.1234567, "0,1234567"}, {1.23456789, "1,2345679"}})
+    EXPECT_EQ(metre_field_text(v), text);
 }
 
 }  // namespace

@@ -194,11 +194,4 @@ studio::ButtonResponse send_button(bool ready) {
   return ready_button(ready, 154, "Jetzt senden");
 }
 
-void discard_question(bool& asking, bool& discard) {
-  dialog_pieces::heading("Eingaben verwerfen?", 14);
-  if (studio::semi_choice_button(130, "Weiter prüfen", false).clicked) asking = false;
-  ImGui::SameLine();
-  if (studio::semi_choice_button(115, "Verwerfen", true).clicked) discard = true;
-}
-
 }  // namespace ortval::laserscan::modell

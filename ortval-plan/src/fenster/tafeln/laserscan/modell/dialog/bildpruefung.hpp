@@ -42,7 +42,5 @@ void show_original_check_progress(OriginalCheckPanel& panel);
 // The evidence form's two buttons, drawn disabled until the host is ready; the host tests the click.
 studio::ButtonResponse crop_check_button(bool ready);  // "Ausschnitt prüfen"
 studio::ButtonResponse send_button(bool ready);        // "Jetzt senden"
-// "Eingaben verwerfen?": "Weiter prüfen" keeps the inputs (the question ends), "Verwerfen" sets `discard`.
-void discard_question(bool& asking, bool& discard);
 
 }  // namespace ortval::laserscan::modell

@@ -13,6 +13,7 @@
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/dialog/bildpruefung.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/dialog/vergleich_zeile.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/dialog/werkzeugleiste.hpp"
@@ -129,7 +130,7 @@ TEST(EvidenceButtons, DiscardQuestionAndDisabledButtons) {
     f.frame(body);
   };
   bool asking = true, discard = false;
-  click_last([&] { discard_question(asking, discard); });
+  click_last([&] { ortval::dialog_pieces::discard_question(asking, discard); });
   EXPECT_TRUE(discard);
   EXPECT_TRUE(asking);  // the host ends the question when it discards
 
