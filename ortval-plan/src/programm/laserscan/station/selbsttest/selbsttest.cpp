@@ -45,13 +45,13 @@ grundlage::Result<fs::path> run_scan_finding_test(const fs::path& base) {
   if (!room) return std::unexpected(room.error());
   const LoadedScan& scan = *room->a;
   const std::string& bytes = *std::get<MemoryScanBytes>(scan.source.descriptor.where).bytes;
-  if (bytes.size() > 5'242'880) return fail("Die Punktdatei ist zu groß.");
+  auto again = hash_scan_source(scan.source.descriptor, nullptr, 5'242'880);
+  if (!again) return std::unexpected(again.error());
   std::error_code ec;
   fs::create_directories(*folder, ec);
   if (ec) return fail(grundlage::system_error_text(ec));
   if (auto w = write_file(*folder / "Eckraum.ply", bytes); !w) return std::unexpected(w.error());
-  auto again = hash_scan_source(scan.source.descriptor, nullptr, kScanSourceLimit);
-  if (!again || again->sha256 != scan.hash) return fail("Quelldatei verändert.");
+  if (again->sha256 != scan.hash) return fail("Quelldatei verändert.");
 
   // Every measured point: the room has fewer than the preview holds.
   std::vector<duzurazoruz::wolke::CloudPoint> points = *scan.preview;
