@@ -474,8 +474,9 @@ Trace envelope_analysis_input(const Items& working, const projekt::Book& model,
                 i,
                 detail_fingerprint(spec == specs.end() ? nullptr : &spec->second),
                 outer.contains(i.kind == Kind::wall ? i.id : i.host)};
-      t.parts.emplace(identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(i.id)),
-                      std::move(part));
+      // A later item under the same token replaces the earlier one.
+      t.parts.insert_or_assign(
+          identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(i.id)), std::move(part));
     }
   }
   t.site = site_fingerprint(model);

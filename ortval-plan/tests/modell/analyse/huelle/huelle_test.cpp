@@ -247,6 +247,12 @@ TEST(EnvelopeAnalysisInput, ChangesOnlyWithTheEntriesTheAnalysisReads) {
   for (const auto& [token, part] : first.parts)
     EXPECT_EQ(after_buildup.parts.at(token).detail_hash == part.detail_hash, token != "item/2") << token;
   EXPECT_EQ(after_buildup.site, first.site);
+
+  // Two items under one token: the later one in list order stands.
+  projekt::Book shared = model;
+  shared.identities["item/1"] = shared.identities["item/5"] = "doppelt";
+  const analyse::Trace twice = analyse::envelope_analysis_input(items, shared, faces);
+  EXPECT_EQ(twice.parts.at("doppelt").item.id, 5u);
 }
 
 }  // namespace
