@@ -604,6 +604,13 @@ bool fixed_panel(const std::string& name) {
   return !w || ((w->Flags & ImGuiWindowFlags_NoMove) && !(w->Flags & ImGuiWindowFlags_Popup));
 }
 
+// The width of a window's content in the frame just drawn and in the one before. The toolkit keeps the
+// one before's: in the frame a scroll bar comes, it still holds the width laid out without one, and a
+// width a window measures for the next frame is taken up one frame late.
+float settled_content_width(const ImGuiWindow& w) {
+  return std::min(w.ContentSize.x, w.DC.CursorMaxPos.x - w.DC.CursorStartPos.x);
+}
+
 // The windows named from `window` (the window and its children) whose content is wider than the window
 // without a scroll bar for it: a text or a button runs past its box.
 // A multi-line text field's own scroll region (a child window that cannot move) is left out: it scrolls its
@@ -613,7 +620,7 @@ std::vector<std::string> overflowing_windows(const std::string& window) {
   constexpr ImGuiWindowFlags text_field = ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoMove;
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
     if (w->WasActive && std::string(w->Name).rfind(window, 0) == 0 && (w->Flags & text_field) != text_field &&
-        w->ContentSize.x > w->InnerRect.GetWidth() - 2 * w->WindowPadding.x + 1 && !w->ScrollbarX)
+        settled_content_width(*w) > w->InnerRect.GetWidth() - 2 * w->WindowPadding.x + 1 && !w->ScrollbarX)
       out.push_back(w->Name);
   return out;
 }
@@ -755,7 +762,8 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   cases.push_back({{"Profile zeichnen · Entwurf verwerfen?",
                     [](EditorState& s) { ortval::studio::open_hooked_window(s, "profile_sketch"); }},
                    {press_control(sketch, "Beispielnische"), frames(4), key(XK_Escape), frames(4)},
-                   {press_control(sketch, "Verwerfen"), frames(4), key(XK_Escape)}});
+                   {press_control(sketch, "Verwerfen"), frames(4), key(XK_Escape)},
+                   true});
   const auto hooked = [](const char* name) {
     return [name](EditorState& s) { ortval::studio::open_hooked_window(s, name); };
   };
