@@ -836,6 +836,14 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                    {press_control("Referenzmodelle##fenster", "Beispiel"), frames(6)},
                    {},
                    true});
+  // A window whose only example is its order text: the press fills the text; a door is chosen for it.
+  cases.push_back({{"opening_shift · Beispieltext", hooked("opening_shift")},
+                   {press_control("Öffnungen versetzen", "Auftrag eingeben"),
+                    frames(4),
+                    press_control("Öffnungen versetzen", "Beispieltext"),
+                    frames(6)},
+                   {},
+                   true});
   // The order page of the two slabs' example, with the three buttons of "Freier Auftrag".
   const std::string link = ortval::profilbau::kLinkWindowTitle;
   cases.push_back(
