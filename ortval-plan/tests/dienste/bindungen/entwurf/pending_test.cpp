@@ -71,12 +71,17 @@ TEST(Preview, FixedTargetMovesTheFollowerAndAddsItsDimension) {
   EXPECT_EQ(build_binding_preview(same, plan.working, plan.model).error().text,
             "Die Bezüge fallen zusammen. Zwei getrennte Punkte wählen.");
 
-  auto one = build_binding_preview(fixed(1, 2, 1), plan.working, plan.model);
+  // 1 mm apart the door's reveal in wall 1 would cut wall 2, which the preview refuses; without the door
+  // the smallest measure is taken in metres.
+  EXPECT_EQ(build_binding_preview(fixed(1, 2, 1), plan.working, plan.model).error().text,
+            "T-04 · Laibung schneidet Wand W-02.");
+  Items walls(plan.working.begin(), plan.working.begin() + 3);
+  auto one = build_binding_preview(fixed(1, 2, 1), walls, plan.model);
   ASSERT_TRUE(one) << one.error().text;
   ASSERT_EQ(one->model.constraints.size(), 1u);
   EXPECT_EQ(one->model.constraints[0].distance, 0.001);
   EXPECT_EQ(one->number, 1u);
-  EXPECT_EQ(one->dim, 5u);
+  EXPECT_EQ(one->dim, 4u);
 
   auto p = build_binding_preview(fixed(1, 2, 3500), plan.working, plan.model);
   ASSERT_TRUE(p) << p.error().text;
