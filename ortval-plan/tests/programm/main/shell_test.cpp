@@ -844,6 +844,16 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                     frames(6)},
                    {},
                    true});
+  // The same in "Am Bauteil ändern" on a door: the first Escape leaves the order mode and its text, the
+  // second closes.
+  cases.push_back({{"opening_edit · Beispieltext",
+                    [](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Am Bauteil ändern"); }},
+                   {press_control("Am Bauteil ändern", "Auftrag eingeben"),
+                    frames(4),
+                    press_control("Am Bauteil ändern", "Beispieltext"),
+                    frames(6)},
+                   {key(XK_Escape), frames(4), key(XK_Escape), frames(8)},
+                   true});
   // The order page of the two slabs' example, with the three buttons of "Freier Auftrag".
   const std::string link = ortval::profilbau::kLinkWindowTitle;
   cases.push_back(

@@ -95,6 +95,13 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
   if (!editable) ImGui::EndDisabled();
 }
 
+// A hint line of the narrow side panel: wrapped at the panel's edge instead of running past it.
+void muted_wrapped(const char* text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, muted);
+  ImGui::TextWrapped("%s", text);
+  ImGui::PopStyleColor();
+}
+
 void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width,
                 const konto::AccountState* account) {
   if (e.proposal) {
@@ -106,14 +113,17 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     return;
   }
   ImGui::TextUnformatted("Auftrag für die Auswahl");
-  ImGui::TextColored(muted, "Absolute Maße in mm, cm oder m. Nur diese Öffnung wird vorbereitet.");
+  muted_wrapped("Absolute Maße in mm, cm oder m. Nur diese Öffnung wird vorbereitet.");
   const bool locked = e.dictation || e.pending_local;
   if (locked) ImGui::BeginDisabled();
   char buf[2049];
   const std::size_t n = std::min(e.order_text.size(), sizeof buf - 1);
   std::copy_n(e.order_text.data(), n, buf);
   buf[n] = 0;
-  if (ImGui::InputTextMultiline("##auftrag", buf, sizeof buf, ImVec2(std::max(width - 7, 40.f), 70)))
+  // 7 px narrower than the panel, but never wider than the scroll area it stands in (panel − 9 and its
+  // padding), where its right edge would be cut.
+  const float field = std::min(width - 7, ImGui::GetContentRegionAvail().x);
+  if (ImGui::InputTextMultiline("##auftrag", buf, sizeof buf, ImVec2(std::max(field, 40.f), 70)))
     e.order_text = buf;
   if (e.order_text.empty() && !ImGui::IsItemActive()) {  // the toolkit's multi-line field has no hint text
     const ImVec2 pad = ImGui::GetStyle().FramePadding, at = ImGui::GetItemRectMin();
@@ -137,10 +147,10 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   if (ImGui::Button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_opening_dictation(e, editor);
   if (!dictation_free) ImGui::EndDisabled();
-  ImGui::TextColored(muted, "Eindeutige Maßnamen kannst du direkt prüfen.");
+  muted_wrapped("Eindeutige Maßnamen kannst du direkt prüfen.");
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::TextUnformatted("Freier Auftrag");
-  ImGui::TextColored(muted, "KI ordnet die Maßangaben zu. Der Plan prüft Lage und Geometrie auf diesem PC.");
+  muted_wrapped("KI ordnet die Maßangaben zu. Der Plan prüft Lage und Geometrie auf diesem PC.");
   if (e.dictation) ImGui::BeginDisabled();
   if (ImGui::Button("Freies Beispiel")) {
     e.order_text =
