@@ -12,8 +12,8 @@
 
 namespace ortval::treppen_ui {
 
-std::string coordinate_text(double value) {
-  std::string s = grundlage::text::decimal_comma(value, 8, grundlage::text::Zeros::keep);
+std::string coordinate_text(double value, int most) {
+  std::string s = grundlage::text::decimal_comma(value, most, grundlage::text::Zeros::keep);
   const auto comma = s.find(',');
   if (comma == std::string::npos) return s;  // infinity or not a number
   std::size_t keep = s.size();

@@ -8,8 +8,8 @@
 
 namespace ortval::treppen_ui {
 
-// At least three and at most eight decimals, with a decimal comma.
-std::string coordinate_text(double value);
+// At least three and at most `most` decimals, with a decimal comma.
+std::string coordinate_text(double value, int most = 8);
 
 // 0.001 per point of drag; typed text that is no number keeps the old value. True when the value changed.
 // `width` 0 takes the rest of the row.

@@ -120,13 +120,13 @@ TEST(ProjectFile, JsonCopyReadsBackAndItsSourceIsGuardedAgainstOutsideChanges) {
 
   // Onto the untouched source the copy may be written again, a drawing never; once changed outside it is
   // refused.
+  const std::string changed_outside =
+      "Die Datei wurde außerhalb dieses Fensters verändert oder entfernt. Bitte mit Strg+Umschalt+S eine "
+      "Kopie sichern.";
   const std::string source = contents(json);
   auto drawing = save_project_copy(*t, json, "svg");
   ASSERT_FALSE(drawing);
-  EXPECT_EQ(
-      drawing.error().text,
-      "Die Datei wurde außerhalb dieses Fensters verändert oder entfernt. Bitte mit Strg+Umschalt+S eine "
-      "Kopie sichern.");
+  EXPECT_EQ(drawing.error().text, changed_outside);
   EXPECT_EQ(contents(json), source);
   t->document.items.front().thick = 0.3;
   ASSERT_TRUE(save_project_copy(*t, json, "json"));
@@ -135,10 +135,7 @@ TEST(ProjectFile, JsonCopyReadsBackAndItsSourceIsGuardedAgainstOutsideChanges) {
   t->document.items.front().thick = 0.31;
   auto refused = save_project_copy(*t, json, "json");
   ASSERT_FALSE(refused);
-  EXPECT_EQ(
-      refused.error().text,
-      "Die Datei wurde außerhalb dieses Fensters verändert oder entfernt. Bitte mit Strg+Umschalt+S eine "
-      "Kopie sichern.");
+  EXPECT_EQ(refused.error().text, changed_outside);
   EXPECT_EQ(contents(json), outside);
 }
 

@@ -95,13 +95,6 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
   if (!editable) ImGui::EndDisabled();
 }
 
-// A hint line of the narrow side panel: wrapped at the panel's edge instead of running past it.
-void muted_wrapped(const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, muted);
-  ImGui::TextWrapped("%s", text);
-  ImGui::PopStyleColor();
-}
-
 void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width,
                 const konto::AccountState* account) {
   if (e.proposal) {
@@ -113,7 +106,10 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     return;
   }
   ImGui::TextUnformatted("Auftrag für die Auswahl");
-  muted_wrapped("Absolute Maße in mm, cm oder m. Nur diese Öffnung wird vorbereitet.");
+  studio::show_rich_text({"Absolute Maße in mm, cm oder m. Nur diese Öffnung wird vorbereitet.",
+                          "",
+                          ImGui::GetFontSize(),
+                          studio::muted});
   const bool locked = e.dictation || e.pending_local;
   if (locked) ImGui::BeginDisabled();
   char buf[2049];
@@ -147,10 +143,14 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   if (ImGui::Button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_opening_dictation(e, editor);
   if (!dictation_free) ImGui::EndDisabled();
-  muted_wrapped("Eindeutige Maßnamen kannst du direkt prüfen.");
+  studio::show_rich_text(
+      {"Eindeutige Maßnamen kannst du direkt prüfen.", "", ImGui::GetFontSize(), studio::muted});
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::TextUnformatted("Freier Auftrag");
-  muted_wrapped("KI ordnet die Maßangaben zu. Der Plan prüft Lage und Geometrie auf diesem PC.");
+  studio::show_rich_text({"KI ordnet die Maßangaben zu. Der Plan prüft Lage und Geometrie auf diesem PC.",
+                          "",
+                          ImGui::GetFontSize(),
+                          studio::muted});
   if (e.dictation) ImGui::BeginDisabled();
   if (ImGui::Button("Freies Beispiel")) {
     e.order_text =

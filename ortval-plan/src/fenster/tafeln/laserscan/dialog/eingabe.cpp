@@ -1,8 +1,8 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
 
 #include <imgui.h>
-#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/fields.hpp"
 
 #include <string>
 
@@ -18,12 +18,7 @@ bool add_enabled_if(bool condition, const std::function<bool()>& widget) {
 
 // At least three decimals, and up to seven where the value has them.
 std::string metre_field_text(double value) {
-  std::string text = grundlage::text::decimal_comma(value, 7, grundlage::text::Zeros::trim);
-  const auto comma = text.find(',');
-  const std::size_t decimals = comma == std::string::npos ? 0 : text.size() - comma - 1;
-  if (comma == std::string::npos) text += ',';
-  if (decimals < 3) text.append(3 - decimals, '0');
-  return text;
+  return treppen_ui::coordinate_text(value, 7);
 }
 
 bool metre_value_field(const char* id, double& value) {
