@@ -429,7 +429,7 @@ bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image
     std::vector<std::uint8_t> rgba(std::size_t(image.width * image.height * 4), 255);
     for (std::size_t i = 0, n = std::size_t(image.width * image.height); i < n; ++i)
       std::copy_n(image.rgb.begin() + std::ptrdiff_t(3 * i), 3, rgba.begin() + std::ptrdiff_t(4 * i));
-    p.texture = plattform::gui::upload_rgba_texture(int(image.width), int(image.height), rgba);
+    p.texture = plattform::gui::upload_rgba_texture(int(image.width), int(image.height), rgba, "Modell");
   }
   p.shown = k;
   p.shown_is_preview = is_preview;
@@ -631,7 +631,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
             if (!s.project_view.selection.item)
               p.built = scene;
             else
-              p.built.reset(), p.shown = {};
+              p.built.reset(), p.shown = {}, p.texture.reset();
           }
         }
         break;
@@ -683,9 +683,12 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
     key.pan_y = focus.pan_y;
   }
   if (!(p.requested == key)) {
-    if (p.requested.mode != 2 &&
-        (p.requested.mode != key.mode || p.requested.width != key.width || p.requested.height != key.height))
+    if (p.requested.mode != 2 && (p.requested.mode != key.mode || p.requested.width != key.width ||
+                                  p.requested.height != key.height)) {
+      // The old picture has another size or mode: "3D wird aufgebaut …" until the first new image.
       p.shown = {};
+      p.texture.reset();
+    }
     p.requested = key;
     p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
     p.detail_start = interactive ? t + 0.14 : t;
@@ -735,9 +738,10 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
       if (interactive && !p.preview_image && !(p.shown == p.requested) &&
           start_preview_job(p, {p.built, p.requested}))
         p.failed = true;
-      if (!p.detail_image && t >= p.detail_start && start_detail_job(p, {p.built, p.requested}))
+      else if (!p.detail_image && t >= p.detail_start && start_detail_job(p, {p.built, p.requested}))
         p.failed = true;
-      plattform::fenster::request_repaint_after(40ms);
+      else
+        plattform::fenster::request_repaint_after(40ms);
     } else if (p.full_build) {
       plattform::fenster::request_repaint_after(40ms);
     } else {
@@ -762,7 +766,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   } else if (gpu_path) {
     status.gpu = true;
     if (p.provisional) status.text = std::string(provisional_text);
-  } else if (shared && p.built && !p.built->handle && !p.cpu_mode) {
+  } else if (shared && p.built && !p.built->handle) {
     status.texture = p.texture;
     status.text = std::string(over_budget_text);
   } else {

@@ -567,6 +567,38 @@ TEST(PaneQuickScene, StandsInUntilTheFullBuildAnswers) {
   EXPECT_TRUE(p.failed);
 }
 
+TEST(PaneStatus, AnotherModeOrSizeDropsTheCpuPicture) {
+  int gui_key = 0;
+  auto* gui = reinterpret_cast<ImGuiContext*>(&gui_key);  // no GPU state: the CPU path
+  const app::EditorState s = house_state();
+  struct Case {
+    const char* what;
+    bool interactive;
+    float width;
+    bool dropped;
+  } cases[] = {
+      {"the same key", false, 400, false},
+      {"static to interactive", true, 400, true},
+      {"another width", false, 500, true},
+  };
+  for (const Case& c : cases) {
+    SceneWindow p;
+    // Stand-in jobs that never answer, so that only the key decides.
+    grundlage::OneShot<BuildMessage> idle_build;
+    grundlage::OneShot<ImageMessage> idle_image;
+    p.full_build = idle_build;
+    show_3d_window(p, gui, s, 400, 300, false, 0);
+    p.built = build_full_scene(*p.inputs, std::nullopt);
+    p.texture = plattform::gui::Texture{7, nullptr};
+    p.shown = p.requested;
+    p.preview_image = idle_image;
+    p.detail_image = idle_image;
+    const PaneStatus status = show_3d_window(p, gui, s, c.width, 300, c.interactive, 1);
+    EXPECT_EQ(status.texture.has_value(), !c.dropped) << c.what;
+    EXPECT_EQ(status.text, c.dropped ? std::optional<std::string>(building_text) : std::nullopt) << c.what;
+  }
+}
+
 TEST(PaneBadge, AdapterLabelNeedsAGpuStateAndTheScene) {
   int gui_a = 0, gui_b = 0, none = 0;
   auto* software = reinterpret_cast<ImGuiContext*>(&gui_a);
