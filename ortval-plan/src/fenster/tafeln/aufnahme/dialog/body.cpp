@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/places.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/field_book.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/file_detail.hpp"
@@ -29,7 +30,6 @@ namespace ortval::aufnahme {
 namespace {
 
 const ImVec4 muted = studio::vec4(studio::muted);
-const ImVec4 error_red = studio::vec4(studio::warning_red);
 const ImVec4 note_teal = studio::vec4(studio::teal);
 
 constexpr const char* kSeparator = "    ·    ";
@@ -273,7 +273,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
 // The heading and, in the browser state, "Sicherung öffnen …" and "Belege prüfen".
 void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& editor,
                              const CaptureWindowHost& host) {
-  ImGui::TextUnformatted("Aufnahmen");
+  dialog_pieces::heading("Aufnahmen", 21);
   const CapturePanel panel = capture_panel(dialog);
   if (panel == CapturePanel::browser) {
     ImGui::SameLine();
@@ -345,10 +345,10 @@ std::string capture_row_text(const Manifest& m, bool files, std::size_t index) {
 CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,
                                        const CaptureWindowHost& host) {
   show_capture_backup_row(dialog, editor, host);
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   switch (capture_panel(dialog)) {
     case CapturePanel::busy: {
-      ImGui::TextUnformatted(dialog.job->status.c_str());
+      dialog_pieces::coloured_text(dialog.job->status, 16, studio::text_navy);
       const std::uint64_t total = dialog.job->cancel->total.load(std::memory_order_relaxed);
       if (total > 0) {
         const std::uint64_t done = std::min(dialog.job->cancel->done.load(std::memory_order_relaxed), total);
@@ -356,6 +356,8 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
         ImGui::ProgressBar(static_cast<float>(static_cast<double>(done) / static_cast<double>(total)),
                            ImVec2(-1, 0),
                            text.c_str());
+      } else {
+        dialog_pieces::spinner(8);
       }
       if (ImGui::Button("Abbrechen")) dialog.job->cancel->cancel();
       break;
@@ -383,9 +385,10 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
     }
   }
   if (!dialog.message.empty())
-    ImGui::TextColored(dialog.message_is_error ? error_red : note_teal, "%s", dialog.message.c_str());
+    dialog_pieces::coloured_text(
+        dialog.message, 13, dialog.message_is_error ? studio::warning_red : studio::teal);
   if (capture_panel(dialog) != CapturePanel::browser) return CaptureAnswer::none;
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   if (ImGui::Button("Zum Feldbuch")) return CaptureAnswer::to_field_book;
   constexpr float close_width = 124;
   // At the right edge, yet never over "Zum Feldbuch" in a narrow window.
