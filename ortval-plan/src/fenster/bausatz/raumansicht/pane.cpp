@@ -253,6 +253,8 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
                                ImGui::GetFrameCount(),
                                ppp,
                                p.stats->full_detail.load() != 0};
+  // The id pass runs in the next paint.
+  plattform::fenster::request_repaint_after(0s);
   return {};
 }
 

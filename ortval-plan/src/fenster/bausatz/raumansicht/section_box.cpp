@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
@@ -70,7 +71,10 @@ void show_axis_rows(SectionBox& box, const ModelBox& model) {
 void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::EditorState& s,
                               const gebaeude::Item* selected) {
   SectionBox& box = p.section;
+  ImFont* small = plattform::gui::fonts().small;  // 12 points
+  if (small) ImGui::PushFont(small);
   ImGui::Checkbox("Aktiv", &box.active);
+  if (small) ImGui::PopFont();
   ImGui::SameLine();
   if (ImGui::SmallButton("Gesamt")) place_box_on_model(box, model);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Box um das ganze Modell legen");
