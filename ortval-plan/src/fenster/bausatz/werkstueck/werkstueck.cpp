@@ -61,7 +61,8 @@ float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<floa
         std::vector<std::uint8_t> rgba(std::size_t(c.image.width * c.image.height * 4), 255);
         for (std::size_t i = 0, n = std::size_t(c.image.width * c.image.height); i < n; ++i)
           std::copy_n(c.image.rgb.begin() + std::ptrdiff_t(3 * i), 3, rgba.begin() + std::ptrdiff_t(4 * i));
-        c.texture = plattform::gui::upload_rgba_texture(int(c.image.width), int(c.image.height), rgba);
+        c.texture = plattform::gui::upload_rgba_texture(
+            int(c.image.width), int(c.image.height), rgba, "Körper · Vorschau");
       }
       p.cached = std::move(c);
     }
