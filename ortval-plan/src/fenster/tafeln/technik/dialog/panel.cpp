@@ -47,7 +47,7 @@ void assign_selected(ServicesViewState& view, ServicesWorkState& work, std::uint
 }  // namespace
 
 std::uint32_t service_kind_colour(bool air) {
-  return air ? studio::col32(studio::teal) : studio::col32(studio::service_air_orange);
+  return air ? studio::col32(studio::air_orange) : studio::col32(studio::teal);
 }
 
 bool services_work_changed(const ServicesWorkState& work) {
@@ -219,7 +219,7 @@ void show_services_group_table(ServicesViewState& view, ServicesWorkState& work)
 
 void show_route_heading(bool air, std::uint8_t group) {
   sized("Trassenverlauf", 15, dark);
-  network_system_badge(air, group, air ? studio::teal : studio::service_air_orange);
+  network_system_badge(air, group, air ? studio::air_orange : studio::teal);
 }
 
 void show_route_points(ServicesViewState& view, const ServicesWorkState& work, const ServiceGroup& g) {

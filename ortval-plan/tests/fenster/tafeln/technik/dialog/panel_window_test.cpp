@@ -51,6 +51,9 @@ TEST(ServicesPanel, GroupChoicesSelectionAndTexts) {
   v.selected_item = 99;  // deleted from the plan
   EXPECT_EQ(services_point_line(v, w), "Im Grundriss einen Punkt setzen.");
   EXPECT_EQ(section_caption(2), "Abschnitt 2 → 3");
+  // Lights and circuits teal, air outlets and air systems orange-brown.
+  EXPECT_EQ(service_kind_colour(false), IM_COL32(0, 120, 140, 255));
+  EXPECT_EQ(service_kind_colour(true), IM_COL32(175, 91, 24, 255));
 }
 
 TEST(ServicesPanel, ReorderAssignOpenAndCompare) {
