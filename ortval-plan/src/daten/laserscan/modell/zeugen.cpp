@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <set>
-#include <unordered_map>
 
 #include "Duzurazoruz/src/bestand/kontur/spans.hpp"
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
@@ -31,24 +29,6 @@ bool same_point(const bestand::Witness& w, const CloudPoint& p) {
   return w.scan == p.station && std::bit_cast<std::uint64_t>(w.xyz[0]) == std::bit_cast<std::uint64_t>(p.x) &&
          std::bit_cast<std::uint64_t>(w.xyz[1]) == std::bit_cast<std::uint64_t>(p.y) &&
          std::bit_cast<std::uint64_t>(w.xyz[2]) == std::bit_cast<std::uint64_t>(p.z);
-}
-
-template <class F>
-void each_witness(const Bundle& bundle, F&& f) {
-  auto surface = [&](const bestand::Surface& s) { f(s.reference); };
-  for (const bestand::Room& room : bundle.rooms) {
-    if (room.base) surface(*room.base);
-    if (room.ceiling) surface(*room.ceiling);
-    for (const bestand::Wall& wall : room.walls) {
-      surface(wall.plane);
-      f(wall.ends[0]);
-      f(wall.ends[1]);
-      f(wall.top);
-      for (const bestand::Opening& gap : wall.gaps)
-        for (const auto& e : gap.evidence)
-          if (e) f(*e);
-    }
-  }
 }
 
 }  // namespace
@@ -144,33 +124,54 @@ std::string witness_digest(const FaceMap& faces) {
 }
 
 grundlage::Result<void> verify_scan_witness_points(const Bundle& bundle, const FaceMap& faces) {
-  std::set<std::uint64_t> selected;
-  for (const bestand::Support& s : bundle.selected) {
-    selected.insert(s.face);
-    auto it = faces.find(s.face);
-    static const std::vector<CloudPoint> none;
-    const auto& list = it == faces.end() ? none : it->second;
-    std::size_t k = 0;
-    for (const auto& [first, last] : s.spans)
-      for (std::uint64_t r = first;; ++r) {
-        if (k >= list.size() || list[k].record != r) return grundlage::fail(face_differs);
-        ++k;
-        if (r == last) break;
-      }
-    if (k != list.size()) return grundlage::fail(face_differs);
-  }
-  std::unordered_map<std::uint64_t, const CloudPoint*> by_row;
-  for (const auto& [face, list] : faces) {
-    if (!selected.contains(face) && !list.empty()) return grundlage::fail(face_differs);
-    for (const CloudPoint& p : list) by_row.emplace(p.record, &p);
-  }
-  bool sound = true;
-  each_witness(bundle, [&](const bestand::Witness& w) {
-    auto it = by_row.find(w.row);
-    sound = sound && it != by_row.end() && same_point(w, *it->second);
-  });
-  if (!sound) return grundlage::fail(other_point);
   if (witness_digest(faces) != bundle.points_sum) return grundlage::fail(rows_differ);
+  auto rows = check_scan_bundle(bundle);
+  if (!rows) return std::unexpected(rows.error());
+  std::uint64_t total = 0;
+  for (const auto& [face, list] : faces) total += list.size();
+  if (total != rows->size()) return grundlage::fail(rows_differ);
+  // Each face holds exactly the points of its own rows, ascending, so a lookup in one list is one by row.
+  for (const auto& [face, list] : faces)
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (auto it = rows->find(list[i].record);
+          it == rows->end() || it->second != face || (i > 0 && list[i - 1].record >= list[i].record))
+        return grundlage::fail(face_differs);
+
+  const auto find_in = [](const std::vector<CloudPoint>& list, const bestand::Witness& w) {
+    auto it = std::lower_bound(list.begin(), list.end(), w.row, [](const CloudPoint& p, std::uint64_t row) {
+      return p.record < row;
+    });
+    return it != list.end() && it->record == w.row && same_point(w, *it);
+  };
+  const double limit = bundle.tolerance + 1e-6;
+  for (const bestand::Room& room : bundle.rooms) {
+    const auto visit = [&](const bestand::Surface& s) -> grundlage::Result<void> {
+      auto it = faces.find(s.face);
+      if (it == faces.end() || it->second.empty() || it->second.size() != s.support ||
+          !find_in(it->second, s.reference))
+        return grundlage::fail(face_differs);
+      for (const CloudPoint& p : it->second) {
+        const double d = (p.x - s.origin[0]) * s.normal[0] + (p.y - s.origin[1]) * s.normal[1] +
+                         (p.z - s.origin[2]) * s.normal[2];
+        if (!(std::abs(d) <= limit)) return grundlage::fail(face_differs);
+      }
+      for (const bestand::Wall& wall : room.walls) {
+        if (wall.plane.face != s.face) continue;
+        bool sound = find_in(it->second, wall.top) && find_in(it->second, wall.ends[0]) &&
+                     find_in(it->second, wall.ends[1]);
+        for (const bestand::Opening& gap : wall.gaps)
+          for (const auto& e : gap.evidence) sound = sound && (!e || find_in(it->second, *e));
+        if (!sound) return grundlage::fail(other_point);
+      }
+      return {};
+    };
+    for (const bestand::Wall& wall : room.walls)
+      if (auto ok = visit(wall.plane); !ok) return ok;
+    if (room.base)
+      if (auto ok = visit(*room.base); !ok) return ok;
+    if (room.ceiling)
+      if (auto ok = visit(*room.ceiling); !ok) return ok;
+  }
   return {};
 }
 

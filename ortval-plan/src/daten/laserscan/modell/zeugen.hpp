@@ -30,8 +30,9 @@ FaceMap group_witness_points(const std::vector<duzurazoruz::wolke::CloudPoint>& 
 // The fingerprint the bundle keeps as `points_sum`.
 std::string witness_digest(const FaceMap& faces);
 
-// Every selected face holds exactly the points of its rows, every witness of the rooms is the point at its
-// row, and the fingerprint is the bundle's.
+// The fingerprint is the bundle's and the faces hold exactly the bundle's rows; then, room by room, every
+// surface (walls, floor, ceiling) has its point count, its reference point and every point within the
+// tolerance + 1e-6 m of its plane, and each wall's top, ends and gap flanks are points of its plane's list.
 grundlage::Result<void> verify_scan_witness_points(const Bundle& bundle, const FaceMap& faces);
 // The same against the points read back from the scan, in file order.
 grundlage::Result<void> verify_scan_witness_points(const Bundle& bundle,

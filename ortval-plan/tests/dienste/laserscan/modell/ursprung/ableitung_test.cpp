@@ -86,7 +86,7 @@ TEST(ScanModelDerivation, ChangedOriginalsAreReportedByTheirCheck) {
     const char* expected;
   };
   const Case cases[] = {
-      {"witness point moved", stale(nudged), "Eine Kante verweist auf einen anderen Messpunkt."},
+      {"witness point moved", stale(nudged), "Die Punktfolge am Bauteil weicht vom geprüften Original ab."},
       {"hashed anew", fresh(nudged), "Das Scanoriginal passt nicht zu diesem Bauteil."},
       {"point added", stale(longer), "Einheit oder Dateiaufbau wurden seit dem Einlesen geändert."},
   };
@@ -104,23 +104,67 @@ TEST(ScanWitnessPoints, FaceRowsAndFingerprintAreChecked) {
   const FaceMap faces = group_witness_points(s.finding.points, rows);
   ASSERT_TRUE(verify_scan_witness_points(b, faces));
 
-  FaceMap missing = faces;
-  missing.begin()->second.pop_back();
-  EXPECT_EQ(verify_scan_witness_points(b, missing).error().text,
-            "Messfläche und Originalaufnahme weichen voneinander ab.");
-  FaceMap far_point = faces;
-  for (auto& [face, list] : far_point)
-    for (auto& p : list)
-      if (p.record != b.rooms[0].walls[0].plane.reference.row && p.record != b.rooms[0].walls[0].top.row)
-        p.z += 1e-9;
-  Bundle sealed = b;
-  sealed.points_sum = witness_digest(far_point);
-  auto r = verify_scan_witness_points(sealed, far_point);
-  EXPECT_EQ(r ? "" : r.error().text, "Eine Kante verweist auf einen anderen Messpunkt.");
   Bundle forged = b;
   forged.points_sum[0] = forged.points_sum[0] == '0' ? '1' : '0';
   EXPECT_EQ(verify_scan_witness_points(forged, faces).error().text,
             "Die Punktfolge am Bauteil weicht vom geprüften Original ab.");
+  FaceMap short_list = faces;
+  short_list.begin()->second.pop_back();
+  EXPECT_EQ(verify_scan_witness_points(b, short_list).error().text,
+            "Die Punktfolge am Bauteil weicht vom geprüften Original ab.");
+
+  // Maps sealed anew, so each reaches the check behind the fingerprint.
+  const auto& wall = b.rooms[0].walls[0];
+  const std::uint64_t face = wall.plane.face;
+  const auto plane_offset = [&](const CloudPoint& p) {
+    return (p.x - wall.plane.origin[0]) * wall.plane.normal[0] +
+           (p.y - wall.plane.origin[1]) * wall.plane.normal[1] +
+           (p.z - wall.plane.origin[2]) * wall.plane.normal[2];
+  };
+  // Moves one point of the wall's plane, not one a witness names, to `distance` from the plane.
+  const auto moved_off_plane = [&](double distance) {
+    FaceMap m = faces;
+    for (CloudPoint& p : m[face])
+      if (p.record != wall.plane.reference.row && p.record != wall.top.row && p.record != wall.ends[0].row &&
+          p.record != wall.ends[1].row) {
+        const double by = distance - plane_offset(p);
+        p.x += by * wall.plane.normal[0];
+        p.y += by * wall.plane.normal[1];
+        p.z += by * wall.plane.normal[2];
+        break;
+      }
+    return m;
+  };
+  FaceMap nudged = faces;
+  for (auto& [f, list] : nudged)
+    for (auto& p : list)
+      if (p.record != wall.plane.reference.row && p.record != wall.top.row) p.z += 1e-9;
+  FaceMap other_station = faces;
+  for (CloudPoint& p : other_station[face])
+    if (p.record == wall.ends[1].row) p.station += 1;
+  FaceMap unsorted = faces;
+  std::swap(unsorted[face][0], unsorted[face][1]);
+  const double limit = b.tolerance + 1e-6;
+  struct Case {
+    const char* name;
+    FaceMap map;
+    const char* expected;  // empty: passes
+  };
+  const Case cases[] = {
+      {"a point at the limit from its plane", moved_off_plane(limit * (1 - 1e-9)), ""},
+      {"a point beyond the limit",
+       moved_off_plane(limit * 1.01),
+       "Messfläche und Originalaufnahme weichen voneinander ab."},
+      {"other wall points moved", nudged, "Eine Kante verweist auf einen anderen Messpunkt."},
+      {"a wall end from another station", other_station, "Eine Kante verweist auf einen anderen Messpunkt."},
+      {"a list out of row order", unsorted, "Messfläche und Originalaufnahme weichen voneinander ab."},
+  };
+  for (const Case& c : cases) {
+    Bundle sealed = b;
+    sealed.points_sum = witness_digest(c.map);
+    auto r = verify_scan_witness_points(sealed, c.map);
+    EXPECT_EQ(r ? "" : r.error().text, c.expected) << c.name;
+  }
 
   Bundle overlapping = b;
   overlapping.selected[1].spans.push_back(overlapping.selected[0].spans.front());
