@@ -182,7 +182,11 @@ std::unique_ptr<AsBuiltWindow> start_derivation_job(DerivationInput input, const
 }
 
 void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, const RepaintAfter& repaint) {
-  if (!state.session.last_project_path) {
+  // A project imported from a project document and not yet saved finds its depot beside that document.
+  std::optional<std::string> project = state.session.last_project_path;
+  if (!project && state.document.import_source && !state.document.import_source->empty())
+    project = state.document.import_source;
+  if (!project) {
     w.notice = "Für die Prüfung wird die lokale Projektdatei benötigt.";
     return;
   }
@@ -192,8 +196,9 @@ void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, c
   w.check->original_state.reset();
   if (w.job) return;
   auto job = spawn_job(
-      [project = *state.session.last_project_path, media = state.document.model.media, receipt](
-          const grundlage::CancelFlag& c) { return run_original_check_job(project, media, receipt, c); },
+      [project = *project, media = state.document.model.media, receipt](const grundlage::CancelFlag& c) {
+        return run_original_check_job(project, media, receipt, c);
+      },
       repaint);
   if (!job) {
     w.notice = job.error();

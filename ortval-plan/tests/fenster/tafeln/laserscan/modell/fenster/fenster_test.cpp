@@ -198,6 +198,11 @@ TEST_F(AsBuiltWindowJobs, OriginalCheckNeedsTheProjectFileAndRunsOnce) {
   start_original_check_job(w, unsaved, nullptr);
   EXPECT_EQ(w.notice, "Für die Prüfung wird die lokale Projektdatei benötigt.");
   EXPECT_FALSE(w.job);
+  // Imported from a project document and not saved since: the check reads beside that document.
+  unsaved.document.import_source = "/nicht/vorhanden/Projekt.json";
+  start_original_check_job(w, unsaved, nullptr);
+  EXPECT_TRUE(w.job);
+  EXPECT_EQ(w.notice, "");
 
   Slot slot;
   AsBuiltWindow busy = with_channel(slot);
