@@ -138,9 +138,6 @@ TEST(LinkCheck, GuardAndRecord) {
   s.project_view.open_proposal = app::PlanProposal{};
   EXPECT_EQ(message(require_idle_editor(s)), "Die aktuelle Änderung zuerst beenden.");
   s.project_view.open_proposal.reset();
-  s.project_view.assistant_order.emplace();  // the second review slot
-  EXPECT_EQ(message(require_idle_editor(s)), "Die aktuelle Änderung zuerst beenden.");
-  s.project_view.assistant_order.reset();
 
   Items more = s.document.items;
   more[0].b.x = 11;

@@ -13,11 +13,10 @@ namespace ortval::journal {
 
 grundlage::Result<void> require_idle_editor(const app::EditorState& s) {
   static const char* busy = "Die aktuelle Änderung zuerst beenden.";
-  // Both review slots (the open proposal and the assistant's floor-plan order), the pending two-point step,
-  // and the further edits the editor keeps under way.
-  if (s.project_view.open_proposal || s.project_view.assistant_order || s.session.canvas_edit_running ||
-      s.project_view.pending_storey_inputs || s.project_view.storeys_edit_open ||
-      s.project_view.services_preview_open)
+  // The review slots, the pending two-point step, and the further edits the editor keeps under way. A running
+  // assistant order is none of them: a window that cannot start beside it refuses with a text of its own.
+  if (s.project_view.open_proposal || s.session.canvas_edit_running || s.project_view.pending_storey_inputs ||
+      s.project_view.storeys_edit_open || s.project_view.services_preview_open)
     return grundlage::fail(busy);
   if (s.project_view.selection.item && s.project_view.selection.copy) {
     auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const gebaeude::Item& i) {
