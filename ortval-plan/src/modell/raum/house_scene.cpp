@@ -322,15 +322,18 @@ std::optional<WallLayerBuildUp> compute_wall_layers(const Items& items, const pr
 
 namespace {
 
-double tallest_wall(const Items& items) {
-  double tallest = 0;
+// The marker height: 8 cm under the tallest wall, in the scene's 32-bit floats; a height that is not a
+// number is passed over.
+float marker_height(const Items& items) {
+  float tallest = 0;
   for (const Item& it : items)
-    if (it.kind == Kind::wall) tallest = std::max(tallest, it.height);
-  return tallest;
+    if (it.kind == Kind::wall) tallest = std::max(tallest, float(it.height));
+  const float z = tallest - 0.08f;
+  return z > 0.06f ? z : 0.06f;
 }
 
 // Lines, circles, lights and air outlets; walls, doors, windows and dimensions are left to the caller.
-void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, bool marked, double tallest) {
+void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, bool marked, float marker_z) {
   switch (it.kind) {
     case Kind::line:
       add_line(scene,
@@ -340,10 +343,11 @@ void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, boo
                marked);
       break;
     case Kind::circle: {
-      const double r = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
+      const float cx = float(it.a.x - ox), cy = float(it.a.y - oy);
+      const float r = float(std::hypot(it.b.x - it.a.x, it.b.y - it.a.y));
       auto point = [&](int k) {
-        double t = 2 * std::numbers::pi * double(k) / 192.0;
-        return Vec3{float(it.a.x + r * std::cos(t) - ox), float(it.a.y + r * std::sin(t) - oy), 0.008f};
+        const double t = 2 * std::numbers::pi * double(k) / 192.0;
+        return Vec3{cx + r * float(std::cos(t)), cy + r * float(std::sin(t)), 0.008f};
       };
       for (int k = 0; k < 192; ++k) add_line(scene, it, point(k), point(k + 1), marked);
       break;
@@ -351,7 +355,7 @@ void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, boo
     case Kind::light:
     case Kind::air: {
       SymbolItem sym;
-      sym.position = {float(it.a.x - ox), float(it.a.y - oy), float(std::max(tallest - 0.08, 0.06))};
+      sym.position = {float(it.a.x - ox), float(it.a.y - oy), marker_z};
       sym.kind = std::uint8_t(it.kind);
       sym.marked = marked;
       scene.symbols.push_back(sym);
@@ -373,11 +377,11 @@ void storey_scene_content(SceneSource& scene, const Items& items, const SceneOpt
   const Marking marking = options.marking();
   const schichten::OpeningsMap hosted = schichten::openings_by_host(items);
   const schichten::LayerMap layers = schichten::layer_solids_all(items, model);
-  const double tallest = tallest_wall(items);
+  const float marker_z = marker_height(items);
   static const std::vector<const Item*> none;
   for (const Item& it : items) {
     if (it.kind != Kind::wall) {
-      add_plan_item(scene, it, ox, oy, marking.marks(it.id), tallest);
+      add_plan_item(scene, it, ox, oy, marking.marks(it.id), marker_z);
       continue;
     }
     // A wall whose build-up cannot be evaluated has no solids and, with them, no frames for its openings.
@@ -412,10 +416,10 @@ void build_quick_storey_items(SceneSource& scene, const Items& items, const Scen
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
       return std::strong_order(a.first, b.first) < 0;
     });
-  const double tallest = tallest_wall(items);
+  const float marker_z = marker_height(items);
   for (const Item& it : items) {
     if (it.kind != Kind::wall) {
-      add_plan_item(scene, it, ox, oy, marking.marks(it.id), tallest);
+      add_plan_item(scene, it, ox, oy, marking.marks(it.id), marker_z);
       continue;
     }
     // One plaster body with the openings left open, cut along the wall in the order of its openings; no
