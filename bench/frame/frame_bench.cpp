@@ -16,9 +16,9 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
-#include "ortval-plan/src/fenster/studio/phase_timer.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 

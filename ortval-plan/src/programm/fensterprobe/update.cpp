@@ -9,10 +9,10 @@
 #include <iostream>
 #include <mutex>
 
+#include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
-#include "ortval-plan/src/fenster/studio/phase_timer.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"

@@ -15,6 +15,7 @@
 #include "Grundlage/jobs/runner.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/section_box.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
@@ -613,6 +614,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
     reset_3d_scene(p);
     p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, p.cpu_mode || !shared));
   }
+  studio::end_frame_phase("Modellvergleich");
 
   bool full_answered = false;
   if (!p.failed && p.full_build) {

@@ -12,7 +12,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
-#include "ortval-plan/src/fenster/studio/phase_timer.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -597,6 +598,21 @@ TEST(PaneStatus, AnotherModeOrSizeDropsTheCpuPicture) {
     EXPECT_EQ(status.texture.has_value(), !c.dropped) << c.what;
     EXPECT_EQ(status.text, c.dropped ? std::optional<std::string>(building_text) : std::nullopt) << c.what;
   }
+}
+
+TEST(PaneFrame, BooksTheModelComparisonLap) {
+  int gui_key = 0;
+  auto* gui = reinterpret_cast<ImGuiContext*>(&gui_key);
+  const app::EditorState s = house_state();
+  SceneWindow p;
+  grundlage::OneShot<BuildMessage> idle_build;
+  p.full_build = idle_build;
+  studio::start_frame_phase();
+  show_3d_window(p, gui, s, 400, 300, false, 0);
+  const grundlage::json::Value laps = studio::take_frame_phases();
+  const auto* o = laps.get<grundlage::json::Object>();
+  ASSERT_TRUE(o && o->contains("Modellvergleich"));
+  EXPECT_EQ(o->find("Modellvergleich")->second.get<grundlage::json::Array>()->size(), 1u);
 }
 
 TEST(PaneBadge, AdapterLabelNeedsAGpuStateAndTheScene) {

@@ -1,4 +1,4 @@
-#include "ortval-plan/src/fenster/studio/phase_timer.hpp"
+#include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
 
 #include <chrono>
 #include <map>
