@@ -165,15 +165,15 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
   if (s.document.model.stock.empty() || !s.document.model.stock.front())
     return grundlage::fail("Dieser Einbau wurde zurückgenommen.");
   const std::shared_ptr<const Receipt> receipt = s.document.model.stock.front();
-  auto verified = open_verified_scan_original(*receipt, path, s.document.model.media, cancel);
-  if (!verified) return std::unexpected(verified.error());
-  auto comparison = compare_scan_with_model(*receipt, s, verified->faces, true);
+  auto witnesses = read_original_witnesses(receipt->snapshot.basis, path, s.document.model.media, cancel);
+  if (!witnesses) return std::unexpected(witnesses.error());
+  auto comparison = compare_scan_with_model(*receipt, s, *witnesses, true);
   if (!comparison) return std::unexpected(comparison.error());
   const auto& entries = receipt->snapshot.items;
   const auto found =
       std::find_if(entries.begin(), entries.end(), [&](const Recorded& r) { return r.item.id == window_id; });
   auto check = std::make_unique<AsBuiltCheck>();
-  check->original_state = std::make_shared<const WitnessMap>(std::move(verified->faces));
+  check->original_state = std::make_shared<const WitnessMap>(std::move(*witnesses));
   check->page.comparison = std::move(*comparison);
   check->page.receipt = receipt;
   check->selected = found == entries.end() ? 0 : static_cast<std::size_t>(found - entries.begin());
