@@ -104,6 +104,9 @@ const DATA = /*ORTVAL_DATA*/null;
   const relabel = () => { $("textLabel").textContent = labels[$("category").value]; };
   $("category").onchange = relabel; relabel();
   $("date").value = new Date().toISOString().slice(0, 10);
+  // The office refuses a reply whose deadline lies before its date, so the form does too.
+  const dueFloor = () => { $("due").min = $("date").value || "1000-01-01"; };
+  $("date").onchange = dueFloor; dueFloor();
   const hex = /^[0-9a-fA-F]{64}$/;
   $("cmp").onchange = async () => {
     const f = $("cmp").files[0]; if (!f) return;

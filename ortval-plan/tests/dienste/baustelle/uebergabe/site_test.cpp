@@ -253,19 +253,22 @@ TEST(SiteStartPage, WritesTheIndexSafelyIntoTheScript) {
   ASSERT_TRUE(record);
 }
 
-// The page's own script run as a browser would run it, on a bare stand-in of the page's elements; the
-// head line it writes, or nothing without a script engine.
-std::optional<std::string> start_page_head_line(const std::string& page) {
+// The page's own script run as a browser would run it, on a bare stand-in of the page's elements; what
+// `shown` (a script expression over the elements `made`) reads afterwards, or nothing without a script
+// engine.
+std::optional<std::string> run_start_page(const std::string& page, const std::string& shown) {
   if (!std::filesystem::exists("/usr/bin/node")) return std::nullopt;
   const std::size_t from = page.find("<script>") + 8, to = page.find("</script>", from);
   const ortval::test_files::TempFolder folder("ortval-start");
   const std::filesystem::path file = folder / "start.js";
-  ortval::test_files::write_new_file(file, R"(const made = {};
+  ortval::test_files::write_new_file(file,
+                                     R"(const made = {};
 const element = () => ({ textContent: "", value: "", hidden: false, disabled: false, className: "", files: [],
   appendChild() {}, addEventListener() {} });
 globalThis.document = { getElementById: (id) => (made[id] ??= element()), createElement: element,
   body: element() };
-)" + page.substr(from, to - from) + "\nprocess.stdout.write(made.meta.textContent);\n");
+)" + page.substr(from, to - from) + "\nprocess.stdout.write(String(" +
+                                         shown + "));\n");
   std::string out;
   if (FILE* run = ::popen(("/usr/bin/node " + file.string() + " 2>&1").c_str(), "r")) {
     char buffer[512];
@@ -286,10 +289,28 @@ TEST(SiteStartPage, CountsItsSheetsInTheSingularAndPlural) {
     for (int i = 0; i < pages; ++i) index.pages.push_back(Page{"A-0" + std::to_string(i + 1), "EG", "A"});
     auto page = build_site_start_html(index);
     ASSERT_TRUE(page);
-    const auto head = start_page_head_line(*page);
+    const auto head = run_start_page(*page, "made.meta.textContent");
     if (!head) GTEST_SKIP() << "no script engine";
     EXPECT_TRUE(head->ends_with(std::string("12.12.2026   ·   ") + count)) << *head;
   }
+}
+
+TEST(SiteStartPage, TheDeadlineCannotLieBeforeTheDate) {
+  Index index;
+  index.schema = 1;
+  index.project = "P";
+  index.label = "Haus";
+  index.number = 3;
+  index.date = "2026-12-12";
+  index.pages = {Page{"A-01", "EG", "A"}};
+  auto page = build_site_start_html(index);
+  ASSERT_TRUE(page);
+  // The office refuses a reply due before its date; the form's deadline follows the chosen date.
+  const auto floors = run_start_page(*page,
+                                     "[made.due.min === made.date.value, (made.date.value = '2027-02-03', "
+                                     "made.date.onchange(), made.due.min)]");
+  if (!floors) GTEST_SKIP() << "no script engine";
+  EXPECT_EQ(*floors, "true,2027-02-03");
 }
 
 TEST(SiteCheckPoints, DoorsShortOfTheTargetBecomePoints) {
