@@ -83,7 +83,7 @@ void show_assignment_release(const std::string& key, const std::string* label,
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", key.c_str());
     return;
   }
-  ImGui::TextColored(colour(dialog_frames::kSlate), "%s", label->c_str());
+  dialog_frames::text(*label, 12, dialog_frames::kSlate);
 }
 
 void show_assignment_release(const gliederung::Structure& structure, const std::string& key,

@@ -164,7 +164,7 @@ std::vector<std::pair<std::string, std::string>> filtered_object_choices(const S
   return out;
 }
 
-void structure_tree_rows(StructureDialog& d) {
+void show_structure_tree(StructureDialog& d) {
   if (ImGui::Selectable("Projekt", !d.selected)) select_structure_node(d, std::nullopt);
   for (const auto& [path, id] : sorted_structure_nodes(d.structure)) {
     const Node& node = d.structure.nodes.at(id);
@@ -202,7 +202,7 @@ void show_object_choices(StructureDialog& d) {
   }
 }
 
-void structure_detail_rows(StructureDialog& d) {
+void show_structure_details(StructureDialog& d) {
   const Node* node = node_of(d, d.selected);
   const std::optional<std::string> selection_at_start = d.selected;
   if (node) {
@@ -269,14 +269,14 @@ void show_structure_columns(StructureDialog& d, float editor_height) {
       editor_height,
       [&] {
         dialog_frames::structure_tree_column(ImGui::GetContentRegionAvail().y,
-                                             [&] { structure_tree_rows(d); });
+                                             [&] { show_structure_tree(d); });
       },
       [&] {
         dialog_frames::structure_detail_column(
             ImGui::GetContentRegionAvail().y,
             d.selected,
             d.structure,
-            [&](const dialog_frames::StructureDetailHead&) { structure_detail_rows(d); });
+            [&](const dialog_frames::StructureDetailHead&) { show_structure_details(d); });
       });
 }
 

@@ -55,8 +55,8 @@ void add_area_row(StructureDialog& d);
 void show_object_choices(StructureDialog& d);
 
 // The contents of the two columns: the area tree under "Projekt", and the selected area's rows.
-void structure_tree_rows(StructureDialog& d);
-void structure_detail_rows(StructureDialog& d);
+void show_structure_tree(StructureDialog& d);
+void show_structure_details(StructureDialog& d);
 // The structure editor in a row of `editor_height`: the tree column over 0.36 of the width, the details
 // beside it.
 void show_structure_columns(StructureDialog& d, float editor_height);

@@ -212,7 +212,7 @@ TEST(StructureDialog, TreeRowsSelectTheirArea) {
   ASSERT_EQ(nodes.size(), 4u);
   const std::string hof = nodes.front().second;
   ASSERT_EQ(d.structure.nodes.at(hof).title, "Hof");
-  fixtures::ClickFrames frames([&] { structure_tree_rows(d); });
+  fixtures::ClickFrames frames([&] { show_structure_tree(d); });
   frames.click("Hof", {hof.c_str()});
   EXPECT_EQ(d.selected, hof);
   frames.click("Projekt");
