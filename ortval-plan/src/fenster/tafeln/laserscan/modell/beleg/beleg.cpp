@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -31,23 +32,6 @@ std::string fixed(double v, int places, bool sign = false) {
 // Whole millimetres, halves away from zero.
 std::string mm(double metres) {
   return std::to_string(gap_mm(metres));
-}
-
-double ring_area(const std::vector<gebaeude::Pt>& ring) {
-  double twice = 0;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const auto& p = ring[i];
-    const auto& q = ring[(i + 1) % ring.size()];
-    twice += p.x * q.y - q.x * p.y;
-  }
-  return std::abs(twice) / 2;
-}
-
-// The outline less the openings' rectangles.
-double net_plate_area(const baukoerper::Body& body) {
-  double area = ring_area(body.ring);
-  for (const baukoerper::Cut& c : body.cuts) area -= std::abs((c.hi.x - c.lo.x) * (c.hi.y - c.lo.y));
-  return area;
 }
 
 bool doubtful(const ComparisonLine& line) {
@@ -147,7 +131,7 @@ std::vector<EvidenceLine> adoption_evidence_lines(const PendingAdoption& p,
                  12,
                  false,
                  slate});
-  out.push_back({std::to_string(comparison.count) + " von " + std::to_string(b.scan.info.records) +
+  out.push_back({std::to_string(comparison.count) + " von " + std::to_string(b.scan.info.points) +
                      " Punkten. Der Scan wird im lokalen Medienverzeichnis gesichert. Die Zuordnung ist kein "
                      "unabhängiger Maßnachweis.",
                  12,
@@ -214,8 +198,8 @@ std::vector<EvidenceLine> adoption_evidence_lines(const PendingAdoption& p,
       if (plate.area != ri) continue;
       for (const auto& [area, ceiling, body] : s.plates) {
         if (body.id != plate.id) continue;
-        out.push_back({"+ " + body.label + "    ·    " + fixed(net_plate_area(body), 2) + " m²    ·    " +
-                           mm(body.depth) + " mm",
+        out.push_back({"+ " + body.label + "    ·    " + fixed(baukoerper::body_net_area(body), 2) +
+                           " m²    ·    " + mm(body.depth) + " mm",
                        14,
                        true,
                        ink});
