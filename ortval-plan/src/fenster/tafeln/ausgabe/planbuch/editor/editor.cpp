@@ -231,21 +231,22 @@ void show_sheet_number_row(planbuch::Sheet& sheet) {
 }
 
 namespace {
-// The toolkit's float field would show a decimal point.
-void float_field(const char* id, float& value, float lo, float hi, double speed, int places) {
+// The toolkit's float field would show a decimal point. Offsets and pen widths are in millimetres.
+void mm_field(const char* id, float& value, float lo, float hi, double speed, int places) {
   double v = value;
-  if (plattform::gui::comma_drag_field(id, v, lo, hi, speed, places)) value = static_cast<float>(v);
+  if (plattform::gui::comma_drag_field(id, v, lo, hi, speed, places, {}, " mm"))
+    value = static_cast<float>(v);
 }
 }  // namespace
 
 void show_view_position_fields(planbuch::View& view) {
   ImGui::SetNextItemWidth(90);
-  float_field("X", view.x, -1000, 1000, 0.5, 1);
+  mm_field("X", view.x, -1000, 1000, 0.5, 1);
   ImGui::SameLine();
   ImGui::TextUnformatted("X");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(90);
-  float_field("Y", view.y, -1000, 1000, 0.5, 1);
+  mm_field("Y", view.y, -1000, 1000, 0.5, 1);
   ImGui::SameLine();
   ImGui::TextUnformatted("Y");
 }
@@ -262,10 +263,10 @@ void show_view_scale_fields(planbuch::View& view, const ausgabe::Meta& meta) {
     ImGui::EndCombo();
   }
   ImGui::SameLine();
-  ImGui::TextUnformatted(pick({"Stift", "Penna", "Pen", "Plume"}, meta.lang));
+  ImGui::TextColored(slate, "%s", pick({"Stift", "Penna", "Pen", "Plume"}, meta.lang));
   ImGui::SameLine();
-  ImGui::SetNextItemWidth(60);
-  float_field("##pen", view.pen, 0.1f, 1.0f, 0.01, 2);
+  ImGui::SetNextItemWidth(72);
+  mm_field("##pen", view.pen, 0.1f, 1.0f, 0.01, 2);
 }
 
 void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
