@@ -73,11 +73,11 @@ void draw_compass_needle(ImDrawList* dl, ImVec2 c, float a_deg, float length, Im
                         ImVec2(tip.x - 9 * u.x + 3.4f * n.x, tip.y - 9 * u.y + 3.4f * n.y),
                         ImVec2(tip.x - 9 * u.x - 3.4f * n.x, tip.y - 9 * u.y - 3.4f * n.y),
                         colour);
-  const ImVec2 size = ImGui::CalcTextSize(letter);
   const ImVec2 at(tip.x + k * u.x + side * n.x, tip.y + k * u.y + side * n.y);
   ImFont* semi = plattform::gui::fonts().semi;
-  dl->AddText(
-      semi ? semi : ImGui::GetFont(), 12, ImVec2(at.x - size.x / 2, at.y - size.y / 2), colour, letter);
+  ImFont* font = semi ? semi : ImGui::GetFont();
+  const ImVec2 size = font->CalcTextSizeA(12, FLT_MAX, 0, letter);
+  dl->AddText(font, 12, ImVec2(at.x - size.x / 2, at.y - size.y / 2), colour, letter);
 }
 
 void edit_survey_system(SurveyDialogState& s) {
@@ -364,13 +364,17 @@ void show_residual_page(SurveyDialogState& s) {
     if (pieces::plain_choice_button("Weiter")) residual_page_next(s);
     ImGui::EndDisabled();
   }
+  // Cells 12 apart across and 6 down, each column at least 68 wide.
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, 3));
   if (ImGui::BeginTable("Messpunktabweichungen",
                         6,
-                        ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY,
+                        ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit,
                         ImVec2(0, std::clamp(ImGui::GetContentRegionAvail().y - 60, 120.f, 300.f)))) {
     for (const char* head : {"Punkt", "Rolle", "Δ Ost", "Δ Nord", "Lage", "Δ Höhe"}) {
       ImGui::TableNextColumn();
       pieces::heading(head, 13);
+      ImGui::SameLine(0, 0);
+      ImGui::Dummy(ImVec2(std::max(0.0f, 68 - ImGui::GetItemRectSize().x), 0));
     }
     for (std::size_t i = page.start; i < page.end; ++i) {
       const Pair& pair = s.system.pairs[i];
@@ -389,6 +393,7 @@ void show_residual_page(SurveyDialogState& s) {
     }
     ImGui::EndTable();
   }
+  ImGui::PopStyleVar();
   ImGui::Dummy(ImVec2(0, 6));
   draw_control_summary(s.system);
 }
@@ -402,7 +407,10 @@ void show_converter_page(SurveyDialogState& s) {
     set_converter_direction(s, true);
   const char* local[3] = {"X rechts", "Y unten", "Z oben"};
   const char* grid[3] = {"Ost", "Nord", "Höhe"};
-  if (ImGui::BeginTable("Koordinatenrechner", 2, ImGuiTableFlags_SizingFixedFit)) {
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(9, 3));  // 18 across, 6 down
+  const bool grid_open = ImGui::BeginTable("Koordinatenrechner", 2, ImGuiTableFlags_SizingFixedFit);
+  ImGui::PopStyleVar();
+  if (grid_open) {
     for (int i = 0; i < 3; ++i) {
       ImGui::TableNextColumn();
       pieces::coloured_text(s.grid_to_local ? grid[i] : local[i], 12, pieces::kSecondary);
