@@ -25,10 +25,12 @@ Rate rate_for_position(const Quantity& q, const Costs& costs) {
 }
 
 double billed_quantity(const Quantity& q, const Rate& rate) {
-  double billed = q.quantity;
+  // The over-measure is summed first and the volume added last: stored positions and their fingerprints
+  // depend on this order to the last bit.
+  double over = 0;
   for (const auto& [id, area] : q.openings)
-    if (area <= rate.threshold) billed += q.thickness * area;
-  return billed;
+    if (area <= rate.threshold) over += q.thickness * area;
+  return over + q.quantity;
 }
 
 std::optional<double> position_charge(const Quantity& q, const Rate& rate) {

@@ -205,6 +205,9 @@ TEST(CostPricing, MeasurementRuleRoundingAndRecords) {
                        .group = QuantityGroup::WallLayers,
                        .nr = 1};
   EXPECT_DOUBLE_EQ(billed_quantity(layer, priced(10, 2.5)), 4.5);
+  // The volume comes last: (0.2 + 0.3) + 0.1 is 0.6, (0.1 + 0.2) + 0.3 is one step above it.
+  const Quantity order{.openings = {{1, 0.2}, {2, 0.3}}, .quantity = 0.1, .thickness = 1};
+  EXPECT_EQ(billed_quantity(order, priced(10, 1)), 0.6);
   const Quantity billed{.quantity = 3.335};
   EXPECT_EQ(position_charge(billed, priced(10)), 33.35);
   const Quantity half{.quantity = 0.125};
