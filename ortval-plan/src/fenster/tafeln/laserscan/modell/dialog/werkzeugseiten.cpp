@@ -86,7 +86,7 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   const WallModelCheck check =
       wall_model_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, elevation);
   if (!check.distances) {
-    line(check.distances.error().text, 13, pieces::kWarning);
+    line(check.distances.error().text, ImGui::GetFontSize(), pieces::kWarning);
     return;
   }
   pieces::spaced_separator(6);
@@ -194,7 +194,7 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
       line("Punkt am weißen Ring setzen. Der Raum bleibt im aktiven Geschoss.", 13, pieces::kSecondary);
       pieces::show_measure_row("Projekt X", tr.at.x, -100'000, 100'000, 1, " m");
       pieces::show_measure_row("Projekt Y", tr.at.y, -100'000, 100'000, 1, " m");
-      pieces::show_measure_row("Drehung °", tr.angle, -360, 360, 1, "");
+      pieces::show_measure_row("Drehung", tr.angle, -360, 360, 1, " °");
       pieces::show_measure_row("Z-Versatz", tr.z, -1e9, 1e9, 1, " m");
       if (ImGui::Button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
       if (!std::holds_alternative<Station>(in.bundle.frame) && ImGui::Button("Scanbezug wiederherstellen"))
@@ -221,7 +221,9 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
     ImGui::Checkbox("Deckenplatte", &choice.ceiling);
     if (choice.ceiling) mm_row("Stärke Decke", choice.upper, 20, 3000);
     if (!room.base || !room.ceiling)
-      line("Flächenbeleg für Boden oder Decke fehlt. Höhe manuell prüfen.", 13, pieces::kWarning);
+      line("Flächenbeleg für Boden oder Decke fehlt. Höhe manuell prüfen.",
+           ImGui::GetFontSize(),
+           pieces::kWarning);
     line("Platten folgen der Innenkontur. Die Dicke wird angenommen.", 12.5f, pieces::kSecondary);
   } else {
     line("Offener Wandzug. Keine ergänzten Platten.", 12, pieces::kSecondary);
