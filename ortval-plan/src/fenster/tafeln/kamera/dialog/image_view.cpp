@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Grundlage/text/decimal.hpp"
@@ -201,8 +202,9 @@ void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWin
         const ImVec2 c = at((*dialog.picks)[i][0], (*dialog.picks)[i][1]);
         dl->AddCircleFilled(c, 10, kNavy);
         const std::string number = std::to_string(i + 1);
-        const ImVec2 ts = ImGui::CalcTextSize(number.c_str());
-        dl->AddText(ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), kWhite, number.c_str());
+        ImFont* font = ImGui::GetFont();
+        const ImVec2 ts = font->CalcTextSizeA(13, FLT_MAX, 0, number.c_str());
+        dl->AddText(font, 13, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), kWhite, number.c_str());
       }
       pieces::coloured_text("Ecke " + std::to_string(dialog.picks->size() + 1) +
                                 " von 4 · Zuerst über 8 Punkte, dann über 6, dann zurück.",

@@ -111,7 +111,7 @@ plattform::gui::Texture upload_display_image(const DisplayImage& image) {
   rgba.reserve(image.rgb.size() / 3 * 4);
   for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
     rgba.insert(rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2], 255});
-  return plattform::gui::upload_rgba_texture(image.width, image.height, rgba);
+  return plattform::gui::upload_rgba_texture(image.width, image.height, rgba, "Kamerabild");
 }
 
 void save_test_field_sheet(CalibrationDialog& dialog, const std::string& folder) {
