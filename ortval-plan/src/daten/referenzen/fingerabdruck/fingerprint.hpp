@@ -13,7 +13,7 @@ namespace ortval::referenzen {
 
 using grundlage::hashing::sha256_hex;
 
-using NamedContent = std::pair<std::string, std::string>;  // name, content bytes
+using NamedContent = std::pair<std::string, std::string_view>;  // name, content bytes (held by the caller)
 
 // One entry per pair, in order: name, byte count and fingerprint.
 std::vector<planbuch::File> manifest_file_entries(const std::vector<NamedContent>& files);

@@ -5,11 +5,13 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/json/value.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/referenzen/fingerabdruck/fingerprint.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -38,17 +40,15 @@ std::map<std::string, std::string> folder_of(const std::vector<PackageFile>& fil
 // The package manifest: members and file members in sorted key order, two-space indentation.
 std::string package_manifest(const std::vector<PackageFile>& files, const std::string& key,
                              const std::string& plan_manifest) {
-  std::string out = "{\n  \"files\": [";
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    out += i ? ",\n" : "\n";
-    out += "    {\n      \"bytes\": " + std::to_string(files[i].bytes.size()) +
-           ",\n      \"name\": " + json_of(files[i].name) + ",\n      \"sha256\": \"" +
-           grundlage::hashing::sha256_hex(files[i].bytes) + "\"\n    }";
-  }
-  out += files.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"package\": \"" + key + "\",\n  \"plan_manifest\": " + json_of(plan_manifest) +
-         ",\n  \"schema\": 1\n}";
-  return out;
+  std::vector<referenzen::NamedContent> named;
+  named.reserve(files.size());
+  for (const PackageFile& f : files) named.emplace_back(f.name, f.bytes);
+  grundlage::json::Object manifest;
+  manifest.emplace("files", grundlage::json::Value(referenzen::manifest_file_objects(named)));
+  manifest.emplace("package", grundlage::json::Value(key));
+  manifest.emplace("plan_manifest", grundlage::json::Value(plan_manifest));
+  manifest.emplace("schema", grundlage::json::Value(std::uint64_t{1}));
+  return grundlage::json::write_pretty(grundlage::json::Value(std::move(manifest)));
 }
 
 bool is_closed(const referenzen::Issue& topic) {
