@@ -34,8 +34,9 @@ const ImVec4 note_teal = studio::vec4(studio::teal);
 
 constexpr const char* kSeparator = "    ·    ";
 
+// Secondary lines: 12 points in the muted colour.
 void muted_text(const std::string& text) {
-  ImGui::TextColored(muted, "%s", text.c_str());
+  dialog_pieces::coloured_text(text, 12, studio::muted);
 }
 void gap(float pixels) {
   ImGui::Dummy(ImVec2(0, pixels));
@@ -61,7 +62,7 @@ std::optional<std::string> plan_path(const app::Document& editor) {
 
 void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& host) {
   gap(8);
-  ImGui::TextUnformatted("Verschlüsselte Aufnahme öffnen");
+  dialog_pieces::heading("Verschlüsselte Aufnahme öffnen", 19);
   muted_text(std::filesystem::path(*dialog.pending_file).filename().string());
   gap(12);
   muted_text("Kennwort der Sicherung");
@@ -85,7 +86,7 @@ void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& h
     return;
   }
   ImGui::SameLine();
-  if (ImGui::Button("Vorschau öffnen") || entered) {
+  if (studio::semi_choice_button(0, "Vorschau öffnen", true).clicked || entered) {
     start_capture_open(dialog, host.jobs);
     return;
   }
@@ -117,7 +118,7 @@ void show_capture_header(CaptureDialogState& dialog, bool preview) {
   if (preview)
     muted_text(
         "Übernahme ergänzt den Aufnahmestand. Zuordnungen zu Bauteilen erfolgen anschließend einzeln.");
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
 }
 
 // The rows in view of the list, each two lines; a click selects the row and drops the viewer.
@@ -202,7 +203,7 @@ const Study* same_state(const app::Document& editor, const Manifest& manifest) {
 
 void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const CaptureWindowHost& host) {
   const Manifest& manifest = dialog.preview->manifest;
-  ImGui::TextUnformatted(manifest.name.c_str());
+  dialog_pieces::heading(manifest.name, 17);
   muted_text("R" + std::to_string(manifest.revision) + kSeparator + capture_summary(manifest));
   show_capture_header(dialog, true);
   show_tab_content(dialog, manifest, true, [&](float width) {
@@ -213,7 +214,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
       show_capture_file_detail(dialog, editor, manifest, nullptr, width, {});
     }
   });
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   const Study* existing = same_state(editor.document, manifest);
   const bool differs = existing && !(existing->data == manifest);
   muted_text(
@@ -227,7 +228,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
   }
   ImGui::SameLine();
   ImGui::BeginDisabled(differs);
-  if (ImGui::Button(existing ? "Originale prüfen" : "Belege übernehmen"))
+  if (studio::semi_choice_button(0, existing ? "Originale prüfen" : "Belege übernehmen", true).clicked)
     start_capture_transfer(dialog, editor.document, host.jobs);
   ImGui::EndDisabled();
 }
@@ -237,7 +238,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
   const Media& media = editor.document.model.media;
   if (media.empty()) {
     gap(14);
-    ImGui::TextUnformatted("Vom Telefon ins Gebäudemodell");
+    dialog_pieces::heading("Vom Telefon ins Gebäudemodell", 18);
     gap(8);
     ImGui::TextUnformatted(
         "1    In der mobilen Erfassung unter Übergabe die verschlüsselte Sicherung erstellen.");
@@ -249,11 +250,26 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
       gap(12);
       ImGui::TextColored(note_teal, "Vor dem Import das Projekt als OPLAN speichern.");
     }
+    gap(22);
     return;
   }
   dialog.selected_project = std::min(dialog.selected_project, media.size() - 1);
+  if (media.size() == 1) {
+    dialog_pieces::heading(capture_project_label(media.front()->data), 16);
+  } else {
+    ImGui::SetNextItemWidth(std::min(430.0f, ImGui::GetContentRegionAvail().x));
+    if (ImGui::BeginCombo("##Aufnahmestand",
+                          capture_project_label(media[dialog.selected_project]->data).c_str())) {
+      for (std::size_t i = 0; i < media.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(capture_project_label(media[i]->data).c_str(), i == dialog.selected_project))
+          choose_capture_project(dialog, i);
+        ImGui::PopID();
+      }
+      ImGui::EndCombo();
+    }
+  }
   const Manifest& manifest = media[dialog.selected_project]->data;
-  ImGui::Text("%s · R%llu", manifest.name.c_str(), static_cast<unsigned long long>(manifest.revision));
   muted_text(capture_summary(manifest));
   show_capture_header(dialog, false);
   const Study* project = media[dialog.selected_project].get();
@@ -318,6 +334,18 @@ std::string capture_summary(const Manifest& m) {
   for (const Capture& c : m.captures) bytes = c.bytes > UINT64_MAX - bytes ? UINT64_MAX : bytes + c.bytes;
   return counted(m.areas.size(), "Ort", "Orte") + kSeparator + counted(m.captures.size(), "Beleg", "Belege") +
          kSeparator + counted(m.controls.size(), "Maß", "Maße") + kSeparator + format_byte_size(bytes);
+}
+
+std::string capture_project_label(const Manifest& manifest) {
+  return manifest.name + " · R" + std::to_string(manifest.revision);
+}
+
+void choose_capture_project(CaptureDialogState& dialog, std::size_t index) {
+  if (index == dialog.selected_project) return;
+  dialog.selected_project = index;
+  dialog.selected_row = 0;
+  dialog.filter.clear();
+  dialog.viewer.reset();
 }
 
 dialog_frames::PlaceSummaries capture_place_summaries(const Manifest& manifest) {

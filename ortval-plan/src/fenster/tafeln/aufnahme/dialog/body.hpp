@@ -31,6 +31,10 @@ enum class CaptureAnswer : std::uint8_t { none, to_field_book, close };
 std::string format_byte_size(std::uint64_t bytes);
 // The summary line of a manifest: places, captures, measures and their bytes.
 std::string capture_summary(const Manifest& manifest);
+// A local capture project as the browser names it: "<name> · R<revision>".
+std::string capture_project_label(const Manifest& manifest);
+// Takes local capture project `index`; another project starts its lists anew (row 0, no filter, no viewer).
+void choose_capture_project(CaptureDialogState& dialog, std::size_t index);
 
 // The counts under each place of the list: its files, its measures and the sides its files show.
 dialog_frames::PlaceSummaries capture_place_summaries(const Manifest& manifest);

@@ -177,6 +177,25 @@ TEST(CaptureWindow, SizesAndSummary) {
   EXPECT_EQ(capture_summary(m), "1 Ort    ·    1 Beleg    ·    0 Maße    ·    512,0 KiB");
 }
 
+// The browser's choice between local capture projects: each by its label; another one starts its lists anew.
+TEST(CaptureWindow, ProjectChoiceStartsTheListsAnew) {
+  Manifest m;
+  m.name = "Haus Süd";
+  m.revision = 3;
+  EXPECT_EQ(capture_project_label(m), "Haus Süd · R3");
+  CaptureDialogState dialog;
+  dialog.selected_row = 4;
+  dialog.filter = "nord";
+  dialog.viewer.emplace();
+  choose_capture_project(dialog, 0);  // the one already shown
+  EXPECT_EQ(dialog.selected_row, 4u);
+  choose_capture_project(dialog, 1);
+  EXPECT_EQ(dialog.selected_project, 1u);
+  EXPECT_EQ(dialog.selected_row, 0u);
+  EXPECT_TRUE(dialog.filter.empty());
+  EXPECT_FALSE(dialog.viewer);
+}
+
 // A plan without a file is saved before a backup is chosen; when that save does not happen, nothing is asked.
 TEST(CaptureWindow, UnsavedPlanIsSavedBeforeABackupIsChosen) {
   app::EditorState editor;
