@@ -114,21 +114,20 @@ grundlage::Result<std::vector<std::string>> check_profile_change_against_bodies(
 
 grundlage::Result<void> check_profile_bodies(const Solids& solids, const Sketches& sketches) {
   if (solids.size() > 2048) return fail("Mehr als 2.048 Profilkörper im Projekt.");
-  for (const auto& [key, _] : solids) {
+  std::size_t left = kProfileChangeBudget;
+  // Body by body in key order: the key, then the body itself, so the first faulty body names the message.
+  for (const auto& [key, body] : solids) {
     const bool form =
         key.size() >= 3 && key.size() <= 72 && std::ranges::all_of(key, [](char c) {
           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
         });
     if (!form || sketches.contains(key)) return fail("Ungültige Kennung des Profilkörpers.");
-  }
-  std::size_t left = kProfileChangeBudget;
-  for (const auto& [_, body] : solids) {
     auto meshed = mesh_profile_body(body, sketches, left);
     if (!meshed) {
       // A body that meshes within its own limit has only run out of the shared budget.
       if (left < kBodyPieceBudget && mesh_profile_body(body, sketches, kBodyPieceBudget))
         return fail("Zu viele Flächen im Projekt.");
-      return std::unexpected(meshed.error());
+      return fail(key + " · " + meshed.error().text);
     }
     left -= std::min(left, meshed->triangles);
   }

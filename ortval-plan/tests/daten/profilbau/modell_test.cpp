@@ -198,7 +198,11 @@ TEST(WholeModelBodies, CountKeysAndMeshes) {
       {"underscore", {{"K_a", body_on("K-q")}}, "Ungültige Kennung des Profilkörpers."},
       {"73 characters", {{std::string(73, 'K'), body_on("K-q")}}, "Ungültige Kennung des Profilkörpers."},
       {"a drawing's key", {{"K-q", body_on("K-q")}}, "Ungültige Kennung des Profilkörpers."},
-      {"broken body", {{"K-a", body_on("K-fehlt")}}, "Das Quellprofil fehlt."},
+      {"broken body", {{"K-a", body_on("K-fehlt")}}, "K-a · Das Quellprofil fehlt."},
+      // Key order decides which fault is told: a broken body before a bad key.
+      {"broken before bad key",
+       {{"K-a", body_on("K-fehlt")}, {"K_b", body_on("K-q")}},
+       "K-a · Das Quellprofil fehlt."},
       {"2049 bodies", many, "Mehr als 2.048 Profilkörper im Projekt."},
   };
   for (const Case& c : cases) EXPECT_EQ(error_of(check_profile_bodies(c.solids, sketches)), c.text) << c.name;

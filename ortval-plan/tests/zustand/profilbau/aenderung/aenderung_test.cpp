@@ -154,8 +154,8 @@ TEST(ProfileBodyChange, ModelChangesKeepDrawingsAndBodiesValid) {
   broken.solids["K-b"] = terrace(-1);
   EXPECT_EQ(
       error_of(raeume::check_model_change(s.document.items, s.document.model, s.document.items, broken)),
-      "Die Maße liegen außerhalb des gültigen Bereichs. Höhe und Weg müssen positiv sein. Den Drehwinkel "
-      "zwischen −360° und 360° wählen.");
+      "K-b · Die Maße liegen außerhalb des gültigen Bereichs. Höhe und Weg müssen positiv sein. Den "
+      "Drehwinkel zwischen −360° und 360° wählen.");
   broken.solids["K-b"] = terrace(0.2);
   EXPECT_TRUE(raeume::check_model_change(s.document.items, s.document.model, s.document.items, broken));
 }
