@@ -203,8 +203,11 @@ void show_comparison_page(ReferenceDialogState& w) {
   ImGui::TextColored(grey, "%s", selected->key.c_str());
   if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
-    ImGui::TextColored(
-        orange, "Versatz   %s", comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])).c_str());
+    ImGui::NewLine();
+    studio::show_rich_text({"Versatz   " + comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])),
+                            "",
+                            16,
+                            studio::reference_changed});
   }
   for (const auto& note : selected->notes) ImGui::TextColored(grey, "%s", note.c_str());
   if (selected->changes == 0)
