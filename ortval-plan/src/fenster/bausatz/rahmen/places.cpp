@@ -5,6 +5,7 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -44,7 +45,7 @@ std::size_t capture_places_list(const aufnahme::Manifest& manifest, std::string_
     ImGui::PushID(p->id.c_str());
     text(capture_place_label(manifest, *p), 14, kInk, true);
     text(capture_place_summary(summaries, p->id), 12, kSlate);
-    ImGui::Dummy(ImVec2(0, 6));
+    dialog_pieces::spaced_separator(6);
     ImGui::PopID();
   }
   if (shown.empty()) text("Keine passenden Orte.", 12, kSlate);
