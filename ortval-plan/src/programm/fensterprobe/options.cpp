@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "Grundlage/text/utf8.hpp"
 
@@ -31,22 +31,25 @@ constexpr std::array<std::string_view, 14> gpu_flags = {"--gpu-treffer",
                                                         "--gpu-dauer",
                                                         "--gpu-dauer-kurz"};
 
-std::optional<int> whole_number(std::string_view text) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc{} || end != text.data() + text.size() || v <= 0) return std::nullopt;
-  return v;
-}
+// The four window sizes of the tour, width and height in points.
+constexpr std::array<std::pair<std::string_view, MeasuringWindow>, 4> size_keys = {{
+    {"720", {720, 640, std::nullopt}},
+    {"1024", {1024, 620, std::nullopt}},
+    {"1280", {1280, 720, std::nullopt}},
+    {"1440", {1440, 900, std::nullopt}},
+}};
 
-// "<width>" or "<width>-<scale>"; the height keeps the window's 16:10 proportion.
+// "<size key>" or "<size key>-<scale>" with a scale of 100 or 150; anything else does not parse.
 std::optional<MeasuringWindow> measuring_window(std::string_view value) {
-  auto dash = value.find('-');
-  auto width = whole_number(value.substr(0, dash));
-  if (!width) return std::nullopt;
-  MeasuringWindow w{*width, *width * 5 / 8, std::nullopt};
+  const auto dash = value.find('-');
+  const std::string_view key = value.substr(0, dash);
+  auto size = std::find_if(size_keys.begin(), size_keys.end(), [&](const auto& k) { return k.first == key; });
+  if (size == size_keys.end()) return std::nullopt;
+  MeasuringWindow w = size->second;
   if (dash != std::string_view::npos) {
-    w.scale_percent = whole_number(value.substr(dash + 1));
-    if (!w.scale_percent) return std::nullopt;
+    const std::string_view scale = value.substr(dash + 1);
+    if (scale != "100" && scale != "150") return std::nullopt;
+    w.scale_percent = scale == "100" ? 100 : 150;
   }
   return w;
 }

@@ -242,6 +242,38 @@ TEST(LaunchOptions, FirstFlagDecidesAndMeasuringWindowCarriesItsScale) {
   EXPECT_FALSE(parse_launch_options({"p", "--gpu-Probe", "--wolken-test=1"}).gpu_run_mode);
 }
 
+TEST(LaunchOptions, MeasuringWindowTakesOnlyTheFourSizeKeysAndTheirTwoScales) {
+  using ortval::fensterprobe::parse_launch_options;
+  struct Row {
+    std::vector<std::string> args;
+    int width, height;  // 0: no tour
+    std::optional<int> scale;
+  };
+  const Row rows[] = {
+      {{"p", "--fensterprobe=720"}, 720, 640, std::nullopt},
+      {{"p", "--fensterprobe=1024-100"}, 1024, 620, 100},
+      {{"p", "--fensterprobe=1280"}, 1280, 720, std::nullopt},
+      {{"p", "--fensterprobe=1440-150"}, 1440, 900, 150},
+      {{"p", "--fensterprobe=1440-125"}, 0, 0, std::nullopt},
+      {{"p", "--fensterprobe=800"}, 0, 0, std::nullopt},
+      {{"p", "--fensterprobe=1440-"}, 0, 0, std::nullopt},
+      // The first argument that parses counts.
+      {{"p", "--fensterprobe=800", "--fensterprobe=1280-150", "--fensterprobe=720"}, 1280, 720, 150},
+  };
+  for (const Row& r : rows) {
+    const auto o = parse_launch_options(r.args);
+    SCOPED_TRACE(r.args.at(1));
+    if (r.width == 0) {
+      EXPECT_FALSE(o.window_probe);
+      continue;
+    }
+    ASSERT_TRUE(o.window_probe);
+    EXPECT_EQ(o.window_probe->width, r.width);
+    EXPECT_EQ(o.window_probe->height, r.height);
+    EXPECT_EQ(o.window_probe->scale_percent, r.scale);
+  }
+}
+
 TEST(SnapshotFile, CreatesOnlyNewFilesAndNeverTouchesAnExistingOne) {
   auto dir = ortval::test_files::make_temp_folder("ortval-snap");
   auto file = dir / "auszug.json";
