@@ -139,7 +139,7 @@ void capture_list_rows(CaptureDialogState& dialog, const Manifest& manifest, boo
 // The file or measure list of the chosen tab beside the detail of its selected row; a selected row the
 // filter hides gives way to the first shown.
 void show_capture_lists(CaptureDialogState& dialog, const Manifest& manifest, float height,
-                        const std::function<void(float width)>& detail) {
+                        const std::function<void(float list_width)>& detail) {
   const std::string folded = fold_name(dialog.filter);
   const bool files = dialog.tab == CaptureTab::files;
   const std::size_t n = files ? manifest.captures.size() : manifest.controls.size();
@@ -163,8 +163,9 @@ void show_capture_lists(CaptureDialogState& dialog, const Manifest& manifest, fl
       height,
       [&] { capture_list_rows(dialog, manifest, files, rows, height); },
       [&] {
+        // The detail sizes its picture by the list column's width.
         dialog_frames::capture_detail_pane(height, selected, [&] {
-          if (detail) detail(ImGui::GetContentRegionAvail().x);
+          if (detail) detail(list);
         });
       });
 }
@@ -185,7 +186,7 @@ void show_place_list(const CaptureDialogState& dialog, const Manifest& manifest,
 namespace {
 
 void show_tab_content(CaptureDialogState& dialog, const Manifest& manifest, bool preview,
-                      const std::function<void(float width)>& detail) {
+                      const std::function<void(float list_width)>& detail) {
   const float height = capture_list_height(preview);
   if (dialog.tab == CaptureTab::places) {
     show_place_list(dialog, manifest, height);
