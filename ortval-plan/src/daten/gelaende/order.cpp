@@ -115,7 +115,8 @@ grundlage::Result<double> number_of(const std::string& w) {
   for (char& c : s)
     if (c == ',') c = '.';
   std::string_view digits = s;
-  if (digits.starts_with('+')) digits.remove_prefix(1);
+  // One sign at most: "+-5" is no number, though a plus taken off in front of it would leave one.
+  if (digits.starts_with('+') && !digits.starts_with("+-")) digits.remove_prefix(1);
   double v = 0;
   auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
   if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||

@@ -188,7 +188,9 @@ TEST(EarthworksOrders, EvaluatedAndReplayedOnTheTerrain) {
   EXPECT_EQ(validate_site(site).error().text, "Die Auftragshöhe lässt sich nicht nachvollziehen.");
 
   EXPECT_EQ(*parse_decimal_value(" -0,5 "), -0.5);
-  EXPECT_EQ(parse_decimal_value("1.234,5").error().text, "Wert und Einheit prüfen.");
+  EXPECT_EQ(*parse_decimal_value("+2,5"), 2.5);
+  for (const char* bad : {"1.234,5", "+-5", "--5", "-+5", "100000,01"})
+    EXPECT_EQ(parse_decimal_value(bad).error().text, "Wert und Einheit prüfen.") << bad;
   EXPECT_EQ(parse_decimal_value("12 5").error().text, "Dezimalzahl ohne Tausendertrennzeichen eingeben.");
   EXPECT_EQ(parse_decimal_value("").error().text, "Dezimalzahl ohne Tausendertrennzeichen eingeben.");
   for (const char* yes :
