@@ -84,14 +84,26 @@ grundlage::Result<Picture> decode_png_bytes(std::span<const std::uint8_t> b) {
     png_image_free(&img);
     return grundlage::fail("Bildorientierung nicht lesbar.");
   }
-  img.format = PNG_FORMAT_RGB;
-  Picture p{img.width, img.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(img))};
-  if (!png_image_finish_read(&img, nullptr, p.rgb.data(), 0, nullptr)) {
+  const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  img.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
     std::string text = img.message;
     png_image_free(&img);
     return grundlage::fail("Das Bild ist beschädigt. " + text);
   }
-  return apply_orientation(std::move(p), *orientation);
+  if (alpha) {
+    // Transparent parts stand on white, in integers, so that a repeated decoding gives the same bytes on
+    // every machine.
+    std::vector<std::uint8_t> rgb(pixels.size() / 4 * 3);
+    for (std::size_t i = 0, o = 0; i + 3 < pixels.size(); i += 4, o += 3) {
+      const unsigned a = pixels[i + 3];
+      for (std::size_t c = 0; c < 3; ++c)
+        rgb[o + c] = static_cast<std::uint8_t>((pixels[i + c] * a + 255 * (255 - a) + 127) / 255);
+    }
+    pixels = std::move(rgb);
+  }
+  return apply_orientation(Picture{img.width, img.height, std::move(pixels)}, *orientation);
 }
 
 struct JpegError {

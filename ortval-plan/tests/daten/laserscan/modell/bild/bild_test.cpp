@@ -69,6 +69,17 @@ TEST(PhotoCrop, SizesAndRectangles) {
   EXPECT_EQ(error_of(cut_image_crop(wide, {0, 0, 2000, 60})), "Der Ausschnitt ist zu schmal.");
 }
 
+TEST(PhotoCrop, TransparentPixelsStandOnWhite) {
+  // Opaque black but for the first two pixels: red at half cover, and a fully transparent one.
+  plattform::bild::Image rgba{32, 32, std::vector<std::uint8_t>(32 * 32 * 4, 0)};
+  for (std::size_t i = 3; i < rgba.rgba.size(); i += 4) rgba.rgba[i] = 255;
+  std::copy_n(std::array<std::uint8_t, 8>{255, 0, 0, 128, 10, 20, 30, 0}.begin(), 8, rgba.rgba.begin());
+  auto photo = prepare_review_photo(plattform::bild::encode_png(rgba).value(), nullptr);
+  ASSERT_TRUE(photo) << photo.error().text;
+  EXPECT_EQ(std::vector<std::uint8_t>(photo->image.rgb.begin(), photo->image.rgb.begin() + 9),
+            (std::vector<std::uint8_t>{255, 127, 127, 255, 255, 255, 0, 0, 0}));
+}
+
 TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   const auto bytes = png_of(window_photo());
   auto photo = prepare_review_photo(bytes, nullptr);
