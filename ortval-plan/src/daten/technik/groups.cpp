@@ -161,7 +161,8 @@ std::optional<double> parse_metre_text(std::string_view text) {
   std::replace(s.begin(), s.end(), ',', '.');
   if (s.empty()) return std::nullopt;
   const char* begin = s.data();
-  if (*begin == '+') ++begin;  // from_chars takes no plus sign
+  if (*begin == '+' && s.size() > 1 && s[1] != '-')
+    ++begin;  // from_chars takes no plus sign; "+-2" stays refused
   double v{};
   auto [end, ec] = std::from_chars(begin, s.data() + s.size(), v);
   if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;

@@ -144,6 +144,8 @@ TEST(ServiceTexts, DecimalComma) {
   EXPECT_EQ(technik::parse_metre_text("3 mm"), 3.0);
   EXPECT_EQ(technik::parse_metre_text("2.5"), 2.5);
   EXPECT_EQ(technik::parse_metre_text("abc"), std::nullopt);
+  EXPECT_EQ(technik::parse_metre_text("+-2"), std::nullopt);
+  EXPECT_EQ(technik::parse_metre_text("+2"), 2.0);
   EXPECT_EQ(technik::parse_metre_text(""), std::nullopt);
 }
 
