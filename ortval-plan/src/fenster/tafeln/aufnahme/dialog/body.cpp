@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
@@ -293,8 +295,15 @@ void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& edito
   dialog_pieces::heading("Aufnahmen", 21);
   const CapturePanel panel = capture_panel(dialog);
   if (panel == CapturePanel::browser) {
-    ImGui::SameLine();
-    if (studio::semi_choice_button(0, "Sicherung öffnen …", false).clicked) {
+    // Both buttons at the right end of the row.
+    const bool checks = !editor.document.model.media.empty();
+    const float pad = 2 * ImGui::GetStyle().FramePadding.x;
+    ImFont* semi = plattform::gui::fonts().semi;
+    ImFont* font = semi ? semi : ImGui::GetFont();
+    float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, "Sicherung öffnen …").x + pad;
+    if (checks) width += ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize("Belege prüfen").x + pad;
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
+    if (studio::semi_choice_button(0, "Sicherung öffnen …", true).clicked) {
       // A plan without a file is saved first: the originals go into the depot beside the plan file.
       if (!plan_path(editor.document) &&
           !(host.save_plan && host.save_plan() && plan_path(editor.document))) {
@@ -306,7 +315,7 @@ void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& edito
         }
       }
     }
-    if (!editor.document.model.media.empty()) {
+    if (checks) {
       ImGui::SameLine();
       if (ImGui::Button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
     }
