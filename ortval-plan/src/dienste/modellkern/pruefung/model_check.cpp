@@ -1,6 +1,7 @@
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
 
 #include <array>
+#include <map>
 #include <vector>
 
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
@@ -32,6 +33,7 @@
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
@@ -93,8 +95,20 @@ Result<void> volumes(const Items&, const projekt::Book& model) {
 Result<void> bodies(const Items&, const projekt::Book& model) {
   return baukoerper::resolve_building_bodies(model.volumes, model);
 }
+// The items a stored run recorded, one list per storey in ascending order and each in the order of the
+// run's parts, pass the storey item check: a run names only walls and openings the model could hold.
+Result<void> run_storeys(const analyse::Trace& trace) {
+  std::map<std::uint64_t, Items> storeys;
+  for (const auto& [key, part] : trace.parts) storeys[part.floor].push_back(part.item);
+  for (const auto& [floor, items] : storeys)
+    if (auto ok = kern::check_storey_items(items); !ok) return ok;
+  return {};
+}
+
 Result<void> analysis(const Items&, const projekt::Book& model) {
   if (auto m = analyse::validate_analysis_inputs(model.analysis)) return grundlage::fail(*m);
+  for (const analyse::Record& run : model.analysis.history)
+    if (auto ok = run_storeys(run.trace); !ok) return ok;
   return {};
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
+#include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
@@ -32,6 +34,29 @@ TEST(ModelCheck, SiteAndAnalysisSections) {
   model.site.variants.clear();
   model.analysis.date = "2026-13-01";
   EXPECT_EQ(outcome(model), "Sonnendatum als JJJJ-MM-TT eingeben.");
+  model.analysis.date.clear();
+
+  // A stored run whose recorded storey holds a window without its wall: every digest fits, the storey
+  // item check refuses it.
+  const std::string hex(64, 'a');
+  analyse::Record run;
+  run.fingerprint = hex;
+  run.inputs = analyse::compute_inputs_hash(model.analysis.groups, model.analysis.date);
+  run.groups = model.analysis.groups;
+  run.trace.site = run.trace.volumes = run.trace.network = run.trace.rooms = run.trace.slabs = hex;
+  const gebaeude::Item wall{{0, 0}, {5, 0}, 0.24, 3, 0, 1, 0, gebaeude::Kind::wall};
+  const gebaeude::Item window{{1, 0}, {2, 0}, 0.24, 1.5, 0.9, 2, 1, gebaeude::Kind::window};
+  auto store = [&](std::map<std::string, analyse::Part> parts) {
+    run.trace.parts = std::move(parts);
+    run.id = analyse::run_key(run.fingerprint, run.revision, run.inputs, run.trace);
+    model.analysis.model_hash = run.fingerprint;
+    model.analysis.inputs_hash = run.inputs;
+    model.analysis.history = {run};
+  };
+  store({{"item/1", {0, wall, hex, true}}, {"item/2", {0, window, hex, true}}});
+  EXPECT_EQ(outcome(model), "ok");
+  store({{"item/2", {0, window, hex, true}}, {"item/1", {1, wall, hex, true}}});
+  EXPECT_EQ(outcome(model), "Öffnung 2 hat keine gültige Bezugswand.");
 }
 
 TEST(ModelCheck, BooleanLinks) {
