@@ -60,6 +60,15 @@ void muted(const std::string& text) {
 void semibold(const std::string& text, const ImVec4& colour = ink_colour) {
   coloured_text(colour, plattform::gui::fonts().semi, text);
 }
+// The semibold face at a size of its own, wrapped like the other lines.
+void semibold_at(float size, const std::string& text) {
+  ImFont* font = plattform::gui::fonts().semi;
+  if (font) ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  coloured_text(ink_colour, nullptr, text);
+  ImGui::SetWindowFontScale(1);
+  if (font) ImGui::PopFont();
+}
 
 const char* unit_text(Unit unit) {
   switch (unit) {
@@ -303,31 +312,33 @@ std::optional<ScanCheck> prepare_scan_check(const ScanDialogState& d) {
 void show_station_check(const ScanDialogState& d, const app::Document& state, const ScanCheck& check_data) {
   const ScanCheck* check = &check_data;
   const ScanWorkspace& ws = d.workspace;
-  semibold("Scanstand prüfen");
+  semibold_at(20, "Scanstand prüfen");
   const Record* saved = check->saved ? &*check->saved : nullptr;
   muted(saved ? "Die geänderte Zuordnung ersetzt den ausgewählten Scanstand."
               : "Der Scanstand wird dem Projekt hinzugefügt.");
   for (const LoadedScan* scan : workspace_scans(ws)) {
     ImGui::Dummy(ImVec2(0, 8));
-    semibold(format("%s   %s · %llu Punkte · %s",
-                    scan == &*ws.a ? "A" : "B",
-                    scan->source.name.c_str(),
-                    static_cast<unsigned long long>(scan->info.points),
-                    unit_text(scan->info.unit)));
+    semibold_at(14,
+                format("%s   %s · %llu Punkte · %s",
+                       scan == &*ws.a ? "A" : "B",
+                       scan->source.name.c_str(),
+                       static_cast<unsigned long long>(scan->info.points),
+                       unit_text(scan->info.unit)));
     muted("SHA-256   " + scan->hash);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", scan->hash.c_str());
   }
   ImGui::Dummy(ImVec2(0, 8));
   if (const auto* local = std::get_if<Local>(&ws.frame))
-    semibold(format("Lokaler Ursprung   %s / %s / %s m · %s°",
-                    grundlage::text::decimal_comma(local->at[0], 3).c_str(),
-                    grundlage::text::decimal_comma(local->at[1], 3).c_str(),
-                    grundlage::text::decimal_comma(local->at[2], 3).c_str(),
-                    grundlage::text::decimal_comma(local->angle, 3).c_str()));
+    semibold_at(14,
+                format("Lokaler Ursprung   %s / %s / %s m · %s°",
+                       grundlage::text::decimal_comma(local->at[0], 3).c_str(),
+                       grundlage::text::decimal_comma(local->at[1], 3).c_str(),
+                       grundlage::text::decimal_comma(local->at[2], 3).c_str(),
+                       grundlage::text::decimal_comma(local->angle, 3).c_str()));
   else if (const auto* grid = std::get_if<Grid>(&ws.frame))
-    semibold("Vermessung   " + grid->code + " · " + grid->height);
+    semibold_at(14, "Vermessung   " + grid->code + " · " + grid->height);
   else
-    semibold("Kein Lagebezug zum Gebäude");
+    semibold_at(14, "Kein Lagebezug zum Gebäude");
   if (ws.b && ws.fit) {
     const Report& fit = *ws.fit;
     const Rigid pose = final_pose(fit);
