@@ -175,6 +175,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   TRY(save_and_verify_revision(s, path, 6));
   const gebaeude::Pt was = reversed.basis.original.a, now = reversed.change.item.a;
   TRY(require(std::hypot(was.x - now.x, was.y - now.y) < 1e-10, "Türband am festen Bezugspunkt gewandert."));
+  TRY(umformen::write_stage_outputs(s.document, run, "Tuer", true));
   journal::undo_redo_command(s, false);
   TRY(require(unchanged_against(s.document, d), "Tür nicht zurückgenommen."));
   TRY(save_and_verify_revision(s, path, 7));

@@ -24,7 +24,7 @@ TEST(GripSelfTest, RunsTheScriptAndWritesItsRecord) {
       ortval::umformen::run_self_test_in_folder(folder, "Fenster", ortval::greifen::run_grip_test, false), 0);
   const fs::path run = folder / "0.9.9-Fenster-01";
   EXPECT_TRUE(fs::exists(run / "Wand-122.oplan"));
-  for (const char* stage : {"Ausgang", "Sturz", "Korrektur"}) {
+  for (const char* stage : {"Ausgang", "Sturz", "Korrektur", "Tuer"}) {
     for (const char* ext : {".svg", ".dxf", ".ifc", ".pdf", "-Fenster.csv", "-Mengen.csv", "-Schichten.csv"})
       EXPECT_TRUE(fs::exists(run / (std::string(stage) + ext))) << stage << ext;
     std::ifstream document(run / (std::string(stage) + ".json"));
