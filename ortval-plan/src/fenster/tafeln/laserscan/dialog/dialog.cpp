@@ -288,6 +288,12 @@ bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJo
   d.original_a = std::move(a);
   d.original_b = std::move(b);
   d.selected_mark.reset();
+  // A new workspace is looked at from the starting view.
+  const PickView start;
+  d.pick.pan = start.pan;
+  d.pick.yaw = start.yaw;
+  d.pick.pitch = start.pitch;
+  d.pick.zoom = start.zoom;
   if (d.workspace.a) d.unit_a = d.workspace.a->info.unit;
   if (d.workspace.b) d.unit_b = d.workspace.b->info.unit;
   d.page = ScanPage::view;

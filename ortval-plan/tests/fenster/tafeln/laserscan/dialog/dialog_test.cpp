@@ -186,8 +186,12 @@ TEST(ScanJobs, OpenScansKeepTheirVerifiedOriginals) {
   EXPECT_EQ(originals[0].digest, d.workspace.a->hash);
   EXPECT_EQ(originals[0].capture.name, "A.xyz");
   EXPECT_EQ(originals[0].capture.checksum.size(), 64u);
-  // B joins; A keeps the original it was verified with.
+  // B joins; A keeps the original it was verified with, and the new workspace shows the starting view.
+  d.pick.zoom = 3, d.pick.yaw = 1, d.pick.pan = {20, 5};
   install(open_job("B.xyz", xyz(0.5), Slot::b));
+  EXPECT_EQ(d.pick.zoom, 1.0f);
+  EXPECT_EQ(d.pick.yaw, PickView{}.yaw);
+  EXPECT_EQ(d.pick.pan, (std::array<float, 2>{0, 0}));
   originals = open_scan_originals(d);
   ASSERT_EQ(originals.size(), 2u);
   EXPECT_EQ(originals[0].digest, d.workspace.a->hash);
