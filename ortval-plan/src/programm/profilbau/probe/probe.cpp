@@ -376,6 +376,7 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
     apply_body_example(*e, s.document, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);
     if (station < 83 || station > 88) return "Unbekannte Ansicht.";
     if (station >= 84 && station <= 86) e->view.section_fraction = 0.625;
+    if (station == 84 || station == 85) e->view.section_switch = true;
     if (station == 86) e->view.mode = 2;
     if (station >= 87) {
       e->order_mode = true;

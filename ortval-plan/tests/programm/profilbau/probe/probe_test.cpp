@@ -99,7 +99,7 @@ namespace {
 using namespace ortval;
 
 TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
-  for (const int station : {82, 83, 86, 88, 89, 90}) {
+  for (const int station : {82, 83, 84, 85, 86, 88, 89, 90}) {
     studio_fenster::Shell shell;  // this test's own record of windows
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
@@ -115,6 +115,8 @@ TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
       ASSERT_TRUE(w.profile_body) << station;
       const profilbau::ProfileBodyEditor& e = *w.profile_body;
       EXPECT_EQ(e.view.mode == 2, station == 86);
+      EXPECT_EQ(e.view.section_switch, station == 84 || station == 85) << station;
+      EXPECT_EQ(e.view.section_fraction, station >= 84 && station <= 86 ? 0.625 : 0.5) << station;
       if (station == 88) {
         ASSERT_TRUE(e.change);
         EXPECT_EQ(e.inputs.texts[profilbau::hoehe], "560");
