@@ -37,6 +37,7 @@ TEST(LayerThickness, HostAndBuildUp) {
     if (c.core != 0) {
       model.walls[3].core = c.core;
       model.walls[3].insulation = c.core < 100 ? 160 : 60;
+      model.walls[3].recess = 60;  // the frame within the thinner wall
     }
     EXPECT_EQ(message(korrektur::check_layer_thickness(items, model, items[c.opening - 4])), c.text)
         << c.name;
@@ -46,11 +47,18 @@ TEST(LayerThickness, HostAndBuildUp) {
   window_basis.wall = 3;
   EXPECT_EQ(korrektur::object_label(window_basis), "F-05");
 
-  // A window with a detail of its own is checked too and named in the message.
+  // The windows are checked in their openings with their own measures, and named in the message: a window
+  // with a detail of its own, and the corrected one, which has none.
   projekt::Book model;
-  model.windows[5].core = 1;
+  model.windows[6].frame = model.windows[6].glass = 60;  // window 6 sits in window 5, not in the wall
+  EXPECT_EQ(message(korrektur::check_layer_thickness(items, model, items[1])), "ok");
+  model.windows[5].frame = model.windows[5].glass = 60;
   EXPECT_EQ(message(korrektur::check_layer_thickness(items, model, items[1])),
-            "F-05 · Tragschicht liegt außerhalb des Zeichenbereichs 100 bis 320.");
+            "F-05 · Glaspaket und Rahmentiefe passen im Modell nicht zusammen.");
+  gebaeude::Items low = items;
+  low[1].height = 0.15;  // below twice the joint and frame allowance
+  EXPECT_EQ(message(korrektur::check_layer_thickness(low, projekt::Book{}, low[1])),
+            "F-05 · Öffnung zu klein für die gezeichnete Rahmengeometrie.");
 }
 
 }  // namespace
