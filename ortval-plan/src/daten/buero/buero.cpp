@@ -1,8 +1,8 @@
 #include "ortval-plan/src/daten/buero/buero.hpp"
 
-#include "Grundlage/dates/calendar_date.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/ausgabe/output.hpp"
 
 namespace ortval::buero {
 namespace {
@@ -10,9 +10,7 @@ namespace text = grundlage::text;
 using grundlage::fail;
 
 bool is_date_text(std::string_view s) {
-  if (s.empty()) return true;
-  auto d = grundlage::dates::parse_calendar_date(s);
-  return s.size() == 10 && d && d->year >= 1000;
+  return s.empty() || ausgabe::parse_iso_date(s);
 }
 
 }  // namespace
@@ -59,8 +57,7 @@ grundlage::Result<void> validate_project_meta(const ausgabe::Meta& m) {
   for (const auto& t : texts)
     if (!text::is_line_text(*t.value, t.limit))
       return fail(std::string(t.name) + " hat keinen gültigen Eintrag.");
-  if (m.date.size() != 10 || !grundlage::dates::parse_calendar_date(m.date))
-    return fail("Ein gültiges Datum als JJJJ-MM-TT eingeben.");
+  if (!ausgabe::parse_iso_date(m.date)) return fail("Ein gültiges Datum als JJJJ-MM-TT eingeben.");
   return {};
 }
 

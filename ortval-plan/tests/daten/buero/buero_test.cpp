@@ -221,6 +221,9 @@ TEST(ProjectMeta, ValidationTable) {
       {[](ortval::ausgabe::Meta& m) { m.date = "2026-2-1"; }, "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
       {[](ortval::ausgabe::Meta& m) { m.date = "2026-02-30"; },
        "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
+      {[](ortval::ausgabe::Meta& m) { m.date = "0999-12-31"; },
+       "Ein gültiges Datum als JJJJ-MM-TT eingeben."},
+      {[](ortval::ausgabe::Meta& m) { m.date = "1000-01-01"; }, ""},
   };
   for (const auto& [change, expected] : cases) {
     ortval::ausgabe::Meta m;
