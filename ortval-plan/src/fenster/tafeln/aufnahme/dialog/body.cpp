@@ -450,7 +450,11 @@ bool show_capture_dialog(CaptureDialogState& dialog, app::EditorState& editor,
   CaptureAnswer answer = CaptureAnswer::none;
   if (ImGui::BeginPopupModal("Lokale Aufnahmeprojekte", &keep, ImGuiWindowFlags_NoSavedSettings)) {
     answer = show_capture_dialog_body(dialog, editor, host);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) keep = false;
+    // Escape while it is the topmost window, or a click on the darkened background.
+    if (dialog_frames::escape_steps_back() ||
+        (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+         dialog_frames::clicked_beside_window()))
+      keep = false;
     ImGui::EndPopup();
   }
   if (!keep) {

@@ -163,6 +163,23 @@ TEST(CaptureWindow, EscapeClosesTheIdleDialog) {
   w.frame(dialog, editor);
   io.KeysDown[escape_code] = false;
   EXPECT_FALSE(dialog.open);
+
+  // A click on the window keeps it; one on the darkened background beside it closes it.
+  dialog.open = true;
+  w.frame(dialog, editor);
+  w.frame(dialog, editor);
+  const ImGuiWindow* win = ImGui::FindWindowByName("Lokale Aufnahmeprojekte");
+  ASSERT_NE(win, nullptr);
+  const auto click = [&](ImVec2 at) {
+    for (bool down : {false, true, false}) {
+      w.headless.pointer(at, down);
+      w.frame(dialog, editor);
+    }
+  };
+  click(ImVec2(win->Pos.x + win->Size.x / 2, win->Pos.y + 8));
+  EXPECT_TRUE(dialog.open);
+  click(ImVec2(5, 5));
+  EXPECT_FALSE(dialog.open);
 }
 
 TEST(CaptureWindow, SizesAndSummary) {
