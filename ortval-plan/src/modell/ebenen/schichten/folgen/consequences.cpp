@@ -12,6 +12,7 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
 namespace ortval::schichten {
 namespace {
@@ -211,8 +212,9 @@ grundlage::Result<std::vector<WallConsequenceRecord>> walk_wall_consequences(
       if (!holds) continue;
     }
     const double z = model.house ? bezug::storey_elevation(*model.house, n) : 0.0;
-    wall_consequence_records(
-        {*items, model, n, token, gebaeude::storey_label(model, n), z, scope, out, seen, overflow});
+    // The storey's own name, else its default name in the project's language.
+    const std::string name = gebaeude::storey_name(model, n, static_cast<int>(model.meta.lang), false);
+    wall_consequence_records({*items, model, n, token, name, z, scope, out, seen, overflow});
     if (overflow)
       return grundlage::fail("Über 16.000 Wände. Bitte ein Geschoss oder einen Gebäudeteil prüfen.");
   }

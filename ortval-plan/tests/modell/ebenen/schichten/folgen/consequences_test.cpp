@@ -320,6 +320,13 @@ TEST(WallStates, ChangedFirstRemovedAndMovedWalls) {
   ASSERT_TRUE(same);
   EXPECT_EQ(ids(*same), (std::vector<std::uint32_t>{1, 2, 3, 4, 101, 102, 103, 104}));
   for (const auto& e : same->entries) EXPECT_FALSE(e.changed()) << e.token;
+  // A storey without a name of its own is named in the project's language.
+  projekt::Book english = gebaeude::clone_model(f.model);
+  english.meta.lang = 2;
+  auto named = collect_wall_states(f.working, english, {});
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->entries.front().current->at.name, "Ground floor");
+  EXPECT_EQ(named->entries.back().current->at.name, "Level 1");
 
   // Wall 3 gets taller, wall 102 is gone from storey 1, so its neighbours 101 and 103 lose a joint.
   f.working[2].height = 2.7;
