@@ -57,10 +57,10 @@ grundlage::Result<std::string> write_issue_manifest(const Manifest& manifest) {
 grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::uint64_t issued,
                                                 std::string_view date, std::string_view author,
                                                 std::vector<std::string> changed_sheets,
-                                                const std::array<std::string_view, 4>& contents) {
-  for (std::size_t i = 0; i < 3; ++i)
-    if (contents[i].size() > max_issue_file_bytes) return fail("Ausgabedatei über 96 MiB.");
-  if (contents[1].size() > max_project_copy_bytes)
+                                                std::vector<File> files) {
+  for (std::size_t i = 0; i < 3 && i < files.size(); ++i)
+    if (files[i].bytes > max_issue_file_bytes) return fail("Ausgabedatei über 96 MiB.");
+  if (files.size() > 1 && files[1].bytes > max_project_copy_bytes)
     return fail("Der Projektstand überschreitet die Ladegrenze von 64 MiB.");
   IssuedManifest out;
   Manifest& m = out.manifest;
@@ -70,9 +70,7 @@ grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::u
   m.date = date;
   m.author = author;
   m.changed_sheets = std::move(changed_sheets);
-  for (std::size_t i = 0; i < 4; ++i)
-    m.files.push_back(File{
-        std::string(issue_file_names[i]), contents[i].size(), grundlage::hashing::sha256_hex(contents[i])});
+  m.files = std::move(files);
   auto text = write_issue_manifest(m);
   if (!text) return std::unexpected(text.error());
   out.text = std::move(*text);

@@ -75,12 +75,12 @@ struct IssuedManifest {
 // The manifest as the issue folder holds it: indented by two spaces, keys in record order.
 grundlage::Result<std::string> write_issue_manifest(const Manifest& manifest);
 
-// Builds the manifest of an issue from the contents of the four files (in `issue_file_names` order) and
-// writes it; refuses a file over its size limit.
+// Builds the manifest of an issue from the entries of the four files (in `issue_file_names` order, as the
+// shared manifest file entries give them) and writes it; refuses a file over its size limit.
 grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::uint64_t issued,
                                                 std::string_view date, std::string_view author,
                                                 std::vector<std::string> changed_sheets,
-                                                const std::array<std::string_view, 4>& contents);
+                                                std::vector<File> files);
 
 // Checks an issue folder held in memory (file name to bytes) against a log entry: the manifest's bytes, its
 // content and each issued file. Returns the four file contents in manifest order.

@@ -14,6 +14,7 @@
 #include "Grundlage/tests/support/record_rows.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
+#include "ortval-plan/src/daten/referenzen/fingerabdruck/fingerprint.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -54,8 +55,15 @@ ORTVAL_RECORD_ROWS(ManifestForms, rows);
 
 const std::array<std::string_view, 4> contents = {"%PDF-1.7", "{}", "A-1 geändert\n", "OFL"};
 
+// The four issued files' entries as the issue lists them.
+std::vector<File> entries(const std::array<std::string_view, 4>& files) {
+  std::vector<ortval::referenzen::NamedContent> named;
+  for (std::size_t i = 0; i < files.size(); ++i) named.emplace_back(issue_file_names[i], files[i]);
+  return ortval::referenzen::manifest_file_entries(named);
+}
+
 IssuedManifest issue() {
-  return make_manifest("ORTVAL-MUSTER-HOF", 2, "2026-12-12", "MK", {"A-1", "A-3"}, contents).value();
+  return make_manifest("ORTVAL-MUSTER-HOF", 2, "2026-12-12", "MK", {"A-1", "A-3"}, entries(contents)).value();
 }
 
 TEST(IssueManifest, ExactBytes) {
@@ -109,10 +117,10 @@ TEST(IssueManifest, ExactBytes) {
 
 TEST(IssueManifest, SizeLimits) {
   std::string big(max_project_copy_bytes + 1, 'x');
-  auto r = make_manifest("p", 1, "2026-12-12", "MK", {"A-1"}, {"", big, "", ""});
+  auto r = make_manifest("p", 1, "2026-12-12", "MK", {"A-1"}, entries({"", big, "", ""}));
   EXPECT_EQ(r.error().text, "Der Projektstand überschreitet die Ladegrenze von 64 MiB.");
   std::string huge(max_issue_file_bytes + 1, 'x');
-  r = make_manifest("p", 1, "2026-12-12", "MK", {"A-1"}, {"", "", huge, ""});
+  r = make_manifest("p", 1, "2026-12-12", "MK", {"A-1"}, entries({"", "", huge, ""}));
   EXPECT_EQ(r.error().text, "Ausgabedatei über 96 MiB.");
 }
 

@@ -1,9 +1,11 @@
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 
+#include <array>
 #include <cstdio>
 
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/daten/referenzen/fingerabdruck/fingerprint.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
@@ -65,8 +67,11 @@ grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& w
   for (std::size_t i = 0; i < out.changes.size(); ++i) text += (i ? "\n" : "") + out.changes[i];
   text += "\n";
 
+  const std::array<std::string_view, 4> contents{*pdf, *copy, text, inter_licence_text};
+  std::vector<referenzen::NamedContent> named;
+  for (std::size_t i = 0; i < contents.size(); ++i) named.emplace_back(issue_file_names[i], contents[i]);
   auto manifest = make_manifest(
-      meta.uid, n, meta.date, meta.author, comparison.changed, {*pdf, *copy, text, inter_licence_text});
+      meta.uid, n, meta.date, meta.author, comparison.changed, referenzen::manifest_file_entries(named));
   if (!manifest) return std::unexpected(manifest.error());
 
   out.sheets.log.push_back(Entry{n, meta.date, manifest->fingerprint, comparison.changed});
