@@ -20,4 +20,10 @@ inline bool is_calendar_date(std::string_view text) {
   return parse_calendar_date(text).has_value();
 }
 
+// The dates the project data and its records accept: a calendar date of year 1000 or later.
+inline bool is_iso_date(std::string_view text) {
+  const auto date = parse_calendar_date(text);
+  return date && date->year >= 1000;
+}
+
 }  // namespace grundlage::dates

@@ -29,8 +29,7 @@ std::string change_line(std::string_view label, const std::string& before, const
 }  // namespace
 
 bool parse_iso_date(std::string_view text) {
-  const auto date = grundlage::dates::parse_calendar_date(text);
-  return date && text.size() == 10 && date->year >= 1000;
+  return grundlage::dates::is_iso_date(text);
 }
 
 std::string_view language_code(std::size_t lang) {

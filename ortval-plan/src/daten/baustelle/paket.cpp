@@ -15,8 +15,7 @@ namespace text = grundlage::text;
 using grundlage::fail;
 
 bool is_date(std::string_view s) {
-  auto d = grundlage::dates::parse_calendar_date(s);
-  return d && d->year >= 1000;
+  return grundlage::dates::is_iso_date(s);
 }
 
 // 64 hexadecimal digits of either case.

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "Grundlage/dates/date_time.hpp"
+#include "Grundlage/dates/calendar_date.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/decimal.hpp"
 
@@ -92,7 +92,7 @@ bool hex64(const std::string& s) {
 }
 
 bool valid_date(const std::string& d) {
-  return d.size() == 10 && grundlage::dates::parse_rfc3339(d + "T00:00:00Z").has_value();
+  return grundlage::dates::is_iso_date(d);
 }
 
 bool group_empty(const Group& g) {

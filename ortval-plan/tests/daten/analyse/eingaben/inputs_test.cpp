@@ -98,7 +98,7 @@ TEST(InputSettings, ValidationChecksHashesDateGroupsAndHistoryInOrder) {
   s.model_hash = std::string(63, 'a');
   EXPECT_EQ(validate_analysis_inputs(s), "Ungültige Prüfsumme im Analysemodell.");
   s.model_hash.clear();
-  for (const char* bad : {"2026-02-30", "2026-9-21", "21.09.2026"}) {
+  for (const char* bad : {"2026-02-30", "2026-9-21", "21.09.2026", "0999-06-21"}) {
     s.date = bad;
     EXPECT_EQ(validate_analysis_inputs(s), "Sonnendatum als JJJJ-MM-TT eingeben.") << bad;
   }
