@@ -799,7 +799,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
 
 void photo_series_pages(SeriesWindow& w) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour(kInk));
-  ImGui::SetWindowFontScale(20.f / 16.f);
+  ImGui::SetWindowFontScale(20.f / ImGui::GetFont()->FontSize);
   ImGui::TextUnformatted("Bildfolge");
   ImGui::SetWindowFontScale(1.f);
   ImGui::PopStyleColor();
@@ -1035,8 +1035,11 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   };
   blocks.status_footer = [&] { adjustment_status_footer(w, state); };
   vermessung_rahmen::adjustment_window_content(size, enabled, blocks);
-  // The keyboard may rest in one of the window's own children (the page, the image list).
-  if (enabled && !w.work && dialog_frames::escape_steps_back()) series_close_gesture(w);
+  // The keyboard may rest in one of the window's own children (the page, the image list). The gestures also
+  // act while the confirmation is shown: a second Escape takes it back.
+  const bool beside =
+      ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && dialog_frames::clicked_beside_window();
+  if (!w.work && (dialog_frames::escape_steps_back() || beside)) series_close_gesture(w);
   if (!w.open) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }

@@ -312,19 +312,27 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_TRUE(w.depth_view.picked);
   EXPECT_EQ(w.selected_match, default_match(w.open_series->selection.links[0]));
 
-  // Closing a changed draft asks first; a second Escape takes the question back.
+  // Closing a changed draft asks first; a second Escape, pressed in the window, takes the question back.
+  const auto escape = [&] {
+    gui.hold_key(ImGuiKey_Escape);
+    gui.bare([&] { show_series_window(w, *state); });
+    gui.hold_key(ImGuiKey_Escape, false);
+    gui.bare([&] { show_series_window(w, *state); });
+  };
   request_series_close(w, false);
   EXPECT_TRUE(w.confirm_discard);
   EXPECT_TRUE(w.open);
-  series_close_gesture(w);
+  escape();
   EXPECT_FALSE(w.confirm_discard);
+  EXPECT_TRUE(w.open);
   w.excluded_images.insert(2);
   EXPECT_TRUE(image_selection_changed(w));
   request_series_job(w, evaluate);  // would replace the changed draft: waits for the confirmation
   EXPECT_TRUE(w.pending_job);
   EXPECT_FALSE(w.work);
-  series_close_gesture(w);
+  escape();
   EXPECT_FALSE(w.pending_job);
+  EXPECT_TRUE(w.open);
   w.excluded_images.clear();
 
   // Adoption stores the originals beside the project file on the worker, then takes the series and their
