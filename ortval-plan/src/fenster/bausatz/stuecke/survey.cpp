@@ -83,12 +83,12 @@ Leave photo_leave_decision(const PhotoAdoption& d) {
 void photo_series_adoption_footer(PhotoAdoption& d, bool& leave, bool& confirm, const Body& adoption_row,
                                   const Body& matching_row) {
   if (d.sub_view) {
-    if (plain_choice_button("Zur Auswahl")) d.sub_view = false;
+    if (plain_choice_button("Zur Auswahl", 104)) d.sub_view = false;
     same_line();
     framed_group(adoption_row);
     return;
   }
-  if (plain_choice_button("Zum Aufmaß")) {
+  if (plain_choice_button("Zum Aufmaß", 112)) {
     if (photo_leave_decision(d) == Leave::ask)
       confirm = true;
     else
