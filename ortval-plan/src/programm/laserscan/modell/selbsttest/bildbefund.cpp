@@ -7,6 +7,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
@@ -58,7 +59,9 @@ grundlage::Result<fs::path> image_check_run_folder(const fs::path& test_folder, 
 
 grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   // 1-3: the sample house and the apartment's finding.
-  app::EditorState state;
+  // The editor starts as the program starts it.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& state = *started;
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   open_sample_house_for_test(state, std::move(*house));

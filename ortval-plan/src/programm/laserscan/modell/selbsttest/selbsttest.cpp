@@ -14,6 +14,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
@@ -210,7 +211,9 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   const std::string ply = std::move(*read);
   if (auto ok = write_text_file(*folder, "Wohnung.ply", ply); !ok) return ok;
 
-  app::EditorState state;
+  // The editor starts as the program starts it.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& state = *started;
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   open_sample_house_for_test(state, std::move(*house));
