@@ -97,11 +97,6 @@ Id write_ifc_storeys_and_elements(IfcWriter& writer, const gebaeude::Items& item
                                   const std::vector<netze::NetworkEntity>& network = {},
                                   const std::vector<ProfileBodyExport>& profile_bodies = {});
 
-// The display name of storey n (as every storey label: the datum's name, else relative to the ground
-// storey) with "&", "<" and ">" as XML entities, the ampersand first; quotes stay, so the text suits
-// element content of XML and SVG files, not attribute values.
-std::string storey_name_xml(const projekt::Book& model, std::size_t n);
-
 // The prepared network elements of storey n, in prepared order: segments extruded along their direction,
 // points as small boxes, each registered with its system and appended to `contained`.
 void write_ifc_network_elements(IfcWriter& writer, const std::vector<netze::NetworkEntity>& network,

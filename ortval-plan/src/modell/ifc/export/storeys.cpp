@@ -221,19 +221,4 @@ Id write_ifc_storeys_and_elements(IfcWriter& w, const gebaeude::Items& items, co
   return storey;
 }
 
-std::string storey_name_xml(const projekt::Book& model, std::size_t n) {
-  std::string out;
-  for (char c : gebaeude::storey_label(model, n)) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
-}
-
 }  // namespace ortval::ifc

@@ -134,7 +134,7 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
   const double cx = (static_cast<double>(min_x) + max_x) / 2, cy = (static_cast<double>(min_y) + max_y) / 2;
   auto sx = [&](double x) { return plain((x - cx) * f + 550); };
   auto sy = [&](double y) { return plain((y - cy) * f + 376); };
-  auto storey_xml = [&](std::uint64_t n) { return storey_label_xml(model, n); };
+  auto storey_xml = [&](std::uint64_t n) { return storey_name_xml(model, n); };
 
   std::string svg =
       "<rect width=\"100%\" "

@@ -79,7 +79,7 @@ std::string escape_network_xml_text(std::string_view text) {
   return out;
 }
 
-std::string storey_label_xml(const projekt::Book& model, std::uint64_t storey) {
+std::string storey_name_xml(const projekt::Book& model, std::uint64_t storey) {
   return escape_network_xml_text(storey_text(model, storey));
 }
 
@@ -275,7 +275,7 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
            colour + "\"/>";
     svg += "<text x=\"" + std::to_string(x + 13) + "\" y=\"" + std::to_string(y + 4) + "\">" +
            strand_key(n.s, n.group) + " · " + std::to_string(id) + " · " + escape_network_xml_text(n.name) +
-           " · " + storey_label_xml(model, n.ix) + " · " + escape_network_xml_text(room_label(check, id)) +
+           " · " + storey_name_xml(model, n.ix) + " · " + escape_network_xml_text(room_label(check, id)) +
            "</text>";
     std::string value = "offen";
     if (flagged) {

@@ -50,8 +50,8 @@ std::vector<std::string> list_finding_texts(
 
 // "&", "<" and ">" as entities; quotes stay as they are (the drawings put these texts in element content).
 std::string escape_network_xml_text(std::string_view text);
-// The storey's label escaped for the drawings.
-std::string storey_label_xml(const projekt::Book& model, std::uint64_t storey);
+// The storey's display name made safe for XML and SVG text: "&", "<" and ">" escaped, quotes as they are.
+std::string storey_name_xml(const projekt::Book& model, std::uint64_t storey);
 
 // The count of elements with findings, as the schema and status text state it.
 std::size_t network_finding_count(const NetworkCheck& check);

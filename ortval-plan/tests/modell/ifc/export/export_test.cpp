@@ -260,18 +260,6 @@ TEST(IfcExport, FileNameAndTimeStamp) {
     EXPECT_EQ(ifc::step_time_stamp(t), text) << t;
 }
 
-TEST(IfcExport, StoreyNamesForXml) {
-  projekt::Book none;
-  EXPECT_EQ(ifc::storey_name_xml(none, 0), "EG");
-  EXPECT_EQ(ifc::storey_name_xml(none, 2), "2. OG");
-  auto f = fixtures::house_of(3);
-  f.model.house->datum.ground = 1;
-  f.model.house->datum.names[2] = "OG \"Süd\" & <Dach>";
-  EXPECT_EQ(ifc::storey_name_xml(f.model, 0), "1. UG");
-  EXPECT_EQ(ifc::storey_name_xml(f.model, 1), "EG");
-  EXPECT_EQ(ifc::storey_name_xml(f.model, 2), "OG \"Süd\" &amp; &lt;Dach&gt;");
-}
-
 TEST(IfcExport, WorkerJobReadsTheTextBack) {
   projekt::Book model;
   model.meta = ausgabe::Meta{};

@@ -46,6 +46,16 @@ TEST(NetworkLists, CellRules) {
   EXPECT_EQ(quote_network_csv_cell("=SUMME(A1)"), "\"'=SUMME(A1)\"");
   EXPECT_EQ(quote_network_csv_cell("Zuluft \"Nord\""), "\"Zuluft \"\"Nord\"\"\"");
   EXPECT_EQ(escape_network_xml_text("Flur & \"Bad\" <1>"), "Flur &amp; \"Bad\" &lt;1&gt;") << "quotes stay";
+
+  ortval::projekt::Book none;
+  EXPECT_EQ(storey_name_xml(none, 0), "EG");
+  EXPECT_EQ(storey_name_xml(none, 2), "2. OG");
+  auto f = house_of(3);
+  f.model.house->datum.ground = 1;
+  f.model.house->datum.names[2] = "OG \"Süd\" & <Dach>";
+  EXPECT_EQ(storey_name_xml(f.model, 0), "1. UG");
+  EXPECT_EQ(storey_name_xml(f.model, 1), "EG");
+  EXPECT_EQ(storey_name_xml(f.model, 2), "OG \"Süd\" &amp; &lt;Dach&gt;");
 }
 
 // Storey 0 of a two-storey house: a supply strand with one outlet in the room and one outside, a waste-water
