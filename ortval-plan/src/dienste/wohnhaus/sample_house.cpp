@@ -1,12 +1,10 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
@@ -222,28 +220,6 @@ grundlage::Result<void> add_sample_measures(projekt::Book& model, const gebaeude
   return {};
 }
 
-grundlage::Result<std::string> add_structure_node(gliederung::Structure& s,
-                                                  const std::optional<std::string>& parent,
-                                                  std::string_view name) {
-  gliederung::NodeKind kind = gliederung::NodeKind::parcel;
-  if (parent) {
-    auto p = s.nodes.find(*parent);
-    if (p == s.nodes.end() || p->second.kind == gliederung::NodeKind::zone)
-      return grundlage::fail("Hier kann kein Unterbereich ergänzt werden.");
-    kind = gliederung::NodeKind(std::uint8_t(p->second.kind) + 1);
-  }
-  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
-  std::string key = "K-" + std::to_string(ns.count()) + "-" + std::to_string(::getpid());
-  while (s.nodes.contains(key)) key += "x";
-  std::string title(name);
-  auto first = title.find_first_not_of(" \t\n\r");
-  auto last = title.find_last_not_of(" \t\n\r");
-  title = first == std::string::npos ? std::string() : title.substr(first, last - first + 1);
-  s.nodes.emplace(key, gliederung::Node{kind, parent, std::move(title)});
-  return key;
-}
-
 grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const gebaeude::Items& items,
                                                                       const projekt::Book& model) {
   struct Row {
@@ -297,6 +273,7 @@ grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const geba
 }
 
 grundlage::Result<void> build_sample_structure(projekt::Book& model) {
+  using gliederung::add_structure_node;
   gliederung::Structure& s = model.structure;
   auto site = add_structure_node(s, std::nullopt, "Parzelle 01");
   if (!site) return std::unexpected(site.error());

@@ -21,11 +21,6 @@ grundlage::Result<SampleHouse> build_sample_house();
 // The sample's project document: the default project data under `name`, with the project code "WH-01".
 void create_sample_project(projekt::Book& document, std::string name);
 
-// Adds an area below `parent` (none: a site) and returns its key.
-grundlage::Result<std::string> add_structure_node(gliederung::Structure& structure,
-                                                  const std::optional<std::string>& parent,
-                                                  std::string_view name);
-
 grundlage::Result<void> build_sample_structure(projekt::Book& model);
 
 // The field book's four practice measures on the ground floor's extension ("M-01" … "M-04"), appended.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
@@ -109,14 +110,14 @@ TEST(SampleHouse, NoAreaBelowAnAreaOfTheLowestLevel) {
   gliederung::Structure s;
   std::optional<std::string> key;
   for (const char* name : {"Parzelle", "Haus", "Teil", "Zone"}) {
-    auto k = add_structure_node(s, key, name);
+    auto k = gliederung::add_structure_node(s, key, name);
     ASSERT_TRUE(k);
     key = *k;
   }
-  auto refused = add_structure_node(s, key, "Unterzone");
+  auto refused = gliederung::add_structure_node(s, key, "Unterzone");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Hier kann kein Unterbereich ergänzt werden.");
-  EXPECT_FALSE(add_structure_node(s, std::string("fehlt"), "x"));
+  EXPECT_FALSE(gliederung::add_structure_node(s, std::string("fehlt"), "x"));
   EXPECT_EQ(s.nodes.at(key.value()).title, "Zone");
 }
 

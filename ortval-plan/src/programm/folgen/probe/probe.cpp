@@ -74,9 +74,9 @@ Result<void> confirm_all(app::EditorState& s, const ConsequencesView& v,
 }  // namespace
 
 Result<void> add_neighbour_plot(projekt::Book& model, const std::vector<std::uint32_t>& ids) {
-  auto plot = wohnhaus::add_structure_node(model.structure, std::nullopt, "Nebengrundstück");
+  auto plot = gliederung::add_structure_node(model.structure, std::nullopt, "Nebengrundstück");
   if (!plot) return std::unexpected(plot.error());
-  auto house = wohnhaus::add_structure_node(model.structure, *plot, "Gartenhaus");
+  auto house = gliederung::add_structure_node(model.structure, *plot, "Gartenhaus");
   if (!house) return std::unexpected(house.error());
   for (std::uint32_t id : ids)
     TRY(gliederung::assign_to_structure_node(
