@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -705,8 +706,8 @@ SegmentMap indexed_segments(const std::string& text) {
 // The converter, none when the text cannot be read; `uncertain` tells whether the project lacks its units,
 // `refused` what our own tessellation could not make. Every product evaluated when `whole`.
 shared_ptr<GeometryConverter> read_and_convert(
-    shared_ptr<BuildingModel> model, std::string& text, bool& uncertain, OwnSolids& own, bool ifc2x3,
-    bool whole,
+    shared_ptr<BuildingModel> model, std::string& text, const std::map<int, OwnMesh>& text_breps,
+    bool& uncertain, OwnSolids& own, bool ifc2x3, bool whole,
     std::vector<std::pair<shared_ptr<IfcElement>, std::vector<weak_ptr<IfcRelVoidsElement>>>>& openings) {
   try {
     const bool indexed = mentions(text, "IFCINDEXEDPOLYCURVE"), ellipses = mentions(text, "IFCELLIPSE");
@@ -750,11 +751,13 @@ shared_ptr<GeometryConverter> read_and_convert(
         }
       return surface;
     };
-    own = replace_own_solids(
-        *model,
-        *representations->getCurveConverter(),
-        evaluate,
-        {.chords_per_turn = std::max(chords, 64), .pyramid_on_corner = ifc2x3, .stand_ins = !cut});
+    own = replace_own_solids(*model,
+                             *representations->getCurveConverter(),
+                             evaluate,
+                             {.chords_per_turn = std::max(chords, 64),
+                              .pyramid_on_corner = ifc2x3,
+                              .stand_ins = !cut,
+                              .text_breps = &text_breps});
     if (own.too_costly) return nullptr;
     for (const auto& [number, entity] : model->getMapIfcEntities())
       if (auto element = entity_as<IfcElement>(entity); element && !element->m_HasOpenings_inverse.empty())
@@ -792,6 +795,274 @@ void for_each_reference(std::string_view body, F&& f) {
       p = q - 1;
     }
   }
+}
+}  // namespace
+
+namespace {
+// The attributes of the records of a faceted boundary, read straight from their text: references, lists of
+// them, reals and logicals with spaces between. Anything else (a comment, a typed value, a value unset
+// where one belongs) is not read here, and the records go to the evaluation as they are.
+class AttributeText {
+ public:
+  explicit AttributeText(std::string_view text) : text_(text) {}
+  bool take(char c) {
+    skip();
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+  bool done() {
+    skip();
+    return at_ == text_.size();
+  }
+  std::optional<std::uint64_t> reference() {
+    if (!take('#')) return std::nullopt;
+    std::uint64_t n = 0;
+    std::size_t digits = 0;
+    for (; at_ < text_.size() && digit(text_[at_]); ++at_, ++digits) {
+      if (digits == 18) return std::nullopt;
+      n = n * 10 + static_cast<std::uint64_t>(text_[at_] - '0');
+    }
+    if (digits == 0) return std::nullopt;
+    return n;
+  }
+  // A list of references, each handed to `each`, which may refuse it.
+  template <class F>
+  bool references(F&& each) {
+    if (!take('(')) return false;
+    if (take(')')) return true;
+    do {
+      const auto r = reference();
+      if (!r || !each(*r)) return false;
+    } while (take(','));
+    return take(')');
+  }
+  std::optional<double> real() {
+    skip();
+    if (at_ < text_.size() && text_[at_] == '+') ++at_;
+    const std::size_t from = at_;
+    while (at_ < text_.size() && (digit(text_[at_]) || text_[at_] == '.' || text_[at_] == '-' ||
+                                  text_[at_] == '+' || text_[at_] == 'E' || text_[at_] == 'e'))
+      ++at_;
+    double v = 0;
+    const auto [end, error] = std::from_chars(text_.data() + from, text_.data() + at_, v);
+    if (at_ == from || error != std::errc() || end != text_.data() + at_) return std::nullopt;
+    return v;
+  }
+  // .T. or .F.; unset reads as true, as the evaluation takes it.
+  std::optional<bool> logical() {
+    if (take('$')) return true;
+    if (!take('.') || at_ + 1 >= text_.size() || text_[at_ + 1] != '.') return std::nullopt;
+    const char c = text_[at_];
+    if (c != 'T' && c != 'F') return std::nullopt;
+    at_ += 2;
+    return c == 'T';
+  }
+
+ private:
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+  void skip() {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' || text_[at_] == '\n'))
+      ++at_;
+  }
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// Triangles and corners the boundaries meshed from the text may make together, and as many records read
+// for them: past it the rest go to the evaluation as they are.
+constexpr std::size_t kMostTextWork = 4 * 350000;
+
+// The faceted boundaries of poly loops meshed straight from the text, by number, and taken out of it: each
+// boundary's record keeps its number and class with no shell, and the records only such boundaries use
+// (shells, faces, bounds, loops, points) are left out, so that the evaluation reads a fraction of a text
+// made mostly of them. A boundary whose records are not all of that form, or that makes no whole body, is
+// left in the text as it is, and so is all of a text with numbers given twice.
+std::map<int, OwnMesh> take_faceted_breps(std::string& text) {
+  std::map<int, OwnMesh> out;
+  std::vector<Record> records;
+  {
+    Scanner scanner(text);
+    Record rec;
+    Scanner::Step step;
+    while ((step = scanner.next(rec)) == Scanner::Step::record) records.push_back(rec);
+    if (step != Scanner::Step::end || records.empty()) return out;
+    const Record& last = records.back();
+    if (text.find('#', static_cast<std::size_t>(last.text.data() + last.text.size() - text.data())) !=
+        std::string::npos)
+      return out;
+  }
+  constexpr std::uint32_t none = 0xffffffffu;
+  std::uint64_t highest = 0;
+  for (const Record& r : records) highest = std::max(highest, r.number);
+  const bool dense = highest < 4 * records.size() + 1024;
+  std::vector<std::uint32_t> by_number;
+  if (dense) {
+    by_number.assign(highest + 1, none);
+    for (std::uint32_t k = 0; k < records.size(); ++k) {
+      if (by_number[records[k].number] != none) return out;
+      by_number[records[k].number] = k;
+    }
+  } else {
+    for (std::uint32_t k = 0; k < records.size(); ++k) by_number.push_back(k);
+    std::sort(by_number.begin(), by_number.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return records[a].number < records[b].number;
+    });
+    for (std::size_t k = 1; k < by_number.size(); ++k)
+      if (records[by_number[k]].number == records[by_number[k - 1]].number) return out;
+  }
+  auto find = [&](std::uint64_t number) -> std::uint32_t {
+    if (dense) return number < by_number.size() ? by_number[number] : none;
+    const auto at =
+        std::lower_bound(by_number.begin(), by_number.end(), number, [&](std::uint32_t k, std::uint64_t n) {
+          return records[k].number < n;
+        });
+    return at != by_number.end() && records[*at].number == number ? *at : none;
+  };
+  // The attributes after the class name.
+  auto body = [&](std::uint32_t k) {
+    const Record& r = records[k];
+    return r.text.substr(static_cast<std::size_t>(r.name.data() + r.name.size() - r.text.data()));
+  };
+  std::vector<std::uint32_t> stamp(records.size(), 0);  // the boundary that last met a record
+  enum : std::uint8_t { inside = 1, replaced = 2, kept = 4 };
+  std::vector<std::uint8_t> state(records.size(), 0);
+  std::vector<std::uint32_t> parsed(records.size(), none);  // a point's corner in `corners`
+  std::vector<std::array<double, 3>> corners;
+  std::vector<std::uint32_t> used;
+  std::vector<TextFace> faces;
+  std::vector<const TextFace*> listed;
+  std::size_t work = 0;
+  std::uint32_t brep_stamp = 0;
+  for (std::uint32_t b = 0; b < records.size() && work <= kMostTextWork; ++b) {
+    if (records[b].name != "IFCFACETEDBREP" || records[b].number > static_cast<std::uint64_t>(INT32_MAX))
+      continue;
+    const std::uint32_t here = ++brep_stamp;
+    used.clear();
+    faces.clear();
+    auto use = [&](std::uint32_t k) {
+      if (stamp[k] != here) stamp[k] = here, used.push_back(k);
+    };
+    auto point = [&](std::uint64_t number, std::vector<std::array<double, 3>>& loop) {
+      const std::uint32_t k = find(number);
+      if (k == none || records[k].name != "IFCCARTESIANPOINT") return false;
+      ++work;
+      if (parsed[k] == none) {
+        AttributeText a(body(k));
+        std::array<double, 3> c{};
+        std::optional<double> v;
+        if (!a.take('(') || !a.take('(')) return false;
+        for (std::size_t d = 0; d < 3; ++d)
+          if ((d > 0 && !a.take(',')) || !(v = a.real()))
+            return false;
+          else
+            c[d] = *v;
+        if (!a.take(')') || !a.take(')') || !a.done()) return false;
+        parsed[k] = static_cast<std::uint32_t>(corners.size());
+        corners.push_back(c);
+      }
+      use(k);
+      loop.push_back(corners[parsed[k]]);
+      return true;
+    };
+    auto bound = [&](std::uint64_t number, TextFace& face) {
+      const std::uint32_t k = find(number);
+      if (k == none) return false;
+      const bool outer = records[k].name == "IFCFACEOUTERBOUND";
+      if (!outer && records[k].name != "IFCFACEBOUND") return false;
+      AttributeText a(body(k));
+      std::optional<std::uint64_t> loop;
+      std::optional<bool> forward;
+      if (!a.take('(') || !(loop = a.reference()) || !a.take(',') || !(forward = a.logical()) ||
+          !a.take(')') || !a.done())
+        return false;
+      const std::uint32_t l = find(*loop);
+      if (l == none || records[l].name != "IFCPOLYLOOP") return false;
+      use(k);
+      use(l);
+      ++work;
+      TextBound& read = face.emplace_back();
+      read.outer = outer;
+      read.forward = *forward;
+      AttributeText points(body(l));
+      return points.take('(') && points.references([&](std::uint64_t p) { return point(p, read.points); }) &&
+             points.take(')') && points.done();
+    };
+    auto face = [&](std::uint64_t number) {
+      const std::uint32_t k = find(number);
+      if (k == none || records[k].name != "IFCFACE") return false;
+      if (stamp[k] == here) return true;  // listed again: the same face
+      use(k);
+      ++work;
+      AttributeText a(body(k));
+      TextFace& f = faces.emplace_back();
+      return a.take('(') && a.references([&](std::uint64_t n) { return bound(n, f); }) && a.take(')') &&
+             a.done();
+    };
+    AttributeText a(body(b));
+    std::optional<std::uint64_t> shell_number;
+    if (!a.take('(') || !(shell_number = a.reference()) || !a.take(')') || !a.done()) continue;
+    const std::uint32_t shell = find(*shell_number);
+    if (shell == none || records[shell].name != "IFCCLOSEDSHELL") continue;
+    use(shell);
+    AttributeText s(body(shell));
+    if (!s.take('(') || !s.references(face) || !s.take(')') || !s.done()) continue;
+    listed.clear();
+    for (const TextFace& f : faces) listed.push_back(&f);
+    auto mesh = faceted_mesh(listed);
+    if (!mesh) continue;
+    work += mesh->points.size() + mesh->triangles.size();
+    if (work > kMostTextWork) break;
+    out.emplace(static_cast<int>(records[b].number), std::move(*mesh));
+    state[b] |= replaced;
+    for (std::uint32_t k : used) state[k] |= inside;
+  }
+  if (out.empty()) return out;
+  // A record goes only where every reference to it comes from the records that go or from a boundary
+  // meshed here; what a record that stays refers to stays with it.
+  std::vector<std::uint32_t> total(records.size(), 0), within(records.size(), 0);
+  for (std::uint32_t k = 0; k < records.size(); ++k) {
+    const bool from_inside = state[k] & (inside | replaced);
+    for_each_reference(body(k), [&](std::uint64_t n) {
+      const std::uint32_t t = find(n);
+      if (t == none || !(state[t] & inside)) return;
+      ++total[t];
+      if (from_inside) ++within[t];
+    });
+  }
+  std::vector<std::uint32_t> queue;
+  for (std::uint32_t k = 0; k < records.size(); ++k)
+    if ((state[k] & inside) && total[k] != within[k]) state[k] |= kept, queue.push_back(k);
+  while (!queue.empty()) {
+    const std::uint32_t k = queue.back();
+    queue.pop_back();
+    for_each_reference(body(k), [&](std::uint64_t n) {
+      const std::uint32_t t = find(n);
+      if (t != none && (state[t] & inside) && !(state[t] & kept)) state[t] |= kept, queue.push_back(t);
+    });
+  }
+  std::string rewritten;
+  rewritten.reserve(text.size());
+  std::size_t from = 0;
+  for (std::uint32_t k = 0; k < records.size(); ++k) {
+    const bool gone = (state[k] & inside) && !(state[k] & kept);
+    if (!gone && !(state[k] & replaced)) continue;
+    const Record& r = records[k];
+    const auto at = static_cast<std::size_t>(r.text.data() - text.data());
+    rewritten.append(text, from, at - from);
+    from = at + r.text.size();
+    if (gone) {
+      if (from < text.size() && text[from] == ';') ++from;
+    } else {
+      rewritten.append(
+          r.text.substr(0, static_cast<std::size_t>(r.name.data() + r.name.size() - r.text.data())));
+      rewritten.append("($)");
+    }
+  }
+  rewritten.append(text, from);
+  text = std::move(rewritten);
+  return out;
 }
 }  // namespace
 
@@ -1074,11 +1345,14 @@ GeometryModel::GeometryModel(std::string_view text, bool whole) : impl_(std::mak
     }
   }
   if (mentions(copy, "IFCTRIANGULATEDFACESET")) drop_normal_index(copy);
+  // Most of a large file is often faceted boundaries: meshed here, the evaluation never reads them.
+  const auto text_breps =
+      mentions(copy, "IFCFACETEDBREP") ? take_faceted_breps(copy) : std::map<int, OwnMesh>{};
   OwnSolids own;
   {
     ReuseScope scope(impl_->reuse);
-    impl_->converter =
-        read_and_convert(impl_->model, copy, impl_->uncertain, own, ifc2x3, whole, impl_->openings);
+    impl_->converter = read_and_convert(
+        impl_->model, copy, text_breps, impl_->uncertain, own, ifc2x3, whole, impl_->openings);
   }
   impl_->refused = std::move(own.refused);
   impl_->tessellated = own.tessellated;

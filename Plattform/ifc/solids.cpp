@@ -1466,6 +1466,28 @@ std::optional<std::string> add_spline_face(TriangleMesh& mesh, const Surface& su
 
 // Boundary models: faceted faces of corner loops, advanced faces of edge loops whose edges are curves
 // between two vertices, each edge drawn once for every face that uses it.
+// The loops of a face with its outer one first: `outer` is the bound marked so, if any; without one a
+// single loop is the outer one.
+std::optional<std::string> outer_first(std::vector<std::vector<V>>& loops, std::optional<std::size_t> outer) {
+  if (!outer) {
+    if (loops.size() > 1) return std::string("kein Außenrand unter mehreren Rändern");
+    outer = 0;
+  }
+  std::rotate(loops.begin(),
+              loops.begin() + static_cast<std::ptrdiff_t>(*outer),
+              loops.begin() + static_cast<std::ptrdiff_t>(*outer) + 1);
+  return std::nullopt;
+}
+
+// A planar face of loops, its outer one first, corners within a billionth of its extent taken as one.
+std::optional<std::string> add_bounded_face(TriangleMesh& mesh, std::vector<std::vector<V>> loops,
+                                            std::optional<V> facing = std::nullopt) {
+  std::vector<V> all;
+  for (const auto& l : loops) all.insert(all.end(), l.begin(), l.end());
+  const double tolerance = 1e-9 * extent_of(all);
+  return add_planar_face(mesh, std::move(loops), tolerance, facing);
+}
+
 class BoundaryReader {
  public:
   BoundaryReader(const CurveConverter& curves, double factor) : curves_(curves), factor_(factor) {}
@@ -1531,22 +1553,16 @@ class BoundaryReader {
       }
       loops.push_back(std::move(*loop));
     }
-    if (!outer) {
-      if (loops.size() > 1) return std::string("kein Außenrand unter mehreren Rändern");
-      outer = 0;
-    }
-    std::rotate(loops.begin(),
-                loops.begin() + static_cast<std::ptrdiff_t>(*outer),
-                loops.begin() + static_cast<std::ptrdiff_t>(*outer) + 1);
-    std::vector<V> all;
-    for (const auto& l : loops) all.insert(all.end(), l.begin(), l.end());
+    if (auto problem = outer_first(loops, outer)) return problem;
     if (spline || cylinder) {
+      std::vector<V> all;
+      for (const auto& l : loops) all.insert(all.end(), l.begin(), l.end());
       for (auto& l : loops)  // the closing point repeats the first
         if (l.size() > 1 && norm(l.front() - l.back()) <= 1e-9 * extent_of(all)) l.pop_back();
       if (cylinder) return add_spline_face(mesh, *cylinder, loops, extent_of(all), with_surface);
       return add_spline_face(mesh, *spline, loops, extent_of(all), with_surface);
     }
-    return add_planar_face(mesh, std::move(loops), 1e-9 * extent_of(all), facing);
+    return add_bounded_face(mesh, std::move(loops), facing);
   }
 
   static bool planar(const IfcSurface& surface) {
@@ -1696,6 +1712,32 @@ Outcome brep_mesh(const IfcManifoldSolidBrep& brep, const CurveConverter& curves
   mesh.closed = mesh.open_edges() == 0;
   return mesh;
 }
+
+}  // namespace
+
+std::optional<OwnMesh> faceted_mesh(std::span<const TextFace* const> faces) {
+  if (faces.size() > kMaxTriangles) return std::nullopt;
+  TriangleMesh mesh;
+  std::vector<std::vector<V>> loops;
+  for (const TextFace* face : faces) {
+    if (!face || face->empty()) return std::nullopt;
+    loops.clear();
+    std::optional<std::size_t> outer;
+    for (const TextBound& bound : *face) {
+      if (bound.outer) {
+        if (outer) return std::nullopt;
+        outer = loops.size();
+      }
+      loops.push_back(bound.points);
+      if (!bound.forward) std::reverse(loops.back().begin(), loops.back().end());
+    }
+    if (outer_first(loops, outer) || add_bounded_face(mesh, std::move(loops))) return std::nullopt;
+  }
+  if (!mesh.finite || mesh.triangles.empty() || mesh.triangles.size() > kMaxTriangles) return std::nullopt;
+  return OwnMesh{std::move(mesh.points), std::move(mesh.triangles), mesh.open_edges() == 0};
+}
+
+namespace {
 
 // As a triangulated face set where a representation lists it, which the evaluation reads fastest; as a
 // faceted boundary where a Boolean operation takes it, which knows no face sets there.
@@ -2116,7 +2158,8 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
   std::map<const BuildingEntity*, TriangleMesh> made;
   std::map<const BuildingEntity*, std::string> failed;
   std::size_t work = 0;  // triangles and corners made over the whole file
-  auto take = [&](const BuildingEntity* item, Outcome outcome) {
+  // `charged`: counted against the file's work (a boundary meshed from the text was bounded there).
+  auto take = [&](const BuildingEntity* item, Outcome outcome, bool charged = true) {
     ++result.tessellated;
     if (auto* reason = std::get_if<std::string>(&outcome)) {
       failed[item] = std::move(*reason);
@@ -2137,7 +2180,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
     }
     if (mesh.closed && mesh.signed_volume() < 0)
       for (auto& t : mesh.triangles) std::swap(t[1], t[2]);
-    work += mesh.triangles.size() + mesh.points.size();
+    if (charged) work += mesh.triangles.size() + mesh.points.size();
     decltype(mesh.index)().swap(mesh.index);  // the corners are found: the index goes
     made[item] = std::move(mesh);
   };
@@ -2151,6 +2194,20 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
           for (const auto& item : rep->m_Items) reach_item(item, reached, 0);
   for (const auto& [number, entity] : entities) {
     BuildingEntity* e = entity.get();
+    // A boundary meshed from the text has no shell left for the evaluation: it is taken wherever it is
+    // used, also by a product decoded later.
+    if (settings.text_breps)
+      if (const auto found = settings.text_breps->find(number); found != settings.text_breps->end()) {
+        if (dynamic_cast<IfcFacetedBrep*>(e)) {
+          TriangleMesh mesh;
+          mesh.points = found->second.points;
+          mesh.triangles = found->second.triangles;
+          mesh.closed = found->second.closed;
+          take(e, std::move(mesh), false);
+          if (!reached.contains(e)) --result.tessellated;  // counted where products reach it
+        }
+        continue;
+      }
     if (!reached.contains(e)) continue;
     if (work > kMaxFileWork) {
       result.too_costly = true;

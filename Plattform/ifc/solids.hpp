@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -20,6 +21,8 @@ class IfcSolidModel;
 
 namespace plattform::ifc {
 
+struct OwnMesh;
+
 struct OwnSolidSettings {
   int chords_per_turn = 64;  // for circles and spheres; at least 64
   // IFC2X3 puts a pyramid's base corner at its position, the later schemas the base's centre.
@@ -27,13 +30,32 @@ struct OwnSolidSettings {
   // No element of the file is cut by openings: a solid used directly as a representation's item then
   // goes to the evaluation as a stand-in (see OwnSolids::stand_ins) instead of its triangles.
   bool stand_ins = false;
+  // Faceted boundaries meshed from the text before the evaluation read it, by STEP number: their records
+  // stand in for them with no shell (see `faceted_mesh`).
+  const std::map<int, OwnMesh>* text_breps = nullptr;
 };
 
 // A solid made here, in the file's length unit.
 struct OwnMesh {
   std::vector<std::array<double, 3>> points;
   std::vector<std::array<std::uint32_t, 3>> triangles;
+  bool closed = true;  // every edge walked once each way
 };
+
+// A bound of a planar face as the text gives it: its loop's corners, whether it is the face's outer bound and
+// whether it runs along its loop.
+struct TextBound {
+  std::vector<std::array<double, 3>> points;
+  bool outer = false;
+  bool forward = true;
+};
+using TextFace = std::vector<TextBound>;
+// A faceted boundary of these faces (each listed once), meshed as the boundaries the evaluation reads are
+// meshed here, holes cut out. None where that makes no whole body: a face without a
+// bound or with two outer ones, a face with nothing in it or that does not split into triangles, corners
+// that are no numbers, no triangle or more than a body takes. The evaluation then reads the boundary as
+// before.
+std::optional<OwnMesh> faceted_mesh(std::span<const TextFace* const> faces);
 
 struct OwnSolids {
   // By STEP number, the products whose body cannot be made, with the German reason; they lose their

@@ -10,11 +10,14 @@
 
 #include "Plattform/tests/support/mesh_area.hpp"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -545,6 +548,94 @@ TEST(IfcReader, OnlyReachedSolidsAreMadeWithinOneBudget) {
     EXPECT_LT(used.tessellated_items(), 2000u);
     EXPECT_FALSE(used.evaluate(33));
   }
+}
+
+// A box of 1 × 2 × 3 m as a faceted boundary of poly loops, one of its corners the placements' own origin
+// point #5, another the location of a second product's placement. Whether its records are read from the
+// text or, where one is not of the usual form, by the evaluation: the box keeps its volume where its
+// product stands, read whole and in a part, with and without an opening elsewhere in the file, and the
+// second product stays where the shared point puts it.
+TEST(IfcReader, FacetedBoundariesKeepTheirBodyAndWhatTheyShare) {
+  auto corner = [](int k) {
+    if (k == 0) return std::string("#5");
+    return "#" + std::to_string(100 + k);
+  };
+  std::string corners;
+  for (int k = 1; k < 8; ++k)
+    corners += numbered(100 + k,
+                        "IFCCARTESIANPOINT((" + std::to_string(k & 1) + ".," + std::to_string(k & 2) + ".," +
+                            std::to_string(k & 4 ? 3 : 0) + ".))");
+  const int faces[6][4] = {
+      {0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  auto box = [&](const std::string& shell, const std::string& first_loop, const std::string& orientation) {
+    std::string records = corners;
+    for (int f = 0; f < 6; ++f) {
+      std::string loop;
+      for (int k : faces[f]) loop += (loop.empty() ? "" : ",") + corner(k);
+      records +=
+          numbered(200 + f, "IFCPOLYLOOP((" + (f == 0 && !first_loop.empty() ? first_loop : loop) + "))") +
+          numbered(210 + f, "IFCFACEOUTERBOUND(#" + std::to_string(200 + f) + "," + orientation + ")") +
+          numbered(220 + f, "IFCFACE((#" + std::to_string(210 + f) + "))");
+    }
+    return records + numbered(23, "IFCCLOSEDSHELL((" + shell + "))") + numbered(30, "IFCFACETEDBREP(#23)");
+  };
+  const std::string shell = "#220,#221,#222,#223,#224,#225";
+  const struct {
+    const char* name;
+    std::string records;
+    std::size_t made_here;  // the box meshed by our own tessellation, from the text
+  } cases[] = {
+      {"as usual", box(shell, "", ".T."), 1},
+      {"with spaces", box(" #220 , #221,#222,#223,#224,#225 ", "", " .T. "), 1},
+      {"a face listed twice", box(shell + ",#222", "", ".T."), 1},
+      {"bounds without orientation", box(shell, "", "$"), 1},
+      {"a comment in a loop", box(shell, "#5,/* unten */#102,#103,#101", ".T."), 0},
+  };
+  const std::string second =
+      numbered(60, "IFCAXIS2PLACEMENT3D(#107,$,$)") + numbered(61, "IFCLOCALPLACEMENT($,#60)") +
+      numbered(62, "IFCBLOCK(#6,0.5,0.5,0.5)") +
+      numbered(63, "IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#62))") +
+      numbered(64, "IFCPRODUCTDEFINITIONSHAPE($,$,(#63))") +
+      numbered(65, "IFCBUILDINGELEMENTPROXY('2XQ$n5SLP5MBLyL442paFx',$,'B',$,$,#61,#64,$,$)");
+  const std::string opening =
+      numbered(70, "IFCBLOCK(#6,0.1,0.1,0.1)") +
+      numbered(71, "IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#70))") +
+      numbered(72, "IFCPRODUCTDEFINITIONSHAPE($,$,(#71))") +
+      numbered(73, "IFCOPENINGELEMENT('1XQ$n5SLP5MBLyL442paFx',$,'O',$,$,#61,#72,$,$)") +
+      numbered(74, "IFCRELVOIDSELEMENT('0XQ$n5SLP5MBLyL442paFx',$,$,$,#65,#73)");
+  auto lowest = [](const Mesh& mesh) {
+    std::array<double, 3> low{INFINITY, INFINITY, INFINITY};
+    for (const auto& p : mesh.positions)
+      for (int d = 0; d < 3; ++d) low[d] = std::min(low[d], p[d] + mesh.origin[d]);
+    return low;
+  };
+  for (const auto& c : cases)
+    for (const bool opened : {false, true}) {
+      const std::string text = proxy_file(c.records + second + (opened ? opening : ""));
+      const RecordGraph graph(text);
+      for (const bool whole : {true, false}) {
+        const std::string what =
+            std::string(c.name) + (opened ? ", opened" : "") + (whole ? "" : ", in parts");
+        for (const std::uint64_t product : {33u, 65u}) {
+          const std::uint64_t products[] = {product};
+          std::optional<Mesh> mesh;
+          {
+            GeometryModel model(whole ? text : graph.part(products), whole);
+            if (!whole) model.convert(products);
+            mesh = model.evaluate(product);
+            // Beside the box, the whole text's blocks.
+            if (product == 33)
+              EXPECT_EQ(model.tessellated_items(), c.made_here + (whole ? 1 + opened : 0)) << what;
+          }
+          ASSERT_TRUE(mesh) << what << " #" << product;
+          const auto low = lowest(*mesh);
+          const std::array<double, 3> expected =
+              product == 33 ? std::array<double, 3>{0, 0, 0} : std::array<double, 3>{1, 2, 3};
+          for (int d = 0; d < 3; ++d) EXPECT_NEAR(low[d], expected[d], 1e-6) << what << " #" << product;
+          if (product == 33) EXPECT_NEAR(signed_volume(*mesh), 6, 1e-5) << what;
+        }
+      }
+    }
 }
 
 }  // namespace
