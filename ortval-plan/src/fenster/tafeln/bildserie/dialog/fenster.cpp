@@ -823,6 +823,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
   // The page never takes less room than the window body gives it, so the frame around it keeps its size.
   ImGui::BeginGroup();
   if (w.open_series && w.mode == SeriesPage::lens) {
+    ImGui::BeginChild("##optik", ImVec2(0, std::max(height, 1.f)));  // the page scrolls by itself
     const LensPage page = lens_page(w, state.document.model.cameras);
     for (std::size_t i = 0; i < page.lines.size(); ++i) {
       if (page.note_at == i) {
@@ -833,7 +834,9 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       }
       draw_line(page.lines[i]);
     }
+    ImGui::EndChild();
   } else if (w.mode == SeriesPage::fresh) {
+    ImGui::BeginChild("##neu", ImVec2(0, std::max(height, 1.f)));  // the page scrolls by itself
     ImGui::Dummy(ImVec2(0, 6));
     draw_line({"Den gleichen Bereich aus mehreren Richtungen aufnehmen", CheckLine::Tone::ink, 17});
     draw_line(
@@ -881,14 +884,22 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     ImGui::Dummy(ImVec2(0, 6));
     if (studio::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
       request_series_job(w, series_job(SeriesJob::Kind::example));
+    ImGui::EndChild();
   } else if (w.mode == SeriesPage::media) {
     if (!state.session.last_project_path) {
       w.mode = SeriesPage::fresh;
     } else {
       const auto media = project_series_media(state.document.model.media);
+      if (ImGui::Button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
+      ImGui::SameLine();
+      ImGui::BeginDisabled(w.chosen_media.empty());
+      if (ImGui::Button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
+      ImGui::EndDisabled();
       if (media.empty())
         draw_line(
             {"Im Projekt sind keine passenden Bilder oder Filme vorhanden.", CheckLine::Tone::grey, 12});
+      // A long list scrolls below the buttons.
+      ImGui::BeginChild("##projektmedien", ImVec2(0, std::max(height - 44, 1.f)));
       for (const auto& [digest, capture] : media) {
         bool ticked = w.chosen_media.contains(digest);
         ImGui::PushID(digest.c_str());
@@ -900,13 +911,10 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
         }
         ImGui::PopID();
       }
-      if (ImGui::Button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
-      ImGui::SameLine();
-      ImGui::BeginDisabled(w.chosen_media.empty());
-      if (ImGui::Button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
-      ImGui::EndDisabled();
+      ImGui::EndChild();
     }
   } else if (w.mode == SeriesPage::saved) {
+    ImGui::BeginChild("##gespeichert", ImVec2(0, std::max(height, 1.f)));  // the page scrolls by itself
     std::shared_ptr<const Selection> chosen;
     if (state.session.last_project_path)
       for (std::size_t i = w.saved_series.size(); i-- > 0;) {
@@ -920,6 +928,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
         ImGui::Separator();
       }
     if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
+    ImGui::EndChild();
   } else if (w.open_series && w.mode == SeriesPage::images) {
     images_page_row(w);
   } else if (w.open_series && w.mode == SeriesPage::comparison) {
