@@ -396,31 +396,41 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   // reason is the answer then, as if they had run first.
   struct Checks {
     std::atomic<bool> refused{false};
-    std::optional<grundlage::Message> refusal;
-    std::exception_ptr thrown;
-    std::thread thread;
+    // The file check's and the reference check's, each on a thread of its own: the file check's refusal
+    // comes first, as if they ran one after the other.
+    std::optional<grundlage::Message> refusal[2];
+    std::exception_ptr thrown[2];
+    std::thread threads[2];
     ~Checks() {
-      if (thread.joinable()) thread.join();
+      for (auto& t : threads)
+        if (t.joinable()) t.join();
     }
     // The checks' reason once they are done, none when the file passes.
     std::optional<grundlage::Message> finish() {
-      if (thread.joinable()) thread.join();
-      if (thrown) std::rethrow_exception(std::exchange(thrown, nullptr));
-      return refusal;
+      for (auto& t : threads)
+        if (t.joinable()) t.join();
+      for (auto& e : thrown)
+        if (e) std::rethrow_exception(std::exchange(e, nullptr));
+      return refusal[0] ? refusal[0] : refusal[1];
+    }
+    void start(std::size_t k, std::function<grundlage::Result<void>()> check) {
+      threads[k] = std::thread([this, k, check = std::move(check)] {
+        try {
+          if (auto done = check(); !done) refusal[k] = done.error();
+        } catch (...) {
+          thrown[k] = std::current_exception();
+        }
+        if (refusal[k]) refused.store(true, std::memory_order_release);
+      });
     }
   } checks;
-  if (schema)
-    checks.thread = std::thread([&checks, bytes] {
-      try {
-        if (auto inventory = check_ifc_file(bytes); !inventory)
-          checks.refusal = inventory.error();
-        else if (auto references = check_geometry_references(bytes); !references)
-          checks.refusal = references.error();
-      } catch (...) {
-        checks.thrown = std::current_exception();
-      }
-      if (checks.refusal) checks.refused.store(true, std::memory_order_release);
+  if (schema) {
+    checks.start(0, [bytes]() -> grundlage::Result<void> {
+      if (auto inventory = check_ifc_file(bytes); !inventory) return std::unexpected(inventory.error());
+      return {};
     });
+    checks.start(1, [bytes] { return check_geometry_references(bytes); });
+  }
   // A refusal of the scan or the evaluation gives way to the checks'.
   auto refused_or = [&](std::unexpected<grundlage::Message> reason) -> std::unexpected<grundlage::Message> {
     if (auto refusal = checks.finish()) return std::unexpected(std::move(*refusal));

@@ -440,6 +440,10 @@ TEST(IfcBodies, ReferencesTheEvaluationFollowsAreChecked) {
            "20));\n#43=IFCDIRECTION((1.,0.));\n"
            "#42=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#43,$,#5,$,$);\n#30=IFCMAPPEDITEM(#40,#42);\n",
        "IFC-Eintrag #42 verweist auf #43 der falschen Art."},
+      // Refused by both checks: the file check's reason, though the reference check is done first.
+      {block +
+           "#50=IFCBOOLEANRESULT(.UNION.,#20,#50);\n#30=IFCCSGSOLID(#50);\n#71=IFCLOCALPLACEMENT(#999,#6);\n",
+       "IFC-Referenz #999 fehlt."},
   };
   for (const auto& [records, message] : cases) {
     auto model = ifc::build_ifc_reference_bodies(proxy_with(records), grundlage::new_cancel_flag());
