@@ -195,6 +195,10 @@ constexpr auto json_record(const Sheets*) {
                       json::field("log", &Sheets::log));
 }
 
+// The rule for the plan book's short texts: at most max_chars characters, none a control character; an
+// empty text fits.
+bool fits_plain_text(std::string_view text, std::size_t max_chars);
+
 // The plan book check, first failing step wins: issue log, issue state, sizes and languages, then each
 // sheet with its views and their annotations.
 grundlage::Result<void> check_plan_book(const Sheets& book);

@@ -28,7 +28,7 @@ bool log_valid(const std::vector<Entry>& log) {
     const Entry& e = log[k];
     if (e.number != k + 1 || !is_hex64(e.manifest) || e.sheets.size() > 96) return false;
     for (const std::string& s : e.sheets)
-      if (!text::is_plain_text(s, 32)) return false;
+      if (!fits_plain_text(s, 32)) return false;
     if (!is_date(e.date)) return false;
   }
   return true;
@@ -37,14 +37,14 @@ bool log_valid(const std::vector<Entry>& log) {
 bool state_valid(const Record& r) {
   if (r.parts.size() > 1000000 || r.pages.size() > 48) return false;
   for (const auto& [nr, page] : r.pages) {
-    if (!text::is_plain_text(nr, 16) || !is_hex64(page.hash) || !text::is_plain_text(page.index, 12) ||
+    if (!fits_plain_text(nr, 16) || !is_hex64(page.hash) || !fits_plain_text(page.index, 12) ||
         page.views.size() > 24)
       return false;
     for (const std::string& v : page.views)
       if (!is_hex64(v)) return false;
   }
   for (const auto& [key, part] : r.parts)
-    if (!text::is_plain_text(key, 140) || !text::is_plain_text(part.code, 36) || !is_hex64(part.hash) ||
+    if (!fits_plain_text(key, 140) || !fits_plain_text(part.code, 36) || !is_hex64(part.hash) ||
         part.floor >= 512 || !(std::fabs(part.center[0]) <= 100001) || !(std::fabs(part.center[1]) <= 100001))
       return false;
   return true;
@@ -73,18 +73,21 @@ bool view_valid(const View& v) {
   bool detail = v.source.index() == Source::detail;
   bool scale = detail ? (v.scale == 5 || v.scale == 10)
                       : (v.scale == 20 || v.scale == 50 || v.scale == 100 || v.scale == 200);
-  return source_valid(v.source) && text::is_plain_text(v.token, 140) && scale && v.pen >= 0.1f &&
-         v.pen <= 1.0f && std::fabs(v.x) <= 2000 && std::fabs(v.y) <= 2000 && v.marks.size() <= 128;
+  return source_valid(v.source) && fits_plain_text(v.token, 140) && scale && v.pen >= 0.1f && v.pen <= 1.0f &&
+         std::fabs(v.x) <= 2000 && std::fabs(v.y) <= 2000 && v.marks.size() <= 128;
 }
 
 bool addition_valid(const Addition& a) {
   for (float c : {a.a[0], a.a[1], a.b[0], a.b[1]})
     if (!(std::fabs(c) < 100000)) return false;
-  return text::is_plain_text(a.text, 80) && text::is_plain_text(a.author, 128) &&
-         text::is_plain_text(a.basis, 128);
+  return fits_plain_text(a.text, 80) && fits_plain_text(a.author, 128) && fits_plain_text(a.basis, 128);
 }
 
 }  // namespace
+
+bool fits_plain_text(std::string_view text, std::size_t max_chars) {
+  return grundlage::text::is_plain_text(text, max_chars);
+}
 
 grundlage::Result<void> check_plan_book(const Sheets& b) {
   if (!log_valid(b.log) || b.last.has_value() != !b.log.empty()) return fail("Ungültiges Planbuchprotokoll.");
@@ -95,7 +98,7 @@ grundlage::Result<void> check_plan_book(const Sheets& b) {
   std::set<std::string> numbers;
   for (const Sheet& s : b.pages) {
     if (!text::is_line_text(s.nr, 16) || !numbers.insert(text::trimmed_lower(s.nr)).second ||
-        !text::is_line_text(s.name, 64) || !text::is_plain_text(s.index, 12) || s.format > 2 ||
+        !text::is_line_text(s.name, 64) || !fits_plain_text(s.index, 12) || s.format > 2 ||
         s.views.size() > 24)
       return fail("Blattnummern müssen eindeutig sein. Blattname, Index und Format prüfen.");
     for (const View& v : s.views) {

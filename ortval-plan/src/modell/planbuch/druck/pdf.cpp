@@ -40,17 +40,6 @@ bool same_source(const Source& a, const Source& b) {
 
 }  // namespace
 
-bool fits_plain_text(std::string_view text, std::size_t max_chars) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t c = 0;
-    const std::size_t len = grundlage::text::decode_utf8(text, i, c);
-    if (len == 0 || c < 32 || (c >= 127 && c <= 159) || ++n > max_chars) return false;
-    i += len;
-  }
-  return true;
-}
-
 grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets,
                                                          const std::vector<SheetLayout>& layouts) {
   if (auto ok = check_plan_book(sheets); !ok) return std::unexpected(ok.error());

@@ -42,9 +42,6 @@ struct SheetLayout {
 // The body of a Flate stream object (zlib, level 1), with /Length1 for font files.
 using papier::pdf_stream_object;
 
-// At most max_chars characters, none a control character.
-bool fits_plain_text(std::string_view text, std::size_t max_chars);
-
 // The document of the plan book's sheets from their layouts (layouts[i] belongs to sheets.pages[i]).
 grundlage::Result<std::string> write_plan_book_pdf_pages(const Sheets& sheets,
                                                          const std::vector<SheetLayout>& layouts);
