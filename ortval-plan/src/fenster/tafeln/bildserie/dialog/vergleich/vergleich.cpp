@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Grundlage/text/decimal.hpp"
@@ -234,8 +235,8 @@ void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>&
   ImGui::EndDisabled();
   if (width > 720 && selected_link < n) {
     const std::string summary = link_summary(s.links[selected_link]);
-    ImGui::SameLine(
-        std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(summary.c_str()).x * 12.f / 16.f));
+    const float summary_width = ImGui::GetFont()->CalcTextSizeA(12, FLT_MAX, 0, summary.c_str()).x;
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - summary_width));
     slate(summary, 12);
   }
 }
@@ -360,7 +361,9 @@ bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selec
   const std::string label = image_list_title(s, n) + "   " + status;
   ImGui::PushStyleColor(ImGuiCol_Text,
                         status == "Verwendet" ? studio::vec4(studio::teal) : studio::vec4(studio::text_navy));
+  ImGui::SetWindowFontScale(13.f / ImGui::GetFont()->FontSize);
   if (ImGui::Selectable(label.c_str(), selected == n)) selected = n;
+  ImGui::SetWindowFontScale(1.f);
   ImGui::PopStyleColor();
   ImGui::PopID();
   return changed;
