@@ -14,15 +14,7 @@ std::array<double, 3> place_in_project(const Frame& frame, const std::array<doub
     // The scan's y axis points up, the plan's Y down.
     return {local->at[0] + p[0] * c - p[1] * s, local->at[1] - p[0] * s - p[1] * c, local->at[2] + p[2]};
   }
-  if (const auto* grid = std::get_if<Grid>(&frame)) {
-    const vermessung::Placement& pl = grid->placement;
-    double a = pl.angle * std::numbers::pi / 180.0;
-    double c = std::cos(a), s = std::sin(a);
-    double de = p[0] - pl.grid[0], dn = p[1] - pl.grid[1];
-    return {pl.local[0] + (de * c + dn * s) / pl.scale,
-            pl.local[1] + (de * s - dn * c) / pl.scale,
-            pl.local[2] + (p[2] - pl.grid[2])};
-  }
+  if (const auto* grid = std::get_if<Grid>(&frame)) return vermessung::local_from_grid(grid->placement, p);
   return p;
 }
 
