@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/release_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
@@ -179,37 +180,14 @@ void release_face(OpeningEdit& e, const app::EditorState& editor, const konto::A
     e.error = "Keine Freigabe vorhanden.";
     return;
   }
-  auto order = prepare_account_opening_order(e, editor);
-  auto approved = order ? konto::check_release(e.release, *account, *order)
-                        : grundlage::Result<const konto::OrderRelease*>(std::unexpected(order.error()));
-  if (!approved) {
+  const std::optional<std::string> message = dialog_pieces::show_outside_model_check(
+      e.release, *account, prepare_account_opening_order(e, editor), [&] {
+        return send_opening_release(e, editor, *account);
+      });
+  if (message) {
     end_opening_release(e);
-    e.error = approved.error().text;
-    return;
+    e.error = *message;
   }
-  const konto::OrderRelease& r = **approved;
-  ImGui::TextUnformatted("Mit ChatGPT prüfen");
-  ImGui::TextColored(accent, "%s · %s", r.model_name.c_str(), r.choice.model.display_name.c_str());
-  ImGui::PushStyleColor(ImGuiCol_Text, muted);
-  if (e.release.job)
-    ImGui::TextWrapped(
-        "Abbrechen verwirft die Antwort. Bereits übertragene Daten können nicht zurückgeholt werden.");
-  else
-    ImGui::TextWrapped(
-        "Die Übermittlung verwendet dein ChatGPT-Kontingent. Prüfe den Text auf vertrauliche Angaben. "
-        "Keine zusätzlichen Bilder oder Projektdateien.");
-  ImGui::PopStyleColor();
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::TextUnformatted("Vollständiger Auftrag");
-  ImGui::TextWrapped("%s", r.order.input.c_str());
-  if (ImGui::CollapsingHeader("Anweisung und Antwortformat"))
-    ImGui::TextWrapped("%s", r.order.instructions.c_str());
-  if (e.release.job) return;
-  if (ImGui::Button("Einmal senden"))
-    if (auto sent = send_opening_release(e, editor, *account); !sent) {
-      end_opening_release(e);
-      e.error = sent.error().text;
-    }
 }
 
 void check_face(const OpeningEdit& e, bool door) {

@@ -19,10 +19,6 @@ inline constexpr const char* kLinkWindowTitle = "Körper verschneiden###Verschne
 // account state (none: no outside check is offered).
 void show_body_link_page(LinkEditorState& editor, app::EditorState& state,
                          const konto::AccountState* account);
-// The approved outside check in place of the order form; a message means the approval no longer holds or
-// the send failed.
-std::optional<std::string> show_outside_model_check(LinkEditorState& editor, app::EditorState& state,
-                                                    const konto::AccountState& account);
 // The first target whose result holds the edge (same key, start and end, compared exactly), or none.
 std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>& targets,
                                                  const geometriekern::Segment& edge);

@@ -11,6 +11,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/release_panel.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/teile.hpp"
@@ -188,11 +189,6 @@ void show_link_result_table(const LinkResult& result, const std::optional<LinkRe
   draw_text_rows(link_result_rows(result, earlier));
 }
 
-// A collapsible section whose body is one muted text.
-void show_collapsible_text(const char* title, const std::string& body) {
-  if (ImGui::CollapsingHeader(title)) sized_text(body, 12.5f, kGreyU, true);
-}
-
 void show_manual_form(LinkEditorState& e, app::EditorState& s) {
   show_operation_choice(e.link);
   const std::vector<BodyCandidate> candidates = link_candidates(e);
@@ -308,8 +304,12 @@ void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const k
 
 void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
   if (outside_check_open(e)) {
-    std::optional<std::string> message = account ? show_outside_model_check(e, s, *account)
-                                                 : std::optional<std::string>("Keine Freigabe vorhanden.");
+    std::optional<std::string> message =
+        account ? dialog_pieces::show_outside_model_check(e.outside,
+                                                          *account,
+                                                          build_outside_check_request(e, s),
+                                                          [&] { return send_outside_check(e, s, *account); })
+                : std::optional<std::string>("Keine Freigabe vorhanden.");
     if (message) {
       e.status = *message;
       reset_outside_check(e);
@@ -424,40 +424,6 @@ void show_review(LinkEditorState& e) {
 }
 
 }  // namespace
-
-std::optional<std::string> show_outside_model_check(LinkEditorState& e, app::EditorState& s,
-                                                    const konto::AccountState& account) {
-  auto request = build_outside_check_request(e, s);
-  if (!request) return request.error().text;
-  auto approved = konto::check_release(e.outside, account, *request);
-  if (!approved) return approved.error().text;
-  const konto::OrderRelease& r = **approved;
-  sized_text("Mit ChatGPT prüfen", 16, kBrownU);
-  sized_text(
-      r.model_name + " · " + r.choice.model.display_name + " · " + r.choice.key.client, 13.5f, kAmberU, true);
-  if (e.outside.job)
-    sized_text("Abbrechen verwirft die Antwort. Bereits übertragene Daten können nicht zurückgeholt werden.",
-               13,
-               kNavyU,
-               true);
-  else
-    sized_text(
-        "Die Übermittlung verwendet dein ChatGPT-Kontingent. Prüfe den Text auf vertrauliche Angaben. Keine "
-        "zusätzlichen Bilder oder Projektdateien.",
-        13.5f,
-        kNavyU,
-        true);
-  space(6);
-  sized_text("Vollständiger Auftrag", 14, kNavyU);
-  sized_text(r.order.input, 12, kGreyU, true);
-  show_collapsible_text("Anweisung und Antwortformat", r.order.instructions);
-  if (e.outside.job) return std::nullopt;
-  space(6);
-  sized_text("Nach der Antwort die Maße im Entwurf prüfen.", 13, kGreyU, true);
-  if (button("Einmal senden"))
-    if (auto ok = send_outside_check(e, s, account); !ok) return ok.error().text;
-  return std::nullopt;
-}
 
 void show_body_link_page(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
   ImGui::PushItemWidth(std::max(ImGui::GetContentRegionAvail().x - 9, 122.0f));
