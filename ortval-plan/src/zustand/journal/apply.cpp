@@ -239,12 +239,14 @@ void undo_redo_command(app::EditorState& s, bool redo) {
       app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
     }
   }
-  if (figures_open && kept.item) {
-    if (gebaeude::wall_figures(s.document.items, *kept.item)) {
+  // The figures view comes back for its own element, when that still has figures.
+  const std::optional<std::uint32_t> focused = s.project_view.detail_focus.id;
+  if (figures_open && focused) {
+    if (gebaeude::wall_figures(s.document.items, *focused)) {
       s.project_view.detail_focus.open = true;
       s.project_view.selection = {};
       for (const Item& it : s.document.items)
-        if (it.id == *kept.item) {
+        if (it.id == *focused) {
           s.project_view.selection.item = it.id;
           s.project_view.selection.copy = it;
         }

@@ -239,6 +239,16 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
   EXPECT_EQ(s.project_view.status_notice->text,
             "Bauteile auf EG stimmen nicht mit dem Verlauf überein. Keine Änderung übernommen.");
   EXPECT_EQ(s.document.history.redo.size(), 1u);
+
+  // The wall figures view comes back for its own element, whatever else was selected.
+  s.document.items.back().sill = 0.9;
+  s.project_view.detail_focus.open = true;
+  s.project_view.detail_focus.id = 50;
+  s.project_view.selection = {1, s.document.items.front()};
+  undo_redo_command(s, true);
+  EXPECT_TRUE(s.project_view.detail_focus.open);
+  EXPECT_EQ(s.project_view.selection.item, 50u);
+  EXPECT_EQ(s.project_view.selection.copy->a.x, 4);
 }
 
 }  // namespace
