@@ -174,7 +174,8 @@ struct StoreyIndex {
   }
 };
 
-std::vector<EnvelopeOpening> openings_between(const std::vector<const Item*>& hosted, Pt p, Pt u, double s0,
+// The openings of one face from the wall's hosted doors and windows, already picked by the storey index.
+std::vector<EnvelopeOpening> segment_openings(const std::vector<const Item*>& hosted, Pt p, Pt u, double s0,
                                               double s1, const identitaet::Identities& identities) {
   std::vector<EnvelopeOpening> out;
   for (const Item* i : hosted) {
@@ -258,7 +259,7 @@ void wall_faces(EnvelopeModel& m, std::uint64_t f, const StoreyIndex& index, con
       face.plan_angle_deg = plan_angle(face.outward);
       face.thickness = w.thick;
       face.gross = (s1 - s0) * w.height;
-      face.openings = openings_between(index.openings_of(w.id), p, u, s0, s1, identities);
+      face.openings = segment_openings(index.openings_of(w.id), p, u, s0, s1, identities);
       double sum = 0;
       for (const auto& o : face.openings) sum += o.area;
       if (face.gross - sum < -eps) add_gap(m, f, w.id, at, "Öffnungen übersteigen Wandfläche.");
@@ -419,7 +420,7 @@ std::vector<EnvelopeOpening> segment_openings(const Items& items, const Item& wa
   std::vector<const Item*> hosted;
   for (const Item& i : items)
     if ((i.kind == Kind::door || i.kind == Kind::window) && i.host == wall.id) hosted.push_back(&i);
-  return openings_between(hosted, p, u, s0, s1, identities);
+  return segment_openings(hosted, p, u, s0, s1, identities);
 }
 
 std::string detail_fingerprint(const detail::Spec* spec) {
