@@ -97,7 +97,7 @@ grundlage::Result<double> parse_length_m(std::string_view raw) {
       }))
     return fail(std::string(bad_length));
   std::string_view digits = s;
-  if (digits.front() == '+') digits.remove_prefix(1);
+  if (digits.starts_with('+') && !digits.starts_with("+-")) digits.remove_prefix(1);  // one sign at most
   double v{};
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
   if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size())

@@ -90,6 +90,8 @@ TEST(OpeningOrderMeasures, AcceptsAndRefusesByTheGrammar) {
   EXPECT_EQ(parse_length_m("300000 m").error().text, "Maß in mm, cm oder m angeben.");
   EXPECT_EQ(parse_length_m("1.000.5").error().text, "Maß in mm, cm oder m angeben.");
   EXPECT_EQ(parse_length_m("").error().text, "Maß in mm, cm oder m angeben.");
+  EXPECT_EQ(parse_length_m("+-30 cm").error().text, "Maß in mm, cm oder m angeben.");
+  EXPECT_DOUBLE_EQ(*parse_length_m("+30 cm"), 0.3);
 }
 
 TEST(OpeningOrderMeasures, RolesOfWords) {

@@ -46,7 +46,8 @@ bool is_number_word(const std::string& w) {
 
 std::optional<double> read_number(const std::string& w) {
   double v{};
-  const char* first = w.data() + (w.starts_with('+') ? 1 : 0);
+  // One sign at most: from_chars would read the minus of "+-2" left behind the plus.
+  const char* first = w.data() + (w.starts_with('+') && !w.starts_with("+-") ? 1 : 0);
   const auto r = std::from_chars(first, w.data() + w.size(), v);
   if (r.ec != std::errc{} || r.ptr != w.data() + w.size()) return std::nullopt;
   return v;

@@ -25,7 +25,7 @@ std::optional<double> read_angle(std::string_view text) {
   for (char& c : t)
     if (c == ',') c = '.';
   std::string_view v = t;
-  if (v.starts_with('+')) v.remove_prefix(1);
+  if (v.starts_with('+') && !v.starts_with("+-")) v.remove_prefix(1);  // "+-30" stays no number
   double a = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), a, std::chars_format::fixed);
   if (v.empty() || ec != std::errc{} || end != v.data() + v.size() || !std::isfinite(a) ||

@@ -116,6 +116,7 @@ TEST(ProfileCommand, TurnedExtension) {
   const Case refused[] = {
       {"Anbau 4,25 m × 280 cm ab X 200 mm Y 3800 mm bei 17,5 Grad UK 1120 mm bitte", kExtension},
       {"Anbau 4,25 m × 280 cm ab X 200 mm Y 3800 mm bei 17,5 Grad", kExtension},
+      {"Anbau 4,25 m × 280 cm ab X 200 mm Y 3800 mm bei +-17,5 Grad UK 1120 mm", kGeneral},
       {"Anbau 4250 × 280 cm ab X 200 mm Y 3800 mm bei 17,5 Grad UK 1120 mm",
        "Längen in mm, cm oder m angeben."},
       {"Anbau 4,25 m × 280 cm ab X 200 mm Y 3800 mm bei 17,5 Grad UK 12000 m",

@@ -37,6 +37,8 @@ TEST(ResolveTypedPoint, Table) {
       {"900mm", Pt{0, 0}, {3, 4}, {0.54, 0.72}, nullptr},
       {"5<abc", Pt{0, 0}, {9, 9}, {}, "Bitte einen Winkel in Grad eingeben."},
       {"5<250000", Pt{0, 0}, {9, 9}, {}, "Bitte einen Winkel in Grad eingeben."},
+      {"5<+-90", Pt{0, 0}, {9, 9}, {}, "Bitte einen Winkel in Grad eingeben."},
+      {"5<+30", Pt{0, 0}, {9, 9}, {5 * std::cos(M_PI / 6), 2.5}, nullptr},
       {"x<30", Pt{0, 0}, {9, 9}, {}, "Eine Länge in mm, cm oder m eingeben."},
       {"3,25", std::nullopt, {9, 9}, {}, "Ersten Punkt anklicken oder X;Y eingeben."},
       {"5<30", std::nullopt, {9, 9}, {}, "Ersten Punkt anklicken oder X;Y eingeben."},
