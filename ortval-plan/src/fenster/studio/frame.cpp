@@ -286,6 +286,21 @@ void show_backup_warning(const app::Session& s) {
   if (font) ImGui::PopFont();
 }
 
+// The last backup's failure also floats in a small box of its own until a later backup succeeds.
+void show_work_state_problem(const app::Session& s) {
+  if (!s.work_state_problem) return;
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(display.x - 16, header_height + 16), ImGuiCond_Appearing, ImVec2(1, 0));
+  constexpr ImGuiWindowFlags box = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+  if (ImGui::Begin("##arbeitsstand-problem", nullptr, box)) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
+    ImGui::TextUnformatted(s.work_state_problem->c_str());
+    ImGui::PopTextWrapPos();
+  }
+  ImGui::End();
+}
+
 DetailOrdersPanel detail_orders_panel = nullptr;
 
 // The side panel beside the plan: the backup warning, the building block of a project without a building,
@@ -1045,6 +1060,7 @@ void run_editor_frame(app::EditorState& s) {
   const auto now = std::chrono::steady_clock::now();
   keep_view_state(s, now);
   work_state_tick(s, now);
+  show_work_state_problem(s.session);
   draw_status_notice(s);
   run_account_step(s);
 }

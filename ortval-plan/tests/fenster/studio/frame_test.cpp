@@ -251,7 +251,8 @@ TEST(PhaseTimer, BooksBarsAndStoreysOnlyInTheBuildingModelView) {
   }
 }
 
-// A backup folder that cannot be used stays named atop the side panel, in its warning red.
+// A backup folder that cannot be used stays named atop the side panel, in its warning red, and in a small
+// floating box of its own.
 TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
   namespace fs = std::filesystem;
   Frames f;
@@ -264,9 +265,14 @@ TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
     return n;
   };
   shell_state().right_panel_setting = 1;
+  const auto box_shown = [] {
+    const ImGuiWindow* box = ImGui::FindWindowByName("##arbeitsstand-problem");
+    return box && (box->Active || box->WasActive);
+  };
   f.step();
   EXPECT_EQ(backup_warning_text(s.session), "");
   EXPECT_EQ(red_vertices(), 0);
+  EXPECT_FALSE(box_shown());
   const ortval::test_files::TempFolder folder("ortval-sicherung");
   const fs::path file = folder / "keine-Ablage";
   ortval::test_files::write_new_file(file, "keine Ablage");
@@ -276,6 +282,7 @@ TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
   EXPECT_TRUE(s.session.work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));
   f.step();
   EXPECT_GT(red_vertices(), 0);
+  EXPECT_TRUE(box_shown());
   fs::remove(file);
 }
 
