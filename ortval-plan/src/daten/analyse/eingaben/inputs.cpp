@@ -11,6 +11,7 @@
 #include "Grundlage/dates/calendar_date.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/typed_name.hpp"
 
 namespace ortval::analyse {
 namespace {
@@ -194,10 +195,8 @@ std::optional<std::string> check_run_record(const Record& r) {
   inputs.groups = r.groups;
   inputs.date = r.date;
   if (auto m = validate_analysis_inputs(inputs)) return m;
-  bool revision_ok =
-      r.revision.size() <= 128 && std::none_of(r.revision.begin(), r.revision.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || c == 127;
-      });
+  // Control characters as everywhere: below 32 and from 127 to 159.
+  bool revision_ok = r.revision.size() <= 128 && grundlage::text::free_of_control_characters(r.revision);
   if (!revision_ok || !hex64(r.fingerprint) || r.inputs != compute_inputs_hash(r.groups, r.date) ||
       r.id != run_key(r.fingerprint, r.revision, r.inputs, r.trace))
     return "Eingaben und gespeicherter Rechenlauf stimmen nicht überein.";
@@ -210,9 +209,7 @@ std::optional<std::string> check_run_trace(const Trace& t) {
     return "Quellen im Rechenlauf prüfen.";
   std::set<std::uint32_t> ids;
   for (const auto& [key, part] : t.parts) {
-    bool key_ok = !key.empty() && key.size() <= 192 && std::none_of(key.begin(), key.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 32;
-    });
+    bool key_ok = !key.empty() && key.size() <= 192 && grundlage::text::free_of_control_characters(key);
     auto kind = part.item.kind;
     bool kind_ok =
         kind == gebaeude::Kind::wall || kind == gebaeude::Kind::door || kind == gebaeude::Kind::window;

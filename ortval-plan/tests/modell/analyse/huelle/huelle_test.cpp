@@ -197,6 +197,12 @@ TEST(RunRecords, KeepTheLastTwoDistinctRunsAndPassTheirChecks) {
   EXPECT_EQ(analyse::check_run_record(s.history[0]),
             "Eingaben und gespeicherter Rechenlauf stimmen nicht überein.");
   EXPECT_EQ(analyse::check_run_trace(s.history[0].trace), "Quellen im Rechenlauf prüfen.");
+  analyse::Trace bad = s.history[1].trace;
+  auto part = bad.parts.extract(bad.parts.begin());
+  part.key() += "\u0085";
+  bad.parts.insert(std::move(part));
+  EXPECT_EQ(analyse::check_run_trace(bad), "Objektbezug im Rechenlauf ungültig.")
+      << "a control character of C1";
 }
 
 TEST(TraceFingerprints, SlabsFollowTheDatumAndDetailsTheirBuildUp) {
