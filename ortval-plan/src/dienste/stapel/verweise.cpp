@@ -147,14 +147,6 @@ std::pair<std::size_t, std::size_t> remap_sheet_view_storeys(projekt::Book& new_
   return {renumbered, losing};
 }
 
-void resolve_local_object(std::vector<referenzen::Imported>& links,
-                          const identitaet::Identities& identities) {
-  for (referenzen::Imported& link : links)
-    for (referenzen::Assignment& member : link.members)
-      if (member.token.empty())
-        member.token = identitaet::identity_token_u32(identities, "item", member.initial.id);
-}
-
 grundlage::Result<void> check_profile_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
                                                   const projekt::Book& model) {
   if (sketches.empty()) return {};

@@ -12,6 +12,7 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/dienste/stapel/objekte/objekte.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
 
 namespace ortval::stapel {
@@ -45,9 +46,6 @@ grundlage::Result<std::size_t> remap_network_point_storeys(netze::Network& netwo
 std::pair<std::size_t, std::size_t> remap_sheet_view_storeys(projekt::Book& new_model,
                                                              const projekt::Book& old_model,
                                                              const PositionMap& map);
-
-// Adopted reference members without an item token get the item's current token.
-void resolve_local_object(std::vector<referenzen::Imported>& links, const identitaet::Identities& identities);
 
 grundlage::Result<void> check_profile_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
                                                   const projekt::Book& model);

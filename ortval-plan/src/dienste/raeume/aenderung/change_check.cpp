@@ -14,6 +14,7 @@
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
+#include "ortval-plan/src/dienste/stapel/objekte/objekte.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
@@ -26,21 +27,23 @@ grundlage::Result<projekt::Book> check_model_change(const gebaeude::Items& old_i
                                                     const projekt::Book& old_model,
                                                     const gebaeude::Items& new_items, projekt::Book model) {
   namespace json = grundlage::json;
-  // Links are checked whenever there are any: their own sources may have changed.
-  if (!model.cuts.empty())
-    if (auto r = profilbau::check_link_face_budget(model); !r) return std::unexpected(r.error());
+  stapel::resolve_local_object(model.references.links, model.identities);
   // Bodies measured from storeys and landing stairs on slabs depend on the storey stack and on each other.
   if (auto r = baukoerper::resolve_building_bodies(model.volumes, model); !r)
     return std::unexpected(r.error());
-  if (!json::equal(old_model.sketches, model.sketches)) {
+  const bool sketches_changed = !json::equal(old_model.sketches, model.sketches);
+  if (sketches_changed || !json::equal(old_model.solids, model.solids))
+    if (auto r = profilbau::check_profile_bodies(model.solids, model.sketches); !r)
+      return std::unexpected(r.error());
+  // Links are checked whenever there are any: their own sources may have changed.
+  if (!model.cuts.empty())
+    if (auto r = profilbau::check_link_face_budget(model); !r) return std::unexpected(r.error());
+  if (sketches_changed) {
     if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
     if (auto r = check_sketch_drawings(model.sketches); !r) return std::unexpected(r.error());
   } else if (auto r = check_sketch_storey_refs(model.sketches, model); !r) {
     return std::unexpected(r.error());
   }
-  if (!json::equal(old_model.solids, model.solids) || !json::equal(old_model.sketches, model.sketches))
-    if (auto r = profilbau::check_profile_bodies(model.solids, model.sketches); !r)
-      return std::unexpected(r.error());
   if (auto r = gliederung::validate_project_structure(model.structure); !r) return std::unexpected(r.error());
   if (auto r = aufmass::check_field_book(model.survey); !r) return std::unexpected(r.error());
   // Unchanged sections passed when they were installed.

@@ -12,6 +12,8 @@
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
 
 #include "ortval-plan/src/daten/bildserie/bildmass/image_measures.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/measured_series.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -131,6 +133,20 @@ TEST(ModelChangeCheck, BoundNetworkPointsFollowTheirItems) {
   auto after = raeume::check_model_change(f.working, before, moved, gebaeude::clone_model(before));
   ASSERT_TRUE(after) << after.error().text;
   EXPECT_EQ(after->network.points.at(point).p, (gebaeude::Pt{3.5, 1.5}));
+}
+
+// The first step: adopted reference members that lack their item's token get it from the new identities.
+TEST(ModelChangeCheck, ResolvesLocalObjectReferencesFirst) {
+  const auto f = fixtures::house_of(1);
+  projekt::Book after = gebaeude::clone_model(f.model);
+  after.references.links.resize(1);
+  after.references.links[0].members.resize(1);
+  after.references.links[0].members[0].initial.id = 1;
+  auto checked = raeume::check_model_change(f.working, f.model, f.working, std::move(after));
+  ASSERT_TRUE(checked) << checked.error().text;
+  const std::string token = identitaet::identity_token_u32(f.model.identities, "item", 1);
+  ASSERT_FALSE(token.empty());
+  EXPECT_EQ(checked->references.links[0].members[0].token, token);
 }
 
 // The room book is brought in step last: a moved wall gives its room's record the new area.
