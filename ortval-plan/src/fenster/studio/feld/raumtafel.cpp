@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Plattform/fenster/window.hpp"
@@ -48,8 +49,9 @@ std::optional<Kind> selected_kind(const app::EditorState& s) {
   return it ? std::optional(it->kind) : std::nullopt;
 }
 
+// points: the label's size, 0 for the font's own.
 bool semi_button(const char* id, std::string_view label, ImVec2 size, bool filled, ImU32 fill, ImU32 text,
-                 std::string_view hover) {
+                 std::string_view hover, float points = 0) {
   const auto& fonts = plattform::gui::fonts();
   if (fonts.semi) ImGui::PushFont(fonts.semi);
   ImGui::PushID(id);
@@ -58,8 +60,11 @@ bool semi_button(const char* id, std::string_view label, ImVec2 size, bool fille
   ImDrawList* d = ImGui::GetWindowDrawList();
   if (filled) d->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), fill, 8.0f);
   const std::string text_copy(label);
-  const ImVec2 ts = ImGui::CalcTextSize(text_copy.c_str());
-  d->AddText(ImVec2(at.x + (size.x - ts.x) / 2, at.y + (size.y - ts.y) / 2), text, text_copy.c_str());
+  ImFont* font = ImGui::GetFont();
+  const float px = points > 0 ? points : ImGui::GetFontSize();
+  const ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0, text_copy.c_str());
+  d->AddText(
+      font, px, ImVec2(at.x + (size.x - ts.x) / 2, at.y + (size.y - ts.y) / 2), text, text_copy.c_str());
   if (!hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(hover.size()), hover.data());
   ImGui::PopID();
   if (fonts.semi) ImGui::PopFont();
@@ -180,7 +185,8 @@ bool show_3d_toolbar_button(bool in_menu, std::string_view label, std::string_vi
     if (clicked) ImGui::CloseCurrentPopup();
     return clicked;
   }
-  return semi_button(text.c_str(), label, ImVec2(width, 36), selected, teal, selected ? white : dark, hover);
+  return semi_button(
+      text.c_str(), label, ImVec2(width, 36), selected, teal, selected ? white : dark, hover, 12);
 }
 
 void reset_plan_3d_framing(app::PlanOrbitView& c) {
