@@ -34,15 +34,17 @@ void forget_context(ImGuiContext* gui, ImGuiContextHook*) {
   // `gone` releases the textures here, outside the lock.
 }
 
-}  // namespace
-
-Texture upload_rgba_texture(int width, int height, const std::vector<std::uint8_t>& rgba,
-                            std::string_view label, bool mipmaps) {
+Texture make_texture(int width, int height, const std::vector<std::uint8_t>& rgba, std::string_view label,
+                     bool mipmaps, bool nearest) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D,
+                  GL_TEXTURE_MIN_FILTER,
+                  nearest   ? GL_NEAREST
+                  : mipmaps ? GL_LINEAR_MIPMAP_LINEAR
+                            : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -54,6 +56,18 @@ Texture upload_rgba_texture(int width, int height, const std::vector<std::uint8_
     glDeleteTextures(1, &n);
   };
   return Texture{std::uintptr_t(name), std::shared_ptr<void>(nullptr, release)};
+}
+
+}  // namespace
+
+Texture upload_rgba_texture(int width, int height, const std::vector<std::uint8_t>& rgba,
+                            std::string_view label, bool mipmaps) {
+  return make_texture(width, height, rgba, label, mipmaps, false);
+}
+
+Texture upload_rgba_cells_texture(int width, int height, const std::vector<std::uint8_t>& rgba,
+                                  std::string_view label) {
+  return make_texture(width, height, rgba, label, false, true);
 }
 
 Texture register_named_texture(ImGuiContext* gui, std::string_view name, int width, int height,

@@ -21,6 +21,9 @@ struct Texture {
 // adds reduced copies, for pictures drawn far below their size.
 Texture upload_rgba_texture(int width, int height, const std::vector<std::uint8_t>& rgba,
                             std::string_view label = {}, bool mipmaps = false);
+// The same with the nearest texel both ways: one texel per raster cell, drawn as crisp squares.
+Texture upload_rgba_cells_texture(int width, int height, const std::vector<std::uint8_t>& rgba,
+                                  std::string_view label = {});
 
 // Textures kept by name for the life of a GUI context and released when the context is destroyed. A
 // context with a renderer gets a GPU texture (with mipmaps); one without, a headless context, gets an id of

@@ -222,8 +222,9 @@ void open_series_window(app::EditorState& s) {
   w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s.document));
   // The pages show the working images and the depth overlay as textures of the window's GPU context.
   w.series->image_textures.upload =
-      [](int width, int height, const std::vector<std::uint8_t>& rgba, const std::string&) {
-        return std::optional(plattform::gui::upload_rgba_texture(width, height, rgba));
+      [](int width, int height, const std::vector<std::uint8_t>& rgba, const std::string& name, bool cells) {
+        return std::optional(cells ? plattform::gui::upload_rgba_cells_texture(width, height, rgba, name)
+                                   : plattform::gui::upload_rgba_texture(width, height, rgba, name));
       };
 }
 

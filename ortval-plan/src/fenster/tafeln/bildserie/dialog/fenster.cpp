@@ -128,7 +128,7 @@ void map_page_row(SeriesWindow& w, const DepthWork* map, float W, float side, fl
     return series_image_texture(w.image_textures, *w.open_series, poses[position].frame.number - 1);
   };
   const OverlayUpload overlay = [&w](int columns, int rows, const std::vector<std::uint8_t>& rgba) {
-    return w.image_textures.upload ? w.image_textures.upload(columns, rows, rgba, "Tiefenkarte")
+    return w.image_textures.upload ? w.image_textures.upload(columns, rows, rgba, "Tiefenkarte", true)
                                    : std::nullopt;
   };
   DepthViewState& view = w.depth_view;

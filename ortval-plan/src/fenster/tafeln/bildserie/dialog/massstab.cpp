@@ -267,7 +267,7 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
 void show_check_line(const CheckLine& l) {
   if (l.space_before > 0) ImGui::Dummy(ImVec2(0, l.space_before));
   const studio::Rgb c = tone_colour(l.tone);
-  ImGui::SetWindowFontScale(l.size / 16.f);
+  ImGui::SetWindowFontScale(l.size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f));
   ImGui::TextWrapped("%s", l.text.c_str());
   ImGui::PopStyleColor();

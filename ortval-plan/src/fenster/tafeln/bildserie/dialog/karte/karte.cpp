@@ -266,7 +266,7 @@ void show_depth_layer_choice(DepthViewState& s, const DepthWork& map, bool compa
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
                       ImVec2(compact ? 1.f : 5.f, ImGui::GetStyle().ItemSpacing.y));
   const float size = compact ? 12.f : 14.f;
-  ImGui::SetWindowFontScale(size / 16.f);
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   if (s.counter) {
     if (ImGui::Button("Zum Ausgangsbild")) reset_depth_canvas(s);
     ImGui::SameLine();

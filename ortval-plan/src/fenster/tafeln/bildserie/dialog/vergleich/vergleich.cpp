@@ -85,8 +85,11 @@ std::optional<plattform::gui::Texture> series_image_texture(SeriesTextureCache& 
     std::copy_n(p->rgb.begin() + static_cast<std::ptrdiff_t>(i * 3),
                 3,
                 rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
-  auto texture = cache.upload(
-      static_cast<int>(p->width), static_cast<int>(p->height), rgba, "Aufmaß · " + std::to_string(image));
+  auto texture = cache.upload(static_cast<int>(p->width),
+                              static_cast<int>(p->height),
+                              rgba,
+                              "Aufmaß · " + std::to_string(image),
+                              false);
   if (texture) cache.textures.emplace(image, *texture);
   return texture;
 }

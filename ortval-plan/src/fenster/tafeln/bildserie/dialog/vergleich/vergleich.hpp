@@ -27,9 +27,10 @@ std::string image_title(const LoadedSeries& series, std::uint64_t image);
 // The largest rectangle of the texture's aspect ratio inside `rect`, centred.
 PanelRect fit_texture(float width, float height, const PanelRect& rect);
 
-// RGBA pixels of a working image made into a texture; none without a GPU context.
+// RGBA pixels of a working image made into a texture; none without a GPU context. `cells`: one texel per
+// raster cell, drawn with the nearest texel.
 using TextureUpload = std::function<std::optional<plattform::gui::Texture>(
-    int width, int height, const std::vector<std::uint8_t>& rgba, const std::string& name)>;
+    int width, int height, const std::vector<std::uint8_t>& rgba, const std::string& name, bool cells)>;
 // At most nine image textures, emptied (not trimmed) when a tenth image is asked for.
 struct SeriesTextureCache {
   std::map<std::uint64_t, plattform::gui::Texture> textures;

@@ -67,7 +67,7 @@ TEST(ImageComparison, TextureCacheHoldsAtMostNine) {
   s.selection.frames.resize(s.images.size());
   int uploads = 0;
   SeriesTextureCache cache;
-  cache.upload = [&](int w, int h, const std::vector<std::uint8_t>& rgba, const std::string& name) {
+  cache.upload = [&](int w, int h, const std::vector<std::uint8_t>& rgba, const std::string& name, bool) {
     EXPECT_EQ(w, 100);
     EXPECT_EQ(h, 50);
     EXPECT_EQ(rgba.size(), 20'000u);
@@ -93,7 +93,7 @@ TEST(ImageComparison, PairTexturesOutliveTheCacheReset) {
   s.selection.frames.resize(s.images.size());
   std::uintptr_t uploads = 0;
   SeriesTextureCache cache;
-  cache.upload = [&](int, int, const std::vector<std::uint8_t>&, const std::string&) {
+  cache.upload = [&](int, int, const std::vector<std::uint8_t>&, const std::string&, bool) {
     return std::optional<plattform::gui::Texture>({++uploads, std::make_shared<int>(0)});
   };
   for (std::uint64_t i = 3; i < 11; ++i) ASSERT_TRUE(series_image_texture(cache, s, i));
