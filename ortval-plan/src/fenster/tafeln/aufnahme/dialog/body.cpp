@@ -397,7 +397,7 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
       } else {
         dialog_pieces::spinner(8);
       }
-      if (ImGui::Button("Abbrechen")) dialog.job->cancel->cancel();
+      if (studio::semi_choice_button(0, "Abbrechen", false).clicked) dialog.job->cancel->cancel();
       break;
     }
     case CapturePanel::password:
@@ -427,7 +427,7 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
         dialog.message, 13, dialog.message_is_error ? studio::warning_red : studio::teal);
   if (capture_panel(dialog) != CapturePanel::browser) return CaptureAnswer::none;
   dialog_pieces::spaced_separator(6);
-  if (ImGui::Button("Zum Feldbuch")) return CaptureAnswer::to_field_book;
+  if (studio::semi_choice_button(0, "Zum Feldbuch", false).clicked) return CaptureAnswer::to_field_book;
   constexpr float close_width = 124;
   // At the right edge, yet never over "Zum Feldbuch" in a narrow window.
   const float after = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetStyle().ItemSpacing.x;
