@@ -278,16 +278,21 @@ globalThis.document = { getElementById: (id) => (made[id] ??= element()), create
   return out;
 }
 
+// A small index of issue 3 with the given number of sheets.
+Index start_page_index(int pages) {
+  Index index;
+  index.schema = 1;
+  index.project = "P";
+  index.label = "Haus";
+  index.number = 3;
+  index.date = "2026-12-12";
+  for (int i = 0; i < pages; ++i) index.pages.push_back(Page{"A-0" + std::to_string(i + 1), "EG", "A"});
+  return index;
+}
+
 TEST(SiteStartPage, CountsItsSheetsInTheSingularAndPlural) {
   for (const auto& [pages, count] : {std::pair{1, "1 Blatt"}, {2, "2 Blätter"}}) {
-    Index index;
-    index.schema = 1;
-    index.project = "P";
-    index.label = "Haus";
-    index.number = 3;
-    index.date = "2026-12-12";
-    for (int i = 0; i < pages; ++i) index.pages.push_back(Page{"A-0" + std::to_string(i + 1), "EG", "A"});
-    auto page = build_site_start_html(index);
+    auto page = build_site_start_html(start_page_index(pages));
     ASSERT_TRUE(page);
     const auto head = run_start_page(*page, "made.meta.textContent");
     if (!head) GTEST_SKIP() << "no script engine";
@@ -296,14 +301,7 @@ TEST(SiteStartPage, CountsItsSheetsInTheSingularAndPlural) {
 }
 
 TEST(SiteStartPage, TheDeadlineCannotLieBeforeTheDate) {
-  Index index;
-  index.schema = 1;
-  index.project = "P";
-  index.label = "Haus";
-  index.number = 3;
-  index.date = "2026-12-12";
-  index.pages = {Page{"A-01", "EG", "A"}};
-  auto page = build_site_start_html(index);
+  auto page = build_site_start_html(start_page_index(1));
   ASSERT_TRUE(page);
   // The office refuses a reply due before its date; the form's deadline follows the chosen date.
   const auto floors = run_start_page(*page,
