@@ -302,12 +302,16 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
       !order)
     out.action = BarAction::choose_project;
   tooltip("Projekt wählen");
+  // The width left counts from the title's end, so the label takes its line first.
+  if (!narrow) ImGui::SameLine();
   if (!narrow && ImGui::GetContentRegionAvail().x > 390) {
-    ImGui::SameLine();
+    ImFont* small = plattform::gui::fonts().small;
+    if (small) ImGui::PushFont(small);
     ImGui::PushStyleColor(ImGuiCol_Text, muted);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(revision_label(s.document).c_str());
     ImGui::PopStyleColor();
+    if (small) ImGui::PopFont();
     tooltip("Zuletzt lokal gesicherter Projektstand");
   }
 
@@ -329,7 +333,11 @@ BarChoice save_button(app::EditorState& s, bool enabled, bool narrow, bool detai
   ImGui::BeginDisabled(!enabled);
   ImGui::PushStyleColor(ImGuiCol_Button, teal);
   ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::white));
+  // At 13 points, as the "Datei" button beside it.
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
   if (ImGui::Button("Speichern", ImVec2(narrow ? 84 : 104, 36))) out.action = BarAction::save;
+  if (semi) ImGui::PopFont();
   ImGui::PopStyleColor(2);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Lokal als OPLAN speichern · Strg+S");
