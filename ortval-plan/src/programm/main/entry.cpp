@@ -52,6 +52,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/stair_restart.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::main {
@@ -291,6 +292,8 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
   studio_fenster::install();
   // The shell asks the window check run of this process whether it is ending the window.
   studio::install_run_hooks({[] { return kontrolle::process_check_run().check_closing; }});
+  // Undo and redo start the stair design again on the storey it was open for.
+  journal::install_stair_design_restart(treppen_ui::start_stair_design);
   // The composition root: the editor state and, beside it, the shell's record of its windows.
   auto shell = std::make_unique<studio_fenster::Shell>();
   auto bound = std::make_unique<studio_fenster::ShellBinding>(*shell);

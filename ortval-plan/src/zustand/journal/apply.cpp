@@ -1,4 +1,5 @@
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/journal/stair_restart.hpp"
 
 #include <algorithm>
 
@@ -172,8 +173,31 @@ std::optional<OpeningChange> opening_change_of_step(const JournalStep& step, boo
   return OpeningChange{c.level, before.part.id, before.part.kind, from.part, to.part};
 }
 
+namespace {
+
+StairDesignRestart stair_design_restart = nullptr;
+
+// A stair draft still as it was made, with no proposal of the assistant beside it: the stored stair, or the
+// first run a new design lays into the plate.
+bool stair_draft_unchanged(const app::EditorState& s) {
+  const auto& d = s.project_view.stair_design;
+  if (!d || d->remove || d->proposed || !s.document.model.house) return false;
+  const gebaeude::House& house = *s.document.model.house;
+  if (!(d->reference.storey + 1 < house.levels.size())) return false;
+  if (d->reference.stair) return d->current == *d->reference.stair;
+  return d->current == treppe::new_stair_design(house, s.document.items, d->reference.storey).current;
+}
+
+}  // namespace
+
+void install_stair_design_restart(StairDesignRestart restart) {
+  stair_design_restart = restart;
+}
+
 void undo_redo_command(app::EditorState& s, bool redo) {
   if (s.project_view.open_proposal) return;
+  // The draft is judged against the plan it was made on, before the step changes it.
+  const bool drop_stair_draft = stair_draft_unchanged(s);
   StepOutcome outcome = step_journal(s, redo);
   if (auto* refused = std::get_if<std::string>(&outcome)) {
     app::show_status_notice(s, std::move(*refused), 1);
@@ -187,6 +211,9 @@ void undo_redo_command(app::EditorState& s, bool redo) {
 
   const bool figures_open = s.project_view.detail_focus.open;
   const bool section_open = s.view.views.section_view;
+  const bool stair_view_open = s.view.views.stair_design_view;
+  std::optional<std::size_t> stair_storey;
+  if (s.project_view.stair_design) stair_storey = s.project_view.stair_design->reference.storey;
   const bool three_d = s.view.three_d_mode, output_view = s.view.views.plan_output_view,
              services_view = s.view.views.services_view;
   s.view.plan_picture_cached = false;
@@ -226,6 +253,12 @@ void undo_redo_command(app::EditorState& s, bool redo) {
   jobs.jobs.clear();
   jobs.in_progress.reset();
   app::prune_detail_jobs(jobs);
+
+  // A draft left as it was made goes; the stair design then starts again where it was open.
+  if (drop_stair_draft) s.project_view.stair_design.reset();
+  if (stair_view_open && stair_storey && s.document.model.house &&
+      *stair_storey + 1 < s.document.model.house->levels.size() && stair_design_restart)
+    stair_design_restart(s, *stair_storey);
 
   if (section_open) {
     if (!s.project_view.open_proposal && !s.project_view.assistant_order) {

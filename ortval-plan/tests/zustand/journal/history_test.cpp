@@ -8,6 +8,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/journal/stair_restart.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -249,6 +250,28 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
   EXPECT_TRUE(s.project_view.detail_focus.open);
   EXPECT_EQ(s.project_view.selection.item, 50u);
   EXPECT_EQ(s.project_view.selection.copy->a.x, 4);
+}
+
+// Undo drops a stair draft left as it was made and keeps a changed one; either way the stair design starts
+// again on its storey when it was open.
+TEST(UndoCommand, StairDraftAndStairDesign) {
+  static std::vector<std::size_t> restarted;
+  install_stair_design_restart([](app::EditorState&, std::size_t storey) { restarted.push_back(storey); });
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    restarted.clear();
+    app::EditorState s = installed(2, 0);
+    Items moved = s.document.items;
+    moved.front().height += 0.1;
+    app::install_model_change(s, moved, s.document.model, false, true);
+    s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, 0);
+    if (changed) s.project_view.stair_design->current.width += 0.1;
+    s.view.views.stair_design_view = true;
+    undo_redo_command(s, false);
+    EXPECT_EQ(s.project_view.stair_design.has_value(), changed);
+    EXPECT_EQ(restarted, std::vector<std::size_t>{0});
+  }
+  install_stair_design_restart(nullptr);
 }
 
 }  // namespace
