@@ -3,9 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cfloat>
 
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
@@ -25,14 +26,23 @@ const ImVec4 accent = studio::vec4(studio::teal);
 const ImVec4 warning = studio::vec4(studio::warning_red);
 const ImVec4 grey = studio::vec4(studio::muted);
 
-bool text_field(const char* label, std::string& text, std::size_t limit) {
-  char buf[256] = {};
-  std::snprintf(buf, sizeof buf, "%s", text.c_str());
-  ImGui::TextUnformatted(label);
-  const bool changed = ImGui::InputText(
-      (std::string("##") + label).c_str(), buf, std::min<std::size_t>(sizeof buf, limit * 4 + 1));
-  if (changed) text = buf;
-  return changed;
+// Two labelled fields side by side, each in a column of `width`: the labels in one line, the fields below.
+template <class Left, class Right>
+void field_pair(float width, const char* left_label, Left left, const char* right_label, Right right) {
+  const float second = ImGui::GetCursorPosX() + width + ImGui::GetStyle().ItemSpacing.x;
+  ImGui::PushItemWidth(width);
+  ImGui::TextUnformatted(left_label);
+  ImGui::SameLine(second);
+  ImGui::TextUnformatted(right_label);
+  left();
+  ImGui::SameLine(second);
+  right();
+  ImGui::PopItemWidth();
+}
+
+// A one-line field that takes no more than `limit` characters.
+void text_field(const char* id, std::string& text, std::size_t limit) {
+  eingabezeilen::limited_text_field(id, nullptr, text, limit, ImGui::CalcItemWidth());
 }
 
 // The part of the polygon inside the box (the box clips the polygon edge by edge).
@@ -196,14 +206,25 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
                       std::max(width - 16, 60.0f),
                       std::clamp(ImGui::GetContentRegionAvail().y - reserve, 78.0f, 196.0f));
   }
-  text_field("Raumnummer", d.edited.number, 16);
-  text_field("Name", d.edited.name, 48);
-  text_field("Nutzung", d.edited.usage, 40);
-  text_field("Bodenbelag", d.edited.finish, 48);
-  ImGui::TextUnformatted("Sollfläche · 0 = aus");
-  plattform::gui::comma_drag_field("##soll", d.edited.target, 0, 1e8, 0.01, 3, {}, " m²");
-  ImGui::TextUnformatted("Höhenbezug ab FFB");
-  plattform::gui::comma_drag_field("##bezug", d.edited.offset, -1000, 1000, 0.01, 3, {}, " m");
+  const float column = std::max((std::max(width - 16, 60.0f) - ImGui::GetStyle().ItemSpacing.x) / 2, 30.0f);
+  field_pair(
+      column,
+      "Raumnummer",
+      [&] { text_field("##Raumnummer", d.edited.number, 16); },
+      "Name",
+      [&] { text_field("##Name", d.edited.name, 48); });
+  field_pair(
+      column,
+      "Nutzung",
+      [&] { text_field("##Nutzung", d.edited.usage, 40); },
+      "Bodenbelag",
+      [&] { text_field("##Bodenbelag", d.edited.finish, 48); });
+  field_pair(
+      column,
+      "Sollfläche · 0 = aus",
+      [&] { plattform::gui::comma_drag_field("##soll", d.edited.target, 0, 1e8, 0.01, 3, {}, " m²"); },
+      "Höhenbezug ab FFB",
+      [&] { plattform::gui::comma_drag_field("##bezug", d.edited.offset, -1000, 1000, 0.01, 3, {}, " m"); });
   ImGui::PopItemWidth();
   if (shown) {
     const TargetLine line = room_target_line(s.document.model, *shown, d.edited);

@@ -82,6 +82,38 @@ TEST(RoomDataColumn, TheSelectedRoomShowsItsStoreyPreview) {
   EXPECT_NEAR((lo + hi) / 2, top.x + 0.3f * width, 6);
 }
 
+// A text field takes no more characters than its limit: typing 26 letters into "Raumnummer" keeps 16.
+TEST(RoomDataColumn, TextFieldsTakeNoMoreThanTheirLimit) {
+  auto house = fixtures::house_of(1);
+  app::EditorState state;
+  state.document.model = std::move(house.model);
+  state.document.items = std::move(house.working);
+  RoomDataState d;
+  open_room_data(d, state.document.items, state.document.model, RoomSelection{SelectionKind::entry, 0});
+  d.edited.number.clear();
+  plattform::testing::HeadlessWindow gui({900, 700}, "Raumdaten", {400, 600});
+  const auto draw = [&] { show_room_data_scope(state, d, 380); };
+  gui.frames(2, draw);
+  // Found by pointing, as the user clicks it.
+  const ImGuiID field = gui.id("##Raumnummer", {room_data_scope_key(d.selection).c_str()});
+  bool found = false;
+  for (float y = 0; y < 600 && !found; y += 4)
+    for (float x = 10; x < 200 && !found; x += 12) {
+      gui.pointer(ImVec2(x, y));
+      gui.frame(draw);
+      found = gui.context()->HoveredId == field;
+    }
+  ASSERT_TRUE(found);
+  for (bool down : {true, false}) {
+    gui.pointer(ImGui::GetIO().MousePos, down);
+    gui.frame(draw);
+  }
+  ImGui::GetIO().AddInputCharactersUTF8("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  gui.frame(draw);
+  gui.pointer_away();
+  EXPECT_EQ(d.edited.number, "ABCDEFGHIJKLMNOP");
+}
+
 // The window as the user meets it: its header holds the close button, which keeps the window open while
 // there is unsaved input (the panel's message line says why) and closes it otherwise.
 TEST(RoomBookWindow, HeaderCloseButtonAndMessageLine) {
