@@ -329,6 +329,8 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
       s.document.restored_work_state = true;
       s.document.restored_from = request.path;
       s.session.latest_local_save.reset();
+      // A warning of the detail orders' restore stands in place of the restore notice.
+      if (s.project_view.status_notice) break;
       notice =
           s.document.model.media.empty()
               ? "Arbeitsstand wiederhergestellt. Bitte separat speichern und offene Detailaufträge prüfen."

@@ -319,6 +319,20 @@ TEST(ProjectFile, KeptWorkStateIsOfferedAndRestoresTheLeftProject) {
   EXPECT_EQ(s->project_view.status_notice->text,
             "Arbeitsstand wiederhergestellt. Bitte separat speichern und offene Detailaufträge prüfen.");
 
+  // A warning from restoring the detail orders is not covered by the restore notice.
+  ASSERT_TRUE(open_project_file(*s, {Kind::blank, {}}, true));
+  ASSERT_TRUE(s->session.latest_local_save);
+  own = *s->session.latest_local_save;
+  install_detail_work_hooks({nullptr, [](app::EditorState& e, detail::auftraege::Snapshot) {
+                               app::show_status_notice(e, "Detailaufträge passen nicht.", 1);
+                             }});
+  const auto restored = open_project_file(*s, {Kind::work_state_file, own}, false);
+  install_detail_work_hooks({});
+  ASSERT_TRUE(restored);
+  ASSERT_TRUE(s->project_view.status_notice);
+  EXPECT_EQ(s->project_view.status_notice->text, "Detailaufträge passen nicht.");
+  EXPECT_EQ(s->project_view.status_notice->kind, 1);
+
   // Leaving the restored project without keeping it removes its work-state file.
   ASSERT_TRUE(open_project_file(*s, {Kind::blank, {}}, false));
   EXPECT_FALSE(fs::exists(own));
