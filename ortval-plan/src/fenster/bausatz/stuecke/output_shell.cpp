@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
 
 namespace ortval::dialog_pieces {
@@ -18,15 +19,6 @@ namespace {
 
 ImU32 colour(const Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);
-}
-
-void spinner(float radius) {
-  const ImVec2 p = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(radius * 2, radius * 2));
-  const float t = static_cast<float>(ImGui::GetTime()) * 6;
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->PathArcTo(ImVec2(p.x + radius, p.y + radius), radius - 1.5f, t, t + 4.5f, 16);
-  dl->PathStroke(colour(kAccent), 0, 2.5f);
 }
 
 void semi_sized(std::string_view text, float size, Rgb ink) {

@@ -6,21 +6,13 @@
 #include <cmath>
 
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
 namespace ortval::aufnahme {
 
 namespace {
 
 namespace pieces = dialog_pieces;
-
-void spinner(float radius) {
-  const ImVec2 p = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(radius * 2, radius * 2));
-  const float t = static_cast<float>(ImGui::GetTime()) * 6;
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->PathArcTo(ImVec2(p.x + radius, p.y + radius), radius - 1.5f, t, t + 4.5f, 16);
-  dl->PathStroke(IM_COL32(pieces::kAccent.r, pieces::kAccent.g, pieces::kAccent.b, 255), 0, 2.5f);
-}
 
 void separator_line() {
   ImGui::Dummy(ImVec2(0, 6));
@@ -42,7 +34,7 @@ std::optional<float> progress_fill(const grundlage::CancelState& job) {
 }
 
 void progress_row(std::string_view title, float title_size, float bar_width, grundlage::CancelState& job) {
-  spinner(8);
+  pieces::spinner(8);
   ImGui::SameLine();
   pieces::coloured_text(title, title_size, pieces::kInk);
   if (auto fill = progress_fill(job)) {
@@ -60,7 +52,7 @@ void cloud_job_progress(std::string_view status, grundlage::CancelState& job) {
   progress_row(status, 14, 140, job);
 }
 void show_job_progress_row(std::string_view status) {
-  spinner(8);
+  pieces::spinner(8);
   ImGui::SameLine();
   pieces::coloured_text(status, 14, pieces::kInk);
 }
