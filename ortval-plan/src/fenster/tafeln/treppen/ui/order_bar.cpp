@@ -18,6 +18,11 @@ namespace {
 
 const ImU32 kTeal = studio::col32(studio::teal), kGrey = studio::col32(studio::muted);
 
+// Frame padding that gives a one-line field of the current font `height` points in all.
+ImVec2 padding_for_height(float height) {
+  return ImVec2(ImGui::GetStyle().FramePadding.x, std::max((height - ImGui::GetFontSize()) / 2, 0.0f));
+}
+
 void grey_text(const std::string& s) {
   ImFont* small = plattform::gui::fonts().small;
   if (small) ImGui::PushFont(small);
@@ -88,11 +93,13 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     const std::string& order = s.project_view.assistant_fields.stair_order;
     std::memcpy(buffer.data(), order.data(), std::min(order.size(), buffer.size() - 1));
     ImGui::SetNextItemWidth(stair_order_field_width(ImGui::GetContentRegionAvail().x));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding_for_height(35));
     const bool enter = ImGui::InputTextWithHint("##auftrag",
                                                 "Steigungen und freie Höhe nennen …",
                                                 buffer.data(),
                                                 buffer.size(),
                                                 ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::PopStyleVar();
     if (std::strcmp(buffer.data(), order.c_str()) != 0) {
       s.project_view.assistant_fields.stair_order = buffer.data();
       limit_stair_order(s.project_view.assistant_fields.stair_order);
@@ -105,15 +112,22 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
   } else {
     std::array<char, 4096> shown{};
     std::memcpy(shown.data(), bar.result.data(), std::min(bar.result.size(), shown.size() - 1));
+    const auto& fonts = plattform::gui::fonts();
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 230, 80.0f));
+    if (fonts.small) ImGui::PushFont(fonts.small);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding_for_height(32));
     ImGui::PushStyleColor(ImGuiCol_Text, kGrey);
     ImGui::InputText("##ergebnis", shown.data(), shown.size(), ImGuiInputTextFlags_ReadOnly);
     ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    if (fonts.small) ImGui::PopFont();
     ImGui::SameLine();
     if (ImGui::CollapsingHeader("Korrektur")) {
+      if (fonts.notice) ImGui::PushFont(fonts.notice);
       ImGui::PushStyleColor(ImGuiCol_Text, kTeal);
       ImGui::TextUnformatted("Maße rechts direkt korrigieren");
       ImGui::PopStyleColor();
+      if (fonts.notice) ImGui::PopFont();
     }
   }
   ImGui::PopID();
