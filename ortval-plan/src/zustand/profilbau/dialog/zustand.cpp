@@ -567,6 +567,7 @@ bool poll_body_dialog(ProfileBodyEditor& e, app::EditorState& s) {
   using Poll = grundlage::OneShot<BodyModelResult>::Poll;
   const Poll poll = e.task->result.poll(got);
   if (poll == Poll::waiting) return true;
+  const BodyOrderTask sent = std::move(*e.task);
   e.task.reset();
   if (poll != Poll::received) {
     e.error = "Der lokale Auftrag wurde unterbrochen.";
@@ -576,7 +577,13 @@ bool poll_body_dialog(ProfileBodyEditor& e, app::EditorState& s) {
     e.error = got->error().text;
     return false;
   }
-  if (!s.session.local_model) s.session.local_model = (*got)->service;
+  // The answer belongs to the inputs and the order it was sent with; edited since, the user's work stays.
+  const auto current = read_body_entry_fields(e.inputs);
+  if (e.stale || !current || sent.text != e.order_text || !same_start(sent.form, current->form)) {
+    e.error = "Modell oder Auftrag geändert. Die Antwort wurde verworfen.";
+    return false;
+  }
+  s.session.local_model = (*got)->service;
   if (auto ok = accept_body_order_result(e, (*got)->origin); !ok) e.error = ok.error().text;
   return false;
 }

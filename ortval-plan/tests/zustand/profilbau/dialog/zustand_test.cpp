@@ -12,6 +12,7 @@
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -216,6 +217,29 @@ TEST(BodyDialog, TypedOrderIsOfferedAndTakenOnlyForTheInputsItCameFrom) {
   ASSERT_TRUE(e.inputs.body.origin);
   EXPECT_EQ(adopt_body_proposal(e).error().text, "Kein Maßvorschlag.");
   EXPECT_TRUE(preview_body_change(e, s, false));
+}
+
+// A local answer is taken only for the inputs and the order it was sent with; edited since, it is dropped
+// and the user's inputs stay.
+TEST(BodyDialog, ALocalAnswerForEditedInputsIsDropped) {
+  app::EditorState s = house_editor();
+  for (const bool edited : {false, true}) {
+    ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+    apply_body_example(e, s.document, 0);
+    e.order_text = "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm";
+    const auto body = read_body_entry_fields(e.inputs);
+    ASSERT_TRUE(body);
+    auto answer = propose_body_from_keywords(e.order_text, body->form);  // what the model would assign
+    ASSERT_TRUE(answer) << answer.error().text;
+    e.task.emplace(BodyOrderTask{{}, grundlage::new_cancel_flag(), body->form, e.order_text, {}});
+    e.task->result.sender().send(BodyModelOutcome{nullptr, *answer});
+    if (edited) e.inputs.texts[hoehe] = "500";
+    poll_body_dialog(e, s);
+    EXPECT_FALSE(e.task);
+    EXPECT_EQ(e.proposal.has_value(), !edited) << edited;
+    EXPECT_EQ(e.error, edited ? "Modell oder Auftrag geändert. Die Antwort wurde verworfen." : "") << edited;
+    if (edited) EXPECT_EQ(e.inputs.texts[hoehe], "500");
+  }
 }
 
 TEST(BodyDialog, AChangeElsewhereMakesThePageStale) {
