@@ -277,6 +277,19 @@ const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
   return nullptr;
 }
 
+ClassLookup::Found ClassLookup::find(std::string_view name) {
+  for (const Recent& r : recent_)
+    if (r.name == name && !r.upper.empty()) return {r.info, r.upper};
+  Recent& r = recent_[next_];
+  next_ = (next_ + 1) % recent_.size();
+  r.name.assign(name);
+  r.upper.assign(name);
+  for (char& c : r.upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  r.info = lookup_class(schema_, r.upper);
+  return {r.info, r.upper};
+}
+
 std::string decode_step_string(std::string_view s) {
   std::string out;
   out.reserve(s.size());

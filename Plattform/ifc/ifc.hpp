@@ -2,6 +2,7 @@
 // The IFC reader's platform interface: the STEP header's schema, the record scanner over the data section,
 // the class tables of the schemas IFC2X3 to IFC4X3 (lookup, subtype test, attribute count) and the STEP
 // string decoding. The class tables are generated from web-ifc's schemas of IFC2X3, IFC4 and IFC4X3.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,27 @@ struct ClassInfo {
 // The class of an upper-case name in a schema, held for the life of the process; null when the schema does
 // not know it. Thread-safe.
 const ClassInfo* lookup_class(Schema schema, std::string_view upper_name);
+
+// lookup_class over the records of one file, by their class names as written: most records share a few
+// classes, which are found again among the last names met without a lookup.
+class ClassLookup {
+ public:
+  explicit ClassLookup(Schema schema) : schema_(schema) {}
+  struct Found {
+    const ClassInfo* info = nullptr;
+    std::string_view upper;  // the name in upper case, until the next call
+  };
+  Found find(std::string_view name);
+
+ private:
+  struct Recent {
+    std::string name, upper;
+    const ClassInfo* info = nullptr;
+  };
+  Schema schema_;
+  std::array<Recent, 8> recent_;
+  std::size_t next_ = 0;
+};
 
 // The raw text between the quotes of a STEP string, doubled quotes already folded, decoded as UTF-8: the
 // directives \X\hh, \X2\…\X0\, \X4\…\X0\, \S\c and the \P…\ code pages; "\\" is one backslash. Invalid

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -106,6 +107,29 @@ TEST(IfcReader, ClassTables) {
   EXPECT_EQ(lookup_class(Schema::ifc2x3, "IFCDOOR")->attributes, 10u);
   EXPECT_FALSE(lookup_class(Schema::ifc4, "IFCBRIDGE"));
   EXPECT_TRUE(lookup_class(Schema::ifc4x3, "IFCBRIDGE")->product);
+  // Names as written, in runs and in turn, more of them than are kept at hand: each the table's class.
+  ClassLookup classes(Schema::ifc4);
+  const std::string_view names[] = {"IFCWALL",
+                                    "IfcWall",
+                                    "IFCDOOR",
+                                    "IFCFOO",
+                                    "ifcproject",
+                                    "IFCSLAB",
+                                    "IFCBEAM",
+                                    "IFCCOLUMN",
+                                    "IFCROOF",
+                                    "IFCSPACE",
+                                    "IFCFACE",
+                                    "IFCPOLYLOOP"};
+  for (int round = 0; round < 3; ++round)
+    for (std::string_view name : names)
+      for (int again = 0; again < 2; ++again) {
+        std::string upper(name);
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const auto found = classes.find(name);
+        EXPECT_EQ(found.info, lookup_class(Schema::ifc4, upper)) << name;
+        EXPECT_EQ(found.upper, upper) << name;
+      }
 }
 
 TEST(IfcReader, StringDecoding) {

@@ -246,7 +246,7 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
   defined.reserve(std::min<std::size_t>(bytes.size() / 32, max_numbers + 1));
   referenced.reserve(std::min<std::size_t>(bytes.size() / 32, max_numbers + 1));
   global_ids.reserve(std::min<std::size_t>(bytes.size() / 128, max_numbers + 1));
-  std::string upper;
+  plattform::ifc::ClassLookup classes(*schema);
   std::uint64_t projects = 0;
   plattform::ifc::Scanner scanner(bytes);
   plattform::ifc::Record rec;
@@ -272,16 +272,17 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
     if (auto walked = walk_attribute_references(entity->attributes, referenced); !walked)
       return fail(walked.error().text);
 
-    upper.clear();
-    for (char c : entity->name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    auto info = plattform::ifc::lookup_class(*schema, upper);
+    const auto found = classes.find(entity->name);
+    const auto* info = found.info;
+    const std::string_view upper = found.upper;
     bool product = info && info->product;
     if (product || is_unit_or_structure_entity(upper))
       collect_unit_and_structure(scan, *schema, rec.number, upper, entity->attributes);
     if (inv.warnings.size() <= 9) {
       if (!info)
         push_warning(inv.warnings,
-                     "#" + num_text() + " · " + upper + " ist in " + schema_label(*schema) + " unbekannt.");
+                     "#" + num_text() + " · " + std::string(upper) + " ist in " + schema_label(*schema) +
+                         " unbekannt.");
       else if (entity->attributes.size() != info->attributes)
         push_warning(inv.warnings,
                      "#" + num_text() + " " + info->name + " · " + std::to_string(entity->attributes.size()) +
@@ -302,10 +303,11 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
                     " und #" + num_text() + ". Der Vergleich wäre mehrdeutig.");
       if (product) {
         inv.products[gid] = info->name;
-        ++inv.class_counts[upper];
+        ++inv.class_counts[std::string(upper)];
       }
     }
-    if (upper == "IFCRELVOIDSELEMENT" || upper == "IFCRELFILLSELEMENT") ++inv.class_counts[upper];
+    if (upper == "IFCRELVOIDSELEMENT" || upper == "IFCRELFILLSELEMENT")
+      ++inv.class_counts[std::string(upper)];
   }
   if (projects != 1)
     return fail(std::to_string(projects) + " Projekte erkannt. Für den Vergleich wird genau eines erwartet.");

@@ -10,6 +10,20 @@ namespace {
 
 using grundlage::fail;
 
+// The character classes of the "C" locale, without a library call per byte.
+bool is_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_alpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_alnum(char c) {
+  return is_alpha(c) || is_digit(c);
+}
+
 struct Parser {
   std::string_view s;
   std::size_t p{};
@@ -17,7 +31,7 @@ struct Parser {
 
   void space() {
     while (p < s.size()) {
-      if (std::isspace(static_cast<unsigned char>(s[p]))) {
+      if (is_space(s[p])) {
         ++p;
       } else if (s[p] == '/' && p + 1 < s.size() && s[p + 1] == '*') {
         auto e = s.find("*/", p + 2);
@@ -38,7 +52,7 @@ struct Parser {
   std::string_view name() {
     space();
     std::size_t b = p;
-    while (p < s.size() && (std::isalnum(static_cast<unsigned char>(s[p])) || s[p] == '_')) ++p;
+    while (p < s.size() && (is_alnum(s[p]) || s[p] == '_')) ++p;
     return s.substr(b, p - b);
   }
 
@@ -73,7 +87,7 @@ struct Parser {
     } else if (c == '#') {
       ++p;
       std::size_t b = p;
-      while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) ++p;
+      while (p < s.size() && is_digit(s[p])) ++p;
       if (p == b) return false;
       auto [end, ec] = std::from_chars(s.data() + b, s.data() + p, v.reference);
       v.kind = ec == std::errc{} ? StepValue::Kind::reference : StepValue::Kind::unrepresentable;
@@ -102,7 +116,7 @@ struct Parser {
       ++p;
     } else if (c == '.') {
       std::size_t b = ++p;
-      while (p < s.size() && (std::isalnum(static_cast<unsigned char>(s[p])) || s[p] == '_')) ++p;
+      while (p < s.size() && (is_alnum(s[p]) || s[p] == '_')) ++p;
       if (p >= s.size() || s[p] != '.' || p == b) return false;
       v.kind = StepValue::Kind::enumeration;
       v.raw = s.substr(b, p - b);
@@ -111,13 +125,13 @@ struct Parser {
       ++p;
       v.kind = StepValue::Kind::list;
       return list(v.items);
-    } else if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) {
+    } else if (c == '-' || c == '+' || is_digit(c)) {
       std::size_t b = p;
       if (c == '-' || c == '+') ++p;
       bool real = false;
       while (p < s.size()) {
         char d = s[p];
-        if (std::isdigit(static_cast<unsigned char>(d))) {
+        if (is_digit(d)) {
           ++p;
         } else if (d == '.' || d == 'E' || d == 'e') {
           real = true;
@@ -130,13 +144,26 @@ struct Parser {
       std::string_view t = s.substr(b, p - b);
       if (t.empty() || t == "-" || t == "+") return false;
       if (real) {
-        std::string copy(t);
-        if (copy.back() == '.') copy.push_back('0');  // "2." is a STEP real
-        if (auto e = copy.find_first_of("Ee"); e != std::string::npos && e > 0 && copy[e - 1] == '.')
-          copy.insert(e, 1, '0');
+        // "2." and "2.E3" are STEP reals: a zero after the point. On the stack where it fits, as nearly
+        // every number does.
+        char buffer[64];
+        std::string longer;
+        char* copy = buffer;
+        std::size_t n = 0;
+        if (t.size() + 3 > sizeof buffer) {
+          longer.resize(t.size() + 3);
+          copy = longer.data();
+        }
+        for (std::size_t k = 0; k < t.size(); ++k) {
+          if ((t[k] == 'E' || t[k] == 'e') && k > 0 && t[k - 1] == '.' && t.find_first_of("Ee") == k)
+            copy[n++] = '0';
+          copy[n++] = t[k];
+        }
+        if (copy[n - 1] == '.') copy[n++] = '0';
+        copy[n] = '\0';
         char* end = nullptr;
-        double x = std::strtod(copy.c_str(), &end);
-        if (end != copy.c_str() + copy.size()) return false;
+        double x = std::strtod(copy, &end);
+        if (end != copy + n) return false;
         v.kind = std::isfinite(x) ? StepValue::Kind::real : StepValue::Kind::unrepresentable;
         v.real = x;
       } else {
@@ -150,7 +177,7 @@ struct Parser {
           v.kind = StepValue::Kind::integer;
         }
       }
-    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+    } else if (is_alpha(c)) {
       v.kind = StepValue::Kind::typed;
       v.raw = name();
       if (!eat('(')) return false;
@@ -169,7 +196,7 @@ grundlage::Result<StepEntity> parse_step_entity(std::string_view record) {
   StepEntity out;
   if (!ps.eat('#')) return fail("STEP-Eintrag ohne Kennung.");
   std::size_t b = ps.p;
-  while (ps.p < record.size() && std::isdigit(static_cast<unsigned char>(record[ps.p]))) ++ps.p;
+  while (ps.p < record.size() && is_digit(record[ps.p])) ++ps.p;
   auto [end, ec] = std::from_chars(record.data() + b, record.data() + ps.p, out.number);
   if (ps.p == b || ec != std::errc{}) return fail("STEP-Kennung ungültig.");
   if (!ps.eat('=')) return fail("STEP-Eintrag ohne Gleichheitszeichen.");

@@ -485,15 +485,16 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   std::unordered_map<std::uint64_t, std::vector<std::string>> product_attributes;
   plattform::ifc::Scanner scanner(bytes);
   plattform::ifc::Record rec;
-  std::string upper;
+  std::optional<plattform::ifc::ClassLookup> classes;
+  if (schema) classes.emplace(*schema);
   while (scanner.next(rec) == plattform::ifc::Scanner::Step::record) {
     if (cancelled()) return refused_or(fail("Abgebrochen."));
     // Once the checks refuse, their reason is the answer: the scan reads no further record.
     if (checks.refused.load(std::memory_order_acquire)) return refused_or(fail("Abgebrochen."));
     if (!schema) continue;  // an unknown schema knows no class
-    upper.clear();
-    for (char c : rec.name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    const auto* info = plattform::ifc::lookup_class(*schema, upper);
+    const auto found = classes->find(rec.name);
+    const auto* info = found.info;
+    const std::string_view upper = found.upper;
     if (!info) continue;
     if (upper == "IFCLOCALPLACEMENT" || upper == "IFCGRIDPLACEMENT") placements.insert(rec.number);
     if (upper == "IFCSHAPEREPRESENTATION" || upper == "IFCTOPOLOGYREPRESENTATION" ||
