@@ -91,6 +91,14 @@ void draw_introduction(TransitionDialog& d) {
   if (ImGui::Button("Bereich hinzufügen")) d.step = 3;
 }
 
+// The counts of step 0 and the view switch, which writes `view`.
+void draw_transition_overview_header(const duzurazoruz::uebergang::TransitionNetwork& report,
+                                     const Atlas& draft, int& view, bool narrow) {
+  std::uint8_t mode = view == 1 ? 1 : 0;
+  dialog_frames::transition_summary_head(transition_summary(report), draft.nodes.size(), narrow, mode);
+  view = mode;
+}
+
 void draw_overview(TransitionDialog& d, float width) {
   if (!d.network) return;
   if (d.draft.nodes.size() <= 1) {
@@ -98,9 +106,7 @@ void draw_overview(TransitionDialog& d, float width) {
     return;
   }
   const bool narrow = width < kWideWindow;
-  std::uint8_t view = d.view == 1 ? 1 : 0;
-  dialog_frames::transition_summary_head(transition_summary(*d.network), d.draft.nodes.size(), narrow, view);
-  d.view = view;
+  draw_transition_overview_header(*d.network, d.draft, d.view, narrow);
   const float available = ImGui::GetContentRegionAvail().x;
   const float list = narrow ? 0.42f * available : std::clamp(0.34f * available, 258.0f, 362.0f);
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
