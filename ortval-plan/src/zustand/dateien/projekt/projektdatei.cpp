@@ -383,16 +383,15 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
       if (ec && ec != std::errc::no_such_file_or_directory)
         return fail(grundlage::system_error_text(ec, "Das Ziel konnte nicht geprüft werden."));
       if (fs::exists(st)) return fail("Das Ziel ist belegt. Für die Kopie einen neuen Namen wählen.");
-      // A JSON source has no depot of its own to copy from.
-      if (!s.document.current_file && s.document.import_source)
-        return fail(
-            "Die Kopie der Belege ist in diesem Programmstand nicht enthalten. Bitte unter dem "
-            "bisherigen Namen speichern.");
-      if (s.document.current_file) {
+      // The originals lie beside the bound project file, else beside the JSON source it came from.
+      const std::optional<std::string> from = s.document.current_file
+                                                  ? std::optional<std::string>(s.document.current_file->path)
+                                                  : s.document.import_source;
+      if (from) {
         const std::string folder = aufnahme::depot_folder_for_plan(target);
         if (!fs::exists(fs::symlink_status(folder, ec))) new_depot = folder;
         if (auto copied = aufnahme::copy_depot_for_plan_copy(
-                s.document.current_file->path, target, s.document.model.media, grundlage::new_cancel_flag());
+                *from, target, s.document.model.media, grundlage::new_cancel_flag());
             !copied) {
           if (new_depot) fs::remove_all(*new_depot, ec);
           return std::unexpected(copied.error());

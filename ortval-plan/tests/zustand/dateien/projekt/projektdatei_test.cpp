@@ -265,6 +265,16 @@ TEST(ProjectFile, ProjectWithCaptureStatesIsNeverCopiedOntoAnExistingFile) {
   EXPECT_EQ(
       t->project_view.status_notice->text,
       "Projekt geöffnet · 1 Aufnahmestände. Belege vor der Verwendung unter Aufmaß → Aufnahmen prüfen.");
+
+  // Imported from JSON, the originals are taken from beside the JSON source; missing there, the copy
+  // fails with the depot's message and writes no project file.
+  s->document.current_file.reset();
+  s->document.import_source = f.at("quelle.json");
+  auto from_json = save_project_copy(*s, f.at("aus-json.oplan"), "oplan");
+  ASSERT_FALSE(from_json);
+  EXPECT_EQ(from_json.error().text,
+            "Lokales Mediendepot · Die Datei wurde nicht gefunden. (No such file or directory)");
+  EXPECT_FALSE(fs::exists(f.at("aus-json.oplan")));
 }
 
 TEST(ProjectFile, ReadOnlyFolderRefusesStoreAndJsonCopiesAndLeavesNothing) {
