@@ -198,22 +198,25 @@ void value_cell(TypeDraft& d, DraftRow& r, int i, ImVec2 at, float cell_width) {
   ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 4));
   if (!r.marked) {
     sized_text(12, entwurf::list_number(own), grey);
-  } else if (local && own_build_up) {
-    ImGui::TextUnformatted(entwurf::list_number(r.values[i]).c_str());
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Lokaler Wandaufbau. Schichten im Detail bearbeiten.");
   } else if (local) {
     bool on = true;
     if (ImGui::Checkbox("##lokal", &on) && !on) r.local &= std::uint8_t(~(1u << i));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ausnahme lösen und Typwert verwenden");
     ImGui::SameLine(0, 2);
-    plattform::gui::decimal_drag_field("##eigen",
-                                       r.values[i],
-                                       i == 2 ? 0 : 1,
-                                       1e6,
-                                       1,
-                                       entwurf::list_number(r.values[i]),
-                                       cell_width - 9 - 24,
-                                       22);
+    if (own_build_up) {
+      // The thickness of a wall's own build-up comes from its layers, edited in the detail.
+      ImGui::TextUnformatted(entwurf::list_number(r.values[i]).c_str());
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("Lokaler Wandaufbau. Schichten im Detail bearbeiten.");
+    } else {
+      plattform::gui::decimal_drag_field("##eigen",
+                                         r.values[i],
+                                         i == 2 ? 0 : 1,
+                                         1e6,
+                                         1,
+                                         entwurf::list_number(r.values[i]),
+                                         cell_width - 9 - 24,
+                                         22);
+    }
   } else {
     ImGui::PushStyleColor(ImGuiCol_Text, accent);
     if (ImGui::Selectable(entwurf::list_number(type_value).c_str(), false, 0, ImVec2(cell_width - 9, 0)))
@@ -370,7 +373,8 @@ void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* 
   ImGui::BeginDisabled(d.dissolve);
   show_type_dimensions(d, model, chooser);
   ImGui::EndDisabled();
-  if (exists) {
+  // An order changes its wall's type; it never dissolves it.
+  if (exists && !d.order) {
     spaced_separator();
     ImGui::Checkbox("Typ auflösen", &d.dissolve);
     if (d.dissolve)
@@ -472,7 +476,7 @@ void show_type_rows(const std::vector<std::size_t>& shown, std::size_t first, st
       if (const auto own = model.types.links.find(r.item.id); own != model.types.links.end())
         d.select_request = own->second.source;
     for (int i = 0; i < value_columns(r.item.kind); ++i)
-      value_cell(d, r, i, ImVec2(at.x + label + float(i) * cell, at.y), cell);
+      value_cell(d, r, i, ImVec2(at.x + label + 3 + float(i) * cell, at.y), cell);
     ImGui::SetCursorScreenPos(at);
     ImGui::Dummy(ImVec2(width, row_height));
     ImGui::PopID();
