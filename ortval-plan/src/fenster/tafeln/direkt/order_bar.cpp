@@ -15,6 +15,7 @@ namespace ortval::direkt {
 namespace {
 
 constexpr std::size_t whole_plan_limit = 48;
+constexpr float order_field_height = 38;
 const ImVec4 secondary = studio::vec4(studio::muted);
 
 bool multiple_selection(const app::ProjectView& s) {
@@ -197,11 +198,15 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
   const std::size_t n = std::min(order.size(), sizeof buffer - 1);
   std::copy_n(order.data(), n, buffer);
   buffer[n] = 0;
+  // 38 points high: the padding takes what the text leaves.
+  const float pad = std::max((order_field_height - ImGui::GetFontSize()) / 2, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad));
   const bool entered = ImGui::InputTextWithHint("##auftrag",
                                                 order_hint(s.project_view).c_str(),
                                                 buffer,
                                                 sizeof buffer,
                                                 ImGuiInputTextFlags_EnterReturnsTrue);
+  ImGui::PopStyleVar();
   if (order != buffer) order = buffer;
   if (wide) {
     ImGui::SameLine();
