@@ -3,9 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <ctime>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -64,6 +66,16 @@ ControlResult carry_out(ControlDialog& d, grundlage::Result<ControlRequest> requ
   return r;
 }
 
+const ImFont* row_font(bool semibold) {
+  const plattform::gui::Fonts& f = plattform::gui::fonts();
+  const ImFont* font = semibold ? f.semi : f.body;
+  return font ? font : ImGui::GetFont();
+}
+
+float row_text_width(const ImFont* font, float size, const std::string& text) {
+  return font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str()).x;
+}
+
 // One row of the list: location and evidence on the left, deviation and status word on the right.
 void control_row_painter(ControlDialog& d, const ControlEntry& row, int i) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -77,18 +89,27 @@ void control_row_painter(ControlDialog& d, const ControlEntry& row, int i) {
   const ImVec2 hi(lo.x + w, lo.y + 46);
   if (hovered || chosen) dl->AddRectFilled(lo, hi, studio::col32(studio::pale_teal));
   if (chosen) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), studio::col32(studio::teal));
+  const ImFont* semi = row_font(true);
+  const ImFont* body = row_font(false);
   dl->PushClipRect(lo, ImVec2(hi.x - 125, hi.y), true);
-  dl->AddText(
-      ImVec2(lo.x + 10, lo.y + 6), studio::col32(studio::text_navy), row.observation.location.c_str());
-  dl->AddText(ImVec2(lo.x + 10, hi.y - 5 - ImGui::GetTextLineHeight()),
+  dl->AddText(semi,
+              13,
+              ImVec2(lo.x + 10, lo.y + 6),
+              studio::col32(studio::text_navy),
+              row.observation.location.c_str());
+  dl->AddText(body,
+              12,
+              ImVec2(lo.x + 10, hi.y - 5 - 12),
               studio::col32(studio::muted),
               row.observation.evidence.c_str());
   dl->PopClipRect();
   const std::string deviation = format_mm_or_dash(row.error), word = row_status_short(row);
   const ImU32 colour = is_open_row(row) ? studio::col32(studio::warning_red) : studio::col32(studio::teal);
   dl->AddText(
-      ImVec2(hi.x - 7 - ImGui::CalcTextSize(deviation.c_str()).x, lo.y + 6), colour, deviation.c_str());
-  dl->AddText(ImVec2(hi.x - 7 - ImGui::CalcTextSize(word.c_str()).x, hi.y - 5 - ImGui::GetTextLineHeight()),
+      semi, 13, ImVec2(hi.x - 7 - row_text_width(semi, 13, deviation), lo.y + 6), colour, deviation.c_str());
+  dl->AddText(body,
+              12,
+              ImVec2(hi.x - 7 - row_text_width(body, 12, word), hi.y - 5 - 12),
               studio::col32(studio::muted),
               word.c_str());
   if (hovered)
@@ -370,8 +391,11 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
       ImGui::PushStyleColor(ImGuiCol_Text,
                             role == d.role ? studio::col32(studio::teal) : studio::col32(studio::text_navy));
       const std::string label = control_role_label(role);
-      if (ImGui::Selectable(label.c_str(), role == d.role)) choose_control_role(d, role);
+      ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
+      const bool picked = ImGui::Selectable(label.c_str(), role == d.role);
+      ImGui::SetWindowFontScale(1);
       ImGui::PopStyleColor();
+      if (picked) choose_control_role(d, role);
       pieces::coloured_text(control_coverage_text(s.count), 12, pieces::kInk);
       pieces::coloured_text(control_state_label(s), 12, state_colour(s));
     }
@@ -459,14 +483,15 @@ ControlResult measurement_control_window(ControlDialog& d, const app::EditorStat
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float width = std::clamp(avail.x - 72, 530.f, 1070.f);
   const float height = std::clamp(avail.y - 284, 146.f, 535.f);
+  // The message line and its buttons come first, above the body they act on.
+  const ControlResult result = control_status_bar(d, host, width);
   ImGui::BeginDisabled(d.discard_pending);
   if (!d.confirming)
     control_window_body(d, editor, host, width, height);
   else
     control_confirmation_view(d);
   ImGui::EndDisabled();
-
-  return control_status_bar(d, host, width);
+  return result;
 }
 
 }  // namespace ortval::aufmass::kontrollstand
