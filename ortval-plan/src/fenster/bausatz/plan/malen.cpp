@@ -925,7 +925,8 @@ void paint_band(ImDrawList* p, ScreenPt a, ScreenPt b, ScreenPt o, std::uint32_t
   }
 }
 
-void paint_dashed_segment(ImDrawList* p, ScreenPt a, ScreenPt b, std::uint32_t colour) {
+void paint_dashed_segment(ImDrawList* p, ScreenPt a, ScreenPt b, std::uint32_t colour, float dash, float gap,
+                          float width) {
   ScreenPt d = b - a;
   if (d.x * d.x + d.y * d.y < 0.00001f) return;
   Rect c = clip_of(p);
@@ -944,8 +945,8 @@ void paint_dashed_segment(ImDrawList* p, ScreenPt a, ScreenPt b, std::uint32_t c
   const ScreenPt u = d * (1 / total);
   const ScreenPt start = a + d * lo;
   const float run = (hi - lo) * total;
-  for (float s = 0; s < run; s += 9)
-    segment(p, start + u * s, start + u * std::min(s + 5, run), colour, 1.05f);
+  for (float s = 0; s < run; s += dash + gap)
+    segment(p, start + u * s, start + u * std::min(s + dash, run), colour, width);
 }
 
 void paint_wall_body(ImDrawList* p, ScreenPt a, ScreenPt b, float h, ItemState state) {

@@ -88,8 +88,9 @@ void paint_wall_body(ImDrawList* painter, ScreenPt a, ScreenPt b, float half_wid
 // not all zero.
 void paint_band(ImDrawList* painter, ScreenPt a, ScreenPt b, ScreenPt offset, std::uint32_t fill,
                 float outline_width = 0, std::uint32_t outline = 0);
-// Dashes of 5 points and gaps of 4, 1.05 points wide, only across the painter's clip rectangle (+4).
-void paint_dashed_segment(ImDrawList* painter, ScreenPt a, ScreenPt b, std::uint32_t colour);
+// Dashes and gaps (5 and 4 points, 1.05 wide unless given), only across the painter's clip rectangle (+4).
+void paint_dashed_segment(ImDrawList* painter, ScreenPt a, ScreenPt b, std::uint32_t colour, float dash = 5,
+                          float gap = 4, float width = 1.05f);
 
 // Where a frame sits in the wall's layers, in screen points: offset across the wall, half thickness,
 // inset from each jamb.

@@ -330,7 +330,8 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   ImGui::InvisibleButton("##vorschau", ImVec2(width, std::max(1.0f, height)));
-  const bool hovered = ImGui::IsItemHovered(), clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+  const bool hovered = ImGui::IsItemHovered(), clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left),
+             active = ImGui::IsItemActive();
   ImDrawList* p = ImGui::GetWindowDrawList();
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   p->AddRectFilled(at, ImVec2(at.x + width, at.y + height), studio::col32(studio::pale_grey_blue), 7);
@@ -347,7 +348,8 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
   flaeche::paint_plan_without_model(
       p, shown, fit.origin_x, fit.origin_y, fit.scale, std::nullopt, chosen, std::nullopt);
   std::optional<JoinTarget> target;
-  if (hovered) {
+  // The pointer counts while it hovers the field or holds a press that began in it.
+  if (hovered || active) {
     const ImVec2 m = ImGui::GetIO().MousePos;
     target = join_target_at(items, tool, fit, {m.x, m.y});
     if (target)
@@ -355,8 +357,8 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
         const ScreenPt a = to_screen(fit, t->a), b = to_screen(fit, t->b);
         p->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), cyan, 3);
       }
-    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   }
+  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   if (preview) {
     for (const WallChange& c : preview->changes) {
       const double before = segment_length(c.before), after = segment_length(c.after);
@@ -373,7 +375,7 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
                  ImGui::ColorConvertFloat4ToU32(ImVec4(f.x * 0.23f, f.y * 0.23f, f.z * 0.23f, 0.23f)),
                  w);
       if (shorter)
-        flaeche::paint_dashed_segment(p, from, to, brick);
+        flaeche::paint_dashed_segment(p, from, to, brick, 6, 4, 2.6f);
       else
         p->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), cyan, 3);
       p->AddCircleFilled(ImVec2(from.x, from.y), 3, white);
