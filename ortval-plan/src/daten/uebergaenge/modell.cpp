@@ -126,7 +126,11 @@ std::string plain_number(double value) {
 std::string fixed_number(double value, int places) {
   char buf[400];
   const int n = std::snprintf(buf, sizeof buf, "%.*f", places, value);
-  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+  if (n <= 0) return std::string();
+  std::string text(buf, static_cast<std::size_t>(n));
+  // A value that rounds to zero is no negative: "0.000000", never "-0.000000".
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
 }
 
 }  // namespace ortval::uebergaenge

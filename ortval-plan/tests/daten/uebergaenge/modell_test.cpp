@@ -132,6 +132,9 @@ TEST(TransitionDraft, TextsShown) {
   EXPECT_EQ(plain_number(1e20), "100000000000000000000");
   EXPECT_EQ(plain_number(0.1 + 0.2), "0.30000000000000004");
   EXPECT_EQ(fixed_number(-1.23456789, 6), "-1.234568");
+  EXPECT_EQ(fixed_number(-0.0000004, 6), "0.000000");
+  EXPECT_EQ(fixed_number(-0.0, 9), "0.000000000");
+  EXPECT_EQ(fixed_number(-0.0000005001, 6), "-0.000001");
 }
 
 }  // namespace
