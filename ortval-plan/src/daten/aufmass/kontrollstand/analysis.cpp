@@ -233,7 +233,7 @@ std::string write_control_csv(const std::vector<SurveyObservation>& observations
         number_cell(r.has_factor, r.factor),
         number_cell(r.has_model, r.model_mm),
         number_cell(r.has_difference, r.difference_mm),
-        target ? std::to_string(static_cast<int>(*target)) : std::string(),
+        number_cell(target.has_value(), target.value_or(0)),
         escape_csv_field(control_status_label(r.status)),
         o.verification ? escape_csv_field(*o.verification) : std::string(),
         escape_csv_field(segment_key(o.segment, o.frame)),

@@ -172,7 +172,7 @@ TEST(ControlAnalysis, ControlCsv) {
   EXPECT_EQ(write_control_csv({o}, rows),
             head + "\"b1\";\"Küche\";\"Laser\";\"" + std::string(source_label(Source::laser)) +
                 "\";\"'=Laser \"\"L1\"\"\";\"" + std::string(role_label(ObservationRole::building)) +
-                "\";2499,000000;1,000000;1,000000;2500,000000;1,000000;20;\"Im Zielbereich\";;\"" +
+                "\";2499,000000;1,000000;1,000000;2500,000000;1,000000;20,000000;\"Im Zielbereich\";;\"" +
                 segment_key(o.segment, "Laser") + "\"\r\n");
 }
 
