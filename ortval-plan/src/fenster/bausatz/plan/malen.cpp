@@ -1083,11 +1083,16 @@ std::optional<EdgeRecord> clip_edge(ScreenPt p, ScreenPt q, const Rect& clip) {
   return EdgeRecord{upper.x, y_min, lower.x, y_max};
 }
 
-void fill_polygon_rings(FillMesh& mesh, std::span<const std::vector<ScreenPt>> rings, const Rect& clip) {
+std::vector<EdgeRecord> ring_edges(std::span<const std::vector<ScreenPt>> rings, const Rect& clip) {
   std::vector<EdgeRecord> edges;
   for (const auto& ring : rings)
     for (std::size_t i = 0; i + 1 < ring.size(); ++i)
       if (auto e = clip_edge(ring[i], ring[i + 1], clip)) edges.push_back(*e);
+  return edges;
+}
+
+void fill_polygon_rings(FillMesh& mesh, std::span<const std::vector<ScreenPt>> rings, const Rect& clip) {
+  std::vector<EdgeRecord> edges = ring_edges(rings, clip);
   if (edges.empty()) return;
   std::vector<float> bounds;
   for (const EdgeRecord& e : edges) {

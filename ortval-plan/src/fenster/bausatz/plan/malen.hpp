@@ -113,6 +113,8 @@ struct EdgeRecord {
 };
 // The edge p-q when it is not horizontal (1e-5) and reaches into the clip rectangle's rows.
 std::optional<EdgeRecord> clip_edge(ScreenPt p, ScreenPt q, const Rect& clip);
+// The edges of every consecutive point pair of the rings that `clip_edge` keeps, in ring and point order.
+std::vector<EdgeRecord> ring_edges(std::span<const std::vector<ScreenPt>> rings, const Rect& clip);
 struct FillMesh {
   std::vector<ScreenPt> vertices;
   std::vector<std::uint32_t> indices;
