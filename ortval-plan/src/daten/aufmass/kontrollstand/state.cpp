@@ -157,8 +157,11 @@ Result<ControlState> build_control_state(const Selection& selection, const std::
 Result<ControlView> build_control_view(const Survey& survey, const std::vector<ControlRow>& rows,
                                        const ItemLookup& items, const identitaet::Identities& identities,
                                        const std::vector<Receipt>& receipts, std::string_view state_text,
-                                       const std::optional<std::string>& group) {
+                                       const std::optional<std::string>& group,
+                                       const std::function<Result<void>()>& link_check) {
   if (auto ok = check_field_book(survey); !ok) return std::unexpected(ok.error());
+  if (link_check)
+    if (auto ok = link_check(); !ok) return std::unexpected(ok.error());
   const auto entries = build_control_entries(survey.observations, rows, items, identities);
   ControlView view;
   std::map<std::string, std::string> groups;

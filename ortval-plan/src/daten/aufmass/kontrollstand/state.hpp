@@ -3,6 +3,7 @@
 // the 95 % value and the largest deviation, with a fingerprint that changes whenever the tested state, its
 // evidence or its scope changes, and the latest confirmation of that selection.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,13 +84,13 @@ grundlage::Result<ControlState> build_control_state(const Selection& selection,
                                                     const std::vector<Receipt>& receipts,
                                                     std::string_view state_text);
 
-// The field book is checked first; an unknown group gives "Die Messgruppe fehlt. Bitte neu prüfen.".
-grundlage::Result<ControlView> build_control_view(const Survey& survey, const std::vector<ControlRow>& rows,
-                                                  const ItemLookup& items,
-                                                  const identitaet::Identities& identities,
-                                                  const std::vector<Receipt>& receipts,
-                                                  std::string_view state_text,
-                                                  const std::optional<std::string>& group);
+// The field book is checked first, then its links to mobile captures (`link_check`, when given); an
+// unknown group gives "Die Messgruppe fehlt. Bitte neu prüfen.".
+grundlage::Result<ControlView> build_control_view(
+    const Survey& survey, const std::vector<ControlRow>& rows, const ItemLookup& items,
+    const identitaet::Identities& identities, const std::vector<Receipt>& receipts,
+    std::string_view state_text, const std::optional<std::string>& group,
+    const std::function<grundlage::Result<void>()>& link_check = {});
 
 bool is_confirmable(const ControlState& state);
 bool is_confirmed(const ControlState& state);

@@ -75,7 +75,8 @@ grundlage::Result<ControlView> build_project_control_view(const app::Document& e
                             editor.model.identities,
                             editor.model.inspections,
                             project_state_text(editor),
-                            group);
+                            group,
+                            [&] { return check_mobile_links(editor.model.survey, editor.model.media); });
 }
 
 grundlage::Result<std::string> publish_control_report(const ControlState& state, const std::string& parent,

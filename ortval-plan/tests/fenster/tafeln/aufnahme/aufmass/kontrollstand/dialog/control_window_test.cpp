@@ -52,6 +52,10 @@ TEST(ControlWindow, OpeningRowsAndTexts) {
   app::EditorState editor = measured_house(2);
   EXPECT_EQ(open_measurement_control(editor, std::nullopt, true).error().text,
             "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  // The links to mobile captures are checked with the field book: a mobile measure without its link.
+  editor.document.model.survey.observations[0].source = Source::mobile;
+  EXPECT_EQ(open_measurement_control(editor, std::nullopt, false).error().text, "Mobiler Beleg fehlt.");
+  editor.document.model.survey.observations[0].source = Source::laser;
   auto d = open_measurement_control(editor, "b130", false);
   ASSERT_TRUE(d) << d.error().text;
   EXPECT_EQ(d->role, ObservationRole::detail);
