@@ -182,14 +182,20 @@ Result<OpenedScanBytes> open_scan_source_bytes(const ScanSourceDescriptor& d) {
   return opened;
 }
 
-Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor descriptor,
-                                             const grundlage::CancelFlag& flag, std::uint64_t limit) {
+namespace {
+
+// One pass over the whole source in chunks of at most 1 MiB, hashed as it is read; `keep`, when given,
+// takes the bytes read.
+Result<FingerprintedSource> read_whole_source(ScanSourceDescriptor descriptor,
+                                              const grundlage::CancelFlag& flag, std::uint64_t limit,
+                                              std::string* keep) {
   auto opened = open_scan_source_bytes(descriptor);
   if (!opened) return std::unexpected(opened.error());
   const std::uint64_t length = opened->length;
   if (length == 0 || length > limit)
     return fail("„" + descriptor.name + "“ ist leer oder überschreitet die Dateigröße für diese Prüfung.");
   if (flag) flag->start(length);
+  if (keep) keep->reserve(static_cast<std::size_t>(length));
   grundlage::hashing::Sha256 hasher;
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)));
   std::uint64_t seen = 0;
@@ -200,7 +206,9 @@ Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor descriptor,
     if (*got == 0) break;
     seen += *got;
     if (seen > length) return fail("Die Aufnahme änderte sich beim Einlesen.");
-    hasher.update(std::string_view(reinterpret_cast<const char*>(chunk.data()), *got));
+    const std::string_view piece(reinterpret_cast<const char*>(chunk.data()), *got);
+    hasher.update(piece);
+    if (keep) keep->append(piece);
     if (flag) flag->advance(*got);
   }
   if (seen != length) return fail("Die Aufnahme änderte sich beim Einlesen.");
@@ -209,6 +217,27 @@ Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor descriptor,
     return fail("Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
   std::string name = descriptor.name;
   return FingerprintedSource{std::move(descriptor), std::move(name), length, std::move(digest)};
+}
+
+}  // namespace
+
+Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor descriptor,
+                                             const grundlage::CancelFlag& flag, std::uint64_t limit) {
+  return read_whole_source(std::move(descriptor), flag, limit, nullptr);
+}
+
+Result<SourceBytes> read_scan_source_bytes(const ScanSourceDescriptor& source,
+                                           const grundlage::CancelFlag& flag, std::uint64_t limit) {
+  // Bytes in memory are read for their digest and stay shared: nothing changes them.
+  if (const auto* memory = std::get_if<MemoryScanBytes>(&source.where); memory && memory->bytes) {
+    auto read = read_whole_source(source, flag, limit, nullptr);
+    if (!read) return std::unexpected(read.error());
+    return SourceBytes{memory->bytes, std::move(read->sha256)};
+  }
+  auto bytes = std::make_shared<std::string>();
+  auto read = read_whole_source(source, flag, limit, bytes.get());
+  if (!read) return std::unexpected(read.error());
+  return SourceBytes{std::move(bytes), std::move(read->sha256)};
 }
 
 Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, wolke::PointUnit unit,

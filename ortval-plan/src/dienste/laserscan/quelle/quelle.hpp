@@ -79,6 +79,14 @@ grundlage::Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor des
                                                         const grundlage::CancelFlag& flag,
                                                         std::uint64_t limit);
 
+// The whole source's bytes with their SHA-256, read in the same one pass and refused for the same reasons.
+struct SourceBytes {
+  std::shared_ptr<const std::string> bytes;
+  std::string sha256;
+};
+grundlage::Result<SourceBytes> read_scan_source_bytes(const ScanSourceDescriptor& source,
+                                                      const grundlage::CancelFlag& flag, std::uint64_t limit);
+
 struct LoadedScan {
   FingerprintedSource source;
   duzurazoruz::wolke::Info info;

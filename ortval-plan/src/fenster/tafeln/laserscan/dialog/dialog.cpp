@@ -17,26 +17,11 @@ using grundlage::Result;
 
 // The whole source once more for the depot, checked against the fingerprint the scan was opened with.
 Result<AdoptedOriginal> read_original(const LoadedScan& scan, const grundlage::CancelFlag& flag) {
-  if (const auto* memory = std::get_if<MemoryScanBytes>(&scan.source.descriptor.where))
-    return AdoptedOriginal{memory->bytes, scan.hash};
-  auto opened = open_scan_source_bytes(scan.source.descriptor);
-  if (!opened) return std::unexpected(opened.error());
-  auto bytes = std::make_shared<std::string>();
-  bytes->resize(opened->length);
-  std::uint64_t at = 0;
-  if (auto s = opened->reader->seek(0); !s) return std::unexpected(s.error());
-  while (at < opened->length) {
-    if (auto c = grundlage::check_cancelled(flag); !c) return std::unexpected(c.error());
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(opened->length - at, 1 << 20));
-    auto n = opened->reader->read(reinterpret_cast<std::uint8_t*>(bytes->data() + at), want);
-    if (!n) return std::unexpected(n.error());
-    if (*n == 0) break;
-    at += *n;
-  }
-  auto again = hash_scan_source(memory_scan_source(scan.source.name, *bytes), nullptr, kScanSourceLimit);
-  if (at != opened->length || !again || again->sha256 != scan.hash)
+  auto read = read_scan_source_bytes(scan.source.descriptor, flag, kScanSourceLimit);
+  if (!read) return std::unexpected(read.error());
+  if (read->sha256 != scan.hash)
     return grundlage::fail("Die Datei hat sich seit dem Öffnen geändert. Den Scan erneut öffnen.");
-  return AdoptedOriginal{std::move(bytes), scan.hash};
+  return AdoptedOriginal{std::move(read->bytes), scan.hash};
 }
 
 ScanJobResult message(std::string text) {

@@ -175,28 +175,6 @@ grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const 
   return *studio;
 }
 
-grundlage::Result<std::string> read_scan_bytes_again(const ScanSourceDescriptor& source,
-                                                     std::uint64_t limit) {
-  auto opened = open_scan_source_bytes(source);
-  if (!opened) return std::unexpected(opened.error());
-  if (opened->length == 0) return fail("Die Punktdatei ist leer.");
-  if (opened->length > limit) return fail("Die Punktdatei ist zu groß.");
-  if (auto ok = opened->reader->seek(0); !ok) return std::unexpected(ok.error());
-  std::string bytes(opened->length, '\0');
-  auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
-  for (std::size_t at = 0; at < bytes.size();) {
-    auto n = opened->reader->read(out + at, bytes.size() - at);
-    if (!n) return std::unexpected(n.error());
-    if (*n == 0) return fail("Die Aufnahme änderte sich beim Einlesen.");
-    at += *n;
-  }
-  std::uint8_t beyond = 0;
-  auto more = opened->reader->read(&beyond, 1);
-  if (!more) return std::unexpected(more.error());
-  if (*more != 0) return fail("Die Aufnahme änderte sich beim Einlesen.");
-  return bytes;
-}
-
 grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   auto folder = scan_model_run_folder(test_folder);
   if (!folder) return std::unexpected(folder.error());
@@ -206,9 +184,9 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   if (!scan) return std::unexpected(scan.error());
   auto finding = base_scan_finding(*scan, 0.008, cancel);
   if (!finding) return std::unexpected(finding.error());
-  auto read = read_scan_bytes_again(copy_scan_source(scan->a->source.descriptor), kPlyLimit);
+  auto read = read_scan_source_bytes(copy_scan_source(scan->a->source.descriptor), cancel, kPlyLimit);
   if (!read) return std::unexpected(read.error());
-  const std::string ply = std::move(*read);
+  const std::string ply = *read->bytes;
   if (auto ok = write_text_file(*folder, "Wohnung.ply", ply); !ok) return ok;
 
   // The editor starts as the program starts it.

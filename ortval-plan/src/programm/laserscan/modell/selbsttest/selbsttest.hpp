@@ -52,10 +52,6 @@ grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const 
                                                  const ScanWorkspace& scan, const ScanFinding& finding,
                                                  const grundlage::CancelFlag& cancel);
 
-// Every byte of the source, read again through its own reader: refused when it is empty, longer than
-// `limit`, or changes length while it is read.
-grundlage::Result<std::string> read_scan_bytes_again(const ScanSourceDescriptor& source, std::uint64_t limit);
-
 // The whole check in `test_folder` ("Test/AUF-14" below the base folder).
 grundlage::Result<void> run_scan_model_test(const std::filesystem::path& test_folder);
 

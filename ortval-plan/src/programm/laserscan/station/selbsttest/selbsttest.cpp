@@ -44,9 +44,9 @@ grundlage::Result<fs::path> run_scan_finding_test(const fs::path& base) {
   auto room = build_corner_room_example(flag);
   if (!room) return std::unexpected(room.error());
   const LoadedScan& scan = *room->a;
-  const std::string& bytes = *std::get<MemoryScanBytes>(scan.source.descriptor.where).bytes;
-  auto again = hash_scan_source(scan.source.descriptor, nullptr, 5'242'880);
+  auto again = read_scan_source_bytes(scan.source.descriptor, flag, 5'242'880);
   if (!again) return std::unexpected(again.error());
+  const std::string& bytes = *again->bytes;
   std::error_code ec;
   fs::create_directories(*folder, ec);
   if (ec) return fail(grundlage::system_error_text(ec));

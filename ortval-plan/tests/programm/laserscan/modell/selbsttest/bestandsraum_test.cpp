@@ -63,16 +63,20 @@ TEST(ScanModelSelfTest, SourceBytesReadAgainFromACopiedRecord) {
       {"empty",
        ortval::laserscan::local_source_from_path((tmp.dir / "Leer.ply").string()),
        4'000'000,
-       "Die Punktdatei ist leer."},
+       "„Leer.ply“ ist leer oder überschreitet die Dateigröße für diese Prüfung."},
       {"above the limit",
        ortval::laserscan::memory_scan_source("Wohnung.ply", ply),
        ply.size() - 1,
-       "Die Punktdatei ist zu groß."},
+       "„Wohnung.ply“ ist leer oder überschreitet die Dateigröße für diese Prüfung."},
   };
+  const auto digest = ortval::laserscan::hash_scan_source(cases[0].source, nullptr, 4'000'000);
+  ASSERT_TRUE(digest);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto read = read_scan_bytes_again(ortval::laserscan::copy_scan_source(c.source), c.limit);
-    EXPECT_EQ(read ? *read : read.error().text, c.outcome);
+    auto read = ortval::laserscan::read_scan_source_bytes(
+        ortval::laserscan::copy_scan_source(c.source), grundlage::new_cancel_flag(), c.limit);
+    EXPECT_EQ(read ? *read->bytes : read.error().text, c.outcome);
+    if (read) EXPECT_EQ(read->sha256, digest->sha256);
   }
 }
 
