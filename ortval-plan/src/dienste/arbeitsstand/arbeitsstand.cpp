@@ -88,8 +88,8 @@ const std::string& WorkStateLease::work_state_path() const {
 
 Result<WorkStateLease> take_work_state_lease(const std::string& folder) {
   // The backups hold whole projects: the folder and its files are the user's alone.
-  if (auto made = plattform::create_private_folder(folder); !made)
-    return fail("Der Sicherungsordner konnte nicht angelegt werden. " + made.error());
+  // The caller puts its own words before the system's text.
+  if (auto made = plattform::create_private_folder(folder); !made) return fail(made.error());
   sweep_stale_work_state_locks(folder);
   std::string path = (fs::path(folder) / (lease_prefix + unique_stamp() + ".stand")).string();
   auto lock = plattform::FileLock::try_exclusive(lock_path_of(path));

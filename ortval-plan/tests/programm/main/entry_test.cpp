@@ -307,7 +307,8 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   auto t = ortval::studio::new_editor_state(nullptr);
   ortval::main::restore_work_state(*t, dir / "Datei" / "Arbeit");
   ASSERT_TRUE(t->session.work_state_problem);
-  EXPECT_TRUE(t->session.work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));
+  EXPECT_EQ(*t->session.work_state_problem,
+            "Automatische Sicherung nicht verfügbar. Ein Teil des Pfades ist kein Ordner. (Not a directory)");
   EXPECT_FALSE(t->session.work_state_store);
 
   auto h = ortval::fixtures::house_of(2);
