@@ -395,15 +395,15 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
       if (w >= 548 && ready) {
         const bool all = pane.stats->full_detail.load() != 0;
         ImGui::SetCursorScreenPos(ImVec2(r.max_x - b - 144, r.min_y + 14));
-        if (semi_button(
-                "details",
-                all ? "Alle Details" : "Details · Auto",
-                ImVec2(122, 36),
-                true,
-                all ? teal : white,
-                all ? white : dark,
-                all ? "Alle Rahmen und Beschläge aktiv. Zur automatischen Darstellung wechseln."
-                    : "Detailgrad folgt dem Zoom. Zum Vergleich alle Rahmen und Beschläge zeichnen.")) {
+        if (semi_button("details",
+                        all ? "Alle Details" : "Details · Auto",
+                        ImVec2(122, 36),
+                        true,
+                        all ? teal : white,
+                        all ? white : dark,
+                        all ? "Alle Rahmen und Beschläge aktiv. Zur automatischen Darstellung wechseln."
+                            : "Detailgrad folgt dem Zoom. Zum Vergleich alle Rahmen und Beschläge zeichnen.",
+                        12.5f)) {
           pane.stats->full_detail.store(all ? 0 : 1);
         }
         detail = 130;
@@ -423,7 +423,8 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
                         single,
                         teal,
                         single ? white : dark,
-                        ""))
+                        "",
+                        12))
           ImGui::OpenPopup("plan_3d_menue");
         if (ImGui::BeginPopup("plan_3d_menue")) {
           show_3d_view_choices(true, bar.storey, bar.selection, bar.overview, s.view, panel);
