@@ -59,6 +59,7 @@
 #include "ifcpp/IFC4/include/IfcLine.h"
 #include "ifcpp/IFC4/include/IfcLogical.h"
 #include "ifcpp/IFC4/include/IfcMappedItem.h"
+#include "ifcpp/IFC4/include/IfcObjectDefinition.h"
 #include "ifcpp/IFC4/include/IfcOrientedEdge.h"
 #include "ifcpp/IFC4/include/IfcParameterValue.h"
 #include "ifcpp/IFC4/include/IfcPlane.h"
@@ -73,6 +74,7 @@
 #include "ifcpp/IFC4/include/IfcRationalBSplineSurfaceWithKnots.h"
 #include "ifcpp/IFC4/include/IfcReal.h"
 #include "ifcpp/IFC4/include/IfcRectangularPyramid.h"
+#include "ifcpp/IFC4/include/IfcRelAggregates.h"
 #include "ifcpp/IFC4/include/IfcRelVoidsElement.h"
 #include "ifcpp/IFC4/include/IfcRepresentation.h"
 #include "ifcpp/IFC4/include/IfcRepresentationMap.h"
@@ -2192,6 +2194,33 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
       for (const auto& rep : shape->m_Representations)
         if (rep)
           for (const auto& item : rep->m_Items) reach_item(item, reached, 0);
+  // In a file with openings, the items no opening is cut from may still go in as stand-ins: those only
+  // products reach that neither have openings, nor are part of an element with openings, nor are
+  // openings. An item of a shape no product here names (a product decoded later) goes in whole.
+  std::set<const BuildingEntity*> free, held;
+  if (!settings.stand_ins) {
+    auto opened = [](const IfcObjectDefinition* e) {
+      auto* element = dynamic_cast<const IfcElement*>(e);
+      return element && !element->m_HasOpenings_inverse.empty();
+    };
+    std::set<const IfcProductRepresentation*> named;
+    for (const auto& [number, entity] : entities) {
+      auto product = entity_as<IfcProduct>(entity);
+      if (!product || !product->m_Representation) continue;
+      named.insert(product->m_Representation.get());
+      bool cut = opened(product.get()) || dynamic_cast<const IfcFeatureElementSubtraction*>(product.get());
+      for (const auto& weak : product->m_Decomposes_inverse)
+        if (auto whole = weak.lock(); whole && opened(whole->m_RelatingObject.get())) cut = true;
+      for (const auto& rep : product->m_Representation->m_Representations)
+        if (rep)
+          for (const auto& item : rep->m_Items) reach_item(item, cut ? held : free, 0);
+    }
+    for (const auto& [number, entity] : entities)
+      if (auto shape = entity_as<IfcProductRepresentation>(entity); shape && !named.contains(shape.get()))
+        for (const auto& rep : shape->m_Representations)
+          if (rep)
+            for (const auto& item : rep->m_Items) reach_item(item, held, 0);
+  }
   for (const auto& [number, entity] : entities) {
     BuildingEntity* e = entity.get();
     // A boundary meshed from the text has no shell left for the evaluation: it is taken wherever it is
@@ -2300,7 +2329,7 @@ OwnSolids replace_own_solids(BuildingModel& model, const CurveConverter& curves,
       for (auto& item : items)
         if (auto found = made.find(item.get()); found != made.end()) {
           auto& set = sets[found->first];
-          if (!set && settings.stand_ins) {
+          if (!set && (settings.stand_ins || (free.contains(found->first) && !held.contains(found->first)))) {
             set = stand_in(static_cast<std::uint32_t>(result.stand_ins.size()));
             result.stand_ins.push_back({found->second.points, found->second.triangles});
           } else if (!set) {

@@ -656,10 +656,45 @@ TEST(IfcReader, FacetedBoundariesKeepTheirBodyAndWhatTheyShare) {
           const std::array<double, 3> expected =
               product == 33 ? std::array<double, 3>{0, 0, 0} : std::array<double, 3>{1, 2, 3};
           for (int d = 0; d < 3; ++d) EXPECT_NEAR(low[d], expected[d], 1e-6) << what << " #" << product;
-          if (product == 33) EXPECT_NEAR(signed_volume(*mesh), 6, 1e-5) << what;
+          // The second product's opening takes a corner of 0.1 m out of it.
+          EXPECT_NEAR(signed_volume(*mesh),
+                      product == 33 ? 6
+                      : opened      ? 0.124
+                                    : 0.125,
+                      1e-5)
+              << what << " #" << product;
         }
       }
     }
+}
+
+// An element with an opening that aggregates a part: the opening is cut from the part too, though another
+// product of the file, without openings, goes to the evaluation as a stand-in.
+TEST(IfcReader, APartOfAnOpenedElementIsCut) {
+  const std::string records =
+      numbered(30, "IFCBLOCK(#6,0.2,0.2,0.2)") + numbered(80, "IFCBLOCK(#6,1.,1.,1.)") +
+      numbered(81, "IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#80))") +
+      numbered(82, "IFCPRODUCTDEFINITIONSHAPE($,$,(#81))") +
+      numbered(83, "IFCBUILDINGELEMENTPROXY('2XQ$n5SLP5MBLyL442paFx',$,'T',$,$,#7,#82,$,$)") +
+      numbered(84, "IFCRELAGGREGATES('3YQ$n5SLP5MBLyL442paFx',$,$,$,#33,(#83))") +
+      numbered(90, "IFCBLOCK(#6,2.,2.,2.)") + numbered(91, "IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#90))") +
+      numbered(92, "IFCPRODUCTDEFINITIONSHAPE($,$,(#91))") +
+      numbered(93, "IFCBUILDINGELEMENTPROXY('1YQ$n5SLP5MBLyL442paFx',$,'F',$,$,#7,#92,$,$)") +
+      numbered(70, "IFCBLOCK(#6,0.1,0.1,0.1)") +
+      numbered(71, "IFCSHAPEREPRESENTATION(#4,'Body','CSG',(#70))") +
+      numbered(72, "IFCPRODUCTDEFINITIONSHAPE($,$,(#71))") +
+      numbered(73, "IFCOPENINGELEMENT('1XQ$n5SLP5MBLyL442paFx',$,'O',$,$,#7,#72,$,$)") +
+      numbered(74, "IFCRELVOIDSELEMENT('0XQ$n5SLP5MBLyL442paFx',$,$,$,#33,#73)");
+  GeometryModel model(proxy_file(records));
+  const struct {
+    std::uint64_t product;
+    double volume;
+  } cases[] = {{33, 0.008 - 0.001}, {83, 1 - 0.001}, {93, 8}};
+  for (const auto& c : cases) {
+    const auto mesh = model.evaluate(c.product);
+    ASSERT_TRUE(mesh) << c.product;
+    EXPECT_NEAR(signed_volume(*mesh), c.volume, 1e-5) << c.product;
+  }
 }
 
 }  // namespace
