@@ -30,7 +30,7 @@ std::string label_of(const House& house, std::size_t n) {
 
 }  // namespace
 
-grundlage::Result<void> check_storey_reorder_allowed(const app::EditorState& s) {
+grundlage::Result<void> storey_stack_guard(const app::EditorState& s) {
   if (auto ok = ebenen::check_building_change_allowed(s); !ok) return ok;
   if (s.project_view.stair_design && !treppe::stair_design_unchanged(*s.project_view.stair_design))
     return fail("Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
@@ -41,7 +41,7 @@ grundlage::Result<void> check_storey_reorder_allowed(const app::EditorState& s) 
 }
 
 void open_storey_stack_dialog(app::EditorState& s, StoreyStackDialog& d) {
-  if (auto ok = check_storey_reorder_allowed(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
+  if (auto ok = storey_stack_guard(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
   if (!s.document.model.house) return;
   d = StoreyStackDialog{};
   d.order = default_storey_order(*s.document.model.house);
@@ -64,7 +64,7 @@ void run_storey_stack_check(Items working, projekt::Book model, StoreyOrder orde
 void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d) {
   d.error.clear();
   if (!d.order) return;
-  if (auto ok = check_storey_reorder_allowed(s); !ok) {
+  if (auto ok = storey_stack_guard(s); !ok) {
     d.error = ok.error().text;
     return;
   }
@@ -85,7 +85,7 @@ void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d)
   d.check_thread = std::move(*thread);
 }
 
-bool refresh_storey_stack(StoreyStackDialog& d) {
+bool poll_storey_stack_check(StoreyStackDialog& d) {
   if (!d.check) return false;
   std::optional<grundlage::Result<StackProposal>> got;
   switch (d.check->poll(got)) {
@@ -106,7 +106,7 @@ bool refresh_storey_stack(StoreyStackDialog& d) {
 }
 
 grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const app::EditorState& s) {
-  if (auto ok = check_storey_reorder_allowed(s); !ok) return ok;
+  if (auto ok = storey_stack_guard(s); !ok) return ok;
   if (!gebaeude::same_items(proposal.before.items, s.document.items) ||
       !gebaeude::models_equal(proposal.before.model, s.document.model))
     return fail("Modell seit der Vorschau geändert. Erneut prüfen.");

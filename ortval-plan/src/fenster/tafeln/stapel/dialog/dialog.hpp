@@ -29,7 +29,7 @@ struct StoreyStackDialog {
 };
 
 // The storey edit guard, then an open stair design, a running output and open detail orders.
-grundlage::Result<void> check_storey_reorder_allowed(const app::EditorState& s);
+grundlage::Result<void> storey_stack_guard(const app::EditorState& s);
 
 // A refusal goes to the status line; without a house nothing opens either.
 void open_storey_stack_dialog(app::EditorState& s, StoreyStackDialog& d);
@@ -39,7 +39,7 @@ void close_storey_stack_dialog(StoreyStackDialog& d);
 void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d);
 void run_storey_stack_check(Items working, projekt::Book model, StoreyOrder order, StackCheck::Sender sender);
 // True while the check still runs: the frame repaints in 60 ms.
-bool refresh_storey_stack(StoreyStackDialog& d);
+bool poll_storey_stack_check(StoreyStackDialog& d);
 
 // The guard, then the state the preview was computed on against the live items and model.
 grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const app::EditorState& s);

@@ -188,7 +188,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
                               float available_height) {
   if (!d.order) return;
   if (!s.document.model.house) return close_storey_stack_dialog(d);
-  if (refresh_storey_stack(d)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(60));
+  if (poll_storey_stack_check(d)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(60));
   const House& house = *s.document.model.house;
   const auto [width, height] = pieces::storey_arrangement_size(available_width, available_height);
 

@@ -33,7 +33,7 @@ app::EditorState editor(std::size_t storeys, std::size_t active = 0) {
 
 // Polls until the check has ended (a few seconds at most).
 void wait_for_check(StoreyStackDialog& d) {
-  for (int i = 0; i < 500 && refresh_storey_stack(d); ++i)
+  for (int i = 0; i < 500 && poll_storey_stack_check(d); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
@@ -195,7 +195,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   StackCheck check;
   { auto gone = check.sender(); }
   d.check = std::move(check);
-  EXPECT_FALSE(refresh_storey_stack(d));
+  EXPECT_FALSE(poll_storey_stack_check(d));
   EXPECT_EQ(d.error, "Die Prüfung wurde unterbrochen.");
 }
 

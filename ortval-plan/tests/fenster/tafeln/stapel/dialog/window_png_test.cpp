@@ -36,7 +36,7 @@ TEST(StoreyStackWindowPng, RemovalProposal) {
   d.order->kind = stapel::StoreyOrderKind::remove;
   d.order->source = 2;
   stapel::start_storey_reorder_check(s, d);
-  for (int i = 0; i < 500 && stapel::refresh_storey_stack(d); ++i)
+  for (int i = 0; i < 500 && stapel::poll_storey_stack_check(d); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(d.proposal) << d.error;
 
