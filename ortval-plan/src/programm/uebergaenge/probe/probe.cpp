@@ -187,8 +187,9 @@ Result<void> run_bound_source_probe(const std::string& plan, const fs::path& out
     const std::string code = "P" + std::to_string(i + 1);
     const TieRole role = i < 4 ? TieRole::anchor : TieRole::check;
     const auto& p = points.at(chosen[i]);
-    if (chosen[i] == 0 || chosen[i] > std::numeric_limits<std::uint32_t>::max())
-      return fail("Zu wenige Punkte.");
+    // A number 0 is refused by the mark rules below, with their message; a number beyond 32 bits names no
+    // mark.
+    if (chosen[i] > std::numeric_limits<std::uint32_t>::max()) return fail("Zu wenige Punkte.");
     const Tie bound{code, role, static_cast<std::uint32_t>(chosen[i]), p};
     if (auto ok = set_transition_mark(atlas, *area, false, 0, bound); !ok) return ok;
     if (auto ok = set_transition_mark(atlas, 0, false, 0, Tie{code, role, std::nullopt, known_transition(p)});
