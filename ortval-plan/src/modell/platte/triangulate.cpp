@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <tuple>
 
-#include "Geometriekern/src/koerper/ear_clipping.hpp"
-
 namespace ortval::platte {
 namespace {
 
@@ -79,19 +77,33 @@ std::vector<Triangle> triangulate_polygon(const std::vector<Pt>& outline) {
   if (!check_polygon(outline)) return {};
   std::vector<Pt> ring = outline;
   if (polygon_signed_area(ring) < 0) std::reverse(ring.begin(), ring.end());
-  std::vector<double> coords;
-  coords.reserve(2 * ring.size());
-  for (Pt p : ring) coords.insert(coords.end(), {p.x, p.y});
-  auto clipped = geometriekern::koerper::ear_clip(coords, {});
-  if (!clipped) return {};
   std::vector<Triangle> triangles;
-  triangles.reserve(clipped->size());
-  for (const auto& [i, j, k] : *clipped) {
-    const Triangle t{ring[i], ring[j], ring[k]};
-    const double turn = cross(t.a, t.b, t.c);
-    if (turn < -turn_tol) return {};
-    if (turn > turn_tol) triangles.push_back(t);  // a sliver adds nothing to the area
+  triangles.reserve(ring.size() - 2);
+  // Ear clipping, scanning again from the first corner after every cut, so that the triangles come out in
+  // one fixed order; a corner on an ear's triangle, even on its edge, blocks it.
+  while (ring.size() > 3) {
+    const std::size_t n = ring.size();
+    bool cut = false;
+    for (std::size_t j = 0; j < n && !cut; ++j) {
+      const std::size_t ip = (j + n - 1) % n, in = (j + 1) % n;
+      const Pt prev = ring[ip], cur = ring[j], next = ring[in];
+      if (!(cross(prev, cur, next) > turn_tol)) continue;
+      bool blocked = false;
+      for (std::size_t k = 0; k < n && !blocked; ++k) {
+        if (k == ip || k == j || k == in) continue;
+        const Pt q = ring[k];
+        blocked = cross(prev, cur, q) >= -turn_tol && cross(cur, next, q) >= -turn_tol &&
+                  cross(next, prev, q) >= -turn_tol;
+      }
+      if (blocked) continue;
+      triangles.push_back({prev, cur, next});
+      ring.erase(ring.begin() + std::ptrdiff_t(j));
+      cut = true;
+    }
+    if (!cut) return {};
   }
+  if (!(cross(ring[0], ring[1], ring[2]) > turn_tol)) return {};
+  triangles.push_back({ring[0], ring[1], ring[2]});
   if (!adds_up(triangles, polygon_area(outline))) return {};
   return triangles;
 }

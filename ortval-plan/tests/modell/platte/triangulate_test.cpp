@@ -62,6 +62,11 @@ TEST(Triangulate, CoversOutlines) {
     ASSERT_EQ(triangles.size(), r.triangles) << r.name;
     if (!triangles.empty()) expect_cover(triangles, r.outline, {}, r.name);
   }
+  // The ears are cut from the first corner on, so the unit square gives the same two triangles in either
+  // direction.
+  const std::vector<Triangle> square_triangles{{{0, 1}, {0, 0}, {1, 0}}, {{1, 0}, {1, 1}, {0, 1}}};
+  EXPECT_EQ(triangulate_polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), square_triangles);
+  EXPECT_EQ(triangulate_polygon({{0, 1}, {1, 1}, {1, 0}, {0, 0}}), square_triangles);
 }
 
 TEST(Triangulate, CutoutTakenOut) {
