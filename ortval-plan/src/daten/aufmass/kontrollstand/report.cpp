@@ -14,20 +14,6 @@ namespace {
 
 using grundlage::csv::escape_csv_field;
 
-std::string_view report_role_label(ObservationRole role) {
-  switch (role) {
-    case ObservationRole::scale:
-      return "Skalierung";
-    case ObservationRole::building:
-      return "Kontrolle Gebäude";
-    case ObservationRole::detail:
-      return "Kontrolle Detail";
-    case ObservationRole::fabrication:
-      return "Fertigungsmaß";
-  }
-  return "";
-}
-
 // The label and next step the report shows for an entry.
 std::pair<std::string, std::string> verdict(const ControlEntry& e) {
   const bool retired =
@@ -52,7 +38,7 @@ std::string csv_line(const ControlEntry& e) {
   const auto target = control_target_mm(o.role);
   const auto [label, step] = verdict(e);
   std::vector<std::string> cells{escape_csv_field(o.id),
-                                 std::string(report_role_label(o.role)),
+                                 std::string(role_label(o.role)),
                                  escape_csv_field(o.location),
                                  escape_csv_field(o.frame),
                                  std::string(source_label(o.source)),

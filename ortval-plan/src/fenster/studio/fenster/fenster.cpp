@@ -327,7 +327,7 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
   bool open = true;
   if (dialog_frames::begin_window("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
     studio::show_rich_text(studio::semibold_ink_text("Was möchtest du umformen?", 19));
-    ImGui::TextDisabled("Eine Wand nimmt ihre Fenster und Türen mit.");
+    dialog_pieces::add_hint_text("Eine Wand nimmt ihre Fenster und Türen mit.");
     ImGui::SetNextItemWidth(std::max(1.f, ImGui::GetContentRegionAvail().x - 10));
     plattform::gui::text_field("##umformen_auftrag", pick.order_text, "Nummer oder Bauteil");
     umformen::picker_action_row(items, pick.chosen, pick.message);

@@ -65,7 +65,7 @@ bool evidence_report_clean(const DepotReport& report, const std::string& plan_pa
   return true;
 }
 
-grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog,
+grundlage::Result<void> check_evidence_release(const CaptureDialogState& dialog,
                                                const app::EditorState& editor) {
   if (!has_originals(editor.document)) return {};
   const EvidenceCheckReport* stored = stored_report_if_current(dialog, editor);
@@ -131,7 +131,7 @@ grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
 grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
                                                     const CaptureDialogState& dialog,
                                                     app::EditorState& editor, const ReleaseContext& context) {
-  if (auto ok = check_release_evidence(dialog, editor); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_evidence_release(dialog, editor); !ok) return std::unexpected(ok.error());
   if (const auto* report = std::get_if<MeasureReport>(&order)) {
     const std::string csv = aufmass::write_control_csv(
         editor.document.model.survey.observations, aufmass::kontrollstand::analyse_control(editor.document));

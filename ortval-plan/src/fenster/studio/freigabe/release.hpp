@@ -60,7 +60,7 @@ struct ReleaseContext {
 // Every original of the report intact and, looked at again now, unchanged in size and write time.
 bool evidence_report_clean(const DepotReport& report, const std::string& plan_path);
 // The gate of every output: passes without capture originals, else only with a current, clean check.
-grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog,
+grundlage::Result<void> check_evidence_release(const CaptureDialogState& dialog,
                                                const app::EditorState& editor);
 
 PendingOutput snapshot_output_request(const app::Document& editor, OutputOrder order,

@@ -54,7 +54,7 @@ TEST(EvidenceRelease, WithoutOriginalsTheOrderRunsAtOnce) {
   EXPECT_EQ(**done, "Gesichert in " + (dir / "Aufmass").string());
   EXPECT_TRUE(fs::is_regular_file(dir / "Aufmass" / "Messungen.csv"));
   EXPECT_FALSE(parked);
-  EXPECT_TRUE(check_release_evidence(dialog, editor));
+  EXPECT_TRUE(check_evidence_release(dialog, editor));
   fs::remove_all(dir);
 }
 
@@ -74,7 +74,7 @@ TEST(EvidenceRelease, RefusalsParkNothing) {
   EXPECT_FALSE(parked);
   EXPECT_FALSE(dialog.job);
 
-  EXPECT_EQ(check_release_evidence(dialog, editor).error().text,
+  EXPECT_EQ(check_evidence_release(dialog, editor).error().text,
             "Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
   EXPECT_EQ(perform_output_order(order, dialog, editor).error().text,
             "Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
@@ -373,7 +373,7 @@ TEST_F(ReleaseWithCapture, PlanChangedWhileCheckingOrOriginalTouched) {
   EXPECT_FALSE(fs::exists(dir / "Aufmass"));
 
   // A clean check, then the original touched: every output is blocked until the next check.
-  ASSERT_TRUE(check_release_evidence(dialog, editor));
+  ASSERT_TRUE(check_evidence_release(dialog, editor));
   for (const auto& entry : fs::recursive_directory_iterator(dir / "Haus.oplan.Daten"))
     if (entry.is_regular_file())
       fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) + std::chrono::seconds(5));
