@@ -28,7 +28,8 @@ struct OwnSolidSettings {
   // IFC2X3 puts a pyramid's base corner at its position, the later schemas the base's centre.
   bool pyramid_on_corner = false;
   // No element of the file is cut by openings: a solid used directly as a representation's item then
-  // goes to the evaluation as a stand-in (see OwnSolids::stand_ins) instead of its triangles.
+  // goes to the evaluation as a stand-in (see OwnSolids::stand_ins) instead of its triangles. Without,
+  // only those no opening is cut from do.
   bool stand_ins = false;
   // Faceted boundaries meshed from the text before the evaluation read it, by STEP number: their records
   // stand in for them with no shell (see `faceted_mesh`).
