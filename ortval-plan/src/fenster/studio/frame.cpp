@@ -150,6 +150,14 @@ void carry_out_bar_choice(app::EditorState& s, const dateien::leiste::BarChoice&
   }
 }
 
+konto::AccountState* shared_account(app::EditorState& s);
+
+// The outside chat-model account, not the local model, is the chosen assistant.
+bool outside_account_active(app::EditorState& s) {
+  const konto::AccountState* account = shared_account(s);
+  return account && account->chatgpt_chosen;
+}
+
 void draw_header(app::EditorState& s) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -159,7 +167,7 @@ void draw_header(app::EditorState& s) {
   dateien::leiste::BarChoice bar;
   if (ImGui::Begin("##kopfzeile", nullptr, flags)) {
     bar = dateien::leiste::top_bar_navigation(
-        s, size.x, s.project_view.detail_focus.open, s.session.account_window_open);
+        s, size.x, s.project_view.detail_focus.open, outside_account_active(s));
     show_workspace_choice(s);
     // Below 1440 points the storey picker beside it names the storey alone: the row's buttons need the room.
     if (s.document.model.house && size.x >= 1440) {
