@@ -270,8 +270,10 @@ void draw_property_detail(SourcesWindow& w, const app::EditorState& editor, cons
 }
 
 std::string storey_text(const SourcesWindow& w, const app::Document& editor) {
+  // A part no storey holds is shown on the active storey.
   const auto place = find_part(editor.model, editor.items, w.part_id);
-  return gebaeude::storey_label(editor.model, place ? place->storey : 0);
+  const std::size_t active = editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
+  return gebaeude::storey_label(editor.model, place ? place->storey : active);
 }
 
 bool primary(std::string_view label, float width) {
