@@ -138,6 +138,12 @@ grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& 
   return {};
 }
 
+void cancel_join_order(WallJoinState& tool) {
+  // The worker runs to its end; its answer lands in a slot nobody reads any more.
+  tool.pending_order.reset();
+  tool.notice = "Auftrag verworfen.";
+}
+
 void poll_join_order(std::optional<std::shared_ptr<WallJoinState>>& slot, app::EditorState& s) {
   WallJoinState* open = wall_join_tool(slot);
   if (!open || !open->pending_order) return;

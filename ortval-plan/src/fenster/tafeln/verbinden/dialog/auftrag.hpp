@@ -44,6 +44,9 @@ void run_join_order(JoinOrderData data);
 grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& state,
                                          const app::Items& items);
 
+// "Abbrechen": drops the running order, so that its answer is never used, and says so in the notice.
+void cancel_join_order(WallJoinState& tool);
+
 // Takes a finished order's answer into the tool once per frame: an answer for a command or text that
 // changed meanwhile is discarded, every failure becomes the tool's notice. While the order runs the next
 // frame is asked for after 180 ms. A usable answer goes to the tool through `apply_join_command_text`.

@@ -475,8 +475,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
       tool.request_text = order;
     ImGui::SameLine();
     if (tool.pending_order) {
-      // The worker runs to its end; its answer lands in a slot nobody reads any more.
-      if (ImGui::Button("Abbrechen")) tool.pending_order.reset();
+      if (ImGui::Button("Abbrechen")) cancel_join_order(tool);
     } else if (ImGui::Button("Vorschlagen")) {
       if (auto ok = start_join_order(tool, s, items); !ok) tool.notice = ok.error().text;
     }

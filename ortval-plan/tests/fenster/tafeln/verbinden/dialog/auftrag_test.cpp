@@ -116,6 +116,7 @@ TEST(JoinOrder, AnswersAreCheckedLikeAHandMadeSetting) {
       R"({"first":2,"second":1,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":1000})",
       "keine Anschlussangabe",
       R"({"first":1,"second":2,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":1000})",
+      R"({"first":1,"second":2,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":3000})",
   });
   Tool t;
 
@@ -175,6 +176,18 @@ TEST(JoinOrder, AnswersAreCheckedLikeAHandMadeSetting) {
   EXPECT_EQ(t.tool->notice, "Auswahl oder Maße inzwischen geändert. Vorschlag verworfen.");
   EXPECT_EQ(t.tool->command.run_mm, 1500u);
   EXPECT_EQ(standin.requests().size(), 5u);  // every later order went to the one kept service
+
+  // A cancelled order says so, and its answer, a usable one, never reaches the tool.
+  ASSERT_TRUE(t.start("Ecke bitte"));
+  cancel_join_order(*t.tool);
+  EXPECT_FALSE(t.tool->pending_order);
+  EXPECT_EQ(t.tool->notice, "Auftrag verworfen.");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (standin.requests().size() < 6 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  poll_join_order(t.slot, t.s);
+  EXPECT_EQ(t.tool->notice, "Auftrag verworfen.");
+  EXPECT_EQ(t.tool->command.run_mm, 1500u);
 }
 
 }  // namespace
