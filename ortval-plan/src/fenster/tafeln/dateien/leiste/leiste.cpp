@@ -249,7 +249,10 @@ bool icon_button(int icon, std::string_view tip, bool selected) {
 bool brand_button(bool compact) {
   const float width = compact ? 150 : 198, height = 42;
   const ImVec2 top = ImGui::GetCursorScreenPos();
-  const bool clicked = ImGui::InvisibleButton("Projekt wählen", ImVec2(width, height));
+  const bool clicked =
+      dialog_pieces::describe_clickable(ImGui::InvisibleButton("Projekt wählen", ImVec2(width, height)),
+                                        "Projekt wählen",
+                                        dialog_pieces::plain_button);
   tooltip("Projekt wählen");
   // The word mark takes 126/198 of the width at 4.5 : 1, the ".plan" mark the rest at 2 : 1.
   ImDrawList* draw = ImGui::GetWindowDrawList();

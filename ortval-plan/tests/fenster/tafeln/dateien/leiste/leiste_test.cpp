@@ -7,12 +7,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/clickable.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -150,6 +152,11 @@ TEST(TopBar, FileMenuInFrames) {
   app::EditorState s;
   app::install_project(s, fixtures::four_walls(1), projekt::Book{}, "Hof");
   bar.frame(s);
+  // The brand button is announced to assistive readers under its label.
+  const auto entries = dialog_pieces::accessible_entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const plattform::zugang::Entry& e) {
+    return e.name == "Projekt wählen" && e.button;
+  }));
   bar.frame(s, "Datei");
   bar.frame(s);
   bar.frame(s, nullptr, "DXF · CAD-Ebenen");
