@@ -43,8 +43,8 @@ grundlage::Result<std::vector<SourcesFile>> build_sources_report(const app::Edit
   auto bases = plan_bases_of_part(editor.document, number);
   if (!bases) return std::unexpected(bases.error());
   const Subject part = bases->front().subject;
-  const auto place = find_part(editor.document.model, editor.document.items, number);
-  const std::string storey = gebaeude::storey_label(editor.document.model, place ? place->storey : 0);
+  const std::string storey = gebaeude::storey_label(
+      editor.document.model, part_storey(editor.document.model, editor.document.items, number));
   const std::string nr = std::to_string(number);
 
   std::string properties =

@@ -170,6 +170,11 @@ std::optional<PartPlace> find_part(const projekt::Book& model, const Items& work
   return std::nullopt;
 }
 
+std::size_t part_storey(const projekt::Book& model, const Items& working, std::uint32_t number) {
+  const auto place = find_part(model, working, number);
+  return place ? place->storey : projekt::active_storey(model);
+}
+
 grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& context, gebaeude::Kind kind) {
   const std::vector<Property> fields = gebaeude::property_codes(kind);
   if (fields.empty()) return fail("Für diesen Bauteiltyp gibt es hier noch keine Quellen.");

@@ -37,6 +37,8 @@ struct PartPlace {
 };
 std::optional<PartPlace> find_part(const projekt::Book& model, const gebaeude::Items& working,
                                    std::uint32_t number);
+// The storey that shows a part: the one that holds it, else the active one (storey 0 without a house).
+std::size_t part_storey(const projekt::Book& model, const gebaeude::Items& working, std::uint32_t number);
 
 // One basis per property of `kind`, in table order; the first property without one ends with the message.
 grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& context, gebaeude::Kind kind);

@@ -270,10 +270,7 @@ void draw_property_detail(SourcesWindow& w, const app::EditorState& editor, cons
 }
 
 std::string storey_text(const SourcesWindow& w, const app::Document& editor) {
-  // A part no storey holds is shown on the active storey.
-  const auto place = find_part(editor.model, editor.items, w.part_id);
-  const std::size_t active = editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
-  return gebaeude::storey_label(editor.model, place ? place->storey : active);
+  return gebaeude::storey_label(editor.model, part_storey(editor.model, editor.items, w.part_id));
 }
 
 bool primary(std::string_view label, float width) {
