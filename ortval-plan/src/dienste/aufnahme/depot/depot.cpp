@@ -156,7 +156,7 @@ std::string depot_folder_for_plan(const std::string& plan_path) {
   return plan_path + ".Daten";
 }
 
-Result<void> prepare_depot_folder(const std::string& folder, bool create) {
+Result<void> ensure_depot_folder(const std::string& folder, bool create) {
   constexpr const char* not_a_folder = "Das Depot muss ein lokaler Ordner ohne Umleitung sein.";
   if (auto info = plattform::file_info(folder); info && (!info->directory || info->link))
     return fail(not_a_folder);
@@ -173,13 +173,13 @@ Result<void> prepare_depot_folder(const std::string& folder, bool create) {
 Result<std::string> original_path_for_digest(const std::string& plan_path, const std::string& digest) {
   if (!is_depot_digest(digest)) return fail("Ungültige Kennung im Mediendepot.");
   std::string folder = depot_folder_for_plan(plan_path);
-  if (auto r = prepare_depot_folder(folder, false); !r) return std::unexpected(r.error());
+  if (auto r = ensure_depot_folder(folder, false); !r) return std::unexpected(r.error());
   return folder + "/" + digest + ".bin";
 }
 
 Result<std::pair<std::string, plattform::OpenFile>> create_depot_work_file(DepotBatch& batch) {
   std::string folder = depot_folder_for_plan(batch.plan_path_);
-  if (auto r = prepare_depot_folder(folder, true); !r) return std::unexpected(r.error());
+  if (auto r = ensure_depot_folder(folder, true); !r) return std::unexpected(r.error());
   // Once per batch: what killed imports left in the depot goes before this one adds its own.
   if (batch.work_files_.empty()) plattform::sweep_stale_work_files(folder, work_file_prefix, {".teil"});
   unsigned char random[32];

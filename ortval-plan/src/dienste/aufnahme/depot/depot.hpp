@@ -53,7 +53,7 @@ struct DepotReport {
 
 std::string depot_folder_for_plan(const std::string& plan_path);
 // The folder must be a real local folder; with create, it and missing parents are made first.
-grundlage::Result<void> prepare_depot_folder(const std::string& folder, bool create);
+grundlage::Result<void> ensure_depot_folder(const std::string& folder, bool create);
 grundlage::Result<std::string> original_path_for_digest(const std::string& plan_path,
                                                         const std::string& digest);
 

@@ -105,7 +105,7 @@ Result<TileView> open_point_cloud_file(const std::string& path, const kacheln::S
 Result<TileView> import_point_cloud_job(const LoadedScan& request, const std::string& folder,
                                         const grundlage::CancelFlag& flag, bool rebuild) {
   const kacheln::Source source = kacheln::tile_source_from_info(request.hash, request.info);
-  if (auto ok = aufnahme::prepare_depot_folder(folder, true); !ok) return std::unexpected(ok.error());
+  if (auto ok = aufnahme::ensure_depot_folder(folder, true); !ok) return std::unexpected(ok.error());
   auto name = kacheln::tile_file_name(source);
   if (!name) return fail(kacheln::kRebuildText);
   const std::string target = folder + "/" + *name;
