@@ -364,6 +364,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       c.pan_x = c.pan_y = 0;
       c.yaw = -0.65f;
       c.pitch = 0.92f;
+      s.view.view3d.single_storey = true;
       return {};
     }
     case 28:

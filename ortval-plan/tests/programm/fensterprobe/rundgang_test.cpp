@@ -258,6 +258,12 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
     ASSERT_TRUE(view) << n << ": " << view.error().text;
     EXPECT_TRUE(s->view.three_d_mode) << n;
   }
+  // The storey view: the overview camera from above, with only the active storey shown.
+  s->view.view3d.camera.zoom = 3;
+  ASSERT_TRUE(prepare_tour_station(*s, 16));
+  EXPECT_EQ(s->view.view3d.camera.zoom, 1.0f);
+  EXPECT_EQ(s->view.view3d.camera.pitch, 0.92f);
+  EXPECT_TRUE(s->view.view3d.single_storey);
 }
 
 // The as-built stations: 56 derives the room from the sample apartment on the house, 57-59 turn the
