@@ -235,6 +235,9 @@ constexpr std::size_t kMaxTriangles = 350000;
 // file, far below what would exhaust its memory.
 constexpr std::size_t kMaxFileWork = 4 * kMaxTriangles;
 
+// The most corners of a face the clipping below takes.
+constexpr std::size_t kMostFaceCorners = 400;
+
 // Ear clipping that keeps every corner, also those in line with their neighbours, which the general
 // clipper drops (leaving a neighbouring face's corner without its partner): `coords` holds x, y of the
 // outer loop followed by the holes, `starts` the first corner of each hole. Each hole is joined to what is
@@ -243,7 +246,7 @@ constexpr std::size_t kMaxFileWork = 4 * kMaxTriangles;
 std::optional<std::vector<std::array<std::uint32_t, 3>>> clip_keeping_corners(
     const std::vector<double>& coords, const std::vector<std::uint32_t>& starts) {
   const std::size_t n = coords.size() / 2;
-  if (n < 3 || n > 400) return std::nullopt;
+  if (n < 3 || n > kMostFaceCorners) return std::nullopt;
   auto x = [&](std::uint32_t k) { return coords[2 * k]; };
   auto y = [&](std::uint32_t k) { return coords[2 * k + 1]; };
   auto turn = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -1723,6 +1726,10 @@ std::optional<OwnMesh> faceted_mesh(std::span<const TextFace* const> faces) {
   std::vector<std::vector<V>> loops;
   for (const TextFace* face : faces) {
     if (!face || face->empty()) return std::nullopt;
+    // A face of more corners than the clipping that keeps them takes: the evaluation's own, as before.
+    std::size_t corners = 0;
+    for (const TextBound& bound : *face) corners += bound.points.size();
+    if (corners > kMostFaceCorners) return std::nullopt;
     loops.clear();
     std::optional<std::size_t> outer;
     for (const TextBound& bound : *face) {

@@ -52,10 +52,10 @@ struct TextBound {
 };
 using TextFace = std::vector<TextBound>;
 // A faceted boundary of these faces (each listed once), meshed as the boundaries the evaluation reads are
-// meshed here, holes cut out. None where that makes no whole body: a face without a
-// bound or with two outer ones, a face with nothing in it or that does not split into triangles, corners
-// that are no numbers, no triangle or more than a body takes. The evaluation then reads the boundary as
-// before.
+// meshed here, holes cut out. None where that makes no whole body: a face without a bound, with two outer
+// ones or with more than 400 corners, a face with nothing in it or that does not split into triangles,
+// corners that are no numbers, no triangle or more than a body takes. The evaluation then reads the
+// boundary as before.
 std::optional<OwnMesh> faceted_mesh(std::span<const TextFace* const> faces);
 
 struct OwnSolids {

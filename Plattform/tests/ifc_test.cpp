@@ -604,6 +604,12 @@ TEST(IfcReader, FacetedBoundariesKeepTheirBodyAndWhatTheyShare) {
     return records + numbered(23, "IFCCLOSEDSHELL((" + shell + "))") + numbered(30, "IFCFACETEDBREP(#23)");
   };
   const std::string shell = "#220,#221,#222,#223,#224,#225";
+  // The bottom's edge from (1, 0, 0) back to the origin through 398 corners more.
+  std::string along, corners_along;
+  for (int k = 1; k <= 398; ++k) {
+    corners_along += numbered(500 + k, "IFCCARTESIANPOINT((" + std::to_string(1 - k / 399.0) + ",0.,0.))");
+    along += ",#" + std::to_string(500 + k);
+  }
   const struct {
     const char* name;
     std::string records;
@@ -614,6 +620,7 @@ TEST(IfcReader, FacetedBoundariesKeepTheirBodyAndWhatTheyShare) {
       {"a face listed twice", box(shell + ",#222", "", ".T."), 1},
       {"bounds without orientation", box(shell, "", "$"), 1},
       {"a comment in a loop", box(shell, "#5,/* unten */#102,#103,#101", ".T."), 0},
+      {"a face of 401 corners", corners_along + box(shell, "#5,#102,#103,#101" + along, ".T."), 0},
   };
   const std::string second =
       numbered(60, "IFCAXIS2PLACEMENT3D(#107,$,$)") + numbered(61, "IFCLOCALPLACEMENT($,#60)") +
