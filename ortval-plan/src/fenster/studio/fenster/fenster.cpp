@@ -388,6 +388,34 @@ std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& w, a
   return std::nullopt;
 }
 
+void answer_analysis_request(app::EditorState& s, HeldWindows& w, analyse::AnalysisRequest request) {
+  if (!w.analysis) return;
+  analyse::AnalysisWindow& a = *w.analysis;
+  switch (request) {
+    case analyse::AnalysisRequest::close:
+      // The refusals go to the editor's status line; the window keeps its own lines for runs and files.
+      if (analyse::analysis_draft_unconfirmed(a))
+        app::show_status_notice(s, "Bitte die Vorschau übernehmen oder verwerfen.", 0);
+      else
+        w.analysis.reset();
+      break;
+    case analyse::AnalysisRequest::discard:
+      w.analysis.reset();
+      break;
+    case analyse::AnalysisRequest::adopt:
+      if (auto refused = adopt_analysis_settings(a, s))
+        app::show_status_notice(s, std::move(*refused), 1);
+      else
+        w.analysis.reset();
+      break;
+    case analyse::AnalysisRequest::prioritise:
+      analyse::start_local_prioritisation(a, s);
+      break;
+    case analyse::AnalysisRequest::none:
+      break;
+  }
+}
+
 std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero::SelectionPreview& proposal,
                                                std::string_view order) {
   if (const auto* select = std::get_if<buero::Select>(&proposal.command)) {
@@ -928,28 +956,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       });
     ImGui::End();
     if (!open) request = analyse::AnalysisRequest::close;
-    switch (request) {
-      case analyse::AnalysisRequest::close:
-        if (analyse::analysis_draft_unconfirmed(a))
-          a.information = "Bitte die Vorschau übernehmen oder verwerfen.";
-        else
-          w.analysis.reset();
-        break;
-      case analyse::AnalysisRequest::discard:
-        w.analysis.reset();
-        break;
-      case analyse::AnalysisRequest::adopt:
-        if (auto refused = adopt_analysis_settings(a, s))
-          a.error = *refused;
-        else
-          w.analysis.reset();
-        break;
-      case analyse::AnalysisRequest::prioritise:
-        analyse::start_local_prioritisation(a, s);
-        break;
-      case analyse::AnalysisRequest::none:
-        break;
-    }
+    answer_analysis_request(s, w, request);
   }
   if (w.networks) {
     netze::NetworkDialogState& n = *w.networks;

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/technikbereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/umbaufenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/analyse/dialog/fenster_ansicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/editor.hpp"
 #include "ortval-plan/src/fenster/tafeln/baukoerper/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/baustelle/dialog/dialog.hpp"
@@ -168,6 +169,9 @@ void confirm_transform_pick(app::EditorState& state);
 // "Kein Modell geladen." without a project copy, "Modell wurde geändert. Analyse neu öffnen." when the plan
 // moved on since the window opened, else the inputs' own check or the commit path's message.
 std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& window, app::EditorState& state);
+// A request of the analysis window's body, after its frame: close (refused while the draft is unconfirmed),
+// discard, adopt (a refusal leaves the window open) or the rating job. Refusals go to the status line.
+void answer_analysis_request(app::EditorState& state, HeldWindows& windows, analyse::AnalysisRequest request);
 // The network draft's save request: once the draft passes its check, the folder is asked for under
 // "Zielordner für das Netzschema" (the chooser answers in a later frame: the host calls again with the
 // answer), and the schema and lists go into a new folder "Netzentwurf" there.

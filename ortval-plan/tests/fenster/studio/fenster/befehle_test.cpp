@@ -1384,8 +1384,20 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s),
             "Modell wurde geändert. Analyse neu öffnen.");
   EXPECT_EQ(s.document.history.undo.size(), steps);
+  // The window's refusals stand in the editor's status line, and the window stays open.
+  std::string& date = held.analysis->draft.date;
+  date = date == "2027-06-21" ? "2027-06-22" : "2027-06-21";
+  studio_fenster::answer_analysis_request(s, held, analyse::AnalysisRequest::close);
+  ASSERT_TRUE(held.analysis);
+  EXPECT_EQ(e.notice(), "Bitte die Vorschau übernehmen oder verwerfen.");
+  studio_fenster::answer_analysis_request(s, held, analyse::AnalysisRequest::adopt);
+  ASSERT_TRUE(held.analysis);
+  EXPECT_EQ(e.notice(), "Modell wurde geändert. Analyse neu öffnen.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
   held.analysis->project.reset();
   EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s), "Kein Modell geladen.");
+  studio_fenster::answer_analysis_request(s, held, analyse::AnalysisRequest::close);
+  EXPECT_FALSE(held.analysis);
 
   // A network draft's folder comes from the chooser, also for a project without a file; cancelled, nothing
   // is written and the message stays.
