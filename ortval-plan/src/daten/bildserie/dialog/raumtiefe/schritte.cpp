@@ -5,6 +5,7 @@
 #include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage_pfad/path.hpp"
+#include "ortval-plan/src/daten/bildserie/bildmass/image_measures.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 
@@ -21,7 +22,10 @@ grundlage::Result<void> cancelled(const grundlage::CancelFlag& cancel) {
 grundlage::Result<void> install(SeriesState& state, Reconstruction next,
                                 const grundlage::CancelFlag& cancel) {
   next.surface.reset();
-  // Image measures are carried along unchanged.
+  // Image measures are carried along unchanged, but their scale must still solve on the new model; the
+  // solved scale itself is recomputed where the state is installed.
+  if (!next.measures.empty())
+    if (auto scale = aufmass::image_measure_observations(next); !scale) return std::unexpected(scale.error());
   if (auto ok = cancelled(cancel); !ok) return ok;
   state.selection.depth = std::move(next);
   return {};

@@ -153,6 +153,18 @@ TEST(SeriesReconstruction, StepsAndTheirUndoing) {
   EXPECT_EQ(adjust_series(copy, false, stopped).error().text, grundlage::kCancelledText);
   EXPECT_EQ(*copy.selection.depth, start);
   EXPECT_EQ(collect_frame_images({0, 9}, copy.images).error().text, "Bild fehlt.");
+
+  // Image measures whose scale no longer solves on the new model keep refine and adjust from changing it.
+  SeriesState measured = solved_room();
+  measured.selection.depth->measures.push_back({{1, 1}, Purpose::building, true, false, 1000, 2, "Laser 1"});
+  const Reconstruction before = *measured.selection.depth;
+  for (const bool refine : {true, false}) {
+    const auto refused =
+        refine ? refine_series_tracks(measured, false, flag) : adjust_series(measured, false, flag);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text, "Zwei verschiedene Raumpunkte als A und B markieren.");
+    EXPECT_EQ(*measured.selection.depth, before);
+  }
 }
 
 TEST(SeriesReconstruction, StagesComparedAgainstTheDistances) {
