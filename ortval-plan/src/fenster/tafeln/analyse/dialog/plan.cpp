@@ -99,6 +99,7 @@ AnalysisPlanDrawing layout_analysis_plan(const AnalysisWindow& w, ImVec2 origin,
                           s >= 33,
                           chosen ? petrol : grey});
   }
+  d.zone_labels = d.labels.size();
   for (const gebaeude::Item* it : walls)
     d.lines.push_back({map(it->a), map(it->b), float(std::clamp(s * it->thick, 2.0, 11.0)), dark});
   for (const EnvelopeFace& f : w.model.faces) {
@@ -123,6 +124,7 @@ AnalysisPlanDrawing layout_analysis_plan(const AnalysisWindow& w, ImVec2 origin,
   }
   for (const EnvelopeGap& g : w.model.gaps)
     if (g.floor == w.storey) d.gaps.push_back(map(g.position));
+  d.arrows_from = d.lines.size();
   if (sun) {
     const float a = float(sun->north_deg * std::numbers::pi / 180);
     const ImVec2 start{origin.x + size.x - 35, origin.y + 35};
@@ -169,19 +171,32 @@ void paint_analysis_plan(AnalysisWindow& w, float height) {
       d = layout_analysis_plan(w, origin, size);
     }
   ImFont* semi = plattform::gui::fonts().semi;
+  const auto paint_labels = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < std::min(to, d.labels.size()); ++i) {
+      const PlanLabel& l = d.labels[i];
+      ImFont* font = l.semi && semi ? semi : ImGui::GetFont();
+      const ImVec2 extent = font->CalcTextSizeA(l.size, FLT_MAX, 0, l.text.c_str());
+      dl->AddText(font,
+                  l.size,
+                  {l.center.x - extent.x / 2, l.center.y - extent.y / 2},
+                  colour(l.rgb),
+                  l.text.c_str());
+    }
+  };
+  const auto paint_lines = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < std::min(to, d.lines.size()); ++i)
+      dl->AddLine(d.lines[i].a, d.lines[i].b, colour(d.lines[i].rgb), d.lines[i].width);
+  };
   for (const PlanFill& f : d.fills) dl->AddTriangleFilled(f.a, f.b, f.c, colour(f.rgb));
-  for (const PlanStroke& l : d.lines) dl->AddLine(l.a, l.b, colour(l.rgb), l.width);
+  paint_labels(0, d.zone_labels);
+  paint_lines(0, d.arrows_from);
   for (const ImVec2& g : d.gaps) {
     dl->AddCircleFilled(g, 6, studio::col32(studio::warning_red));
     dl->AddCircleFilled(g, 2.5f, studio::col32(studio::white));
   }
+  paint_lines(d.arrows_from, d.lines.size());
   if (d.shadow_dot) dl->AddCircleFilled(*d.shadow_dot, 3, colour(gold));
-  for (const PlanLabel& l : d.labels) {
-    ImFont* font = l.semi && semi ? semi : ImGui::GetFont();
-    const ImVec2 extent = font->CalcTextSizeA(l.size, FLT_MAX, 0, l.text.c_str());
-    dl->AddText(
-        font, l.size, {l.center.x - extent.x / 2, l.center.y - extent.y / 2}, colour(l.rgb), l.text.c_str());
-  }
+  paint_labels(d.zone_labels, d.labels.size());
 }
 
 }  // namespace ortval::analyse

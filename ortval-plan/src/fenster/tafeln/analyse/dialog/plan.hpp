@@ -39,8 +39,10 @@ struct AnalysisPlanDrawing {
   ImVec2 box_center{};
   ImVec2 view_center{};
   std::vector<PlanFill> fills;
-  std::vector<PlanLabel> labels;
+  std::vector<PlanLabel> labels;  // the zones' volumes, then the arrow's "N" or the empty storey's text
+  std::size_t zone_labels{};      // the volume labels come first and lie under the walls
   std::vector<PlanStroke> lines;  // walls, zone border, openings, then the arrows
+  std::size_t arrows_from{};      // the first arrow line; the arrows lie over the gap marks
   std::vector<ImVec2> gaps;
   std::optional<ImVec2> shadow_dot;
   bool empty_storey{};

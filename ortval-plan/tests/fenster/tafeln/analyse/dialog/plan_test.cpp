@@ -47,6 +47,7 @@ TEST(AnalysisPlan, FitAndZoneLabelsByScale) {
     const auto d = analyse::layout_analysis_plan(w, {10, 20}, {c.width, 2000});
     EXPECT_NEAR(d.scale, c.scale, 1e-4) << c.width;
     ASSERT_EQ(d.labels.size(), c.labels) << c.width;
+    EXPECT_EQ(d.zone_labels, c.labels) << c.width;  // all of them under the walls
     for (const auto& l : d.labels) {
       EXPECT_EQ(l.size, c.size);
       EXPECT_EQ(l.semi, c.size == 13);
@@ -82,6 +83,12 @@ TEST(AnalysisPlan, SunTabColoursOpeningsAndDrawsArrows) {
   ASSERT_TRUE(d.shadow_dot);
   EXPECT_EQ(d.shadow_dot->x, 43);
   EXPECT_EQ(d.shadow_dot->y, 354 - 44);
+  // The two arrows come last and lie over the gap marks; the "N" lies over the walls with them.
+  EXPECT_EQ(d.lines.size() - d.arrows_from, 6u);
+  EXPECT_EQ(d.lines[d.arrows_from].width, 2);
+  EXPECT_EQ(d.lines.back().rgb, (Rgb{194, 118, 29}));
+  ASSERT_LT(d.zone_labels, d.labels.size());
+  EXPECT_EQ(d.labels.back().text, "N");
   // Several entries for one window: one lit entry is enough, zeros alone are not.
   auto& windows = w.results->sun->windows;
   ASSERT_EQ(windows.size(), 1u);
