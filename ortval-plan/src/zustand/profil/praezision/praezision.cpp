@@ -187,6 +187,9 @@ bool open_measure_row(ProfileEditor& e, bool height_only) {
     e.status_text = "Für einen neuen Punkt zuerst Linie, Bogen, Spline oder Kreis wählen.";
     return false;
   }
+  // The row stands over the drawing, so the dialog goes back to it, as "Zur Zeichnung" does.
+  e.order_mode = false;
+  e.side_panel_shown = false;
   e.reference_pick = {};
   e.status_text.clear();
   e.notice_text.clear();

@@ -244,12 +244,17 @@ TEST(ProfileMeasureRow, OpenApplyAndRefuse) {
   EXPECT_EQ(f.editor.measure_row->second_text, "100");
   EXPECT_EQ(f.editor.draft.outside->edges.size(), 2u);
 
-  // The Select tool opens the row only for a height.
+  // The Select tool opens the row only for a height; the row brings the dialog back to the drawing from
+  // the order panel or the values page.
   Fixture g;
   ASSERT_TRUE(profil::bearbeitung::set_tool_action(g.editor, SketchTool::Select));
   EXPECT_FALSE(open_measure_row(g.editor, false));
   EXPECT_EQ(g.editor.status_text, "Für einen neuen Punkt zuerst Linie, Bogen, Spline oder Kreis wählen.");
+  g.editor.order_mode = true;
+  g.editor.side_panel_shown = true;
   EXPECT_TRUE(open_measure_row(g.editor, true));
+  EXPECT_FALSE(g.editor.order_mode);
+  EXPECT_FALSE(g.editor.side_panel_shown);
   // An empty draft without axes opens in "X und Y" whatever was remembered.
   Fixture h;
   h.editor.remembered_form = MeasureForm::LengthAngle;
