@@ -147,17 +147,7 @@ std::string capture_identity(std::string_view fingerprint) {
 }
 
 bool is_clean_label(std::string_view text, std::size_t max_chars) {
-  if (text.empty() || !grundlage::text::valid_utf8(text)) return false;
-  if (grundlage::text::trim_white_space(text).size() != text.size()) return false;
-  if (grundlage::text::code_points(text) > max_chars) return false;
-  for (std::size_t pos = 0; pos < text.size();) {
-    char32_t cp;
-    const std::size_t n = grundlage::text::decode_utf8(text, pos, cp);
-    if (n == 0 || grundlage::text::is_control_character(cp) || grundlage::text::is_bidi_formatting(cp))
-      return false;
-    pos += n;
-  }
-  return true;
+  return grundlage::text::is_typed_name(text, max_chars);
 }
 
 grundlage::Result<MediaSource> media_source_from_path(const std::string& path) {
