@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
@@ -132,9 +133,18 @@ void size_column(const char* label, double& value, double lowest, bool computed,
   if (computed) {
     dialog_pieces::coloured_text(format_mm(shown / 1000), 14, studio::teal);
   } else {
-    const double hi = 1e6;
-    ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x / 3 - 8));
-    plattform::gui::comma_drag_field("##mm", value, lowest, hi, 1.0, 0);
+    // Up to three decimals, trailing zeros left out: a template or an opening of 885,5 mm shows as such.
+    const float width = std::max(60.0f, ImGui::GetContentRegionAvail().x / 3 - 8);
+    plattform::gui::decimal_drag_field("##mm",
+                                       value,
+                                       lowest,
+                                       1e6,
+                                       1.0,
+                                       grundlage::text::decimal_comma(value, 3, grundlage::text::Zeros::trim),
+                                       width,
+                                       ImGui::GetFrameHeight(),
+                                       false,
+                                       3);
   }
   ImGui::PopID();
   ImGui::EndGroup();

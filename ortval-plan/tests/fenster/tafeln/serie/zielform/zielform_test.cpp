@@ -7,6 +7,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <string>
+
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -118,7 +120,7 @@ TEST(SeriesTargetForm, DrawnHeadlessTheHoldBoxSwitches) {
 }
 
 // Each of the three fields can be taken for typing, except the height while the lintel is held: then the
-// target's height is only shown.
+// target's height is only shown. The fields show their millimetres with up to three decimals.
 TEST(SeriesTargetForm, TargetFieldsAndTheHeldHeight) {
   plattform::testing::HeadlessWindow gui({900, 700}, "Serie", {500, 600});
   auto f = fixtures::house_of(1, 0);
@@ -153,6 +155,19 @@ TEST(SeriesTargetForm, TargetFieldsAndTheHeldHeight) {
     EXPECT_EQ(active == field || active == typed, c.editable) << c.field << " " << c.keep_head;
     ImGui::ClearActiveID();
   }
+  // A fraction of a millimetre is shown, up to three decimals, and whole values without any.
+  state->keep_head = false;
+  state->width_mm = 885.5, state->height_mm = 1200.0004, state->sill_mm = 900;
+  std::string shown;
+  gui.frame([&] {
+    ImGui::LogToBuffer();
+    series_target_fields(*state, target);
+    shown = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+  });
+  for (const char* text : {"885,5", "1200", "900"}) EXPECT_NE(shown.find(text), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("886"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("1200,0004"), std::string::npos) << shown;
 }
 
 }  // namespace
