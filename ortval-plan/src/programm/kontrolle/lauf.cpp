@@ -21,6 +21,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
@@ -1038,10 +1039,9 @@ std::string orbit_report_text(const std::vector<double>& shown, double seconds, 
 grundlage::Result<void> after_campus_picture(app::EditorState& s, std::uint8_t pictured) {
   switch (pictured) {
     case 0: {
-      if (auto ok =
-              dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::office_park, {}}, false);
-          !ok)
-        return std::unexpected(ok.error());
+      // Through the editor's own open request, which also closes the start window over the plan; a
+      // refused open shows in the item count below.
+      studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::office_park, {}});
       if (s.document.items.size() != campus_storey_items)
         return grundlage::fail(std::to_string(campus_storey_items) +
                                " Objekte im Geschoss erwartet, geöffnet " +

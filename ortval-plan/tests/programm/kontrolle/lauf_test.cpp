@@ -144,9 +144,11 @@ namespace {
 
 TEST(CampusPictures, StagesOpenTheParkSetTheCloseUpAndOpenTheRoomBook) {
   app::EditorState s;
+  s.session.start_dialog.open = true;  // the "Start" picture shows the start window
   ASSERT_TRUE(after_campus_picture(s, 0));
   EXPECT_EQ(s.document.items.size(), campus_storey_items);
   ASSERT_TRUE(s.document.model.house);
+  EXPECT_FALSE(s.session.start_dialog.open);  // the park's pictures show the plan, not the start window
 
   s.project_view.plan_interaction.selected = {1, 2};
   ASSERT_TRUE(after_campus_picture(s, 1));
