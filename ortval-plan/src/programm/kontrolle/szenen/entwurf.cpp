@@ -169,11 +169,14 @@ void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
 // The output workspace on its IFC page with the object identifiers beside it.
 void show_identities(app::EditorState& s) {
   s.project_view.dialogs.storey_panel_open = false;
-  if (studio::floor_plan_order_open(s.project_view))
-    return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
-  studio::open_output_panel(s);
   studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace();
-  w.view = 5;
+  if (studio::floor_plan_order_open(s.project_view)) {
+    app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
+  } else {
+    studio::open_output_panel(s);
+    w.view = 5;
+  }
+  // The identifiers open either way, so the picture shows them beside the notice.
   w.identifier_window_open = true;
 }
 
