@@ -23,7 +23,7 @@ profil::Body body_on(const std::string& sketch) {
 
 profil::Drawing rect(double x, double y, double w, double h) {
   using geometriekern::Line;
-  profil::Drawing d{.floor = "0"};
+  profil::Drawing d{.title = "Profil", .floor = "0"};
   d.shape.outside = {{x, y}, {Line{{x + w, y}}, Line{{x + w, y + h}}, Line{{x, y + h}}, Line{{x, y}}}};
   return d;
 }

@@ -51,8 +51,7 @@ Result<void> constraints(const Items& working, const projekt::Book& model) {
   return bindungen::verify_bindings(working, model);
 }
 Result<void> sketches(const Items&, const projekt::Book& model) {
-  if (auto r = raeume::check_profile_sketches(model.sketches, model); !r) return r;
-  return raeume::check_sketch_drawings(model.sketches);
+  return raeume::check_profile_sketches(model.sketches, model);
 }
 Result<void> solids(const Items&, const projekt::Book& model) {
   return profilbau::check_profile_bodies(model.solids, model.sketches);

@@ -40,7 +40,6 @@ grundlage::Result<projekt::Book> check_model_change(const gebaeude::Items& old_i
     if (auto r = profilbau::check_link_face_budget(model); !r) return std::unexpected(r.error());
   if (sketches_changed) {
     if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
-    if (auto r = check_sketch_drawings(model.sketches); !r) return std::unexpected(r.error());
   } else if (auto r = check_sketch_storey_refs(model.sketches, model); !r) {
     return std::unexpected(r.error());
   }

@@ -29,13 +29,9 @@ grundlage::Result<void> check_profile_sketches(const std::map<std::string, profi
   }
   if (edges > max_profile_sketch_edges) return grundlage::fail(limit);
   if (auto ok = check_sketch_storey_refs(sketches, model); !ok) return ok;
-  for (const auto& [key, sketch] : sketches)
-    if (!agent::is_record_key(key)) return grundlage::fail("Ungültige Kennung der Konstruktionskurve.");
-  return {};
-}
-
-grundlage::Result<void> check_sketch_drawings(const std::map<std::string, profil::Drawing>& sketches) {
+  // Sketch by sketch: its key, then its own rules (name, height, geometry).
   for (const auto& [key, sketch] : sketches) {
+    if (!agent::is_record_key(key)) return grundlage::fail("Ungültige Kennung der Konstruktionskurve.");
     if (auto check = profil::skizze::validate_drawing(sketch); !check) return std::unexpected(check.error());
     // A drawing made from an order keeps that order only while the order still yields it.
     if (sketch.source)

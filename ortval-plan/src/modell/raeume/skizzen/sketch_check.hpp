@@ -18,11 +18,9 @@ inline constexpr std::size_t max_profile_sketch_edges = 250000;
 grundlage::Result<void> check_sketch_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
                                                  const projekt::Book& model);
 
-// Keys of 3 to 72 bytes of ASCII letters, digits and "-"; visited in key order.
+// The count and edge limits, the storey references, then in key order each key (3 to 72 bytes of ASCII
+// letters, digits and "-") and each drawing's own rules (name, height, geometry, its order).
 grundlage::Result<void> check_profile_sketches(const std::map<std::string, profil::Drawing>& sketches,
                                                const projekt::Book& model);
-
-// Each drawing's own rules (name, height, geometry), in key order.
-grundlage::Result<void> check_sketch_drawings(const std::map<std::string, profil::Drawing>& sketches);
 
 }  // namespace ortval::raeume
