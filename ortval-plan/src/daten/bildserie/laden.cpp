@@ -129,7 +129,7 @@ grundlage::Result<LoadedSeries> load_series_images(const std::vector<video::Medi
   Selection& sel = out.selection;
   std::map<std::pair<std::string, std::array<std::uint32_t, 2>>, std::shared_ptr<const bf::CornerSet>>
       analysed;
-  static constexpr std::string_view allowed[] = {"jpg", "png", "mp4", "mov", "jpeg", "heic", "heif"};
+  const auto& allowed = video::kSeriesMediaExtensions;
   for (const video::MediaSource& input : inputs) {
     if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
     if (std::find(std::begin(allowed), std::end(allowed), input.extension) == std::end(allowed))
