@@ -281,29 +281,35 @@ grundlage::Result<void> validate_room_book(const std::vector<Record>& records, c
                                            const projekt::Book& model) {
   using grundlage::fail;
   if (records.size() > max_room_book_records) return fail("Das Raumbuch enthält mehr als 20.000 Einträge.");
+  // Each entry is checked whole before the next, so the first failing entry decides; the storeys and
+  // contours of the bound entries are checked after all entries.
   std::unordered_set<std::string> slots;
+  std::set<std::pair<std::uint64_t, std::string>> keys, numbers;
+  std::map<std::uint64_t, std::vector<const Record*>> bound;
   for (const Record& r : records) {
     if (auto ok = validate_room_info(r.info); !ok) return ok;
     if (r.ix > identitaet::max_storey_position || !is_room_key(r.key) || !is_room_key(r.slot) ||
         !(r.last_area >= 0 && r.last_area <= 4.1e10) || !slots.insert(r.slot).second)
       return fail("Raum " + r.info.number + " hat einen ungültigen oder doppelten Bezug.");
-  }
-  std::set<std::pair<std::uint64_t, std::string>> keys, numbers;
-  std::map<std::uint64_t, std::unordered_set<std::string>> room_keys_of;
-  for (const Record& r : records) {
     if (r.state != RecordState::linked) continue;
     if (!keys.insert({r.ix, r.key}).second) return fail("Eine Kontur ist mehrfach belegt.");
     if (!numbers.insert({r.ix, grundlage::text::trimmed_lower(r.info.number)}).second)
       return fail(r.info.number + " ist im " + gebaeude::storey_label(model, r.ix) + " bereits vergeben.");
-    const Items* list = gebaeude::model_storey_items(model, items, r.ix);
+    bound[r.ix].push_back(&r);
+  }
+  std::vector<const Items*> storey_lists;
+  for (const auto& [ix, entries] : bound) {
+    const Items* list = gebaeude::model_storey_items(model, items, ix);
     if (!list) return fail("Das Geschoss eines Raumstempels fehlt.");
-    auto [it, fresh] = room_keys_of.try_emplace(r.ix);
-    if (fresh) {
-      const auto rooms = storey_rooms(*list, model.house ? &*model.house : nullptr, r.ix);
-      for (std::string& k : room_keys(model, r.ix, rooms)) it->second.insert(std::move(k));
-    }
-    if (!it->second.contains(r.key))
-      return fail("Ein Raumstempel verweist auf eine nicht vorhandene Kontur.");
+    storey_lists.push_back(list);
+  }
+  std::size_t at = 0;
+  for (const auto& [ix, entries] : bound) {
+    const auto rooms = storey_rooms(*storey_lists[at++], model.house ? &*model.house : nullptr, ix);
+    std::unordered_set<std::string> found;
+    for (std::string& k : room_keys(model, ix, rooms)) found.insert(std::move(k));
+    for (const Record* r : entries)
+      if (!found.contains(r->key)) return fail("Ein Raumstempel verweist auf eine nicht vorhandene Kontur.");
   }
   return {};
 }

@@ -180,6 +180,18 @@ TEST(RoomBook, AreaTextAndBookCheck) {
       {"key not found", with([](Rs& r) { r[1].key = "room/0/1-2/1"; })},
       {"review may name anything",
        with([](Rs& r) { r[1].key = "room/0/1-2/1", r[1].state = RecordState::review; })},
+      // The first failing entry decides: a repeated number before a later entry's broken reference.
+      {"earlier entry decides", with([](Rs& r) {
+         r[1].info.number = "1";
+         r.push_back(r[0]);
+         r.back().slot = "room/a";
+       })},
+      // The storeys are checked after every entry: a later entry's repeated contour comes first.
+      {"storeys after the entries", with([](Rs& r) {
+         r[1].ix = 3;
+         r.push_back(r[0]);
+         r.back().slot += "x";
+       })},
   };
   const std::string want[] = {
       "ok",
@@ -195,6 +207,8 @@ TEST(RoomBook, AreaTextAndBookCheck) {
       "Das Geschoss eines Raumstempels fehlt.",
       "Ein Raumstempel verweist auf eine nicht vorhandene Kontur.",
       "ok",
+      "1 ist im EG bereits vergeben.",
+      "Eine Kontur ist mehrfach belegt.",
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].text, want[i]) << cases[i].name;
 }
