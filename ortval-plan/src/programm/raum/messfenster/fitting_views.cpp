@@ -62,7 +62,7 @@ std::vector<ViewTarget> fitting_view_targets(std::uint32_t w) {
           {"Glas", 0, 0, 125, 0, 1.5707964f, 0.11f, 0},
           {"Leer", 15.2, 0.7, 0, 125, 1.05f, 0.11f, 0}};
   for (int i = 0; i < 24; ++i)
-    list.push_back({"", 14.8 - 0.045 * i, 1.5, 127, 0, 0.99f + 0.035f * float(i), 0.11f, 0});
+    list.push_back({"", 14.8 - 0.045 * i, 1.5, 127, 0, float(0.99 + 0.035 * i), 0.11f, 0});
   list.push_back({"Tuer", 14.5, 2.5, 127, 0, 1.05f, 0.11f, 0});
   return list;
 }
@@ -116,6 +116,8 @@ grundlage::Result<void> show_tour_fitting_view(app::EditorState& s, int station)
   reset_interaction(pane);
   select_shown(s, target.soll);
   pane.section.panel_open = station != 97;
+  // The see-through station shows the box settings at their visibility tab.
+  pane.section.tab = station == 95 ? 1 : 0;
   if (station == 97) {
     s.view.view3d.camera.yaw = 0.93f;
     s.view.view3d.camera.pitch = 0.62f;

@@ -53,7 +53,7 @@ TEST(FittingViews, TheTwoTargetLists) {
     const ViewTarget& t = house[std::size_t(8 + i)];
     EXPECT_TRUE(t.name.empty());
     EXPECT_EQ(t.soll, 127u);
-    EXPECT_FLOAT_EQ(t.yaw, 0.99f + 0.035f * float(i));
+    EXPECT_FLOAT_EQ(t.yaw, float(0.99 + 0.035 * i));
     EXPECT_DOUBLE_EQ(t.x, 14.8 - 0.045 * i);
     EXPECT_DOUBLE_EQ(t.oben, 1.5);
   }
@@ -138,15 +138,17 @@ TEST_F(SampleHouseView, TourStations) {
     int station;
     std::uint32_t selected;
     bool box, panel;
+    std::uint8_t tab;
   };
-  for (const Case& c : {Case{95, 127, false, true},
-                        Case{96, 127, true, true},
-                        Case{97, 122, true, false},
-                        Case{12, 122, false, true}}) {
+  for (const Case& c : {Case{95, 127, false, true, 1},
+                        Case{96, 127, true, true, 0},
+                        Case{97, 122, true, false, 0},
+                        Case{12, 122, false, true, 0}}) {
     ASSERT_TRUE(show_tour_fitting_view(s, c.station));
     EXPECT_EQ(s.project_view.selection.item, c.selected) << c.station;
     EXPECT_EQ(pane().section.active, c.box) << c.station;
     EXPECT_EQ(pane().section.panel_open, c.panel) << c.station;
+    EXPECT_EQ(pane().section.tab, c.tab) << c.station;
     EXPECT_EQ(s.view.view3d.camera.focus_target.has_value(), c.station != 97) << c.station;
     if (c.station == 97) {
       EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 1.2f);
