@@ -8,10 +8,12 @@
 #include <cstdio>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_order.hpp"
@@ -22,16 +24,18 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-const ImVec4 muted = studio::vec4(studio::muted), teal = studio::vec4(studio::teal),
-             red = studio::vec4(studio::warning_red);
+using dialog_frames::kRed;
+using dialog_frames::kTeal;
 
-void coloured(std::string_view text, const ImVec4& colour) {
-  ImGui::PushStyleColor(ImGuiCol_Text, colour);
-  ImGui::TextWrapped("%.*s", int(text.size()), text.data());
-  ImGui::PopStyleColor();
-}
+// The panel's small texts: captions and red notices at 12 points, teal lines semibold, all wrapped.
 void caption(std::string_view text) {
-  coloured(text, muted);
+  dialog_frames::text(text, 12, dialog_frames::kSlate);
+}
+void red_text(std::string_view text) {
+  dialog_frames::text(text, 12, kRed);
+}
+void teal_text(std::string_view text, float size) {
+  dialog_frames::text(text, size, kTeal, true);
 }
 void heading(std::string text, float size) {
   studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
@@ -45,15 +49,24 @@ void separator() {
 // A caption above a single-line field; input stops at `limit` characters.
 void labelled_text_field(const char* label, std::string& text, float width, std::size_t limit) {
   caption(label);
+  ImGui::Dummy(ImVec2(0, std::max(0.0f, 4 - ImGui::GetStyle().ItemSpacing.y)));
   char buffer[512];
   const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
   const std::size_t n = std::min(shown.size(), sizeof buffer - 1);
   std::copy_n(shown.data(), n, buffer);
   buffer[n] = '\0';
   ImGui::PushID(label);
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::text_navy));
+  // Margins of 7 and 5 around the 13-point face give the field its 27 points.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(7, std::max(5.0f, (27 - ImGui::GetFontSize()) / 2)));
   ImGui::SetNextItemWidth(width);
   if (ImGui::InputText("##feld", buffer, sizeof buffer))
     text = std::string(grundlage::text::prefix_code_points(buffer, limit));
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+  if (semi) ImGui::PopFont();
   ImGui::PopID();
 }
 
@@ -265,18 +278,18 @@ bool show_output_panel(app::Document& state, OutputOrder& order, int output_view
     if (order.suggestion) {
       caption(order.order_text);
       if (copy != *order.suggestion) {
-        coloured("Von Hand korrigiert", teal);
+        teal_text("Von Hand korrigiert", 12);
         for (const std::string& l : ausgabe::describe_meta_changes(*order.suggestion, copy)) caption(l);
       }
     }
-    for (const std::string& l : ausgabe::describe_meta_changes(project, copy)) coloured(l, teal);
+    for (const std::string& l : ausgabe::describe_meta_changes(project, copy)) teal_text(l, 13);
     if (!changed) caption("Der aktuelle Planstand bleibt unverändert.");
     const auto valid = buero::validate_project_meta(copy);
-    if (!valid) coloured(valid.error().text, red);
+    if (!valid) red_text(valid.error().text);
     const bool stale =
         order.base_snapshot &&
         !app::same_drawing(state.model, state.items, order.base_snapshot->first, order.base_snapshot->second);
-    if (stale) coloured("Der Modellstand hat sich geändert. Bitte verwerfen und neu vorbereiten.", red);
+    if (stale) red_text("Der Modellstand hat sich geändert. Bitte verwerfen und neu vorbereiten.");
     switch (draft_decision_row(w, changed && !stale && valid && !order.running_order)) {
       case 1:
         discard_output_proposal(order);
@@ -294,9 +307,9 @@ bool show_output_panel(app::Document& state, OutputOrder& order, int output_view
     caption(package_summary_caption(state.model.house ? state.model.house->levels.size() : 1));
     caption("3 CSV-Listen   ·   Prüfprotokoll   ·   Manifest");
     if (!order.last_package_folder.empty())
-      coloured("Zuletzt gespeichert in " + order.last_package_folder, teal);
+      dialog_frames::text("Zuletzt gespeichert in " + order.last_package_folder, 12, kTeal);
   }
-  if (!order.panel_message.empty()) coloured(order.panel_message, red);
+  if (!order.panel_message.empty()) red_text(order.panel_message);
   const auto& releases = state.model.releases;
   if (!releases.empty()) {
     separator();

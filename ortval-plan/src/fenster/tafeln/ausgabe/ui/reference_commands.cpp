@@ -14,6 +14,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::ausgabe_ui {
 grundlage::Result<void> open_reference_model(IfcReference& reference, const OpenFileDialog& open_dialog) {
