@@ -186,7 +186,7 @@ std::optional<grundlage::Result<OutputProposal>> take_output_order(
   std::optional<OutputResult> reply;
   const auto poll = run.result->poll(reply);
   if (poll == grundlage::OneShot<OutputResult>::Poll::waiting) {
-    if (repaint_after) repaint_after(std::chrono::milliseconds(150));
+    if (repaint_after) repaint_after(std::chrono::milliseconds(330));
     return std::nullopt;
   }
   take_service();
@@ -194,7 +194,7 @@ std::optional<grundlage::Result<OutputProposal>> take_output_order(
   run.service_back.reset();
   auto snapshot = std::move(run.snapshot);
   run.snapshot.reset();
-  if (poll == grundlage::OneShot<OutputResult>::Poll::sender_gone) return fail("Auftrag wurde unterbrochen.");
+  if (poll == grundlage::OneShot<OutputResult>::Poll::sender_gone) return fail("Auftrag unterbrochen.");
   if (!*reply) return std::unexpected(reply->error());
   auto meta = apply_plan_output_reply(**reply, current, working, model);
   if (!meta) return std::unexpected(meta.error());

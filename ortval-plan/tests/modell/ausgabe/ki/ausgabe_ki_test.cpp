@@ -150,6 +150,24 @@ TEST(OutputOrder, RunFromSendingToTheProposal) {
   EXPECT_EQ(taken->error().text, "Die Eingabe ergibt denselben Planstand.");
   EXPECT_EQ(owner.get(), first);
   EXPECT_FALSE(take_output_order(run, owner, model.meta, plan, model)) << "nothing runs";
+
+  // A worker that ends without an answer interrupts the order; the job ends and the wait asks for 330 ms.
+  {
+    grundlage::OneShot<OutputResult> gone;
+    { auto sender = gone.sender(); }
+    run.result = std::move(gone);
+  }
+  std::vector<std::chrono::milliseconds> repaints;
+  const auto record = [&](std::chrono::milliseconds d) { repaints.push_back(d); };
+  taken = take_output_order(run, owner, model.meta, plan, model, record);
+  ASSERT_TRUE(taken && !*taken);
+  EXPECT_EQ(taken->error().text, "Auftrag unterbrochen.");
+  EXPECT_FALSE(run.running());
+  grundlage::OneShot<OutputResult> waiting;
+  const auto sender = waiting.sender();
+  run.result = std::move(waiting);
+  EXPECT_FALSE(take_output_order(run, owner, model.meta, plan, model, record));
+  EXPECT_EQ(repaints, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(330)});
 }
 
 }  // namespace
