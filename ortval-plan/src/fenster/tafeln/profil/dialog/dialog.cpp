@@ -368,7 +368,8 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
       e.notice_text.clear();
       close_asked = false;
     }
-  } else if (!io.WantTextInput && !e.pending_change && !e.order_mode && !e.leave_target) {
+  } else if (!io.WantTextInput && !e.pending_change && !e.order_mode && !e.leave_target &&
+             !e.dictation_running && !e.running_order) {
     if (is_ctrl_key('Z'))
       bearbeitung::step_history(e, false);
     else if (is_ctrl_key('Y'))
@@ -377,7 +378,10 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
       e.fit_view_requested = true;
   }
   if (close_asked && !e.close_requested) {
-    if (e.measure_row) {
+    // While an order or a dictation runs the close changes nothing; the status line says why.
+    if (e.dictation_running || e.running_order) {
+      request_leave(e, state, CloseEditor{});
+    } else if (e.measure_row) {
       e.measure_row.reset();
       e.status_text.clear();
       e.notice_text.clear();
@@ -582,7 +586,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   if (leave) request_leave(e, state, *leave);
 }
 
-void show_profile_dialog(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
+void show_profile_sketch_window(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
   constexpr const char* kName = "Profile zeichnen###profildialog";
   dialog_frames::open_modal_in_turn(kName);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -613,7 +617,7 @@ void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog
     return;
   }
   poll_profile_editor(*editor, state);
-  show_profile_dialog(*editor, state, hooks);
+  show_profile_sketch_window(*editor, state, hooks);
   if (editor->close_requested) {
     if (editor->running_order) bearbeitung::stop_model_order(*editor);
     editor.reset();

@@ -97,8 +97,8 @@ struct DialogHooks {
 // or Esc asked to close in this frame.
 void show_profile_dialog_content(ProfileEditor& editor, app::EditorState& state, const DialogHooks& hooks,
                                  float content_width, float content_height, bool close_asked);
-// The modal window "Profile zeichnen" with its content.
-void show_profile_dialog(ProfileEditor& editor, app::EditorState& state, const DialogHooks& hooks);
+// The modal window "Profile zeichnen" with its content, its keys and its close layer by layer.
+void show_profile_sketch_window(ProfileEditor& editor, app::EditorState& state, const DialogHooks& hooks);
 
 // The application's frame step for the optional editor: poll, show, then keep or drop it.
 void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog_open,

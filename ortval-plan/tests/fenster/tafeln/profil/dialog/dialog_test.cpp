@@ -231,6 +231,13 @@ TEST(ProfileDialogWindow, ReviewCloseAndApply) {
   EXPECT_TRUE(s.document.model.sketches.empty());
   EXPECT_EQ(profile_bottom_row(e, false), (std::vector<std::string>{"Korrigieren", "Profil übernehmen"}));
 
+  // While a dictation runs the close changes nothing and says why.
+  e.dictation_running = true;
+  f(e, s, {}, true);
+  EXPECT_TRUE(e.pending_change);
+  EXPECT_EQ(e.status_text, "Erst den laufenden Auftrag beenden.");
+  e.dictation_running = false;
+  e.status_text.clear();
   // Closing while a change is prepared drops the change and keeps the dialog.
   f(e, s, {}, true);
   EXPECT_FALSE(e.pending_change);
