@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/table_pieces.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/korrektur/dialog/target_row.hpp"
@@ -24,10 +25,8 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-const ImVec4 muted = studio::vec4(studio::muted), red = studio::vec4(studio::warning_red);
-
 void caption(std::string_view text) {
-  ImGui::TextColored(muted, "%.*s", int(text.size()), text.data());
+  dialog_frames::text(text, 12, dialog_frames::kSlate);
 }
 void heading(std::string text, float size, studio::Rgb colour = studio::text_navy) {
   studio::RichText t = studio::semibold_ink_text(std::move(text), size);
@@ -43,9 +42,9 @@ void summary_tiles(const std::vector<mengen::SummaryLine>& tiles) {
     ImGui::BeginGroup();
     ImGui::PushID(static_cast<int>(i));
     ImGui::BeginChild("kachel", ImVec2(w, 49), false);
+    // The caption is shortened to the tile; its whole text shows on hover.
+    dialog_frames::one_line_text(tiles[i].label, 12, dialog_frames::kSlate, w);
     ImGui::PushTextWrapPos(w);
-    caption(tiles[i].label);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tiles[i].label.c_str());
     heading(tiles[i].value, 19, i == 0 ? studio::teal : studio::text_navy);
     ImGui::PopTextWrapPos();
     ImGui::EndChild();
@@ -200,8 +199,8 @@ void sheet_fit_suggestion(const app::Document& state, OutputOrder& order, const 
   ImGui::Dummy(ImVec2(0, 36));
   centred_next(ImGui::CalcTextSize("Blatt prüfen").x * 19 / ImGui::GetFontSize());
   heading("Blatt prüfen", 19);
-  centred_next(ImGui::CalcTextSize(message.c_str()).x);
-  ImGui::TextColored(red, "%s", message.c_str());
+  centred_next(dialog_frames::text_width(message, 12));
+  dialog_frames::text(message, 12, dialog_frames::kRed);
   if (const auto scale = fitting_scale(state.items, state.model, shown)) {
     const std::string label = "Mit 1:" + std::to_string(*scale) + " einpassen";
     centred_next(190);
