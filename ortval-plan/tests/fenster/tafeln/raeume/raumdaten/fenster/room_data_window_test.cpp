@@ -49,15 +49,24 @@ TEST(RoomDataColumn, ControlsAreKeyedBySelection) {
   }
 }
 
+// One storey with one room, the room data opened on its entry.
+struct OneRoom {
+  app::EditorState state;
+  RoomDataState data;
+  OneRoom() {
+    auto house = fixtures::house_of(1);
+    state.document.model = std::move(house.model);
+    state.document.items = std::move(house.working);
+    open_room_data(data, state.document.items, state.document.model, RoomSelection{SelectionKind::entry, 0});
+  }
+};
+
 // A selected room shows its storey above the fields: the plan fitted into the left part of the box, the room
 // filled and outlined in the accent colour around 0.3 of the width, all inside the box.
 TEST(RoomDataColumn, TheSelectedRoomShowsItsStoreyPreview) {
-  auto house = fixtures::house_of(1);
-  app::EditorState state;
-  state.document.model = std::move(house.model);
-  state.document.items = std::move(house.working);
-  RoomDataState d;
-  open_room_data(d, state.document.items, state.document.model, RoomSelection{SelectionKind::entry, 0});
+  OneRoom f;
+  app::EditorState& state = f.state;
+  RoomDataState& d = f.data;
   ASSERT_FALSE(d.entries.empty());
   plattform::testing::HeadlessWindow gui({900, 700}, "Raumdaten", {400, 600});
   ImVec2 top{};
@@ -84,12 +93,9 @@ TEST(RoomDataColumn, TheSelectedRoomShowsItsStoreyPreview) {
 
 // A text field takes no more characters than its limit: typing 26 letters into "Raumnummer" keeps 16.
 TEST(RoomDataColumn, TextFieldsTakeNoMoreThanTheirLimit) {
-  auto house = fixtures::house_of(1);
-  app::EditorState state;
-  state.document.model = std::move(house.model);
-  state.document.items = std::move(house.working);
-  RoomDataState d;
-  open_room_data(d, state.document.items, state.document.model, RoomSelection{SelectionKind::entry, 0});
+  OneRoom f;
+  app::EditorState& state = f.state;
+  RoomDataState& d = f.data;
   d.edited.number.clear();
   plattform::testing::HeadlessWindow gui({900, 700}, "Raumdaten", {400, 600});
   const auto draw = [&] { show_room_data_scope(state, d, 380); };
