@@ -165,7 +165,7 @@ PickedView pick_next_view(std::span<const ViewChoice> candidates, std::size_t fr
   return best;
 }
 
-void mark_depth_steps(DepthMap& map) {
+void mark_depth_edges(DepthMap& map) {
   const std::vector<DepthCell> before = map.cells;
   if (map.columns < 3 || map.rows < 3) return;
   for (std::uint64_t r = 1; r + 1 < map.rows; ++r)

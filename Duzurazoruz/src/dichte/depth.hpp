@@ -73,7 +73,7 @@ grundlage::Result<PreparedDepthMap> prepare_depth_map(const Solution& solution,
                                                       const std::vector<GrayImage>& images, const Lens& lens,
                                                       std::uint64_t reference, std::uint64_t cell_size);
 // Cells on a depth jump become edge, cells standing alone isolated; decided on the map as it was.
-void mark_depth_steps(DepthMap& map);
+void mark_depth_edges(DepthMap& map);
 
 // A view to choose: its score and its position M·v.
 struct ViewChoice {

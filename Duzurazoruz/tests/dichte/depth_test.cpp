@@ -189,7 +189,7 @@ TEST(DepthQueries, CentresStepsAndSmoothCells) {
   for (std::uint64_t r = 0; r < 5; ++r)
     for (std::uint64_t c = 3; c < 6; ++c)
       step.cells[r * 6 + c] = DepthCell{MeasuredCell{4.4, 3, 0.9f, 0, 10}};
-  mark_depth_steps(step);
+  mark_depth_edges(step);
   EXPECT_EQ(std::get<DepthReason>(step.cells[2 * 6 + 2]), DepthReason::edge);
   EXPECT_EQ(std::get<DepthReason>(step.cells[2 * 6 + 3]), DepthReason::edge);
   EXPECT_TRUE(has_depth(step.cells[2 * 6 + 1]));
@@ -234,7 +234,7 @@ TEST(DepthQueries, NeighbourhoodRules) {
     for (std::uint64_t i = 0; i < 9; ++i)
       if (i != 4) m.cells[i] = DepthCell{DepthReason::match};
     for (const auto& [i, z] : neighbours) m.cells[i] = DepthCell{MeasuredCell{z, 3, 0.9f, 0, 10}};
-    mark_depth_steps(m);
+    mark_depth_edges(m);
     return m.cells[4];
   };
   EXPECT_TRUE(has_depth(centre_after({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}})));
@@ -247,7 +247,7 @@ TEST(DepthQueries, NeighbourhoodRules) {
   DepthMap thin = grid_map(2, 6, 8, 4.0);
   thin.cells[3] = DepthCell{MeasuredCell{9, 3, 0.9f, 0, 10}};
   const auto before = thin.cells;
-  mark_depth_steps(thin);
+  mark_depth_edges(thin);
   EXPECT_EQ(thin.cells, before);
 
   // Spread of support views: without chosen views the last of the best scores wins; a view close to a

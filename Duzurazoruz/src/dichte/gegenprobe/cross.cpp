@@ -13,7 +13,7 @@ namespace vec = raumlage::vec;
 using grundlage::fail;
 }  // namespace
 
-std::optional<CrossSupport> cross_map_support(const DepthMap& cross, const Vec3& point) {
+std::optional<CrossSupport> probe_depth_map(const DepthMap& cross, const Vec3& point) {
   const raumlage::CameraTransform t = raumlage::pose_transform(cross.pose);
   const Vec3 p = vec::add(vec::mul(t.rotation, point), t.translation);
   const double d = p[2];
@@ -92,7 +92,7 @@ grundlage::Result<CrossCheck> cross_check_depth_map(const DepthMap& m, const Sol
       if (i % 1024 == 0)
         if (auto ok = report_progress(progress, steps * (static_cast<std::uint64_t>(k) + 1) - 1, n); !ok)
           return std::unexpected(ok.error());
-      if (const auto x = cell_world_point(m, i)) out.checks[i][k] = cross_map_support(*cross, *x);
+      if (const auto x = cell_world_point(m, i)) out.checks[i][k] = probe_depth_map(*cross, *x);
     }
   }
   if (auto ok = report_progress(progress, n, n); !ok) return std::unexpected(ok.error());

@@ -16,7 +16,7 @@ struct CrossCheck {
 };
 
 // Whether the cross map confirms the point: at least two agreeing cells around its pixel, the best of them.
-std::optional<CrossSupport> cross_map_support(const DepthMap& cross, const Vec3& point);
+std::optional<CrossSupport> probe_depth_map(const DepthMap& cross, const Vec3& point);
 grundlage::Result<CrossCheck> cross_check_depth_map(const DepthMap& map, const Solution& solution,
                                                     const std::vector<GrayImage>& images,
                                                     ProgressContext& progress);

@@ -14,7 +14,7 @@ namespace duzurazoruz::dichte {
 grundlage::Result<void> finish_depth_map(DepthMap& map, const std::vector<DepthPartner>& partners,
                                          ProgressContext& progress, std::uint64_t k, std::uint64_t n) {
   namespace vec = raumlage::vec;
-  mark_depth_steps(map);
+  mark_depth_edges(map);
   std::vector<bool> flagged(map.cells.size(), false);
   const double cs = static_cast<double>(map.cell_size);
   struct Seen {
