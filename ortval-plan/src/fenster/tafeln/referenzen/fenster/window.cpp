@@ -801,7 +801,9 @@ ReferenceDialogState open_reference_window(const projekt::Book& model, const geb
   ReferenceDialogState w;
   w.references = w.project_references = model.references;
   refresh(w);
-  if (!w.references.sources[0]) start_own_model_reference(w.reference_job, w.texts, model, items);
+  // An empty active storey gives nothing to evaluate yet.
+  if (!w.references.sources[0] && !items.empty())
+    start_own_model_reference(w.reference_job, w.texts, model, items);
   return w;
 }
 

@@ -86,6 +86,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   app::EditorState s = house_state();
   ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   ASSERT_TRUE(w.reference_job);  // the own project as A
+  EXPECT_FALSE(open_reference_window(s.document.model, {}).reference_job) << "an empty storey starts nothing";
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[0]) << w.texts.notice;
   EXPECT_FALSE(w.references.sources[0]);
