@@ -5,6 +5,7 @@
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
+#include "ortval-plan/src/daten/bildserie/bildmass/image_measures.hpp"
 
 namespace ortval::bildserie {
 namespace raumlage = duzurazoruz::raumlage;
@@ -111,6 +112,9 @@ grundlage::Result<void> verify_series_reconstruction(const Selection& s) {
   }
   if (r.surface)
     if (auto ok = check_depth_recipe(s, r, *r.surface); !ok) return std::unexpected(ok.error());
+  // The readings must still solve their scale on the stored path; the observations themselves are not kept.
+  if (!r.measures.empty())
+    if (auto scale = aufmass::image_measure_observations(r); !scale) return std::unexpected(scale.error());
   return {};
 }
 

@@ -110,6 +110,11 @@ TEST(SeriesReconstruction, CameraPathMatchesTheRenderingCameras) {
   no_lens.profile.reset();
   no_lens.depth->source = series_source_fingerprint(no_lens).value();
   EXPECT_EQ(verify_series_reconstruction(no_lens).error().text, kNoLensText);
+  // Stored readings must still solve their scale on the stored path.
+  Selection measured = s.selection;
+  measured.depth->measures.push_back({{1, 1}, Purpose::building, true, false, 1000, 2, "Laser 1"});
+  EXPECT_EQ(verify_series_reconstruction(measured).error().text,
+            "Zwei verschiedene Raumpunkte als A und B markieren.");
 }
 
 TEST(SeriesReconstruction, StepsAndTheirUndoing) {
