@@ -49,7 +49,8 @@ grundlage::Result<void> check_depth_recipe(const Selection& s, const Reconstruct
   if (d.verified ? (*d.verified > d.points || d.interior > *d.verified) : d.interior != 0) return refuse();
   if (!grundlage::hashing::is_hex_fingerprint(d.digest)) return refuse();
   auto fingerprint = camera_path_fingerprint(r);
-  if (!fingerprint || *fingerprint != d.source) return refuse();
+  if (!fingerprint) return std::unexpected(fingerprint.error());
+  if (*fingerprint != d.source) return refuse();
   const Observation* pivot = nullptr;
   std::uint64_t used = 0;
   for (const Observation& o : s.frames) {
