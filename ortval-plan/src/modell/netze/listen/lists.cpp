@@ -24,13 +24,6 @@ std::string fixed(double v, int decimals) {
   return grundlage::text::decimal_comma(v, decimals);
 }
 
-// The schema's values keep the decimal point of its drawing coordinates ("0.5 m³/h").
-std::string fixed_point(double v, int decimals) {
-  std::string s = fixed(v, decimals);
-  std::ranges::replace(s, ',', '.');
-  return s;
-}
-
 std::string storey_text(const projekt::Book& model, std::uint64_t ix) {
   return gebaeude::storey_label(model, static_cast<std::size_t>(ix));
 }
@@ -288,7 +281,7 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
     if (flagged) {
       value = "Prüfen";
     } else if (auto s = check.sums.find(id); s != check.sums.end()) {
-      value = fixed_point(s->second.sum, 1) + " " + std::string(medium_unit(n.s));
+      value = fixed(s->second.sum, 1) + " " + std::string(medium_unit(n.s));
       if (s->second.missing != 0) value += " + " + std::to_string(s->second.missing) + " offen";
     }
     svg += "<text x=\"935\" y=\"" + std::to_string(y + 4) + "\" fill=\"" + colour + "\">" + value + "</text>";

@@ -123,7 +123,7 @@ TEST(NetworkLists, RowsOfASmallNetwork) {
   EXPECT_NE(svg.find("Entwurf   ·   1 ungeklärte Positionen"), std::string::npos);
   EXPECT_NE(svg.find("=Aussen &lt;1&gt;"), std::string::npos);
   EXPECT_NE(svg.find("<path d=\"M 40 98 V 134 H 65\""), std::string::npos);
-  EXPECT_NE(svg.find("<text x=\"935\" y=\"138\" fill=\"#007489\">0.5 m³/h</text>"), std::string::npos);
+  EXPECT_NE(svg.find("<text x=\"935\" y=\"138\" fill=\"#007489\">0,5 m³/h</text>"), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#ae3622\">Prüfen</text>"), std::string::npos);
   EXPECT_EQ(svg.substr(svg.size() - 10), "</g></svg>");
   EXPECT_TRUE(grundlage::testing::well_formed_svg(svg));
