@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
 
@@ -289,7 +290,7 @@ void show_consequence_row(ConsequencesView& view, std::size_t i, float width) {
 void show_net_extent(const ConsequencesView& view) {
   const WallConsequence& sel = view.rows[view.selected];
   const State& s = consequence_state(sel);
-  semi_text(teal, format_decimal_comma(s.net, 4) + " m² netto");
+  dialog_frames::text(format_decimal_comma(s.net, 4) + " m² netto", 15, dialog_frames::kTeal, true);
   std::string sub;
   if (!sel.prior)
     sub = "Erstprüfung";
@@ -299,9 +300,9 @@ void show_net_extent(const ConsequencesView& view) {
     sub = "Δ " + format_decimal_comma(sel.current->net - sel.prior->data.net, 4) + " m²";
   else
     sub = "Netto gleich";
-  ImGui::TextColored(grey, "%s", sub.c_str());
+  dialog_frames::text(sub, 12, dialog_frames::kSlate);
   ImGui::SameLine();
-  ImGui::TextColored(grey, "%zu Wände", view.rows.size());
+  dialog_frames::text(std::to_string(view.rows.size()) + " Wände", 12, dialog_frames::kSlate);
 }
 
 void show_consequence_list(ConsequencesView& view, float w, float h) {
@@ -316,11 +317,10 @@ void show_consequence_list(ConsequencesView& view, float w, float h) {
     for (std::size_t i = 0; i < view.rows.size(); ++i) show_consequence_row(view, i, w - 12);
     ImGui::EndChild();
   } else {
-    ImGui::TextColored(grey,
-                       "%s   ·   Wand #%u    ·    %s",
-                       s.at.name.c_str(),
-                       s.shape.wall.id,
-                       consequence_status(sel).c_str());
+    dialog_frames::text(
+        s.at.name + "   ·   Wand #" + std::to_string(s.shape.wall.id) + "    ·    " + consequence_status(sel),
+        12,
+        dialog_frames::kSlate);
     if (!s.shape.holes.empty()) grey_text("Eine Öffnung anklicken, um ihre Maße zu vergleichen.");
   }
 }
@@ -606,7 +606,7 @@ void show_report_actions(ConsequencesView& view, bool& close, const ChooseFolder
 void show_consequences_footer(ConsequencesView& view, app::EditorState& state, bool& close,
                               const ChooseFolder& choose_folder, float width) {
   if (view.confirmation != confirm_none) {
-    ImGui::TextColored(dark, "%s", confirmation_question(view).c_str());
+    dialog_frames::text(confirmation_question(view), 12, dialog_frames::kInk);
     if (show_confirmation_buttons(view, width)) accept_confirmation(view, state, close);
     return;
   }
@@ -616,9 +616,8 @@ void show_consequences_footer(ConsequencesView& view, app::EditorState& state, b
         width >= 861
             ? "Interner Vergleich. Eine Bestätigung ändert weder die Zeichnung noch freigegebene Planblätter."
             : footer_counts_line(view);
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
-  ImGui::TextColored(view.error_mark ? red : grey, "%s", line.c_str());
-  ImGui::PopTextWrapPos();
+  dialog_frames::text(
+      line, 12, view.error_mark ? dialog_frames::kRed : dialog_frames::kSlate, false, width - 5);
   show_report_actions(view, close, choose_folder, width);
 }
 
