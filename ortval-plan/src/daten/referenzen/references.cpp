@@ -263,10 +263,10 @@ grundlage::Result<void> check_reference_settings(const References& r) {
 }
 
 grundlage::Result<void> check_references(const References& r) {
+  if (auto ok = validate_issues(r.issues); !ok) return ok;
   if (auto ok = check_requirements(r.requirements); !ok) return ok;
   if (auto ok = check_links(r.links); !ok) return ok;
-  if (auto ok = check_reference_settings(r); !ok) return ok;
-  return validate_issues(r.issues);
+  return check_reference_settings(r);
 }
 
 std::optional<double> trial_deviation_mm(const Trial& t, std::size_t row) {

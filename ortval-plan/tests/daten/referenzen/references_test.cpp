@@ -277,6 +277,9 @@ TEST(CheckReferences, SourcesToleranceAndProperties) {
       {"requirements_first",
        [](References& r) { r.tolerance_mm = 0, r.requirements.trials[1].unit = 2; },
        "Ungültiges Prüfprotokoll."},
+      {"topics_before_requirements",
+       [](References& r) { r.requirements.trials[1].unit = 2, r.issues.push_back(Issue{}); },
+       "Ungültiges oder zu umfangreiches BCF-Thema."},
   };
   for (const Case& c : cases) {
     References r = default_references();

@@ -30,6 +30,7 @@
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
 #include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
+#include "ortval-plan/src/dienste/referenzen/uebernahme/pruefung.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
@@ -159,7 +160,7 @@ constexpr std::array<CheckStep, 33> steps{{
     {27, "images+media", series},
     {28, "bridges", of<uebergaenge::check_transition_sources, &projekt::Book::bridges>},
     {29, "images+survey", image_measures},
-    {30, "references", of<referenzen::check_references, &projekt::Book::references>},
+    {30, "references", of<referenzen::validate_references, &projekt::Book::references>},
     {31, "walls+windows", details},
     {32, "history", history},
     {33, "profiles", profiles},

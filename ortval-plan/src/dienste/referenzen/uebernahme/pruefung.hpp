@@ -6,8 +6,9 @@
 
 namespace ortval::referenzen {
 
-// Review topics, requirements, adopted walls with their items, then tolerance, properties and sources; the
-// first failure's text.
+// The record's own rules (check_references: review topics, requirements, adopted walls, tolerance,
+// properties and sources), then each adopted wall's items; the first failure's text. The window adopts
+// its settings and the whole-model check takes a stored project through this one check.
 grundlage::Result<void> validate_references(const References& references);
 
 }  // namespace ortval::referenzen

@@ -179,6 +179,20 @@ TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
          m.phases.push_back(floor);
        },
        "Im gespeicherten Bestand fehlt einem Bauteil die Kennung."},
+      // An adopted wall whose door, as first made, lies beyond the wall's end.
+      {"adopted_wall_with_its_door_beyond_the_end",
+       [](projekt::Book& m) {
+         const gebaeude::Item wall{{0, 0}, {4, 0}, 0.3, 2.8, 0, 7, 0, gebaeude::Kind::wall, false};
+         const gebaeude::Item door{{6, 0}, {7, 0}, 0.3, 2.1, 0, 8, 7, gebaeude::Kind::door, false};
+         m.references.links = {{std::string(22, 'w'),
+                                "EG",
+                                0,
+                                std::string(64, 'b'),
+                                false,
+                                {{std::string(22, 'w'), std::nullopt, wall, "w1"},
+                                 {std::string(22, 'd'), std::string(22, 'o'), door, "d1"}}}};
+       },
+       "Die Öffnung ragt über Wand 7 hinaus."},
       {"image_measure_without_its_series",
        [](projekt::Book& m) {
          const std::string series(64, 'a');
