@@ -878,22 +878,25 @@ bool account_window_has_keys(app::EditorState& s) {
          std::string_view(focused->RootWindow->Name).starts_with("KI und Konto");
 }
 
-// With the outside account chosen for plan orders, the order is prepared for the user's one-time release; a
-// held group makes it a move or copy order.
+// With the outside account chosen for plan orders, a text that no feature order takes is prepared for the
+// user's one-time release; a held group makes it a move or copy order.
 void submit_plan_order(app::EditorState& s) {
   const konto::AccountState* account = shared_account(s);
-  if (!account || !account->chatgpt_chosen)
-    return kontrolle::submit_selection_order(
-        s, project_windows().opening_edit, project_windows().transform_window);
-  std::optional<std::vector<std::uint32_t>> group;
-  if (s.project_view.group_move.group_held) {
-    group.emplace(s.project_view.plan_interaction.selected.begin(),
-                  s.project_view.plan_interaction.selected.end());
-    if (group->empty() && s.project_view.selection.item) group->push_back(*s.project_view.selection.item);
-  }
-  const std::string text(grundlage::text::trim_white_space(s.project_view.assistant_fields.floor_plan_order));
-  if (auto prepared = prepare_account_order(s, *account, std::move(group), std::nullopt, text); !prepared)
-    app::show_status_notice(s, prepared.error().text, 1);
+  kontrolle::OrderEntryOptions options;
+  if (account && account->chatgpt_chosen)
+    options.account_order = [&s, account](std::string_view text) -> std::optional<std::string> {
+      std::optional<std::vector<std::uint32_t>> group;
+      if (s.project_view.group_move.group_held) {
+        group.emplace(s.project_view.plan_interaction.selected.begin(),
+                      s.project_view.plan_interaction.selected.end());
+        if (group->empty() && s.project_view.selection.item) group->push_back(*s.project_view.selection.item);
+      }
+      if (auto prepared = prepare_account_order(s, *account, std::move(group), std::nullopt, text); !prepared)
+        return prepared.error().text;
+      return std::nullopt;
+    };
+  kontrolle::submit_selection_order(
+      s, project_windows().opening_edit, project_windows().transform_window, options);
 }
 
 // The last step of the frame: the sent order's answer, then the one-time release of a waiting order, drawn

@@ -118,6 +118,10 @@ void submit_selection_order(app::EditorState& s,
     if (!built) return app::show_status_notice(s, built.error().text, 1);
     plan_order = std::move(*built);
   }
+  if (options.account_order) {
+    if (auto refused = options.account_order(text)) app::show_status_notice(s, std::move(*refused), 1);
+    return;
+  }
   if (!lokal::read_local_model_port())
     return app::show_status_notice(s, "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.", 1);
 

@@ -1,10 +1,12 @@
 #pragma once
 // The editor's one free-text order field: a submitted text goes to the first feature that takes it (the
 // opening order, a body link, the transform tools, grading, a profile body or sketch, moving several
-// openings, a direct move command) or becomes a plan order for the local model.
+// openings, a direct move command) or becomes a plan order for the outside account or the local model.
 // The entry never changes the plan; every target opens its own dialog or a proposal for review.
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -20,6 +22,9 @@ namespace ortval::kontrolle {
 
 struct OrderEntryOptions {
   bool surroundings = false;  // the order is about the selected item's surroundings only
+  // With the outside account chosen for plan orders: sends a text that no feature took to that account, in
+  // place of the local model; answers its refusal.
+  std::function<std::optional<std::string>(std::string_view order)> account_order;
 };
 
 // The feature windows that read an order text themselves stand above this module; the windows' module

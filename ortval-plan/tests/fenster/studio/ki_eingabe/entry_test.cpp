@@ -233,5 +233,33 @@ TEST(OrderEntry, TheOpeningOrderCarriesTheText) {
   EXPECT_TRUE(s.project_view.dialogs.opening_open);
 }
 
+// With the outside account chosen, the feature orders still come first; only a plan order goes to the
+// account, whose refusal is a warning.
+TEST(OrderEntry, TheAccountTakesOnlyPlanOrders) {
+  std::vector<std::string> sent;
+  OrderEntryOptions options;
+  options.account_order = [&](std::string_view text) -> std::optional<std::string> {
+    sent.emplace_back(text);
+    return "Bitte zuerst das Modell in „KI und Konto“ prüfen.";
+  };
+  std::optional<std::shared_ptr<greifen::OpeningEdit>> opening_edit;
+  std::optional<std::shared_ptr<umformen::TransformWindowState>> transform_window;
+  app::EditorState s = small_plan();
+  select(s, 5);
+  s.project_view.assistant_fields.floor_plan_order = "Tür breite 90 cm";
+  submit_selection_order(s, opening_edit, transform_window, options);
+  EXPECT_TRUE(opening_edit && *opening_edit);
+  EXPECT_TRUE(sent.empty());
+
+  app::EditorState plain = small_plan();
+  plain.project_view.assistant_fields.floor_plan_order = "  Ein Fenster in die Nordwand  ";
+  submit_selection_order(plain, opening_edit, transform_window, options);
+  EXPECT_EQ(sent, std::vector<std::string>{"Ein Fenster in die Nordwand"});
+  ASSERT_TRUE(plain.project_view.status_notice);
+  EXPECT_EQ(plain.project_view.status_notice->text, "Bitte zuerst das Modell in „KI und Konto“ prüfen.");
+  EXPECT_EQ(plain.project_view.status_notice->kind, 1);
+  EXPECT_FALSE(plain.project_view.assistant_order);
+}
+
 }  // namespace
 }  // namespace ortval::kontrolle
