@@ -98,7 +98,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
              secondary_colour);
 
   if (!p.anchor) {
-    show_position_row(p.p.x, p.p.y);
+    show_point_position_row(p.p.x, p.p.y);
     ImGui::SetNextItemWidth(180);
     if (ImGui::BeginCombo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
       ebenen::stempel::choose_node_storey(model, p.ix, p.level, editor.current_storey);
@@ -129,8 +129,8 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
   if (has_links(editor.network, id)) {
     loosen = ImGui::Button("Verbindungen lösen");
   } else {
-    show_assignment_row(q.s, q.group);
-    if (q.role == PointRole::terminal) show_air_medium_choice(q.s);
+    show_point_system_row(q.s, q.group);
+    if (q.role == PointRole::terminal) show_outlet_assignment_row(q.s);
   }
   const bool remove = ImGui::Button("Punkt und Strecken entfernen");
   if (loosen) loosen_point_links(editor.network, id);
@@ -147,7 +147,7 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
   const SegmentFigures f = segment_figures(editor.network, s, model);
   sized_text(segment_length_text(f), 12, secondary_colour);
   if (f.gradient) sized_text(segment_gradient_text(*f.gradient), 12, secondary_colour);
-  show_size_row(s.size);
+  show_segment_size_row(s.size);
   if (ImGui::Button("Richtung umkehren")) reverse_segment(editor.network, id);
   if (ImGui::Button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
   if (ImGui::Button("Strecke entfernen")) remove_segment(editor, id);
@@ -173,7 +173,7 @@ std::vector<PointRole> choose_network_role(Medium medium) {
       PointRole::source, PointRole::junction, PointRole::elbow, PointRole::riser, terminal, PointRole::open};
 }
 
-void show_strand_row(NetworkEditor& editor) {
+void show_system_strand_row(NetworkEditor& editor) {
   sized_text("Strang", 14, ink_colour);
   Medium m = editor.current_medium;
   if (medium_combo("##network.s", m, 120)) choose_network_medium(editor, m);
@@ -182,7 +182,7 @@ void show_strand_row(NetworkEditor& editor) {
   if (strand_drag("##network.strand", strand)) set_current_strand(editor, strand);
 }
 
-void show_role_row(Medium new_medium, PointRole& new_role, double& new_height) {
+void show_role_height_row(Medium new_medium, PointRole& new_role, double& new_height) {
   ImGui::SetNextItemWidth(122);
   if (ImGui::BeginCombo("##network.role", std::string(role_label(new_role)).c_str())) {
     for (PointRole r : choose_network_role(new_medium))
@@ -195,7 +195,7 @@ void show_role_row(Medium new_medium, PointRole& new_role, double& new_height) {
   plattform::gui::comma_drag_field("##network.height", new_height, lo, hi, 0.01, 2, {}, " m über FFB");
 }
 
-void show_position_row(double& x, double& y) {
+void show_point_position_row(double& x, double& y) {
   ImGui::SetNextItemWidth(110);
   plattform::gui::comma_drag_field("##network.x", x, -1e9, 1e9, 0.01, 2, "X ", " m");
   ImGui::SameLine();
@@ -203,7 +203,7 @@ void show_position_row(double& x, double& y) {
   plattform::gui::comma_drag_field("##network.y", y, -1e9, 1e9, 0.01, 2, "Y ", " m");
 }
 
-void show_size_row(std::array<double, 2>& size) {
+void show_segment_size_row(std::array<double, 2>& size) {
   const double lo = 1, hi = 10000;
   ImGui::SetNextItemWidth(110);
   plattform::gui::comma_drag_field("##network.w", size[0], lo, hi, 1.0, 0, "B ", " mm");
@@ -212,17 +212,18 @@ void show_size_row(std::array<double, 2>& size) {
   plattform::gui::comma_drag_field("##network.h", size[1], lo, hi, 1.0, 0, "H ", " mm");
 }
 
-void show_assignment_row(Medium s, std::uint16_t& group) {
+void show_point_system_row(Medium& s, std::uint16_t& group) {
   sized_text("Zuordnung", 12, secondary_colour);
   ImGui::SameLine();
+  medium_combo("##network.point_s", s, 120);
+  ImGui::SameLine();
   int v = group;
-  const std::string format = std::string(medium_label(s)) + " %d";
-  ImGui::SetNextItemWidth(150);
-  if (ImGui::DragInt("##network.point_strand", &v, 0.25f, 1, 999, format.c_str()))
+  ImGui::SetNextItemWidth(70);
+  if (ImGui::DragInt("##network.point_strand", &v, 0.25f, 1, 999))
     group = static_cast<std::uint16_t>(std::clamp(v, 1, 999));
 }
 
-void show_air_medium_choice(Medium& s) {
+void show_outlet_assignment_row(Medium& s) {
   for (auto [m, label] : {std::pair{Medium::supply, "Zuluft"},
                           std::pair{Medium::extract, "Abluft"},
                           std::pair{Medium::transfer, "Überströmung"}}) {
@@ -349,9 +350,9 @@ void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check
 
 void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const projekt::Book& model,
                          const NetworkCheck& check) {
-  show_strand_row(editor);
+  show_system_strand_row(editor);
   if (editor.drawing) {
-    show_role_row(editor.current_medium, editor.current_role, editor.current_height);
+    show_role_height_row(editor.current_medium, editor.current_role, editor.current_height);
     ImGui::Checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
     if (ImGui::Button("Neue Linie beginnen")) editor.selection.reset();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);

@@ -65,16 +65,16 @@ std::string finding_row_text(std::uint32_t id, const std::vector<std::string>& t
 // The inspector's rows, one frame each; the dialog decides when each is shown.
 // New points' medium and strand: another medium starts over at "Zentrale", and either change clears the
 // selection.
-void show_strand_row(NetworkEditor& editor);
+void show_system_strand_row(NetworkEditor& editor);
 // New points' role among those the medium offers, and their height (-100..100 m) while drawing.
-void show_role_row(Medium new_medium, PointRole& new_role, double& new_height);
-void show_position_row(double& x, double& y);
+void show_role_height_row(Medium new_medium, PointRole& new_role, double& new_height);
+void show_point_position_row(double& x, double& y);
 // A segment's cross-section, 1..10000 mm each way.
-void show_size_row(std::array<double, 2>& size);
-// The strand number (1..999) of a point no segment touches, behind its medium's name.
-void show_assignment_row(Medium s, std::uint16_t& group);
+void show_segment_size_row(std::array<double, 2>& size);
+// The medium and the strand number (1..999) of a point no segment touches.
+void show_point_system_row(Medium& s, std::uint16_t& group);
 // Supply, extract or transfer air for a loose outlet.
-void show_air_medium_choice(Medium& s);
+void show_outlet_assignment_row(Medium& s);
 
 // The dialog's widgets for one frame, inside the caller's area of 316 px.
 void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const projekt::Book& model,

@@ -273,7 +273,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
   e.current_strand = 4;
   e.current_role = PointRole::light;
   e.selection = 3;
-  const auto strand = [&] { show_strand_row(e); };
+  const auto strand = [&] { show_system_strand_row(e); };
   RowFrames rows;
   rows.pick(strand, "##network.s", "Elektro");
   EXPECT_EQ(e.current_role, PointRole::light) << "the same medium keeps the role";
@@ -286,14 +286,14 @@ TEST(NetworkDialog, InspectorRowsAct) {
   double height = 0;
   Medium medium = Medium::water;
   PointRole role = PointRole::source;
-  const auto role_row = [&] { show_role_row(medium, role, height); };
+  const auto role_row = [&] { show_role_height_row(medium, role, height); };
   rows.pick(role_row, "##network.role", "Auslass");
   EXPECT_EQ(role, PointRole::source) << "drinking water offers no outlet";
   rows.pick(role_row, "##network.role", "Entnahmestelle");
   EXPECT_EQ(role, PointRole::tap);
 
   Medium s = Medium::supply;
-  const auto air = [&] { show_air_medium_choice(s); };
+  const auto air = [&] { show_outlet_assignment_row(s); };
   rows.press(air, "Überströmung");
   EXPECT_EQ(s, Medium::transfer);
 
@@ -305,7 +305,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
   e.selection = 3;
   fixtures::FieldFrames strand_field([&] {
     const std::uint16_t before = e.current_strand;
-    show_strand_row(e);
+    show_system_strand_row(e);
     return e.current_strand != before;
   });
   strand_field.drag(-60, 12);
@@ -317,7 +317,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
 
   std::array<double, 2> size{200, 9990};
   fixtures::FieldFrames size_field([&] {
-    show_size_row(size);
+    show_segment_size_row(size);
     return false;
   });
   size_field.drag(60, 10);
@@ -328,11 +328,17 @@ TEST(NetworkDialog, InspectorRowsAct) {
   EXPECT_EQ(size[0], 200);
 
   std::uint16_t point_group = 998;
+  Medium point_medium = Medium::power;
   fixtures::FieldFrames assignment([&] {
-    show_assignment_row(Medium::power, point_group);
+    show_point_system_row(point_medium, point_group);
     return false;
   });
   assignment.drag(40, 10);
+  EXPECT_EQ(point_group, 999);
+  // A loose point also takes another medium.
+  const auto system = [&] { show_point_system_row(point_medium, point_group); };
+  rows.pick(system, "##network.point_s", "Trinkwasser");
+  EXPECT_EQ(point_medium, Medium::water);
   EXPECT_EQ(point_group, 999);
 }
 
