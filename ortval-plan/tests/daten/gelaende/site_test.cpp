@@ -474,6 +474,19 @@ const SiteCase site_cases[] = {
        s.free->meta.version = 0;
      },
      kHeaderMsg},
+    // The mesh's source name has a length and character limit only; it may be empty.
+    {"mesh_source_empty",
+     [](Site& s) {
+       s.free = roof();
+       s.free->meta.source.clear();
+     },
+     ""},
+    {"mesh_source_with_a_tab",
+     [](Site& s) {
+       s.free = roof();
+       s.free->meta.source = "Dach\t.obj";
+     },
+     kHeaderMsg},
     {"mesh_fourth_row",
      [](Site& s) {
        s.free = roof();
