@@ -41,22 +41,22 @@ Lens lens_from_parameters(std::uint32_t width, std::uint32_t height, const std::
 std::optional<Point2> undistort_pixel(const Lens& l, const Point2& pixel) {
   const double sx = (pixel[0] - l.cx) / l.fx, sy = (pixel[1] - l.cy) / l.fy;
   double x = sx, y = sy;
-  for (int step = 0; step <= 24; ++step) {
-    const Point2 d = distort(l, x, y);
-    const double ex = d[0] - sx, ey = d[1] - sy;
-    if (std::hypot(ex, ey) <= 1e-12) return Point2{x, y};
-    if (step == 24) break;
+  // Newton's method on the exact Jacobian; a round whose Jacobian is not positive refuses the pixel even
+  // where it already fits, so that a folding lens is refused at every such point alike.
+  for (int round = 0; round < 24; ++round) {
     const double r2 = x * x + y * y;
     const double radial = 1 + l.k1 * r2 + l.k2 * r2 * r2;
-    const double dradial = 2 * l.k1 + 4 * l.k2 * r2;  // d radial / d(r²)
-    const double j00 = radial + x * dradial * 2 * x + 2 * l.p1 * y + 6 * l.p2 * x;
-    const double j01 = x * dradial * 2 * y + 2 * l.p1 * x + 2 * l.p2 * y;
-    const double j10 = y * dradial * 2 * x + 2 * l.p1 * x + 2 * l.p2 * y;
-    const double j11 = radial + y * dradial * 2 * y + 6 * l.p1 * y + 2 * l.p2 * x;
-    const double det = j00 * j11 - j01 * j10;
-    if (!(j00 > 0) || !(j11 > 0) || !(det > 1e-10) || !std::isfinite(det)) return std::nullopt;
-    x -= (j11 * ex - j01 * ey) / det;
-    y -= (j00 * ey - j10 * ex) / det;
+    const double q = 2 * l.k1 + 4 * l.k2 * r2;
+    const double jxx = radial + q * x * x + 2 * l.p1 * y + 6 * l.p2 * x;
+    const double jyy = radial + q * y * y + 6 * l.p1 * y + 2 * l.p2 * x;
+    const double jxy = q * x * y + 2 * l.p1 * x + 2 * l.p2 * y;
+    const double det = jxx * jyy - jxy * jxy;
+    if (!(jyy > 0) || !(jxx > 0) || !(det > 1e-10) || !std::isfinite(det)) return std::nullopt;
+    const Point2 d = distort(l, x, y);
+    const double ex = d[0] - sx, ey = d[1] - sy;
+    if (std::hypot(ex, ey) < 1e-12) return Point2{x, y};
+    x -= (jyy * ex - jxy * ey) / det;
+    y -= (jxx * ey - jxy * ex) / det;
   }
   return std::nullopt;
 }

@@ -50,9 +50,10 @@ TEST(LensModel, InverseOnTheGridAndAcceptance) {
   tiny.size = {63, 3000};
   Lens off = kLens;
   off.cx = 100;
+  // Strong barrel distortion folds back before the image corners.
   Lens wild = kLens;
-  wild.k1 = 1.9;
-  wild.k2 = 3.9;
+  wild.k1 = -0.5;
+  wild.k2 = 0;
   Lens nan = kLens;
   nan.p1 = std::nan("");
   const Row rows[] = {
@@ -65,6 +66,13 @@ TEST(LensModel, InverseOnTheGridAndAcceptance) {
     auto res = check_image_size(r.lens);
     ASSERT_FALSE(res) << r.text;
     EXPECT_EQ(res.error().text, r.text);
+  }
+  // Strong but monotonic distortions invert within the rounds once the Jacobian is exact.
+  for (const auto& [k1, k2] : {std::pair{1.9, 3.9}, std::pair{-1.0, 0.5}, std::pair{-2.0, 4.0}}) {
+    Lens strong = kLens;
+    strong.k1 = k1;
+    strong.k2 = k2;
+    EXPECT_TRUE(check_image_size(strong)) << k1 << " " << k2;
   }
 }
 
