@@ -1427,7 +1427,11 @@ void show_held_windows(app::EditorState& s) {
     // "Bericht …" asks the chooser for its folder; the report is written once the chooser answered.
     if (const auto folder = studio::take_picked_file(s.session.file_chooser, consequences_folder_tag))
       folgen::export_consequence_report(*w.consequences, [&](const std::string&) { return folder; });
-    ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const float width = std::clamp(screen.x - 72, 520.0f, 1130.0f),
+                height = std::clamp(screen.y - 219, 136.0f, 565.0f);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(FLT_MAX, FLT_MAX));
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
     bool open = true, close = false;
     const auto start = project_folder(s.document);
     if (dialog_frames::begin_window("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
