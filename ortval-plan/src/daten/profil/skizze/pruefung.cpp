@@ -7,11 +7,13 @@
 
 namespace ortval::profil::skizze {
 
-DrawingCheck validate_drawing(const Drawing& d) {
+DrawingCheck validate_drawing(const Drawing& d, const SourceCheck& source_check) {
   if (!(std::abs(d.z) <= 10'000))
     return grundlage::fail("Bezugshöhe zwischen −10.000 und +10.000 m angeben.");
   if (!grundlage::text::is_line_text(d.title, 80))
     return grundlage::fail("Einen Profilnamen mit bis zu 80 Zeichen angeben.");
+  if (d.source && source_check)
+    if (auto ok = source_check(*d.source); !ok) return std::unexpected(ok.error());
   const auto& shape = d.shape;
   const bool closed = !shape.outside.edges.empty() &&
                       geometriekern::edge_end(shape.outside.edges.back()) == shape.outside.start;

@@ -1,5 +1,6 @@
 #pragma once
 // The rules a stored profile drawing obeys, and the texts that describe a drawing and its measurement.
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -12,7 +13,10 @@ namespace ortval::profil::skizze {
 // profile.
 using DrawingCheck = grundlage::Result<std::variant<OpenSummary, ClosedSummary>>;
 
-DrawingCheck validate_drawing(const Drawing& drawing);
+// The order rules for a drawing's `source` live above this module: `source_check` judges it, after the
+// height and the title and before the geometry; without one the source is not judged.
+using SourceCheck = std::function<grundlage::Result<void>(const Origin&)>;
+DrawingCheck validate_drawing(const Drawing& drawing, const SourceCheck& source_check = {});
 // "Kurvenzug  ·  12,5 m" or "11,5 m² netto  ·  14 m Rand"; a failed summary gives its fault.
 std::string summarize_check_text(const DraftSummary& summary);
 std::string summarize_check_text(const DrawingCheck& check);

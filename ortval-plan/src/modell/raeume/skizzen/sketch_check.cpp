@@ -32,10 +32,9 @@ grundlage::Result<void> check_profile_sketches(const std::map<std::string, profi
   // Sketch by sketch: its key, then its own rules (name, height, geometry).
   for (const auto& [key, sketch] : sketches) {
     if (!agent::is_record_key(key)) return grundlage::fail("Ungültige Kennung der Konstruktionskurve.");
-    if (auto check = profil::skizze::validate_drawing(sketch); !check) return std::unexpected(check.error());
     // A drawing made from an order keeps that order only while the order still yields it.
-    if (sketch.source)
-      if (auto origin = profil::check_order_origin(*sketch.source); !origin) return origin;
+    if (auto check = profil::skizze::validate_drawing(sketch, profil::check_order_origin); !check)
+      return std::unexpected(check.error());
   }
   return {};
 }

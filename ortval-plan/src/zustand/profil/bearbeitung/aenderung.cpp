@@ -82,10 +82,8 @@ grundlage::Result<ProfileChange> check_profile_change(const app::EditorState& st
   if (change.before && change.before->floor != token) return fail("Zum Geschoss des Profils wechseln.");
   if (after) {
     if (!find_drawing_storey(*after, state.document.model)) return fail("Zielgeschoss fehlt.");
-    change.check = skizze::validate_drawing(*after);
+    change.check = skizze::validate_drawing(*after, check_order_origin);
     if (!*change.check) return fail(change.check->error().text);
-    if (after->source)
-      if (auto origin = check_order_origin(*after->source); !origin) return std::unexpected(origin.error());
   }
   change.key = key ? *key : baukoerper::new_body_id();
   auto lines = profilbau::check_profile_change_against_bodies(
@@ -149,7 +147,8 @@ grundlage::Result<void> apply_profile_change(const ProfileChange& c, app::Editor
   if (!c.after) {
     copy.sketches.erase(c.key);
   } else {
-    if (auto check = skizze::validate_drawing(*c.after); !check) return std::unexpected(check.error());
+    if (auto check = skizze::validate_drawing(*c.after, check_order_origin); !check)
+      return std::unexpected(check.error());
     copy.sketches[c.key] = *c.after;
   }
   // The dependent sections' checks, the sketches' and bodies' among them, before the install.

@@ -65,4 +65,21 @@ TEST(DrawingRules, OpenPathsAndProfiles) {
   EXPECT_EQ(describe_drawing(outside_hole), message_of(outside_hole));
 }
 
+// The order a drawing came from is judged after the height and the title and before the geometry.
+TEST(DrawingRules, SourceBetweenTitleAndGeometry) {
+  const SourceCheck refuse = [](const Origin&) -> grundlage::Result<void> {
+    return grundlage::fail("Auftrag abweichend.");
+  };
+  Drawing d = square("Rand", 0);
+  d.source = Origin{};
+  d.shape.holes.push_back(*geometriekern::profil::make_circle_path(5, 5, 0.2));  // a faulty geometry too
+  EXPECT_EQ(validate_drawing(d, refuse).error().text, "Auftrag abweichend.");
+  d.title = "";
+  EXPECT_EQ(validate_drawing(d, refuse).error().text, "Einen Profilnamen mit bis zu 80 Zeichen angeben.");
+  d.title = "Rand";
+  d.source.reset();
+  EXPECT_NE(validate_drawing(d, refuse).error().text.find("außerhalb"), std::string::npos)
+      << "without a source the check is not asked";
+}
+
 }  // namespace
