@@ -203,7 +203,7 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
           }
         }
     }
-    key.texture = plattform::gui::upload_rgba_texture(int(iw), int(ih), shot.rgba);
+    key.texture = plattform::gui::upload_rgba_texture(int(iw), int(ih), shot.rgba, "IFC Vergleich");
     key.index = std::move(shot.index);
     key.keys = scene.keys;
     w.view_cache = std::move(key);
