@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,33 +104,48 @@ Result<PlyType> parse_ply_type(std::string_view w) {
   return fail("Unbekanntes PLY-Zahlenformat " + std::string(w) + ".");
 }
 
+// Infinity and not-a-number spelled as words, any letter case, with an optional sign; the coordinate
+// limit refuses them later with the record's number.
+static std::optional<double> special_float_word(std::string_view t) {
+  bool negative = false;
+  if (t.starts_with('+') || t.starts_with('-')) negative = t.front() == '-', t.remove_prefix(1);
+  std::string low(t);
+  for (char& ch : low)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  if (low == "inf" || low == "infinity")
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  if (low == "nan") return std::numeric_limits<double>::quiet_NaN();
+  return std::nullopt;
+}
+
 Result<double> parse_ply_ascii_value(PlyType type, std::string_view token) {
   if (type == PlyType::f32 || type == PlyType::f64) {
-    auto v = parse_xyz_number(token);
+    if (const auto word = special_float_word(token)) return *word;
+    const auto v = read_decimal_number(token);
     if (!v) return fail(kBadNumber);
     if (type == PlyType::f32) {
-      const float f = static_cast<float>(*v);
-      if (!std::isfinite(f)) return fail(kBadNumber);
-      // Parsed in single precision: the nearest float of the decimal text.
+      // Read in single precision: the nearest float of the decimal text, infinite beyond the float range.
       float g = 0;
       std::string_view t = token.starts_with('+') ? token.substr(1) : token;
       const auto r = std::from_chars(t.data(), t.data() + t.size(), g);
       if (r.ec == std::errc{} && r.ptr == t.data() + t.size()) return static_cast<double>(g);
-      return static_cast<double>(f);
+      return static_cast<double>(static_cast<float>(*v));
     }
     return *v;
   }
+  const bool is_signed = type == PlyType::i8 || type == PlyType::i16 || type == PlyType::i32;
   std::string_view t = token;
   bool negative = false;
-  if (t.starts_with('+') || t.starts_with('-')) {
+  if (t.starts_with('+') || (is_signed && t.starts_with('-'))) {
     negative = t.front() == '-';
     t.remove_prefix(1);
   }
-  if (t.empty() || t.size() > 12) return fail(kBadNumber);
+  if (t.empty()) return fail(kBadNumber);
   std::int64_t v = 0;
   for (char ch : t) {
     if (ch < '0' || ch > '9') return fail(kBadNumber);
-    v = v * 10 + (ch - '0');
+    // Past every type's range already; stop growing so that long digit runs cannot overflow.
+    if (v <= 100'000'000'000) v = v * 10 + (ch - '0');
   }
   if (negative) v = -v;
   std::int64_t lo = 0, hi = 0;

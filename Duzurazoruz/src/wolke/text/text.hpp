@@ -17,7 +17,10 @@ enum class LineRead { line, end };
 // One line with its line feed into `line` (emptied first); longer than 8192 bytes, or not UTF-8, fails.
 grundlage::Result<LineRead> read_cloud_line(BufferedSource& source, std::string& line);
 
-// A finite decimal number: optional sign, digits with an optional point, optional exponent.
+// A decimal number: optional sign, digits with an optional point, optional exponent; too large a number
+// reads as infinite. Nothing for any other text.
+std::optional<double> read_decimal_number(std::string_view text);
+// A finite decimal number as read_decimal_number reads it.
 grundlage::Result<double> parse_xyz_number(std::string_view text);
 grundlage::Result<std::uint8_t> xyz_colour_byte(double value);
 

@@ -57,7 +57,7 @@ Result<LineRead> read_cloud_line(BufferedSource& source, std::string& line) {
   return LineRead::line;
 }
 
-Result<double> parse_xyz_number(std::string_view s) {
+std::optional<double> read_decimal_number(std::string_view s) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
@@ -67,21 +67,25 @@ Result<double> parse_xyz_number(std::string_view s) {
     ++i;
     while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
   }
-  if (digits == 0) return fail(kBadNumber);
+  if (digits == 0) return std::nullopt;
   if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t exp_digits = 0;
     while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
-    if (exp_digits == 0) return fail(kBadNumber);
+    if (exp_digits == 0) return std::nullopt;
   }
-  if (i != n) return fail(kBadNumber);
+  if (i != n) return std::nullopt;
   // The grammar is checked above; strtod in the C locale rounds correctly and overflows to infinity.
   static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
   const std::string copy(s);
-  const double v = ::strtod_l(copy.c_str(), nullptr, c_locale);
-  if (!std::isfinite(v)) return fail(kBadNumber);
-  return v;
+  return ::strtod_l(copy.c_str(), nullptr, c_locale);
+}
+
+Result<double> parse_xyz_number(std::string_view s) {
+  const auto v = read_decimal_number(s);
+  if (!v || !std::isfinite(*v)) return fail(kBadNumber);
+  return *v;
 }
 
 Result<std::uint8_t> xyz_colour_byte(double v) {
