@@ -339,7 +339,14 @@ void show_plan_side_panel(app::EditorState& s) {
             gebaeude::wall_figures(s.document.items, *s.project_view.selection.item) &&
             construction_details_button())
           handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
-        action = flaeche::show_drawing_tool_palette(s, inspector_windows());
+        // One scroll area per proposal state, tool and selected item, so each keeps its own position.
+        const std::string area =
+            std::string("palette/") + (s.project_view.open_proposal ? "1/" : "0/") +
+            std::string(flaeche::tool_name(static_cast<std::uint8_t>(s.view.tool))) + "/" +
+            (s.project_view.selection.item ? std::to_string(*s.project_view.selection.item) : "-");
+        if (ImGui::BeginChild(area.c_str(), ImVec2(0, 0)))
+          action = flaeche::show_drawing_tool_palette(s, inspector_windows());
+        ImGui::EndChild();
       };
       if (detail_orders_panel)
         detail_orders_panel(s, true, palette);

@@ -83,6 +83,36 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   EXPECT_FALSE(s.view.fit_pending);
 }
 
+// The side panel's palette scrolls in an area of its own per selected item, so going back to an item
+// finds the palette where it was left.
+TEST(EditorFrame, SidePanelPaletteScrollsPerSelection) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  shell_state().right_panel_setting = 1;
+  const auto palette_area = [] {
+    const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
+    std::string name;
+    if (panel)
+      for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->ParentWindow == panel && w->Active &&
+            std::string_view(w->Name).find("palette/") != std::string_view::npos)
+          name = w->Name;
+    return name;
+  };
+  s.project_view.selection.item = 5;
+  f.step(2);
+  const std::string first = palette_area();
+  ASSERT_FALSE(first.empty());
+  s.project_view.selection.item = 6;
+  f.step(2);
+  const std::string second = palette_area();
+  EXPECT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+  s.project_view.selection.item = 5;
+  f.step(2);
+  EXPECT_EQ(palette_area(), first);
+}
+
 // The side panel narrows when the room beside the navigation falls below 920 points: at 990 points the
 // rail takes 72 and leaves 918, at 1000 it leaves 928.
 TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
