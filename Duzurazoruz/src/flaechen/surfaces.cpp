@@ -5,8 +5,11 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <unordered_map>
 
 namespace duzurazoruz::flaechen {
 namespace {
@@ -69,37 +72,33 @@ Result<std::vector<CloudPoint>> prepare_surface_points(const std::vector<CloudPo
     return fail(kInputText);
   for (const CloudPoint& p : points)
     if (p.record == 0 || !within_limit(xyz(p))) return fail(kInputText);
-  std::vector<CloudPoint> sorted = points;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const CloudPoint& a, const CloudPoint& b) {
-    return a.record < b.record;
-  });
-  std::vector<CloudPoint> out;
-  out.reserve(sorted.size());
-  for (const CloudPoint& p : sorted) {
-    if (!out.empty() && out.back().record == p.record) {
-      if (out.back() == p) continue;
+  // In the order given: a repeated record must be the same point, and of two points at one place the first
+  // stays. Places compare bit for bit, with -0 taken as +0.
+  const auto same_point = [](const CloudPoint& a, const CloudPoint& b) {
+    const bool coloured = (a.colour & 1u) != 0;
+    return a.record == b.record && a.station == b.station && a.x == b.x && a.y == b.y && a.z == b.z &&
+           (a.colour & 1u) == (b.colour & 1u) && (!coloured || a.colour == b.colour);
+  };
+  const auto place = [](const CloudPoint& p) {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v); };
+    return std::array<std::uint64_t, 3>{bits(p.x), bits(p.y), bits(p.z)};
+  };
+  std::unordered_map<std::uint64_t, std::size_t> by_record;
+  std::set<std::array<std::uint64_t, 3>> places;
+  std::vector<CloudPoint> distinct;
+  distinct.reserve(points.size());
+  for (const CloudPoint& p : points) {
+    if (const auto it = by_record.find(p.record); it != by_record.end()) {
+      if (same_point(distinct[it->second], p)) continue;
       return fail("Widersprüchliche Punktkennung.");
     }
-    out.push_back(p);
+    if (!places.insert(place(p)).second) continue;
+    by_record.emplace(p.record, distinct.size());
+    distinct.push_back(p);
   }
-  // A second point at the same place adds nothing (0 and −0 compare equal).
-  std::vector<std::size_t> order(out.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&out](std::size_t a, std::size_t b) {
-    const CloudPoint &p = out[a], &q = out[b];
-    if (p.x != q.x) return p.x < q.x;
-    if (p.y != q.y) return p.y < q.y;
-    return p.z < q.z;
+  std::stable_sort(distinct.begin(), distinct.end(), [](const CloudPoint& a, const CloudPoint& b) {
+    return a.record < b.record;
   });
-  std::vector<bool> drop(out.size(), false);
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    const CloudPoint &p = out[order[i - 1]], &q = out[order[i]];
-    if (p.x == q.x && p.y == q.y && p.z == q.z) drop[std::max(order[i - 1], order[i])] = true;
-  }
-  std::vector<CloudPoint> distinct;
-  distinct.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i)
-    if (!drop[i]) distinct.push_back(out[i]);
   if (distinct.size() < 24) return fail(kUnclearText);
   return distinct;
 }

@@ -73,6 +73,38 @@ TEST(MeasuringSurfaces, Refusals) {
   conflict[5].record = conflict[4].record;
   EXPECT_EQ(find_measuring_surfaces(conflict, 0.01, 1, nullptr).error().text,
             "Widersprüchliche Punktkennung.");
+  // Of two points at one place the first given stays, whatever their record numbers; 0 and -0 are one
+  // place; a repeat without colour may differ in the unused colour bits, one with colour may not.
+  {
+    std::vector<CloudPoint> given(r.points.begin(), r.points.begin() + 30);
+    CloudPoint first = given[3];
+    first.record = 900'001;
+    given.insert(given.begin(), first);  // the place of given[3], given first under a higher record number
+    const std::uint64_t dropped = given[4].record;
+    CloudPoint zero = given[7];
+    zero.x = 0;
+    CloudPoint minus_zero = zero;
+    minus_zero.x = -0.0;
+    minus_zero.record = 900'002;
+    given[7] = zero;
+    given.push_back(minus_zero);
+    CloudPoint plain = given[8];
+    plain.colour = 0;
+    given[8] = plain;
+    plain.colour = 0xABCD00u;
+    given.push_back(plain);
+    auto kept = prepare_surface_points(given, 0.01);
+    ASSERT_TRUE(kept) << kept.error().text;
+    EXPECT_EQ(kept->size(), 30u);
+    EXPECT_EQ(kept->back().record, 900'001u);
+    for (const CloudPoint& p : *kept) EXPECT_TRUE(p.record != dropped && p.record != 900'002) << p.record;
+    std::vector<CloudPoint> recoloured = given;
+    recoloured[9].colour = 1u;
+    CloudPoint other_colour = recoloured[9];
+    other_colour.colour = 1u | 0xFF00u;
+    recoloured.push_back(other_colour);
+    EXPECT_EQ(prepare_surface_points(recoloured, 0.01).error().text, "Widersprüchliche Punktkennung.");
+  }
   // Hypotheses from points closer than 5 mm or nearly on a line.
   EXPECT_FALSE(plane_through_points({0, 0, 0}, {0.004, 0, 0}, {0, 1, 0}));
   EXPECT_FALSE(plane_through_points({0, 0, 0}, {1, 0, 0}, {2, 0.01, 0}));
