@@ -37,12 +37,15 @@ struct WorkFile {
   }
 };
 
-// "<pid>-<counter>.teil" in the target's folder: the process id keeps other programs' jobs apart, the
-// counter this program's.
+// The target's path with its extension replaced by "<pid>-<counter>.teil" (x.opc → x.4120-0.teil): the
+// process id keeps other programs' jobs apart, the counter this program's.
 std::string work_file_name(const std::string& target, std::uint64_t counter) {
-  const std::string folder = plattform::parent_folder(target);
-  return (folder.empty() ? std::string() : folder + "/") + std::to_string(::getpid()) + "-" +
-         std::to_string(counter) + ".teil";
+  const std::size_t slash = target.rfind('/');
+  const std::size_t dot = target.rfind('.');
+  const std::size_t stem_end =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? target.size() : dot;
+  return target.substr(0, stem_end) + "." + std::to_string(::getpid()) + "-" + std::to_string(counter) +
+         ".teil";
 }
 
 Result<kacheln::TileFile> create_work_file(const std::string& target, std::string& path) {

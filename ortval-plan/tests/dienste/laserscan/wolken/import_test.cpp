@@ -115,10 +115,13 @@ TEST_F(PointCloudImport, RefusalsLeaveNothingBehind) {
 TEST_F(PointCloudImport, FiftyTakenWorkingNamesCreateNothing) {
   fs::create_directories(depot);
   // Each test runs in a process of its own, so its working names count from 0.
+  // The target's name with its extension replaced: "<hash>-<unit bits>-01.opc" → "….<pid>-<n>.teil".
+  const auto scan = chosen();
+  const std::string stem = scan.hash + "-4607182418800017408-01.";
   for (int n = 0; n < 200; ++n)
-    std::ofstream(fs::path(depot) / (std::to_string(::getpid()) + "-" + std::to_string(n) + ".teil"));
+    std::ofstream(fs::path(depot) / (stem + std::to_string(::getpid()) + "-" + std::to_string(n) + ".teil"));
   const auto before = depot_names();
-  EXPECT_EQ(import_point_cloud_job(chosen(), depot, nullptr, false).error().text,
+  EXPECT_EQ(import_point_cloud_job(scan, depot, nullptr, false).error().text,
             "Kein freier Arbeitsname für die Punktkacheln.");
   EXPECT_EQ(depot_names(), before);
 }
