@@ -526,7 +526,9 @@ void draw_terrain_side_panel(TerrainDialogState& state) {
 
 // "Quelldaten" with the three units; the current one highlighted, another clicked becomes the unit.
 void draw_free_unit_row(std::string& unit) {
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(studio::vec4(studio::muted), "Quelldaten");
+  ImGui::SetWindowFontScale(1);
   for (const char* u : {"m", "cm", "mm"}) {
     ImGui::SameLine();
     if (ImGui::Selectable(u, unit == u, 0, ImVec2(28, 0))) unit = u;
@@ -537,32 +539,37 @@ void draw_free_reference_panel(TerrainDialogState& state) {
   const ImVec4 dark = studio::vec4(studio::text_navy), slate_v = studio::vec4(studio::muted),
                teal_v = studio::vec4(studio::teal), red_v = studio::vec4(studio::warning_red);
   ImFont* semi = plattform::gui::fonts().semi;
-  auto semi_line = [&](const ImVec4& colour, const std::string& text) {
+  // Each style has its own point size; the scale goes back to 1 after every line.
+  auto semi_line = [&](const ImVec4& colour, const std::string& text, float size) {
     if (semi) ImGui::PushFont(semi);
+    ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
     ImGui::TextColored(colour, "%s", text.c_str());
+    ImGui::SetWindowFontScale(1);
     if (semi) ImGui::PopFont();
   };
   auto hint = [&](const std::string& text) {
+    ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     ImGui::PushStyleColor(ImGuiCol_Text, slate_v);
     ImGui::TextWrapped("%s", text.c_str());
     ImGui::PopStyleColor();
+    ImGui::SetWindowFontScale(1);
   };
   if (!state.site.free) {
-    semi_line(dark, "Freie Referenz");
+    semi_line(dark, "Freie Referenz", 16);
     hint("OBJ mit Flächen, Z oben und Y vorwärts. Die Projektdatei hält das Netz und seine Zuordnung lokal.");
     return;
   }
   Free& mesh = *state.site.free;
-  semi_line(dark, mesh.meta.source + "  ·  v" + std::to_string(mesh.meta.version));
+  semi_line(dark, mesh.meta.source + "  ·  v" + std::to_string(mesh.meta.version), 14);
   const MeshVolume volume = free_mesh_volume(mesh);
   if (volume.closed)
-    semi_line(teal_v, "Kanten geschlossen   ·   " + format_two_decimals(volume.volume) + " m³");
+    semi_line(teal_v, "Kanten geschlossen   ·   " + format_two_decimals(volume.volume) + " m³", 13);
   else
-    semi_line(red_v, "Offenes oder uneinheitliches Netz · kein Volumen");
+    semi_line(red_v, "Offenes oder uneinheitliches Netz · kein Volumen", 12);
   draw_free_unit_row(mesh.meta.unit);
   ImGui::Checkbox("Referenz im 3D-Modell", &state.site.show_free);
   ImGui::Dummy(ImVec2(0, 6));
-  semi_line(dark, "Kontrollpunkte im Projekt");
+  semi_line(dark, "Kontrollpunkte im Projekt", 13);
   for (std::size_t k = 0; k < std::min<std::size_t>(3, mesh.nodes.size()); ++k) {
     const Corner p = free_node_point(mesh, k);
     hint(std::to_string(k + 1) + "     X " + format_two_decimals(p[0]) + "     Y " +
@@ -577,10 +584,11 @@ void draw_free_reference_panel(TerrainDialogState& state) {
       if (!std::isnan(d)) largest = std::max(largest, d);
     }
     semi_line(largest < 1e-5 ? teal_v : red_v,
-              "Größte Änderung bei 1–3   ·   " + format_two_decimals(largest * 1000) + " mm");
+              "Größte Änderung bei 1–3   ·   " + format_two_decimals(largest * 1000) + " mm",
+              12);
   }
   ImGui::Dummy(ImVec2(0, 6));
-  semi_line(dark, "Matrix ab Meterkoordinaten");
+  semi_line(dark, "Matrix ab Meterkoordinaten", 13);
   for (int r = 0; r < 3; ++r) {
     ImGui::PushID(r);
     treppen_ui::free_reference_fields(mesh.meta.matrix[r]);
