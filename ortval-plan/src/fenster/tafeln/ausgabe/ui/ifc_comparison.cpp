@@ -233,11 +233,15 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
     tiles({{"Gleiche ID und Klasse", std::to_string(counts.same)},
            {"Nur im Modell", std::to_string(counts.new_rest)},
            {"Nur in Referenz", std::to_string(counts.old_rest)}});
-    if (const std::size_t k = count_class_changes(model, reference.inventory); k > 0)
-      ImGui::TextColored(red,
-                         "%zu Kennungen mit anderer IFC-Klasse. Diese Produkte sind auf beiden Seiten als "
-                         "abweichend gezählt.",
-                         k);
+    if (const std::size_t k = count_class_changes(model, reference.inventory); k > 0) {
+      studio::RichText changed =
+          studio::semibold_ink_text(std::to_string(k) +
+                                        " Kennungen mit anderer IFC-Klasse. Diese Produkte sind auf beiden "
+                                        "Seiten als abweichend gezählt.",
+                                    13);
+      changed.colour = studio::warning_red;
+      studio::show_rich_text(changed);
+    }
     studio::show_rich_text(studio::semibold_ink_text(
         *reference.reference_name + "   ·   " + reference.inventory.schema + "   ·   " +
             std::to_string(reference.inventory.entity_count) + " STEP-Einträge",
