@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
@@ -24,12 +25,14 @@ const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) 
   return it == items.end() ? nullptr : &*it;
 }
 
-void coloured(ImU32 colour, std::string_view text) {
+void coloured(ImU32 colour, std::string_view text, ImFont* font = nullptr) {
+  if (font) ImGui::PushFont(font);
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
   ImGui::PushTextWrapPos(0);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
+  if (font) ImGui::PopFont();
 }
 
 std::string metres(double v) {
@@ -101,11 +104,14 @@ void show_proposal_comparison(app::EditorState& s) {
   coloured(kInk, "Vorschlag");
   ImGui::SameLine();
   coloured(kTeal, view->badge);
+  // The proposal's text and the read-only mark in 13 points, the editor's note in 12.
+  const plattform::gui::Fonts& fonts = plattform::gui::fonts();
   coloured(kSlate,
            s.project_view.open_proposal->title.empty() ? s.project_view.open_proposal->order_text
-                                                       : s.project_view.open_proposal->title);
-  if (s.project_view.open_proposal->note) coloured(kTeal, *s.project_view.open_proposal->note);
-  if (view->read_only) coloured(kTeal, "Vorher · schreibgeschützt");
+                                                       : s.project_view.open_proposal->title,
+           fonts.notice);
+  if (s.project_view.open_proposal->note) coloured(kTeal, *s.project_view.open_proposal->note, fonts.small);
+  if (view->read_only) coloured(kTeal, "Vorher · schreibgeschützt", fonts.notice);
   if (view->lines.empty()) coloured(kSlate, "Die beiden Planstände stimmen überein.");
   for (const ComparisonLine& line : view->lines) {
     ImGui::Dummy({0, 6});
