@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -371,6 +372,14 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 e(o.x + width, o.y + height);
   dl->AddRectFilled(o, e, studio::col32(studio::dark_ink), 6.0f);
+  // Every text of the figure is semibold: 13 pt for the opening labels, 12 pt for the rest.
+  ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+  auto text_size = [&](float size, const std::string& t) {
+    return semi->CalcTextSizeA(size, FLT_MAX, 0, t.c_str());
+  };
+  auto put = [&](float size, ImVec2 at, ImU32 colour, const std::string& t) {
+    dl->AddText(semi, size, at, colour, t.c_str());
+  };
   const State& d = consequence_state(entry);
   const State* p =
       entry.current && entry.prior && !(entry.prior->data.shape == d.shape) ? &entry.prior->data : nullptr;
@@ -430,8 +439,8 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
     }
     if (r1.x - r0.x > 48 && r1.y - r0.y > 25) {
       const std::string id = "#" + std::to_string(h.item.id);
-      const ImVec2 ts = ImGui::CalcTextSize(id.c_str());
-      dl->AddText(ImVec2((r0.x + r1.x - ts.x) / 2, (r0.y + r1.y - ts.y) / 2), outline, id.c_str());
+      const ImVec2 ts = text_size(13, id);
+      put(13, ImVec2((r0.x + r1.x - ts.x) / 2, (r0.y + r1.y - ts.y) / 2), outline, id);
     }
   }
   if (p) {
@@ -449,8 +458,7 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
         auto [r0, r1] = rect_of(h);
         dl->AddRect(r0, r1, orange, 0, 0, 1.4f);
       }
-    const ImVec2 ts = ImGui::CalcTextSize("Bisher");
-    dl->AddText(ImVec2(e.x - 10 - ts.x, o.y + 7), orange, "Bisher");
+    put(12, ImVec2(e.x - 10 - text_size(12, "Bisher").x, o.y + 7), orange, "Bisher");
   }
   std::vector<double> stations{0.0};
   if (chosen) stations.insert(stations.end(), {(*chosen)[0], (*chosen)[1]});
@@ -463,15 +471,18 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
       dl->AddLine(ImVec2(x - 2.5f, y + 4), ImVec2(x + 2.5f, y - 4), studio::col32(studio::white), 1.2f);
     const std::string t = format_millimetres(stations[i + 1] - stations[i]);
     if (xb - xa > 7.0f * float(t.size()) + 5) {
-      const ImVec2 ts = ImGui::CalcTextSize(t.c_str());
-      dl->AddText(ImVec2((xa + xb - ts.x) / 2, y + 4), studio::col32(studio::white), t.c_str());
+      put(12, ImVec2((xa + xb - text_size(12, t).x) / 2, y + 4), studio::col32(studio::white), t);
     }
   }
   const std::string head = "Wand #" + std::to_string(d.shape.wall.id) + "    ·    " +
                            format_millimetres(len) + " × " + format_millimetres(d.shape.wall.height) + " mm";
-  dl->AddText(ImVec2(o.x + 10, o.y + 7), studio::col32(studio::white), head.c_str());
-  dl->AddText(ImVec2(x0 - 14 - 4, yb - 7), studio::col32(studio::dark_outline), "A");
-  dl->AddText(ImVec2((len == 0 ? x1 - 14 : x1 + 14) - 4, yb - 7), studio::col32(studio::dark_outline), "B");
+  put(12, ImVec2(o.x + 10, o.y + 7), studio::col32(studio::white), head);
+  auto centred = [&](float cx, const char* t) {
+    const ImVec2 ts = text_size(12, t);
+    put(12, ImVec2(cx - ts.x / 2, yb - ts.y / 2), studio::col32(studio::dark_outline), t);
+  };
+  centred(x0 - 14, "A");
+  centred(len == 0 ? x1 - 14 : x1 + 14, "B");
   ImGui::SetCursorScreenPos(ImVec2(o.x, e.y));
   ImGui::Dummy(ImVec2(0, 0));
 }
