@@ -364,20 +364,23 @@ void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
   GpuFrameStats* s = cb.stats.get();
   if (!s) return;
+  if (slot == 1) {
+    std::lock_guard lock(s->marked_mutex);
+    if (s->marked && s->marked->state == MarkedTiming::State::waiting &&
+        s->marked->awaited == cb.view.keys[0]) {
+      s->marked->state = MarkedTiming::State::seen;
+      s->marked->seen_at = std::chrono::steady_clock::now();
+    }
+  }
   s->chosen = counts.chosen;
   s->visible = counts.visible;
   s->draw_calls = counts.draw_calls;
+  // The frame record stands before the painted-frame count moves: a run that waits for the count reads this
+  // frame's record, not the one before.
+  if (slot == 1) write_frame_record(*s, buffers, levels, counts, full);
   ++s->painted_frames;
   record_frame_time(*s);
   s->last_painted_generation = cb.generation;
-  if (slot != 1) return;
-  write_frame_record(*s, buffers, levels, counts, full);
-  std::lock_guard lock(s->marked_mutex);
-  if (s->marked && s->marked->state == MarkedTiming::State::waiting &&
-      s->marked->awaited == cb.view.keys[0]) {
-    s->marked->state = MarkedTiming::State::seen;
-    s->marked->seen_at = std::chrono::steady_clock::now();
-  }
 }
 
 void paint(const ImDrawList*, const ImDrawCmd* cmd) {
