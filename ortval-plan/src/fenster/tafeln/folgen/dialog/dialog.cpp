@@ -543,7 +543,7 @@ void show_consequence_counts(bool narrow, const ConsequencesView& view, std::uin
     ImGui::SameLine();
     if (ImGui::Selectable("Übersicht", narrow_page == 0, 0, ImVec2(80, 0))) narrow_page = 0;
   } else {
-    ImGui::TextColored(grey, "%s", consequence_counts_line(view).c_str());
+    dialog_frames::text(consequence_counts_line(view), 12, dialog_frames::kSlate);
   }
 }
 
