@@ -18,7 +18,7 @@ TEST(SurfaceCorners, EightRoomCornersWithWallGaps) {
   ASSERT_TRUE(corners) << corners.error().text;
   // Opposite faces are parallel: of the 20 triples only the 8 room corners stand.
   ASSERT_EQ(corners->size(), 8u);
-  for (const CornerPoint& c : *corners) {
+  for (const SurfaceCorner& c : *corners) {
     for (int a = 0; a < 3; ++a) {
       const double size = a == 0 ? 4 : a == 1 ? 3 : 2.5;
       EXPECT_LT(std::min(std::fabs(c.point[a]), std::fabs(c.point[a] - size)), 0.005);

@@ -34,11 +34,11 @@ double length(const Point3& a) {
 
 }  // namespace
 
-Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceFit>& surfaces,
-                                                      const std::vector<wolke::CloudPoint>& points) {
+Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<SurfaceFit>& surfaces,
+                                                        const std::vector<wolke::CloudPoint>& points) {
   if (surfaces.size() >= 25 || points.size() > kMaxSurfacePoints)
     return fail("Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.");
-  if (surfaces.size() <= 2) return std::vector<CornerPoint>{};
+  if (surfaces.size() <= 2) return std::vector<SurfaceCorner>{};
   std::unordered_map<std::uint64_t, Point3> by_record;
   for (const auto& p : points) {
     const Point3 xyz{p.x, p.y, p.z};
@@ -66,7 +66,7 @@ Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceF
         std::sqrt((f.u_max - f.u_min) * share * (f.v_max - f.v_min) / static_cast<double>(f.support.size()));
     radius[s] = std::clamp(2.35 * spacing + f.tolerance, 0.008, 0.09);
   }
-  std::vector<CornerPoint> corners;
+  std::vector<SurfaceCorner> corners;
   for (std::size_t i = 0; i < surfaces.size(); ++i)
     for (std::size_t j = i + 1; j < surfaces.size(); ++j)
       for (std::size_t k = j + 1; k < surfaces.size(); ++k) {
@@ -84,7 +84,7 @@ Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceF
         bool inside = true;
         for (double v : corner) inside = inside && std::fabs(v) <= 1e8;
         if (!inside) continue;
-        CornerPoint out{{i + 1, j + 1, k + 1}, corner, {}, {}, {}};
+        SurfaceCorner out{{i + 1, j + 1, k + 1}, corner, {}, {}, {}};
         const std::size_t three[3] = {i, j, k};
         for (int n = 0; n < 3 && inside; ++n) {
           const std::size_t s = three[n];
@@ -124,7 +124,7 @@ Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceF
   return corners;
 }
 
-std::optional<double> corner_vertical_gap(const CornerPoint& corner, std::size_t surface) {
+std::optional<double> corner_vertical_gap(const SurfaceCorner& corner, std::size_t surface) {
   for (int n = 0; n < 3; ++n)
     if (corner.surfaces[n] == surface + 1) return corner.vertical_gap[n];
   return std::nullopt;

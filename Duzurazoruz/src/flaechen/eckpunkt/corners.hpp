@@ -9,7 +9,7 @@
 
 namespace duzurazoruz::flaechen {
 
-struct CornerPoint {
+struct SurfaceCorner {
   std::array<std::uint64_t, 3> surfaces{};  // 1-based positions, ascending
   Point3 point{};
   std::array<std::uint64_t, 3>
@@ -17,11 +17,11 @@ struct CornerPoint {
   std::array<double, 3> distance{};
   std::array<double, 3>
       vertical_gap{};  // per steep surface, how far the corner lies beyond its points' heights
-  friend bool operator==(const CornerPoint&, const CornerPoint&) = default;
+  friend bool operator==(const SurfaceCorner&, const SurfaceCorner&) = default;
 };
 
-grundlage::Result<std::vector<CornerPoint>> find_surface_corners(
+grundlage::Result<std::vector<SurfaceCorner>> find_surface_corners(
     const std::vector<SurfaceFit>& surfaces, const std::vector<wolke::CloudPoint>& points);
-std::optional<double> corner_vertical_gap(const CornerPoint& corner, std::size_t surface);
+std::optional<double> corner_vertical_gap(const SurfaceCorner& corner, std::size_t surface);
 
 }  // namespace duzurazoruz::flaechen

@@ -181,8 +181,8 @@ std::optional<CutEdge> cut_edge_of_planes(const MeasuringPlane& a, const Measuri
   return e;
 }
 
-grundlage::Result<std::vector<CornerPoint>> find_corner_points(const std::vector<MeasuringPlane>& planes,
-                                                               const std::vector<wolke::CloudPoint>& points) {
+grundlage::Result<std::vector<SurfaceCorner>> find_corner_points(
+    const std::vector<MeasuringPlane>& planes, const std::vector<wolke::CloudPoint>& points) {
   std::vector<SurfaceFit> fits;
   for (const MeasuringPlane& p : planes) fits.push_back(fit_from_measuring_plane(p));
   return find_surface_corners(fits, points);

@@ -31,7 +31,7 @@ GridOccupancy plane_grid_occupancy(const MeasuringPlane& plane);
 // origin + u · u-axis + v · v-axis.
 Vec3 plane_point_at(const MeasuringPlane& plane, double u, double v);
 std::optional<CutEdge> cut_edge_of_planes(const MeasuringPlane& a, const MeasuringPlane& b);
-grundlage::Result<std::vector<CornerPoint>> find_corner_points(const std::vector<MeasuringPlane>& planes,
-                                                               const std::vector<wolke::CloudPoint>& points);
+grundlage::Result<std::vector<SurfaceCorner>> find_corner_points(
+    const std::vector<MeasuringPlane>& planes, const std::vector<wolke::CloudPoint>& points);
 
 }  // namespace duzurazoruz::flaechen

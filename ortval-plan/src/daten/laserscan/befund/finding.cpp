@@ -55,7 +55,7 @@ json::Value excluded_plane_numbers(const std::set<std::size_t>& excluded) {
   return numbers;
 }
 
-json::Value corner_point_to_json(const flaechen::CornerPoint& c) {
+json::Value corner_point_to_json(const flaechen::SurfaceCorner& c) {
   return json::Object{{"faces", number_triple_to_json(c.surfaces)},
                       {"xyz", triple(c.point)},
                       {"nearest", number_triple_to_json(c.nearest)},

@@ -36,7 +36,7 @@ struct ScanFinding {
   FindingSource source;
   std::vector<duzurazoruz::wolke::CloudPoint> points;
   std::vector<duzurazoruz::flaechen::MeasuringPlane> planes;  // plane k has the number k + 1
-  std::vector<duzurazoruz::flaechen::CornerPoint> corners;
+  std::vector<duzurazoruz::flaechen::SurfaceCorner> corners;
   std::uint64_t check_count{};
   double tolerance{};
   bool cutout{};
@@ -62,7 +62,7 @@ grundlage::Result<std::vector<FindingFile>> write_scan_finding_files(const ScanF
 std::string plane_orientation_label(const duzurazoruz::flaechen::MeasuringPlane& plane);
 // The excluded plane indices as 1-based plane numbers, ascending.
 grundlage::json::Value excluded_plane_numbers(const std::set<std::size_t>& excluded);
-grundlage::json::Value corner_point_to_json(const duzurazoruz::flaechen::CornerPoint& corner);
+grundlage::json::Value corner_point_to_json(const duzurazoruz::flaechen::SurfaceCorner& corner);
 grundlage::json::Value finding_source_to_json(const FindingSource& source);
 grundlage::json::Value number_triple_to_json(const std::array<std::uint64_t, 3>& numbers);
 
