@@ -139,7 +139,10 @@ void show_office_template_row(OfficeDialogState& d, const OfficeFileDialogs& dia
   }
   ImGui::SameLine();
   if (dialog_pieces::plain_choice_button(pick(it, "Vorlage öffnen …", "Apri modello …")) && dialogs.open)
-    if (auto path = dialogs.open(template_filter, "json")) open_office_template(d, *path);
+    if (auto path = dialogs.open(template_filter, "json")) {
+      d.page = OfficePage::profile;
+      open_office_template(d, *path);
+    }
   ImGui::SameLine();
   if (dialog_pieces::plain_choice_button(pick(it, "Zurücksetzen", "Ripristina"))) {
     d.meta = d.base_meta;

@@ -110,10 +110,11 @@ struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1300, 900), "Bürovorlagen", ImVec2(1200, 850)};
   OfficeWindowRequests last;
   const app::EditorState* editor = nullptr;
+  OfficeFileDialogs dialogs;
   void operator()(OfficeDialogState& d, const std::function<void()>& before = {}) {
     headless.frame([&] {
       if (before) before();
-      last = show_office_templates_window(d, {}, editor);
+      last = show_office_templates_window(d, dialogs, editor);
     });
   }
   void click(OfficeDialogState& d, ImGuiID id) {
@@ -152,6 +153,18 @@ TEST(OfficeWindow, FromTheFormThroughTheConfirmViewToApply) {
   EXPECT_FALSE(d.confirming);
   f.click(d, ImHashStr("Zurücksetzen", 0, win->ID));
   EXPECT_FALSE(office_settings_changed(d));
+
+  // A cancelled file chooser keeps the page; a chosen file shows the profile page, also when it fails.
+  std::optional<std::string> chosen;
+  f.dialogs.open = [&](std::string_view, std::string_view) { return chosen; };
+  d.page = OfficePage::sill_source;
+  f.click(d, ImHashStr("Vorlage öffnen …", 0, win->ID));
+  EXPECT_EQ(d.page, OfficePage::sill_source);
+  chosen = (ortval::test_files::make_temp_folder("ortval-buero-wahl") / "fehlt.json").string();
+  f.click(d, ImHashStr("Vorlage öffnen …", 0, win->ID));
+  EXPECT_EQ(d.page, OfficePage::profile);
+  EXPECT_EQ(d.status, "Vorlage nicht lesbar.");
+  fs::remove_all(fs::path(*chosen).parent_path());
 }
 
 // The example plan: doors 13 (1100 mm), 14 (950 mm), 15 to 17 (900 mm); windows with sills of 900 mm but
