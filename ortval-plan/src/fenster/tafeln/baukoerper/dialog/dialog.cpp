@@ -348,8 +348,9 @@ void paint_body_plan(ImDrawList* dl, const Body& b, float ox, float oy, float sc
   const float width = highlight ? 1.8f : 1.0f;
   auto at = [&](Pt p) { return ImVec2(ox + scale * float(p.x), oy + scale * float(p.y)); };
   if (highlight && fill && check_building_body(b)) {
-    auto channel = [](std::uint8_t c) { return static_cast<int>(std::clamp(c * 0.14 + 0.5, 0.0, 255.0)); };
-    const ImU32 shade = IM_COL32(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]), 36);
+    // The toolkit blends straight alpha, so the kind's own channels go with alpha 36; they reach the screen
+    // as the premultiplied channel × 0.14.
+    const ImU32 shade = IM_COL32(rgb[0], rgb[1], rgb[2], 36);
     for (const PlanTriangle& t : body_plan_triangles(b))
       dl->AddTriangleFilled(at(t.a), at(t.b), at(t.c), shade);
   }
