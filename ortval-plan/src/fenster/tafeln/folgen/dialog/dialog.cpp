@@ -30,10 +30,13 @@ ImU32 rgb(int r, int g, int b, int a = 255) {
 const ImVec4 dark = studio::vec4(studio::text_navy), grey = studio::vec4(studio::muted),
              teal = studio::vec4(studio::teal), red = studio::vec4(studio::warning_red);
 
-void semi_text(const ImVec4& colour, const std::string& text) {
+// A semibold line; a size of 0 keeps the face's own size.
+void semi_text(const ImVec4& colour, const std::string& text, float size = 0) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
+  if (size > 0) ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   ImGui::TextColored(colour, "%s", text.c_str());
+  if (size > 0) ImGui::SetWindowFontScale(1);
   if (semi) ImGui::PopFont();
 }
 void grey_text(const std::string& text) {
@@ -144,12 +147,16 @@ void lage_tab(const WallConsequence& e, FocusedOpening& focused) {
       }
     }
   }
-  semi_text(dark, "Wandanschlüsse");
+  semi_text(dark, "Wandanschlüsse", 15);
   auto end_a = [](const State& s) { return format_end_joins(s, 0); };
   auto end_b = [](const State& s) { return format_end_joins(s, 1); };
   show_compare_row("Anfang A", side(before, end_a), side(now, end_a));
   show_compare_row("Ende B", side(before, end_b), side(now, end_b));
-  if (e.change.joints) ImGui::TextColored(teal, "Gehrung oder Plattenrand geändert");
+  if (e.change.joints) {
+    ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
+    ImGui::TextColored(teal, "Gehrung oder Plattenrand geändert");
+    ImGui::SetWindowFontScale(1);
+  }
   if (e.prior && e.calculated && !e.change.net)
     grey_text("Wandkörper neu berechnet. Die Nettofläche bleibt gleich.");
   grey_text("Dauerhafter Bezug    " + shown.wall);
@@ -190,7 +197,8 @@ void mengen_tab(const WallConsequence& e) {
     const auto& p = pn ? *pn : *pb;
     semi_text(dark,
               p.opening ? p.label + " #" + std::to_string(p.id)
-                        : p.label + "   ·   " + format_decimal_comma(p.mm, 1) + " mm");
+                        : p.label + "   ·   " + format_decimal_comma(p.mm, 1) + " mm",
+              14);
     auto q = [](const raeume::kosten::Position* x) {
       return x ? std::optional<std::string>(format_line_quantity(*x)) : std::nullopt;
     };
@@ -224,7 +232,7 @@ void mengen_tab(const WallConsequence& e) {
 void planbezuege_tab(const WallConsequence& e, std::optional<planbuch::Drawing>& target) {
   const State& shown = consequence_state(e);
   grey_text("Planinhalt öffnen und prüfen. Archivierte Ausgaben bleiben unverändert.");
-  if (shown.drawings.empty()) semi_text(dark, "Keine zugeordneten Planinhalte");
+  if (shown.drawings.empty()) semi_text(dark, "Keine zugeordneten Planinhalte", 15);
   for (const planbuch::Drawing& d : shown.drawings) {
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::PushID(int(d.page * 4096 + d.slot));
@@ -244,7 +252,7 @@ void planbezuege_tab(const WallConsequence& e, std::optional<planbuch::Drawing>&
           }))
         grey_text("Früher    " + old.nr + "   ·   " + old.label + "   ·   Bezug entfällt");
   ImGui::Dummy(ImVec2(0, 6));
-  semi_text(dark, "Ausgaben und Berechnungen");
+  semi_text(dark, "Ausgaben und Berechnungen", 14);
   grey_text(!e.current || e.calculated
                 ? "Wandgeometrie, Mengenblatt und IFC bei der nächsten Ausgabe aus dem neuen Stand erzeugen. "
                   "Projektweite Analysen separat prüfen."
@@ -490,10 +498,9 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
 void show_wall_consequence_details(const WallConsequence& entry, std::uint8_t tab, FocusedOpening& focused,
                                    std::optional<planbuch::Drawing>& plan_target) {
   const State& s = consequence_state(entry);
-  ImGui::TextColored(consequence_differs(entry) ? teal : dark,
-                     "Wand #%u    ·    %s",
-                     s.shape.wall.id,
-                     consequence_status(entry).c_str());
+  semi_text(consequence_differs(entry) ? teal : dark,
+            "Wand #" + std::to_string(s.shape.wall.id) + "    ·    " + consequence_status(entry),
+            16);
   if (tab == 0)
     lage_tab(entry, focused);
   else if (tab == 1)
