@@ -245,7 +245,10 @@ void show_variant_order_controls(TurnWindow& w, const grundlage::Result<TurnBody
     w.order = buffer.data();
   ImGui::SameLine();
   if (w.job) {
-    if (ImGui::Button("Abbrechen")) w.job.reset();
+    if (ImGui::Button("Abbrechen")) {
+      w.job.reset();
+      w.snapshot = {};
+    }
     return;
   }
   ImGui::BeginDisabled(!variant_order_startable(w, body));
