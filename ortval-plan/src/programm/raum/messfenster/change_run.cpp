@@ -43,12 +43,6 @@ bool on_gpu_path(const fenster::SceneWindow& p) {
   return !p.cpu_mode && !p.failed && p.built && p.built->handle;
 }
 
-std::string plain(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
 std::string triple(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
   return "[" + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + "]";
 }
@@ -173,8 +167,8 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
   const std::uint64_t x0 = whole(cx - 1.6 * px), y0 = whole(cy - 1.03 * px), x1 = whole(cx + 1.6 * px),
                       y1 = whole(cy + 1.03 * px);
   if (!(o <= 1.0 && px >= 75.0 && x1 <= std::uint64_t(image.width) && y1 <= std::uint64_t(image.height)))
-    return grundlage::fail("Ausschnitt liegt nicht auf der Öffnung. " + plain(o) + " px, " + plain(px) +
-                           " px/m.");
+    return grundlage::fail("Ausschnitt liegt nicht auf der Öffnung. " + plain_decimal(measure->offset_px) +
+                           " px, " + plain_decimal(measure->px_per_m) + " px/m.");
   uLong crc = 0;
   if (y1 > y0 && x1 > x0) {
     crc = crc32(0L, Z_NULL, 0);

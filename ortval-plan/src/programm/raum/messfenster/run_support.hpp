@@ -4,10 +4,12 @@
 #include <imgui.h>
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "Grundlage/json/value.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -37,6 +39,13 @@ inline double ms_between(std::chrono::steady_clock::time_point a, std::chrono::s
 
 inline grundlage::json::Value finite_number(double v) {
   return std::isfinite(v) ? grundlage::json::Value(v) : grundlage::json::Value(nullptr);
+}
+
+// A measured figure in a run's message: the shortest digits that give it back, never in exponent form.
+inline std::string plain_decimal(float v) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr;
+  return std::string(text, end);
 }
 
 // The rectangle in points in which the editor drew the plan field, and with it the 3D pane.

@@ -1,6 +1,5 @@
 #include "ortval-plan/src/programm/raum/messfenster/zoom_run.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -169,11 +168,8 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
   if (!gpu_path || pane->stats->buffer_builds.load() != run.builds_at_calibration)
     return grundlage::fail("Vollständiger Modellaufbau während des Zooms.");
   if (measure->offset_px > 1.0f || !fenster::scene_has_detail_levels(*pane)) {
-    // The shortest digits that give the offset back, never in exponent form.
-    char text[64];
-    const auto end =
-        std::to_chars(text, text + sizeof text, measure->offset_px, std::chars_format::fixed).ptr;
-    return grundlage::fail("Öffnung nicht stabil oder keine Detailstufen. " + std::string(text, end) + " px");
+    return grundlage::fail("Öffnung nicht stabil oder keine Detailstufen. " +
+                           plain_decimal(measure->offset_px) + " px");
   }
   auto current = std::find_if(s.document.items.begin(),
                               s.document.items.end(),

@@ -10,6 +10,7 @@
 #include <cmath>
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
+#include "ortval-plan/src/programm/raum/messfenster/run_support.hpp"
 
 namespace {
 
@@ -60,6 +61,13 @@ TEST(GpuRunMode, PercentileAndLabels) {
   for (std::uint64_t p = 0; p < 8; ++p) EXPECT_EQ(view_run_label(9, p), comparison[p]) << p;
   EXPECT_EQ(view_run_label(8, 1), "Komplex-GPU-Zoom");
   EXPECT_EQ(view_run_label(12, 2), "XXL-GPU-Gesamt");
+}
+
+// The figures in a run's failure text: small offsets and large scales in plain digits, not "1e-05".
+TEST(GpuRunMode, FiguresOfAFailureInPlainDecimals) {
+  const std::pair<float, const char*> rows[] = {
+      {0.00001f, "0.00001"}, {1.25f, "1.25"}, {74.9f, "74.9"}, {1234567.0f, "1234567"}, {0.0f, "0"}};
+  for (const auto& [v, text] : rows) EXPECT_EQ(plain_decimal(v), text) << text;
 }
 
 TEST(GpuTestFolder, FolderOfEveryMode) {
