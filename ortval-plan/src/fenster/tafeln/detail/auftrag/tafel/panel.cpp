@@ -161,8 +161,9 @@ void detail_order_row(const DetailOrderListEntry& e, DetailPanelRequests& reques
   const float width = std::max(ImGui::GetContentRegionAvail().x - 45, 40.0f);
   if (pieces::plain_choice_button(e.label + "   ·   " + e.status, width)) requests.focus = e.item;
   ImGui::SameLine();
-  if (ImGui::Button("×", ImVec2(32, 32))) requests.discard = e.item;
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Auftrag oder Entwurf verwerfen");
+  const studio::ToolResponse discard = studio::tool_button(32, 32, "close", "", false, false);
+  if (discard.clicked) requests.discard = e.item;
+  if (discard.hovered) ImGui::SetTooltip("Auftrag oder Entwurf verwerfen");
   ImGui::PopID();
 }
 

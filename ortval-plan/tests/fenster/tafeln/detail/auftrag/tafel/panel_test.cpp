@@ -168,7 +168,7 @@ TEST(DetailOrderPanel, RequestsInFrames) {
       return id;
     };
   };
-  frames(row, in_row("×"));
+  frames(row, in_row("##toolclose"));
   frames(row);
   EXPECT_EQ(frames.last.discard, 1u);
   EXPECT_FALSE(frames.last.focus);
