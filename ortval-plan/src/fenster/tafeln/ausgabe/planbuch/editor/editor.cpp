@@ -29,13 +29,16 @@ const char* pick(const Words& w, std::size_t lang) {
   return w[std::min<std::size_t>(lang, 3)];
 }
 
-const ImVec4 slate = studio::vec4(studio::muted), highlight = studio::vec4(studio::teal);
+const ImVec4 slate = studio::vec4(studio::muted);
 
 void heading(std::string text, float size) {
   studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
 }
-void slate_text(std::string_view text) {
+// A slate line; a size of 0 keeps the current font's size.
+void slate_text(std::string_view text, float size = 0) {
+  if (size > 0) ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   ImGui::TextColored(slate, "%.*s", int(text.size()), text.data());
+  if (size > 0) ImGui::SetWindowFontScale(1);
 }
 
 // A one-line field that keeps at most `limit` characters.
@@ -311,7 +314,8 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
                    "Numero  /  Indice  /  Formato",
                    "Number  /  Index  /  Size",
                    "Numéro  /  Indice  /  Format"},
-                  ui));
+                  ui),
+             12);
   show_sheet_number_row(sheet);
   slate_text(pick({"Blattname", "Titolo", "Sheet name", "Nom de feuille"}, ui));
   text_field("##name", sheet.name, 198, 64);
@@ -333,7 +337,10 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   show_place_view_menu(ws, meta, model, working);
   if (ws.view < sheet.views.size()) {
     planbuch::View& view = sheet.views[ws.view];
-    ImGui::TextColored(highlight, "%s", planbuch::localized_view_label(view.source, meta, model).c_str());
+    studio::RichText label =
+        studio::semibold_text(planbuch::localized_view_label(view.source, meta, model), 13);
+    label.colour = studio::teal;
+    studio::show_rich_text(label);
     show_view_position_fields(view);
     show_view_scale_fields(view, meta);
     if (studio::semi_choice_button(
@@ -363,7 +370,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
     for (std::size_t m = 0; m < view.marks.size(); ++m) {
       const planbuch::Addition& a = view.marks[m];
       ImGui::PushID(static_cast<int>(m));
-      slate_text((a.text.empty() ? std::string("—") : a.text) + "   ·   " + a.author);
+      slate_text((a.text.empty() ? std::string("—") : a.text) + "   ·   " + a.author, 12);
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", a.basis.c_str());
       ImGui::PopID();
     }
