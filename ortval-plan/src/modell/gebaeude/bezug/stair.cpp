@@ -179,9 +179,13 @@ grundlage::Result<void> check_house_stairs(const gebaeude::House& house, const s
       const Stair& e = house.stairs[j];
       if (e.lower == s.lower) return fail("Nur ein Lauf je Geschosspaar möglich.");
     }
-    for (const Stair& below : house.stairs)
-      if (below.lower + 1 == s.lower && strictly_overlap(stair_footprint_rect(s), stair_opening_rect(below)))
-        return fail("Der Treppenlauf überlagert die darunterliegende Öffnung.");
+    // Only the first stair that arrives on this storey counts; a second one is refused at its own turn.
+    const auto below = std::find_if(house.stairs.begin(), house.stairs.end(), [&](const Stair& b) {
+      return std::size_t(b.lower) + 1 == std::size_t(s.lower);
+    });
+    if (s.lower > 0 && below != house.stairs.end() &&
+        strictly_overlap(stair_footprint_rect(s), stair_opening_rect(*below)))
+      return fail("Der Treppenlauf überlagert die darunterliegende Öffnung.");
   }
   return {};
 }

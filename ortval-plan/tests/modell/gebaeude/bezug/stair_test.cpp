@@ -92,6 +92,43 @@ TEST(StairCheck, Messages) {
             "EG · Treppenlauf liegt außerhalb oder am Rand der Platte.");
 }
 
+// The house-wide rules: counts, one run per storey pair, and a run clear of the opening it stands under.
+// The run from storey 0 leaves its opening from x 0.8 to 3.0.
+TEST(StairCheck, HouseRules) {
+  auto storeys = [](std::size_t n) {
+    House h = two_storeys();
+    h.levels.resize(n, h.levels[0]);
+    return h;
+  };
+  auto on = [](std::size_t lower, double x) { return Stair{lower, {x, 0}, {x + 3, 0}, 1.0, 16, 4, 0.05}; };
+  const char* too_many = "Zu viele Treppen oder Änderungen.";
+  const char* overlaps = "Der Treppenlauf überlagert die darunterliegende Öffnung.";
+  const char* one_run = "Nur ein Lauf je Geschosspaar möglich.";
+  struct Case {
+    const char* name;
+    std::size_t storeys;
+    std::vector<Stair> stairs;
+    std::size_t log;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"touching the opening", 3, {on(0, 0), on(1, 3.0)}, 0, "ok"},
+      {"1 mm into the opening", 3, {on(0, 0), on(1, 2.999)}, 0, overlaps},
+      {"two runs on one pair", 3, {on(0, 0), on(0, -4.5)}, 0, one_run},
+      {"as many stairs as storeys", 2, {on(0, 0), on(0, -4.5)}, 0, too_many},
+      {"101 log entries", 2, {on(0, 0)}, 101, too_many},
+      {"100 log entries", 2, {on(0, 0)}, 100, "ok"},
+      // The second run from storey 0 lies under the run of storey 1, but only the first counts there.
+      {"only the first arriving run", 4, {on(0, 0), on(1, 3.0), on(0, 3.2)}, 0, one_run},
+  };
+  for (const Case& c : cases) {
+    House h = storeys(c.storeys);
+    h.stairs = c.stairs;
+    h.stair_log.resize(c.log);
+    EXPECT_EQ(message(bezug::check_house_stairs(h, {})), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 
 namespace {
