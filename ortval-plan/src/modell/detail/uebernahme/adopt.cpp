@@ -166,7 +166,8 @@ std::vector<std::string> list_detail_consequences(const DetailDraft& d) {
   if (d.plate) slab_lines(d, out);
   const float total = layer_total(d.current);
   if (std::abs(d.basis.thickness - total) > 0.01f) {
-    out.push_back("Wand " + two_digits(d.basis.wall) + "   " + shortest_comma(d.basis.thickness) + " → " +
+    // The drawn thickness with one place, the layer total as short as it reads back.
+    out.push_back("Wand " + two_digits(d.basis.wall) + "   " + decimal_comma(d.basis.thickness, 1) + " → " +
                   shortest_comma(total) + " mm");
   }
   if (out.empty())

@@ -78,7 +78,7 @@ TEST(DetailResolve, ThickerLayersWidenTheWallFirst) {
   EXPECT_EQ(r->model.windows.at(10).recess, 95);
   EXPECT_EQ(r->model.history.back().changes,
             (std::vector<std::string>{
-                "Dämmung   40 → 100 mm", "Einrückung außen   35 → 95 mm", "Wand 01   240 → 300 mm"}));
+                "Dämmung   40 → 100 mm", "Einrückung außen   35 → 95 mm", "Wand 01   240,0 → 300 mm"}));
 }
 
 TEST(DetailResolve, RefusalsNameTheirCause) {
