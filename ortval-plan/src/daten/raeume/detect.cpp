@@ -1024,13 +1024,13 @@ Detection update_room_detection(const std::vector<gebaeude::Item>& before, const
   return detect_rooms_with_work(after);
 }
 
-void run_room_detection_load(std::vector<gebaeude::Item> items, const std::atomic<bool>& stop,
+void run_reference_room_loop(std::vector<gebaeude::Item> items, const std::atomic<bool>& stop,
                              std::atomic<std::uint64_t>& counter) {
   while (!stop.load()) {
     const std::vector<DetectedRoom> rooms = detect_rooms(items);
     if (rooms.empty()) return;
     for (const DetectedRoom& r : rooms)
-      if (!std::isfinite(r.area) || r.area < 0) return;
+      if (!(std::isfinite(r.area) && r.area > 0)) return;
     counter.fetch_add(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
   }

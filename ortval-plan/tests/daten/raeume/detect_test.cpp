@@ -230,10 +230,10 @@ TEST(RoomDetection, AreasAgreeWithShapely) {
 TEST(RoomDetection, DetectionLoadCountsAndStops) {
   std::atomic<bool> stop{true};
   std::atomic<std::uint64_t> counter{0};
-  raeume::run_room_detection_load(rect(1, 0, 0, 5, 4), stop, counter);
+  raeume::run_reference_room_loop(rect(1, 0, 0, 5, 4), stop, counter);
   EXPECT_EQ(counter.load(), 0u);
   stop = false;
-  raeume::run_room_detection_load({wall(1, {0, 0}, {1, 0})}, stop, counter);  // nothing found: ends
+  raeume::run_reference_room_loop({wall(1, {0, 0}, {1, 0})}, stop, counter);  // nothing found: ends
   EXPECT_EQ(counter.load(), 0u);
 }
 
