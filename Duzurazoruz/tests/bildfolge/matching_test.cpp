@@ -78,6 +78,28 @@ TEST(Matching, ShiftedImageIsPlanarAndRefinedToTheShift) {
   EXPECT_NEAR(p.motion, std::hypot(7, 3), 0.05);
 }
 
+// Raster cells of 80 × 80 px in a 640 × 480 image (A) and of 40 × 40 px in a 320 × 240 image (B).
+TEST(Matching, InlierCoverageCountsRasterCells) {
+  const auto at = [](double ax, double ay, double bx, double by) { return Match{{ax, ay}, {bx, by}}; };
+  std::vector<Match> every_cell;
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 8; ++c) every_cell.push_back(at(80 * c + 5, 80 * r + 5, 40 * c + 5, 40 * r + 5));
+  const struct {
+    const char* name;
+    std::vector<Match> inliers;
+    double coverage;
+  } rows[] = {
+      {"every cell", every_cell, 1.0},
+      {"one cell", {at(1, 1, 1, 1), at(70, 70, 30, 30)}, 1.0 / 48},
+      {"before the first pixel", {at(-0.4, 5, -0.4, 5), at(5, -2, 5, -2), at(5, 5, 5, 5)}, 1.0 / 48},
+      {"at the far edge", {at(640, 480, 320, 240), at(639, 479, 319, 239)}, 1.0 / 48},
+      {"the smaller share", {at(5, 5, 5, 5), at(85, 5, 20, 5)}, 1.0 / 48},
+      {"none", {}, 0.0},
+  };
+  for (const auto& row : rows)
+    EXPECT_DOUBLE_EQ(inlier_coverage(row.inliers, {640, 480}, {320, 240}), row.coverage) << row.name;
+}
+
 TEST(Matching, PatchChecksFailOnFlatPatches) {
   const GrayImage g = make_grey_image(100, 100, std::vector<std::uint8_t>(10000, 90)).value();
   EXPECT_FALSE(refine_patch_position(g, g, {50.5, 50.5}, {50.5, 50.5}, 0));

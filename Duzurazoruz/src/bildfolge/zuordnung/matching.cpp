@@ -181,8 +181,9 @@ double cell_coverage(const std::vector<Match>& m, bool second, const std::array<
   std::set<int> cells;
   for (const Match& x : m) {
     const auto& p = second ? x.b : x.a;
-    const int c = std::min(static_cast<int>(std::floor(8 * p[0] / size[0])), 7);
-    const int r = std::min(static_cast<int>(std::floor(6 * p[1] / size[1])), 5);
+    // Refined positions may lie a little before the first pixel: they count in the first column or row.
+    const int c = std::clamp(static_cast<int>(std::floor(8 * p[0] / size[0])), 0, 7);
+    const int r = std::clamp(static_cast<int>(std::floor(6 * p[1] / size[1])), 0, 5);
     cells.insert(r * 8 + c);
   }
   return static_cast<double>(cells.size());
@@ -254,6 +255,11 @@ std::vector<Point2> motion_vectors(const std::vector<Match>& matches, const std:
   const double fx = static_cast<double>(sa[0]) / sb[0], fy = static_cast<double>(sa[1]) / sb[1];
   for (const Match& m : matches) v.push_back({m.b[0] * fx - m.a[0], m.b[1] * fy - m.a[1]});
   return v;
+}
+
+double inlier_coverage(const std::vector<Match>& inliers, const std::array<std::uint32_t, 2>& size_a,
+                       const std::array<std::uint32_t, 2>& size_b) {
+  return std::min(cell_coverage(inliers, false, size_a), cell_coverage(inliers, true, size_b)) / 48;
 }
 
 grundlage::Result<Pair> match_features(const CornerSet& A, const CornerSet& B,
@@ -343,8 +349,7 @@ grundlage::Result<Pair> match_features(const CornerSet& A, const CornerSet& B,
   out.planar = choice->planar;
   out.fundamental = choice->fundamental;
   if (!out.inliers.empty()) {
-    out.coverage =
-        std::min(cell_coverage(out.inliers, false, A.size), cell_coverage(out.inliers, true, B.size)) / 48;
+    out.coverage = inlier_coverage(out.inliers, A.size, B.size);
     out.motion = median_length(motion_vectors(out.inliers, A.size, B.size));
   }
   return out;

@@ -21,5 +21,8 @@ std::optional<double> patch_correlation(const GrayImage& source, const GrayImage
 std::vector<Point2> motion_vectors(const std::vector<Match>& matches,
                                    const std::array<std::uint32_t, 2>& size_a,
                                    const std::array<std::uint32_t, 2>& size_b);
+// The smaller of the two images' shares of 8 × 6 raster cells that hold an inlier position.
+double inlier_coverage(const std::vector<Match>& inliers, const std::array<std::uint32_t, 2>& size_a,
+                       const std::array<std::uint32_t, 2>& size_b);
 
 }  // namespace duzurazoruz::bildfolge
