@@ -837,8 +837,11 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
       ImGui::Checkbox(layout.width < 800 ? "Rand geprüft" : "Fehlende Flächen geprüft", &w.edges_confirmed);
     }
     ImGui::SameLine(right);
-    if (button(w.checked_site->work ? "Gelände übernehmen" : "Bilanz entfernen",
-               !w.stale && (!needs || w.edges_confirmed)))
+    const bool can_adopt = !w.stale && (!needs || w.edges_confirmed);
+    if (treppen_ui::enabled_choice_button(
+            can_adopt, w.checked_site->work ? "Gelände übernehmen" : "Bilanz entfernen", 182, true)
+            .clicked &&
+        can_adopt)
       report(w, adopt_earthworks(w, state));
   } else if (w.order_open) {
     if (button("Abbrechen", !w.listening)) step_back_earthworks_view(w);
@@ -848,7 +851,9 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
       ImGui::SameLine();
       if (ImGui::Button("Verwerfen")) discard_order_proposal(w);
     } else {
-      if (button("Auftrag prüfen", !w.listening)) {
+      if (treppen_ui::enabled_choice_button(!w.listening, treppen_ui::ClosureButton::earthworks_order)
+              .clicked &&
+          !w.listening) {
         const std::string order = w.order_text;
         report(w, submit_earthworks_order(w, order));
       }
@@ -860,7 +865,10 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
       removal_check = ImGui::Button("Bilanz löschen …");
     }
     ImGui::SameLine(right);
-    new_check = button("Bilanz prüfen", w.result && w.result_error.empty() && !w.stale);
+    const bool can_check = w.result && w.result_error.empty() && !w.stale;
+    new_check =
+        treppen_ui::enabled_choice_button(can_check, treppen_ui::ClosureButton::earthworks_balance).clicked &&
+        can_check;
     ImGui::SameLine();
     output = button("Ausgabe …", w.result && w.result_error.empty());
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
