@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
@@ -109,22 +110,18 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
       const auto& t = std::get<papier::SheetText>(item);
       const float size = s * t.size;
       if (!(size >= 1)) continue;
-      const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, t.text.c_str());
+      // Bold texts take the semibold face of the buttons, the others the proportional one.
+      ImFont* font = t.bold && plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+      const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, t.text.c_str());
       const float cx = ox + s * t.x, cy = oy + s * t.y;
       if (t.angle == 0) {
-        draw->AddText(ImGui::GetFont(),
-                      size,
-                      ImVec2(cx - extent.x / 2, cy - extent.y / 2),
-                      opaque(t.colour),
-                      t.text.c_str());
+        draw->AddText(
+            font, size, ImVec2(cx - extent.x / 2, cy - extent.y / 2), opaque(t.colour), t.text.c_str());
       } else {
         // Lay the text out at the centre, then turn its new vertices about the centre.
         const int first = draw->VtxBuffer.Size;
-        draw->AddText(ImGui::GetFont(),
-                      size,
-                      ImVec2(cx - extent.x / 2, cy - extent.y / 2),
-                      opaque(t.colour),
-                      t.text.c_str());
+        draw->AddText(
+            font, size, ImVec2(cx - extent.x / 2, cy - extent.y / 2), opaque(t.colour), t.text.c_str());
         const float c = std::cos(t.angle), sn = std::sin(t.angle);
         for (int i = first; i < draw->VtxBuffer.Size; ++i) {
           ImVec2& v = draw->VtxBuffer[i].pos;
