@@ -53,10 +53,11 @@ grundlage::Result<void> layout_detail_geometry(const Spec& spec, const Basis& ba
 
 Spec template_spec_for_thickness(float thickness_mm) {
   Spec s;
-  const float x = std::clamp(thickness_mm - 25.0f, 140.0f, 580.0f);
+  // Each step in f32 as written, so fractional thicknesses round the same way everywhere.
+  const float x = std::clamp(thickness_mm - 10.0f - 15.0f, 140.0f, 580.0f);
   s.core = std::max(x - 260.0f, std::clamp(x - 40.0f, 100.0f, 175.0f));
   s.insulation = x - s.core;
-  s.recess = std::min(x - 67.0f, std::max(s.insulation - 5.0f, 20.0f));
+  s.recess = std::clamp(s.insulation + 10.0f - 15.0f, 20.0f, s.core + 25.0f + s.insulation - 82.0f - 10.0f);
   return s;
 }
 
