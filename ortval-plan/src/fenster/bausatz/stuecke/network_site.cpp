@@ -162,7 +162,7 @@ void reference_apply_row(ReferenceComparison& r, bool& apply, bool& discard) {
     if (plain_choice_button("Weiter prüfen")) r.confirm_discard = false;
     return;
   }
-  raise(apply, highlighted_apply_button(reference_apply_label(r), reference_apply_enabled(r)));
+  raise(apply, highlighted_apply_button(reference_apply_label(r), reference_apply_enabled(r), 156));
   same_line();
   ImGui::PushID("reference_discard");
   raise(discard, plain_choice_button(std::string(reference_discard_label(r)) + "###discard"));
