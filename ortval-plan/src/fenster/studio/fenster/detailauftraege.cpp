@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/restore.hpp"
+#include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -50,8 +51,13 @@ detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
     if (order.group != 0) q.order_info[id].group = static_cast<std::uint32_t>(order.group);
     if (run.running && run.running->id == id) continue;
     const detail::Basis& b = order.source.basis;
-    detail_auftrag::DetailOrderRecord record{
-        b.id, b.wall, order.error, order.edited, order.ai, conflicting(s.document, order)};
+    detail_auftrag::DetailOrderRecord record{b.id,
+                                             b.wall,
+                                             order.error,
+                                             order.edited,
+                                             order.ai,
+                                             conflicting(s.document, order),
+                                             detail_ui::describe_spec_changes(order.source.was, order.spec)};
     (order.status == detail::OrderStatus::waiting ? q.prepared : q.results)
         .insert_or_assign(id, std::move(record));
   }

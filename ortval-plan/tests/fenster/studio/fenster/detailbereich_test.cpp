@@ -493,6 +493,11 @@ TEST(DetailOrdersPanelWiring, QueueOfTheEditorsOrdersAndTheRowsStates) {
   q = detail_order_queue(f.s, f.work, f.run);
   EXPECT_EQ(detail_auftrag::detail_order_status_word(q, 9), "Pausiert");
   EXPECT_TRUE(detail_auftrag::detail_toggle_caption(q, detail_auftrag::Clock::now()).starts_with("KI  ·  "));
+  // A result lists where its proposal differs from the stored build-up; an unchanged one lists nothing.
+  f.work.orders.at(2).spec.wood = !f.work.orders.at(2).source.was.wood;
+  q = detail_order_queue(f.s, f.work, f.run);
+  EXPECT_EQ(q.results.at(2).lines.size(), 1u);
+  EXPECT_TRUE(q.results.at(3).lines.empty());
 }
 
 TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {

@@ -22,7 +22,8 @@ struct DetailOrderRecord {
   std::uint32_t target{}, host{};
   std::string message;  // empty when the order succeeded
   bool hand_edited{}, ai{};
-  bool conflict{};  // no longer matches the model, or marked so
+  bool conflict{};                 // no longer matches the model, or marked so
+  std::vector<std::string> lines;  // where the proposal differs from the component's stored build-up
 };
 
 struct RunningDetailOrder {

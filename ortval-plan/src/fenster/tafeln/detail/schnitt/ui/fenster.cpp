@@ -324,6 +324,7 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
       const float width = ImGui::GetContentRegionAvail().x;
       if (proposal != queue.results.end()) {
         pieces::heading(proposal->second.ai ? "KI-Vorschlag" : "Eigener Entwurf", 13, pieces::kAccent);
+        for (const std::string& line : proposal->second.lines) pieces::secondary_label(line);
         if (pieces::highlighted_apply_button("Änderungen prüfen", true, width)) open = stored.id;
       } else {
         pieces::secondary_label(
