@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/modell/konto/netz/stream.hpp"
 
 namespace ortval::konto {
@@ -69,7 +70,7 @@ void run_account_order(AccountKey key, std::string model, std::string instructio
     wipe(*token);
     if (!answer) return answer;
     if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());
-    if (answer->find_first_not_of(" \t\r\n\f\v") == std::string::npos || answer->size() > 8192)
+    if (grundlage::text::trim_white_space(*answer).empty() || answer->size() > 8192)
       return fail("Modellantwort ist leer oder zu lang.");
     return answer;
   }();
