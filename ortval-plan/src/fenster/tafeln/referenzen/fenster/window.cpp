@@ -25,6 +25,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/vergleich.hpp"
@@ -394,15 +395,32 @@ void show_status_line(ReferenceDialogState& w, float width) {
       w.reference_job->cancel->cancel();
       w.reference_job.reset();
     });
+  } else if (w.discard_pending) {
+    dialog_pieces::heading(reference_status_line(w), 13, studio::warning_red);
+  } else if (!w.texts.notice.empty()) {
+    // One line in the bar; the whole text on hover.
+    const std::string& notice = w.texts.notice;
+    dialog_pieces::heading(std::string_view(notice).substr(0, notice.find('\n')), 12, studio::warning_red);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", notice.c_str());
+  } else if (w.pending_adoption) {
+    dialog_pieces::heading(
+        w.pending_adoption->keep_local ? "Lokale Ausnahme vorgemerkt" : "Wand mit Öffnungen vorgemerkt",
+        13,
+        studio::teal);
+    ImGui::SameLine();
+    dialog_pieces::coloured_text(
+        "Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.", 12, studio::muted);
   } else {
-    std::string line = reference_status_line(w);
-    ImVec4 colour = w.discard_pending || !w.texts.notice.empty() ? red
-                    : w.pending_adoption                         ? teal
-                    : line.starts_with("Zwei")                   ? teal
-                    : line.starts_with("Dateien")                ? grey
-                                                                 : orange;
-    ImGui::TextColored(colour, "%s", line.c_str());
-    if (ImGui::IsItemHovered() && !w.texts.notice.empty()) ImGui::SetTooltip("%s", w.texts.notice.c_str());
+    constexpr studio::Rgb amber{182, 90, 20};
+    const std::string line = reference_status_line(w);
+    if (!w.texts.info.empty())
+      dialog_pieces::coloured_text(line, 12, amber);
+    else if (line.starts_with("Zwei Ursprünge"))
+      dialog_pieces::heading(line, 12.5f, studio::teal);
+    else if (line.starts_with("Dateien bleiben lokal"))
+      dialog_pieces::coloured_text(line, 12, studio::muted);
+    else
+      dialog_pieces::heading(line, 13, amber);
   }
   ImGui::EndChild();
 }
