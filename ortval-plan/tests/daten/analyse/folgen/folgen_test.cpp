@@ -230,6 +230,11 @@ TEST(StateFingerprint, CanonicalTextSortsKeysAndWidensSinglePrecision) {
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(wall_state_digest(*back), wall_state_digest(s));
   EXPECT_EQ(wall_state_digest(s), grundlage::hashing::sha256_hex(canonical));
+
+  // The canonical text keeps every bit: a float one step away seals differently.
+  State nudged = s;
+  nudged.gross = std::nextafter(nudged.gross, 20.0);
+  EXPECT_NE(wall_state_digest(nudged), wall_state_digest(s));
 }
 
 TEST(StateFingerprint, IndependentHasherAgreesFromWrittenResults) {
