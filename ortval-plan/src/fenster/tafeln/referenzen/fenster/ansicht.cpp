@@ -15,6 +15,7 @@
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::referenzen {
 namespace {
@@ -266,15 +267,13 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
 }
 
 void comparison_legend() {
-  const std::pair<const char*, ImU32> legend[] = {{"Bestand A", studio::col32(studio::reference_existing)},
-                                                  {"Geändert", studio::col32(studio::reference_changed)},
-                                                  {"Neu", studio::col32(studio::reference_new)},
-                                                  {"Entfallen", studio::col32(studio::reference_removed)}};
+  const std::pair<const char*, studio::Rgb> legend[] = {{"Bestand A", studio::reference_existing},
+                                                        {"Geändert", studio::reference_changed},
+                                                        {"Neu", studio::reference_new},
+                                                        {"Entfallen", studio::reference_removed}};
   for (std::size_t i = 0; i < 4; ++i) {
     if (i) ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, legend[i].second);
-    ImGui::Text("● %s", legend[i].first);
-    ImGui::PopStyleColor();
+    dialog_pieces::heading(std::string("● ") + legend[i].first, 12, legend[i].second);
   }
 }
 
