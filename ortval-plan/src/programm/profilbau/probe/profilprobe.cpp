@@ -10,6 +10,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
+#include "ortval-plan/src/daten/profil/problem.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
@@ -41,30 +42,6 @@ using profilbau::lauf::kVersion;
 using profilbau::lauf::require;
 using profilbau::lauf::Snapshot;
 using profilbau::lauf::snapshot;
-
-json::Value place(const std::optional<geometriekern::EdgeRef>& at) {
-  if (!at) return json::Value(nullptr);
-  return json::Object{{"edge", std::uint64_t(at->edge)}, {"ring", std::uint64_t(at->ring)}};
-}
-
-json::Value refusal(const geometriekern::ProfileError& e) {
-  static constexpr const char* kinds[] = {"coordinate",
-                                          "empty",
-                                          "open",
-                                          "too_short",
-                                          "arc",
-                                          "cusp",
-                                          "crossing",
-                                          "touch",
-                                          "unresolved",
-                                          "degenerate",
-                                          "outside",
-                                          "nested",
-                                          "budget"};
-  const auto code = std::size_t(e.code);
-  return json::Object{
-      {"at", place(e.at)}, {"other", place(e.also)}, {"why", code < 13 ? kinds[code] : "unknown"}};
-}
 
 json::Value point(geometriekern::Point p) {
   return json::Array{p.x, p.y};
@@ -153,7 +130,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
     auto checked = geometriekern::profil::compute_profile_properties(p);
     TRY(require(!checked, "Fehlerart stimmt nicht."));
     codes.push_back(checked.error().code);
-    refused.push_back(refusal(checked.error()));
+    refused.push_back(json::to_value(checked.error()));
   }
   TRY(require(codes[0] == geometriekern::ProfileErrorCode::Open &&
                   codes[1] == geometriekern::ProfileErrorCode::Crossing,
