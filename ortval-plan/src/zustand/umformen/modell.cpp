@@ -1,6 +1,7 @@
 #include "ortval-plan/src/zustand/umformen/modell.hpp"
 
 #include <algorithm>
+#include <variant>
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/modell/greifen/zeichen.hpp"
@@ -14,54 +15,58 @@ using grundlage::fail;
 
 namespace {
 
-// The three answer forms; the codec refuses a missing, doubled, unknown or out-of-range member.
-struct MapPositions {
+// The three answer forms, told apart by their members alone; the codec refuses a missing, doubled, unknown
+// or out-of-range member, and the next form is tried.
+struct Rigid {
   std::uint8_t winkel{}, x{}, y{};
 };
-struct StretchPositions {
+struct Window {
   std::uint8_t x{}, y{}, x2{}, y2{}, dx{}, dy{};
 };
-struct DistancePositions {
+struct Distance {
   std::uint8_t abstand{};
 };
-constexpr auto json_record(const MapPositions*) {
-  return json::fields("Positions",
-                      json::field("winkel", &MapPositions::winkel),
-                      json::field("x", &MapPositions::x),
-                      json::field("y", &MapPositions::y));
+constexpr auto json_record(const Rigid*) {
+  return json::fields("Positions::Rigid",
+                      json::field("winkel", &Rigid::winkel),
+                      json::field("x", &Rigid::x),
+                      json::field("y", &Rigid::y));
 }
-constexpr auto json_record(const StretchPositions*) {
-  return json::fields("Positions",
-                      json::field("x", &StretchPositions::x),
-                      json::field("y", &StretchPositions::y),
-                      json::field("x2", &StretchPositions::x2),
-                      json::field("y2", &StretchPositions::y2),
-                      json::field("dx", &StretchPositions::dx),
-                      json::field("dy", &StretchPositions::dy));
+constexpr auto json_record(const Window*) {
+  return json::fields("Positions::Window",
+                      json::field("x", &Window::x),
+                      json::field("y", &Window::y),
+                      json::field("x2", &Window::x2),
+                      json::field("y2", &Window::y2),
+                      json::field("dx", &Window::dx),
+                      json::field("dy", &Window::dy));
 }
-constexpr auto json_record(const DistancePositions*) {
-  return json::fields("Positions", json::field("abstand", &DistancePositions::abstand));
+constexpr auto json_record(const Distance*) {
+  return json::fields("Positions::Distance", json::field("abstand", &Distance::abstand));
+}
+struct Answer : std::variant<Rigid, Window, Distance> {
+  using variant::variant;
+};
+constexpr auto json_enumeration(const Answer*) {
+  return json::untagged<Answer>("Positions");
 }
 
-std::optional<Positions> read_positions(std::string_view content) {
-  // Each form is an object of its members alone: an array, which the record reader would take in
-  // declaration order, matches none of them.
+grundlage::Result<Positions> read_positions(std::string_view content) {
+  auto answer = json::read<Answer>(content);
+  if (!answer) return std::unexpected(answer.error());
+  // An array would be taken in declaration order by the record reader; every form is an object.
   const auto value = json::read<json::Value>(content);
-  if (!value || !value->get<json::Object>()) return std::nullopt;
+  if (!value || !value->get<json::Object>())
+    return fail("data did not match any variant of untagged enum Positions");
   Positions p{};
-  if (auto m = json::read<MapPositions>(content)) {
-    p[0] = m->winkel, p[1] = m->x, p[2] = m->y;
-    return p;
+  if (const auto* r = std::get_if<Rigid>(&*answer)) {
+    p[0] = r->winkel, p[1] = r->x, p[2] = r->y;
+  } else if (const auto* w = std::get_if<Window>(&*answer)) {
+    p[1] = w->x, p[2] = w->y, p[3] = w->x2, p[4] = w->y2, p[5] = w->dx, p[6] = w->dy;
+  } else {
+    p[7] = std::get<Distance>(*answer).abstand;
   }
-  if (auto s = json::read<StretchPositions>(content)) {
-    p[1] = s->x, p[2] = s->y, p[3] = s->x2, p[4] = s->y2, p[5] = s->dx, p[6] = s->dy;
-    return p;
-  }
-  if (auto d = json::read<DistancePositions>(content)) {
-    p[7] = d->abstand;
-    return p;
-  }
-  return std::nullopt;
+  return p;
 }
 
 const char* system_prompt(OperationKind kind) {
