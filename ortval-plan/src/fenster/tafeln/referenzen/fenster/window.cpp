@@ -11,6 +11,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -376,7 +377,14 @@ void comparison_side_picker(ReferenceDialogState& w, float width) {
     ImGui::PushStyleColor(ImGuiCol_Border, studio::vec4(studio::border_grey));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
     std::string label = comparison_side_caption(w, side) + "##quelle" + std::to_string(side);
-    if (ImGui::Button(label.c_str(), ImVec2(half, 30))) {
+    // The caption in the semibold face at 12 points; the button keeps its 30 points.
+    ImFont* semi = plattform::gui::fonts().semi;
+    if (semi) ImGui::PushFont(semi);
+    ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+    const bool clicked = ImGui::Button(label.c_str(), ImVec2(half, 30));
+    ImGui::SetWindowFontScale(1);
+    if (semi) ImGui::PopFont();
+    if (clicked) {
       w.side = side;
       w.step = 0;
     }
