@@ -419,7 +419,8 @@ void show_status_line(ReferenceDialogState& w, float width) {
     dialog_pieces::coloured_text(
         "Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.", 12, studio::muted);
   } else {
-    constexpr studio::Rgb amber{182, 90, 20};
+    // The references' amber of changes serves the bar's notices and findings.
+    constexpr studio::Rgb amber = studio::reference_changed;
     const std::string line = reference_status_line(w);
     if (!w.texts.info.empty())
       dialog_pieces::coloured_text(line, 12, amber);
