@@ -799,6 +799,43 @@ void for_each_reference(std::string_view body, F&& f) {
 }  // namespace
 
 namespace {
+// Records by number: an array indexed by number where the numbers are dense, else the records sorted by
+// number. False when a number stands twice (the dense index then keeps the last).
+template <class R>
+bool index_by_number(const std::vector<R>& records, bool& dense, std::vector<std::uint32_t>& by_number) {
+  constexpr std::uint32_t none = 0xffffffffu;
+  std::uint64_t highest = 0;
+  for (const R& r : records) highest = std::max(highest, r.number);
+  dense = highest < 4 * records.size() + 1024;
+  by_number.clear();
+  bool unique = true;
+  if (dense) {
+    by_number.assign(highest + 1, none);
+    for (std::uint32_t k = 0; k < records.size(); ++k) {
+      unique = unique && by_number[records[k].number] == none;
+      by_number[records[k].number] = k;
+    }
+    return unique;
+  }
+  for (std::uint32_t k = 0; k < records.size(); ++k) by_number.push_back(k);
+  std::sort(by_number.begin(), by_number.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return records[a].number < records[b].number;
+  });
+  for (std::size_t k = 1; k < by_number.size() && unique; ++k)
+    unique = records[by_number[k]].number != records[by_number[k - 1]].number;
+  return unique;
+}
+template <class R>
+std::uint32_t find_by_number(const std::vector<R>& records, bool dense,
+                             const std::vector<std::uint32_t>& by_number, std::uint64_t number) {
+  if (dense) return number < by_number.size() ? by_number[number] : 0xffffffffu;
+  const auto at =
+      std::lower_bound(by_number.begin(), by_number.end(), number, [&](std::uint32_t k, std::uint64_t n) {
+        return records[k].number < n;
+      });
+  return at != by_number.end() && records[*at].number == number ? *at : 0xffffffffu;
+}
+
 // The attributes of the records of a faceted boundary, read straight from their text: references, lists of
 // them, reals and logicals with spaces between. Anything else (a comment, a typed value, a value unset
 // where one belongs) is not read here, and the records go to the evaluation as they are.
@@ -894,32 +931,10 @@ std::map<int, OwnMesh> take_faceted_breps(std::string& text) {
       return out;
   }
   constexpr std::uint32_t none = 0xffffffffu;
-  std::uint64_t highest = 0;
-  for (const Record& r : records) highest = std::max(highest, r.number);
-  const bool dense = highest < 4 * records.size() + 1024;
+  bool dense = true;
   std::vector<std::uint32_t> by_number;
-  if (dense) {
-    by_number.assign(highest + 1, none);
-    for (std::uint32_t k = 0; k < records.size(); ++k) {
-      if (by_number[records[k].number] != none) return out;
-      by_number[records[k].number] = k;
-    }
-  } else {
-    for (std::uint32_t k = 0; k < records.size(); ++k) by_number.push_back(k);
-    std::sort(by_number.begin(), by_number.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return records[a].number < records[b].number;
-    });
-    for (std::size_t k = 1; k < by_number.size(); ++k)
-      if (records[by_number[k]].number == records[by_number[k - 1]].number) return out;
-  }
-  auto find = [&](std::uint64_t number) -> std::uint32_t {
-    if (dense) return number < by_number.size() ? by_number[number] : none;
-    const auto at =
-        std::lower_bound(by_number.begin(), by_number.end(), number, [&](std::uint32_t k, std::uint64_t n) {
-          return records[k].number < n;
-        });
-    return at != by_number.end() && records[*at].number == number ? *at : none;
-  };
+  if (!index_by_number(records, dense, by_number)) return out;
+  auto find = [&](std::uint64_t number) { return find_by_number(records, dense, by_number, number); };
   // The attributes after the class name.
   auto body = [&](std::uint32_t k) {
     const Record& r = records[k];
@@ -1076,12 +1091,10 @@ RecordGraph::RecordGraph(std::string_view text) : text_(text) {
     std::string_view body;
   };
   std::vector<Relation> relations;
-  std::uint64_t highest = 0;
   while (scanner.next(rec) == Scanner::Step::record) {
     const auto k = static_cast<std::uint32_t>(records_.size());
     if (k == 0) data_ = static_cast<std::size_t>(rec.text.data() - text.data());
     records_.push_back({rec.number, rec.text});
-    highest = std::max(highest, rec.number);
     ref_start_.push_back(static_cast<std::uint32_t>(numbers.size()));
     const std::string_view body =
         rec.text.substr(static_cast<std::size_t>(rec.name.data() + rec.name.size() - rec.text.data()));
@@ -1097,16 +1110,7 @@ RecordGraph::RecordGraph(std::string_view text) : text_(text) {
     if (voids || named("IFCRELAGGREGATES")) relations.push_back({k, voids, body});
   }
   ref_start_.push_back(static_cast<std::uint32_t>(numbers.size()));
-  dense_ = highest < 4 * records_.size() + 1024;
-  if (dense_) {
-    by_number_.assign(highest + 1, none);
-    for (std::uint32_t k = 0; k < records_.size(); ++k) by_number_[records_[k].number] = k;
-  } else {  // sparse numbers: the records sorted by number
-    for (std::uint32_t k = 0; k < records_.size(); ++k) by_number_.push_back(k);
-    std::sort(by_number_.begin(), by_number_.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return records_[a].number < records_[b].number;
-    });
-  }
+  index_by_number(records_, dense_, by_number_);  // a number given twice names its last record
   refs_.reserve(numbers.size());
   for (std::uint64_t n : numbers) refs_.push_back(find(n));
   // A relation's fifth attribute names the element voided or aggregating, its sixth the opening or parts.
@@ -1135,12 +1139,7 @@ RecordGraph::RecordGraph(std::string_view text) : text_(text) {
 }
 
 std::uint32_t RecordGraph::find(std::uint64_t number) const {
-  if (dense_) return number < by_number_.size() ? by_number_[number] : none;
-  const auto at =
-      std::lower_bound(by_number_.begin(), by_number_.end(), number, [&](std::uint32_t k, std::uint64_t n) {
-        return records_[k].number < n;
-      });
-  return at != by_number_.end() && records_[*at].number == number ? *at : none;
+  return find_by_number(records_, dense_, by_number_, number);
 }
 
 std::string RecordGraph::part(std::span<const std::uint64_t> products) const {

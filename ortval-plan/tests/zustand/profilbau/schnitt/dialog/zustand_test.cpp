@@ -267,21 +267,22 @@ TEST(LinkEditor, ReleaseAndRememberedEdge) {
   ASSERT_TRUE(e) << message(e);
   auto result = evaluate_body_link(e->link, e->model);
   ASSERT_TRUE(result);
-  // An edge where the tool's first side face meets the lower slab's top.
-  std::optional<geometriekern::EdgeKey> edge;
-  for (const auto& seg : result->targets[0].solid.edges)
-    if (!edge && seg.key.pair[0].surface.kind == geometriekern::SurfaceKind::Top && seg.key.pair[1].tool)
-      edge = seg.key;
+  // An edge where the tool's first side face meets a slab's top.
+  const auto top_edge_of = [&](std::size_t target) {
+    std::optional<geometriekern::EdgeKey> found;
+    for (const auto& seg : result->targets[target].solid.edges)
+      if (!found && seg.key.pair[0].surface.kind == geometriekern::SurfaceKind::Top && seg.key.pair[1].tool)
+        found = seg.key;
+    return found;
+  };
+  const std::optional<geometriekern::EdgeKey> edge = top_edge_of(0);
   ASSERT_TRUE(edge);
   ASSERT_TRUE(remember_link_edge(*e, *edge)) << e->status;
   ASSERT_TRUE(e->link.reference);
   EXPECT_EQ(e->link.reference->target, e->link.targets[0]);
   // With the upper slab chosen under "Material" its own edge is remembered, not the lower one's.
   e->preview.selected_target = 1;
-  std::optional<geometriekern::EdgeKey> upper;
-  for (const auto& seg : result->targets[1].solid.edges)
-    if (!upper && seg.key.pair[0].surface.kind == geometriekern::SurfaceKind::Top && seg.key.pair[1].tool)
-      upper = seg.key;
+  const std::optional<geometriekern::EdgeKey> upper = top_edge_of(1);
   ASSERT_TRUE(upper);
   ASSERT_TRUE(remember_link_edge(*e, *upper)) << e->status;
   EXPECT_EQ(e->link.reference->target, e->link.targets[1]);
