@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
@@ -102,7 +103,7 @@ void detail_tab_row(std::uint8_t& tab, bool has_proposal) {
     if (t) ImGui::SameLine(0, 7);
     // One id per tab whatever its caption, so a press that starts on "Prüfung" ends on "Prüfung •".
     const std::string label = detail_tab_caption(t, has_proposal) + "###detailtab" + std::to_string(t);
-    if (studio::semi_choice_button(width, label, tab == t).clicked) tab = t;
+    if (studio::tool_button(width, 30, "", label, tab == t, false).clicked) tab = t;
   }
 }
 

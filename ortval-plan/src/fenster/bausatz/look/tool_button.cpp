@@ -19,6 +19,8 @@ ImU32 rgb(Rgb c) {
 
 void centred_label(ImDrawList* draw, std::string_view label, float size, ImVec2 centre, ImU32 ink) {
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+  // As in the toolkit's own buttons, text after "##" names the button and is not painted.
+  label = label.substr(0, label.find("##"));
   const char* begin = label.data();
   const char* end = begin + label.size();
   const ImVec2 extent = font->CalcTextSizeA(size, 10000, 0, begin, end);

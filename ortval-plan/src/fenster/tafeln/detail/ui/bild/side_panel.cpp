@@ -211,10 +211,17 @@ void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const de
   ImGui::PopStyleVar();
 }
 
-void detail_action_row(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
+bool detail_has_proposal(const DetailWork& work, std::uint32_t component) {
+  const auto found = work.orders.find(component);
+  if (found == work.orders.end() || work.running == component) return false;
+  const detail::OrderStatus status = found->second.status;
+  return status != detail::OrderStatus::waiting && status != detail::OrderStatus::running;
+}
+
+void detail_action_row(bool has_proposal, DetailWork& work, app::EditorState& s,
+                       const detail::Basis& target) {
   const float width = ImGui::GetContentRegionAvail().x;
-  const auto found = work.orders.find(target.id);
-  if (found == work.orders.end()) {
+  if (!has_proposal) {
     // The series is written by the frame, through the same save path as the output workspace's.
     if (studio::semi_choice_button(width, "Detailserie als SVG ausgeben", false).clicked)
       work.series_request = true;
@@ -251,7 +258,8 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
   // The small plan picks by click as the row does; an element without wall figures has no detail to show.
   if (const auto [figures, id] = phasen::pick_detail_object(s.document.items, target.id); figures)
     pick = {true, id};
-  detail_tab_row(work.tab, work.orders.contains(target.id));
+  const bool has_proposal = detail_has_proposal(work, target.id);
+  detail_tab_row(work.tab, has_proposal);
   // The scroll area is named by junction, component and tab, so each keeps its own scroll position.
   const std::string area = "##detailinhalt-" + std::to_string(work.junction) + "-" +
                            std::to_string(target.id) + "-" + std::to_string(work.tab);
@@ -259,7 +267,7 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
   ImGui::BeginChild(area.c_str(), {0, std::max(rest, 40.0f)});
   show_detail_side_panel(work, s, target, shown, reference);
   ImGui::EndChild();
-  detail_action_row(work, s, target);
+  detail_action_row(has_proposal, work, s, target);
   if (element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
 }
 

@@ -23,8 +23,12 @@ namespace ortval::detail_ui {
 void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
                             const detail::Spec& shown, const detail::Spec& reference);
 
-// "Verwerfen", "Änderung prüfen" / "Übernehmen"; without an order "Detailserie als SVG ausgeben".
-void detail_action_row(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
+// The component's order has come back (or was edited by hand): neither prepared nor running.
+bool detail_has_proposal(const DetailWork& work, std::uint32_t component);
+
+// "Verwerfen", "Änderung prüfen" / "Übernehmen"; without a proposal "Detailserie als SVG ausgeben".
+void detail_action_row(bool has_proposal, DetailWork& work, app::EditorState& editor,
+                       const detail::Basis& target);
 
 // The side column in the current window: the title line (when `title` is set), the element row with the small
 // plan picker, the tab selector, the tab's scroll area (the available height less 58 points, at least 40)

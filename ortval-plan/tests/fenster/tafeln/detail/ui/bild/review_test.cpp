@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
@@ -213,7 +214,7 @@ TEST(DetailReview, ReviewTabDrawsInEveryState) {
     gui.frame([&] {
       detail_ui::show_detail_side_panel(
           r.work, r.s, target, detail_ui::shown_detail_spec(r.work, target, reference), reference);
-      detail_ui::detail_action_row(r.work, r.s, target);
+      detail_ui::detail_action_row(detail_ui::detail_has_proposal(r.work, 1), r.work, r.s, target);
     });
   };
   frame();
@@ -229,18 +230,43 @@ TEST(DetailReview, ReviewTabDrawsInEveryState) {
   EXPECT_TRUE(r.work.orders.contains(1));
 }
 
-// Without an order the bottom row offers only the detail series, which the frame then writes.
-TEST(DetailReview, BottomRowWithoutAnOrderRequestsTheSeries) {
+// Only an order that came back, or a hand edit, is a proposal: a prepared order and the running one are not.
+TEST(DetailReview, OnlyAReturnedOrderIsAProposal) {
+  using detail::OrderStatus;
+  const std::pair<OrderStatus, bool> rows[] = {{OrderStatus::waiting, false},
+                                               {OrderStatus::running, false},
+                                               {OrderStatus::ready, true},
+                                               {OrderStatus::edited, true},
+                                               {OrderStatus::failed, true},
+                                               {OrderStatus::conflict, true}};
+  Review r;
+  EXPECT_FALSE(detail_ui::detail_has_proposal(r.work, 1)) << "no order";
+  r.edit(20);
+  for (const auto& [status, proposal] : rows) {
+    r.work.orders.at(1).status = status;
+    EXPECT_EQ(detail_ui::detail_has_proposal(r.work, 1), proposal) << static_cast<int>(status);
+  }
+  r.work.running = 1;
+  EXPECT_FALSE(detail_ui::detail_has_proposal(r.work, 1)) << "a restarted order runs again";
+}
+
+// Without a proposal the bottom row offers only the detail series, which the frame then writes; a prepared
+// order waiting in the queue is no proposal and stays.
+TEST(DetailReview, BottomRowWithoutAProposalRequestsTheSeries) {
   plattform::testing::HeadlessWindow gui({420, 200}, "Zeile", {}, ImGuiWindowFlags_NoDecoration);
   Review r;
+  r.edit(20);
+  r.work.orders.at(1).status = detail::OrderStatus::waiting;
   for (bool down : {false, true, false}) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = {60.5f, 20.5f};
     io.MouseDown[0] = down;
-    gui.frame([&] { detail_ui::detail_action_row(r.work, r.s, r.target); });
+    gui.frame([&] {
+      detail_ui::detail_action_row(detail_ui::detail_has_proposal(r.work, 1), r.work, r.s, r.target);
+    });
   }
   EXPECT_TRUE(r.work.series_request);
-  EXPECT_TRUE(r.work.orders.empty());
+  EXPECT_TRUE(r.work.orders.contains(1));
 }
 
 }  // namespace
