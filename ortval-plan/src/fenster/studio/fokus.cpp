@@ -80,7 +80,7 @@ void focus_3d_on_selection(app::EditorState& s) {
   app::PlanOrbitView& c = s.view.view3d.camera;
   c.zoom = 1.0f;
   c.pan_x = c.pan_y = 0;
-  c.focus_target = std::array<double, 3>{f->x, f->y, double(f->height)};
+  c.focus_target = app::OrbitFocus{f->x, f->y, f->height, f->distance, 1.0f};
   if (f->yaw) c.yaw = *f->yaw;
   c.pitch = f->pitch;
   // In a house the element is shown on its own storey, not hidden behind the ones above.

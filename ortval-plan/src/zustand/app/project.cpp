@@ -187,9 +187,9 @@ void restore_project_view(EditorState& s, const std::optional<SavedProjectView>&
   const bool camera_fits =
       std::isfinite(c.yaw) && std::isfinite(c.pitch) && std::isfinite(c.pan_x) && std::isfinite(c.pan_y) &&
       c.zoom >= 0.1f && c.zoom <= 1024.0f &&
-      (!c.focus_target || std::all_of(c.focus_target->begin(), c.focus_target->end(), [](double v) {
-        return std::isfinite(v);
-      }));
+      (!c.focus_target || (std::isfinite(c.focus_target->x) && std::isfinite(c.focus_target->y) &&
+                           std::isfinite(c.focus_target->height) && std::isfinite(c.focus_target->distance) &&
+                           std::isfinite(c.focus_target->scale)));
   if (std::isfinite(saved->storey_gap_m) && saved->storey_gap_m >= 0)
     s.view.view3d.storey_spacing_m = saved->storey_gap_m;
   s.view.view3d.single_storey = saved->single_storey && s.document.model.house;

@@ -8,10 +8,17 @@
 
 namespace ortval::app {
 
+// Where the view is swung to: the element's centre (metres), the target height and the distance the view
+// frames (metres), and how far the view has moved to it (1 = all the way).
+struct OrbitFocus {
+  double x = 0, y = 0;
+  float height = 0, distance = 4.7f, scale = 1.0f;
+};
+
 struct PlanOrbitView {
   float yaw = -0.65f, pitch = 0.69f, zoom = 1.0f;
   float pan_x = 0, pan_y = 0;
-  std::optional<std::array<double, 3>> focus_target;
+  std::optional<OrbitFocus> focus_target;
   bool zoom_set = false;  // the zoom value's companion flag
 };
 

@@ -277,7 +277,7 @@ std::optional<PaneHit> pick_at_pane_point(const SceneWindow& p, const app::Edito
   return find_item_by_id(s, *name);
 }
 
-Vec3 focus_target_point(const std::array<double, 3>& t, const app::EditorState& s) {
+Vec3 focus_target_point(const app::OrbitFocus& t, const app::EditorState& s) {
   const auto origin = scene_origin(app::shown_items(s), s.document.model.house);
   double base = 0;
   if (s.document.model.house) {
@@ -285,20 +285,20 @@ Vec3 focus_target_point(const std::array<double, 3>& t, const app::EditorState& 
     base = bezug::storey_elevation(*s.document.model.house, n) +
            std::max(double(storey_spread(s.view)), 0.0) * double(n);
   }
-  return {float(t[0] - origin[0]), float(t[1] - origin[1]), float(t[2] + base)};
+  return {float(t.x - origin[0]), float(t.y - origin[1]), float(double(t.height) + base)};
 }
 
-FocusView focus_view_on_target(const std::array<double, 3>& target, float size, float blend,
-                               const app::EditorState& s, const NavigationScene& navigation,
-                               std::uint64_t width, std::uint64_t height) {
+FocusView focus_view_on_target(const app::OrbitFocus& target, const app::EditorState& s,
+                               const NavigationScene& navigation, std::uint64_t width, std::uint64_t height) {
   const app::PlanOrbitView& cam = s.view.view3d.camera;
   const float W = float(std::max<std::uint64_t>(width, 1)), H = float(std::max<std::uint64_t>(height, 1));
   const OrthoView view = fit_view_bounds(navigation.preview, cam.yaw, cam.pitch, width, height);
   const Vec3 q = focus_target_point(target, s);
   const float u = (view.right.x * q.x + view.right.y * q.y + view.right.z * q.z) * view.scale + view.cx;
   const float v = (view.down.x * q.x + view.down.y * q.y + view.down.z * q.z) * view.scale + view.cy;
-  const float z0 = std::clamp(std::min(W, H) / (view.scale * std::max(size, 0.01f)), 1.0f, 1024.0f);
-  const float w = std::clamp(blend, 0.0f, 1.0f);
+  const float z0 =
+      std::clamp(std::min(W, H) / (view.scale * std::max(target.distance, 0.01f)), 1.0f, 1024.0f);
+  const float w = std::clamp(target.scale, 0.0f, 1.0f);
   const float zoom = std::clamp(std::pow(z0, w) * cam.zoom, 0.1f, 2048.0f);
   return {zoom, (0.5f - u / W) * w * zoom + cam.pan_x, (0.5f - v / H) * w * zoom + cam.pan_y};
 }
@@ -680,8 +680,8 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   key.pan_y = interactive ? cam.pan_y : 0.0f;
   key.mode = interactive ? 1 : 0;
   if (interactive && cam.focus_target && p.built) {
-    const FocusView focus = focus_view_on_target(
-        *cam.focus_target, p.focus_size, p.focus_blend, s, p.built->navigation, key.width, key.height);
+    const FocusView focus =
+        focus_view_on_target(*cam.focus_target, s, p.built->navigation, key.width, key.height);
     key.zoom = focus.zoom;
     key.pan_x = focus.pan_x;
     key.pan_y = focus.pan_y;

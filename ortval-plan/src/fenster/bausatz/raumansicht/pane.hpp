@@ -19,6 +19,7 @@
 #include "ortval-plan/src/modell/raum/navigation_scene.hpp"
 #include "ortval-plan/src/modell/raum/preview.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/view3d.hpp"
 #include "ortval-plan/src/zustand/schritte/step.hpp"
 
 struct ImGuiContext;
@@ -148,9 +149,6 @@ struct SceneWindow {
   std::optional<PartTreatment> treatment;
   std::optional<PendingEdit> pending_edit;
   bool provisional{}, failed{}, cpu_mode{};
-  // The focus target's size to fit into the pane (metres) and how far the view has moved to it (0 … 1);
-  // held here until the editor's 3D view values carry them.
-  float focus_size{4.7f}, focus_blend{1.0f};
   // The cap switch of the 3D view, saved and restored with the CAD view; held here for the same reason. It
   // survives a scene reset and changes nothing in the picture.
   bool cap{};
@@ -216,16 +214,15 @@ std::optional<PaneHit> pick_at_pane_point(const SceneWindow& pane, const app::Ed
                                           const std::array<float, 4>& rect, float x, float y);
 
 // The focus target in scene coordinates: minus the scene origin, lifted by the active storey's base.
-Vec3 focus_target_point(const std::array<double, 3>& target, const app::EditorState& state);
+Vec3 focus_target_point(const app::OrbitFocus& target, const app::EditorState& state);
 
-// The zoom and pan that bring the focus target to the pane centre at its size, by the blend, on top of the
-// editor's own zoom and pan; for an image of W × H pixels.
+// The zoom and pan that frame the focus distance around the target at the pane centre, as far as the focus
+// scale has moved, on top of the editor's own zoom and pan; for an image of W × H pixels.
 struct FocusView {
   float zoom{}, pan_x{}, pan_y{};
 };
-FocusView focus_view_on_target(const std::array<double, 3>& target, float size, float blend,
-                               const app::EditorState& state, const NavigationScene& navigation,
-                               std::uint64_t width, std::uint64_t height);
+FocusView focus_view_on_target(const app::OrbitFocus& target, const app::EditorState& state,
+                               const NavigationScene& navigation, std::uint64_t width, std::uint64_t height);
 
 // Where the focus target lands in the pane: its distance from the pane centre and the scale, both in
 // physical pixels, and the requested zoom.

@@ -82,11 +82,9 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.yaw = 0.0f;
   cam.pitch = 0.12f;
-  cam.focus_target = std::array<double, 3>{(found.a.x + found.b.x) / 2, found.a.y, double(1.625f)};
+  cam.focus_target = app::OrbitFocus{(found.a.x + found.b.x) / 2, found.a.y, 1.625f, 4.7f, 1.0f};
   auto& pane = studio::shell_state().scene_window;
   if (!pane || !*pane) pane = fenster::new_view_3d_state();
-  (*pane)->focus_size = 4.7f;
-  (*pane)->focus_blend = 1.0f;
   const app::Items& shown = app::shown_items(s);
   const bool listed =
       std::any_of(shown.begin(), shown.end(), [&](const gebaeude::Item& it) { return it.id == found.id; });
@@ -105,8 +103,8 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   r["schritt_mm"] = std::uint64_t(125);
   r["wiederholungen"] = change_edits;
   json::Object focus;
-  focus["x"] = finite_number((*cam.focus_target)[0]);
-  focus["y"] = finite_number((*cam.focus_target)[1]);
+  focus["x"] = finite_number(cam.focus_target->x);
+  focus["y"] = finite_number(cam.focus_target->y);
   r["blick_m"] = std::move(focus);
   run.window_axis_x = found.a.x;
   run.window_id = found.id;

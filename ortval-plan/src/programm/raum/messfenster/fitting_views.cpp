@@ -73,10 +73,8 @@ grundlage::Result<void> open_sample_house_view(app::EditorState& s) {
   s.project_view.selection = {};
   s.project_view.inspected = {};
   app::PlanOrbitView& cam = s.view.view3d.camera;
-  cam.focus_target = std::array<double, 3>{12.0, 4.2, double(1.04f)};
-  fenster::SceneWindow& pane = pane_of();
-  pane.focus_size = 4.7f;
-  pane.focus_blend = 1.0f;
+  cam.focus_target = app::OrbitFocus{12.0, 4.2, 1.04f, 4.7f, 1.0f};
+  (void)pane_of();
   s.project_view.status_notice.reset();
   return {};
 }

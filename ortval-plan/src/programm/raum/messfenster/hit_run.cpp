@@ -146,9 +146,9 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
       bezug::storey_elevation(*s.document.model.house, projekt::active_storey(s.document.model)));
   r["bauteile"] = std::move(parts);
   const auto& t = cam.focus_target;
-  r["ziel"] = t ? json::Value(json::Array{
-                      finite_number((*t)[0]), finite_number((*t)[1]), finite_number(double(float((*t)[2])))})
-                : json::Value(nullptr);
+  r["ziel"] =
+      t ? json::Value(json::Array{finite_number(t->x), finite_number(t->y), finite_number(double(t->height))})
+        : json::Value(nullptr);
   run.run_start = run.step_start = Clock::now();
   run.stamp = model_stamp(s.document);
   run.window_id = w;
@@ -167,11 +167,9 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s,
                              [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
   if (window == s.document.items.rend()) return grundlage::fail("Kein Fenster.");
   s.view.view3d.camera.focus_target =
-      std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
+      app::OrbitFocus{(window->a.x + window->b.x) / 2, window->a.y, 1.625f, 4.7f, 1.0f};
   auto& pane = studio::shell_state().scene_window;
   if (!pane || !*pane) pane = fenster::new_view_3d_state();
-  (*pane)->focus_size = 4.7f;
-  (*pane)->focus_blend = 1.0f;
   s.view.three_d_mode = true;
   s.project_view.status_notice.reset();
   return window->id;

@@ -318,9 +318,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
                  std::hypot(it.a.x - centre[0], it.a.y - centre[1]) <= 1e-8;
         });
     if (light == s.document.items.end()) return grundlage::fail("Zielraum fehlt");
-    c.focus_target = std::array<double, 3>{centre[0], centre[1], 1.55};
-    pane.focus_size = 9.6f;
-    pane.focus_blend = 0.0f;
+    c.focus_target = app::OrbitFocus{centre[0], centre[1], 1.55f, 9.6f, 0.0f};
     json::Object room;
     room["leuchte"] = std::uint64_t(light->id);
     room["geschoss"] = std::uint64_t(s.document.model.house->active);
@@ -500,7 +498,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
       if (is_target_pass(r)) {
         if (!c.focus_target) return grundlage::fail("Fehlender Zielpunkt");
         const double a = smoothstep(std::min(1.0, h / (0.8 * d)));
-        pane.focus_blend = float(a);
+        c.focus_target->scale = float(a);
         c.pitch = float(0.56 + 0.65 * a);
         r.pass["pitch_ende"] = f32(c.pitch);
       } else if (is_zoom_motion_pass(r)) {

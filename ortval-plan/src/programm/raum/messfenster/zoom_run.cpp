@@ -94,11 +94,9 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
   cam.pitch = 0.12f;
   cam.zoom = 1.0f;
   cam.pan_x = cam.pan_y = 0;
-  cam.focus_target = std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
+  cam.focus_target = app::OrbitFocus{(window->a.x + window->b.x) / 2, window->a.y, 1.625f, 4.7f, 1.0f};
   auto& pane = studio::shell_state().scene_window;
   if (!pane || !*pane) pane = fenster::new_view_3d_state();
-  (*pane)->focus_size = 4.7f;
-  (*pane)->focus_blend = 1.0f;
   ZoomRunState run;
   run.run_started = run.level_started = Clock::now();
   run.window = *window;
@@ -107,7 +105,7 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
   run.result["objekte"] = objects;
   run.result["geschosse"] = std::uint64_t(storeys);
   run.result["fenster"] = gebaeude::input_item_to_value(*window);
-  run.result["blick_m"] = point({(*cam.focus_target)[0], (*cam.focus_target)[1]});
+  run.result["blick_m"] = point({cam.focus_target->x, cam.focus_target->y});
   run.levels = zoom_levels();
   return run;
 }

@@ -446,13 +446,21 @@ TEST(PaneFocus, TargetAtTheCentreAndNoneWithoutTheSwitch) {
   EXPECT_FLOAT_EQ(q.z, float(1 + bezug::storey_elevation(*s.document.model.house, 1)));
   // The middle of the fitted extent lands in the middle of the pane; 50 metres off it lands far off.
   const double base = bezug::storey_elevation(*s.document.model.house, 1);
-  s.view.view3d.camera.focus_target = std::array<double, 3>{5, 5, 3 - base};
+  s.view.view3d.camera.focus_target = app::OrbitFocus{5, 5, float(3 - base)};
   const auto m = measure_focus_target(p, s, 400, 300, 2);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->zoom, 1.0f);
   EXPECT_NEAR(m->offset_px, 0, 1);
   EXPECT_GT(m->px_per_m, 0);
-  s.view.view3d.camera.focus_target = std::array<double, 3>{55, 5, 3 - base};
+  // The view frames the focus distance: twice the distance, half the zoom; scale 0 leaves the overview.
+  app::OrbitFocus near{5, 5, 1, 2.0f, 1.0f}, far = near;
+  far.distance = 4.0f;
+  const float z_near = focus_view_on_target(near, s, built->navigation, 800, 600).zoom;
+  EXPECT_GT(z_near, 1.0f);
+  EXPECT_FLOAT_EQ(focus_view_on_target(far, s, built->navigation, 800, 600).zoom, z_near / 2);
+  far.scale = 0;
+  EXPECT_FLOAT_EQ(focus_view_on_target(far, s, built->navigation, 800, 600).zoom, 1.0f);
+  s.view.view3d.camera.focus_target = app::OrbitFocus{55, 5, float(3 - base)};
   EXPECT_GT(measure_focus_target(p, s, 400, 300, 2)->offset_px, 0.5f * 50 * m->px_per_m);
 }
 

@@ -65,7 +65,7 @@ TEST(Plan3dView, DragZoomAndPanLimits) {
   zoom_plan_3d_view(free, 5000, 0, 0);
   EXPECT_FLOAT_EQ(free.zoom, 1024.0f);
   app::PlanOrbitView focused;
-  focused.focus_target = std::array<double, 3>{1, 2, 0};
+  focused.focus_target = app::OrbitFocus{1, 2, 0};
   zoom_plan_3d_view(focused, 0.01f, 0, 0);
   EXPECT_FLOAT_EQ(focused.zoom, 0.1f);
   zoom_plan_3d_view(focused, 1000, 0, 0);
@@ -87,7 +87,7 @@ TEST(Plan3dView, DragZoomAndPanLimits) {
   far.pan_y = -50;
   clamp_plan_3d_pan(far);
   EXPECT_FLOAT_EQ(far.pan_x, 0.48f);
-  far.focus_target = std::array<double, 3>{0, 0, 0};
+  far.focus_target = app::OrbitFocus{};
   far.pan_x = 50;
   clamp_plan_3d_pan(far);
   EXPECT_FLOAT_EQ(far.pan_x, 6.0f);

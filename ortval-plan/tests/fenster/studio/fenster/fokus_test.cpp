@@ -80,6 +80,11 @@ TEST(Focus3d, WritesTheCameraOrSaysWhatToChoose) {
   EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 1.0f);
   EXPECT_EQ(s.view.view3d.camera.pan_x, 0);
   ASSERT_TRUE(s.view.view3d.camera.focus_target);
+  // The focus carries the distance that shows the whole wall, not a fixed frame.
+  const auto f = focus_for_item(app::shown_items(s), 1, 0);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.focus_target->distance, f->distance);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.focus_target->height, f->height);
+  EXPECT_EQ(s.view.view3d.camera.focus_target->scale, 1.0f);
   EXPECT_FLOAT_EQ(s.view.view3d.camera.pitch, 0.21f);
   EXPECT_TRUE(s.view.view3d.single_storey);
 }

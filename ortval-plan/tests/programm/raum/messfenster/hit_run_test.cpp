@@ -171,8 +171,8 @@ TEST(OfficeParkHitRun, AimsAtTheLastWindowOfTheTopStorey) {
   EXPECT_EQ(*w, last->id);
   EXPECT_EQ(*w, 178u);
   ASSERT_TRUE(s.view.view3d.camera.focus_target);
-  EXPECT_DOUBLE_EQ((*s.view.view3d.camera.focus_target)[0], (last->a.x + last->b.x) / 2);
-  EXPECT_DOUBLE_EQ((*s.view.view3d.camera.focus_target)[1], 21 + 14.5);
+  EXPECT_DOUBLE_EQ(s.view.view3d.camera.focus_target->x, (last->a.x + last->b.x) / 2);
+  EXPECT_DOUBLE_EQ(s.view.view3d.camera.focus_target->y, 21 + 14.5);
   auto run = begin_hit_run(s, *w, json::Object{});
   ASSERT_TRUE(run);
   EXPECT_EQ(run->targets.size(), 26u);

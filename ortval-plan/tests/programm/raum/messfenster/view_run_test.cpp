@@ -180,9 +180,9 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
                 ",\"mitte_m\":[" + json::write(json::Value(light->a.x)) + "," +
                 json::write(json::Value(light->a.y)) + "]}");
   ASSERT_TRUE(s.view.view3d.camera.focus_target);
-  EXPECT_EQ((*s.view.view3d.camera.focus_target)[2], 1.55);
-  EXPECT_FLOAT_EQ(pane(s).focus_size, 9.6f);
-  EXPECT_EQ(pane(s).focus_blend, 0.0f);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.focus_target->height, 1.55f);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.focus_target->distance, 9.6f);
+  EXPECT_EQ(s.view.view3d.camera.focus_target->scale, 0.0f);
 
   r.models.xxl_room[0] += 1e-6;
   auto missing = load_gpu_run_model(r, s);

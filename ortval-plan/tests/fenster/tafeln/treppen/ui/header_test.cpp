@@ -75,7 +75,7 @@ TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
   s.view.views.stair_design_view = true;
   s.view.tool = app::EditorTool(3);
   s.view.view3d.camera.zoom = 2.5f;
-  s.view.view3d.camera.focus_target = std::array<double, 3>{1, 2, 1.5};
+  s.view.view3d.camera.focus_target = app::OrbitFocus{1, 2, 1.5f};
   std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane = raum::fenster::new_view_3d_state();
   const std::uint64_t revision = (*pane)->revision;
   plattform::testing::HeadlessWindow gui({1400, 900});
