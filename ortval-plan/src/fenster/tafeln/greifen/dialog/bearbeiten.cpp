@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 #include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -19,6 +20,20 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 using grundlage::fail;
+
+// The dialog's setting as the account context carries it.
+struct ShownSetting {
+  Size size;
+  Anchor station{};
+  Hold hold{};
+};
+constexpr auto json_record(const ShownSetting*) {
+  namespace json = grundlage::json;
+  return json::fields("ShownSetting",
+                      json::field("size", &ShownSetting::size),
+                      json::field("station", &ShownSetting::station),
+                      json::field("hold", &ShownSetting::hold));
+}
 
 bool same_size(const Size& a, const Size& b) {
   return a.left == b.left && a.width == b.width && a.sill == b.sill && a.height == b.height;
@@ -453,21 +468,19 @@ grundlage::Result<lokal::AccountOrder> prepare_account_opening_order(const Openi
   if (!e.order_mode || e.dictation || e.entry_active || e.pending_local || e.proposal ||
       !opening_still_current(e, editor))
     return fail("Einen aktuellen freien Auftrag verwenden.");
-  namespace json = grundlage::json;
   const WallContext& c = e.context;
-  const json::Object shown{{"size", json::to_value(e.values)},
-                           {"station", json::to_value(e.anchor)},
-                           {"hold", json::to_value(e.hold)}};
-  const json::Array context{json::Value(c.uid),
-                            json::Value(c.revision),
-                            json::Value(c.epoch),
-                            json::Value(c.stable),
-                            json::Value(c.floor),
-                            json::Value(std::uint64_t{c.original.id}),
-                            json::Value(shown)};
+  // Written in declaration order, not as a value tree: the setting's keys keep the order size, station, hold.
+  auto context = grundlage::json::write(std::tuple{c.uid,
+                                                   c.revision,
+                                                   c.epoch,
+                                                   c.stable,
+                                                   c.floor,
+                                                   std::uint64_t{c.original.id},
+                                                   ShownSetting{e.values, e.anchor, e.hold}});
+  if (!context) return std::unexpected(context.error());
   auto request = request_opening_positions(e.order_text, "auswahl");
   if (!request) return std::unexpected(request.error());
-  return lokal::build_group_offset_request(std::move(*request), json::write(json::Value(context)));
+  return lokal::build_group_offset_request(std::move(*request), std::move(*context));
 }
 
 bool release_open(const OpeningEdit& e) {

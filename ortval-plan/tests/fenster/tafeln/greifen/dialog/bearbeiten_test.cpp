@@ -385,7 +385,11 @@ TEST(OpeningEdit, AccountOrderReleaseAndReply) {
   const auto* list = context->get<grundlage::json::Array>();
   ASSERT_TRUE(list && list->size() == 7);
   EXPECT_EQ(grundlage::json::write((*list)[5]), "10");
-  EXPECT_NE(order->selection.find(R"("station":"center")"), std::string::npos) << order->selection;
+  // The dialog's setting keeps its keys in the order size, station, hold, the measures theirs.
+  const std::string setting = order->selection.substr(order->selection.rfind(R"({"size":)"));
+  EXPECT_TRUE(setting.starts_with(R"({"size":{"left":)")) << setting;
+  EXPECT_NE(setting.find(R"(,"width":)"), std::string::npos) << setting;
+  EXPECT_TRUE(setting.ends_with(R"(},"station":"center","hold":"height"}])")) << setting;
 
   EXPECT_EQ(message(begin_opening_release(e, ed.s, konto::AccountState{})),
             "Unter KI und Konto ChatGPT wählen und den Testauftrag ausführen.");
