@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/concave_fill.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
@@ -18,72 +19,11 @@ namespace {
 
 using papier::SheetPoint;
 
-float cross(SheetPoint a, SheetPoint b, SheetPoint c) {
-  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
 ImU32 opaque(std::uint32_t c) {
   return IM_COL32((c >> 16) & 255, (c >> 8) & 255, c & 255, 255);
 }
 
 }  // namespace
-
-std::vector<std::array<std::size_t, 3>> concave_triangles(const std::vector<SheetPoint>& p) {
-  std::vector<std::array<std::size_t, 3>> out;
-  const std::size_t n = p.size();
-  if (n < 3) return out;
-  double area = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const SheetPoint a = p[i], b = p[(i + 1) % n];
-    area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-  }
-  const float o = area >= 0 ? 1.0f : -1.0f;
-  bool convex = true;
-  for (std::size_t i = 1; i <= n && convex; ++i)
-    convex = o * cross(p[i - 1], p[i % n], p[(i + 1) % n]) >= -0.001f;
-  if (convex) {
-    for (std::size_t i = 1; i + 1 < n; ++i) out.push_back({0, i, i + 1});
-    return out;
-  }
-  std::vector<std::size_t> left(n);
-  for (std::size_t i = 0; i < n; ++i) left[i] = i;
-  while (left.size() > 2) {
-    bool found = false;
-    const std::size_t m = left.size();
-    for (std::size_t l = 0; l < m && !found; ++l) {
-      const std::size_t prev = left[(l + m - 1) % m], cur = left[l], next = left[(l + 1) % m];
-      const float c = o * cross(p[prev], p[cur], p[next]);
-      if (c < -0.001f) continue;
-      bool ear = true;
-      if (c > 0.001f)
-        for (const std::size_t k : left) {
-          if (k == prev || k == cur || k == next) continue;
-          if (o * cross(p[prev], p[cur], p[k]) > 0 && o * cross(p[cur], p[next], p[k]) > 0 &&
-              o * cross(p[next], p[prev], p[k]) > 0) {
-            ear = false;
-            break;
-          }
-        }
-      if (!ear) continue;
-      out.push_back({prev, cur, next});
-      left.erase(left.begin() + static_cast<std::ptrdiff_t>(l));
-      found = true;
-    }
-    if (!found) break;
-  }
-  return out;
-}
-
-void fill_concave_polygon(ImDrawList* draw, const std::vector<SheetPoint>& points, unsigned colour) {
-  const auto triangles = concave_triangles(points);
-  if (triangles.empty()) return;
-  draw->PrimReserve(static_cast<int>(triangles.size() * 3), static_cast<int>(points.size()));
-  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-  const auto base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
-  for (const SheetPoint& q : points) draw->PrimWriteVtx(ImVec2(q.x, q.y), uv, colour);
-  for (const auto& t : triangles)
-    for (const std::size_t i : t) draw->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
-}
 
 void paint_sheet_page(const papier::DrawingList& items, float width_mm, float height_mm, float x0, float y0,
                       float x1, float y1) {
@@ -92,19 +32,19 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
   const float ox = (x0 + x1) / 2 - s * width_mm / 2, oy = (y0 + y1) / 2 - s * height_mm / 2;
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->PushClipRect(ImVec2(ox, oy), ImVec2(ox + s * width_mm, oy + s * height_mm), true);
-  std::vector<SheetPoint> screen;
-  std::vector<ImVec2> line;
+  std::vector<ImVec2> screen;
   for (const papier::SheetItem& item : items) {
     if (const auto* p = std::get_if<papier::SheetPath>(&item)) {
       screen.clear();
-      for (const SheetPoint& q : p->points) screen.push_back({ox + s * q.x, oy + s * q.y});
+      for (const SheetPoint& q : p->points) screen.emplace_back(ox + s * q.x, oy + s * q.y);
       if (p->width == 0) {
-        fill_concave_polygon(draw, screen, opaque(p->colour));
+        dialog_pieces::fill_concave_polygon(draw, screen, opaque(p->colour));
       } else if (screen.size() >= 2) {
-        line.clear();
-        for (const SheetPoint& q : screen) line.emplace_back(q.x, q.y);
-        draw->AddPolyline(
-            line.data(), static_cast<int>(line.size()), opaque(p->colour), 0, std::max(s * p->width, 0.52f));
+        draw->AddPolyline(screen.data(),
+                          static_cast<int>(screen.size()),
+                          opaque(p->colour),
+                          0,
+                          std::max(s * p->width, 0.52f));
       }
     } else {
       const auto& t = std::get<papier::SheetText>(item);

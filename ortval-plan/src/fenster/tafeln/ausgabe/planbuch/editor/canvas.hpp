@@ -1,8 +1,7 @@
 #pragma once
 // The sheet canvas of the plan-book workspace: the selected sheet as it prints, views moved by dragging,
 // reference circles that open their target, two-point annotations and their confirmation; and the painter
-// that puts a sheet on screen with a filler for concave areas.
-#include <array>
+// that puts a sheet on screen, its filled areas through the kit's concave fill.
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -11,15 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/editor.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
 
-struct ImDrawList;
-
 namespace ortval::planbuch_editor {
-
-// Triangles (index triples) covering a simple polygon, convex or not, given in either orientation: one fan
-// for a convex polygon, else ear clipping, which stops with what it found when no ear is left.
-std::vector<std::array<std::size_t, 3>> concave_triangles(const std::vector<papier::SheetPoint>& points);
-void fill_concave_polygon(ImDrawList* draw, const std::vector<papier::SheetPoint>& screen_points,
-                          unsigned colour);
 
 // Items fitted and centred into the screen rectangle, clipped to the page; nothing for a scale that is not
 // positive, normal and finite.

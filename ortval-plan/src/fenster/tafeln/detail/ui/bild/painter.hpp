@@ -18,9 +18,6 @@ struct ScreenRect {
 // 0.65 points, 0.42 in the compact mode.
 float minimum_stroke(bool compact);
 
-// Fills a simple polygon, concave ones included, by ear clipping; fewer than three points fill nothing.
-void fill_concave_polygon(ImDrawList* painter, std::span<const CanvasPt> points, std::uint32_t abgr);
-
 // Every item in list order; links and scale are not read.
 void paint_detail_picture(const DetailPicture& picture, ImDrawList* painter, ScreenRect rect, bool compact);
 

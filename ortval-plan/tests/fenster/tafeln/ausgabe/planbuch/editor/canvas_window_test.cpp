@@ -1,4 +1,4 @@
-// The sheet canvas: concave fills, scale and drag limits, reference lookup, two-point annotations, and the
+// The sheet canvas: scale and drag limits, reference lookup, two-point annotations, and the
 // canvas with a view dragged across it in headless frames.
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/canvas.hpp"
 
@@ -16,29 +16,6 @@ namespace ortval::planbuch_editor {
 namespace {
 
 using papier::SheetPoint;
-
-double covered_area(const std::vector<SheetPoint>& p) {
-  double sum = 0;
-  for (const auto& t : concave_triangles(p)) {
-    const SheetPoint a = p[t[0]], b = p[t[1]], c = p[t[2]];
-    sum += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
-  }
-  return sum;
-}
-
-TEST(SheetCanvasFill, ConvexEitherWayAndConcaveShapesCoverTheirArea) {
-  const std::vector<SheetPoint> square{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
-  std::vector<SheetPoint> clockwise(square.rbegin(), square.rend());
-  EXPECT_EQ(concave_triangles(square).size(), 2u);
-  EXPECT_DOUBLE_EQ(covered_area(square), 16);
-  EXPECT_DOUBLE_EQ(covered_area(clockwise), 16);
-  const std::vector<SheetPoint> ell{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}};  // area 4 + 3
-  EXPECT_EQ(concave_triangles(ell).size(), 4u);
-  EXPECT_NEAR(covered_area(ell), 7, 1e-9);
-  std::vector<SheetPoint> ell_cw(ell.rbegin(), ell.rend());
-  EXPECT_NEAR(covered_area(ell_cw), 7, 1e-9);
-  EXPECT_TRUE(concave_triangles({{0, 0}, {1, 1}}).empty());
-}
 
 TEST(SheetCanvasGeometry, ScaleDragAndLookup) {
   EXPECT_FLOAT_EQ(canvas_scale(444, 1000, 420, 297), 1.0f);  // 12 points free on each side
