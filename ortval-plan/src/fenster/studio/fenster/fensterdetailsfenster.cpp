@@ -20,9 +20,11 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/detail/ui/bild/cards.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -125,6 +127,16 @@ void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
       w.close = true;
       studio::focus_plan_element(s, action->window);
       return;
+    case SeriesRequest::open_junction: {
+      w.close = true;
+      studio::focus_plan_element(s, action->window);
+      app::DetailFocus& f = s.project_view.detail_focus;
+      if (f.open && f.id == action->window) {
+        f.junction = static_cast<std::uint8_t>(action->parameter);
+        f.preset = detail_ui::junction_view_preset(f.junction);
+      }
+      return;
+    }
     default:
       return;  // orders for the local model are not run from this window
   }
@@ -355,8 +367,12 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
           anschlussserie::show_window_series_row(series_row(s.document, w, *item, storey), w.review);
           if (show_row_labels(s, w, row)) cancel = row.window;
           if (w.review.compared == row.window)
-            anschlussserie::show_draft_review(
-                w.series, w.review, row.window, s.document.items, s.document.model);
+            anschlussserie::show_draft_review(w.series,
+                                              w.review,
+                                              row.window,
+                                              s.document.items,
+                                              s.document.model,
+                                              detail_ui::junction_preview_cards);
         });
   };
   // The direct entry stands under its heading with its measures row below it, so the direct input is open.

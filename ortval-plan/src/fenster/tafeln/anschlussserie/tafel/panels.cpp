@@ -184,13 +184,22 @@ std::optional<std::size_t> junction_comparison_rows(const SeriesTemplate& t, con
   return chosen;
 }
 
-std::optional<std::size_t> show_junction_comparison(const SeriesTemplate& t, const DetailDraft& d) {
-  std::optional<std::size_t> chosen;
-  const float column = (ImGui::GetContentRegionAvail().x - 36) / 5;
+std::optional<SeriesAction> show_junction_comparison(const SeriesTemplate& t, const DetailDraft& d,
+                                                     const JunctionCards& cards) {
+  std::optional<SeriesAction> chosen;
   const std::string id = "anschlussvergleich" + std::to_string(d.basis.id);
+  if (cards && ImGui::BeginTable((id + "-anschluesse").c_str(), 3, ImGuiTableFlags_SizingStretchSame)) {
+    ImGui::TableNextRow();
+    std::uint8_t kind = 255;
+    cards(3, d.current, d.basis, kind);
+    ImGui::EndTable();
+    if (kind != 255) chosen = SeriesAction{SeriesRequest::open_junction, d.basis.id, kind};
+  }
+  const float column = (ImGui::GetContentRegionAvail().x - 36) / 5;
   if (ImGui::BeginTable(id.c_str(), 5, ImGuiTableFlags_SizingFixedFit)) {
     for (int c = 0; c < 5; ++c) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, column);
-    chosen = junction_comparison_rows(t, d);
+    if (auto p = junction_comparison_rows(t, d))
+      chosen = SeriesAction{SeriesRequest::take_template, d.basis.id, *p};
     ImGui::EndTable();
   }
   if (shares_wall_or_slab_change(d))
@@ -209,7 +218,7 @@ const DetailDraft* open_series_draft(const JunctionSeries& series, std::uint32_t
 }
 
 void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::uint32_t w,
-                       const Items& items, const projekt::Book& model) {
+                       const Items& items, const projekt::Book& model, const JunctionCards& cards) {
   ImGui::PushID(static_cast<int>(w));
   const SeriesTemplate t = comparison_template(items, model, series.template_window);
   if (auto f = figures_of(items, model, w)) {
@@ -237,8 +246,7 @@ void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::
       const detail::Basis& b = d->basis;
       if (review.compared == w &&
           detail::check_detail_geometry(d->current, b.wall_height, std::pair{b.width, b.height}))
-        if (auto p = show_junction_comparison(t, *d))
-          review.action = SeriesAction{SeriesRequest::take_template, w, *p};
+        if (auto choice = show_junction_comparison(t, *d, cards)) review.action = choice;
     }
     dialog_pieces::add_hint_text(joined(detail::list_detail_consequences(*d), "     ·     "), 13);
     if (!d->reason.empty()) dialog_pieces::add_hint_text(d->reason);

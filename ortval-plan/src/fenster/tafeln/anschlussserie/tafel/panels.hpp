@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,11 +25,12 @@ enum class SeriesRequest : std::uint8_t {
   withdraw,           // withdraw the window's pending order
   restart_order,      // start the window's order again
   take_template,      // the grid's choice: take the template's value of `parameter`
+  open_junction,      // a junction card's choice: open junction `parameter` of the window in detail
 };
 struct SeriesAction {
   SeriesRequest request{};
   std::uint32_t window{};
-  std::size_t parameter{};  // with take_template
+  std::size_t parameter{};  // with take_template; the junction kind with open_junction
   friend bool operator==(const SeriesAction&, const SeriesAction&) = default;
 };
 
@@ -75,14 +77,20 @@ struct ComparisonRow {
 std::vector<ComparisonRow> comparison_rows(const SeriesTemplate& t, const DetailDraft& draft);
 // The grid's header and rows; a click on a template value gives its parameter.
 std::optional<std::size_t> junction_comparison_rows(const SeriesTemplate& t, const DetailDraft& draft);
-// The grid "anschlussvergleich" of one window; a click on a template value returns its parameter.
-std::optional<std::size_t> show_junction_comparison(const SeriesTemplate& t, const DetailDraft& draft);
+// Draws the junction cards into the columns of the current table row; a click writes the card's junction
+// kind into the slot, which holds 255 before the row.
+using JunctionCards = std::function<void(int columns, const detail::Spec& spec, const detail::Basis& basis,
+                                         std::uint8_t& selected)>;
+// Over three columns the junction cards of the draft's current build-up, then the grid "anschlussvergleich"
+// of one window: a click on a card opens that junction, one on a template value takes it.
+std::optional<SeriesAction> show_junction_comparison(const SeriesTemplate& t, const DetailDraft& draft,
+                                                     const JunctionCards& cards);
 
 // The window's open draft: prepared by direct input, else pending for the local model.
 const DetailDraft* open_series_draft(const JunctionSeries& series, std::uint32_t window);
 // The review block of one window.
 void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::uint32_t window,
-                       const gebaeude::Items& items, const projekt::Book& model);
+                       const gebaeude::Items& items, const projekt::Book& model, const JunctionCards& cards);
 
 // One window of the series list.
 struct WindowSeriesRow {

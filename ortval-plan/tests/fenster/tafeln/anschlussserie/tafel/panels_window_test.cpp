@@ -139,13 +139,24 @@ TEST(WindowSeriesPanels, GridShowsWindowRowsAlwaysAndOtherRowsWhenTheyDiffer) {
   EXPECT_TRUE(rows[3].emphasised);
   EXPECT_EQ(member_codes(d.basis), "F10, F11");
 
-  // Drawn in a frame, a click on a template value is the grid's choice.
+  // Drawn in a frame, a click on a template value is the grid's choice; a junction card's choice above the
+  // grid opens that junction. The cards get three columns and the draft's current build-up.
   Frames f;
-  std::optional<std::size_t> chosen;
+  std::optional<SeriesAction> chosen;
   ImRect grid;
   float template_x = 0;
+  bool pick_card = false;
+  int card_columns = 0;
+  const JunctionCards cards =
+      [&](int columns, const detail::Spec& spec, const detail::Basis& basis, std::uint8_t& kind) {
+        EXPECT_EQ(kind, 255);
+        EXPECT_EQ(spec, d.current);
+        EXPECT_EQ(basis, d.basis);
+        card_columns = columns;
+        if (pick_card) kind = 2;
+      };
   const auto draw = [&] {
-    const auto c = show_junction_comparison(t, d);
+    const auto c = show_junction_comparison(t, d, cards);
     if (c) chosen = c;
     if (const ImGuiTable* table =
             ImGui::TableFindByID(ImGui::GetID(("anschlussvergleich" + std::to_string(d.basis.id)).c_str()))) {
@@ -155,6 +166,7 @@ TEST(WindowSeriesPanels, GridShowsWindowRowsAlwaysAndOtherRowsWhenTheyDiffer) {
   };
   f(draw);
   EXPECT_FALSE(chosen);
+  EXPECT_EQ(card_columns, 3);
   ASSERT_GT(template_x, 0);
   // The mouse pressed and released on the template cell of the row "Montagefuge".
   const std::size_t row = 3;
@@ -166,7 +178,13 @@ TEST(WindowSeriesPanels, GridShowsWindowRowsAlwaysAndOtherRowsWhenTheyDiffer) {
   f(draw);
   io.MouseDown[0] = false;
   f(draw);
-  EXPECT_EQ(chosen, rows[row].parameter);
+  EXPECT_EQ(chosen, (SeriesAction{SeriesRequest::take_template, 10, rows[row].parameter}));
+
+  chosen.reset();
+  io.MousePos = ImVec2(-100, -100);
+  pick_card = true;
+  f(draw);
+  EXPECT_EQ(chosen, (SeriesAction{SeriesRequest::open_junction, 10, 2}));
 }
 
 TEST(WindowSeriesPanels, ReviewOffersRepairOnlyForAConflictOrAFailedDraft) {
@@ -175,7 +193,7 @@ TEST(WindowSeriesPanels, ReviewOffersRepairOnlyForAConflictOrAFailedDraft) {
   s.series.prepared[10].edited = true;
   s.review.compared = 10;
   Frames f;
-  const auto block = [&] { show_draft_review(s.series, s.review, 10, s.items, s.model); };
+  const auto block = [&] { show_draft_review(s.series, s.review, 10, s.items, s.model, {}); };
   f(block, "Eigene Änderungen neu prüfen", {10});
   EXPECT_FALSE(s.review.action) << "a valid draft has no repair button";
 
