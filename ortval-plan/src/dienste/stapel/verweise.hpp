@@ -12,8 +12,8 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/dienste/stapel/objekte/objekte.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
+#include "ortval-plan/src/modell/stapel/objekte/objekte.hpp"
 
 namespace ortval::stapel {
 

@@ -347,19 +347,16 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
     if (auto ok = korrektur::check_layer_thickness(items, model, it); !ok)
       return fail(labelled_message(it, ok.error().text));
   }
-  // New items get their tokens first, since the room book's keys are made of the tokens of the walls around
-  // a room; a refusal of the identities still comes after the room book's.
-  grundlage::Result<void> identities;
-  if (!new_ids.empty())
-    identities =
-        identitaet::update_item_identities(editor.document.items, editor.document.model, items, model);
+  // The tokens come before the room book, whose keys are made of the tokens of the walls around a room.
+  identitaet::update_identity_tokens(editor.document.items, editor.document.model, items, model);
   auto checked =
       raeume::check_model_change(editor.document.items, editor.document.model, items, std::move(model));
   if (!checked) return std::unexpected(checked.error());
   model = std::move(*checked);
-  if (!identities) return std::unexpected(identities.error());
-  if (new_ids.empty())
-    if (auto ok = identitaet::check_item_identities(items, model); !ok) return std::unexpected(ok.error());
+  if (auto ok = new_ids.empty() ? identitaet::check_item_identities(items, model)
+                                : identitaet::update_item_identities(items, model, new_ids);
+      !ok)
+    return std::unexpected(ok.error());
   built.summary.rooms = !(model.rooms == editor.document.model.rooms);
   built.summary.network = !(model.network == editor.document.model.network);
   built.summary.references = !(model.references == editor.document.model.references);

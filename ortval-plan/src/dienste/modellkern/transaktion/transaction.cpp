@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/platte/outline.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/modell/stapel/objekte/objekte.hpp"
 
 namespace ortval::modellkern::transaktion {
 namespace {
@@ -253,10 +254,12 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
   for (auto& [s, items] : touched) gebaeude::store_plan(model.house->levels[s], std::move(items));
   if (auto r = bindungen::propagate_dimension_bindings(d.working, d.model, working, model); !r)
     return std::unexpected(r.error());
-  gebaeude::recompute_derived_parts(model, working);
+  // The tokens come first: the storey-stack references, the network anchors and the room keys read them.
+  identitaet::update_identity_tokens(d.working, d.model, working, model);
+  stapel::resolve_local_object(model.references.links, model.identities);
   netze::rebuild_network_parts(working, model);
   raeume::sync_room_book(d.working, d.model, working, model);
-  identitaet::update_identity_tokens(d.working, d.model, working, model);
+  gebaeude::recompute_derived_parts(model, working);
   auto image = abbild::roundtrip_model_image(working, model);
   if (!image) return std::unexpected(image.error());
   for (const Update& u : updates) {

@@ -14,12 +14,12 @@
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
-#include "ortval-plan/src/dienste/stapel/objekte/objekte.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
+#include "ortval-plan/src/modell/stapel/objekte/objekte.hpp"
 
 namespace ortval::raeume {
 

@@ -1,4 +1,8 @@
 #include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
+
+#include <string>
+
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 
@@ -41,13 +45,14 @@ grundlage::Result<void> check_item_identities(const std::vector<gebaeude::Item>&
   return {};
 }
 
-grundlage::Result<void> update_item_identities(const std::vector<gebaeude::Item>& old_items,
-                                               const projekt::Book& old_model,
-                                               const std::vector<gebaeude::Item>& new_items,
-                                               projekt::Book& new_model) {
-  if (new_model.meta.uid.empty()) return grundlage::fail("Die Projektkennung fehlt.");
-  update_identity_tokens(old_items, old_model, new_items, new_model);
-  return check_item_identities(new_items, new_model);
+grundlage::Result<void> update_item_identities(const std::vector<gebaeude::Item>& items, projekt::Book& model,
+                                               const std::set<std::uint32_t>& new_ids) {
+  if (model.meta.uid.empty()) return grundlage::fail("Die Projektkennung fehlt.");
+  // Tokens given earlier in the same change stay: the room book may already be keyed by them.
+  for (std::uint32_t id : new_ids)
+    if (std::string key = "item/" + std::to_string(id); !model.identities.contains(key))
+      model.identities.emplace(std::move(key), new_identity_token());
+  return check_item_identities(items, model);
 }
 
 }  // namespace ortval::identitaet

@@ -101,6 +101,30 @@ TEST(ModelTransaction, MovedWallCarriesItsWindowAndEndFits) {
   EXPECT_EQ(d.revision, 2u);
 }
 
+// An adopted reference member still without a token gets its item's token on the way through.
+TEST(ModelTransaction, ReferenceMembersGetTheirItemTokens) {
+  auto d = document();
+  referenzen::Imported link;
+  link.wall = "2O2Fr$t4X7Zf8NOew3FLOH";
+  link.fingerprint = std::string(64, 'a');
+  link.members.resize(2);
+  link.members[0].guid = link.wall;
+  link.members[0].initial = item_at(d, *resolve_object_ref(d, ref(d, 1)));
+  link.members[1].guid = "2O2Fr$t4X7Zf8NOew3FLOI";
+  link.members[1].opening = "2O2Fr$t4X7Zf8NOew3FLOJ";
+  link.members[1].initial = item_at(d, *resolve_object_ref(d, ref(d, 9)));
+  link.members[1].token = "kept";
+  d.model.references.links = {link};
+  auto list = open_change_list(d);
+  ASSERT_TRUE(add_offset_change(list, ref(d, 9), 0.5));
+  auto rev = run_model_transaction(d, std::move(list));
+  ASSERT_TRUE(rev) << rev.error().text;
+  const auto& members = d.model.references.links.at(0).members;
+  EXPECT_FALSE(members[0].token.empty());
+  EXPECT_EQ(members[0].token, identitaet::identity_token_u32(d.model.identities, "item", 1));
+  EXPECT_EQ(members[1].token, "kept");
+}
+
 TEST(ModelTransaction, NewOpeningsTakeTheirKindsMeasures) {
   gebaeude::Items items = {fixtures::wall(1, {0, 0}, {10, 0})};
   auto window = place_new_opening(items, 0, 5, 0, 1.0, gebaeude::Kind::window);

@@ -1,4 +1,4 @@
-#include "ortval-plan/src/dienste/stapel/objekte/objekte.hpp"
+#include "ortval-plan/src/modell/stapel/objekte/objekte.hpp"
 
 namespace ortval::stapel {
 
