@@ -718,10 +718,10 @@ std::vector<std::uint32_t> merged_body_indices(const std::vector<MergedVertex>& 
 SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedScene packed) {
   SceneGpuBuffers b;
   b.level_table = std::make_shared<LevelTable>(build_level_table(packed));
+  b.patch_index = make_patch_index(packed);
   for (auto& camera : b.cameras)
     camera = gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(View), GL_DYNAMIC_DRAW, "ORTVAL · Kamera");
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
-  b.patch_index = make_patch_index(packed);
   b.references = std::make_shared<ReferenceCache>();
   build_id_lists(*b.references, packed);
   b.levels = std::move(packed.levels);
@@ -735,6 +735,19 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     b.boxes = data_buffer(packed.boxes, "ORTVAL · Bauteile");
     b.box_count = std::uint32_t(packed.boxes.size());
     box_attributes(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
+  }
+  if (packed.families && !packed.families->empty()) {
+    const FamilySet& f = *packed.families;
+    b.family_array = gl::make_vertex_array("ORTVAL · Bauteilnetze");
+    b.family_vertices = data_buffer(f.vertices, "ORTVAL · Bauteilnetze");
+    b.family_instances = data_buffer(f.instances, "ORTVAL · Einbauten");
+    b.family_instance_count = std::uint32_t(f.instances.size());
+    for (const OpeningFamily& family : f.families) {
+      b.family_headers.push_back(family.header);
+      b.family_clusters.push_back(family.clusters);
+    }
+    family_attributes(b, b.family_headers.front());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
   }
   if (!packed.vertices.empty()) {
@@ -763,19 +776,6 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     float_attribute(1, 3, 36, 16, true);
     colour_attribute(2, 36, 28, true);
     id_attribute(3, 36, 32, true);
-  }
-  if (packed.families && !packed.families->empty()) {
-    const FamilySet& f = *packed.families;
-    b.family_array = gl::make_vertex_array("ORTVAL · Bauteilnetze");
-    b.family_vertices = data_buffer(f.vertices, "ORTVAL · Bauteilnetze");
-    b.family_instances = data_buffer(f.instances, "ORTVAL · Einbauten");
-    b.family_instance_count = std::uint32_t(f.instances.size());
-    for (const OpeningFamily& family : f.families) {
-      b.family_headers.push_back(family.header);
-      b.family_clusters.push_back(family.clusters);
-    }
-    family_attributes(b, b.family_headers.front());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
   }
   if (!packed.coarse_boxes.empty() && packed.coarse_boxes.size() <= coarse_limit) {
     const auto vertices =
