@@ -183,6 +183,21 @@ PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, boo
   return r;
 }
 
+PieceResponse icon_button(void* sheet, int index, std::string_view hover_text, bool selected) {
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  PieceResponse r;
+  ImGui::PushID(index);
+  r.clicked = describe_clickable(ImGui::InvisibleButton("##symbol", ImVec2(36, 36)), hover_text, selected);
+  ImGui::PopID();
+  r.hovered = ImGui::IsItemHovered();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (selected || r.hovered)
+    dl->AddRectFilled(min, ImVec2(min.x + 36, min.y + 36), colour(selected ? studio::pale_teal : kSheet), 6);
+  icon(dl, sheet, index, ImVec2(min.x + 18, min.y + 18), 20, selected ? kTeal : studio::text_navy);
+  if (r.hovered) ImGui::SetTooltip("%.*s", static_cast<int>(hover_text.size()), hover_text.data());
+  return r;
+}
+
 bool command_search_is_icon(float granted) {
   return granted < 150;
 }
@@ -193,15 +208,7 @@ std::string_view command_search_placeholder(float granted) {
 
 PieceResponse show_command_search_field(void* sheet, float granted) {
   PieceResponse r;
-  if (command_search_is_icon(granted)) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    r.clicked = ImGui::Button("##befehlssuche", ImVec2(36, 36));
-    r.clicked = describe_clickable(r.clicked, "Befehl suchen · Strg+K", plain_button);
-    r.hovered = ImGui::IsItemHovered();
-    icon(ImGui::GetWindowDrawList(), sheet, 1, ImVec2(at.x + 18, at.y + 18), 17, kSlate);
-    if (r.hovered) ImGui::SetTooltip("Befehl suchen · Strg+K");
-    return r;
-  }
+  if (command_search_is_icon(granted)) return icon_button(sheet, 1, "Befehl suchen · Strg+K", false);
   const ImVec2 min = ImGui::GetCursorScreenPos();
   r.clicked = ImGui::InvisibleButton("##befehlsfeld", ImVec2(granted, 36));
   r.clicked = describe_clickable(r.clicked, "Befehl oder Bauteil suchen", plain_button);

@@ -55,6 +55,11 @@ float entry_tile_height(bool list_layout);
 // around it greys it and takes its clicks.
 PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, bool list_layout);
 
+// The editor frame's square button of 36 × 36 points: filled while selected or hovered, the sheet's icon
+// 20 × 20 in the middle (teal while selected, navy otherwise), announced for accessibility and showing
+// `hover_text`. Its id is the icon's number.
+PieceResponse icon_button(void* sheet, int icon, std::string_view hover_text, bool selected);
+
 // Below 150 points an icon button; from 242 points "Befehl oder Bauteil", else "Suchen".
 bool command_search_is_icon(float granted);
 std::string_view command_search_placeholder(float granted);

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/clickable.hpp"
 
 namespace {
 using namespace ortval::dialog_pieces;
@@ -60,6 +61,39 @@ TEST(RailPieces, HelpClickAndCollapsedLabel) {
   frame(true, ImVec2(-100, -100));
   frame(false, ImVec2(-100, -100));
   EXPECT_TRUE(help);
+}
+
+// Below 150 points the search field is the frame's square icon button: 36 × 36, announced with its hover
+// text as an element that is not selected, and a click reported; from 150 points the field itself.
+TEST(RailPieces, NarrowSearchFieldIsTheIconButton) {
+  plattform::testing::HeadlessWindow w(
+      {900, 600}, "Kopf", {400, 120}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
+  for (const float granted : {149.0f, 150.0f}) {
+    PieceResponse response;
+    bool clicked = false;
+    ImVec2 size{}, centre{};
+    auto frame = [&](ImVec2 mouse, bool down) {
+      w.pointer(mouse, down);
+      w.frame([&] {
+        response = show_command_search_field(nullptr, granted);
+        clicked = clicked || response.clicked;
+        size = ImGui::GetItemRectSize();
+        centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                        (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+      });
+    };
+    frame(ImVec2(-100, -100), false);
+    const bool icon = granted < 150;
+    EXPECT_EQ(size.x, icon ? 36 : granted);
+    EXPECT_EQ(size.y, 36);
+    const auto entries = accessible_entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, icon ? "Befehl suchen · Strg+K" : "Befehl oder Bauteil suchen");
+    EXPECT_EQ(entries[0].button, !icon);
+    EXPECT_FALSE(entries[0].selected);
+    for (bool down : {false, true, false}) frame(centre, down);
+    EXPECT_TRUE(clicked) << granted;
+  }
 }
 
 // Palette tiles: the height of each layout, a click on an enabled tile, none inside a disabled scope.

@@ -26,8 +26,6 @@ namespace {
 
 const ImU32 teal = studio::col32(studio::teal);
 const ImU32 ink = studio::col32(studio::text_navy);
-const ImU32 selected_fill = studio::col32(studio::pale_teal);
-const ImU32 hover_fill = studio::col32(studio::pale_grey_blue);
 const ImU32 muted = studio::col32(studio::muted);
 
 constexpr float narrow_below = 1000;
@@ -60,31 +58,23 @@ void tooltip(std::string_view text) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
 }
 
-// Atlas cell `icon` in a square of `size` centred on `c`; the vector shapes where the context has no atlas.
-void paint_atlas_icon(ImDrawList* draw, ImVec2 c, float size, int icon, ImU32 tint) {
-  if (auto atlas = brand_texture("ORTVAL Bereiche")) {
-    const CellUv uv = atlas_cell_uv(icon);
-    draw->AddImage(ImTextureID(atlas->id),
-                   ImVec2(c.x - size / 2, c.y - size / 2),
-                   ImVec2(c.x + size / 2, c.y + size / 2),
-                   ImVec2(uv.u0, uv.v0),
-                   ImVec2(uv.u1, uv.v1),
-                   tint);
-    return;
-  }
+// The atlas "ORTVAL Bereiche" as the icon sheet of the frame's pieces; null where the context has none.
+void* atlas_sheet() {
+  const auto atlas = brand_texture("ORTVAL Bereiche");
+  return atlas ? reinterpret_cast<void*>(atlas->id) : nullptr;
+}
+
+// Without the atlas, the vector shape of cell `icon` stands in, centred on `c`.
+void paint_atlas_stand_in(ImVec2 c, int icon, ImU32 tint) {
+  ImDrawList* draw = ImGui::GetWindowDrawList();
   const std::string_view drawing = atlas_drawings[std::size_t(icon)];
   if (drawing == "search") return paint_search_shape(draw, c.x, c.y, tint);
   symbole::paint_icon(draw, c.x, c.y, drawing, tint);
 }
 
-// The search field's magnifier: icon 1 at 17 × 17 beside the placeholder, or in the middle of the square
-// button a narrow field becomes.
-void paint_search_glyph(float granted) {
+ImVec2 item_centre() {
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-  const bool square = dialog_pieces::command_search_is_icon(granted);
-  const ImVec2 c =
-      square ? ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2) : ImVec2(min.x + 18, (min.y + max.y) / 2);
-  paint_atlas_icon(ImGui::GetWindowDrawList(), c, square ? 20 : 17, search_icon, muted);
+  return ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2);
 }
 
 }  // namespace
@@ -232,17 +222,9 @@ std::optional<FileEntry> file_menu(app::EditorState& s, bool detail_editor_open)
 }
 
 bool icon_button(int icon, std::string_view tip, bool selected) {
-  const ImVec2 top = ImGui::GetCursorScreenPos();
-  ImGui::PushID(icon);
-  const bool clicked =
-      dialog_pieces::describe_clickable(ImGui::InvisibleButton("##symbol", ImVec2(36, 36)), tip, selected);
-  ImGui::PopID();
-  const bool hovered = ImGui::IsItemHovered();
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  if (selected || hovered)
-    draw->AddRectFilled(top, ImVec2(top.x + 36, top.y + 36), selected ? selected_fill : hover_fill, 6);
-  paint_atlas_icon(draw, ImVec2(top.x + 18, top.y + 18), 20, icon, selected ? teal : ink);
-  tooltip(tip);
+  void* sheet = atlas_sheet();
+  const bool clicked = dialog_pieces::icon_button(sheet, icon, tip, selected).clicked;
+  if (!sheet) paint_atlas_stand_in(item_centre(), icon, selected ? teal : ink);
   return clicked;
 }
 
@@ -293,9 +275,15 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   ImGui::SameLine(0, narrow ? 2 : 14);
   if (!order) {
     const float granted = command_search_width(w);
-    if (dialog_pieces::show_command_search_field(nullptr, granted).clicked)
+    void* sheet = atlas_sheet();
+    if (dialog_pieces::show_command_search_field(sheet, granted).clicked)
       out.action = BarAction::command_search;
-    paint_search_glyph(granted);
+    // The magnifier: beside the placeholder, or in the middle of the square button a narrow field becomes.
+    if (!sheet) {
+      const bool square = dialog_pieces::command_search_is_icon(granted);
+      const ImVec2 c = square ? item_centre() : ImVec2(ImGui::GetItemRectMin().x + 18, item_centre().y);
+      paint_atlas_stand_in(c, search_icon, square ? ink : muted);
+    }
     ImGui::SameLine();
   }
   if (!narrow) ImGui::SameLine(0, 12);
