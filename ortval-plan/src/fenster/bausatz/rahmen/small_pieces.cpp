@@ -286,4 +286,9 @@ void show_transmission_payload(const TransmissionRequest& r) {
   text(transmission_model_line(r.model), 12, kSlate);
 }
 
+std::string format_byte_size(std::uint64_t bytes) {
+  if (bytes < 1048576) return grundlage::text::decimal_comma(static_cast<double>(bytes) / 1024, 1) + " KiB";
+  return grundlage::text::decimal_comma(static_cast<double>(bytes) / 1048576, 2) + " MiB";
+}
+
 }  // namespace ortval::dialog_frames

@@ -92,4 +92,8 @@ struct TransmissionRequest {
 std::string transmission_model_line(std::string_view model);
 void show_transmission_payload(const TransmissionRequest& request);
 
+// A byte count as the progress and file lines show it: below 1 MiB in KiB with one decimal ("1024,0 KiB"),
+// from 1 MiB on in MiB with two ("1,00 MiB"); decimal comma.
+std::string format_byte_size(std::uint64_t bytes);
+
 }  // namespace ortval::dialog_frames

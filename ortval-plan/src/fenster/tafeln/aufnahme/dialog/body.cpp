@@ -324,21 +324,6 @@ void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& edito
 
 }  // namespace
 
-std::string format_byte_size(std::uint64_t bytes) {
-  char text[64];
-  if (bytes < 1048576)
-    std::snprintf(text,
-                  sizeof text,
-                  "%s KiB",
-                  grundlage::text::decimal_comma(static_cast<double>(bytes) / 1024, 1).c_str());
-  else
-    std::snprintf(text,
-                  sizeof text,
-                  "%s MiB",
-                  grundlage::text::decimal_comma(static_cast<double>(bytes) / 1048576, 2).c_str());
-  return text;
-}
-
 std::string capture_summary(const Manifest& m) {
   std::uint64_t bytes = 0;
   for (const Capture& c : m.captures) bytes = c.bytes > UINT64_MAX - bytes ? UINT64_MAX : bytes + c.bytes;

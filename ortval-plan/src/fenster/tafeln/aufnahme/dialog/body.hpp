@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/bausatz/rahmen/places.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/capture_dialog.hpp"
 
 namespace ortval::aufnahme {
@@ -27,8 +28,7 @@ struct CaptureWindowHost {
 
 enum class CaptureAnswer : std::uint8_t { none, to_field_book, close };
 
-// "512,0 KiB", "3,25 MiB".
-std::string format_byte_size(std::uint64_t bytes);
+using dialog_frames::format_byte_size;
 // The summary line of a manifest: places, captures, measures and their bytes.
 std::string capture_summary(const Manifest& manifest);
 // A local capture project as the browser names it: "<name> · R<revision>".

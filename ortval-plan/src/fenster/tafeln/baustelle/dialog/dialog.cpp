@@ -395,23 +395,6 @@ std::string_view background_job_title(int kind, bool second_record) {
   }
 }
 
-std::string format_job_bytes(std::uint64_t bytes) {
-  char buffer[48];
-  if (bytes >= 1048576)
-    std::snprintf(buffer,
-                  sizeof buffer,
-                  "%s MiB",
-                  grundlage::text::decimal_comma(static_cast<double>(bytes) / 1048576.0, 2).c_str());
-  else
-    std::snprintf(buffer,
-                  sizeof buffer,
-                  "%s KiB",
-                  grundlage::text::decimal_comma(static_cast<double>(bytes) / 1024.0, 1).c_str());
-  for (char* c = buffer; *c; ++c)
-    if (*c == '.') *c = ',';
-  return buffer;
-}
-
 bool show_background_job_window(int kind, bool second_record, std::uint64_t done, std::uint64_t total,
                                 float screen_width) {
   const float width = std::clamp(screen_width - 72, 310.0f, 510.0f);
@@ -424,7 +407,7 @@ bool show_background_job_window(int kind, bool second_record, std::uint64_t done
     const std::uint64_t shown = std::min(done, total);
     ImGui::ProgressBar(static_cast<float>(static_cast<double>(shown) / static_cast<double>(total)),
                        ImVec2(width, 0));
-    hint(format_job_bytes(shown) + " von " + format_job_bytes(total));
+    hint(dialog_frames::format_byte_size(shown) + " von " + dialog_frames::format_byte_size(total));
   } else {
     // Indeterminate: a dot running along the bar.
     const float t = static_cast<float>(ImGui::GetTime());

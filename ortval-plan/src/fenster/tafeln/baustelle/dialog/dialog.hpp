@@ -77,8 +77,6 @@ void show_object_identifiers_window(const projekt::Book& model, const gebaeude::
 
 // Titles of the long file jobs by kind (0 … 4); kind 1 names the report when its second record is present.
 std::string_view background_job_title(int kind, bool second_record);
-// "1,00 MiB" from 1 MiB on, else "1024,0 KiB"; decimal comma.
-std::string format_job_bytes(std::uint64_t bytes);
 // The modal job window; true in the frame in which "Abbrechen" was pressed.
 bool show_background_job_window(int kind, bool second_record, std::uint64_t done, std::uint64_t total,
                                 float screen_width);
