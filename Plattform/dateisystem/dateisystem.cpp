@@ -162,7 +162,9 @@ std::expected<std::string, ReadFailure> read_regular_file(const std::string& pat
     const ssize_t n = ::read(file->fd(), out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(system_failure(errno));
+      ReadFailure failed = system_failure(errno);
+      failed.opened = true;
+      return std::unexpected(std::move(failed));
     }
     if (n == 0) break;
     got += std::size_t(n);

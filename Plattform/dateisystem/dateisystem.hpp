@@ -65,7 +65,8 @@ struct ReadFailure {
     grew,         // within the limit when opened, past it while read
   } reason{};
   std::string text;
-  int error{};  // the errno of a system failure, else 0
+  int error{};         // the errno of a system failure, else 0
+  bool opened{false};  // a system failure while reading the opened file, not at opening or examining it
 };
 
 // Reading only, a link at the last component refused unless `link` says otherwise; anything but a regular

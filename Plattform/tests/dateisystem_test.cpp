@@ -54,7 +54,14 @@ TEST(ReadRegularFile, TakesRegularFilesWithinTheLimitAndRefusesEverythingElse) {
     ASSERT_FALSE(*got);
     EXPECT_EQ(got->error().reason, *row.refused);
     EXPECT_TRUE(got->error().text.ends_with(row.text)) << got->error().text;
+    EXPECT_FALSE(got->error().opened);
   }
+  // A regular file that opens but whose first read fails: the failure is the read's, with the system's text.
+  auto unreadable = plattform::read_regular_file("/proc/self/mem", 11);
+  ASSERT_FALSE(unreadable);
+  EXPECT_EQ(unreadable.error().reason, Reason::system);
+  EXPECT_TRUE(unreadable.error().opened);
+  EXPECT_TRUE(unreadable.error().text.ends_with("(Input/output error)")) << unreadable.error().text;
 }
 
 // The documents folder comes from the user's user-dirs.dirs, which is no more trusted than any other file:

@@ -45,6 +45,8 @@ grundlage::Result<std::string> read_issue_file(const std::filesystem::path& fold
   const plattform::ReadFailure& why = bytes.error();
   if (why.reason != plattform::ReadFailure::Reason::system || why.error == ELOOP)
     return fail(name + " hat einen unerwarteten Typ oder Umfang.");
+  // A file that opened but could not be read is not missing: the system says what went wrong.
+  if (why.opened) return fail(why.text);
   return fail(name + " fehlt oder ist nicht lesbar.");
 }
 
