@@ -3,14 +3,19 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
@@ -26,59 +31,80 @@ constexpr const char* output_tag = "Erdarbeiten · Ausgabe";
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
 }
-const ImVec4 ink = studio::vec4(studio::text_navy), quiet = studio::vec4(studio::muted),
-             teal = studio::vec4(studio::teal), warn = studio::vec4(studio::warning_red),
-             navy = studio::vec4(studio::dark_ink), cut_colour = studio::vec4(studio::terrain_cut_ink);
+using studio::Rgb;
+constexpr Rgb ink = studio::text_navy, quiet = studio::muted, teal = studio::teal, warn = studio::warning_red,
+              navy = studio::dark_ink, cut_colour = studio::terrain_cut_ink;
 
-void semi_text(const std::string& text, const ImVec4& colour) {
-  ImFont* semi = plattform::gui::fonts().semi;
-  if (semi) ImGui::PushFont(semi);
-  ImGui::TextColored(colour, "%s", text.c_str());
-  if (semi) ImGui::PopFont();
+ImFont* face(bool semibold) {
+  const plattform::gui::Fonts& f = plattform::gui::fonts();
+  ImFont* font = semibold ? f.semi : f.body;
+  return font ? font : ImGui::GetFont();
 }
+
+// A text drawn straight into the list at a size in points, in the semibold or the body face.
+ImVec2 drawn_text_size(const std::string& text, float size, bool semibold) {
+  return face(semibold)->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+}
+void draw_text(ImDrawList* dl, ImVec2 at, ImU32 colour, const std::string& text, float size, bool semibold) {
+  dl->AddText(face(semibold), size, at, colour, text.c_str());
+}
+
+// One line at a size in points in the body face, not wrapped.
+void line_text(const std::string& text, float size, Rgb colour) {
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  ImGui::TextColored(studio::vec4(colour), "%s", text.c_str());
+  ImGui::SetWindowFontScale(1);
+}
+
 void heading(const std::string& text) {
-  semi_text(text, navy);
+  dialog_pieces::heading(text, 15, navy);
 }
 void hint_text(const std::string& text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, quiet);
-  ImGui::TextWrapped("%s", text.c_str());
-  ImGui::PopStyleColor();
+  dialog_pieces::add_hint_text(text, 13);
 }
-void figure_row(const std::string& label, const std::string& value, const ImVec4& colour) {
-  ImGui::TextColored(quiet, "%s", label.c_str());
-  const float width = ImGui::CalcTextSize(value.c_str()).x;
+void warning_text(const std::string& text) {
+  dialog_pieces::coloured_text(text, 14, warn);
+}
+void figure_row(const std::string& label, const std::string& value, Rgb colour) {
+  dialog_pieces::coloured_text(label, 13.5f, quiet);
+  const float width = drawn_text_size(value, 14, true).x;
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - width, 120.0f));
-  semi_text(value, colour);
+  dialog_pieces::heading(value, 14, colour);
 }
 
-bool text_field(const char* label, std::string& text, std::size_t limit, bool multiline = false,
-                const char* placeholder = nullptr) {
-  char buf[2048];
-  const std::size_t n = std::min(text.size(), std::min(limit * 4, sizeof buf - 1));
-  std::copy_n(text.data(), n, buf);
-  buf[n] = 0;
-  bool changed = multiline ? ImGui::InputTextMultiline(label,
-                                                       buf,
-                                                       std::min(limit * 4 + 1, sizeof buf),
-                                                       ImVec2(-1, ImGui::GetTextLineHeight() * 4 + 8))
-                 : placeholder
-                     ? ImGui::InputTextWithHint(label, placeholder, buf, std::min(limit * 4 + 1, sizeof buf))
-                     : ImGui::InputText(label, buf, std::min(limit * 4 + 1, sizeof buf));
-  if (changed) text = buf;
-  return changed;
+// A field 27 high: the frame's padding makes up what the font leaves.
+void tall_frame_padding() {
+  ImGui::PushStyleVar(
+      ImGuiStyleVar_FramePadding,
+      ImVec2(ImGui::GetStyle().FramePadding.x, std::max((27 - ImGui::GetFontSize()) / 2, 0.0f)));
 }
 
 void unit_text_field(const char* label, std::string& text, const char* unit) {
   ImGui::PushID(label);
+  tall_frame_padding();
   ImGui::AlignTextToFramePadding();
-  ImGui::TextColored(quiet, "%s", label);
+  dialog_pieces::coloured_text(label, 13.5f, quiet);
   ImGui::SameLine(112);
   const float field = std::clamp(ImGui::GetContentRegionAvail().x - 42.0f, 109.0f, 184.0f);
-  ImGui::SetNextItemWidth(field);
-  text_field("##wert", text, 26);
+  eingabezeilen::limited_text_field("##wert", nullptr, text, 26, field);
   ImGui::SameLine();
-  ImGui::TextColored(quiet, "%s", unit);
+  dialog_pieces::coloured_text(unit, 13, quiet);
+  ImGui::PopStyleVar();
   ImGui::PopID();
+}
+
+// The order field, four rows high over the content width; the placeholder shows while it is empty.
+void order_text_field(std::string& text, std::size_t limit, const char* placeholder) {
+  std::vector<char> buf(4 * limit + 1, '\0');
+  const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
+  std::copy(shown.begin(), shown.end(), buf.begin());
+  if (ImGui::InputTextMultiline(
+          "##auftrag", buf.data(), buf.size(), ImVec2(-1, ImGui::GetTextLineHeight() * 4 + 8)))
+    text = std::string(grundlage::text::prefix_code_points(buf.data(), limit));
+  if (!text.empty()) return;
+  const ImVec2 at = ImGui::GetItemRectMin(), pad = ImGui::GetStyle().FramePadding;
+  ImGui::GetWindowDrawList()->AddText(
+      ImVec2(at.x + pad.x, at.y + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled), placeholder);
 }
 
 const char* display_name(WorkDisplay d) {
@@ -170,7 +196,7 @@ void show_balance_figures(const Totals& t) {
   figure_row("Auftrag", format_cubic_metres(t.fill), teal);
   figure_row("Bilanz", format_balance_text(t), t.surplus < -0.0005 ? cut_colour : teal);
   if (has_uncovered_edges(t)) {
-    ImGui::TextColored(warn, "Fehlende Überdeckung");
+    warning_text("Fehlende Überdeckung");
     figure_row("Nur Bestand", format_square_metres(t.outside_before), warn);
     figure_row("Nur Planung", format_square_metres(t.outside_after), warn);
     hint_text("Am Rand wird keine Höhe ergänzt. Diese Flächen zählen nicht zur Bilanz.");
@@ -203,7 +229,7 @@ void start_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   heading("Gelände-CSV in Metern");
   hint_text("Für jeden Punkt die Kennung und X, Y, Z angeben. Die letzte Zeile beschreibt die Grenze.");
   for (const char* line : {"P;A;0;0;127,5", "P;B;12;0;130,5", "P;C;12;8;130,5", "P;D;0;8;127,5", "G;A;B;C;D"})
-    ImGui::TextColored(ink, "%s", line);
+    dialog_pieces::coloured_text(line, 13, ink);
   hint_text(
       "B;A;C ergänzt bei Bedarf eine Bruchlinie. Bis zu 128 Punkte je Gelände. Die Höhe steigt nach oben, X "
       "nach rechts und Y nach unten.");
@@ -276,7 +302,7 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
         "Bezugshöhe vorgeben oder gleiche Erdmengen verlangen. X und Y gelten für die in Metern "
         "eingestellten Bezugskoordinaten.");
     ImGui::BeginDisabled(w.listening);
-    text_field("##auftrag", w.order_text, 480, true);
+    order_text_field(w.order_text, 480, sample);
     if (ImGui::Button("Beispieltext") && !w.listening) w.order_text = sample;
     ImGui::EndDisabled();
     ImGui::SameLine();
@@ -324,7 +350,7 @@ void check_face(EarthworksWindow& w) {
   heading(w.site_at_open.work ? "Planung ersetzen" : "Erdarbeiten übernehmen");
   if (w.site_at_open.land && site.land && !(*w.site_at_open.land == *site.land)) {
     hint_text("Bisherige Messfläche · " + w.site_at_open.land->source);
-    ImGui::TextColored(warn, "Bestand wird ersetzt");
+    warning_text("Bestand wird ersetzt");
   }
   figure_row("Bestand", site.land ? site.land->source : std::string(), ink);
   const Grade* plane = std::get_if<Grade>(&work.design);
@@ -474,12 +500,19 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     const std::string top = none ? "Noch kein Bestand" : "Eingaben prüfen";
     const std::string below =
         none ? "Eine Gelände-CSV öffnen oder den Keil laden." : "Mengen bleiben bis zur Klärung offen.";
-    dl->AddText(ImVec2(mid.x - ImGui::CalcTextSize(top.c_str()).x / 2, mid.y - 18 - 9),
-                studio::col32(studio::dark_ink),
-                top.c_str());
-    dl->AddText(ImVec2(mid.x - ImGui::CalcTextSize(below.c_str()).x / 2, mid.y + 16 - 7),
-                studio::col32(studio::muted),
-                below.c_str());
+    const ImVec2 top_size = drawn_text_size(top, 18, true), below_size = drawn_text_size(below, 14, false);
+    draw_text(dl,
+              ImVec2(mid.x - top_size.x / 2, mid.y - 18 - top_size.y / 2),
+              studio::col32(studio::dark_ink),
+              top,
+              18,
+              true);
+    draw_text(dl,
+              ImVec2(mid.x - below_size.x / 2, mid.y + 16 - below_size.y / 2),
+              studio::col32(studio::muted),
+              below,
+              14,
+              false);
     return;
   }
   const double min_x = std::min(r->before.min_x, r->after.min_x),
@@ -611,8 +644,8 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     labels.push_back(s);
     reserved.push_back({s.x - 51, s.y - 29, s.x + 51, s.y - 1});
     const std::string text = p.code + " · " + format_value_text(p.z);
-    const ImVec2 ts = ImGui::CalcTextSize(text.c_str());
-    dl->AddText(ImVec2(s.x - ts.x / 2, s.y - 13 - ts.y), studio::col32(studio::text_navy), text.c_str());
+    const ImVec2 ts = drawn_text_size(text, 12, true);
+    draw_text(dl, ImVec2(s.x - ts.x / 2, s.y - 13 - ts.y), studio::col32(studio::text_navy), text, 12, true);
   }
   const ImU32 label_box = studio::col32(studio::tag_white, 242);
   if (earth) {
@@ -636,8 +669,8 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
           !(largest->area * v.scale * v.scale > 11900))
         continue;
       dl->AddRectFilled(ImVec2(c.x - 47, c.y - 13), ImVec2(c.x + 47, c.y + 13), label_box, 5.0f);
-      const ImVec2 ts = ImGui::CalcTextSize(k.text);
-      dl->AddText(ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), k.colour, k.text);
+      const ImVec2 ts = drawn_text_size(k.text, 13, true);
+      draw_text(dl, ImVec2(c.x - ts.x / 2, c.y - ts.y / 2), k.colour, k.text, 13, true);
       reserved.push_back(box_at(c, 53, 16.5f));
     }
   }
@@ -646,14 +679,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     if (std::any_of(reserved.begin(), reserved.end(), [&](const Box& b) { return mine.meets(b); })) continue;
     dl->AddRectFilled(
         ImVec2(c.at.x - 25, c.at.y - 11.75f), ImVec2(c.at.x + 25, c.at.y + 11.75f), label_box, 5.0f);
-    ImFont* semi = plattform::gui::fonts().semi;
-    ImFont* font = semi ? semi : ImGui::GetFont();
-    const ImVec2 ts = font->CalcTextSizeA(10.5f, FLT_MAX, 0, c.text.c_str());
-    dl->AddText(font,
-                10.5f,
-                ImVec2(c.at.x - ts.x / 2, c.at.y - ts.y / 2),
-                studio::col32(studio::muted),
-                c.text.c_str());
+    const ImVec2 ts = drawn_text_size(c.text, 10.5f, true);
+    draw_text(
+        dl, ImVec2(c.at.x - ts.x / 2, c.at.y - ts.y / 2), studio::col32(studio::muted), c.text, 10.5f, true);
   }
   if (w.held_point.set) {
     const ImVec2 s = v.at(w.held_point.x, w.held_point.y);
@@ -669,22 +697,27 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   dl->AddLine(ImVec2(b1.x, b1.y - 6), ImVec2(b1.x, b1.y + 1), studio::col32(studio::dark_ink), 1.4f);
   const std::string bar_text =
       bar >= 1 ? format_value_text(bar) + " m" : format_value_text(1000 * bar) + " mm";
-  const ImVec2 bs = ImGui::CalcTextSize(bar_text.c_str());
-  dl->AddText(
-      ImVec2((b0.x + b1.x - bs.x) / 2, b0.y - 7 - bs.y), studio::col32(studio::dark_ink), bar_text.c_str());
+  const ImVec2 bs = drawn_text_size(bar_text, 11.5f, true);
+  draw_text(dl,
+            ImVec2((b0.x + b1.x - bs.x) / 2, b0.y - 7 - bs.y),
+            studio::col32(studio::dark_ink),
+            bar_text,
+            11.5f,
+            true);
   const char* footer = earth && has_uncovered_edges(r->earthwork.totals) ? "Grau · ohne Vergleich"
                        : earth && w.form.lines                           ? "Höhenlinien im Bestand"
                                                : "X nach rechts   ·   Y nach unten";
-  const ImVec2 fs = ImGui::CalcTextSize(footer);
-  dl->AddText(ImVec2(end.x - 14 - fs.x, end.y - 12 - fs.y), studio::col32(studio::muted), footer);
+  const ImVec2 fs = drawn_text_size(footer, 11.5f, true);
+  draw_text(
+      dl, ImVec2(end.x - 14 - fs.x, end.y - 12 - fs.y), studio::col32(studio::muted), footer, 11.5f, true);
   dl->PopClipRect();
 }
 
 // The balance text, right-aligned 8 from the row's end, teal.
 void show_balance_label(const Totals& totals, float width) {
   const std::string balance = format_balance_text(totals);
-  ImGui::SameLine(std::max(width - ImGui::CalcTextSize(balance.c_str()).x - 8, 0.0f));
-  ImGui::TextColored(teal, "%s", balance.c_str());
+  ImGui::SameLine(std::max(width - drawn_text_size(balance, 13, false).x - 8, 0.0f));
+  dialog_pieces::coloured_text(balance, 13, teal);
 }
 
 void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
@@ -695,7 +728,7 @@ void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
     r = &*w.result;
   const float y = ImGui::GetCursorPosY();
   if (!r) {
-    ImGui::TextColored(ink, "Bestand und Zielhöhen");
+    dialog_pieces::coloured_text("Bestand und Zielhöhen", 14, ink);
   } else {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     auto swatch = [&](ImU32 c) {
@@ -705,10 +738,10 @@ void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
       ImGui::SameLine();
     };
     swatch(studio::col32(studio::terrain_cut));
-    ImGui::TextColored(ink, "Abtrag  %s", format_cubic_metres(r->earthwork.totals.cut).c_str());
+    dialog_pieces::coloured_text("Abtrag  " + format_cubic_metres(r->earthwork.totals.cut), 13, ink);
     ImGui::SameLine(0, 16);
     swatch(studio::col32(studio::terrain_fill));
-    ImGui::TextColored(ink, "Auftrag  %s", format_cubic_metres(r->earthwork.totals.fill).c_str());
+    dialog_pieces::coloured_text("Auftrag  " + format_cubic_metres(r->earthwork.totals.fill), 13, ink);
     if (width > 610) {
       show_balance_label(r->earthwork.totals, width);
     }
@@ -734,12 +767,12 @@ void show_narrow_earthworks_pane(EarthworksWindow& w, app::EditorState& state, c
 }
 
 // One status line in a strip 21 high and 4 narrower than the row.
-void paint_status_text(const std::string& text, const ImVec4& colour) {
+void paint_status_text(const std::string& text, Rgb colour) {
   ImGui::BeginChild("##Statuszeile",
                     ImVec2(std::max(ImGui::GetContentRegionAvail().x - 4, 10.0f), 21),
                     false,
                     ImGuiWindowFlags_NoScrollbar);
-  ImGui::TextColored(colour, "%s", text.c_str());
+  line_text(text, 13.5f, colour);
   ImGui::EndChild();
 }
 
@@ -755,7 +788,7 @@ void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const 
   } else if (w.checked_site) {
     ImGui::NewLine();
   } else if (w.order_open) {
-    semi_text("Geländeauftrag", teal);
+    line_text("Geländeauftrag", 15, teal);
   } else {
     const bool can_order = w.form.existing && !w.form.target;
     if (button("Auftrag eingeben", can_order)) {
@@ -772,15 +805,14 @@ void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const 
 }
 
 void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
-  heading("Abtrag und Auftrag");
+  dialog_pieces::heading("Abtrag und Auftrag", 20, navy);
   if (!layout.narrow) {
     ImGui::SameLine(0, 5);
-    ImGui::TextColored(
-        quiet, "Grundstück    /    Stand %llu", static_cast<unsigned long long>(w.journal_position));
+    line_text("Grundstück    /    Stand " + std::to_string(w.journal_position), 13, quiet);
   }
   if (w.checked_site) {
     ImGui::SameLine();
-    ImGui::TextColored(teal, "Prüfung");
+    line_text("Prüfung", 14, teal);
   }
   ImGui::SameLine(std::max(layout.width - 260.0f, 0.0f));
   earthworks_header_controls(w, state, layout);
@@ -803,7 +835,7 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
     ImGui::SameLine();
     if (ImGui::RadioButton("Vorschlag", !w.show_previous)) w.show_previous = false;
     ImGui::SameLine();
-    ImGui::TextColored(quiet, "%s", display_name(w.form.display));
+    line_text(display_name(w.form.display), 12, quiet);
     ImGui::SameLine();
   }
   ImGui::SameLine(std::max(layout.width - 330.0f, ImGui::GetCursorPosX()));
@@ -813,7 +845,7 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
     ImGui::Checkbox("Netz", &w.show_mesh);
     if (!layout.narrow) {
       ImGui::SameLine();
-      ImGui::TextColored(quiet, "Dreiecke und Bruchlinien");
+      ImGui::TextColored(studio::vec4(quiet), "Dreiecke und Bruchlinien");
     }
   } else if (ImGui::Button("Keil laden")) {
     report(w, load_wedge_sample(w));
