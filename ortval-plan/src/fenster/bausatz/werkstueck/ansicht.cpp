@@ -179,9 +179,9 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height,
     scale = paint_body_preview(
         *v.preview, dl, {ia.x, ia.y, ib.x, ib.y}, camera, v.section_switch ? v.outlines : none);
     dl->PopClipRect();
-    if (area_h > 156) draw_axis_cross(dl, a, b, v.camera.yaw, v.camera.pitch);
+    if (area_h > 156) greifen::draw_axis_cross(dl, a, b, v.camera.yaw, v.camera.pitch);
   }
-  if (area_h > 124 && scale > 0) draw_scale_bar(dl, a, b, scale);
+  if (area_h > 124 && scale > 0) greifen::draw_scale_bar(dl, a, b, scale);
   return repaint;
 }
 

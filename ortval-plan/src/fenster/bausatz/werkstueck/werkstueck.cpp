@@ -10,7 +10,6 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/texture.hpp"
-#include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
 #include "ortval-plan/src/modell/raum/preview.hpp"
@@ -108,37 +107,6 @@ void draw_empty_workpiece(ImDrawList* dl, ImVec2 a, ImVec2 b) {
   ImFont* font = semi_font();
   const ImVec2 size = font->CalcTextSizeA(14, 1e9f, 0, text);
   dl->AddText(font, 14, ImVec2(u - size.x / 2, v + 72 - size.y / 2), kInkU, text);
-}
-
-void draw_scale_bar(ImDrawList* dl, ImVec2 a, ImVec2 b, double pixels_per_metre) {
-  const double metres = greifen::scale_bar_length(pixels_per_metre);
-  if (!(metres > 0)) return;
-  const float length = float(metres * pixels_per_metre), x = a.x + 14, y = b.y - 26;
-  dl->AddLine(ImVec2(x, y), ImVec2(x + length, y), kInkU, 1.5f);
-  dl->AddLine(ImVec2(x, y - 4), ImVec2(x, y + 4), kInkU, 1.2f);
-  dl->AddLine(ImVec2(x + length, y - 4), ImVec2(x + length, y + 4), kInkU, 1.2f);
-  const std::string label = metres < 1
-                                ? ortval::profil::skizze::format_trimmed_decimal(metres * 1000, 3) + " mm"
-                                : ortval::profil::skizze::format_trimmed_decimal(metres, 3) + " m";
-  dl->AddText(semi_font(), 11.5f, ImVec2(x, y + 5), kInkU, label.c_str());
-}
-
-void draw_axis_cross(ImDrawList* dl, ImVec2, ImVec2 b, float yaw, float pitch) {
-  SceneSource unit;
-  unit.lines.push_back(LineItem{0, {-1, -1, -1}, {1, 1, 1}, 1, {}});
-  const OrthoView v = fit_view_bounds(unit, yaw, pitch, 100, 100);
-  const ImVec2 o(b.x - 46, b.y - 46);
-  static constexpr const char* names[] = {"X", "Y", "Z"};
-  const ImU32 colours[] = {
-      studio::col32(studio::active_brown), studio::col32(studio::teal), studio::col32(studio::dark_ink)};
-  const Vec3 axes[] = {{v.right.x, v.down.x, 0}, {v.right.y, v.down.y, 0}, {v.right.z, v.down.z, 0}};
-  for (int k = 0; k < 3; ++k) {
-    const float len = std::hypot(axes[k].x, axes[k].y);
-    const ImVec2 end(o.x + 28 * axes[k].x, o.y + 28 * axes[k].y);
-    dl->AddLine(o, end, colours[k], 1.6f);
-    const float ux = len > 1e-6f ? axes[k].x / len : 0, uy = len > 1e-6f ? axes[k].y / len : 0;
-    dl->AddText(semi_font(), 11, ImVec2(end.x + 9 * ux - 3, end.y + 9 * uy - 6), colours[k], names[k]);
-  }
 }
 
 }  // namespace ortval::raum::werkstueck

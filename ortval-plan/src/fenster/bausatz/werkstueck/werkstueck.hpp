@@ -18,10 +18,8 @@ float paint_body_preview(BodyPreview& preview, ImDrawList* list, const std::arra
                          const PreviewCamera& camera,
                          const std::vector<std::vector<geometriekern::Point3>>& outlines);
 
-// The workpiece views' painters: the empty state with its slab, the scale bar and the axis cross (grid and
-// hints are the shared ones of the grip view).
+// The workpiece views' empty state with its slab (grid, hints, scale bar and axis cross are the shared ones
+// of the grip view).
 void draw_empty_workpiece(ImDrawList* painter, ImVec2 a, ImVec2 b);
-void draw_scale_bar(ImDrawList* painter, ImVec2 a, ImVec2 b, double pixels_per_metre);
-void draw_axis_cross(ImDrawList* painter, ImVec2 a, ImVec2 b, float yaw, float pitch);
 
 }  // namespace ortval::raum::werkstueck

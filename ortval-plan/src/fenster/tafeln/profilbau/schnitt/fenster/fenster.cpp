@@ -606,7 +606,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
                                              {p.yaw, p.pitch, float(p.zoom), p.pan_x / iw, p.pan_y / ih},
                                              lines);
     painter->PopClipRect();
-    if (canvas_h > 156) raum::werkstueck::draw_axis_cross(painter, origin, corner, p.yaw, p.pitch);
+    if (canvas_h > 156) greifen::draw_axis_cross(painter, origin, corner, p.yaw, p.pitch);
     if (width > 292 && canvas_h > 136) {
       std::string caption;
       if (p.display == 2) {
@@ -621,8 +621,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
       const ImVec2 size = ImGui::CalcTextSize(caption.c_str());
       painter->AddText(ImVec2(origin.x + width - 2 - 8 - size.x, origin.y + 3), kNavyU, caption.c_str());
     }
-    if (max.y - min.y > 124 && p.scale > 0)
-      raum::werkstueck::draw_scale_bar(painter, origin, corner, p.scale);
+    if (max.y - min.y > 124 && p.scale > 0) greifen::draw_scale_bar(painter, origin, corner, p.scale);
     return;
   }
   const LinkPlanCut& cut = *p.plan_cut;
@@ -656,7 +655,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     const ImVec2 size = ImGui::CalcTextSize(label);
     painter->AddText(ImVec2(max.x - size.x, max.y - size.y), studio::col32(studio::dimension_brown), label);
   }
-  if (max.y - min.y > 124 && p.scale > 0) raum::werkstueck::draw_scale_bar(painter, origin, corner, p.scale);
+  if (max.y - min.y > 124 && p.scale > 0) greifen::draw_scale_bar(painter, origin, corner, p.scale);
 }
 
 namespace {
