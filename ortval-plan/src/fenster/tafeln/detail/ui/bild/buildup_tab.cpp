@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -66,8 +66,8 @@ void value_lines(const char* id, std::span<const std::size_t> fields, const deta
 }  // namespace
 
 void material_selectors(detail::Spec& working) {
-  // A line with fewer than two columns is a caller's error.
-  assert(ImGui::TableGetColumnCount() >= 2);
+  // A line with fewer than two columns is a caller's error; it stops the program in every build.
+  if (ImGui::TableGetColumnCount() < 2) std::abort();
   if (ImGui::TableSetColumnIndex(0)) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 6);
     const std::uint8_t current = core_material_code(working);

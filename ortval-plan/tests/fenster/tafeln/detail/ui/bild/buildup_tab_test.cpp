@@ -43,6 +43,22 @@ TEST(BuildupTab, EveryKindDrawsWithoutChangingTheWorkingCopy) {
     }
 }
 
+TEST(BuildupTab, MaterialSelectorsOnALineOfOneColumnStopTheProgram) {
+  EXPECT_DEATH(
+      {
+        plattform::testing::HeadlessWindow gui({400, 300});
+        detail::Spec working;
+        gui.frame([&] {
+          if (ImGui::BeginTable("eine", 1)) {
+            ImGui::TableNextRow();
+            detail_ui::material_selectors(working);
+            ImGui::EndTable();
+          }
+        });
+      },
+      "");
+}
+
 }  // namespace
 
 namespace {
