@@ -13,6 +13,10 @@ namespace {
 using namespace ortval::referenzen;
 
 TEST(IfcGeometrySelfCheck, OnlyTheEditsDiffer) {
+  // A is 4,281 bytes; B, 4,391 bytes before its edits, grows by two letters of "Trennwand", loses one of
+  // "SOLIDWALL" and gains the three property lines.
+  EXPECT_EQ(geometry_fixture_a().size(), 4281u);
+  EXPECT_EQ(geometry_fixture_b().size(), 4391u + 2 - 1 + 214);
   auto check = run_ifc_geometry_self_check();
   ASSERT_TRUE(check) << check.error().text;
   EXPECT_EQ(check->models[0].length_unit, "m");
