@@ -339,15 +339,17 @@ void show_section(app::EditorState& s, const CheckRunHooks& hooks) {
 }
 
 // One frame of a scenario's picture protocol: settle, take the picture "<prefix>-<n>-<name>.png" into a
-// fresh folder below "Test/<folder>", act on the stage just pictured, and go on at once.
+// fresh folder below "Test/<folder>", act on the stage just pictured, and go on after `after_action` (at
+// once unless a run says otherwise).
 template <std::size_t N, class After>
 void step_scenario(CheckRunBlock& run, const fs::path& base, std::string_view flag, const char* folder,
-                   const char* prefix, const std::array<std::string_view, N>& names, After&& after) {
+                   const char* prefix, const std::array<std::string_view, N>& names, After&& after,
+                   std::chrono::milliseconds after_action = 0ms) {
   if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
     if (run.check_stage >= N) return;
     store_scenario_picture(run, base, flag, folder, prefix, names[run.check_stage], *shot);
     after(run.check_stage++);
-    if (!run.check_closing) plattform::fenster::request_repaint_after(0ms);
+    if (!run.check_closing) plattform::fenster::request_repaint_after(after_action);
     return;
   }
   if (++run.check_frames >= scenario_settle_frames && !run.check_capture_pending) {
@@ -727,13 +729,15 @@ void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
       run.check_stage == 3 && orders && orders->job)
     return;
   s.project_view.status_notice.reset();
-  step_scenario(run,
-                base,
-                with_assistant ? "--treppe-ki" : "--treppe",
-                "Treppe",
-                "Treppe",
-                stair_names,
-                [&](std::uint8_t pictured) { after_stair_picture(s, run, pictured, with_assistant, hooks); });
+  step_scenario(
+      run,
+      base,
+      with_assistant ? "--treppe-ki" : "--treppe",
+      "Treppe",
+      "Treppe",
+      stair_names,
+      [&](std::uint8_t pictured) { after_stair_picture(s, run, pictured, with_assistant, hooks); },
+      70ms);  // the stair run waits 70 ms after an action as well
 }
 
 // The window detail scenario: the five junctions of window 18 in the detail editor, then the floor plan;
