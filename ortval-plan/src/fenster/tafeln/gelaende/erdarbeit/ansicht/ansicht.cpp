@@ -845,9 +845,9 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
     ImGui::Checkbox("Netz", &w.show_mesh);
     if (!layout.narrow) {
       ImGui::SameLine();
-      ImGui::TextColored(studio::vec4(quiet), "Dreiecke und Bruchlinien");
+      line_text("Dreiecke und Bruchlinien", 12, quiet);
     }
-  } else if (ImGui::Button("Keil laden")) {
+  } else if (studio::semi_choice_button(0, "Keil laden", false).clicked) {
     report(w, load_wedge_sample(w));
     w.check_shown = false;
   }
