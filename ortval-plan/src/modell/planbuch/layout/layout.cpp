@@ -10,7 +10,7 @@
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/src/modell/planbuch/revision/revision.hpp"
-#include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
+#include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
 namespace ortval::planbuch {
 namespace {
@@ -107,7 +107,8 @@ void draw_title_block(DrawingList& shapes, const Sheet& sheet, const Sheets& she
                                 std::to_string(static_cast<int>(w)) + " × " +
                                 std::to_string(static_cast<int>(h)) + " mm";
   label(shapes, w - 173, t + 7, size_text, 3.0f, ink, true, -1);
-  label(shapes, w - 173, t + 15, localize_date(meta.date, dates), 2.8f, secondary_ink, false, -1);
+  label(
+      shapes, w - 173, t + 15, plansprache::localize_date(meta.date, dates), 2.8f, secondary_ink, false, -1);
   label(shapes,
         w - 173,
         t + 23,
@@ -156,7 +157,7 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
   bool font_tried = false;
   for (std::size_t v = 0; v < sheet.views.size(); ++v) {
     const View& view = sheet.views[v];
-    const std::string name = localized_view_label(view.source, settings, model);
+    const std::string name = plansprache::localized_view_label(view.source, settings, model);
     ausgabe::Meta view_settings = settings;
     view_settings.scale = view.scale;
     ViewDrawing drawn = draw_sheet_view(view, working, model, view_settings, numbers);
@@ -202,7 +203,7 @@ grundlage::Result<SheetLayout> layout_plan_book_sheets(const gebaeude::Items& wo
     if (sheets.secondary && *sheets.secondary != lang) {
       ausgabe::Meta second = settings;
       second.lang = *sheets.secondary;
-      title += "   /   " + localized_view_label(view.source, second, model);
+      title += "   /   " + plansprache::localized_view_label(view.source, second, model);
     }
     label(out.shapes, frame.x0 + 2, frame.y0 + 4, two_digits(v + 1), 2.9f, accent, true, -1);
     papier::push_fitted_text(

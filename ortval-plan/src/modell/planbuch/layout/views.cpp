@@ -12,7 +12,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/storey_swap.hpp"
 #include "ortval-plan/src/modell/planblatt/plan.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
-#include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
+#include "ortval-plan/src/modell/plansprache/sprache.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 
@@ -146,7 +146,7 @@ grundlage::Result<SheetPicture> picture_to_sheet_shapes(const detail_ui::DetailP
     } else {
       const auto& t = std::get<detail_ui::Text>(item);
       if (t.colour == detail_ui::no_colour) continue;
-      std::string text = localize_sheet_text(t.text, terms, numbers);
+      std::string text = plansprache::localize_sheet_text(t.text, terms, numbers);
       const double before = double(grundlage::text::code_points(t.text)) + 1;
       const double after = double(grundlage::text::code_points(text)) + 1;
       const float size = t.size * f * static_cast<float>(std::min(1.0, std::max(0.78, before / after)));
@@ -299,7 +299,7 @@ ViewDrawing draw_sheet_view(const View& view, const gebaeude::Items& working, co
     if (auto* p = std::get_if<papier::SheetPath>(&item)) {
       p->width *= 4.0f * view.pen;
     } else if (auto* t = std::get_if<papier::SheetText>(&item); t && plan && is_plan_number(t->text)) {
-      t->text = localize_sheet_text(t->text, 0, numbers);
+      t->text = plansprache::localize_sheet_text(t->text, 0, numbers);
     }
   }
   return out;

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
-#include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
+#include "ortval-plan/src/modell/plansprache/sprache.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::planbuch {
@@ -171,8 +171,8 @@ TEST_F(LayoutTest, ChecksTheDrawingAreaAndOverlaps) {
 
   // Touching the first frame along an edge overlaps; a view over two earlier ones names the first only.
   book.pages[0].views = {plan_view(20, 30), plan_view(20 + w, 30, 1), plan_view(20 + w / 2, 30 + h / 2, 0)};
-  const std::string l0 = localized_view_label(Source::plan_of(0), house.model.meta, house.model);
-  const std::string l1 = localized_view_label(Source::plan_of(1), house.model.meta, house.model);
+  const std::string l0 = plansprache::localized_view_label(Source::plan_of(0), house.model.meta, house.model);
+  const std::string l1 = plansprache::localized_view_label(Source::plan_of(1), house.model.meta, house.model);
   ASSERT_NE(l0, l1);
   EXPECT_EQ(layout().messages,
             (std::vector<std::string>{l1 + " überschneidet sich mit " + l0 + ".",

@@ -6,6 +6,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
 namespace ortval::schichten {
 
@@ -63,9 +64,14 @@ std::vector<planbuch::Drawing> list_wall_plan_contents(const projekt::Book& mode
           continue;
       }
       if (view.token != expected) continue;
-      // The view's label in the plan language comes from the plan book, which does not offer it yet.
-      out.push_back(
-          {page, slot, view_fingerprint(model, sheet, view), direct, id, sheet.nr, sheet.index, {}});
+      out.push_back({page,
+                     slot,
+                     view_fingerprint(model, sheet, view),
+                     direct,
+                     id,
+                     sheet.nr,
+                     sheet.index,
+                     plansprache::localized_view_label(view.source, model.meta, model)});
     }
   }
   return out;

@@ -144,10 +144,15 @@ TEST(WallPlanContents, ViewsThatShowTheWall) {
   ASSERT_EQ(list.size(), 4u);
   const std::uint64_t slots[] = {0, 3, 4, 5};
   const bool direct[] = {true, false, false, true};
+  const char* labels[] = {"Grundriss  ·  Erdgeschoss",
+                          "Schnitt A–A  ·  Erdgeschoss",
+                          "Ansicht  ·  Nord",
+                          "D02  Laibung  ·  F-05"};
   for (std::size_t k = 0; k < 4; ++k) {
     EXPECT_EQ(list[k].page, 1u);
     EXPECT_EQ(list[k].slot, slots[k]);
     EXPECT_EQ(list[k].direct, direct[k]);
+    EXPECT_EQ(list[k].label, labels[k]);
     EXPECT_EQ(list[k].nr, "A-01");
     EXPECT_EQ(list[k].index, "b");
     EXPECT_EQ(list[k].layout.size(), 64u);
@@ -159,6 +164,13 @@ TEST(WallPlanContents, ViewsThatShowTheWall) {
   auto again = list_wall_plan_contents(m, 0, 1, openings);
   for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(again[k], list[k]) << k;
   EXPECT_NE(again[3].layout, list[3].layout);
+
+  // The labels follow the plan language, so switching it is a change of the listed views.
+  m.meta.lang = 2;
+  auto english = list_wall_plan_contents(m, 0, 1, openings);
+  EXPECT_EQ(english[0].label, "Floor plan  ·  Ground floor");
+  EXPECT_NE(english[0], again[0]);
+  m.meta.lang = 0;
 
   m.sheets.pages[1].views.erase(m.sheets.pages[1].views.begin());
   auto shifted = list_wall_plan_contents(m, 0, 1, openings);

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/concave_fill.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
-#include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
+#include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
 namespace ortval::planbuch_editor {
 namespace {
@@ -205,8 +205,8 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const p
         if (auto target = find_placed_view(ws.sheets, m.source))
           jump = target;
         else
-          ws.status =
-              planbuch::localized_view_label(m.source, meta, model) + " ist noch auf keinem Blatt platziert.";
+          ws.status = plansprache::localized_view_label(m.source, meta, model) +
+                      " ist noch auf keinem Blatt platziert.";
         break;
       }
     }

@@ -18,7 +18,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/canvas.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/sprachen.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
-#include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
+#include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
 namespace ortval::planbuch_editor {
 namespace {
@@ -327,7 +327,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
     std::snprintf(number, sizeof number, "%02zu   ", v + 1);
     ImGui::PushID(static_cast<int>(v));
     if (ImGui::Selectable(
-            (number + planbuch::localized_view_label(sheet.views[v].source, meta, model)).c_str(),
+            (number + plansprache::localized_view_label(sheet.views[v].source, meta, model)).c_str(),
             v == ws.view)) {
       ws.view = v;
       reset_view_tools(ws);
@@ -338,7 +338,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (ws.view < sheet.views.size()) {
     planbuch::View& view = sheet.views[ws.view];
     studio::RichText label =
-        studio::semibold_text(planbuch::localized_view_label(view.source, meta, model), 13);
+        studio::semibold_text(plansprache::localized_view_label(view.source, meta, model), 13);
     label.colour = studio::teal;
     studio::show_rich_text(label);
     show_view_position_fields(view);

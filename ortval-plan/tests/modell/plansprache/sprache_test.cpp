@@ -1,11 +1,13 @@
-#include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
+#include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
 #include <gtest/gtest.h>
 
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::planbuch {
+namespace ortval::plansprache {
 namespace {
+
+using planbuch::Source;
 
 TEST(SheetLanguage, TermsNumbersAndDates) {
   struct Case {
@@ -47,4 +49,4 @@ TEST(SheetLanguage, ViewLabels) {
 }
 
 }  // namespace
-}  // namespace ortval::planbuch
+}  // namespace ortval::plansprache

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::planbuch {
+namespace ortval::plansprache {
 
 // The glossary applied row by row for terms language 1 to 3; then every "." or "," between two ASCII
 // digits becomes "." for numbers language 2 and "," otherwise.
@@ -20,6 +20,7 @@ std::string localize_date(std::string_view text, std::size_t dates);
 
 // "Grundriss  ·  EG", "Schnitt A–A  ·  …", "Ansicht  ·  Süd", "D01  Sohlbank  ·  F-03" in the project
 // language.
-std::string localized_view_label(const Source& source, const ausgabe::Meta& meta, const projekt::Book& model);
+std::string localized_view_label(const planbuch::Source& source, const ausgabe::Meta& meta,
+                                 const projekt::Book& model);
 
-}  // namespace ortval::planbuch
+}  // namespace ortval::plansprache

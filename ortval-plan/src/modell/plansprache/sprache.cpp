@@ -1,4 +1,4 @@
-#include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"
+#include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,11 @@
 
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
-namespace ortval::planbuch {
+namespace ortval::plansprache {
+
+using planbuch::DetailAt;
+using planbuch::Source;
+
 namespace {
 
 // German, Italian, English, French; longer terms before the shorter ones they contain.
@@ -171,4 +175,4 @@ std::string localized_view_label(const Source& source, const ausgabe::Meta& meta
   }
 }
 
-}  // namespace ortval::planbuch
+}  // namespace ortval::plansprache
