@@ -95,7 +95,7 @@ TEST(LinkCheck, Refusals) {
        "V-3",
        link("fern", {"Wand"}),
        none,
-       "Wand wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen."},
+       "s-1 wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen."},
       {"short link key", "V3", link("werkzeug", {"frei"}), none, "Ungültige Kennung einer Verschneidung."},
   };
   const projekt::Book before = s.document.model;

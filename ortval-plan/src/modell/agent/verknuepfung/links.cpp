@@ -40,8 +40,8 @@ grundlage::Result<void> validate_links(const projekt::Book& model) {
   }
   for (const auto& [key, link] : model.cuts)
     for (const std::string& target : link.targets)
-      if (uses[target] > 1)
-        return grundlage::fail(target +
+      if (uses[target] > 1)  // named as the user knows the body, not by its key
+        return grundlage::fail(model.solids.at(target).name +
                                " wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen.");
   return {};
 }

@@ -22,8 +22,8 @@ projekt::Book with_links(std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) {
     m.cuts.emplace("cut-" + std::to_string(k),
                    link("tool-" + std::to_string(k), {"target-" + std::to_string(k)}));
-    m.solids["tool-" + std::to_string(k)] = {};
-    m.solids["target-" + std::to_string(k)] = {};
+    m.solids["tool-" + std::to_string(k)] = {.name = "Werkzeug " + std::to_string(k)};
+    m.solids["target-" + std::to_string(k)] = {.name = "Ziel " + std::to_string(k)};
   }
   return m;
 }
@@ -76,10 +76,10 @@ TEST(BodyLinks, CountKeysAndSharedTargets) {
        "Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen."},
       {"target in two links",
        shared,
-       "target-0 wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen."},
+       "Ziel 0 wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen."},
       {"another link's tool as target",
        tool_as_target,
-       "tool-0 wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen."},
+       "Werkzeug 0 wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen."},
   };
   for (const Case& c : cases) EXPECT_EQ(message(agent::validate_links(c.model)), c.text) << c.name;
 }
