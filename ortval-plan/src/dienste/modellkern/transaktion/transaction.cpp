@@ -121,7 +121,7 @@ Result<Opening> opening_placement(const ModelImage& d, const ObjectRef& ref) {
   return abbild::place_opening_on_wall(w, item, {d.model.meta.uid, token_of_item(d, w.id)});
 }
 
-Result<Item> opening_item_for_placement(const Opening& v, const Item& opening, const Item& wall) {
+Result<Item> place_opening_on_wall(const Opening& v, const Item& opening, const Item& wall) {
   double dx = wall.b.x - wall.a.x, dy = wall.b.y - wall.a.y, len = std::hypot(dx, dy);
   if (wall.kind != Kind::wall || !std::isfinite(len) || len < min_axis_m)
     return fail("Für den lokalen Bezug ist eine gültige Wandachse nötig.");
@@ -233,7 +233,7 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
       if (!hp) return std::unexpected(hp.error());
       wall = &item_at(d, *hp);
     }
-    auto placed = opening_item_for_placement(po.second, o, *wall);
+    auto placed = place_opening_on_wall(po.second, o, *wall);
     if (!placed) return std::unexpected(placed.error());
     updates.push_back({po.first, *placed});
   }

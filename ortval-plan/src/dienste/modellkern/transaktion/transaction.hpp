@@ -78,8 +78,8 @@ grundlage::Result<Item> object_ref_item(const ModelImage& document, const Object
 grundlage::Result<gebaeude::Opening> opening_placement(const ModelImage& document, const ObjectRef& ref);
 
 // New end points of `opening` for the given values along `wall` (tolerance 1e-8 m at the wall's ends).
-grundlage::Result<Item> opening_item_for_placement(const gebaeude::Opening& values, const Item& opening,
-                                                   const Item& wall);
+grundlage::Result<Item> place_opening_on_wall(const gebaeude::Opening& values, const Item& opening,
+                                              const Item& wall);
 // A new door or window centred at (x, y) on its host (0: the nearest wall), width in metres.
 grundlage::Result<Item> place_new_opening(const Items& items, std::uint32_t host, double x, double y,
                                           double width, gebaeude::Kind kind);
