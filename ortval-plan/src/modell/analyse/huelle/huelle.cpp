@@ -293,7 +293,7 @@ struct Decking {
   std::vector<platte::Triangle> contour, axes;
 };
 
-void derive_decks(EnvelopeModel& m, const std::vector<std::optional<std::array<Pt, 2>>>& stair_of_storey) {
+void derive_decks(EnvelopeModel& m) {
   const std::size_t n = m.zones.size();
   std::vector<Decking> tri(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -341,9 +341,13 @@ void derive_decks(EnvelopeModel& m, const std::vector<std::optional<std::array<P
   for (std::size_t i = 0; i < n; ++i) {
     const EnvelopeZone& z = m.zones[i];
     double c = std::abs(signed_area_from(z.contour, z.contour.empty() ? Pt{} : z.contour[0]));
-    std::size_t above = z.floor + 1;
-    if (above < stair_of_storey.size() && stair_of_storey[above])
-      c -= clipped_area(z.contour, stair_of_storey[above]);
+    // The opening is the one a zone above carries: a storey without zones has no slab to cut.
+    if (auto above = on_floor.find(z.floor + 1); above != on_floor.end())
+      for (std::size_t b : above->second)
+        if (m.zones[b].stair_opening) {
+          c -= clipped_area(z.contour, m.zones[b].stair_opening);
+          break;
+        }
     double k = std::fmin(std::fmax(ceil_c[i], ceil_a[i]), c);
     double fl = std::fmin(std::fmax(floor_c[i], floor_a[i]), z.area);
     const EnvelopeDeck decks[] = {{true, i, std::nullopt, true, k - ceil_c[i]},
@@ -572,7 +576,7 @@ EnvelopeModel analyse_building_envelope(const Items& working, const projekt::Boo
     const StoreyIndex index(items, rooms);
     for (const Item* w : walls) wall_faces(m, f, index, *w, clear, rooms, first_zone, model.identities);
   }
-  derive_decks(m, stair_of_storey);
+  derive_decks(m);
   m.trace = envelope_analysis_input(working, model, m.faces);
   return m;
 }

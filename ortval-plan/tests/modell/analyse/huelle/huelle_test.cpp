@@ -109,6 +109,31 @@ TEST(Envelope, StoreysAboveEachOtherShareCeilingAndFloorDecks) {
   EXPECT_EQ(h.size(), 4u);
 }
 
+// A stair arriving on storey 1 cuts its 1 × 4 m opening out of the rooms above and the ceiling below; with no
+// zone on storey 1 there is no slab to cut, and the ceiling below keeps its whole area.
+TEST(Envelope, StairOpeningCutsTheCeilingOnlyUnderAZoneAbove) {
+  auto house = fixtures::house_of(2);
+  house.model.house->stairs.push_back({0, {2, 2}, {2, 6}, 1.0, 10, 0, 0});
+  const auto ceiling_of_ground = [](const analyse::EnvelopeModel& m) {
+    double sum = 0;
+    for (const auto& d : m.horizontal)
+      if (d.from == 0 && d.top) sum += d.area;
+    return sum;
+  };
+  auto m = analyse_building_envelope(house.working, house.model);
+  ASSERT_EQ(m.zones.size(), 2u);
+  ASSERT_TRUE(m.zones[1].stair_opening);
+  const double whole = m.zones[0].area;
+  EXPECT_NEAR(m.zones[1].area, whole - 4, 1e-9);
+  EXPECT_NEAR(ceiling_of_ground(m), whole - 4, 1e-9);
+
+  house.model.house->levels[1].plan = std::make_shared<const gebaeude::Doc>();
+  m = analyse_building_envelope(house.working, house.model);
+  ASSERT_EQ(m.zones.size(), 1u);
+  EXPECT_EQ(count_gaps(m, "Keine geschlossene Zone."), 1u);
+  EXPECT_NEAR(ceiling_of_ground(m), whole, 1e-9);
+}
+
 TEST(Envelope, OverlapOfTriangulatedOutlinesLessTheExcludedRectangle) {
   std::vector<platte::Triangle> a{{{0, 0}, {4, 0}, {4, 4}}, {{0, 0}, {4, 4}, {0, 4}}};
   std::vector<platte::Triangle> b{{{2, 2}, {6, 2}, {6, 6}}, {{2, 2}, {6, 6}, {2, 6}}};
