@@ -77,12 +77,23 @@ void end_sketch(BodyDialog& d) {
   d.drawing = 0;
 }
 
-void coloured(ImU32 colour, std::string_view text) {
+// Wrapped text in `colour`; at `size` points when one is given, else at the window's font size.
+void coloured(ImU32 colour, std::string_view text, float size = 0) {
+  if (size > 0) ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
   ImGui::PushTextWrapPos(0);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
+  if (size > 0) ImGui::SetWindowFontScale(1);
+}
+
+// One line of text at `size` points in the current colour.
+void sized_line(float size, const std::string& text) {
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::SetWindowFontScale(1);
 }
 
 // A grey label and, right-aligned, a drag field in metres within its range.
@@ -397,7 +408,9 @@ void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items
   ImFont* heading = plattform::gui::fonts().brand;
   ImGui::PushStyleColor(ImGuiCol_Text, kInk);
   if (heading) ImGui::PushFont(heading);
+  ImGui::SetWindowFontScale(21 / ImGui::GetFont()->FontSize);
   ImGui::TextUnformatted("Baukörper");
+  ImGui::SetWindowFontScale(1);
   if (heading) ImGui::PopFont();
   ImGui::PopStyleColor();
   ImGui::SameLine();
@@ -498,7 +511,7 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
   const projekt::Book& model = s.model;
   Body* b = selected(d);
   if (!b) {
-    ImGui::TextUnformatted("Erster Baukörper");
+    sized_line(16, "Erster Baukörper");
     coloured(kSlate,
              "Oben Platte, Untergeschoss oder Dach anlegen. Die aktuelle Kontur dient als Ausgangspunkt.");
     return;
@@ -506,10 +519,14 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
   std::array<char, 260> name{};
   std::copy_n(b->label.data(), std::min(b->label.size(), name.size() - 1), name.data());
   ImGui::SetNextItemWidth(-1);
+  // The name field is 27 points high whatever the font: the padding makes up the rest.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      {ImGui::GetStyle().FramePadding.x, std::max((27 - ImGui::GetFontSize()) / 2, 0.0f)});
   if (ImGui::InputText("##name", name.data(), name.size()))
     b->label = std::string(grundlage::text::prefix_code_points(name.data(), 56));
+  ImGui::PopStyleVar();
   ImGui::PushStyleColor(ImGuiCol_Text, kind_colour(b->kind));
-  ImGui::TextUnformatted(std::string(body_kind_name(b->kind)).c_str());
+  sized_line(13, std::string(body_kind_name(b->kind)));
   ImGui::PopStyleColor();
   ImGui::SameLine();
   coloured(kSlate,
@@ -534,12 +551,13 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
     body_length_row("Firstlage ab Rand", percent, 5, 95, 0.01f, 2, " %");
     if (std::abs(percent - b->ridge * 100) > 1e-8) b->ridge = percent * 0.01;
   }
-  coloured(kSlate, body_level_text(*b, model));
+  coloured(kSlate, body_level_text(*b, model), 12);
   ImGui::Dummy({0, 6});
   const bool cut_shown = d.selected_cut && *d.selected_cut < b->cuts.size();
   if (!cut_shown && !b->ring.empty()) {
     d.selected_corner = std::min(d.selected_corner, b->ring.size() - 1);
-    ImGui::Text("Ecke %zu von %zu", d.selected_corner + 1, b->ring.size());
+    sized_line(13,
+               "Ecke " + std::to_string(d.selected_corner + 1) + " von " + std::to_string(b->ring.size()));
     ImGui::SameLine();
     if (ImGui::Button("‹")) previous_corner(d);
     ImGui::SameLine();
@@ -552,7 +570,7 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
     if (ImGui::Button("Ecke auf Folgekante einfügen")) insert_corner_on_next_edge(d);
   } else if (cut_shown) {
     Cut& c = b->cuts[*d.selected_cut];
-    ImGui::Text("Aussparung %zu", *d.selected_cut + 1);
+    sized_line(13, "Aussparung " + std::to_string(*d.selected_cut + 1));
     ImGui::SameLine();
     if (ImGui::Button("Zur Kontur")) d.selected_cut.reset();
     if (cut_owned_by_stair(d.working, c)) {
@@ -577,10 +595,10 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
   ImGui::Dummy({0, 6});
   const BodyAreaTexts areas = body_area_texts(*b);
   if (areas.error) {
-    coloured(kRed, *areas.error);
+    coloured(kRed, *areas.error, 12);
   } else {
     coloured(kSlate, areas.areas);
-    coloured(kTeal, areas.net);
+    coloured(kTeal, areas.net, 15);
     if (!areas.walls.empty()) coloured(kSlate, areas.walls);
   }
   if (ImGui::Button("Kopieren")) return copy_selected_body(d);

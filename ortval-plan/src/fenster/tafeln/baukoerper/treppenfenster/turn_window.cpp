@@ -296,14 +296,17 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const pr
   // Header.
   ImGui::PushStyleColor(ImGuiCol_Text, kInk);
   if (fonts.brand) ImGui::PushFont(fonts.brand);
+  ImGui::SetWindowFontScale(21 / ImGui::GetFont()->FontSize);
   ImGui::TextUnformatted("Podesttreppe");
+  ImGui::SetWindowFontScale(1);
   if (fonts.brand) ImGui::PopFont();
   ImGui::PopStyleColor();
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
   studio::card_close_button(req.close);
-  coloured(kSlate,
-           w.example ? "Vorschau mit zwei neuen freien Platten"
-                     : "Zwei Läufe  ·  Öffnung an der gewählten Platte");
+  coloured(
+      kSlate,
+      w.example ? "Vorschau mit zwei neuen freien Platten" : "Zwei Läufe  ·  Öffnung an der gewählten Platte",
+      12);
   if (!base.turns.empty() && !w.job && !w.remove && w.stored && *w.stored == w.edited) {
     ImGui::SetNextItemWidth(160);
     if (ImGui::BeginCombo("##treppenwahl", form_word(w.edited.form))) {
@@ -334,10 +337,10 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const pr
   ImGui::SameLine();
   show_turn_options_column(w, base, model, column_h);
   ImGui::Dummy({0, 6});
-  if (!f.line.empty()) coloured(f.line_warning ? kRed : kTeal, f.line);
+  if (!f.line.empty()) coloured(f.line_warning ? kRed : kTeal, f.line, 13);
   show_variant_order_controls(w, f.body, service, busy);
   if (!w.variants.empty()) show_variant_list(w, base, model);
-  if (!w.message.empty()) coloured(kRed, w.message);
+  if (!w.message.empty()) coloured(kRed, w.message, 12);
 
   const TurnWindowRequests footer = show_turn_window_footer(w, !f.status);
   req.adopt = footer.adopt;
