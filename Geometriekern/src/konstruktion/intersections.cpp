@@ -23,7 +23,7 @@ bool is_cubic(const CurvePiece& p) {
 void accept(std::vector<Point>& out, Point p) {
   if (!in_range(p)) return;
   for (const Point& q : out) {
-    if (norm(q - p) < kSame) return;
+    if (norm(q - p) <= kSame) return;
   }
   out.push_back(p);
 }

@@ -84,7 +84,7 @@ void expect_sound(const CurvePiece& a, const CurvePiece& b, const std::vector<Po
   for (std::size_t i = 0; i < pts.size(); ++i) {
     EXPECT_LE(fang::closest_point_on_segment(a, pts[i]).distance, 1e-8);
     EXPECT_LE(fang::closest_point_on_segment(b, pts[i]).distance, 1e-8);
-    for (std::size_t j = 0; j < i; ++j) EXPECT_GE(norm(pts[i] - pts[j]), 1e-8);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_GT(norm(pts[i] - pts[j]), 1e-8);
     if (i > 0) {
       EXPECT_TRUE(pts[i - 1].x < pts[i].x || (pts[i - 1].x == pts[i].x && pts[i - 1].y <= pts[i].y));
     }
@@ -143,6 +143,11 @@ TEST(IntersectSegmentWithLine, Cases) {
       {"arc_tangent_once", piece({1, 0}, Arc{{0, 1}, {-1, 0}}), {{0, 1}, {1, 0}}, {{0, 1}}},
       {"arc_missed", piece({1, 0}, Arc{{0, 1}, {-1, 0}}), {{0, 1.1}, {1, 0}}, {}},
       {"circle_crossing_outside_the_arc", piece({1, 0}, Arc{{0, 1}, {-1, 0}}), {{0, -0.5}, {1, 0}}, {}},
+      // The start lies within 1e-8 of the line too, exactly 1e-8 from the crossing found first: a duplicate.
+      {"start_exactly_1e-8_from_the_crossing",
+       piece({0, 0}, Line{{1, 0}}),
+       {{1e-8, 0}, {0.6, 0.8}},
+       {{1e-8, 0}}},
   };
   for (const auto& r : rows) {
     EXPECT_TRUE(same_points(intersect_segment_with_line(r.piece, r.line), r.points, 1e-12)) << r.name;
