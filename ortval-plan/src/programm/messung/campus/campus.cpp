@@ -215,6 +215,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
   TimedStep direct{"Direktvorschau DE und IT", {}, {}};
   run_step(direct, 20, [&](int i) {
     state->project_view.status_notice.reset();
+    state->project_view.group_move = {};
     select_item(*state, reference);
     state->project_view.assistant_fields.floor_plan_order =
         i % 2 == 0 ? "Verschiebe dieses Fenster um 12,5 cm nach rechts."

@@ -108,6 +108,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
   if (window == start.items.rend()) return grundlage::fail("Fenster fehlt");
   const Item original = *window;
 
+  s.project_view.group_move = {};
   select_item(s, original.id);
   s.project_view.assistant_fields.floor_plan_order = c.text;
   auto context = measure_order_context(
@@ -211,9 +212,12 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
     return ok;
   auto corrected = moved(reference.items, original.id, 0.175);
   if (!corrected) return std::unexpected(corrected.error());
+  // The window edited as a user would in the inspector, then carried into the proposal.
+  const Item& edited = *find_item(*corrected, original.id);
   s.project_view.selection.item = original.id;
-  s.project_view.selection.copy = *find_item(*corrected, original.id);
-  const bool adjusted = inspektor::adjust_proposal_item(s);
+  s.project_view.selection.copy = edited;
+  s.project_view.inspected = app::Inspector{original.id, edited};
+  const bool adjusted = inspektor::apply_hand_correction(s);
   if (auto ok = check_or_message(adjusted && s.project_view.open_proposal &&
                                      s.project_view.open_proposal->adjusted &&
                                      s.project_view.open_proposal->items == *corrected,
