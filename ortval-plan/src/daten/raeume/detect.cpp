@@ -439,12 +439,10 @@ bool check_faces(const Graph& g, std::vector<Candidate>& cands, DetectionWork& s
             return false;
           }
           work -= n;
+          // Every point found is paid for, also once the face is known to hold an island.
           if (e.item < F) {
-            if (clear_inside(fronts[e.item], c.polygon, inside_tol)) {
-              island = true;
-              return false;
-            }
-          } else if (clear_inside(mids[e.item - F], c.polygon, inside_tol)) {
+            if (clear_inside(fronts[e.item], c.polygon, inside_tol)) island = true;
+          } else if (!island && clear_inside(mids[e.item - F], c.polygon, inside_tol)) {
             const AxisEdge& edge = g.edges[e.item - F];
             c.inner_segments.push_back({g.nodes[edge.a], g.nodes[edge.b]});
           }
@@ -1024,13 +1022,13 @@ Detection update_room_detection(const std::vector<gebaeude::Item>& before, const
   return detect_rooms_with_work(after);
 }
 
-void run_reference_room_loop(std::vector<gebaeude::Item> items, const std::atomic<bool>& stop,
+void run_room_detection_load(std::vector<gebaeude::Item> items, const std::atomic<bool>& stop,
                              std::atomic<std::uint64_t>& counter) {
   while (!stop.load()) {
     const std::vector<DetectedRoom> rooms = detect_rooms(items);
     if (rooms.empty()) return;
     for (const DetectedRoom& r : rooms)
-      if (!(std::isfinite(r.area) && r.area > 0)) return;
+      if (!std::isfinite(r.area) || r.area < 0) return;
     counter.fetch_add(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
   }

@@ -63,8 +63,8 @@ double clipped_polygon_area(const std::vector<Pt>& polygon, double min_x, double
                             double max_y);
 
 // Body of the thread "CAD-Referenzgrundriss": detects the rooms every 0.8 s, counting each detection, until
-// `stop` is set or a detection finds nothing plausible.
-void run_reference_room_loop(std::vector<gebaeude::Item> items, const std::atomic<bool>& stop,
+// `stop` is set, a detection finds no room, or a room's area is negative or not finite.
+void run_room_detection_load(std::vector<gebaeude::Item> items, const std::atomic<bool>& stop,
                              std::atomic<std::uint64_t>& counter);
 
 }  // namespace ortval::raeume

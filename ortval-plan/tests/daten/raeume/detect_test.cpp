@@ -120,6 +120,11 @@ TEST(RoomDetection, LooseWallsIslandsAndCorners) {
   r = detect_rooms(joined(rect(1, 0, 0, 10, 10), rect(11, 3, 3, 6, 6)));
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].walls, (std::vector<std::uint32_t>{11, 12, 13, 14}));
+  // The outer face pays 4 units for each of the five points inside its box, the island included, although
+  // it is dropped; the inner room finds none and pays 4 · 4.
+  EXPECT_EQ(
+      raeume::detect_rooms_with_work(joined(rect(1, 0, 0, 10, 10), rect(11, 3, 3, 6, 6))).work.face_work,
+      5u * 4 + 16);
   // The same with the inner room drawn first: it is taken before the outer face meets it as an island.
   r = detect_rooms(joined(rect(1, 3, 3, 6, 6), rect(11, 0, 0, 10, 10)));
   ASSERT_EQ(r.size(), 1u);
@@ -230,10 +235,10 @@ TEST(RoomDetection, AreasAgreeWithShapely) {
 TEST(RoomDetection, DetectionLoadCountsAndStops) {
   std::atomic<bool> stop{true};
   std::atomic<std::uint64_t> counter{0};
-  raeume::run_reference_room_loop(rect(1, 0, 0, 5, 4), stop, counter);
+  raeume::run_room_detection_load(rect(1, 0, 0, 5, 4), stop, counter);
   EXPECT_EQ(counter.load(), 0u);
   stop = false;
-  raeume::run_reference_room_loop({wall(1, {0, 0}, {1, 0})}, stop, counter);  // nothing found: ends
+  raeume::run_room_detection_load({wall(1, {0, 0}, {1, 0})}, stop, counter);  // nothing found: ends
   EXPECT_EQ(counter.load(), 0u);
 }
 

@@ -216,7 +216,7 @@ grundlage::Result<std::unique_ptr<RoomCalculation>> RoomCalculation::start(gebae
     c->thread_ = std::thread([c, items = std::move(items)]() mutable {
       // Linux keeps 15 bytes of a thread's name.
       pthread_setname_np(pthread_self(), std::string("CAD-Referenzgrundriss").substr(0, 15).c_str());
-      raeume::run_reference_room_loop(std::move(items), c->stop_, c->runs_);
+      raeume::run_room_detection_load(std::move(items), c->stop_, c->runs_);
       c->ended_.store(true);
     });
   } catch (const std::system_error& e) {
