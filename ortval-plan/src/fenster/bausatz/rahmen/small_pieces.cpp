@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
@@ -70,9 +71,7 @@ void workpiece_section_area_label(std::optional<double> cut_area_m2, bool sectio
 }
 
 std::string_view item_kind_name(std::uint8_t kind) {
-  static constexpr std::string_view names[] = {
-      "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
-  return kind < 8 ? names[kind] : std::string_view{};
+  return kind < 8 ? gebaeude::kind_word(gebaeude::Kind(kind)) : std::string_view{};
 }
 
 void proposal_change_line(std::uint8_t kind, std::string_view status, Rgb8 colour,

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
@@ -138,9 +139,7 @@ void show_values_header(bool enabled, bool wide, float height, std::uint64_t obj
 }
 
 std::string_view item_class_name(int item_class) {
-  static const char* const names[] = {
-      "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
-  return names[std::clamp(item_class, 0, 7)];
+  return gebaeude::kind_word(gebaeude::Kind(std::clamp(item_class, 0, 7)));
 }
 
 AssignmentTable assignment_table(float available, int item_class) {

@@ -26,6 +26,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
@@ -305,10 +306,7 @@ void open_profile_sketch_order(app::EditorState& s, const std::string& order_tex
 }
 
 std::string transform_item_label(const app::Item& item) {
-  static constexpr const char* kinds[] = {
-      "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
-  const auto kind = static_cast<std::size_t>(item.kind);
-  return std::string(kind < std::size(kinds) ? kinds[kind] : "Bauteil") + " #" + std::to_string(item.id);
+  return std::string(gebaeude::kind_word(item.kind)) + " #" + std::to_string(item.id);
 }
 
 app::Items transform_picker_candidates(const app::Items& items, std::string_view search) {

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/file_detail.hpp"
@@ -26,10 +27,7 @@ using grundlage::text::decimal_comma;
 }  // namespace
 
 std::string item_kind_label(gebaeude::Kind kind) {
-  static constexpr const char* labels[] = {
-      "Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
-  const auto i = static_cast<std::size_t>(kind);
-  return i < std::size(labels) ? labels[i] : "";
+  return std::string(gebaeude::kind_word(kind));
 }
 
 std::optional<std::uint32_t> parse_item_number(std::string_view input) {
