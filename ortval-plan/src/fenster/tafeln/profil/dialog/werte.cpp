@@ -650,10 +650,12 @@ bool start_body_from_panel(ProfileEditor& e, const app::EditorState& state,
 }
 
 bool show_point_row(std::string& x_text, std::string& y_text, const std::string& label) {
+  // The field width comes from the whole row, caption cell included.
+  const float row = ImGui::GetContentRegionAvail().x;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {5, ImGui::GetStyle().ItemSpacing.y});
   sized_text(label, 13, kGrey);
   ImGui::SameLine(80);
-  const float w = std::max((ImGui::GetContentRegionAvail().x - 80 - 19) / 2, 63.f);
+  const float w = std::max((row - 80 - 19) / 2, 63.f);
   ImGui::PushID(label.c_str());
   ImGui::SetNextItemWidth(w);
   plattform::gui::text_field("##X", x_text, "X");

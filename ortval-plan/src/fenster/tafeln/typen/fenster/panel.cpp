@@ -90,6 +90,23 @@ double column_high(Kind kind, int column) {
   return kind == Kind::wall && column == 0 ? 20000 : 1e6;
 }
 
+// The type's sizes in mm, one drag field per column; a wall with a build-up takes its thickness from it.
+void type_dimension_grid(Kind kind, std::array<double, 3>& mm, bool build_up) {
+  if (!ImGui::BeginTable("##typmasse", 2)) return;
+  for (int i = 0; i < value_columns(kind); ++i) {
+    if (kind == Kind::wall && i == 0 && build_up) continue;
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    sized_text(12, column_name(kind, i), grey);
+    ImGui::TableNextColumn();
+    ImGui::PushID(i);
+    plattform::gui::decimal_drag_field(
+        "##mass", mm[i], i == 2 ? 0 : 1, column_high(kind, i), 1, entwurf::list_number(mm[i]), 110, 24);
+    ImGui::PopID();
+  }
+  ImGui::EndTable();
+}
+
 // The element label of the list: the storey's short name and the component.
 std::string row_label(const DraftRow& r, const projekt::Book& model) {
   return gebaeude::storey_label(model, r.storey) + "   ·   " + gebaeude::component_label(r.item);
@@ -416,26 +433,7 @@ void show_type_dimensions(TypeDraft& d, const projekt::Book& model, app::FileCho
     ImGui::Dummy(ImVec2(0, 6));
   }
   sized_text(13, "Typmaße in mm", accent);
-  if (ImGui::BeginTable("##typmasse", 2)) {
-    for (int i = 0; i < value_columns(kind); ++i) {
-      if (kind == Kind::wall && i == 0 && d.definition.assembly) continue;
-      ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      ImGui::TextColored(grey, "%s", column_name(kind, i));
-      ImGui::TableNextColumn();
-      ImGui::PushID(i);
-      plattform::gui::decimal_drag_field("##mass",
-                                         d.definition.mm[i],
-                                         i == 2 ? 0 : 1,
-                                         column_high(kind, i),
-                                         1,
-                                         entwurf::list_number(d.definition.mm[i]),
-                                         110,
-                                         24);
-      ImGui::PopID();
-    }
-    ImGui::EndTable();
-  }
+  type_dimension_grid(kind, d.definition.mm, d.definition.assembly.has_value());
   ImGui::Dummy(ImVec2(0, 7));
   const char* hint =
       d.definition.assembly

@@ -168,6 +168,21 @@ TEST(ValuesPanelPointEntry, HeightAndPointRows) {
   EXPECT_FALSE(p.point_entry);
 }
 
+// The X and Y fields share the whole row less the 80 px caption cell and 19 px, and never shrink below 63.
+TEST(ValuesPanelPointEntry, PointRowFieldsShareTheRow) {
+  for (const float host : {420.f, 160.f}) {
+    plattform::testing::HeadlessWindow headless{ImVec2(900, 400), "Punkt", ImVec2(host, 300)};
+    std::string x, y;
+    float row = 0, field = 0;
+    headless.frame([&] {
+      row = ImGui::GetContentRegionAvail().x;
+      show_point_row(x, y, "Punkt");
+      field = ImGui::GetItemRectSize().x;
+    });
+    EXPECT_NEAR(field, std::max((row - 80 - 19) / 2, 63.f), 1) << host;  // whole pixels
+  }
+}
+
 TEST(ValuesPanelActions, PointRowEdgeChoiceAndShaping) {
   app::EditorState s = house();
   ProfileEditor e = editor_on(s);
