@@ -26,12 +26,11 @@ Axis make_axis(double lo, double hi, std::size_t count) {
 using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
 // The sweep by min x alone: every later triangle up to a's max x is looked at.
-std::optional<Pairs> window_pairs(const std::vector<SurfaceTriangle>& a,
-                                  const std::vector<SurfaceTriangle>& b, double slack,
-                                  std::uint64_t& budget) {
+MeetingPairs window_pairs(const std::vector<SurfaceTriangle>& a, const std::vector<SurfaceTriangle>& b,
+                          double slack, std::uint64_t& budget) {
   const bool alone = b.empty();
   const std::vector<SurfaceTriangle>& other = alone ? a : b;
-  Pairs pairs;
+  MeetingPairs found;
   std::size_t start = 0;
   for (std::uint32_t i = 0; i < a.size(); ++i) {
     const Bounds& ba = a[i].bounds;
@@ -40,12 +39,15 @@ std::optional<Pairs> window_pairs(const std::vector<SurfaceTriangle>& a,
     for (std::size_t j = alone ? i + 1 : start; j < other.size(); ++j) {
       const Bounds& bb = other[j].bounds;
       if (bb.min_x > ba.max_x + slack) break;
-      if (budget == 0) return std::nullopt;
+      if (budget == 0) {
+        found.exhausted = true;
+        return found;
+      }
       --budget;
-      if (bounds_overlap(ba, bb, slack)) pairs.emplace_back(i, std::uint32_t(j));
+      if (bounds_overlap(ba, bb, slack)) found.pairs.emplace_back(i, std::uint32_t(j));
     }
   }
-  return pairs;
+  return found;
 }
 
 std::optional<Pairs> bucket_pairs(const std::vector<SurfaceTriangle>& a,
@@ -125,13 +127,12 @@ std::optional<Pairs> bucket_pairs(const std::vector<SurfaceTriangle>& a,
 
 // Buckets suit surfaces of small triangles; long triangles that span many cells (a fan) suit the plain
 // sweep, which gets its own budget when the buckets run out.
-std::optional<Pairs> meeting_pairs(const std::vector<SurfaceTriangle>& a,
-                                   const std::vector<SurfaceTriangle>& b, double slack,
-                                   std::uint64_t& budget) {
+MeetingPairs meeting_pairs(const std::vector<SurfaceTriangle>& a, const std::vector<SurfaceTriangle>& b,
+                           double slack, std::uint64_t& budget) {
   std::uint64_t bucket_budget = budget;
   if (auto pairs = bucket_pairs(a, b, slack, bucket_budget)) {
     budget = bucket_budget;
-    return pairs;
+    return {std::move(*pairs), false};
   }
   return window_pairs(a, b, slack, budget);
 }

@@ -101,9 +101,9 @@ std::expected<Earthwork, EarthworkError> compute_earthwork(const TerrainSurface&
   const auto& as = before.triangles;
   const auto& bs = after.triangles;
   std::vector<RimPoint> rim;
-  const auto pairs = detail::meeting_pairs(as, bs, 1e-10, budget);
-  if (!pairs) return std::unexpected(EarthworkError{EarthworkErrorCode::TooMany});
-  for (const auto& [ia, ib] : *pairs) {
+  const auto found = detail::meeting_pairs(as, bs, 1e-10, budget);
+  if (found.exhausted) return std::unexpected(EarthworkError{EarthworkErrorCode::TooMany});
+  for (const auto& [ia, ib] : found.pairs) {
     {
       const SurfaceTriangle& a = as[ia];
       const SurfaceTriangle& b = bs[ib];

@@ -63,10 +63,15 @@ inline bool bounds_overlap(const Bounds& a, const Bounds& b, double slack) {
 // Index pairs (i, j) whose boxes meet within `slack`, i into `a` and j into `b` (or i < j within `a` alone
 // when `b` is empty), in ascending order. A grid of buckets over the boxes' extent finds them, so that a
 // surface of small triangles costs little however its rows line up; every box entered into a bucket and
-// every pair looked at in a bucket takes one unit of `budget`. Nothing when the budget runs out.
-std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> meeting_pairs(
-    const std::vector<SurfaceTriangle>& a, const std::vector<SurfaceTriangle>& b, double slack,
-    std::uint64_t& budget);
+// every pair looked at in a bucket takes one unit of `budget`. When the buckets run out, the sweep by min x
+// looks again with the whole budget; when that runs out too, `exhausted` is set and `pairs` holds what the
+// sweep found before, in its order, so that a fault among them is still the one reported.
+struct MeetingPairs {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  bool exhausted{};
+};
+MeetingPairs meeting_pairs(const std::vector<SurfaceTriangle>& a, const std::vector<SurfaceTriangle>& b,
+                           double slack, std::uint64_t& budget);
 
 // The plan overlap of triangle a with triangle b (Sutherland–Hodgman against b's counter-clockwise
 // edges); empty when fewer than three points remain.

@@ -135,10 +135,11 @@ std::expected<TerrainSurface, EarthworkError> build_surface(const std::vector<In
 
   const auto& tris = surface.triangles;
   std::uint64_t budget = kWorkBudget;
-  const auto pairs = detail::meeting_pairs(tris, {}, 1e-10, budget);
-  if (!pairs) return error(EarthworkErrorCode::TooMany);
-  for (const auto& [i, j] : *pairs)
+  const auto found = detail::meeting_pairs(tris, {}, 1e-10, budget);
+  // The pairs looked at before the budget ran out are checked first: a fault among them is reported.
+  for (const auto& [i, j] : found.pairs)
     if (auto fault = check_pair(tris[i], tris[j])) return std::unexpected(*fault);
+  if (found.exhausted) return error(EarthworkErrorCode::TooMany);
 
   CompensatedSum area;
   surface.min_x = surface.min_y = surface.min_z = INFINITY;

@@ -124,6 +124,11 @@ TEST(TerrainSurface, PairTestBudget) {
   EXPECT_TRUE(build_surface(column(16384)).has_value());
   EXPECT_TRUE(build_surface(fan(2828)).has_value());                           // 3,997,378 pair tests
   EXPECT_EQ(build_surface(fan(2829)).error(), EarthworkError{Code::TooMany});  // 4,000,206
+  // A fault among the pairs looked at before the budget runs out is the one reported: the triangle first in
+  // order (around x = −100) lifts its corner at the origin, which its neighbours hold at 0.
+  auto lifted = fan(2829);
+  lifted[1414].corners[0].z = 1;
+  EXPECT_EQ(build_surface(lifted).error().code, Code::EdgeConflict);
   // Overlaps are still found among many pairs: a duplicate of the last triangle of a grid.
   auto doubled = grid(0, 0, 100, 100, 1, 1, flat);
   doubled.push_back(doubled.back());
