@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
@@ -46,16 +47,21 @@ void conflict_chips(const std::vector<ClashChip>& clashes, std::size_t& current)
     const ClashChip& c = clashes[i];
     const Ink colour = c.collision ? kRed : studio::rgb_as<Ink>(studio::pending_brown);
     const std::string label = std::to_string(i + 1);
-    const ImVec2 size = ImGui::CalcTextSize(label.c_str());
+    const ImVec2 size(text_width(label, 13, true), 0);
     if (i > 0) {
       ImGui::SameLine();
       // Forty chips do not fit a side column: they run on in the next row.
       if (ImGui::GetContentRegionAvail().x < size.x) ImGui::NewLine();
     }
     ImGui::PushID(static_cast<int>(i));
+    ImFont* semi = plattform::gui::fonts().semi;
+    if (semi) ImGui::PushFont(semi);
+    ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(colour.r, colour.g, colour.b, 255));
     if (ImGui::Selectable(label.c_str(), i == current, 0, size)) current = i;
     ImGui::PopStyleColor();
+    ImGui::SetWindowFontScale(1);
+    if (semi) ImGui::PopFont();
     if (ImGui::IsItemHovered() && !c.description.empty()) ImGui::SetTooltip("%s", c.description.c_str());
     ImGui::PopID();
   }
