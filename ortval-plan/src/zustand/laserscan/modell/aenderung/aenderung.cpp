@@ -16,6 +16,7 @@
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/stapel/objekte/objekte.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -186,6 +187,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
       !recorded_items_equal(std::span<const Item>(items).subspan(old), entries))
     return grundlage::fail("Bestehende Geometrie würde sich ändern. Die Bindungen prüfen.");
   app::update_identity_tokens(state.items, model, items, copy);
+  stapel::resolve_local_object(copy.references.links, copy.identities);
   for (Recorded& e : entries) e.key = item_identity_token(copy, e.item.id);
   if (auto ok = baukoerper::check_volumes(copy.volumes); !ok) return std::unexpected(ok.error());
   if (auto ok = baukoerper::resolve_building_bodies(copy.volumes, copy); !ok)

@@ -211,6 +211,10 @@ Bundle box_bundle() {
 
 TEST(ScanAdoption, CutsSlabsAndCounters) {
   app::EditorState s = empty_project();
+  // An adopted reference member naming the first item still to come has no token yet.
+  s.document.model.references.links.resize(1);
+  s.document.model.references.links[0].members.resize(1);
+  s.document.model.references.links[0].members[0].initial.id = 1;
   AdoptionWorkspace w = workspace(s, box_bundle());
   Choice& c = w.recipe.rooms[0];
   ASSERT_EQ(c.walls[0].cuts.size(), 1u);
@@ -234,6 +238,8 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
   EXPECT_EQ(d.cut, 2u);
   EXPECT_EQ(d.item.host, items[3].item.id);
   for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].item.id, i + 1);
+  EXPECT_EQ(p->model.references.links[0].members[0].token, items[0].key);
+  EXPECT_FALSE(items[0].key.empty());
   ASSERT_EQ(p->receipt.snapshot.plates.size(), 2u);
   const auto& [room, ceiling, deck] = p->receipt.snapshot.plates[1];
   EXPECT_TRUE(ceiling);
