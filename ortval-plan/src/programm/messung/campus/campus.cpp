@@ -40,14 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double area_tolerance = 0.00001;
 
-bool same_model(const projekt::Book& a, const projekt::Book& b) {
-  return grundlage::json::equal(a, b);
-}
-
-std::string notice_debug_form(const app::ProjectView& s) {
-  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
-}
-
 double area_sum(const std::vector<raeume::DetectedRoom>& rooms) {
   double sum = 0;
   for (const auto& r : rooms) sum += r.area;
@@ -204,7 +196,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
       return false;
     }
     journal::undo_redo_command(*state, false);
-    if (!(state->document.items == items) || !same_model(state->document.model, model)) {
+    if (!(state->document.items == items) || !gebaeude::models_equal(state->document.model, model)) {
       move.error = "Rücknahme unvollständig";
       return false;
     }
@@ -230,7 +222,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
       return false;
     }
     studio::finish_proposal_review(*state, false);
-    if (!(state->document.items == items) || !same_model(state->document.model, model)) {
+    if (!(state->document.items == items) || !gebaeude::models_equal(state->document.model, model)) {
       direct.error = "Ablehnung unvollständig";
       return false;
     }
@@ -246,7 +238,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
       decode.error = loaded.error().text;
       return false;
     }
-    if (!(loaded->items == items) || !same_model(loaded->model, model)) {
+    if (!(loaded->items == items) || !gebaeude::models_equal(loaded->model, model)) {
       decode.error = "Projekt nach dem Öffnen verändert";
       return false;
     }
@@ -264,7 +256,8 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
   std::unique_ptr<app::EditorState> reopened = studio::new_editor_state(gui.context());
   studio::request_project_open(*reopened,
                                app::OpenSource{app::OpenSource::Kind::project_file, copy.string()});
-  report.erneut_geoeffnet = reopened->document.items == items && same_model(reopened->document.model, model);
+  report.erneut_geoeffnet =
+      reopened->document.items == items && gebaeude::models_equal(reopened->document.model, model);
   bool storeys_ok = true;
   if (report.erneut_geoeffnet && reopened->document.model.house) {
     const gebaeude::House& house = *reopened->document.model.house;

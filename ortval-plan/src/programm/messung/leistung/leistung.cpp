@@ -44,15 +44,11 @@ Item sample_item(std::uint32_t id, Kind kind, gebaeude::Pt a, gebaeude::Pt b) {
   return it;
 }
 
-bool same_model(const projekt::Book& a, const projekt::Book& b) {
-  return grundlage::json::equal(a, b);
-}
+}  // namespace
 
 std::string notice_debug_form(const app::ProjectView& s) {
   return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
 }
-
-}  // namespace
 
 void TimedStep::time(const std::function<bool()>& run) {
   const auto t0 = Clock::now();
@@ -163,7 +159,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
         decode.error = loaded.error().text;
         return false;
       }
-      if (!(loaded->items == items) || !same_model(loaded->model, model)) {
+      if (!(loaded->items == items) || !gebaeude::models_equal(loaded->model, model)) {
         decode.error = "Wiederöffnung weicht ab.";
         return false;
       }
@@ -218,7 +214,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
       return false;
     }
     journal::undo_redo_command(*state, false);
-    if (!(state->document.items == items) || !same_model(state->document.model, model)) {
+    if (!(state->document.items == items) || !gebaeude::models_equal(state->document.model, model)) {
       edit.error = "Rücknahme weicht ab.";
       return false;
     }

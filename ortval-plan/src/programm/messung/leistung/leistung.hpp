@@ -14,6 +14,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::kontrolle {
 
@@ -76,6 +77,9 @@ struct DrawingSample {
 grundlage::Result<DrawingSample> build_drawing_sample(std::uint64_t count);
 
 bool is_performance_count(std::uint64_t count);  // 1000, 10000 or 50000
+
+// The editor's optional status notice as a refused step names it: None, or Some("<text>").
+std::string notice_debug_form(const app::ProjectView& state);
 
 // Runs the five steps and writes the report below `base`, rewriting it after every step; the path of
 // the report, or why it could not be written.

@@ -63,11 +63,7 @@ struct Snapshot {
 };
 
 bool same_state(const app::Document& s, const Snapshot& at) {
-  return s.items == at.items && json::equal(s.model, at.model);
-}
-
-std::string notice_debug_form(const app::ProjectView& s) {
-  return s.status_notice ? "Some(\"" + s.status_notice->text + "\")" : "None";
+  return s.items == at.items && gebaeude::models_equal(s.model, at.model);
 }
 
 const Item* find_item(const Items& items, std::uint32_t id) {
@@ -234,7 +230,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
   auto decoded = modellkern::abbild::load_project_model(*bytes);
   if (!decoded) return std::unexpected(decoded.error());
   if (auto ok = check_or_message(
-          decoded->items == s.document.items && json::equal(decoded->model, s.document.model),
+          decoded->items == s.document.items && gebaeude::models_equal(decoded->model, s.document.model),
           "Stand nach Freigabe verändert");
       !ok)
     return ok;
