@@ -31,19 +31,22 @@ const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(stud
 
 enum class Font { normal, semi };
 
-void line(std::string_view text, ImU32 colour, Font font = Font::normal) {
+// Wrapped text; at `size` points, else at the face's own size (12 for the normal face, 13 for "Semi").
+void line(std::string_view text, ImU32 colour, Font font = Font::normal, float size = 0) {
   ImFont* f = font == Font::semi ? plattform::gui::fonts().semi : plattform::gui::fonts().small;
   if (f) ImGui::PushFont(f);
+  if (size > 0) ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
   ImGui::PushTextWrapPos(0);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
+  if (size > 0) ImGui::SetWindowFontScale(1);
   if (f) ImGui::PopFont();
 }
 
-void lines(const std::vector<std::string>& texts, ImU32 colour, Font font) {
-  for (const std::string& t : texts) line(t, colour, font);
+void lines(const std::vector<std::string>& texts, ImU32 colour, Font font, float size = 0) {
+  for (const std::string& t : texts) line(t, colour, font, size);
 }
 
 void set_status(DetailWork& work, std::string text) {
@@ -105,7 +108,7 @@ void restart_button(DetailWork& work, app::EditorState& editor, const detail::Ba
 void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis& target) {
   const auto found = work.orders.find(target.id);
   if (found == work.orders.end()) {
-    line("Noch keine Änderungen", kInk, Font::semi);
+    line("Noch keine Änderungen", kInk, Font::semi, 15);
     line(
         "Ändere ein Maß unter Aufbau oder erteile unten einen Detailauftrag. Die Zeichnung zeigt eine "
         "Vorlage, "
@@ -124,7 +127,7 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
   lines(detail_consequence_lines(order, editor.document.model), kTeal, Font::semi);
   if (order.suggested && *order.suggested != order.spec) {
     line("Manuell gegenüber der KI geändert", kSlate);
-    lines(describe_spec_changes(*order.suggested, order.spec), kInk, Font::semi);
+    lines(describe_spec_changes(*order.suggested, order.spec), kInk, Font::semi, 12);
   }
   const double before = wall_layer_sum(order.source.was), now = wall_layer_sum(order.spec);
   if (before != now || now != double(target.thickness))
@@ -142,7 +145,7 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
       return;
     }
   } else {
-    line("Aus der Zeichnung berechnet", kTeal, Font::semi);
+    line("Aus der Zeichnung berechnet", kTeal, Font::semi, 12);
     line(derived_detail_summary(order.spec, is_window(target)), kSlate);
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("%s",
@@ -155,11 +158,11 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
   }
   if (!order.reason.empty()) {
     key_value_row("Begründung", order.ai ? "KI" : "Direkt");
-    line(order.reason, kInk);
+    line(order.reason, kInk, Font::normal, 13);
   }
   const std::string question = open_question_for_planner(order.check, is_window(target));
   key_value_row("Offen für die Fachplanung", order.ai && question == order.check ? "KI" : "Vorlage");
-  line(question, kInk);
+  line(question, kInk, Font::normal, 13);
   ImGui::Dummy({0, 6});
   if (ImGui::Button("Maße korrigieren", {ImGui::GetContentRegionAvail().x, 0})) {
     work.read_only = false;
@@ -177,14 +180,14 @@ void history_tab(const projekt::Book& book, const detail::Basis& target) {
     key_value_row("Stand " + two_digits(n.index) + "   ·   " + component_label(n.id, n.wall),
                   detail_provenance(n.ai, n.edited).history);
     if (!n.request.empty()) line(n.request, kSlate);
-    lines(n.changes, kTeal, Font::semi);
+    lines(n.changes, kTeal, Font::semi, 12);
     if (n.suggested && *n.suggested != n.after) {
-      line("Deine Korrektur am KI-Vorschlag", kInk, Font::semi);
+      line("Deine Korrektur am KI-Vorschlag", kInk, Font::semi, 12);
       lines(describe_spec_changes(*n.suggested, n.after), kSlate, Font::normal);
     }
     line(derived_detail_summary(n.after, n.id != n.wall), kSlate);
     if (!n.origin.empty() && ImGui::TreeNode("herkunft", "Herkunft der Maße")) {
-      for (const std::string& o : n.origin) ImGui::TextUnformatted(o.c_str());
+      lines(n.origin, kSlate, Font::normal);
       ImGui::TreePop();
     }
     if (!n.reason.empty()) line(n.reason, kSlate);
