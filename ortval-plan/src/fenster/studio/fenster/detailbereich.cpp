@@ -164,8 +164,8 @@ void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& wo
   strip.running.reset();
   if (run.running) strip.running = bar_running_order(*run.running);
   strip.dictation_running = w.listening;
-  const auto order = work.orders.find(target.id);
-  strip.result_for_junction = order != work.orders.end() && order->second.ai;
+  // Any order that came back counts, a hand edit or a failed order too; a prepared one does not.
+  strip.result_for_junction = detail_ui::detail_has_proposal(work, target.id);
   strip.show_unchanged = work.read_only;
   strip.part = work.junction;
   ImGui::Dummy(ImVec2(0, (detail_assistant_bar_height - 34) / 2 - ImGui::GetStyle().ItemSpacing.y));
