@@ -13,6 +13,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
@@ -324,6 +325,7 @@ grundlage::Result<void> confirm_evidence_step(const ActionForm& form, app::Edito
 
 grundlage::Result<void> commit_evidence_step(app::EditorState& editor, Items items, projekt::Book model,
                                              bool geometry_changed) {
+  app::update_identity_tokens(editor.document.items, editor.document.model, items, model);
   // A moved part may feed the automatic construction details; a pure statement does not.
   return app::commit_changed_list(
       editor, std::move(items), std::move(model), geometry_changed, journal::apply_model_change);
