@@ -781,14 +781,14 @@ void paint_status_text(const std::string& text, Rgb colour) {
 // The right-hand part of the first header row: the narrow page switch, or the order and file commands.
 void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
   if (layout.narrow) {
-    if (ImGui::Selectable("Karte", !w.check_shown, 0, ImVec2(60, 0))) w.check_shown = false;
-    ImGui::SameLine();
     const char* tab = w.order_open ? "Auftrag" : !w.checked_site ? "Eingabe" : "Freigabe";
     if (ImGui::Selectable(tab, w.check_shown, 0, ImVec2(70, 0))) w.check_shown = true;
+    ImGui::SameLine();
+    if (ImGui::Selectable("Karte", !w.check_shown, 0, ImVec2(60, 0))) w.check_shown = false;
   } else if (w.checked_site) {
     ImGui::NewLine();
   } else if (w.order_open) {
-    line_text("Geländeauftrag", 15, teal);
+    dialog_pieces::heading("Geländeauftrag", 15, teal);
   } else {
     const bool can_order = w.form.existing && !w.form.target;
     if (button("Auftrag eingeben", can_order)) {
