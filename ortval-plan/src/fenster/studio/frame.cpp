@@ -946,7 +946,14 @@ void show_assistant_bar(app::EditorState& s, float left) {
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - left), assistant_bar_height));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-  if (ImGui::Begin("##auftragsleiste", nullptr, flags)) direkt::show_order_bar(s, submit_plan_order);
+  direkt::AccountSide account;
+  account.active = outside_account_active(s);
+  if (const SentAccountOrder* sent = sent_account_order(s)) {
+    account.sent_text = sent->order.order_text;
+    account.sent_at = sent->sent_at;
+    account.stop = [](app::EditorState& st) { drop_account_orders(shared_account(st)); };
+  }
+  if (ImGui::Begin("##auftragsleiste", nullptr, flags)) direkt::show_order_bar(s, submit_plan_order, account);
   ImGui::End();
 }
 

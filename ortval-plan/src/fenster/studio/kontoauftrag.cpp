@@ -218,6 +218,10 @@ bool account_order_sent(const app::EditorState&) {
   return project_windows().sent_account_order != nullptr;
 }
 
+const SentAccountOrder* sent_account_order(const app::EditorState&) {
+  return project_windows().sent_account_order.get();
+}
+
 void drop_account_orders(konto::AccountState* account) {
   ProjectWindows& shell = project_windows();
   shell.prepared_account_order.reset();
@@ -251,6 +255,7 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::
   job.wake = std::move(wake);
   job.slot = sent->slot;
   sent->order = std::move(*order);
+  sent->sent_at = std::chrono::steady_clock::now();
   project_windows().sent_account_order = sent;
   account.order_running = true;
   const AccountOrderSender& sender = installed_sender();

@@ -3,6 +3,7 @@
 // it was made on, and the taking over of its answer only while the plan is still in that state. The
 // answer never changes the model by itself: a drawing answer only opens a proposal.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -84,7 +85,10 @@ struct SentAccountOrder {
   grundlage::ResultSlot<konto::AccountOrderResult> slot;
   grundlage::CancelFlag cancel;
   grundlage::Job<> thread{};  // the worker when the program sends it itself; the runner joins it
+  std::chrono::steady_clock::time_point sent_at{};
 };
+// The sent order, none while none waits for its answer.
+const SentAccountOrder* sent_account_order(const app::EditorState& state);
 
 // The release's send: the waiting order goes to the account service only while the account's tested model is
 // still chosen and idle, no floor-plan order runs, no proposal is open, and storey, items, model, selection

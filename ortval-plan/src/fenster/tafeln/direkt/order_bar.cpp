@@ -42,9 +42,9 @@ void hover(const char* text) {
 
 }  // namespace
 
-OrderBarFace order_bar_face(const app::EditorState& s) {
+OrderBarFace order_bar_face(const app::EditorState& s, const AccountSide& account) {
   if (s.project_view.open_proposal) return OrderBarFace::proposal;
-  if (s.project_view.assistant_order) return OrderBarFace::running;
+  if (s.project_view.assistant_order || account.sent_text) return OrderBarFace::running;
   if (s.session.dictation_channel) return OrderBarFace::dictation;
   return OrderBarFace::input;
 }
@@ -84,26 +84,45 @@ std::string order_example(const app::EditorState& s) {
   return "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
 }
 
-SendButton send_button(const app::ProjectView& s, bool wide) {
+SendButton send_button(const app::ProjectView& s, bool wide, bool account_mode) {
   if (is_direct_command(s))
     return {wide ? "Direkte Vorschau" : "Vorschau",
             "Exakter Maßbefehl ohne Sprachmodell. Vor der Übernahme prüfen."};
+  if (account_mode) return {"Daten prüfen", "Ausschnitt vor dem Senden prüfen."};
   return {wide ? "Vorschlag erstellen" : "Vorschau",
           "Lokal berechnen. Änderungen erst nach deiner Freigabe."};
 }
 
-std::string running_status_line(const app::EditorState& s, std::chrono::steady_clock::time_point now) {
-  if (!s.project_view.assistant_order) return {};
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(now - s.project_view.assistant_order->started_at)
-          .count();
-  return std::string(s.session.local_model ? "KI zeichnet lokal" : "Modell startet") + "   ·   " +
-         std::to_string(std::max<long long>(seconds, 0)) + " s";
+std::string running_status_line(const app::EditorState& s, std::chrono::steady_clock::time_point now,
+                                const AccountSide& account) {
+  const char* status = nullptr;
+  std::chrono::steady_clock::time_point started;
+  if (s.project_view.assistant_order) {
+    status = s.session.local_model ? "KI zeichnet lokal" : "Modell startet";
+    started = s.project_view.assistant_order->started_at;
+  } else if (account.sent_text) {
+    status = "ChatGPT prüft";
+    started = account.sent_at;
+  } else {
+    return {};
+  }
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - started).count();
+  return std::string(status) + "   ·   " + std::to_string(std::max<long long>(seconds, 0)) + " s";
 }
 
-void cancel_running_order(app::EditorState& s) {
-  if (!s.project_view.assistant_order) return;
-  s.project_view.assistant_order.reset();
+std::string running_order_text(const app::EditorState& s, const AccountSide& account) {
+  if (s.project_view.assistant_order) return s.project_view.assistant_order->text;
+  return account.sent_text.value_or(std::string());
+}
+
+void cancel_running_order(app::EditorState& s, const AccountSide& account) {
+  if (s.project_view.assistant_order) {
+    s.project_view.assistant_order.reset();
+  } else if (account.sent_text && account.stop) {
+    account.stop(s);
+  } else {
+    return;
+  }
   app::show_status_notice(s, "Auftrag verworfen.", 0);
 }
 
@@ -117,7 +136,7 @@ void submit_order(app::EditorState& s) {
   if (!started) app::show_status_notice(s, started.error().text, 1);
 }
 
-void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
+void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), const AccountSide& account) {
   const bool wide = ImGui::GetContentRegionAvail().x >= order_bar_wide_from;
   if (wide) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -125,11 +144,11 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
     ImGui::Dummy(ImVec2(24, 34));
     ImGui::SameLine();
   }
-  sized_text(14, "Lokale KI");
+  sized_text(14, account.active ? "ChatGPT" : "Lokale KI");
   ImGui::SameLine();
   if (ImGui::SmallButton("Einstellungen · KI und Konto")) s.session.account_window_open = true;
   ImGui::SameLine();
-  switch (order_bar_face(s)) {
+  switch (order_bar_face(s, account)) {
     case OrderBarFace::proposal:
       ImGui::TextUnformatted("Vorschau");
       ImGui::SameLine();
@@ -146,13 +165,13 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
       return;
     case OrderBarFace::running: {
       ImGui::SetWindowFontScale(13.0f / ImGui::GetFontSize());
-      ImGui::TextUnformatted(running_status_line(s, std::chrono::steady_clock::now()).c_str());
+      ImGui::TextUnformatted(running_status_line(s, std::chrono::steady_clock::now(), account).c_str());
       ImGui::SetWindowFontScale(1.0f);
       ImGui::SameLine();
-      ImGui::TextColored(secondary, "%s", s.project_view.assistant_order->text.c_str());
+      ImGui::TextColored(secondary, "%s", running_order_text(s, account).c_str());
       ImGui::SameLine();
       const float width = std::max(ImGui::GetContentRegionAvail().x - 104, 60.0f);
-      if (ImGui::Button("Abbrechen", ImVec2(width, 28))) cancel_running_order(s);
+      if (ImGui::Button("Abbrechen", ImVec2(width, 28))) cancel_running_order(s, account);
       return;
     }
     case OrderBarFace::dictation:
@@ -214,7 +233,7 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&)) {
     hover("Passenden Auftrag einfügen");
   }
   ImGui::SameLine();
-  const SendButton send = send_button(s.project_view, wide);
+  const SendButton send = send_button(s.project_view, wide, account.active);
   const bool clicked = ImGui::Button(send.label.c_str(), ImVec2(wide ? 156.0f : 110.0f, 37));
   hover(send.hover.c_str());
   if (clicked || entered) (submit ? submit : submit_order)(s);

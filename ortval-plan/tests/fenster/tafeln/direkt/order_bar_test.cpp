@@ -62,10 +62,15 @@ TEST(OrderBar, ExamplesAndTheSendButton) {
             "Verschiebe das ausgewählte Objekt 40 cm nach rechts.");
   EXPECT_EQ(send_button(s.project_view, true).label, "Direkte Vorschau");
   EXPECT_EQ(send_button(s.project_view, false).label, "Vorschau");
+  EXPECT_EQ(send_button(s.project_view, false, true).label, "Vorschau");  // direct in account mode too
   s.project_view.assistant_fields.floor_plan_order = "Zeichne einen Flur.";
   EXPECT_EQ(send_button(s.project_view, true).label, "Vorschlag erstellen");
   EXPECT_EQ(send_button(s.project_view, true).hover,
             "Lokal berechnen. Änderungen erst nach deiner Freigabe.");
+  for (bool wide : {true, false}) {
+    EXPECT_EQ(send_button(s.project_view, wide, true).label, "Daten prüfen");
+    EXPECT_EQ(send_button(s.project_view, wide, true).hover, "Ausschnitt vor dem Senden prüfen.");
+  }
   // A multiple selection outside a proposal never claims a direct command.
   s.project_view.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
   s.project_view.plan_interaction.selected = {1, 5};
@@ -108,6 +113,25 @@ TEST(OrderBar, FacesSendingAndCancelling) {
   const auto items = s.document.items;
   cancel_running_order(s);
   EXPECT_FALSE(s.project_view.assistant_order);
+  EXPECT_EQ(s.project_view.status_notice->text, "Auftrag verworfen.");
+  EXPECT_EQ(s.document.items, items);
+
+  // An order sent to the outside account runs until its answer; "Abbrechen" stops it through the shell.
+  static int stops = 0;
+  AccountSide account{
+      true, "Zeichne einen Flur.", std::chrono::steady_clock::now(), [](app::EditorState&) { ++stops; }};
+  s.project_view.status_notice.reset();
+  EXPECT_EQ(order_bar_face(s, account), OrderBarFace::running);
+  EXPECT_EQ(running_status_line(s, account.sent_at + std::chrono::milliseconds(3900), account),
+            "ChatGPT prüft   ·   3 s");
+  EXPECT_EQ(running_order_text(s, account), "Zeichne einen Flur.");
+  gui.bare([&] {
+    ImGui::Begin("Auftrag");
+    show_order_bar(s, nullptr, account);
+    ImGui::End();
+  });
+  cancel_running_order(s, account);
+  EXPECT_EQ(stops, 1);
   EXPECT_EQ(s.project_view.status_notice->text, "Auftrag verworfen.");
   EXPECT_EQ(s.document.items, items);
 
