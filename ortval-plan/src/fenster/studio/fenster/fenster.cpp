@@ -746,7 +746,8 @@ bool holds_work(const app::EditorState&) {
   if (w.stair_orders && w.stair_orders->orders.job) return true;
   if (w.analysis && analyse::analysis_draft_unconfirmed(*w.analysis)) return true;
   if (w.networks && netze::network_draft_changed(*w.networks)) return true;
-  if (w.voice && w.voice->proposal) return true;
+  // A typed order or a dictation still to come is work as much as a prepared proposal.
+  if (w.voice && (w.voice->proposal || w.voice->dictation || !blank(w.voice->order))) return true;
   if (w.profile && w.profile_open && profil::dialog::draft_has_changes(*w.profile)) return true;
   if (w.site && w.site->incoming) return true;  // a read reply not yet recorded
   if (w.services && technik::services_work_changed(w.services->work)) return true;

@@ -105,6 +105,11 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
          ASSERT_TRUE(open_hooked_window(s, "office_templates"));
          studio_fenster::held_windows().office->meta.project = "Hof Süd";
        }},
+      {"voice order typed",
+       [](auto& s) {
+         ASSERT_TRUE(open_hooked_window(s, "voice"));
+         studio_fenster::held_windows().voice->order = "Fenster 4 wählen";
+       }},
       {"proposal", [](auto& s) { s.project_view.open_proposal = app::PlanProposal{}; }},
       {"output run", [](auto& s) { s.session.jobs.plan_output_running = true; }},
       {"storey removal awaiting confirmation",
@@ -128,7 +133,7 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   studio_fenster::open_consequences(s);
   studio_fenster::open_series_window(s);
   studio_fenster::open_reference_window(s);
-  for (const char* window : {"analysis", "networks", "history", "office_templates", "plan_book"})
+  for (const char* window : {"analysis", "networks", "history", "office_templates", "plan_book", "voice"})
     EXPECT_TRUE(open_hooked_window(s, window)) << window;
   EXPECT_FALSE(has_open_drafts(s));
   // An order text of blanks alone is no work.
