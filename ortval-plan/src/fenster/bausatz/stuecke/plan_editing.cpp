@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 
@@ -191,8 +192,19 @@ void opening_offset_check_button(bool idle, const std::function<std::optional<st
     if (auto failure = start()) message = *failure;
 }
 
+bool heading_group(const char* title, float size, float right_width) {
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  const bool open =
+      ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
+  ImGui::SetWindowFontScale(1);
+  if (semi) ImGui::PopFont();
+  ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - right_width, 0.0f));
+  return open;
+}
+
 void cut_parts_count(std::uint64_t n) {
-  heading("Geschnittene Bauteile", 16);
   secondary_label(count_text(n));
 }
 

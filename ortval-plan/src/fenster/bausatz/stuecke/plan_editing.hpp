@@ -79,6 +79,11 @@ void opening_offset_check_button(bool idle, const std::function<std::optional<st
                                  std::string& message);
 
 // Section properties and the 3D window's view panel.
+// A collapsible group, open at first, whose header is `title` in the "Semi" family at `size`; the header
+// row's right end stays free for `right_width` points of controls that follow on the same line. True while
+// the group is open.
+bool heading_group(const char* title, float size, float right_width);
+// The number of cut parts alone, in the secondary label form.
 void cut_parts_count(std::uint64_t n);
 // Page 0 "Grenzen", 1 "Sichtbarkeit"; then the reset button, which calls `reset`.
 void view_panel_tabs(int& page, const std::function<void()>& reset);

@@ -112,14 +112,18 @@ std::string stored_detail_line(const detail::Spec& spec) {
   return buf;
 }
 
-void section_line_heading(schnitt_ui::SectionViewState& view) {
-  pieces::heading("Schnittführung", 16);
-  ImGui::SameLine();
+bool section_line_heading(schnitt_ui::SectionViewState& view) {
+  const bool open = pieces::heading_group("Schnittführung", 16, 98);
   enlarge_toggle_button(view);
+  return open;
 }
 
-void cut_parts_heading(const std::vector<std::uint32_t>& cut) {
+bool cut_parts_heading(const std::vector<std::uint32_t>& cut) {
+  const std::string count = std::to_string(cut.size());
+  const bool open =
+      pieces::heading_group("Geschnittene Bauteile", 16, ImGui::CalcTextSize(count.c_str()).x + 8);
   pieces::cut_parts_count(cut.size());
+  return open;
 }
 
 PartHeightsClick section_part_apply_row(const grundlage::Result<Items>& trial) {

@@ -43,10 +43,12 @@ std::optional<std::string> head_height_line(const Item& edit, const Item& stored
 // "Mauerwerk 175 mm   ·   Mineralwolle 160 mm": core and insulation of a stored detail.
 std::string stored_detail_line(const detail::Spec& spec);
 
-// The heading "Schnittführung" with the line editor's enlarge toggle.
-void section_line_heading(schnitt_ui::SectionViewState& view);
-// The heading "Geschnittene Bauteile" with the number of cut parts.
-void cut_parts_heading(const std::vector<std::uint32_t>& cut);
+// The collapsible group "Schnittführung" with the line editor's enlarge toggle at the row's end; true while
+// the group is open.
+bool section_line_heading(schnitt_ui::SectionViewState& view);
+// The collapsible group "Geschnittene Bauteile" with the number of cut parts at the row's end; true while
+// the group is open.
+bool cut_parts_heading(const std::vector<std::uint32_t>& cut);
 
 enum class PartHeightsClick : std::uint8_t { none, apply, reset };
 // "Höhen anwenden", enabled only while the trial succeeded, and "Zurücksetzen".

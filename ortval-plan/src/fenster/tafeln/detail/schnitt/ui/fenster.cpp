@@ -250,31 +250,33 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
                                                      const detail_ui::DetailOrderRun& run) {
   namespace pieces = dialog_pieces;
   std::optional<std::uint32_t> open;
-  schnitt::section_line_heading(view);
-  if (view.enlarged) {
-    pieces::add_hint_text(
-        "Die rote Linie bestimmt Schnitt und Blickrichtung. Verschiebe sie als Ganzes oder ziehe die "
-        "Endpunkte.");
-  } else {
-    const float size = std::min(0.68f * ImGui::GetContentRegionAvail().x, 222.0f);
-    section_line_editor(state, view, size, size);
-    pieces::add_hint_text("Linie oder Endpunkte ziehen   ·   Shift für 90°");
+  if (schnitt::section_line_heading(view)) {
+    if (view.enlarged) {
+      pieces::add_hint_text(
+          "Die rote Linie bestimmt Schnitt und Blickrichtung. Verschiebe sie als Ganzes oder ziehe die "
+          "Endpunkte.");
+    } else {
+      const float size = std::min(0.68f * ImGui::GetContentRegionAvail().x, 222.0f);
+      section_line_editor(state, view, size, size);
+      pieces::add_hint_text("Linie oder Endpunkte ziehen   ·   Shift für 90°");
+    }
+    pieces::framed_group([&] { show_coordinate_rows(state, view); });
   }
-  pieces::framed_group([&] { show_coordinate_rows(state, view); });
   ImGui::Dummy(ImVec2(0, 6));
 
   const std::vector<std::uint32_t> ids = querschnitt::distinct_cut_ids(cut);
-  schnitt::cut_parts_heading(ids);
-  if (ids.empty()) pieces::secondary_label("Die Linie trifft keine Wand.");
-  std::optional<std::uint32_t> clicked;
-  for (std::uint32_t id : ids) {
-    const auto item = std::ranges::find(state.document.items, id, &gebaeude::Item::id);
-    if (item == state.document.items.end()) continue;
-    if (schnitt::cut_part_row(
-            *item, state.project_view.selection.item == id, schnitt::cut_part_status(*item, queue)))
-      clicked = id;
+  if (schnitt::cut_parts_heading(ids)) {
+    if (ids.empty()) pieces::secondary_label("Die Linie trifft keine Wand.");
+    std::optional<std::uint32_t> clicked;
+    for (std::uint32_t id : ids) {
+      const auto item = std::ranges::find(state.document.items, id, &gebaeude::Item::id);
+      if (item == state.document.items.end()) continue;
+      if (schnitt::cut_part_row(
+              *item, state.project_view.selection.item == id, schnitt::cut_part_status(*item, queue)))
+        clicked = id;
+    }
+    if (clicked) select_cut_part(state, view, *clicked);
   }
-  if (clicked) select_cut_part(state, view, *clicked);
 
   const auto stored_at =
       state.project_view.selection.item
