@@ -7,10 +7,6 @@
 
 namespace ortval::dateien {
 
-std::string describe_io_error(const std::string& system_text) {
-  return "Lokales Mediendepot · " + system_text;
-}
-
 std::optional<std::string> check_local_path(const std::string& path) {
   if (!plattform::is_local_path(path)) return "Einen lokalen Ordner oder eine lokale Datei wählen.";
   return std::nullopt;
@@ -32,21 +28,6 @@ grundlage::Result<std::string> read_local_file_limited(const std::string& path, 
     return grundlage::fail(bytes.error().text);
   }
   return std::move(*bytes);
-}
-
-grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string& path) {
-  auto info = plattform::file_info(path);
-  if (!info) return grundlage::fail(describe_io_error(info.error()));
-  if (info->directory || info->link || !info->regular)
-    return grundlage::fail("Nur lokale, reguläre Belegdateien öffnen.");
-  auto file = plattform::open_regular_file(path);
-  if (!file) {
-    // O_NOFOLLOW refuses a link swapped in after the check, the descriptor anything but a regular file.
-    if (file.error().reason == plattform::ReadFailure::Reason::not_regular || file.error().error == ELOOP)
-      return grundlage::fail("Kein regulärer Beleg.");
-    return grundlage::fail(describe_io_error(file.error().text));
-  }
-  return std::move(*file);
 }
 
 }  // namespace ortval::dateien

@@ -7,10 +7,12 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/daten/aufnahme/local_file.hpp"
 
 namespace ortval::dateien {
 
-grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string& path);
+using aufnahme::describe_io_error;
+using aufnahme::open_regular_local_file;
 
 // None for an absolute path off network mounts and without a leading "//", else the refusal text.
 std::optional<std::string> check_local_path(const std::string& path);
@@ -19,8 +21,5 @@ std::optional<std::string> check_local_path(const std::string& path);
 // at most `limit` bytes, and no more bytes read than the size promised, so a file that grows while it is read
 // is refused rather than taken in part.
 grundlage::Result<std::string> read_local_file_limited(const std::string& path, std::uint64_t limit);
-
-// "Lokales Mediendepot · " and the system's text: the form of system errors of capture import and depot.
-std::string describe_io_error(const std::string& system_text);
 
 }  // namespace ortval::dateien

@@ -1,11 +1,13 @@
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/named_pipe.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
@@ -24,6 +26,12 @@ TEST(LocalFile, RegularOpensFoldersAndLinksAreRefused) {
               "Nur lokale, reguläre Belegdateien öffnen.");
   EXPECT_TRUE(
       open_regular_local_file((dir / "none").string()).error().text.starts_with("Lokales Mediendepot · "));
+  // A pipe is no folder or link by its name; opened, it is no regular file.
+  ASSERT_EQ(::mkfifo((dir / "rohr.jpg").c_str(), 0600), 0);
+  const auto piped = ortval::test_files::without_waiting(
+      (dir / "rohr.jpg").string(), [&] { return open_regular_local_file((dir / "rohr.jpg").string()); });
+  ASSERT_TRUE(piped) << "waited on the pipe";
+  EXPECT_EQ(piped->error().text, "Kein regulärer Beleg.");
   fs::remove_all(dir);
 }
 

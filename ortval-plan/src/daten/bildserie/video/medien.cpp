@@ -13,6 +13,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/aufnahme/check.hpp"
 
 namespace ortval::bildserie::video {
 namespace {
@@ -20,14 +21,7 @@ namespace {
 constexpr std::size_t kPiece = 1'048'576;
 
 std::string depot_error(int e) {
-  return "Lokales Mediendepot · " + grundlage::system_error_text(e);
-}
-
-bool lower_hex(std::string_view s) {
-  if (s.size() != 64) return false;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
+  return aufnahme::describe_io_error(grundlage::system_error_text(e));
 }
 
 std::uint64_t now_ms() {
@@ -187,22 +181,8 @@ grundlage::Result<std::vector<MediaSource>> series_media_entries(const std::vect
 }
 
 grundlage::Result<std::string> original_path_for_digest(const std::string& depot, std::string_view digest) {
-  if (!lower_hex(digest)) return grundlage::fail("Ungültige Kennung im Mediendepot.");
+  if (!aufnahme::is_depot_digest(digest)) return grundlage::fail("Ungültige Kennung im Mediendepot.");
   return depot + "/" + std::string(digest) + ".bin";
-}
-
-grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string& path) {
-  if (auto info = plattform::file_info(path); info && (info->link || info->directory))
-    return grundlage::fail("Nur lokale, reguläre Belegdateien öffnen.");
-  // Judged on the descriptor: a pipe, a device or a link swapped in after the look above is refused too.
-  auto file = plattform::open_regular_file(path);
-  if (!file) {
-    const plattform::ReadFailure& why = file.error();
-    if (why.reason == plattform::ReadFailure::Reason::not_regular || why.error == ELOOP)
-      return grundlage::fail("Kein regulärer Beleg.");
-    return grundlage::fail(depot_error(why.error));
-  }
-  return std::move(*file);
 }
 
 grundlage::Result<ReadOriginal> read_media_original(const MediaSource& s, const grundlage::CancelFlag& cancel,

@@ -12,6 +12,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/daten/aufnahme/local_file.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
 
 namespace ortval::bildserie::video {
@@ -62,8 +63,7 @@ bool is_clean_label(std::string_view text, std::size_t max_chars);
 
 // "<digest>.bin" in the depot; the digest must be 64 lower-case hexadecimal digits.
 grundlage::Result<std::string> original_path_for_digest(const std::string& depot, std::string_view digest);
-// A regular file only: links, folders and devices are refused.
-grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string& path);
+using aufnahme::open_regular_local_file;
 
 // An opened source: a file or a buffer, its length and its time (a stored original's capture time, a
 // file's modification time, now for memory).
