@@ -105,7 +105,9 @@ std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned 
 
 void reference_component_picker(ifc::ReferenceViewState& view, float height, const ComponentRow& row) {
   studio::show_rich_text(studio::semibold_ink_text("Bauteil auswählen", 15));
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(muted, "Im Modell anklicken oder aus der Liste wählen. Alle Maße in Metern.");
+  ImGui::SetWindowFontScale(1);
   ImGui::Dummy(ImVec2(0, 4));
   if (!view.model) return;
   const std::vector<std::size_t> listed = listed_components(*view.model, view.camera.filter);
