@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 namespace duzurazoruz::flaechen {
@@ -21,7 +22,6 @@ using wolke::CloudPoint;
 constexpr const char* kInputText = "Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.";
 constexpr const char* kUnclearText =
     "Die Fläche ist nicht eindeutig. Mehr verteilte Messpunkte auf derselben Seite wählen.";
-constexpr double kCellSize = 0.1;  // metres per coverage cell before the 2..96 clamp
 
 Point3 sub(const Point3& a, const Point3& b) {
   return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -124,90 +124,246 @@ double occupied_cell_share(const SurfaceFit& fit) {
   return static_cast<double>(occupied) / static_cast<double>(fit.cells.size());
 }
 
-std::optional<SurfaceFit> fit_surface(const std::vector<CloudPoint>& points, const SurfacePlane& hypothesis,
-                                      double tolerance,
-                                      const std::optional<std::array<std::uint64_t, 3>>& reference) {
-  SurfacePlane plane = hypothesis;
-  std::vector<std::size_t> near;
-  for (int round = 0; round < 4; ++round) {
-    std::vector<std::size_t> next;
-    for (std::size_t i = 0; i < points.size(); ++i)
-      if (distance_to_plane(plane, xyz(points[i])) <= tolerance) next.push_back(i);
-    if (next.size() < 24) return std::nullopt;
-    if (round > 0 && next == near) break;
-    near = std::move(next);
-    // Least squares: the centroid and the direction of least spread.
-    Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
-    for (std::size_t i : near) centroid += Eigen::Vector3d(points[i].x, points[i].y, points[i].z);
-    centroid /= static_cast<double>(near.size());
-    Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
-    for (std::size_t i : near) {
-      const Eigen::Vector3d d = Eigen::Vector3d(points[i].x, points[i].y, points[i].z) - centroid;
-      cov += d * d.transpose();
-    }
-    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(cov);
-    if (solver.info() != Eigen::Success) return std::nullopt;
-    Eigen::Vector3d n = solver.eigenvectors().col(0);
-    Point3 normal{n[0], n[1], n[2]};
-    if (dot(normal, plane.normal) < 0) normal = scaled(normal, -1);  // keep the hypothesis' side
-    const double length = norm(normal);
-    if (!(length > 0)) return std::nullopt;
-    plane = SurfacePlane{{centroid[0], centroid[1], centroid[2]}, scaled(normal, 1 / length)};
-  }
-  std::vector<std::size_t> support;
-  for (std::size_t i = 0; i < points.size(); ++i)
-    if (distance_to_plane(plane, xyz(points[i])) <= tolerance) support.push_back(i);
-  if (support.size() < 24 || support.size() > kMaxSurfacePoints) return std::nullopt;
+namespace {
 
+constexpr std::size_t kMinSupport = 24;
+
+// The in-plane axes of a unit normal; near the vertical u starts from x, elsewhere it is horizontal.
+std::pair<Point3, Point3> in_plane_axes(const Point3& n) {
+  const Point3 along =
+      std::fabs(n[2]) >= 0.999 ? sub(Point3{1, 0, 0}, scaled(n, n[0])) : Point3{-n[1], n[0], 0};
+  const Point3 u = scaled(along, 1 / norm(along));
+  const Point3 w = cross(n, u);
+  return {u, scaled(w, 1 / norm(w))};
+}
+
+// floor(x) as a signed 64-bit integer that saturates at both ends.
+std::int64_t saturating_floor(double x) {
+  const double f = std::floor(x);
+  if (std::isnan(f)) return 0;
+  if (f >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (f <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(f);
+}
+
+// The distance between the 2 % and the 98 % order statistic.
+double spread(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t k = values.size(), cut = k / 50;
+  return values[k - 1 - cut] - values[cut];
+}
+
+using Cell = std::pair<std::int64_t, std::int64_t>;
+struct CellHash {
+  std::size_t operator()(const Cell& c) const {
+    const auto x = static_cast<std::uint64_t>(c.first), y = static_cast<std::uint64_t>(c.second);
+    return std::hash<std::uint64_t>{}(x * 0x9E3779B97F4A7C15ull ^ (y + 0x632BE59BD9B4E019ull + (x << 6)));
+  }
+};
+
+bool holds_records(const std::vector<CloudPoint>& points, const std::vector<std::size_t>& part,
+                   const std::array<std::uint64_t, 3>& records) {
+  for (std::uint64_t record : records)
+    if (std::none_of(part.begin(), part.end(), [&](std::size_t i) { return points[i].record == record; }))
+      return false;
+  return true;
+}
+
+// The inliers of one connected patch on the plane's cell raster: the largest (the first of equal ones), or
+// with a reference the first patch holding all three picked records. Ascending indices.
+std::optional<std::vector<std::size_t>> connected_part(
+    const std::vector<CloudPoint>& points, const SurfacePlane& plane, const std::vector<std::size_t>& near,
+    double tolerance, const std::optional<std::array<std::uint64_t, 3>>& reference) {
+  const auto [u, v] = in_plane_axes(plane.normal);
+  const std::size_t k = near.size();
+  std::vector<double> along_u(k), along_v(k);
+  for (std::size_t j = 0; j < k; ++j) {
+    const Point3 d = sub(xyz(points[near[j]]), plane.origin);
+    along_u[j] = dot(u, d);
+    along_v[j] = dot(v, d);
+  }
+  // A line or a strip too narrow to be a surface.
+  const double spread_u = spread(along_u), spread_v = spread(along_v);
+  if (spread_u < 0.015 || spread_v < 0.015) return std::nullopt;
+  const double cell = std::clamp(
+      std::max(2.05 * std::sqrt(spread_u * spread_v / static_cast<double>(k)), 1.5 * tolerance), 0.005, 2.0);
+  std::vector<Cell> cell_of(k);
+  std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells;
+  cells.reserve(k / 2);
+  for (std::size_t j = 0; j < k; ++j) {
+    cell_of[j] = {saturating_floor(along_u[j] / cell), saturating_floor(along_v[j] / cell)};
+    cells[cell_of[j]].push_back(near[j]);
+  }
+  constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+  constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+  std::optional<std::vector<std::size_t>> kept;
+  std::vector<Cell> stack;
+  for (std::size_t j = 0; j < k; ++j) {
+    auto start = cells.find(cell_of[j]);
+    if (start == cells.end()) continue;
+    std::vector<std::size_t> part = std::move(start->second);
+    cells.erase(start);
+    stack.assign(1, cell_of[j]);
+    while (!stack.empty()) {
+      const auto [x, y] = stack.back();
+      stack.pop_back();
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          if ((dx < 0 && x == lowest) || (dx > 0 && x == highest) || (dy < 0 && y == lowest) ||
+              (dy > 0 && y == highest))
+            continue;
+          const Cell next{x + dx, y + dy};
+          auto it = cells.find(next);
+          if (it == cells.end()) continue;
+          part.insert(part.end(), it->second.begin(), it->second.end());
+          cells.erase(it);
+          stack.push_back(next);
+        }
+    }
+    if (part.size() < kMinSupport) continue;
+    if (reference) {
+      if (holds_records(points, part, *reference)) {
+        kept = std::move(part);
+        break;
+      }
+    } else if (!kept || part.size() > kept->size()) {
+      kept = std::move(part);
+    }
+  }
+  if (kept) std::sort(kept->begin(), kept->end());
+  return kept;
+}
+
+// The principal-axes plane of the inliers: their centroid and the axis of least spread, refused where the
+// points are not spread in two directions or not flat against the third.
+std::optional<SurfacePlane> principal_plane(const std::vector<CloudPoint>& points,
+                                            const std::vector<std::size_t>& near) {
+  // Relative to the first inlier, so that large survey coordinates do not cancel.
+  const Point3 first = xyz(points[near.front()]);
+  const double k = static_cast<double>(near.size());
+  Point3 mean{};
+  for (std::size_t i : near) {
+    const Point3 d = sub(xyz(points[i]), first);
+    for (int a = 0; a < 3; ++a) mean[a] += d[a];
+  }
+  mean = scaled(mean, 1 / k);
+  Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
+  for (std::size_t i : near) {
+    const Point3 d = sub(sub(xyz(points[i]), first), mean);
+    const Eigen::Vector3d e(d[0], d[1], d[2]);
+    cov += e * e.transpose();
+  }
+  cov /= k;
+  Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(cov);
+  if (solver.info() != Eigen::Success) return std::nullopt;
+  std::array<int, 3> order{0, 1, 2};
+  const auto& values = solver.eigenvalues();
+  std::stable_sort(
+      order.begin(), order.end(), [&](int a, int b) { return std::strong_order(values[a], values[b]) < 0; });
+  const double lowest = values[order[0]], middle = values[order[1]];
+  if (middle < 2.5e-5 || middle < 4 * std::fabs(lowest)) return std::nullopt;
+  const Eigen::Vector3d e = solver.eigenvectors().col(order[0]);
+  Point3 normal{e[0], e[1], e[2]};
+  const double length = norm(normal);
+  if (!(length > 1e-7)) return std::nullopt;
+  normal = scaled(normal, 1 / length);
+  // The largest component points positive; on equal magnitudes y before x and z before both.
+  int largest = 0;
+  if (std::fabs(normal[1]) >= std::fabs(normal[largest])) largest = 1;
+  if (std::fabs(normal[2]) >= std::fabs(normal[largest])) largest = 2;
+  if (normal[largest] < 0) normal = scaled(normal, -1);
+  return SurfacePlane{{first[0] + mean[0], first[1] + mean[1], first[2] + mean[2]}, normal};
+}
+
+// The record of a refined plane: its supporting points within the tolerance, their extent, deviations and
+// coverage raster, if it passes the record's own check.
+std::optional<SurfaceFit> surface_proof(const std::vector<CloudPoint>& points, const SurfacePlane& plane,
+                                        const std::vector<std::size_t>& near, double tolerance,
+                                        const std::optional<std::array<std::uint64_t, 3>>& reference) {
+  std::vector<std::size_t> support;
+  for (std::size_t i : near)
+    if (distance_to_plane(plane, xyz(points[i])) <= tolerance) support.push_back(i);
+  if (support.size() < kMinSupport) return std::nullopt;
   SurfaceFit fit;
   fit.reference = reference;
   fit.origin = plane.origin;
   fit.normal = plane.normal;
-  const Point3 up = std::fabs(plane.normal[2]) < 0.9 ? Point3{0, 0, 1} : Point3{1, 0, 0};
-  Point3 u = cross(up, plane.normal);
-  fit.axis_u = scaled(u, 1 / norm(u));
-  fit.axis_v = cross(fit.normal, fit.axis_u);
+  std::tie(fit.axis_u, fit.axis_v) = in_plane_axes(plane.normal);
   constexpr double inf = std::numeric_limits<double>::infinity();
   fit.u_min = fit.v_min = inf;
   fit.u_max = fit.v_max = -inf;
-  std::vector<double> distances;
+  std::vector<double> along_u, along_v, distances;
+  along_u.reserve(support.size());
+  along_v.reserve(support.size());
   distances.reserve(support.size());
   double square_sum = 0;
   for (std::size_t i : support) {
     const Point3 d = sub(xyz(points[i]), plane.origin);
-    const double uu = dot(d, fit.axis_u), vv = dot(d, fit.axis_v);
-    fit.u_min = std::min(fit.u_min, uu);
-    fit.u_max = std::max(fit.u_max, uu);
-    fit.v_min = std::min(fit.v_min, vv);
-    fit.v_max = std::max(fit.v_max, vv);
-    const double e = std::fabs(dot(d, plane.normal));
-    distances.push_back(e);
+    const double a = dot(fit.axis_u, d), b = dot(fit.axis_v, d), e = dot(plane.normal, d);
+    fit.u_min = std::min(fit.u_min, a);
+    fit.u_max = std::max(fit.u_max, a);
+    fit.v_min = std::min(fit.v_min, b);
+    fit.v_max = std::max(fit.v_max, b);
+    along_u.push_back(a);
+    along_v.push_back(b);
+    distances.push_back(std::fabs(e));
     square_sum += e * e;
     fit.support.push_back(points[i].record);
   }
-  fit.rms = std::sqrt(square_sum / static_cast<double>(support.size()));
-  std::vector<double> sorted = distances;
-  std::sort(sorted.begin(), sorted.end());
-  fit.max = sorted.back();
-  fit.p95 =
-      sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(0.95 * sorted.size())) - 1)];
-  fit.tolerance = tolerance;
-  auto cells_along = [](double extent) {
-    return static_cast<std::uint64_t>(std::clamp(std::ceil(extent / kCellSize), 2.0, 96.0));
+  const double extent_u = fit.u_max - fit.u_min, extent_v = fit.v_max - fit.v_min;
+  if (std::min(extent_u, extent_v) < 0.02) return std::nullopt;
+  const double k = static_cast<double>(support.size());
+  const double cell = std::max(std::sqrt(5 * extent_u * extent_v / k), 1.5 * tolerance);
+  const auto cells_along = [cell](double extent) {
+    return static_cast<std::uint64_t>(std::clamp(std::round(extent / cell), 2.0, 96.0));
   };
-  fit.columns = cells_along(fit.u_max - fit.u_min);
-  fit.rows = cells_along(fit.v_max - fit.v_min);
+  fit.columns = cells_along(extent_u);
+  fit.rows = cells_along(extent_v);
+  fit.rms = std::sqrt(square_sum / k);
+  std::sort(distances.begin(), distances.end());
+  fit.p95 = distances[static_cast<std::size_t>(std::ceil(0.95 * k)) - 1];
+  fit.max = distances.back();
   fit.cells.assign(fit.columns * fit.rows, 0);
-  for (std::size_t i : support) {
-    const Point3 d = sub(xyz(points[i]), plane.origin);
-    const double fu = (dot(d, fit.axis_u) - fit.u_min) / std::max(fit.u_max - fit.u_min, 1e-12);
-    const double fv = (dot(d, fit.axis_v) - fit.v_min) / std::max(fit.v_max - fit.v_min, 1e-12);
-    const auto c = std::min<std::uint64_t>(fit.columns - 1, static_cast<std::uint64_t>(fu * fit.columns));
-    const auto r = std::min<std::uint64_t>(fit.rows - 1, static_cast<std::uint64_t>(fv * fit.rows));
-    ++fit.cells[r * fit.columns + c];
+  const auto columns = static_cast<double>(fit.columns), rows = static_cast<double>(fit.rows);
+  for (std::size_t j = 0; j < support.size(); ++j) {
+    const auto column =
+        std::min(static_cast<std::uint64_t>(std::floor(columns * (along_u[j] - fit.u_min) / extent_u)),
+                 fit.columns - 1);
+    const auto row = std::min(
+        static_cast<std::uint64_t>(std::floor(rows * (along_v[j] - fit.v_min) / extent_v)), fit.rows - 1);
+    ++fit.cells[row * fit.columns + column];
   }
+  fit.tolerance = tolerance;
   if (!validate_surface_fit(fit)) return std::nullopt;
   return fit;
+}
+
+}  // namespace
+
+std::optional<SurfaceFit> fit_surface(const std::vector<CloudPoint>& points, const SurfacePlane& hypothesis,
+                                      double tolerance,
+                                      const std::optional<std::array<std::uint64_t, 3>>& reference) {
+  SurfacePlane plane = hypothesis;
+  std::vector<std::size_t> previous;  // the inliers of the last refit
+  for (int pass = 0; pass < 6; ++pass) {
+    // A slightly wider first catch lets a rough hypothesis reach the whole surface.
+    const double reach = pass == 0 ? 1.15 * tolerance : tolerance;
+    std::vector<std::size_t> near;
+    for (std::size_t i = 0; i < points.size(); ++i)
+      if (distance_to_plane(plane, xyz(points[i])) <= reach) near.push_back(i);
+    if (near.size() < kMinSupport) return std::nullopt;
+    if (pass == 0 || pass >= 3) {
+      auto part = connected_part(points, plane, near, tolerance, reference);
+      if (!part) return std::nullopt;
+      near = std::move(*part);
+    }
+    if (pass >= 3 && near == previous) break;
+    auto refit = principal_plane(points, near);
+    if (!refit) return std::nullopt;
+    plane = *refit;
+    previous = std::move(near);
+  }
+  return surface_proof(points, plane, previous, tolerance, reference);
 }
 
 Result<void> validate_surface_fit(const SurfaceFit& f) {

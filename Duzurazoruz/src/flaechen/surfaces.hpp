@@ -40,7 +40,8 @@ grundlage::Result<std::vector<wolke::CloudPoint>> prepare_surface_points(
 std::optional<SurfacePlane> plane_through_points(const Point3& a, const Point3& b, const Point3& c);
 double distance_to_plane(const SurfacePlane& plane, const Point3& p);
 double occupied_cell_share(const SurfaceFit& fit);
-// The least-squares plane of the points near the hypothesis, refined until its support settles.
+// The principal-axes plane of the connected patch of points near the hypothesis, refined pass by pass until
+// its support settles; nothing where the patch is too small, too narrow or not flat.
 std::optional<SurfaceFit> fit_surface(const std::vector<wolke::CloudPoint>& points,
                                       const SurfacePlane& hypothesis, double tolerance,
                                       const std::optional<std::array<std::uint64_t, 3>>& reference);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 
 #include "Duzurazoruz/src/flaechen/surfaces.hpp"
@@ -109,6 +110,191 @@ TEST(MeasuringSurfaces, Refusals) {
   EXPECT_FALSE(plane_through_points({0, 0, 0}, {0.004, 0, 0}, {0, 1, 0}));
   EXPECT_FALSE(plane_through_points({0, 0, 0}, {1, 0, 0}, {2, 0.01, 0}));
   EXPECT_TRUE(plane_through_points({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+}
+
+// Points on a lattice: nu × nv points from `at` in steps `du` and `dv`, records counting on from `record`.
+std::vector<CloudPoint> lattice(Point3 at, Point3 du, Point3 dv, int nu, int nv, std::uint64_t record = 1) {
+  std::vector<CloudPoint> points;
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j)
+      points.push_back({at[0] + i * du[0] + j * dv[0],
+                        at[1] + i * du[1] + j * dv[1],
+                        at[2] + i * du[2] + j * dv[2],
+                        record++,
+                        0,
+                        0});
+  return points;
+}
+std::vector<CloudPoint> joined(std::vector<CloudPoint> a, const std::vector<CloudPoint>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(MeasuringSurfaces, FitFromAStartingPlane) {
+  const double tilt = std::sqrt(1 - 0.995 * 0.995);  // a floor sloped by about 5.7°
+  // A square metre of floor, 10 × 10 points.
+  const auto floor = lattice({0, 0, 0}, {1.0 / 9, 0, 0}, {0, 1.0 / 9, 0}, 10, 10);
+  // Two patches of one plane 0.65 m apart, 64 and 36 points.
+  const auto patches = joined(lattice({0, 0, 0}, {0.05, 0, 0}, {0, 0.05, 0}, 8, 8),
+                              lattice({1, 0, 0}, {0.05, 0, 0}, {0, 0.05, 0}, 6, 6, 65));
+  // A strip 10 mm wide with two stray points 30 mm off; one whose points lie mostly on its centre line.
+  const auto strip = joined(lattice({0, 0, 0}, {1.0 / 48, 0, 0}, {0, 0.01, 0}, 49, 2),
+                            {{0.3, 0.03, 0, 99, 0, 0}, {0.6, 0.03, 0, 100, 0, 0}});
+  const auto centre_line = joined(joined(lattice({0, 0.0125, 0}, {1.0 / 89, 0, 0}, {}, 90, 1),
+                                         lattice({0, 0, 0}, {0.25, 0, 0}, {}, 5, 1, 91)),
+                                  lattice({0, 0.025, 0}, {0.25, 0, 0}, {}, 5, 1, 96));
+  // A slab 20 × 20 cm and 12 cm thick: its least spread is more than a quarter of the next.
+  std::vector<CloudPoint> slab;
+  for (int i = 0; i < 5; ++i)
+    for (const CloudPoint& p : lattice({-0.1, -0.1, -0.06 + 0.03 * i}, {0.05, 0, 0}, {0, 0.05, 0}, 5, 5))
+      slab.push_back({p.x, p.y, p.z, slab.size() + 1, 0, 0});
+  struct Case {
+    const char* name;
+    std::vector<CloudPoint> points;
+    SurfacePlane start;
+    double tolerance;
+    std::optional<std::array<std::uint64_t, 3>> reference;
+    std::size_t support;  // 0: no surface
+    std::uint64_t lowest, highest;
+    Point3 normal, axis_u;
+  };
+  const Case cases[] = {
+      {"24 points over 10 cm",
+       lattice({0, 0, 0}, {0.02, 0, 0}, {0, 0.1 / 3, 0}, 6, 4),
+       {{0, 0, 0}, {0, 0, 1}},
+       0.01,
+       {},
+       24,
+       1,
+       24,
+       {0, 0, 1},
+       {1, 0, 0}},
+      {"a floor found from below",
+       floor,
+       {{0, 0, 0}, {0, 0, -1}},
+       0.01,
+       {},
+       100,
+       1,
+       100,
+       {0, 0, 1},
+       {1, 0, 0}},
+      {"a wall found facing -x",
+       lattice({2, 0, 0}, {0, 1.0 / 9, 0}, {0, 0, 1.0 / 9}, 10, 10),
+       {{2, 0, 0}, {-1, 0, 0}},
+       0.01,
+       {},
+       100,
+       1,
+       100,
+       {1, 0, 0},
+       {0, 1, 0}},
+      {"an oblique wall turned to its larger component",
+       lattice({0, 0, 0}, {-0.6 / 9, 0.8 / 9, 0}, {0, 0, 1.0 / 9}, 10, 10),
+       {{0, 0, 0}, {-0.8, -0.6, 0}},
+       0.01,
+       {},
+       100,
+       1,
+       100,
+       {0.8, 0.6, 0},
+       {-0.6, 0.8, 0}},
+      {"a sloped floor keeps a level u axis",
+       lattice({0, 0, 0}, {1.0 / 9, 0, 0}, {0, 0.995 / 9, -tilt / 9}, 10, 10),
+       {{0, 0, 0}, {0, tilt, 0.995}},
+       0.01,
+       {},
+       100,
+       1,
+       100,
+       {0, tilt, 0.995},
+       {-1, 0, 0}},
+      {"a start 11 mm off is caught by the wider first pass",
+       floor,
+       {{0, 0, 0.011}, {0, 0, 1}},
+       0.01,
+       {},
+       100,
+       1,
+       100,
+       {0, 0, 1},
+       {1, 0, 0}},
+      {"a start 12 mm off", floor, {{0, 0, 0.012}, {0, 0, 1}}, 0.01, {}, 0},
+      {"of two planes 20 cm apart the one started on",
+       joined(floor, lattice({0, 0, 0.2}, {1.0 / 9, 0, 0}, {0, 1.0 / 9, 0}, 10, 10, 101)),
+       {{0, 0, 0.002}, {0, 0, 1}},
+       0.01,
+       {},
+       100,
+       1,
+       100,
+       {0, 0, 1},
+       {1, 0, 0}},
+      {"of two patches the larger",
+       patches,
+       {{0, 0, 0}, {0, 0, 1}},
+       0.01,
+       {},
+       64,
+       1,
+       64,
+       {0, 0, 1},
+       {1, 0, 0}},
+      {"of two patches the one holding the picked points",
+       patches,
+       {{0, 0, 0}, {0, 0, 1}},
+       0.01,
+       std::array<std::uint64_t, 3>{65, 80, 100},
+       36,
+       65,
+       100,
+       {0, 0, 1},
+       {1, 0, 0}},
+      {"points along a line",
+       lattice({0, 0, 0}, {0.02, 0, 0}, {}, 40, 1),
+       {{0, 0, 0}, {0, 0, 1}},
+       0.01,
+       {},
+       0},
+      {"a strip narrower than 15 mm", strip, {{0, 0, 0}, {0, 0, 1}}, 0.01, {}, 0},
+      {"a strip spread less than 5 mm across", centre_line, {{0, 0, 0}, {0, 0, 1}}, 0.01, {}, 0},
+      {"a thick slab, not flat enough", slab, {{0, 0, 0}, {0, 0, 1}}, 0.1, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto prepared = prepare_surface_points(c.points, c.tolerance);
+    ASSERT_TRUE(prepared) << prepared.error().text;
+    auto fit = fit_surface(*prepared, c.start, c.tolerance, c.reference);
+    EXPECT_EQ(fit.has_value(), c.support > 0);
+    if (!fit || c.support == 0) continue;
+    EXPECT_TRUE(validate_surface_fit(*fit));
+    EXPECT_EQ(fit->reference, c.reference);
+    EXPECT_EQ(fit->support.size(), c.support);
+    EXPECT_EQ(fit->support.front(), c.lowest);
+    EXPECT_EQ(fit->support.back(), c.highest);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(fit->normal[k], c.normal[k], 1e-9) << k;
+      EXPECT_NEAR(fit->axis_u[k], c.axis_u[k], 1e-9) << k;
+    }
+  }
+}
+
+// The coverage raster: cells of about √(5 · area / points), here 4 × 4 over a square metre of 10 × 10 points.
+TEST(MeasuringSurfaces, CoverageRasterFollowsThePointSpacing) {
+  const auto points = lattice({0, 0, 0}, {1.0 / 9, 0, 0}, {0, 1.0 / 9, 0}, 10, 10);
+  auto fit = fit_surface(points, {{0, 0, 0}, {0, 0, 1}}, 0.01, std::nullopt);
+  ASSERT_TRUE(fit);
+  EXPECT_EQ(fit->columns, 4u);
+  EXPECT_EQ(fit->rows, 4u);
+  // Columns and rows hold 3, 2, 2, 3 of the ten lattice lines each.
+  EXPECT_EQ(fit->cells, (std::vector<std::uint32_t>{9, 6, 6, 9, 6, 4, 4, 6, 6, 4, 4, 6, 9, 6, 6, 9}));
+  EXPECT_NEAR(fit->origin[0], 0.5, 1e-12);
+  EXPECT_NEAR(fit->origin[1], 0.5, 1e-12);
+  EXPECT_NEAR(fit->rms, 0, 1e-12);
+  // A coarse tolerance sets the least cell size: 1.5 × 0.25 m gives three cells along a metre.
+  auto coarse = fit_surface(points, {{0, 0, 0}, {0, 0, 1}}, 0.25, std::nullopt);
+  ASSERT_TRUE(coarse);
+  EXPECT_EQ(coarse->columns, 3u);
 }
 
 }  // namespace

@@ -109,7 +109,6 @@ grundlage::Result<MeasuringPlane> fit_surface_from_three_points(const std::vecto
                                                                 const std::array<std::uint64_t, 3>& rows,
                                                                 double tolerance) {
   const char* apart = "Drei verschiedene Messpunkte abseits einer Geraden wählen.";
-  if (rows[0] == rows[1] || rows[0] == rows[2] || rows[1] == rows[2]) return grundlage::fail(apart);
   auto prepared = prepare_surface_points(points, tolerance);
   if (!prepared) return std::unexpected(prepared.error());
   std::array<Point3, 3> seed{};
