@@ -83,7 +83,7 @@ struct Capture {
   std::string name;  // file name of the original
   std::string ext;   // lower-case extension without the dot
   std::uint64_t bytes{};
-  std::string checksum;      // SHA-256 of the original
+  std::string checksum;      // block checksum: SHA-256 over the SHA-256 of each 1 MiB piece
   std::uint64_t captured{};  // ms since 1970-01-01 00:00 UTC
   CaptureSource source{};
   std::uint32_t width{}, height{};  // pixels; width 0 when not an image
