@@ -183,9 +183,10 @@ std::string schema_link_row(const Link& link, const Network& network, const Netw
 
 void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkCheck& check,
                            std::optional<std::uint32_t> selection, std::optional<std::uint32_t>& clicked) {
-  const float indent = static_cast<float>(std::min<std::uint64_t>(depth, 12) * 14) + 1;
+  const float indent = static_cast<float>(std::min<std::uint64_t>(depth, 12) * 14);
   ImGui::PushID(static_cast<int>(p.id));
-  ImGui::Indent(indent);
+  // The toolkit reads an indent of 0 as its default spacing, so a source row is not indented at all.
+  if (indent > 0) ImGui::Indent(indent);
   ImGui::PushStyleColor(ImGuiCol_Text,
                         im_colour(check.findings.contains(p.id) ? finding_colour : medium_colour(p.s)));
   if (ImGui::Selectable(schema_point_label(p).c_str(), selection == p.id)) clicked = p.id;
@@ -196,7 +197,7 @@ void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkChec
   }
   if (auto room = check.rooms.find(p.id); room != check.rooms.end())
     sized_text(room->second, 12, secondary_colour);
-  ImGui::Unindent(indent);
+  if (indent > 0) ImGui::Unindent(indent);
   ImGui::PopID();
 }
 

@@ -161,6 +161,19 @@ TEST(NetworkSchemaList, RowsAndPicking) {
 
   // A click on a segment row reports its number.
   plattform::testing::HeadlessWindow gui({900, 700}, "Schema", {880, 680});
+  // Point rows step in by 14 points a level, sources not at all, from level 12 on no further; the room
+  // line under the label shows where the row stands.
+  NetworkCheck with_room;
+  with_room.rooms[1] = "EG · 1.01";
+  for (const auto [depth, inset] : {std::pair{0, 0.0f}, {1, 14.0f}, {12, 168.0f}, {15, 168.0f}}) {
+    const float moved = gui.frame([&] {
+      const float left = ImGui::GetCursorScreenPos().x;
+      std::optional<std::uint32_t> none;
+      show_schema_point_row(n.points.at(1), std::uint64_t(depth), with_room, std::nullopt, none);
+      return ImGui::GetItemRectMin().x - left;
+    });
+    EXPECT_FLOAT_EQ(moved, inset) << depth;
+  }
   std::optional<std::uint32_t> picked;
   const auto frame = [&] {
     gui.frame([&] {
