@@ -39,15 +39,6 @@ inline constexpr std::array<std::string_view, atlas_columns* atlas_rows> atlas_d
     "check", "cube",   "export", "undo", "ai",    "redo",   "new",   "copy",  //
     "help",  "trash",  "close",  "plus", "minus", "select", "rect",  "save"};
 
-// The texture rectangle of icon i: column i mod 8, row i div 8.
-struct CellUv {
-  float u0, v0, u1, v1;
-};
-constexpr CellUv atlas_cell_uv(int icon) {
-  const float u = float(icon % atlas_columns) / atlas_columns, v = float(icon / atlas_columns) / atlas_rows;
-  return {u, v, u + 1.0f / atlas_columns, v + 1.0f / atlas_rows};
-}
-
 // The magnifier of the command search in a 20 × 20 glyph box centred on (x, y), one unit per point.
 void paint_search_shape(ImDrawList* painter, float x, float y, std::uint32_t rgba);
 

@@ -11,11 +11,14 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
 #include "ortval-plan/src/fenster/tafeln/dateien/leiste/leiste.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {
 using namespace ortval::dateien::leiste;
+using ortval::dialog_pieces::icon_cell;
+using CellUv = ortval::dialog_pieces::IconCell;
 using plattform::bild::Image;
 
 int alpha(const Image& img, int x, int y) {
@@ -68,7 +71,7 @@ TEST(BrandImages, AtlasCellRectangles) {
       {23, {0.875f, 2 / 3.f, 1, 1}},
   };
   for (const Case& c : cases) {
-    const CellUv uv = atlas_cell_uv(c.icon);
+    const CellUv uv = icon_cell(c.icon);
     EXPECT_FLOAT_EQ(uv.u0, c.uv.u0) << c.icon;
     EXPECT_FLOAT_EQ(uv.v0, c.uv.v0) << c.icon;
     EXPECT_FLOAT_EQ(uv.u1, c.uv.u1) << c.icon;
@@ -148,7 +151,7 @@ TEST(BrandImages, TopBarDrawsTheBrandTextures) {
   for (ImTextureID id : wanted) EXPECT_TRUE(drawn.count(id)) << "texture " << std::uintptr_t(id);
   // The toggle's cell 0, the search's cell 1 and the account's cell 12 are corners of the atlas quads.
   for (int icon : {navigation_icon, search_icon, account_icon}) {
-    const CellUv uv = atlas_cell_uv(icon);
+    const CellUv uv = icon_cell(icon);
     const bool found = std::any_of(atlas_uvs.begin(),
                                    atlas_uvs.end(),
                                    [&](ImVec2 p) {
