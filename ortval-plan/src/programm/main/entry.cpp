@@ -34,6 +34,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/dateien/leiste/leiste.hpp"
 #include "ortval-plan/src/fenster/tafeln/konto/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -188,11 +189,9 @@ void restore_work_state(app::EditorState& s, const std::filesystem::path& folder
   if (s.session.work_state_problem) return;
   auto nav = folder / "Navigation.json";
   s.session.navigation_file = nav;
-  if (auto text = dateien::read_file_limited(nav.string(), 1 << 20)) {
-    auto mode = grundlage::json::read<std::string>(*text);
-    if (mode && (*mode == "Auto" || *mode == "Text" || *mode == "Symbole" || *mode == "Aus"))
-      s.view.navigation_mode = *mode;
-  }
+  if (auto text = dateien::read_file_limited(nav.string(), 1 << 20))
+    if (auto mode = dateien::leiste::read_navigation_mode(*text))
+      s.view.navigation_mode = std::string(dateien::leiste::navigation_mode_word(*mode));
 }
 
 grundlage::Result<void> prepare_start(app::EditorState& s) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -98,6 +99,20 @@ std::optional<NavigationMode> navigation_mode_from_word(std::string_view word) {
        {NavigationMode::automatic, NavigationMode::text, NavigationMode::symbols, NavigationMode::off})
     if (navigation_mode_word(m) == word) return m;
   return std::nullopt;
+}
+
+constexpr auto json_enumeration(const NavigationMode*) {
+  return grundlage::json::names<NavigationMode>("NavigationMode",
+                                                {{NavigationMode::automatic, "Auto"},
+                                                 {NavigationMode::text, "Text"},
+                                                 {NavigationMode::symbols, "Symbole"},
+                                                 {NavigationMode::off, "Aus"}});
+}
+
+std::optional<NavigationMode> read_navigation_mode(std::string_view json_text) {
+  auto mode = grundlage::json::read<NavigationMode>(json_text);
+  if (!mode) return std::nullopt;
+  return *mode;
 }
 
 NavigationMode navigation_mode_of(const app::EditorView& s) {

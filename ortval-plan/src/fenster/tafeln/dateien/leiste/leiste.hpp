@@ -17,6 +17,9 @@ namespace ortval::dateien::leiste {
 enum class NavigationMode : std::uint8_t { automatic, text, symbols, off };
 std::string_view navigation_mode_word(NavigationMode mode);
 std::optional<NavigationMode> navigation_mode_from_word(std::string_view word);
+// The content of "Navigation.json": one of the four as a JSON string, or as an object whose only key is one
+// of them with the value null; anything else is none.
+std::optional<NavigationMode> read_navigation_mode(std::string_view json_text);
 // The editor keeps the word; anything else reads as automatic.
 NavigationMode navigation_mode_of(const app::EditorView& state);
 

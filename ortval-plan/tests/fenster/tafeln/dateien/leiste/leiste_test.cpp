@@ -59,6 +59,22 @@ TEST(TopBar, NavigationToggle) {
   for (M m : {M::automatic, M::text, M::symbols, M::off})
     EXPECT_EQ(navigation_mode_from_word(navigation_mode_word(m)), m);
   EXPECT_FALSE(navigation_mode_from_word("auto"));
+  // "Navigation.json" as the JSON reader takes a variant without content.
+  const struct {
+    const char* text;
+    std::optional<M> mode;
+  } files[] = {
+      {R"("Symbole")", M::symbols},
+      {" \"Aus\"\n", M::off},
+      {R"({"Auto": null})", M::automatic},
+      {R"({"Text":null})", M::text},
+      {R"({"Text": 1})", std::nullopt},
+      {R"({"Text": null, "Aus": null})", std::nullopt},
+      {R"("auto")", std::nullopt},
+      {"", std::nullopt},
+      {R"("Text" x)", std::nullopt},
+  };
+  for (const auto& f : files) EXPECT_EQ(read_navigation_mode(f.text), f.mode) << f.text;
 }
 
 TEST(TopBar, TitleMarkAndRevision) {
