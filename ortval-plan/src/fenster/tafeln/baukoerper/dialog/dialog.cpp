@@ -211,9 +211,14 @@ std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::Do
   return {{0, 0}, {8, 0}, {8, 6}, {0, 6}};
 }
 
-void add_body(BodyDialog& d, BodyKind kind, const gebaeude::Items& items, const app::Document& s) {
-  d.working.bodies.push_back(new_body(kind, current_body_outline(items, s), s.model));
+std::size_t append_building_body(BodyDialog& d, Body body) {
+  d.working.bodies.push_back(std::move(body));
   select_body(d, d.working.bodies.size() - 1);
+  return d.working.bodies.size();
+}
+
+void add_body(BodyDialog& d, BodyKind kind, const gebaeude::Items& items, const app::Document& s) {
+  append_building_body(d, new_body(kind, current_body_outline(items, s), s.model));
 }
 
 void load_example_bodies(BodyDialog& d, const projekt::Book& model) {
@@ -299,8 +304,7 @@ void copy_selected_body(BodyDialog& d) {
   copy.id = new_body_id();
   for (Cut& c : copy.cuts) c.id = new_body_id();
   copy.label = std::string(grundlage::text::prefix_code_points(b->label, 49)) + " Kopie";
-  d.working.bodies.push_back(std::move(copy));
-  select_body(d, d.working.bodies.size() - 1);
+  append_building_body(d, std::move(copy));
 }
 
 void press_remove_body(BodyDialog& d) {

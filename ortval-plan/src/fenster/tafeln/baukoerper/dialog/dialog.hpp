@@ -53,6 +53,9 @@ std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& 
 std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::Document& editor);
 
 // Heading actions: a new body of the kind on the current outline, the example set.
+// Appends the body to the working copy and selects it (its transient state reset, scale 1); the new number
+// of bodies.
+std::size_t append_building_body(BodyDialog& dialog, Body body);
 void add_body(BodyDialog& dialog, BodyKind kind, const gebaeude::Items& items, const app::Document& editor);
 void load_example_bodies(BodyDialog& dialog, const projekt::Book& model);
 
