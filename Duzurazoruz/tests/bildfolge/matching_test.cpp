@@ -207,10 +207,10 @@ TEST(TwoViewModel, ResidualsIgnoreScaleAndInfinity) {
     Model scaled = model;
     for (double& v : scaled) v *= -7.5;
     for (const Match& x : m) {
-      EXPECT_LT(two_view_error(model, x, planar), 1e-6);
-      EXPECT_NEAR(two_view_error(scaled, x, planar), two_view_error(model, x, planar), 1e-12);
+      EXPECT_LT(two_view_residual(model, x, planar), 1e-6);
+      EXPECT_NEAR(two_view_residual(scaled, x, planar), two_view_residual(model, x, planar), 1e-12);
     }
-    const Hypothesis h = two_view_inliers(m, model, planar);
+    const Hypothesis h = score_two_view_model(m, model, planar);
     EXPECT_EQ(h.inliers.size(), m.size());
   }
   // A homography sending the point to infinity: the residual is infinite and never an inlier.
@@ -218,8 +218,8 @@ TEST(TwoViewModel, ResidualsIgnoreScaleAndInfinity) {
   Match at_one;
   at_one.a = {1, 5};
   at_one.b = {1, 5};
-  EXPECT_TRUE(std::isinf(two_view_error(to_infinity, at_one, true)));
-  EXPECT_TRUE(two_view_inliers(std::vector<Match>{at_one}, to_infinity, true).inliers.empty());
+  EXPECT_TRUE(std::isinf(two_view_residual(to_infinity, at_one, true)));
+  EXPECT_TRUE(score_two_view_model(std::vector<Match>{at_one}, to_infinity, true).inliers.empty());
 }
 
 TEST(TwoViewModel, SmallMatrixHelpers) {
@@ -253,6 +253,9 @@ TEST(TwoViewModel, StoredPairCheck) {
   }
   EXPECT_TRUE(check_link_pair(p, q, q));
   EXPECT_TRUE(check_link_pair(Pair{}, q, q));
+  // A stored feature count near the type's end is only a bound.
+  const Quality many{{640, 480}, 10, 40, 4'294'967'295u, 0.5};
+  EXPECT_TRUE(check_link_pair(p, many, many));
   const std::vector<std::pair<const char*, void (*)(Pair&)>> faults = {
       {"candidates beyond features", [](Pair& x) { x.candidates = 101; }},
       {"more inliers than candidates", [](Pair& x) { x.candidates = 19; }},

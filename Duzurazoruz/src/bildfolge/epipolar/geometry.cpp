@@ -163,7 +163,7 @@ std::optional<Model> estimate_two_view_geometry(std::span<const Match> m, std::s
   return to_model(M);
 }
 
-double two_view_error(const Model& model, const Match& match, bool planar) {
+double two_view_residual(const Model& model, const Match& match, bool planar) {
   const Matrix3d M = from_model(model);
   const Eigen::Vector3d a(match.a[0], match.a[1], 1), b(match.b[0], match.b[1], 1);
   if (planar) {
@@ -177,11 +177,11 @@ double two_view_error(const Model& model, const Match& match, bool planar) {
   return std::abs(b.dot(fa)) / std::sqrt(den);
 }
 
-Hypothesis two_view_inliers(std::span<const Match> matches, const Model& model, bool planar) {
+Hypothesis score_two_view_model(std::span<const Match> matches, const Model& model, bool planar) {
   const double limit = planar ? 1.8 : 1.2;
   Hypothesis h{model, {}, 0.0};
   for (std::size_t i = 0; i < matches.size(); ++i) {
-    const double e = two_view_error(model, matches[i], planar);
+    const double e = two_view_residual(model, matches[i], planar);
     if (e <= limit) {
       h.inliers.push_back(static_cast<std::uint32_t>(i));
       h.cost += e * e;
@@ -225,7 +225,7 @@ grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const
     }
     const auto model = estimate_two_view_geometry(matches, sample, planar);
     if (!model) continue;
-    Hypothesis h = two_view_inliers(matches, *model, planar);
+    Hypothesis h = score_two_view_model(matches, *model, planar);
     const bool better = (!best && h.inliers.size() >= s) ||
                         (best && (h.inliers.size() > best->inliers.size() ||
                                   (h.inliers.size() == best->inliers.size() && h.cost < best->cost)));
@@ -237,7 +237,7 @@ grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const
   for (int refit = 0; refit < 3; ++refit) {
     const auto model = estimate_two_view_geometry(matches, best->inliers, planar);
     if (!model) break;
-    Hypothesis h = two_view_inliers(matches, *model, planar);
+    Hypothesis h = score_two_view_model(matches, *model, planar);
     if (h.inliers.size() < s || h.inliers.size() * 10 < best->inliers.size() * 9) break;
     const bool same = h.inliers == best->inliers;
     best = std::move(h);
@@ -253,13 +253,22 @@ bool check_link_pair(const Pair& p, const Quality& qa, const Quality& qb) {
     for (const auto& row : *p.fundamental)
       for (double v : row)
         if (!std::isfinite(v)) return false;
-  std::vector<bool> seen_a(qa.features), seen_b(qb.features);
+  // The feature counts come from a stored file: the repeats are found among the inliers, not in a table of
+  // every feature.
+  std::vector<std::uint32_t> used_a, used_b;
+  used_a.reserve(p.inliers.size());
+  used_b.reserve(p.inliers.size());
   for (const Match& m : p.inliers) {
-    if (m.ia >= qa.features || m.ib >= qb.features || seen_a[m.ia] || seen_b[m.ib]) return false;
-    seen_a[m.ia] = seen_b[m.ib] = true;
+    if (m.ia >= qa.features || m.ib >= qb.features) return false;
+    used_a.push_back(m.ia);
+    used_b.push_back(m.ib);
     if (!(m.a[0] >= 0 && m.a[0] < qa.size[0] && m.a[1] >= 0 && m.a[1] < qa.size[1])) return false;
     if (!(m.b[0] >= 0 && m.b[0] < qb.size[0] && m.b[1] >= 0 && m.b[1] < qb.size[1])) return false;
     if (m.distance > 256 || !in_range(m.error, 0, 20)) return false;
+  }
+  for (auto* used : {&used_a, &used_b}) {
+    std::sort(used->begin(), used->end());
+    if (std::adjacent_find(used->begin(), used->end()) != used->end()) return false;
   }
   return true;
 }
@@ -270,7 +279,7 @@ std::vector<Match> attach_match_errors(std::span<const Match> matches, std::span
   out.reserve(indices.size());
   for (std::uint32_t i : indices) {
     Match m = matches[i];
-    m.error = two_view_error(model, m, planar);
+    m.error = two_view_residual(model, m, planar);
     out.push_back(m);
   }
   return out;

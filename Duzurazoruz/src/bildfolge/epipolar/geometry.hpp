@@ -1,6 +1,6 @@
 #pragma once
 // Two-view models from point correspondences: homography and fundamental matrix fits, the per-match
-// error and the inlier test, and the robust choice between the two models.
+// residual and the inlier scoring, and the robust choice between the two models.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -35,15 +35,15 @@ std::optional<Matrix3> normalize_image_points(std::span<const Match> matches,
 std::optional<Model> estimate_two_view_geometry(std::span<const Match> matches,
                                                 std::span<const std::uint32_t> indices, bool planar);
 // Transfer distance (planar) or Sampson distance, pixels; infinite when undefined.
-double two_view_error(const Model& model, const Match& match, bool planar);
+double two_view_residual(const Model& model, const Match& match, bool planar);
 
 struct Hypothesis {
   Model model{};
   std::vector<std::uint32_t> inliers;  // ascending
-  double cost{};                       // sum of the inliers' squared errors
+  double cost{};                       // sum of the inliers' squared residuals
 };
 // Inlier limit 1.8 px (planar) or 1.2 px.
-Hypothesis two_view_inliers(std::span<const Match> matches, const Model& model, bool planar);
+Hypothesis score_two_view_model(std::span<const Match> matches, const Model& model, bool planar);
 
 // The iteration limit after a new best hypothesis with `inliers` of n and sample size s:
 // min(current, max(12, ⌈ln 0.001 / ln(1 − wˢ)⌉)); never grows.
