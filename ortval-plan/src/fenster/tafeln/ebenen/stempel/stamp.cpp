@@ -53,11 +53,7 @@ StampView vector_view(const std::vector<Pt>& outline, const Items& items, float 
 }
 
 std::optional<bezug::Box> stamp_stair_opening(const gebaeude::House& house) {
-  const std::size_t active = house.active;
-  if (active == 0) return std::nullopt;
-  for (const stufen::Stair& s : house.stairs)
-    if (std::size_t(s.lower) + 1 == active) return bezug::stair_opening_rect(s);
-  return std::nullopt;
+  return bezug::stair_opening_rect(house, house.active);
 }
 
 std::vector<WallSegment> wall_segments(const Items& items) {
