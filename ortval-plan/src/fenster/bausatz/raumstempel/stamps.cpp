@@ -229,8 +229,9 @@ void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, co
     }
     if (!placed || !(placed->max_x > placed->min_x) || !(placed->max_y > placed->min_y)) continue;
     const StampBox& r = *placed;
+    // White at opacity 0.91: the toolkit blends straight alpha, so the colour goes unmultiplied.
     p->AddRectFilled(
-        ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), studio::col32(studio::label_white, 232), 2.0f);
+        ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), studio::col32(studio::white, 232), 2.0f);
     float total = 0;
     for (const Line& l : lines) total += l.height;
     float y = (r.min_y + r.max_y) / 2 - (total + float(lines.size() - 1)) / 2;
