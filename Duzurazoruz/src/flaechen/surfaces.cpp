@@ -70,14 +70,13 @@ Result<std::vector<CloudPoint>> prepare_surface_points(const std::vector<CloudPo
                                                        double tolerance) {
   if (points.size() > kMaxSurfacePoints || !(tolerance >= 0.0001 && tolerance <= 0.25))
     return fail(kInputText);
-  for (const CloudPoint& p : points)
-    if (p.record == 0 || !within_limit(xyz(p))) return fail(kInputText);
-  // In the order given: a repeated record must be the same point, and of two points at one place the first
-  // stays. Places compare bit for bit, with -0 taken as +0.
+  // In the order given: the first bad point decides the message, a repeated record must be the same point,
+  // and of two points at one place the first stays. Places compare bit for bit, with -0 taken as +0.
   const auto same_point = [](const CloudPoint& a, const CloudPoint& b) {
     const bool coloured = (a.colour & 1u) != 0;
+    constexpr std::uint32_t kRgb = 0xFFFFFF00u;
     return a.record == b.record && a.station == b.station && a.x == b.x && a.y == b.y && a.z == b.z &&
-           (a.colour & 1u) == (b.colour & 1u) && (!coloured || a.colour == b.colour);
+           (a.colour & 1u) == (b.colour & 1u) && (!coloured || (a.colour & kRgb) == (b.colour & kRgb));
   };
   const auto place = [](const CloudPoint& p) {
     const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v); };
@@ -88,6 +87,7 @@ Result<std::vector<CloudPoint>> prepare_surface_points(const std::vector<CloudPo
   std::vector<CloudPoint> distinct;
   distinct.reserve(points.size());
   for (const CloudPoint& p : points) {
+    if (p.record == 0 || !within_limit(xyz(p))) return fail(kInputText);
     if (const auto it = by_record.find(p.record); it != by_record.end()) {
       if (same_point(distinct[it->second], p)) continue;
       return fail("Widersprüchliche Punktkennung.");

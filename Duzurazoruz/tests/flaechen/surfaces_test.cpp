@@ -105,6 +105,19 @@ TEST(MeasuringSurfaces, Refusals) {
     other_colour.colour = 1u | 0xFF00u;
     recoloured.push_back(other_colour);
     EXPECT_EQ(prepare_surface_points(recoloured, 0.01).error().text, "Widersprüchliche Punktkennung.");
+    // Only the flag and red, green and blue make a colour: the bits between are not compared.
+    recoloured.back().colour = 1u | 0xFEu;
+    EXPECT_TRUE(prepare_surface_points(recoloured, 0.01));
+    // The first bad point decides: a conflicting record before a point numbered 0, and after it.
+    std::vector<CloudPoint> conflict_first = recoloured;
+    conflict_first.back().colour = 0;
+    CloudPoint unnumbered = given[10];
+    unnumbered.record = 0;
+    conflict_first.push_back(unnumbered);
+    EXPECT_EQ(prepare_surface_points(conflict_first, 0.01).error().text, "Widersprüchliche Punktkennung.");
+    std::swap(conflict_first[conflict_first.size() - 1], conflict_first[conflict_first.size() - 2]);
+    EXPECT_EQ(prepare_surface_points(conflict_first, 0.01).error().text,
+              "Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.");
   }
   // Hypotheses from points closer than 5 mm or nearly on a line.
   EXPECT_FALSE(plane_through_points({0, 0, 0}, {0.004, 0, 0}, {0, 1, 0}));
