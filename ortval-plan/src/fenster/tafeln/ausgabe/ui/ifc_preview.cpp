@@ -7,6 +7,20 @@
 #include <string>
 
 namespace ortval::ausgabe_ui {
+namespace {
+
+// A line at 12 points in the colour; `wrap` breaks it at the layout's width.
+void small_label(const std::string& text, studio::Rgb colour, bool wrap = false) {
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(colour));
+  if (wrap) ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(text.c_str());
+  if (wrap) ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
+}
+
+}  // namespace
 
 void reset_ifc_camera(ifc::ReferenceCamera& camera) {
   const ifc::ReferenceCamera first;
@@ -44,34 +58,31 @@ void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
   if (ImGui::Button("Einpassen")) reset_ifc_camera(camera);
   if (view.model) {
     ImGui::SameLine();
-    ImGui::TextColored(studio::vec4(studio::muted),
-                       "%zu Körper   ·   %llu Dreiecke",
-                       view.model->bodies.size(),
-                       static_cast<unsigned long long>(view.model->triangle_count));
+    small_label(std::to_string(view.model->bodies.size()) + " Körper   ·   " +
+                    std::to_string(view.model->triangle_count) + " Dreiecke",
+                studio::muted);
     ImGui::SameLine();
-    ImGui::TextColored(studio::vec4(studio::teal), "IFC in %s", view.model->unit_label.c_str());
+    small_label("IFC in " + view.model->unit_label, studio::teal);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Koordinaten und Abmessungen werden in Meter umgerechnet.");
   }
 }
 
 void draw_ifc_preview(ifc::ReferenceViewState& view) {
   ifc_preview_toolbar(view);
-  const ImVec4 red = studio::vec4(studio::warning_red);
   if (view.model && view.model->skipped_count > 0) {
     const auto& reasons = view.model->problems;
-    ImGui::TextColored(red,
-                       "Teilmodell · %llu ausgelassen. %s",
-                       static_cast<unsigned long long>(view.model->skipped_count),
-                       reasons.empty() ? "" : reasons.front().c_str());
+    small_label("Teilmodell · " + std::to_string(view.model->skipped_count) + " ausgelassen. " +
+                    (reasons.empty() ? std::string() : reasons.front()),
+                studio::warning_red);
     if (ImGui::IsItemHovered()) {
       std::string all;
       for (const std::string& r : reasons) all += (all.empty() ? "" : "\n") + r;
       ImGui::SetTooltip("%s", all.c_str());
     }
   }
-  if (view.model && view.model->scale_warning)
-    ImGui::TextColored(red, "%s", view.model->scale_warning->c_str());
-  if (view.model && view.model->layout_note) ImGui::TextWrapped("%s", view.model->layout_note->c_str());
+  // The reader's notes on the result, each under the last.
+  if (view.model && view.model->scale_warning) small_label(*view.model->scale_warning, studio::warning_red);
+  if (view.model && view.model->layout_note) small_label(*view.model->layout_note, studio::warning_red, true);
 }
 
 std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b) {
