@@ -177,7 +177,7 @@ void run_panel_action(AccountState& state, PanelAction action) {
   }
 }
 
-void show_plan_assistant_choice(AccountState& state) {
+void show_engine_choice(AccountState& state) {
   if (studio::semi_choice_button(0, "Auf diesem Gerät", !state.chatgpt_chosen).clicked)
     state.chatgpt_chosen = false;
   ImGui::SameLine();
@@ -259,7 +259,7 @@ bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked
       dialog_pieces::heading(r.text, 15);
       break;
     case RowKind::engine_choice:
-      show_plan_assistant_choice(state);
+      show_engine_choice(state);
       break;
     case RowKind::text:
       dialog_pieces::coloured_text(r.text, 14, dialog_pieces::kInk);

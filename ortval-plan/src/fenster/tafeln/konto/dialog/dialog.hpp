@@ -66,7 +66,7 @@ void choose_account(AccountState& state, std::size_t index);
 std::string_view account_state_label(const AccountSummary& account);
 
 // "Auf diesem Gerät" and "ChatGPT"; the second only once a test passed for the chosen account and model.
-void show_plan_assistant_choice(AccountState& state);
+void show_engine_choice(AccountState& state);
 // The box "konto-auswahl" and the chosen account's state; true when the user picked another account (the
 // panel is reset and should end for this frame).
 bool show_account_choice(AccountState& state);
