@@ -40,6 +40,8 @@ grundlage::Result<std::string> read_source_file(const std::string& path) {
     const auto why = bytes.error().reason;
     if (why == Reason::too_large || why == Reason::grew)
       return grundlage::fail("Die Quelldatei ist größer als 256 MiB.");
+    // A file that cannot be opened or examined gives the system's text alone; a failed read names the file.
+    if (why == Reason::system && !bytes.error().opened) return grundlage::fail(bytes.error().text);
     return grundlage::fail(path + " · " + bytes.error().text);
   }
   return std::move(*bytes);

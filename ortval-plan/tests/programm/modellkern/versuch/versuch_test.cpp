@@ -48,7 +48,13 @@ TEST(TrialToolkit, RoundingCellsAndTheReader) {
   EXPECT_EQ(read_source_file(big.string()).error().text, "Die Quelldatei ist größer als 256 MiB.");
   fs::resize_file(big, 3);
   EXPECT_EQ(read_source_file(big.string())->size(), 3u);
-  EXPECT_FALSE(read_source_file((f.path() / "fehlt.json").string()));
+  const auto missing = read_source_file((f.path() / "fehlt.json").string());
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().text.ends_with("(No such file or directory)")) << missing.error().text;
+  EXPECT_EQ(missing.error().text.find("fehlt.json"), std::string::npos) << "the system's text alone";
+  const auto unreadable = read_source_file("/proc/self/mem");  // opens, but its first read fails
+  ASSERT_FALSE(unreadable);
+  EXPECT_TRUE(unreadable.error().text.starts_with("/proc/self/mem · ")) << unreadable.error().text;
   const fs::path pipe = f.path() / "rohr.json";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const auto piped =
