@@ -5,15 +5,6 @@
 
 namespace ortval::studio {
 
-std::optional<std::string> check_cost_rates(const std::map<std::string, raeume::kosten::Rate>& rates) {
-  if (rates.size() > max_cost_positions) return "Zu viele Preispositionen.";
-  for (const auto& [key, rate] : rates) {
-    if (key.empty() || key.size() > 500) return "Ungültige Preisposition.";
-    if (auto ok = raeume::kosten::check_cost_rate(rate); !ok) return ok.error().text;
-  }
-  return std::nullopt;
-}
-
 std::string element_label(std::uint32_t element, std::uint32_t wall) {
   return element == wall ? "Wand " + std::to_string(wall) : "Fenster " + std::to_string(element);
 }

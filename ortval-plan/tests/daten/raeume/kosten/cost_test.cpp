@@ -252,4 +252,26 @@ TEST(CostPricing, CostCheckAndListNumbers) {
   EXPECT_EQ(format_opening_entries({{7, 2.25}}), std::vector<std::string>{"7 = 2,25000 m²"});
 }
 
+TEST(CostPricing, LimitsOfTheRateTable) {
+  Costs costs;
+  const Rate plain = default_rate();
+  for (std::size_t i = 0; i < 50000; ++i) costs.rates.emplace("layer/" + std::to_string(i), plain);
+  EXPECT_TRUE(check_costs(costs));
+  costs.rates.emplace("layer/x", plain);
+  EXPECT_EQ(check_costs(costs).error().text, "Zu viele Preispositionen.");
+
+  const std::pair<std::string, const char*> keys[] = {{"", "Ungültige Preisposition."},
+                                                      {std::string(501, 'k'), "Ungültige Preisposition."}};
+  for (const auto& [key, message] : keys)
+    EXPECT_EQ(check_costs(Costs{{{key, plain}}}).error().text, message) << key.size();
+  EXPECT_TRUE(check_costs(Costs{{{std::string(500, 'k'), plain}}}));
+  // A rate the rate check refuses gives its message.
+  Rate bad = plain;
+  bad.unit = -1;
+  bad.currency = "euro";
+  const auto own = check_cost_rate(bad);
+  ASSERT_FALSE(own);
+  EXPECT_EQ(check_costs(Costs{{{"open/1", bad}}}).error().text, own.error().text);
+}
+
 }  // namespace

@@ -1,32 +1,10 @@
-// The cost rate table check, the wall labels and the segment lengthened at both ends.
+// The wall labels and the segment lengthened at both ends.
 #include "ortval-plan/src/fenster/studio/dienste.hpp"
 
 #include <gtest/gtest.h>
 
 namespace ortval::studio {
 namespace {
-
-TEST(CostRates, LimitsOfTheTable) {
-  std::map<std::string, raeume::kosten::Rate> rates;
-  EXPECT_FALSE(check_cost_rates(rates));
-  const raeume::kosten::Rate plain = raeume::kosten::default_rate();
-  for (std::size_t i = 0; i < max_cost_positions; ++i) rates.emplace("layer/" + std::to_string(i), plain);
-  EXPECT_FALSE(check_cost_rates(rates));
-  rates.emplace("layer/x", plain);
-  EXPECT_EQ(check_cost_rates(rates), "Zu viele Preispositionen.");
-
-  const std::pair<std::string, const char*> keys[] = {{"", "Ungültige Preisposition."},
-                                                      {std::string(501, 'k'), "Ungültige Preisposition."}};
-  for (const auto& [key, message] : keys) EXPECT_EQ(check_cost_rates({{key, plain}}), message);
-  EXPECT_FALSE(check_cost_rates({{std::string(500, 'k'), plain}}));
-  // A rate the rate check refuses gives its message.
-  raeume::kosten::Rate bad = plain;
-  bad.unit = -1;
-  bad.currency = "euro";
-  const auto own = raeume::kosten::check_cost_rate(bad);
-  ASSERT_FALSE(own);
-  EXPECT_EQ(check_cost_rates({{"open/1", bad}}), own.error().text);
-}
 
 TEST(Labels, WallOrWindowAndWallTag) {
   EXPECT_EQ(element_label(7, 7), "Wand 7");
