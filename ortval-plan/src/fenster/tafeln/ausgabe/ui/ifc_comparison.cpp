@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/tafel/tafel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -105,9 +106,7 @@ std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned 
 
 void reference_component_picker(ifc::ReferenceViewState& view, float height, const ComponentRow& row) {
   studio::show_rich_text(studio::semibold_ink_text("Bauteil auswählen", 15));
-  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::TextColored(muted, "Im Modell anklicken oder aus der Liste wählen. Alle Maße in Metern.");
-  ImGui::SetWindowFontScale(1);
+  dialog_pieces::add_hint_text("Im Modell anklicken oder aus der Liste wählen. Alle Maße in Metern.", 12);
   ImGui::Dummy(ImVec2(0, 4));
   if (!view.model) return;
   const std::vector<std::size_t> listed = listed_components(*view.model, view.camera.filter);

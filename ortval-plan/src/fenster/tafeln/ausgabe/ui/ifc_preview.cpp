@@ -1,5 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/ifc_preview.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 #include <imgui.h>
 
@@ -7,20 +8,6 @@
 #include <string>
 
 namespace ortval::ausgabe_ui {
-namespace {
-
-// A line at 12 points in the colour; `wrap` breaks it at the layout's width.
-void small_label(const std::string& text, studio::Rgb colour, bool wrap = false) {
-  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(colour));
-  if (wrap) ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(text.c_str());
-  if (wrap) ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-  ImGui::SetWindowFontScale(1);
-}
-
-}  // namespace
 
 void reset_ifc_camera(ifc::ReferenceCamera& camera) {
   const ifc::ReferenceCamera first;
@@ -58,11 +45,12 @@ void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
   if (ImGui::Button("Einpassen")) reset_ifc_camera(camera);
   if (view.model) {
     ImGui::SameLine();
-    small_label(std::to_string(view.model->bodies.size()) + " Körper   ·   " +
-                    std::to_string(view.model->triangle_count) + " Dreiecke",
-                studio::muted);
+    dialog_pieces::coloured_text(std::to_string(view.model->bodies.size()) + " Körper   ·   " +
+                                     std::to_string(view.model->triangle_count) + " Dreiecke",
+                                 12,
+                                 studio::muted);
     ImGui::SameLine();
-    small_label("IFC in " + view.model->unit_label, studio::teal);
+    dialog_pieces::coloured_text("IFC in " + view.model->unit_label, 12, studio::teal);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Koordinaten und Abmessungen werden in Meter umgerechnet.");
   }
 }
@@ -71,18 +59,20 @@ void draw_ifc_preview(ifc::ReferenceViewState& view) {
   ifc_preview_toolbar(view);
   if (view.model && view.model->skipped_count > 0) {
     const auto& reasons = view.model->problems;
-    small_label("Teilmodell · " + std::to_string(view.model->skipped_count) + " ausgelassen. " +
-                    (reasons.empty() ? std::string() : reasons.front()),
-                studio::warning_red);
+    dialog_pieces::coloured_text("Teilmodell · " + std::to_string(view.model->skipped_count) +
+                                     " ausgelassen. " + (reasons.empty() ? std::string() : reasons.front()),
+                                 12,
+                                 studio::warning_red);
     if (ImGui::IsItemHovered()) {
       std::string all;
       for (const std::string& r : reasons) all += (all.empty() ? "" : "\n") + r;
       ImGui::SetTooltip("%s", all.c_str());
     }
   }
-  // The reader's notes on the result, each under the last.
-  if (view.model && view.model->scale_warning) small_label(*view.model->scale_warning, studio::warning_red);
-  if (view.model && view.model->layout_note) small_label(*view.model->layout_note, studio::warning_red, true);
+  if (view.model && view.model->scale_warning)
+    dialog_pieces::coloured_text(*view.model->scale_warning, 12, studio::warning_red);
+  if (view.model && view.model->layout_note)
+    dialog_pieces::coloured_text(*view.model->layout_note, 12, studio::warning_red);
 }
 
 std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b) {
