@@ -23,6 +23,10 @@ std::pair<std::string, std::string> field_book_entry_lines(const FieldBookEntry&
           entry.second + "  ·  " + technik::format_fixed_comma(entry.value_mm, 1) + " mm"};
 }
 
+std::string_view field_book_list_empty_text(std::size_t entries) {
+  return entries == 0 ? "Noch keine Messung. Beginne mit einem bekannten Maß." : "Kein Treffer";
+}
+
 void pick_field_book_entry(FieldBookListState& state, const std::string& id, bool form_at_start) {
   if (state.entering_new && !form_at_start) {
     state.message = "Neue Messung vormerken oder mit Zurück verwerfen.";
@@ -60,10 +64,7 @@ void show_field_book_list(std::span<const FieldBookEntry> entries, std::span<con
   if (clicked) pick_field_book_entry(state, *clicked, form_at_start);
   if (!shown) {
     ImGui::Dummy(ImVec2(0, 15));
-    sized_text(
-        normalised_search.empty() ? "Noch keine Messung. Beginne mit einem bekannten Maß." : "Kein Treffer",
-        12,
-        secondary_colour);
+    sized_text(std::string(field_book_list_empty_text(n)), 12, secondary_colour);
   }
 }
 

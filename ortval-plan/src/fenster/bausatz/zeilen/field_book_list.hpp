@@ -29,6 +29,9 @@ struct FieldBookListState {
 bool field_book_entry_matches(const FieldBookEntry& entry, std::string_view normalised_search);
 // "!   Title" for check-state codes 2 … 11; "Second  ·  2345,0 mm".
 std::pair<std::string, std::string> field_book_entry_lines(const FieldBookEntry& entry, std::uint8_t check);
+// What the list shows when no entry is listed: an empty field book asks for a first measurement, whatever
+// the search; otherwise the search found nothing.
+std::string_view field_book_list_empty_text(std::size_t entries);
 // A click on the entry: it becomes current while nothing typed would be lost, else only the message says so.
 void pick_field_book_entry(FieldBookListState& state, const std::string& id, bool form_at_start);
 

@@ -23,6 +23,9 @@ TEST(FieldBookList, LinesSearchAndPicking) {
   EXPECT_TRUE(field_book_entry_matches(e, ""));
   EXPECT_TRUE(field_book_entry_matches(e, "laser beleg")) << "the texts are joined by blanks";
   EXPECT_FALSE(field_book_entry_matches(e, "bad"));
+  // An empty field book asks for a first measurement also while a search is typed.
+  EXPECT_EQ(field_book_list_empty_text(0), "Noch keine Messung. Beginne mit einem bekannten Maß.");
+  EXPECT_EQ(field_book_list_empty_text(1), "Kein Treffer");
 
   FieldBookListState s{.current = "m-1", .entering_new = true, .message = "", .pending = true};
   pick_field_book_entry(s, "m-2", false);
