@@ -39,9 +39,7 @@ std::string decimals(double v, int places) {
 
 Alignment alignment_of(const ReferenceDialogState& w, std::size_t side) {
   if (const auto& s = w.references.sources[side]) return s->alignment;
-  Alignment a;
-  a.local = a.project = {Point{0, 0, 0}, Point{10, 0, 0}, Point{0, 10, 0}};
-  return a;
+  return reset_alignment();
 }
 
 bool both_loaded(const ReferenceDialogState& w) {
