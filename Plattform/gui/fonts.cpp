@@ -74,21 +74,25 @@ std::filesystem::path inter_font_folder() {
 std::filesystem::path dejavu_font_file() {
   return schrift::sans_font_file();
 }
+std::filesystem::path dejavu_mono_font_file() {
+  return schrift::sans_font_file().parent_path() / "DejaVuSansMono.ttf";
+}
 
 grundlage::Result<Fonts> load_fonts() {
   std::filesystem::path inter = inter_font_folder();
   Fonts f;
   struct Want {
     ImFont** slot;
-    const char* file;
+    std::filesystem::path file;
     float size;
   };
-  for (Want w : {Want{&f.body, "Inter-Regular.otf", 14},
-                 Want{&f.small, "Inter-Regular.otf", 12},
-                 Want{&f.notice, "Inter-Regular.otf", 13},
-                 Want{&f.semi, "Inter-SemiBold.otf", 13},
-                 Want{&f.brand, "InterDisplay-Bold.otf", 22}}) {
-    auto font = add_font(inter / w.file, w.size);
+  for (const Want& w : {Want{&f.body, inter / "Inter-Regular.otf", 14},
+                        Want{&f.small, inter / "Inter-Regular.otf", 12},
+                        Want{&f.notice, inter / "Inter-Regular.otf", 13},
+                        Want{&f.semi, inter / "Inter-SemiBold.otf", 13},
+                        Want{&f.brand, inter / "InterDisplay-Bold.otf", 22},
+                        Want{&f.mono, dejavu_mono_font_file(), 13}}) {
+    auto font = add_font(w.file, w.size);
     if (!font) return std::unexpected(font.error());
     *w.slot = *font;
   }

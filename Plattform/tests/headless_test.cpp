@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cfloat>
 #include <string_view>
 
 #include "Grundlage/text/utf8.hpp"
@@ -15,7 +16,8 @@ TEST(HeadlessGui, FontsCarryTheGlyphsOfTheTexts) {
   // German and Italian as typed, and the signs the texts use beside them.
   const std::string_view texts =
       "ÄÖÜäöüßẞ àèéìíòóùúÀÈÉÌÒÙ «»„“”‚‘’ –—…·•‰ ²³±×÷° ₂₃⁰ € ℓ™ ⅓⅔ → ≤≥≈≠√∞∈∫⊥∓∝ ⌀ ■▲ ψχλΔ ᵀᵢⱼ ˆ˜ ƒ";
-  for (ImFont* font : {fonts().body, fonts().small, fonts().notice, fonts().semi, fonts().brand}) {
+  for (ImFont* font :
+       {fonts().body, fonts().small, fonts().notice, fonts().semi, fonts().brand, fonts().mono}) {
     ASSERT_NE(font, nullptr);
     for (std::size_t at = 0; at < texts.size();) {
       char32_t c = 0;
@@ -26,6 +28,12 @@ TEST(HeadlessGui, FontsCarryTheGlyphsOfTheTexts) {
     }
   }
   EXPECT_EQ(ImGui::GetIO().FontDefault, fonts().body);
+  // JSON and sample lines line up only when every character takes the same room.
+  const ImFont* mono = fonts().mono;
+  EXPECT_FLOAT_EQ(mono->CalcTextSizeA(13, FLT_MAX, 0, "iiii;").x,
+                  mono->CalcTextSizeA(13, FLT_MAX, 0, "MWÄ0,").x);
+  EXPECT_GT(fonts().body->CalcTextSizeA(13, FLT_MAX, 0, "MWÄ0,").x,
+            fonts().body->CalcTextSizeA(13, FLT_MAX, 0, "iiii;").x);
   // A new window is measured in its first frame and drawn from the second.
   for (int frame = 0; frame < 2; ++frame) {
     gui.begin_frame();

@@ -39,8 +39,7 @@ ImU32 colour(const Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
 
-void sized_text(std::string_view text, float size, Rgb ink, bool semibold, bool wrap) {
-  ImFont* font = semibold ? plattform::gui::fonts().semi : nullptr;
+void sized_text(std::string_view text, float size, Rgb ink, ImFont* font, bool wrap) {
   if (font) ImGui::PushFont(font);
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour(ink));
@@ -50,6 +49,10 @@ void sized_text(std::string_view text, float size, Rgb ink, bool semibold, bool 
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
   if (font) ImGui::PopFont();
+}
+
+void sized_text(std::string_view text, float size, Rgb ink, bool semibold, bool wrap) {
+  sized_text(text, size, ink, semibold ? plattform::gui::fonts().semi : nullptr, wrap);
 }
 
 }  // namespace
@@ -135,6 +138,15 @@ void same_line() {
 
 void coloured_text(std::string_view text, float size, Rgb ink) {
   sized_text(text, size, ink, false, true);
+}
+
+void monospace_text(std::string_view text, float size, Rgb ink) {
+  sized_text(text, size, ink, plattform::gui::fonts().mono, false);
+}
+
+ImFont* monospace_face() {
+  ImFont* font = plattform::gui::fonts().mono;
+  return font ? font : ImGui::GetFont();
 }
 
 void collapsible_text(const char* title, std::string_view text) {

@@ -10,6 +10,8 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
+struct ImFont;
+
 namespace ortval::dialog_pieces {
 
 using studio::Rgb;
@@ -66,6 +68,14 @@ void same_line();
 
 // A text at a size and colour in the default face, wrapping at the layout's width.
 void coloured_text(std::string_view text, float size, Rgb colour);
+
+// A text in the monospace face at a size and colour, its own line breaks kept and never wrapped: JSON,
+// sample lines and figures that line up.
+void monospace_text(std::string_view text, float size, Rgb colour);
+// The size of the monospace style, where a text names the style and no size.
+inline constexpr float kMonospaceSize = 13;
+// That face (the default one before the fonts are loaded), for measuring such a text.
+ImFont* monospace_face();
 
 // A section under `title`, collapsed at first, that opens to show `text` wrapped.
 void collapsible_text(const char* title, std::string_view text);

@@ -140,11 +140,15 @@ void show_proposal_comparison(app::EditorState& s) {
     if (s.project_view.open_proposal->adjusted)
       coloured(kSlate, "Die folgenden Befehle zeigen den Stand vor deinen Anpassungen.");
     std::string commands = s.project_view.open_proposal->original_commands;
+    // Selectable, and in the monospace face so the JSON's indentation lines up.
+    ImFont* mono = plattform::gui::fonts().mono;
+    if (mono) ImGui::PushFont(mono);
     ImGui::InputTextMultiline("##originalbefehle",
                               commands.data(),
                               commands.size() + 1,
                               {ImGui::GetContentRegionAvail().x, 160},
                               ImGuiInputTextFlags_ReadOnly);
+    if (mono) ImGui::PopFont();
   }
 }
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 
 namespace ortval::gelaende {
@@ -20,14 +20,19 @@ namespace {
 const ImVec4 teal = studio::vec4(studio::teal), ink = studio::vec4(studio::text_navy),
              red = studio::vec4(studio::warning_red), hint = studio::vec4(studio::muted);
 
-std::vector<Pt> corners(const Variant& v) {
-  return {v.p, {v.p.x + v.width, v.p.y}, {v.p.x + v.width, v.p.y + v.depth}, {v.p.x, v.p.y + v.depth}};
+// The panel's texts are 12 points, its headings 16 in the semibold face.
+void hint_text(const std::string& text) {
+  dialog_pieces::add_hint_text(text, 12);
+}
+void line_text(const std::string& text, studio::Rgb colour) {
+  dialog_pieces::coloured_text(text, 12, colour);
+}
+void heading(const char* text) {
+  dialog_pieces::heading(text, 16, studio::dark_ink);
 }
 
-void hint_text(const std::string& text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, hint);
-  ImGui::TextWrapped("%s", text.c_str());
-  ImGui::PopStyleColor();
+std::vector<Pt> corners(const Variant& v) {
+  return {v.p, {v.p.x + v.width, v.p.y}, {v.p.x + v.width, v.p.y + v.depth}, {v.p.x, v.p.y + v.depth}};
 }
 
 }  // namespace
@@ -77,7 +82,7 @@ bool variant_inside_plot(const Variant& v, const std::vector<Pt>& boundary) {
 namespace {
 
 // "Varianten" on the left, "+ Variante" on the right (at most twelve variants).
-void variant_header_row(TerrainDialogState& state, const std::function<void(const char*)>& heading) {
+void variant_header_row(TerrainDialogState& state) {
   heading("Varianten");
   ImGui::SameLine(std::max(ImGui::GetContentRegionAvail().x - 90, 100.0f));
   const bool room = state.site.variants.size() < 12;
@@ -110,25 +115,20 @@ void variant_figure_rows(Variant& v) {
 
 void show_variant_panel(TerrainDialogState& state) {
   ImFont* semi = plattform::gui::fonts().semi;
-  auto heading = [&](const char* text) {
-    if (semi) ImGui::PushFont(semi);
-    ImGui::TextColored(studio::vec4(studio::dark_ink), "%s", text);
-    if (semi) ImGui::PopFont();
-  };
   Site& site = state.site;
   if (!site.land) {
     heading("Punkte und Bruchlinien");
     hint_text(
         "Eine Zeile je Punkt, Linie oder Grundstück. Als Trennzeichen dient das Semikolon. Lokale Meter mit "
         "Punkt oder Komma.");
-    for (const char* line : {"P;P1;0;0;0.35", "P;P2;8;0;0.20", "P;P3;8;5;0.10", "B;P1;P3", "G;P1;P2;P3"})
-      ImGui::TextUnformatted(line);
+    dialog_pieces::monospace_text(
+        "P;P1;0;0;0.35\nP;P2;8;0;0.20\nP;P3;8;5;0.10\nB;P1;P3\nG;P1;P2;P3", 12, studio::text_navy);
     return;
   }
   std::vector<Pt> boundary;
   for (auto k : site.land->limits)
     if (k < site.land->points.size()) boundary.push_back(site.land->points[k].p);
-  variant_header_row(state, heading);
+  variant_header_row(state);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (std::size_t i = 0; i < site.variants.size(); ++i) {
     const Variant& v = site.variants[i];
@@ -163,12 +163,11 @@ void show_variant_panel(TerrainDialogState& state) {
     variant_figure_rows(v);
     if (variant_inside_plot(v, boundary)) {
       if (auto z = terrain_height_at(*site.land, state.triangles, v.p.x + v.width / 2, v.p.y + v.depth / 2))
-        ImGui::TextColored(teal,
-                           "Mitte %s m   ·   FFB relativ %s m",
-                           format_two_decimals(*z).c_str(),
-                           format_two_decimals(v.base - *z).c_str());
+        line_text("Mitte " + format_two_decimals(*z) + " m   ·   FFB relativ " +
+                      format_two_decimals(v.base - *z) + " m",
+                  studio::teal);
     } else {
-      ImGui::TextColored(red, "Außerhalb des Grundstücks");
+      line_text("Außerhalb des Grundstücks", studio::warning_red);
     }
     hint_text("Achsenfläche " + format_two_decimals(v.width * v.depth) + " m² × " + std::to_string(v.count) +
               (v.count == 1 ? " Ebene" : " Ebenen") +
@@ -177,7 +176,7 @@ void show_variant_panel(TerrainDialogState& state) {
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
   ImGui::Checkbox("Gelände im 3D-Modell", &site.show_land);
-  if (site.work) ImGui::TextColored(teal, "%s", earthworks_summary_line(*site.work).c_str());
+  if (site.work) line_text(earthworks_summary_line(*site.work), studio::teal);
   if (state.picked_point < site.land->points.size()) {
     const Node& n = site.land->points[state.picked_point];
     hint_text(site.land->source + "   ·   " + std::to_string(site.land->points.size()) + " Punkte   ·   " +

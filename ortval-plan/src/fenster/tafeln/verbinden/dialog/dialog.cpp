@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
@@ -210,7 +211,7 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     if (ImGui::CollapsingHeader("Ursprünglicher Befehl")) {
       std::string json;
       agent::write_command_indented(tool.proposed_command, json);
-      ImGui::TextUnformatted(json.c_str());
+      dialog_pieces::monospace_text(json, dialog_pieces::kMonospaceSize, studio::text_navy);
     }
   }
   ImGui::PopStyleVar();

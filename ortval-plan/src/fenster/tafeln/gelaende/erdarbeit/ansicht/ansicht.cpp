@@ -228,8 +228,8 @@ void start_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   ImGui::Dummy(ImVec2(0, 6));
   heading("Gelände-CSV in Metern");
   hint_text("Für jeden Punkt die Kennung und X, Y, Z angeben. Die letzte Zeile beschreibt die Grenze.");
-  for (const char* line : {"P;A;0;0;127,5", "P;B;12;0;130,5", "P;C;12;8;130,5", "P;D;0;8;127,5", "G;A;B;C;D"})
-    dialog_pieces::coloured_text(line, 13, ink);
+  dialog_pieces::monospace_text(
+      "P;A;0;0;127,5\nP;B;12;0;130,5\nP;C;12;8;130,5\nP;D;0;8;127,5\nG;A;B;C;D", 13, ink);
   hint_text(
       "B;A;C ergänzt bei Bedarf eine Bruchlinie. Bis zu 128 Punkte je Gelände. Die Höhe steigt nach oben, X "
       "nach rechts und Y nach unten.");
@@ -713,11 +713,12 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   dl->PopClipRect();
 }
 
-// The balance text, right-aligned 8 from the row's end, teal.
+// The balance text in monospace, right-aligned 8 from the row's end, teal.
 void show_balance_label(const Totals& totals, float width) {
   const std::string balance = format_balance_text(totals);
-  ImGui::SameLine(std::max(width - drawn_text_size(balance, 13, false).x - 8, 0.0f));
-  dialog_pieces::coloured_text(balance, 13, teal);
+  const float text_width = dialog_pieces::monospace_face()->CalcTextSizeA(13, FLT_MAX, 0, balance.c_str()).x;
+  ImGui::SameLine(std::max(width - text_width - 8, 0.0f));
+  dialog_pieces::monospace_text(balance, 13, teal);
 }
 
 void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
@@ -766,13 +767,13 @@ void show_narrow_earthworks_pane(EarthworksWindow& w, app::EditorState& state, c
     show_earthworks_map_pane(w, layout.width, layout.height);
 }
 
-// One status line in a strip 21 high and 4 narrower than the row.
+// One status line in monospace, in a strip 21 high and 4 narrower than the row.
 void paint_status_text(const std::string& text, Rgb colour) {
   ImGui::BeginChild("##Statuszeile",
                     ImVec2(std::max(ImGui::GetContentRegionAvail().x - 4, 10.0f), 21),
                     false,
                     ImGuiWindowFlags_NoScrollbar);
-  line_text(text, 13.5f, colour);
+  dialog_pieces::monospace_text(text, 13.5f, colour);
   ImGui::EndChild();
 }
 
