@@ -209,32 +209,54 @@ grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
   return {};
 }
 
+namespace {
+
+bool removal_possible(const app::EditorState& s) {
+  return s.document.model.house && s.document.model.house->levels.size() >= 2;
+}
+
+}  // namespace
+
 void open_storey_removal(app::EditorState& s) {
-  if (!s.document.model.house) return;
-  if (auto ok = check_top_storey_removal(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
-  app::StoreyRemovalDialog d;
-  d.storey = s.document.model.house->levels.size() - 1;
+  if (!removal_possible(s)) return;
+  s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{};
+  refresh_storey_removal(s);
+}
+
+void refresh_storey_removal(app::EditorState& s) {
+  auto& slot = s.project_view.dialogs.storey_removal;
+  if (!slot) return;
+  if (!removal_possible(s)) return slot.reset();
+  slot->storey = s.document.model.house->levels.size() - 1;
+  slot->message.reset();
   if (auto plan = plan_top_storey_removal(s.document.items, s.document.model)) {
-    d.plan = std::move(plan->model);
-    d.plan_items = std::move(plan->items);
+    slot->plan = std::move(plan->model);
+    slot->plan_items = std::move(plan->items);
+    if (auto ok = check_top_storey_removal(s); !ok) slot->message = ok.error().text;
   } else {
-    d.message = plan.error().text;
+    slot->plan.reset();
+    slot->plan_items.clear();
+    slot->message = plan.error().text;
   }
-  s.project_view.dialogs.storey_removal = std::move(d);
 }
 
 grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
   auto& slot = s.project_view.dialogs.storey_removal;
+  if (!removal_possible(s)) {
+    slot.reset();
+    return grundlage::fail("Gebäudemodell fehlt.");
+  }
   auto refuse = [&](std::string text) -> grundlage::Result<void> {
     if (slot) slot->message = text;
+    app::show_status_notice(s, text, 1);
     return grundlage::fail(std::move(text));
   };
-  if (auto ok = check_top_storey_removal(s); !ok) return refuse(ok.error().text);
-  const std::string name =
-      gebaeude::storey_label_for_messages(*s.document.model.house, s.document.model.house->levels.size() - 1);
   // Computed afresh: the plan shown may stem from an older state.
   auto removal = plan_top_storey_removal(s.document.items, s.document.model);
   if (!removal) return refuse(removal.error().text);
+  if (auto ok = check_top_storey_removal(s); !ok) return refuse(ok.error().text);
+  const std::string name =
+      gebaeude::storey_label_for_messages(*s.document.model.house, s.document.model.house->levels.size() - 1);
   if (auto ok = app::commit_model_change(s, std::move(removal->items), std::move(removal->model), false); !ok)
     return refuse(ok.error().text);
   slot.reset();

@@ -56,10 +56,13 @@ void reset_after_storey_change(app::EditorState& state, const KeptInspection& ke
 // the top storey, and an open detail proposal that would lose its object.
 grundlage::Result<void> check_top_storey_removal(const app::EditorState& state);
 
-// Opens the top storey's removal dialog with its removal plan, or with the refusal as its message; the
-// guard's refusal becomes a warning notice instead.
+// Opens the top storey's removal dialog, only with a building model of at least two storeys.
 void open_storey_removal(app::EditorState& state);
-// Removes the top storey as one journal step and closes the dialog; a refusal stays in the dialog.
+// Run every frame before the dialog is drawn: the removal plan or its failure, then with a plan the guard's
+// refusal, as the dialog shows them. Closes the dialog once the model has fewer than two storeys.
+void refresh_storey_removal(app::EditorState& state);
+// Removes the top storey as one journal step and closes the dialog. The plan is computed again, then the
+// guard runs; a failure of either or of the commit is posted as a warning and also stays in the dialog.
 grundlage::Result<void> confirm_storey_removal(app::EditorState& state);
 
 // The label of the storey that the newest undo step removed from the top, when that step did nothing else.

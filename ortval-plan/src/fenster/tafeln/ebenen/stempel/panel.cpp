@@ -447,8 +447,9 @@ void show_storey_picker(app::EditorState& state) {
 }
 
 void show_storey_removal_window(app::EditorState& state) {
+  refresh_storey_removal(state);
   auto& slot = state.project_view.dialogs.storey_removal;
-  if (!slot || !state.document.model.house) return;
+  if (!slot) return;
   const char* title = "Geschoss löschen###oberstes_geschoss_entfernen";
   dialog_frames::open_modal_in_turn(title);
   const ImVec2 display = ImGui::GetIO().DisplaySize;

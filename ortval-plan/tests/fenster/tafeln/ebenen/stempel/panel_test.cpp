@@ -184,15 +184,29 @@ TEST(StoreyPanel, RemovalRefusalsStayInTheDialog) {
   frame(s);
   EXPECT_FALSE(confirm_storey_removal(s));
   EXPECT_TRUE(s.project_view.dialogs.storey_removal);
+  EXPECT_EQ(s.project_view.status_notice->text,
+            "Das Erdgeschoss gibt den Höhenbezug vor. Erst eine verbleibende Ebene als EG festlegen.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 1);
   EXPECT_EQ(s.document.model.house->levels.size(), 3u);
 
-  // The building guard refuses before the dialog opens.
+  // The guard's refusal shows in the dialog, follows the state from frame to frame and is posted as a
+  // warning on removal.
   app::EditorState pending = installed(0);
   pending.project_view.pending_storey_inputs = inputs_from_house(*pending.document.model.house);
   open_storey_removal(pending);
-  EXPECT_FALSE(pending.project_view.dialogs.storey_removal);
-  EXPECT_EQ(pending.project_view.status_notice->text,
-            "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
+  ASSERT_TRUE(pending.project_view.dialogs.storey_removal);
+  EXPECT_TRUE(pending.project_view.dialogs.storey_removal->plan);
+  const std::string guard = "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.";
+  EXPECT_EQ(pending.project_view.dialogs.storey_removal->message, guard);
+  EXPECT_FALSE(confirm_storey_removal(pending));
+  EXPECT_EQ(pending.project_view.status_notice->text, guard);
+  EXPECT_EQ(pending.project_view.status_notice->kind, 1);
+  EXPECT_EQ(pending.document.model.house->levels.size(), 3u);
+  pending.project_view.pending_storey_inputs.reset();
+  refresh_storey_removal(pending);
+  EXPECT_FALSE(pending.project_view.dialogs.storey_removal->message);
+  ASSERT_TRUE(confirm_storey_removal(pending));
+  EXPECT_EQ(pending.document.model.house->levels.size(), 2u);
 }
 
 }  // namespace
