@@ -86,10 +86,11 @@ bool detail_value_popup_input(DetailWork& work, const projekt::Book& book, const
   if (ImGui::Begin("##detail_masseingabe", nullptr, flags)) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {7, 7});
     const auto& fonts = plattform::gui::fonts();
-    if (fonts.small) ImGui::PushFont(fonts.small);
+    // The title in 13 points, the range hint below in 12.
+    if (fonts.notice) ImGui::PushFont(fonts.notice);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(row.label.data(), row.label.data() + row.label.size());
-    if (fonts.small) ImGui::PopFont();
+    if (fonts.notice) ImGui::PopFont();
     ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 23, 0.0f));
     const ImVec2 c = ImGui::GetCursorScreenPos();
     if (ImGui::InvisibleButton("##schliessen", {23, 22})) open = false;
