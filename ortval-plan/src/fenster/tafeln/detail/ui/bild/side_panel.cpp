@@ -231,8 +231,8 @@ void detail_action_row(bool has_proposal, DetailWork& work, app::EditorState& s,
     return;
   }
   if (studio::semi_choice_button(101, "Verwerfen", false).clicked) {
-    work.orders.erase(target.id);
-    if (work.running == target.id) work.running.reset();
+    // As the order panel discards: a draft handed to the wall-type review goes with the order.
+    forget_detail_orders(work, s.project_view, target.id);
     work.read_only = work.review = false;
     return;
   }

@@ -269,6 +269,27 @@ TEST(DetailReview, BottomRowWithoutAProposalRequestsTheSeries) {
   EXPECT_TRUE(r.work.orders.contains(1));
 }
 
+// "Verwerfen" drops the order with the draft it handed to the wall-type review, and leaves the review.
+TEST(DetailReview, BottomRowDiscardTakesTheHandedOnDraftAlong) {
+  plattform::testing::HeadlessWindow gui({420, 200}, "Zeile", {}, ImGuiWindowFlags_NoDecoration);
+  Review r;
+  r.edit(20);
+  r.work.prepared_drafts.emplace(1, detail_ui::order_draft(r.work.orders.at(1), r.s.document.model));
+  r.work.review = true;
+  for (bool down : {false, true, false}) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = {40.5f, 20.5f};
+    io.MouseDown[0] = down;
+    gui.frame([&] {
+      detail_ui::detail_action_row(detail_ui::detail_has_proposal(r.work, 1), r.work, r.s, r.target);
+    });
+  }
+  EXPECT_TRUE(r.work.orders.empty());
+  EXPECT_TRUE(r.work.prepared_drafts.empty());
+  EXPECT_FALSE(r.work.review);
+  EXPECT_FALSE(r.work.series_request);
+}
+
 }  // namespace
 
 namespace {
