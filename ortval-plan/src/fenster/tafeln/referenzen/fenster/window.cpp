@@ -919,11 +919,16 @@ void load_reference_example(ReferenceDialogState& w) {
     w.reference_job->cancel->cancel();
     w.reference_job.reset();
   }
+  // The example compares with the default settings and is seen from the starting camera, whatever the
+  // project's references had set.
   w.references.sources = check->references.sources;
   w.references.sources[0]->path = check->names[0];
   w.references.sources[1]->path = check->names[1];
+  w.references.tolerance_mm = check->references.tolerance_mm;
+  w.references.properties = check->references.properties;
   w.models = {std::move(check->models[0]), std::move(check->models[1])};
   w.example_mode = true;
+  w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1.0, w.pan_x = w.pan_y = 0;
   w.side = 1;
   w.step = 1;
   refresh(w);

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
@@ -224,7 +225,14 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   EXPECT_EQ(comparison_side_caption(w, 0), "A   Eigenes Modell · nicht geladen");
   EXPECT_EQ(comparison_side_caption(w, 1), "B   IFC wählen · nicht geladen");
   frame.until_loaded(w, s);
+  // Settings and camera of the project's comparison give way to the example's own.
+  w.references.tolerance_mm = 25;
+  w.references.properties = {"Pset_WallCommon.AcousticRating"};
+  w.yaw = 1.2, w.pitch = 0.1, w.zoom = 3, w.pan_x = 0.3f;
   load_reference_example(w);
+  EXPECT_EQ(w.references.tolerance_mm, referenzen::default_references().tolerance_mm);
+  EXPECT_EQ(w.references.properties, referenzen::default_references().properties);
+  EXPECT_EQ(std::tuple(w.yaw, w.pitch, w.zoom, w.pan_x, w.pan_y), std::tuple(-0.65, 0.68, 1.0, 0.0f, 0.0f));
   EXPECT_EQ(comparison_side_caption(w, 1), "B   Raum B.ifc · mm · 10");
   EXPECT_TRUE(w.example_mode);
   EXPECT_EQ(w.step, 1u);
