@@ -25,6 +25,13 @@ double refine(const CurvePiece& p, double a, double b, double va, double vm, dou
          refine(p, m, b, vm, vr, vb, right, eps / 2, depth + 1);
 }
 
+// The first moment of the triangle (o, S, E) of signed area `area`: area·(S′ + E′)/3, divided, not
+// multiplied by a rounded third.
+Point triangle_moment(double area, Point s, Point e) {
+  const Point m = area * (s + e);
+  return {m.x / 3, m.y / 3};
+}
+
 // theta - sin(theta) without cancellation for flat arcs.
 double theta_minus_sin(double th) {
   if (std::abs(th) > 0.125) return th - std::sin(th);
@@ -80,13 +87,13 @@ AreaMoments segment_area_moments(const CurvePiece& piece, Point o) {
   switch (piece.edge.index()) {
     case 0: {
       const double a = cross(s, e) / 2;
-      const Point m = a * (s + e) * (1.0 / 3);
+      const Point m = triangle_moment(a, s, e);
       return {m.x, m.y, a};
     }
     case 1: {
       const ArcData& arc = *piece.arc;
       const double a1 = cross(s, e) / 2;
-      const Point m1 = a1 * (s + e) * (1.0 / 3);
+      const Point m1 = triangle_moment(a1, s, e);
       const double th = arc.sweep;
       const double k = theta_minus_sin(th);
       const double a2 = arc.radius * arc.radius * k / 2;
