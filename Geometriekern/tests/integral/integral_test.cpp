@@ -67,6 +67,10 @@ TEST(SegmentAreaMoments, ClosedForms) {
   EXPECT_NEAR(sum.area, 1, 1e-15);
   EXPECT_NEAR(sum.moment_x, 0.5, 1e-15);
   EXPECT_NEAR(sum.moment_y, 0.5, 1e-15);
+  // The triangle's moment is area·(S′ + E′)/3 to the last bit: 5·(1/3) would round one unit lower.
+  const AreaMoments tri = segment_area_moments(piece({5, 0}, Line{{0, 0.4}}), {0, 0});
+  EXPECT_EQ(tri.area, 1);
+  EXPECT_EQ(tri.moment_x, 5.0 / 3);
 
   // Half circle about its centre: the triangle part is zero.
   const AreaMoments half = segment_area_moments(piece({1, 0}, Arc{{0, 1}, {-1, 0}}), {0, 0});
