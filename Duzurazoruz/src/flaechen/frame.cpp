@@ -24,23 +24,23 @@ Point3 along(const Point3& p, const Point3& d, double t) {
 
 }  // namespace
 
-Point3 world_to_plane_coordinates(const SurfaceFit& f, const Point3& p) {
+Point3 world_to_plane_coordinates(const SurfaceProof& f, const Point3& p) {
   const Point3 d = sub(p, f.origin);
   return {dot(f.axis_u, d), dot(f.axis_v, d), dot(f.normal, d)};
 }
 
-Point3 plane_point_to_world(const SurfaceFit& f, double u, double v) {
+Point3 plane_point_to_world(const SurfaceProof& f, double u, double v) {
   return along(along(f.origin, f.axis_u, u), f.axis_v, v);
 }
 
-std::array<Point3, 4> surface_corner_points(const SurfaceFit& f) {
+std::array<Point3, 4> surface_corner_points(const SurfaceProof& f) {
   return {plane_point_to_world(f, f.u_min, f.v_min),
           plane_point_to_world(f, f.u_max, f.v_min),
           plane_point_to_world(f, f.u_max, f.v_max),
           plane_point_to_world(f, f.u_min, f.v_max)};
 }
 
-double tilt_from_vertical_deg(const SurfaceFit& f) {
+double tilt_from_vertical_deg(const SurfaceProof& f) {
   return std::acos(std::min(std::fabs(f.normal[2]), 1.0)) * kDegrees;
 }
 
@@ -56,8 +56,8 @@ std::optional<Point3> direction_to_point(const Point3& p, const Point3& e, const
   return Point3{w[0] / l, w[1] / l, w[2] / l};
 }
 
-std::optional<SurfaceEdge> surface_edge(const SurfaceFit& first, const SurfaceFit& second) {
-  if (!validate_surface_fit(first) || !validate_surface_fit(second)) return std::nullopt;
+std::optional<SurfaceEdge> surface_edge(const SurfaceProof& first, const SurfaceProof& second) {
+  if (!check_surface_proof(first) || !check_surface_proof(second)) return std::nullopt;
   const Point3 &n1 = first.normal, &n2 = second.normal, &o1 = first.origin, &o2 = second.origin;
   const Point3 d = cross(n1, n2);
   const double dd = dot(d, d), dl = std::sqrt(dd);
@@ -65,7 +65,7 @@ std::optional<SurfaceEdge> surface_edge(const SurfaceFit& first, const SurfaceFi
   const Point3 e{d[0] / dl, d[1] / dl, d[2] / dl};
   const Point3 p0 = along(o1, cross(d, n1), dot(sub(o2, o1), n2) / dd);
   double t0 = -std::numeric_limits<double>::infinity(), t1 = std::numeric_limits<double>::infinity();
-  for (const SurfaceFit* s : {&first, &second})
+  for (const SurfaceProof* s : {&first, &second})
     for (int axis = 0; axis < 2; ++axis) {
       const Point3& a = axis == 0 ? s->axis_u : s->axis_v;
       const double lo = axis == 0 ? s->u_min : s->v_min, hi = axis == 0 ? s->u_max : s->v_max;

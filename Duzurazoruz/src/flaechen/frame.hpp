@@ -9,12 +9,12 @@
 namespace duzurazoruz::flaechen {
 
 // (along axis_u, along axis_v, along the normal), relative to the origin.
-Point3 world_to_plane_coordinates(const SurfaceFit& fit, const Point3& p);
-Point3 plane_point_to_world(const SurfaceFit& fit, double u, double v);
+Point3 world_to_plane_coordinates(const SurfaceProof& fit, const Point3& p);
+Point3 plane_point_to_world(const SurfaceProof& fit, double u, double v);
 // (u_min, v_min), (u_max, v_min), (u_max, v_max), (u_min, v_max) in world coordinates.
-std::array<Point3, 4> surface_corner_points(const SurfaceFit& fit);
+std::array<Point3, 4> surface_corner_points(const SurfaceProof& fit);
 // 0 for floors and ceilings, 90 for walls.
-double tilt_from_vertical_deg(const SurfaceFit& fit);
+double tilt_from_vertical_deg(const SurfaceProof& fit);
 double point_distance(const Point3& a, const Point3& b);
 
 // The piece of the intersection line of two surfaces that lies on both; end − start runs along
@@ -28,7 +28,7 @@ struct SurfaceEdge {
 };
 // None for an invalid proof, planes within about 2° of parallel, an overlap shorter than 2 cm or a
 // surface whose origin lies on the line.
-std::optional<SurfaceEdge> surface_edge(const SurfaceFit& first, const SurfaceFit& second);
+std::optional<SurfaceEdge> surface_edge(const SurfaceProof& first, const SurfaceProof& second);
 // The unit perpendicular from the line through p along the unit e towards q; none within 1e-6 m of it.
 std::optional<Point3> direction_to_point(const Point3& p, const Point3& e, const Point3& q);
 

@@ -66,8 +66,8 @@ bool within_limit(const Point3& p) {
 
 }  // namespace
 
-Result<std::vector<CloudPoint>> prepare_surface_points(const std::vector<CloudPoint>& points,
-                                                       double tolerance) {
+Result<std::vector<CloudPoint>> prepare_measuring_points(const std::vector<CloudPoint>& points,
+                                                         double tolerance) {
   if (points.size() > kMaxSurfacePoints || !(tolerance >= 0.0001 && tolerance <= 0.25))
     return fail(kInputText);
   // In the order given: the first bad point decides the message, a repeated record must be the same point,
@@ -103,7 +103,7 @@ Result<std::vector<CloudPoint>> prepare_surface_points(const std::vector<CloudPo
   return distinct;
 }
 
-std::optional<SurfacePlane> plane_through_points(const Point3& a, const Point3& b, const Point3& c) {
+std::optional<SurfacePlane> plane_from_three_points(const Point3& a, const Point3& b, const Point3& c) {
   const Point3 ab = sub(b, a), ac = sub(c, a);
   const double lab = norm(ab), lac = norm(ac);
   if (lab < 0.005 || lac < 0.005) return std::nullopt;
@@ -113,15 +113,15 @@ std::optional<SurfacePlane> plane_through_points(const Point3& a, const Point3& 
   return SurfacePlane{a, scaled(n, 1 / ln)};
 }
 
-double distance_to_plane(const SurfacePlane& plane, const Point3& p) {
+double point_plane_distance(const SurfacePlane& plane, const Point3& p) {
   return std::fabs(dot(sub(p, plane.origin), plane.normal));
 }
 
-double occupied_cell_share(const SurfaceFit& fit) {
-  if (fit.cells.empty()) return 0;
+double surface_coverage_ratio(const SurfaceProof& fit) {
+  if (fit.grid.empty()) return 0;
   std::size_t occupied = 0;
-  for (std::uint32_t c : fit.cells) occupied += c != 0;
-  return static_cast<double>(occupied) / static_cast<double>(fit.cells.size());
+  for (std::uint32_t c : fit.grid) occupied += c != 0;
+  return static_cast<double>(occupied) / static_cast<double>(fit.grid.size());
 }
 
 namespace {
@@ -170,10 +170,10 @@ bool holds_records(const std::vector<CloudPoint>& points, const std::vector<std:
 }
 
 // The inliers of one connected patch on the plane's cell raster: the largest (the first of equal ones), or
-// with a reference the first patch holding all three picked records. Ascending indices.
+// with a seed the first patch holding all three picked records. Ascending indices.
 std::optional<std::vector<std::size_t>> connected_part(
     const std::vector<CloudPoint>& points, const SurfacePlane& plane, const std::vector<std::size_t>& near,
-    double tolerance, const std::optional<std::array<std::uint64_t, 3>>& reference) {
+    double tolerance, const std::optional<std::array<std::uint64_t, 3>>& seed) {
   const auto [u, v] = in_plane_axes(plane.normal);
   const std::size_t k = near.size();
   std::vector<double> along_u(k), along_v(k);
@@ -221,8 +221,8 @@ std::optional<std::vector<std::size_t>> connected_part(
         }
     }
     if (part.size() < kMinSupport) continue;
-    if (reference) {
-      if (holds_records(points, part, *reference)) {
+    if (seed) {
+      if (holds_records(points, part, *seed)) {
         kept = std::move(part);
         break;
       }
@@ -277,15 +277,15 @@ std::optional<SurfacePlane> principal_plane(const std::vector<CloudPoint>& point
 
 // The record of a refined plane: its supporting points within the tolerance, their extent, deviations and
 // coverage raster, if it passes the record's own check.
-std::optional<SurfaceFit> surface_proof(const std::vector<CloudPoint>& points, const SurfacePlane& plane,
-                                        const std::vector<std::size_t>& near, double tolerance,
-                                        const std::optional<std::array<std::uint64_t, 3>>& reference) {
+std::optional<SurfaceProof> surface_proof(const std::vector<CloudPoint>& points, const SurfacePlane& plane,
+                                          const std::vector<std::size_t>& near, double tolerance,
+                                          const std::optional<std::array<std::uint64_t, 3>>& seed) {
   std::vector<std::size_t> support;
   for (std::size_t i : near)
-    if (distance_to_plane(plane, xyz(points[i])) <= tolerance) support.push_back(i);
+    if (point_plane_distance(plane, xyz(points[i])) <= tolerance) support.push_back(i);
   if (support.size() < kMinSupport) return std::nullopt;
-  SurfaceFit fit;
-  fit.reference = reference;
+  SurfaceProof fit;
+  fit.seed = seed;
   fit.origin = plane.origin;
   fit.normal = plane.normal;
   std::tie(fit.axis_u, fit.axis_v) = in_plane_axes(plane.normal);
@@ -308,7 +308,7 @@ std::optional<SurfaceFit> surface_proof(const std::vector<CloudPoint>& points, c
     along_v.push_back(b);
     distances.push_back(std::fabs(e));
     square_sum += e * e;
-    fit.support.push_back(points[i].record);
+    fit.ids.push_back(points[i].record);
   }
   const double extent_u = fit.u_max - fit.u_min, extent_v = fit.v_max - fit.v_min;
   if (std::min(extent_u, extent_v) < 0.02) return std::nullopt;
@@ -322,8 +322,8 @@ std::optional<SurfaceFit> surface_proof(const std::vector<CloudPoint>& points, c
   fit.rms = std::sqrt(square_sum / k);
   std::sort(distances.begin(), distances.end());
   fit.p95 = distances[static_cast<std::size_t>(std::ceil(0.95 * k)) - 1];
-  fit.max = distances.back();
-  fit.cells.assign(fit.columns * fit.rows, 0);
+  fit.max_distance = distances.back();
+  fit.grid.assign(fit.columns * fit.rows, 0);
   const auto columns = static_cast<double>(fit.columns), rows = static_cast<double>(fit.rows);
   for (std::size_t j = 0; j < support.size(); ++j) {
     const auto column =
@@ -331,18 +331,18 @@ std::optional<SurfaceFit> surface_proof(const std::vector<CloudPoint>& points, c
                  fit.columns - 1);
     const auto row = std::min(
         static_cast<std::uint64_t>(std::floor(rows * (along_v[j] - fit.v_min) / extent_v)), fit.rows - 1);
-    ++fit.cells[row * fit.columns + column];
+    ++fit.grid[row * fit.columns + column];
   }
   fit.tolerance = tolerance;
-  if (!validate_surface_fit(fit)) return std::nullopt;
+  if (!check_surface_proof(fit)) return std::nullopt;
   return fit;
 }
 
 }  // namespace
 
-std::optional<SurfaceFit> fit_surface(const std::vector<CloudPoint>& points, const SurfacePlane& hypothesis,
-                                      double tolerance,
-                                      const std::optional<std::array<std::uint64_t, 3>>& reference) {
+std::optional<SurfaceProof> fit_surface(const std::vector<CloudPoint>& points, const SurfacePlane& hypothesis,
+                                        double tolerance,
+                                        const std::optional<std::array<std::uint64_t, 3>>& seed) {
   SurfacePlane plane = hypothesis;
   std::vector<std::size_t> previous;  // the inliers of the last refit
   for (int pass = 0; pass < 6; ++pass) {
@@ -350,10 +350,10 @@ std::optional<SurfaceFit> fit_surface(const std::vector<CloudPoint>& points, con
     const double reach = pass == 0 ? 1.15 * tolerance : tolerance;
     std::vector<std::size_t> near;
     for (std::size_t i = 0; i < points.size(); ++i)
-      if (distance_to_plane(plane, xyz(points[i])) <= reach) near.push_back(i);
+      if (point_plane_distance(plane, xyz(points[i])) <= reach) near.push_back(i);
     if (near.size() < kMinSupport) return std::nullopt;
     if (pass == 0 || pass >= 3) {
-      auto part = connected_part(points, plane, near, tolerance, reference);
+      auto part = connected_part(points, plane, near, tolerance, seed);
       if (!part) return std::nullopt;
       near = std::move(*part);
     }
@@ -363,10 +363,10 @@ std::optional<SurfaceFit> fit_surface(const std::vector<CloudPoint>& points, con
     plane = *refit;
     previous = std::move(near);
   }
-  return surface_proof(points, plane, previous, tolerance, reference);
+  return surface_proof(points, plane, previous, tolerance, seed);
 }
 
-Result<void> validate_surface_fit(const SurfaceFit& f) {
+Result<void> check_surface_proof(const SurfaceProof& f) {
   auto bad = [] { return fail("Der Flächennachweis ist unvollständig oder widersprüchlich."); };
   for (const Point3* v : {&f.origin, &f.normal, &f.axis_u, &f.axis_v})
     if (!within_limit(*v)) return bad();
@@ -378,35 +378,35 @@ Result<void> validate_surface_fit(const SurfaceFit& f) {
   for (const Point3& corner : surface_corner_points(f))
     if (!within_limit(corner)) return bad();
   if (!(f.tolerance >= 0.0001 && f.tolerance <= 0.25)) return bad();
-  for (double d : {f.rms, f.p95, f.max})
+  for (double d : {f.rms, f.p95, f.max_distance})
     if (!(d >= 0 && d <= f.tolerance + 1e-7)) return bad();
-  if (!(std::max(f.rms, f.p95) <= f.max + 1e-9)) return bad();
-  if (f.support.size() < 24 || f.support.size() > kMaxSurfacePoints || f.support[0] == 0) return bad();
-  for (std::size_t i = 1; i < f.support.size(); ++i)
-    if (f.support[i] <= f.support[i - 1]) return bad();
-  if (f.columns < 2 || f.columns > 96 || f.rows < 2 || f.rows > 96 || f.cells.size() != f.columns * f.rows)
+  if (!(std::max(f.rms, f.p95) <= f.max_distance + 1e-9)) return bad();
+  if (f.ids.size() < 24 || f.ids.size() > kMaxSurfacePoints || f.ids[0] == 0) return bad();
+  for (std::size_t i = 1; i < f.ids.size(); ++i)
+    if (f.ids[i] <= f.ids[i - 1]) return bad();
+  if (f.columns < 2 || f.columns > 96 || f.rows < 2 || f.rows > 96 || f.grid.size() != f.columns * f.rows)
     return bad();
   std::uint64_t sum = 0;
-  for (std::uint32_t c : f.cells) sum += c;
-  if (sum != f.support.size()) return bad();
-  if (f.reference) {
-    const auto& r = *f.reference;
+  for (std::uint32_t c : f.grid) sum += c;
+  if (sum != f.ids.size()) return bad();
+  if (f.seed) {
+    const auto& r = *f.seed;
     if (r[0] == r[1] || r[0] == r[2] || r[1] == r[2]) return bad();
     for (std::uint64_t record : r)
-      if (!std::binary_search(f.support.begin(), f.support.end(), record)) return bad();
+      if (!std::binary_search(f.ids.begin(), f.ids.end(), record)) return bad();
   }
   return {};
 }
 
-Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<CloudPoint>& points,
-                                                        double tolerance, std::size_t max_surfaces,
-                                                        const grundlage::CancelFlag& flag) {
+Result<std::vector<SurfaceProof>> find_measuring_surfaces(const std::vector<CloudPoint>& points,
+                                                          double tolerance, std::size_t max_surfaces,
+                                                          const grundlage::CancelFlag& flag) {
   if (max_surfaces == 0 || max_surfaces > 24) return fail(kInputText);
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
-  auto prepared = prepare_surface_points(points, tolerance);
+  auto prepared = prepare_measuring_points(points, tolerance);
   if (!prepared) return std::unexpected(prepared.error());
   std::vector<CloudPoint> remaining = std::move(*prepared);
-  std::vector<SurfaceFit> found;
+  std::vector<SurfaceProof> found;
   while (remaining.size() >= 24 && found.size() < max_surfaces) {
     if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
     const std::size_t n = remaining.size();
@@ -423,11 +423,11 @@ Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<CloudP
         if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
       const std::uint64_t r1 = random.next(), r2 = random.next(), r3 = random.next();
       auto plane =
-          plane_through_points(xyz(remaining[r1 % n]), xyz(remaining[r2 % n]), xyz(remaining[r3 % n]));
+          plane_from_three_points(xyz(remaining[r1 % n]), xyz(remaining[r2 % n]), xyz(remaining[r3 % n]));
       if (!plane) continue;
       PlaneCandidate c{0, 0, plane->origin, plane->normal};
       for (std::size_t s = 0; s < m; ++s) {
-        const double d = distance_to_plane(*plane, xyz(remaining[index[s]]));
+        const double d = point_plane_distance(*plane, xyz(remaining[index[s]]));
         if (d <= tolerance) {
           ++c.inliers;
           c.distance_sum += d;
@@ -464,20 +464,20 @@ Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<CloudP
       }
     }
 
-    std::optional<SurfaceFit> best;
+    std::optional<SurfaceProof> best;
     const std::size_t least = std::max<std::size_t>(n / 20, 24);
     for (const PlaneCandidate& c : candidates) {
       auto fit = fit_surface(remaining, SurfacePlane{c.origin, c.normal}, tolerance, std::nullopt);
-      if (fit && fit->support.size() >= least && occupied_cell_share(*fit) > 0.1 &&
-          fit->rms <= 0.6 * tolerance && (!best || fit->support.size() > best->support.size()))
+      if (fit && fit->ids.size() >= least && surface_coverage_ratio(*fit) > 0.1 &&
+          fit->rms <= 0.6 * tolerance && (!best || fit->ids.size() > best->ids.size()))
         best = std::move(fit);
-      if (best && best->support.size() >= n / 6) break;
+      if (best && best->ids.size() >= n / 6) break;
     }
     if (!best) break;
     std::vector<CloudPoint> rest;
-    rest.reserve(n - best->support.size());
+    rest.reserve(n - best->ids.size());
     for (const CloudPoint& p : remaining)
-      if (!std::binary_search(best->support.begin(), best->support.end(), p.record)) rest.push_back(p);
+      if (!std::binary_search(best->ids.begin(), best->ids.end(), p.record)) rest.push_back(p);
     remaining = std::move(rest);
     found.push_back(std::move(*best));
   }

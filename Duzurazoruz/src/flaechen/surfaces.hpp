@@ -20,34 +20,34 @@ struct SurfacePlane {
   Point3 normal{};  // unit
 };
 
-struct SurfaceFit {
-  std::optional<std::array<std::uint64_t, 3>> reference;  // records the user picked on the surface
-  std::vector<std::uint32_t> cells;                       // point counts, row by row
+struct SurfaceProof {
+  std::optional<std::array<std::uint64_t, 3>> seed;  // records the user picked on the surface
+  std::vector<std::uint32_t> grid;                   // point counts, row by row
   std::uint64_t columns{}, rows{};
-  std::vector<std::uint64_t> support;  // records, strictly ascending
+  std::vector<std::uint64_t> ids;  // records of the supporting points, strictly ascending
   Point3 origin{}, normal{}, axis_u{}, axis_v{};
   double u_min{}, v_min{}, u_max{}, v_max{};
-  double rms{}, p95{}, max{};
+  double rms{}, p95{}, max_distance{};
   double tolerance{};
-  friend bool operator==(const SurfaceFit&, const SurfaceFit&) = default;
+  friend bool operator==(const SurfaceProof&, const SurfaceProof&) = default;
 };
 
 inline constexpr std::size_t kMaxSurfacePoints = 131'072;
 
 // The distinct points ordered by record; refuses bad input and conflicting records.
-grundlage::Result<std::vector<wolke::CloudPoint>> prepare_surface_points(
+grundlage::Result<std::vector<wolke::CloudPoint>> prepare_measuring_points(
     const std::vector<wolke::CloudPoint>& points, double tolerance);
-std::optional<SurfacePlane> plane_through_points(const Point3& a, const Point3& b, const Point3& c);
-double distance_to_plane(const SurfacePlane& plane, const Point3& p);
-double occupied_cell_share(const SurfaceFit& fit);
+std::optional<SurfacePlane> plane_from_three_points(const Point3& a, const Point3& b, const Point3& c);
+double point_plane_distance(const SurfacePlane& plane, const Point3& p);
+double surface_coverage_ratio(const SurfaceProof& fit);
 // The principal-axes plane of the connected patch of points near the hypothesis, refined pass by pass until
 // its support settles; nothing where the patch is too small, too narrow or not flat.
-std::optional<SurfaceFit> fit_surface(const std::vector<wolke::CloudPoint>& points,
-                                      const SurfacePlane& hypothesis, double tolerance,
-                                      const std::optional<std::array<std::uint64_t, 3>>& reference);
-grundlage::Result<void> validate_surface_fit(const SurfaceFit& fit);
+std::optional<SurfaceProof> fit_surface(const std::vector<wolke::CloudPoint>& points,
+                                        const SurfacePlane& hypothesis, double tolerance,
+                                        const std::optional<std::array<std::uint64_t, 3>>& seed);
+grundlage::Result<void> check_surface_proof(const SurfaceProof& fit);
 
-grundlage::Result<std::vector<SurfaceFit>> find_measuring_surfaces(
+grundlage::Result<std::vector<SurfaceProof>> find_measuring_surfaces(
     const std::vector<wolke::CloudPoint>& points, double tolerance, std::size_t max_surfaces,
     const grundlage::CancelFlag& flag);
 

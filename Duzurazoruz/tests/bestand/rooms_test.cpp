@@ -133,13 +133,13 @@ TEST(AsBuiltRooms, SyntheticScanGivesItsGeneratingRoom) {
   EXPECT_FALSE(without->rooms[0].base && without->rooms[0].base->face == floor + 1);
   auto missing = scan.points;
   missing.erase(std::find_if(
-      missing.begin(), missing.end(), [&](const auto& p) { return p.record == surfaces[0].support[0]; }));
+      missing.begin(), missing.end(), [&](const auto& p) { return p.record == surfaces[0].ids[0]; }));
   EXPECT_EQ(derive_as_built_rooms(missing, surfaces, {}).error().text, "Messpunkt fehlt im Ausgangsscan.");
   // A point found on two surfaces is named with both, not taken for a missing one.
   auto twice = surfaces;
   twice.push_back(surfaces[0]);
   EXPECT_EQ(derive_as_built_rooms(scan.points, twice, {}).error().text,
-            "Der Messpunkt " + std::to_string(surfaces[0].support[0]) + " stützt die Messflächen 1 und " +
+            "Der Messpunkt " + std::to_string(surfaces[0].ids[0]) + " stützt die Messflächen 1 und " +
                 std::to_string(twice.size()) +
                 ". Ein Punkt darf nur eine Fläche stützen; die Flächen neu suchen.");
   EXPECT_EQ(derive_as_built_rooms(scan.points, {}, {}).error().text, "Messflächen oder Punkte prüfen.");

@@ -25,7 +25,7 @@ TEST(SurfaceCorners, EightRoomCornersWithWallGaps) {
     }
     for (int n = 0; n < 3; ++n) {
       EXPECT_LE(c.distance[n], 0.09);
-      const SurfaceFit& f = surfaces[c.surfaces[n] - 1];
+      const SurfaceProof& f = surfaces[c.surfaces[n] - 1];
       const bool steep = std::fabs(f.normal[2]) < 0.5;
       // The wall points stop 5 cm short of floor and ceiling.
       if (steep)
@@ -51,16 +51,16 @@ TEST(SurfaceCorners, Refusals) {
             "Doppelte Stützung eines Eckpunkts.");
   auto missing = r.points;
   missing.erase(std::find_if(
-      missing.begin(), missing.end(), [&](const auto& p) { return p.record == surfaces[1].support[3]; }));
+      missing.begin(), missing.end(), [&](const auto& p) { return p.record == surfaces[1].ids[3]; }));
   EXPECT_EQ(find_surface_corners(surfaces, missing).error().text, "Messung für die Ecke fehlt.");
   auto moved = r.points;
   for (auto& p : moved)
-    if (p.record == surfaces[2].support[0]) p.x += 0.05, p.y += 0.05, p.z += 0.05;
+    if (p.record == surfaces[2].ids[0]) p.x += 0.05, p.y += 0.05, p.z += 0.05;
   EXPECT_EQ(find_surface_corners(surfaces, moved).error().text, "Messung liegt außerhalb der Ebene.");
   auto broken = r.points;
   broken[7].z = std::nan("");
   EXPECT_EQ(find_surface_corners(surfaces, broken).error().text, "Ungültiger Messpunkt in der Eckprüfung.");
-  EXPECT_EQ(find_surface_corners(std::vector<SurfaceFit>(25, surfaces[0]), r.points).error().text,
+  EXPECT_EQ(find_surface_corners(std::vector<SurfaceProof>(25, surfaces[0]), r.points).error().text,
             "Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.");
 }
 

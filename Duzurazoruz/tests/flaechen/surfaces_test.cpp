@@ -24,10 +24,10 @@ TEST(MeasuringSurfaces, RoomFacesWithNoiseAndOutliers) {
   auto found = find_measuring_surfaces(r.points, 0.01, 24, grundlage::new_cancel_flag());
   ASSERT_TRUE(found) << found.error().text;
   std::set<int> faces;
-  for (const SurfaceFit& fit : *found) {
-    EXPECT_TRUE(validate_surface_fit(fit));
+  for (const SurfaceProof& fit : *found) {
+    EXPECT_TRUE(check_surface_proof(fit));
     std::map<int, std::size_t> votes;
-    for (std::uint64_t record : fit.support)
+    for (std::uint64_t record : fit.ids)
       if (auto it = r.face_of.find(record); it != r.face_of.end()) ++votes[it->second];
     ASSERT_FALSE(votes.empty());
     auto [face, own] = *std::max_element(
@@ -38,8 +38,8 @@ TEST(MeasuringSurfaces, RoomFacesWithNoiseAndOutliers) {
     EXPECT_LT(std::acos(std::min(1.0, cosine)) * 180 / std::numbers::pi, 0.2) << face;
     std::size_t face_points = 0;
     for (const auto& [record, f] : r.face_of) face_points += f == face;
-    EXPECT_GE(static_cast<double>(own) / face_points, 0.98) << face;         // the face's points found
-    EXPECT_GE(static_cast<double>(own) / fit.support.size(), 0.98) << face;  // few outliers taken in
+    EXPECT_GE(static_cast<double>(own) / face_points, 0.98) << face;     // the face's points found
+    EXPECT_GE(static_cast<double>(own) / fit.ids.size(), 0.98) << face;  // few outliers taken in
     EXPECT_LE(fit.rms, 0.6 * 0.01);
   }
   EXPECT_EQ(faces.size(), 6u);
@@ -94,7 +94,7 @@ TEST(MeasuringSurfaces, Refusals) {
     given[8] = plain;
     plain.colour = 0xABCD00u;
     given.push_back(plain);
-    auto kept = prepare_surface_points(given, 0.01);
+    auto kept = prepare_measuring_points(given, 0.01);
     ASSERT_TRUE(kept) << kept.error().text;
     EXPECT_EQ(kept->size(), 30u);
     EXPECT_EQ(kept->back().record, 900'001u);
@@ -104,25 +104,25 @@ TEST(MeasuringSurfaces, Refusals) {
     CloudPoint other_colour = recoloured[9];
     other_colour.colour = 1u | 0xFF00u;
     recoloured.push_back(other_colour);
-    EXPECT_EQ(prepare_surface_points(recoloured, 0.01).error().text, "Widersprüchliche Punktkennung.");
+    EXPECT_EQ(prepare_measuring_points(recoloured, 0.01).error().text, "Widersprüchliche Punktkennung.");
     // Only the flag and red, green and blue make a colour: the bits between are not compared.
     recoloured.back().colour = 1u | 0xFEu;
-    EXPECT_TRUE(prepare_surface_points(recoloured, 0.01));
+    EXPECT_TRUE(prepare_measuring_points(recoloured, 0.01));
     // The first bad point decides: a conflicting record before a point numbered 0, and after it.
     std::vector<CloudPoint> conflict_first = recoloured;
     conflict_first.back().colour = 0;
     CloudPoint unnumbered = given[10];
     unnumbered.record = 0;
     conflict_first.push_back(unnumbered);
-    EXPECT_EQ(prepare_surface_points(conflict_first, 0.01).error().text, "Widersprüchliche Punktkennung.");
+    EXPECT_EQ(prepare_measuring_points(conflict_first, 0.01).error().text, "Widersprüchliche Punktkennung.");
     std::swap(conflict_first[conflict_first.size() - 1], conflict_first[conflict_first.size() - 2]);
-    EXPECT_EQ(prepare_surface_points(conflict_first, 0.01).error().text,
+    EXPECT_EQ(prepare_measuring_points(conflict_first, 0.01).error().text,
               "Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.");
   }
   // Hypotheses from points closer than 5 mm or nearly on a line.
-  EXPECT_FALSE(plane_through_points({0, 0, 0}, {0.004, 0, 0}, {0, 1, 0}));
-  EXPECT_FALSE(plane_through_points({0, 0, 0}, {1, 0, 0}, {2, 0.01, 0}));
-  EXPECT_TRUE(plane_through_points({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  EXPECT_FALSE(plane_from_three_points({0, 0, 0}, {0.004, 0, 0}, {0, 1, 0}));
+  EXPECT_FALSE(plane_from_three_points({0, 0, 0}, {1, 0, 0}, {2, 0.01, 0}));
+  EXPECT_TRUE(plane_from_three_points({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
 }
 
 // Points on a lattice: nu × nv points from `at` in steps `du` and `dv`, records counting on from `record`.
@@ -275,16 +275,16 @@ TEST(MeasuringSurfaces, FitFromAStartingPlane) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto prepared = prepare_surface_points(c.points, c.tolerance);
+    auto prepared = prepare_measuring_points(c.points, c.tolerance);
     ASSERT_TRUE(prepared) << prepared.error().text;
     auto fit = fit_surface(*prepared, c.start, c.tolerance, c.reference);
     EXPECT_EQ(fit.has_value(), c.support > 0);
     if (!fit || c.support == 0) continue;
-    EXPECT_TRUE(validate_surface_fit(*fit));
-    EXPECT_EQ(fit->reference, c.reference);
-    EXPECT_EQ(fit->support.size(), c.support);
-    EXPECT_EQ(fit->support.front(), c.lowest);
-    EXPECT_EQ(fit->support.back(), c.highest);
+    EXPECT_TRUE(check_surface_proof(*fit));
+    EXPECT_EQ(fit->seed, c.reference);
+    EXPECT_EQ(fit->ids.size(), c.support);
+    EXPECT_EQ(fit->ids.front(), c.lowest);
+    EXPECT_EQ(fit->ids.back(), c.highest);
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(fit->normal[k], c.normal[k], 1e-9) << k;
       EXPECT_NEAR(fit->axis_u[k], c.axis_u[k], 1e-9) << k;
@@ -300,7 +300,7 @@ TEST(MeasuringSurfaces, CoverageRasterFollowsThePointSpacing) {
   EXPECT_EQ(fit->columns, 4u);
   EXPECT_EQ(fit->rows, 4u);
   // Columns and rows hold 3, 2, 2, 3 of the ten lattice lines each.
-  EXPECT_EQ(fit->cells, (std::vector<std::uint32_t>{9, 6, 6, 9, 6, 4, 4, 6, 6, 4, 4, 6, 9, 6, 6, 9}));
+  EXPECT_EQ(fit->grid, (std::vector<std::uint32_t>{9, 6, 6, 9, 6, 4, 4, 6, 6, 4, 4, 6, 9, 6, 6, 9}));
   EXPECT_NEAR(fit->origin[0], 0.5, 1e-12);
   EXPECT_NEAR(fit->origin[1], 0.5, 1e-12);
   EXPECT_NEAR(fit->rms, 0, 1e-12);

@@ -8,7 +8,7 @@
 namespace duzurazoruz::bestand {
 
 grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::CloudPoint>& points,
-                                                      const std::vector<flaechen::SurfaceFit>& surfaces,
+                                                      const std::vector<flaechen::SurfaceProof>& surfaces,
                                                       const std::set<std::size_t>& excluded) {
   if (points.size() > flaechen::kMaxSurfacePoints || surfaces.empty() || surfaces.size() > 24)
     return grundlage::fail("Messflächen oder Punkte prüfen.");
@@ -23,12 +23,12 @@ grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::C
   std::vector<SurfaceEntry> walls, horizontal;
   for (std::size_t i = 0; i < surfaces.size(); ++i) {
     if (excluded.count(i)) continue;
-    const flaechen::SurfaceFit& f = surfaces[i];
-    if (auto ok = flaechen::validate_surface_fit(f); !ok) return std::unexpected(ok.error());
+    const flaechen::SurfaceProof& f = surfaces[i];
+    if (auto ok = flaechen::check_surface_proof(f); !ok) return std::unexpected(ok.error());
     SurfaceEntry e;
     const wolke::CloudPoint* nearest = nullptr;
     double best = std::numeric_limits<double>::infinity();
-    for (std::uint64_t r : f.support) {
+    for (std::uint64_t r : f.ids) {
       auto it = by_record.find(r);
       if (it == by_record.end()) return grundlage::fail("Messpunkt fehlt im Ausgangsscan.");
       if (auto [at, fresh] = used.emplace(r, i + 1); !fresh)
@@ -46,7 +46,7 @@ grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::C
     e.surface = Surface{i + 1,
                         f.normal,
                         f.origin,
-                        f.support.size(),
+                        f.ids.size(),
                         f.p95,
                         Witness{nearest->record, nearest->station, {nearest->x, nearest->y, nearest->z}}};
     const double angle = std::acos(std::min(std::fabs(f.normal[2]), 1.0)) * 180 / 3.141592653589793;

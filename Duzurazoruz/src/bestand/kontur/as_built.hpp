@@ -10,7 +10,7 @@
 namespace duzurazoruz::bestand {
 
 grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::CloudPoint>& points,
-                                                      const std::vector<flaechen::SurfaceFit>& surfaces,
+                                                      const std::vector<flaechen::SurfaceProof>& surfaces,
                                                       const std::set<std::size_t>& excluded);
 
 }  // namespace duzurazoruz::bestand

@@ -34,7 +34,7 @@ double length(const Point3& a) {
 
 }  // namespace
 
-Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<SurfaceFit>& surfaces,
+Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<SurfaceProof>& surfaces,
                                                         const std::vector<wolke::CloudPoint>& points) {
   if (surfaces.size() >= 25 || points.size() > kMaxSurfacePoints)
     return fail("Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.");
@@ -51,9 +51,9 @@ Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<Surfac
   std::vector<double> radius(surfaces.size());
   std::unordered_set<std::uint64_t> used;
   for (std::size_t s = 0; s < surfaces.size(); ++s) {
-    const SurfaceFit& f = surfaces[s];
-    if (auto ok = validate_surface_fit(f); !ok) return std::unexpected(ok.error());
-    for (std::uint64_t r : f.support) {
+    const SurfaceProof& f = surfaces[s];
+    if (auto ok = check_surface_proof(f); !ok) return std::unexpected(ok.error());
+    for (std::uint64_t r : f.ids) {
       if (!used.insert(r).second) return fail("Doppelte Stützung eines Eckpunkts.");
       auto it = by_record.find(r);
       if (it == by_record.end()) return fail("Messung für die Ecke fehlt.");
@@ -61,16 +61,16 @@ Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<Surfac
         return fail("Messung liegt außerhalb der Ebene.");
       support[s].push_back({r, it->second});
     }
-    const double share = occupied_cell_share(f);
+    const double share = surface_coverage_ratio(f);
     const double spacing =
-        std::sqrt((f.u_max - f.u_min) * share * (f.v_max - f.v_min) / static_cast<double>(f.support.size()));
+        std::sqrt((f.u_max - f.u_min) * share * (f.v_max - f.v_min) / static_cast<double>(f.ids.size()));
     radius[s] = std::clamp(2.35 * spacing + f.tolerance, 0.008, 0.09);
   }
   std::vector<SurfaceCorner> corners;
   for (std::size_t i = 0; i < surfaces.size(); ++i)
     for (std::size_t j = i + 1; j < surfaces.size(); ++j)
       for (std::size_t k = j + 1; k < surfaces.size(); ++k) {
-        const SurfaceFit &a = surfaces[i], &b = surfaces[j], &c = surfaces[k];
+        const SurfaceProof &a = surfaces[i], &b = surfaces[j], &c = surfaces[k];
         if (std::fabs(dot(a.normal, cross(b.normal, c.normal))) < 0.2) continue;
         Eigen::Matrix3d m;
         m << a.normal[0], a.normal[1], a.normal[2], b.normal[0], b.normal[1], b.normal[2], c.normal[0],
@@ -88,7 +88,7 @@ Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<Surfac
         const std::size_t three[3] = {i, j, k};
         for (int n = 0; n < 3 && inside; ++n) {
           const std::size_t s = three[n];
-          const SurfaceFit& f = surfaces[s];
+          const SurfaceProof& f = surfaces[s];
           const double rho = radius[s];
           const Point3 d = sub(corner, f.origin);
           const double u = dot(d, f.axis_u), v = dot(d, f.axis_v);

@@ -21,7 +21,7 @@ struct SurfaceCorner {
 };
 
 grundlage::Result<std::vector<SurfaceCorner>> find_surface_corners(
-    const std::vector<SurfaceFit>& surfaces, const std::vector<wolke::CloudPoint>& points);
+    const std::vector<SurfaceProof>& surfaces, const std::vector<wolke::CloudPoint>& points);
 std::optional<double> corner_vertical_gap(const SurfaceCorner& corner, std::size_t surface);
 
 }  // namespace duzurazoruz::flaechen

@@ -23,7 +23,7 @@ double degrees(double radians) {
 // The plane's margin for corner and edge searches: 2.35 mean point spacings over its covered area plus the
 // tolerance, within 8 to 90 mm.
 double margin(const MeasuringPlane& p) {
-  const double share = occupied_cell_share(fit_from_measuring_plane(p));
+  const double share = surface_coverage_ratio(fit_from_measuring_plane(p));
   const double area = (p.max[0] - p.min[0]) * share * (p.max[1] - p.min[1]);
   return std::clamp(
       2.35 * std::sqrt(area / static_cast<double>(std::max<std::size_t>(p.rows.size(), 1))) + p.tolerance,
@@ -55,7 +55,7 @@ std::optional<std::pair<double, double>> stretch(const MeasuringPlane& p, const 
 
 }  // namespace
 
-MeasuringPlane measuring_plane_from_fit(const SurfaceFit& f) {
+MeasuringPlane measuring_plane_from_fit(const SurfaceProof& f) {
   MeasuringPlane p;
   p.origin = f.origin;
   p.normal = f.normal;
@@ -65,21 +65,21 @@ MeasuringPlane measuring_plane_from_fit(const SurfaceFit& f) {
   p.max = {f.u_max, f.v_max};
   p.rms = f.rms;
   p.p95 = f.p95;
-  p.peak = f.max;
-  p.support = SupportGrid{f.columns, f.rows, f.cells};
-  p.rows = f.support;
-  p.seeds = f.reference;
+  p.peak = f.max_distance;
+  p.support = SupportGrid{f.columns, f.rows, f.grid};
+  p.rows = f.ids;
+  p.seeds = f.seed;
   p.tolerance = f.tolerance;
   return p;
 }
 
-SurfaceFit fit_from_measuring_plane(const MeasuringPlane& p) {
-  SurfaceFit f;
-  f.reference = p.seeds;
-  f.cells = p.support.counts;
+SurfaceProof fit_from_measuring_plane(const MeasuringPlane& p) {
+  SurfaceProof f;
+  f.seed = p.seeds;
+  f.grid = p.support.counts;
   f.columns = p.support.columns;
   f.rows = p.support.rows;
-  f.support = p.rows;
+  f.ids = p.rows;
   f.origin = p.origin;
   f.normal = p.normal;
   f.axis_u = p.u;
@@ -90,7 +90,7 @@ SurfaceFit fit_from_measuring_plane(const MeasuringPlane& p) {
   f.v_max = p.max[1];
   f.rms = p.rms;
   f.p95 = p.p95;
-  f.max = p.peak;
+  f.max_distance = p.peak;
   f.tolerance = p.tolerance;
   return f;
 }
@@ -101,7 +101,7 @@ grundlage::Result<std::vector<MeasuringPlane>> search_measuring_planes(
   auto fits = find_measuring_surfaces(points, tolerance, max_planes, flag);
   if (!fits) return std::unexpected(fits.error());
   std::vector<MeasuringPlane> planes;
-  for (const SurfaceFit& f : *fits) planes.push_back(measuring_plane_from_fit(f));
+  for (const SurfaceProof& f : *fits) planes.push_back(measuring_plane_from_fit(f));
   return planes;
 }
 
@@ -109,7 +109,7 @@ grundlage::Result<MeasuringPlane> fit_surface_from_three_points(const std::vecto
                                                                 const std::array<std::uint64_t, 3>& rows,
                                                                 double tolerance) {
   const char* apart = "Drei verschiedene Messpunkte abseits einer Geraden wählen.";
-  auto prepared = prepare_surface_points(points, tolerance);
+  auto prepared = prepare_measuring_points(points, tolerance);
   if (!prepared) return std::unexpected(prepared.error());
   std::array<Point3, 3> seed{};
   for (int k = 0; k < 3; ++k) {
@@ -120,7 +120,7 @@ grundlage::Result<MeasuringPlane> fit_surface_from_three_points(const std::vecto
     if (it == prepared->end() || it->record != rows[k]) return grundlage::fail(apart);
     seed[k] = {it->x, it->y, it->z};
   }
-  auto plane = plane_through_points(seed[0], seed[1], seed[2]);
+  auto plane = plane_from_three_points(seed[0], seed[1], seed[2]);
   if (!plane) return grundlage::fail(apart);
   auto fit = fit_surface(*prepared, *plane, tolerance, rows);
   if (!fit)
@@ -133,7 +133,7 @@ grundlage::Result<void> check_measuring_plane(const MeasuringPlane& plane) {
   const MeasuringPlane& p = plane;
   if (!(std::fabs(dot(p.u, p.v)) <= 1e-8) || !(p.rms <= p.p95 + 1e-7) || !(p.p95 <= p.peak + 1e-7))
     return grundlage::fail("Der Flächennachweis ist unvollständig oder widersprüchlich.");
-  return validate_surface_fit(fit_from_measuring_plane(plane));
+  return check_surface_proof(fit_from_measuring_plane(plane));
 }
 
 double tilt_from_vertical_deg(const MeasuringPlane& plane) {
@@ -182,7 +182,7 @@ std::optional<CutEdge> cut_edge_of_planes(const MeasuringPlane& a, const Measuri
 
 grundlage::Result<std::vector<SurfaceCorner>> find_corner_points(
     const std::vector<MeasuringPlane>& planes, const std::vector<wolke::CloudPoint>& points) {
-  std::vector<SurfaceFit> fits;
+  std::vector<SurfaceProof> fits;
   for (const MeasuringPlane& p : planes) fits.push_back(fit_from_measuring_plane(p));
   return find_surface_corners(fits, points);
 }

@@ -11,8 +11,8 @@
 
 namespace duzurazoruz::flaechen {
 
-MeasuringPlane measuring_plane_from_fit(const SurfaceFit& fit);
-SurfaceFit fit_from_measuring_plane(const MeasuringPlane& plane);
+MeasuringPlane measuring_plane_from_fit(const SurfaceProof& fit);
+SurfaceProof fit_from_measuring_plane(const MeasuringPlane& plane);
 
 grundlage::Result<std::vector<MeasuringPlane>> search_measuring_planes(
     const std::vector<wolke::CloudPoint>& points, double tolerance, std::size_t max_planes,

@@ -30,8 +30,8 @@ int main() {
                 f.origin[0],
                 f.origin[1],
                 f.origin[2]);
-    for (std::size_t i = 0; i < f.support.size(); ++i)
-      std::printf("%s%llu", i ? ", " : "", static_cast<unsigned long long>(f.support[i]));
+    for (std::size_t i = 0; i < f.ids.size(); ++i)
+      std::printf("%s%llu", i ? ", " : "", static_cast<unsigned long long>(f.ids[i]));
     std::printf("]}");
   }
   std::printf("], \"corners\": [");

@@ -133,7 +133,7 @@ Result<std::vector<FindingFile>> write_scan_finding_files(const ScanFinding& f,
     if (auto ok = flaechen::check_measuring_plane(p); !ok) return std::unexpected(ok.error());
     for (std::uint64_t row : p.rows)
       if (!owner.emplace(row, c).second) return fail("Ein Punkt ist mehreren Flächen zugeordnet.");
-    const double occupancy = flaechen::occupied_cell_share(flaechen::fit_from_measuring_plane(p));
+    const double occupancy = flaechen::surface_coverage_ratio(flaechen::fit_from_measuring_plane(p));
     planes_csv += std::to_string(c + 1) + ';' + std::to_string(p.rows.size()) + ';' +
                   fixed(p.max[0] - p.min[0], 6) + ';' + fixed(p.max[1] - p.min[1], 6) + ';' +
                   fixed(flaechen::tilt_from_vertical_deg(p), 6) + ';' + fixed(p.rms * 1000, 4) + ';' +

@@ -45,7 +45,7 @@ grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set
   if (finding.points.size() > duzurazoruz::flaechen::kMaxSurfacePoints || finding.planes.empty() ||
       finding.planes.size() > 24)
     return grundlage::fail("Messflächen oder Punkte prüfen.");
-  std::vector<duzurazoruz::flaechen::SurfaceFit> fits;
+  std::vector<duzurazoruz::flaechen::SurfaceProof> fits;
   fits.reserve(finding.planes.size());
   for (const auto& plane : finding.planes)
     fits.push_back(duzurazoruz::flaechen::fit_from_measuring_plane(plane));
