@@ -1,6 +1,7 @@
 #include "ortval-plan/src/daten/vermessung/system.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -8,7 +9,7 @@
 namespace ortval::vermessung {
 
 Triple grid_from_local(const Placement& pl, const Triple& p) {
-  double a = pl.angle * 0.017453292519943295;
+  double a = pl.angle * std::numbers::pi / 180;
   double c = std::cos(a), s = std::sin(a), k = pl.scale;
   double dx = p[0] - pl.local[0], dy = p[1] - pl.local[1];
   return {pl.grid[0] + k * (c * dx + s * dy),
@@ -17,7 +18,7 @@ Triple grid_from_local(const Placement& pl, const Triple& p) {
 }
 
 Triple local_from_grid(const Placement& pl, const Triple& g) {
-  double a = pl.angle * 0.017453292519943295;
+  double a = pl.angle * std::numbers::pi / 180;
   double c = std::cos(a), s = std::sin(a), k = pl.scale;
   double de = g[0] - pl.grid[0], dn = g[1] - pl.grid[1];
   return {pl.local[0] + (c * de + s * dn) / k,
