@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
@@ -187,10 +188,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
 
   TimedStep move{"Fenster verschieben und zurücknehmen", {}, {}};
   run_step(move, 20, [&](int) {
-    auto changed = kern::apply_item_ops(state->document.items, {kern::MoveOp{reference, 0.125, 0}});
-    auto ok = changed ? app::apply_checked_change(*state, std::move(*changed))
-                      : grundlage::Result<void>(std::unexpected(changed.error()));
-    if (!ok) app::show_status_notice(*state, ok.error().text, 1);
+    const bool ok = inspektor::apply_plan_ops(*state, {kern::MoveOp{reference, 0.125, 0}});
     if (!ok || state->document.items == items) {
       move.error = "Verschieben fehlgeschlagen " + notice_debug_form(state->project_view);
       return false;

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/plan/baender.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -205,11 +206,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   // 4: one line moved through the checked commit path and taken back.
   TimedStep edit{"Linie verschieben und zurücknehmen", {}, {}};
   auto move_and_undo = [&]() {
-    auto moved = kern::apply_item_ops(state->document.items, {kern::MoveOp{6, 0.1, 0}});
-    grundlage::Result<void> ok = moved ? app::apply_checked_change(*state, std::move(*moved))
-                                       : grundlage::Result<void>(std::unexpected(moved.error()));
-    if (!ok) {
-      app::show_status_notice(*state, ok.error().text, 1);
+    if (!inspektor::apply_plan_ops(*state, {kern::MoveOp{6, 0.1, 0}})) {
       edit.error = "Änderung abgewiesen " + notice_debug_form(state->project_view);
       return false;
     }

@@ -87,12 +87,6 @@ grundlage::Result<Items> moved(const Items& items, std::uint32_t id, double dx) 
   return kern::apply_item_ops(items, {kern::MoveOp{id, dx, 0}});
 }
 
-// Applies one hand move through the editor's commit path.
-bool hand_move(app::EditorState& s, std::uint32_t id, double dx) {
-  auto changed = moved(s.document.items, id, dx);
-  return changed && app::apply_checked_change(s, std::move(*changed));
-}
-
 // One case; its record is filled as far as the case gets.
 grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::HeadlessGui& gui,
                                  json::Object& record) {
@@ -132,7 +126,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
   if (k == 1 || k == 2) {
     const std::uint32_t hand_id = k == 1 ? 4 : original.id;
     const auto h0 = Clock::now();
-    const bool applied = hand_move(s, hand_id, hand_dx);
+    const bool applied = inspektor::apply_plan_ops(s, {kern::MoveOp{hand_id, hand_dx, 0}});
     record["handarbeit_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - h0).count();
     if (!applied) return grundlage::fail("Handänderung abgewiesen");
     auto expected = moved(start.items, hand_id, hand_dx);
