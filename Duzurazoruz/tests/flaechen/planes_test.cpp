@@ -65,6 +65,23 @@ TEST(FindingPlanes, GridOccupancyCountsFilledCells) {
   EXPECT_DOUBLE_EQ(o.share, 3.0 / 8.0);
 }
 
+// A floor with its four corner points 9 mm high: the rms (1.8 mm) lies above the p95 (0.4 mm), and the plane
+// is as valid as any.
+TEST(FindingPlanes, AFewPointsFarOffKeepThePlaneValid) {
+  std::vector<duzurazoruz::wolke::CloudPoint> points;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) {
+      const bool corner = (i == 0 || i == 9) && (j == 0 || j == 9);
+      points.push_back({i / 9.0, j / 9.0, corner ? 0.009 : 0.0, points.size() + 1, 0, 0});
+    }
+  auto fit = fit_surface(points, {{0, 0, 0}, {0, 0, 1}}, 0.01, std::nullopt);
+  ASSERT_TRUE(fit);
+  const MeasuringPlane plane = measuring_plane_from_fit(*fit);
+  EXPECT_EQ(plane.rows.size(), 100u);
+  EXPECT_GT(plane.rms, plane.p95);
+  EXPECT_TRUE(check_measuring_plane(plane));
+}
+
 TEST(FindingPlanes, ThreePickedPoints) {
   const auto r = duzurazoruz::flaechen::testing::room();
   // Three floor points far apart (face 4 is the floor at z = 0).

@@ -130,8 +130,9 @@ grundlage::Result<MeasuringPlane> fit_surface_from_three_points(const std::vecto
 }
 
 grundlage::Result<void> check_measuring_plane(const MeasuringPlane& plane) {
-  const MeasuringPlane& p = plane;
-  if (!(std::fabs(dot(p.u, p.v)) <= 1e-8) || !(p.rms <= p.p95 + 1e-7) || !(p.p95 <= p.peak + 1e-7))
+  // The rms may exceed the p95 where a few points lie far off the rest; the proof's own check bounds both
+  // by the peak.
+  if (!(std::fabs(dot(plane.u, plane.v)) <= 1e-8))
     return grundlage::fail("Der Flächennachweis ist unvollständig oder widersprüchlich.");
   return check_surface_proof(fit_from_measuring_plane(plane));
 }
