@@ -71,18 +71,17 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   hint_line("Stärke und Material bleiben Annahmen.", 13);
   if (ImGui::Button("Öffnungen bearbeiten")) open_openings_page(t);
   pieces::spaced_separator(6);
-  pieces::scan_model_tool_row("Innenkante korrigieren", [&] {
-    mm_row("Anfang ΔX", shape.offset.x, -2000, 2000);
-    mm_row("Anfang ΔY", shape.offset.y, -2000, 2000);
-    if (!room.closed && t.wall + 1 == room.walls.size()) {
-      mm_row("Ende ΔX", choice.end.x, -2000, 2000);
-      mm_row("Ende ΔY", choice.end.y, -2000, 2000);
-    }
-    if (ImGui::Button("Ecke wie im Scan")) shape.offset = {0, 0};
-    line("Eine gemeinsame Ecke ändert beide angrenzenden Wände. X nach rechts, Y nach unten.",
-         12.5f,
-         pieces::kSecondary);
-  });
+  pieces::heading("Innenkante korrigieren", 14);
+  mm_row("Anfang ΔX", shape.offset.x, -2000, 2000);
+  mm_row("Anfang ΔY", shape.offset.y, -2000, 2000);
+  if (!room.closed && t.wall + 1 == room.walls.size()) {
+    mm_row("Ende ΔX", choice.end.x, -2000, 2000);
+    mm_row("Ende ΔY", choice.end.y, -2000, 2000);
+  }
+  if (ImGui::Button("Ecke wie im Scan")) shape.offset = {0, 0};
+  line("Eine gemeinsame Ecke ändert beide angrenzenden Wände. X nach rechts, Y nach unten.",
+       12.5f,
+       pieces::kSecondary);
   const WallModelCheck check =
       wall_model_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, elevation);
   if (!check.distances) {
@@ -180,31 +179,30 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   Choice& choice = in.recipe.rooms[t.area];
   const bestand::Room& room = in.bundle.rooms[t.area];
   const projekt::Book& model = in.state.document.model;
-  pieces::scan_model_tool_row("Lage im Projekt", [&] {
-    line(gebaeude::storey_label(model, projekt::active_storey(model)) + "    ·    " +
-             format_metres3(elevation) + " m",
-         14,
+  pieces::heading("Lage im Projekt", 16);
+  line(gebaeude::storey_label(model, projekt::active_storey(model)) + "    ·    " +
+           format_metres3(elevation) + " m",
+       14,
+       pieces::kSecondary);
+  if (tr.aligned) {
+    line("Die Lage folgt dem geprüften Scanbezug. Bei einem Wechsel den Abgleich erneut prüfen.",
+         13,
          pieces::kSecondary);
-    if (tr.aligned) {
-      line("Die Lage folgt dem geprüften Scanbezug. Bei einem Wechsel den Abgleich erneut prüfen.",
-           13,
-           pieces::kSecondary);
-      if (ImGui::Button("Eigene Lage angeben")) tr.aligned = false;
-    } else {
-      line("Punkt am weißen Ring setzen. Der Raum bleibt im aktiven Geschoss.", 13, pieces::kSecondary);
-      pieces::show_measure_row("Projekt X", tr.at.x, -100'000, 100'000, 1, " m");
-      pieces::show_measure_row("Projekt Y", tr.at.y, -100'000, 100'000, 1, " m");
-      pieces::show_measure_row("Drehung", tr.angle, -360, 360, 1, " °");
-      pieces::show_measure_row("Z-Versatz", tr.z, -1e9, 1e9, 1, " m");
-      if (ImGui::Button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
-      if (!std::holds_alternative<Station>(in.bundle.frame) && ImGui::Button("Scanbezug wiederherstellen"))
-        restore_scan_placement(in.recipe, in.bundle, in.state.document);
-    }
-    const double offset = height_offset_mm(room, tr, elevation);
-    line("Höhenversatz " + format_signed_mm(offset) + " mm",
-         12,
-         std::abs(room.floor + tr.z - elevation) > 0.02 ? pieces::kWarning : pieces::kAccent);
-  });
+    if (ImGui::Button("Eigene Lage angeben")) tr.aligned = false;
+  } else {
+    line("Punkt am weißen Ring setzen. Der Raum bleibt im aktiven Geschoss.", 13, pieces::kSecondary);
+    pieces::show_measure_row("Projekt X", tr.at.x, -100'000, 100'000, 1, " m");
+    pieces::show_measure_row("Projekt Y", tr.at.y, -100'000, 100'000, 1, " m");
+    pieces::show_measure_row("Drehung", tr.angle, -360, 360, 1, " °");
+    pieces::show_measure_row("Z-Versatz", tr.z, -1e9, 1e9, 1, " m");
+    if (ImGui::Button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
+    if (!std::holds_alternative<Station>(in.bundle.frame) && ImGui::Button("Scanbezug wiederherstellen"))
+      restore_scan_placement(in.recipe, in.bundle, in.state.document);
+  }
+  const double offset = height_offset_mm(room, tr, elevation);
+  line("Höhenversatz " + format_signed_mm(offset) + " mm",
+       12,
+       std::abs(room.floor + tr.z - elevation) > 0.02 ? pieces::kWarning : pieces::kAccent);
   pieces::spaced_separator(6);
   pieces::heading("Raum und Platten", 15);
   char name[kNameLimit * 4 + 1] = {};
