@@ -57,11 +57,6 @@ int password_resize(ImGuiInputTextCallbackData* data) {
   return 0;
 }
 
-std::optional<std::string> plan_path(const app::Document& editor) {
-  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
-  return std::nullopt;
-}
-
 void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& host) {
   gap(8);
   dialog_pieces::heading("Verschlüsselte Aufnahme öffnen", 19);
@@ -249,7 +244,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     ImGui::TextUnformatted("3    Sicherung öffnen, Orte und Maße prüfen und die Belege übernehmen.");
     gap(12);
     muted_text("Belege werden vor einer Bauteilzuordnung überprüft. Es werden keine Aufnahmen versendet.");
-    if (!plan_path(editor.document)) {
+    if (!plan_file_path(editor.document)) {
       gap(12);
       ImGui::TextColored(note_teal, "Vor dem Import das Projekt als OPLAN speichern.");
     }
@@ -305,8 +300,8 @@ void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& edito
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
     if (studio::semi_choice_button(0, "Sicherung öffnen …", true).clicked) {
       // A plan without a file is saved first: the originals go into the depot beside the plan file.
-      if (!plan_path(editor.document) &&
-          !(host.save_plan && host.save_plan() && plan_path(editor.document))) {
+      if (!plan_file_path(editor.document) &&
+          !(host.save_plan && host.save_plan() && plan_file_path(editor.document))) {
         set_dialog_message(dialog, "Das Modell zuerst als OPLAN speichern.", true);
       } else if (host.choose_capture_file) {
         if (auto chosen = host.choose_capture_file()) {

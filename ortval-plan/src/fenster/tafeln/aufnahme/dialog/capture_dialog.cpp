@@ -10,11 +10,6 @@
 namespace ortval::aufnahme {
 namespace {
 
-std::optional<std::string> plan_path_of(const app::Document& editor) {
-  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
-  return std::nullopt;
-}
-
 bool same_path(const std::string& a, const std::string& b) {
   return std::filesystem::path(a) == std::filesystem::path(b);
 }
@@ -26,9 +21,10 @@ bool same_projects(const Media& a, const Media& b) {
   return true;
 }
 
-bool report_is_current(const EvidenceCheckReport& report, const app::Document& editor) {
-  const auto plan = plan_path_of(editor);
-  return plan && same_path(report.plan_path, *plan) && same_projects(report.projects, editor.model.media);
+bool report_is_current(const EvidenceCheckReport& report, const app::EditorState& editor) {
+  const auto plan = check_plan_path(editor);
+  return plan && same_path(report.plan_path, *plan) &&
+         same_projects(report.projects, editor.document.model.media);
 }
 
 void show_browser_of(CaptureDialogState& dialog, std::size_t project) {
@@ -54,7 +50,7 @@ std::optional<std::string> apply_result(CaptureDialogState& dialog, app::EditorS
   }
   if (auto* transfer = std::get_if<std::unique_ptr<TransferResult>>(&result)) {
     reset_capture_dialog(dialog);
-    const auto plan = plan_path_of(editor.document);
+    const auto plan = plan_file_path(editor.document);
     // Dropping the transfer deletes its staged work files.
     if (!plan || !*transfer || !same_path((*transfer)->batch.plan_path(), *plan))
       return std::string("Das Zielprojekt hat sich geändert. Erneut öffnen.");
@@ -65,7 +61,7 @@ std::optional<std::string> apply_result(CaptureDialogState& dialog, app::EditorS
     return std::nullopt;
   }
   if (auto* checked = std::get_if<EvidenceCheckReport>(&result)) {
-    if (!report_is_current(*checked, editor.document))
+    if (!report_is_current(*checked, editor))
       return std::string("Projekt seit der Prüfung geändert. Erneut prüfen.");
     const bool intact = check_results_all_intact(checked->report);
     std::string summary = check_results_summary(checked->report);
@@ -82,6 +78,18 @@ std::optional<std::string> apply_result(CaptureDialogState& dialog, app::EditorS
 }
 
 }  // namespace
+
+std::optional<std::string> plan_file_path(const app::Document& editor) {
+  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
+  return std::nullopt;
+}
+
+std::optional<std::string> check_plan_path(const app::EditorState& editor) {
+  if (auto file = plan_file_path(editor.document)) return file;
+  if (editor.session.last_project_path && !editor.session.last_project_path->empty())
+    return editor.session.last_project_path;
+  return std::nullopt;
+}
 
 CapturePanel capture_panel(const CaptureDialogState& dialog) {
   if (dialog.job) return CapturePanel::busy;
@@ -161,7 +169,7 @@ std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::Edi
 
 const EvidenceCheckReport* stored_report_if_current(const CaptureDialogState& dialog,
                                                     const app::EditorState& editor) {
-  if (!dialog.check_report || !report_is_current(*dialog.check_report, editor.document)) return nullptr;
+  if (!dialog.check_report || !report_is_current(*dialog.check_report, editor)) return nullptr;
   return &*dialog.check_report;
 }
 
@@ -182,7 +190,7 @@ void open_capture_dialog(CaptureDialogState& dialog, const app::EditorState& edi
 
 void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& editor,
                           const DialogHost& host) {
-  const auto plan = plan_path_of(editor.document);
+  const auto plan = check_plan_path(editor);
   if (!plan) return set_dialog_message(dialog, "Das Projekt zuerst als OPLAN speichern.", true);
   dialog.check_report.reset();
   if (editor.document.model.media.empty() || dialog.job) return;
@@ -219,7 +227,7 @@ void start_capture_open(CaptureDialogState& dialog, const DialogHost& host) {
 
 void start_capture_transfer(CaptureDialogState& dialog, const app::Document& editor, const DialogHost& host) {
   if (dialog.job || !dialog.preview) return;
-  const auto plan = plan_path_of(editor);
+  const auto plan = plan_file_path(editor);
   if (!plan) {
     dialog.preview.reset();
     set_dialog_message(dialog, "Kein Zielprojekt gespeichert.", true);

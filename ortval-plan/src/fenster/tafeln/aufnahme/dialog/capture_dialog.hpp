@@ -71,11 +71,17 @@ void reset_capture_dialog(CaptureDialogState& dialog);
 // Does nothing while a job runs.
 void start_capture_job(CaptureDialogState& dialog, const DialogHost& host, std::string status,
                        CaptureJobBody body);
+// The plan's file path, when the project is bound to a file: what transfers and exports are made for.
+std::optional<std::string> plan_file_path(const app::Document& editor);
+// The path the depot check is made for: the plan's file path or, without one, the editor's second plan path
+// (the last project it remembers).
+std::optional<std::string> check_plan_path(const app::EditorState& editor);
+
 // Once per frame before drawing: takes a finished job's result and applies it. A returned text is an error
 // for the message line.
 std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::EditorState& editor,
                                             const DialogHost& host);
-// The stored depot check, while it still describes the plan's file and its capture projects.
+// The stored depot check, while it still describes the plan's check path and its capture projects.
 const EvidenceCheckReport* stored_report_if_current(const CaptureDialogState& dialog,
                                                     const app::EditorState& editor);
 // The depot results of that check, null without one: what the control analysis judges photos by.
@@ -84,7 +90,7 @@ const DepotReport* current_media_check(const CaptureDialogState& dialog, const a
 // The dialog opened fresh: the item-number input holds the selected item's number, filter, row and viewer
 // are cleared (job, message and check report stay), and the project's originals are checked when it has any.
 void open_capture_dialog(CaptureDialogState& dialog, const app::EditorState& editor, const DialogHost& host);
-// The depot check of the plan's originals, when the plan has a file and capture projects.
+// The depot check of the plan's originals, when the plan has a check path and capture projects.
 void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& editor, const DialogHost& host);
 // "Vorschau öffnen": the pending file opened with the typed password, which is wiped here.
 void start_capture_open(CaptureDialogState& dialog, const DialogHost& host);
