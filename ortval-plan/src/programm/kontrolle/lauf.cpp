@@ -338,25 +338,23 @@ void show_section(app::EditorState& s, const CheckRunHooks& hooks) {
   if (hooks.focus_first_section_element) hooks.focus_first_section_element(s);
 }
 
-// One frame of a scenario's picture protocol: settle, take the picture "<prefix>-<n>-<name>.png" into a
-// fresh folder below "Test/<folder>", act on the stage just pictured, and go on after `after_action` (at
-// once unless a run says otherwise).
+// The scenarios' picture protocol: settled for 5 frames, repainted every 70 ms while waiting and at once
+// after an action unless a run says otherwise.
 template <std::size_t N, class After>
 void step_scenario(CheckRunBlock& run, const fs::path& base, std::string_view flag, const char* folder,
                    const char* prefix, const std::array<std::string_view, N>& names, After&& after,
                    std::chrono::milliseconds after_action = 0ms) {
-  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
-    if (run.check_stage >= N) return;
-    store_scenario_picture(run, base, flag, folder, prefix, names[run.check_stage], *shot);
-    after(run.check_stage++);
-    if (!run.check_closing) plattform::fenster::request_repaint_after(after_action);
-    return;
-  }
-  if (++run.check_frames >= scenario_settle_frames && !run.check_capture_pending) {
-    run.check_capture_pending = true;
-    plattform::fenster::request_screenshot();
-  }
-  plattform::fenster::request_repaint_after(70ms);
+  step_picture_protocol(
+      run,
+      base,
+      flag,
+      folder,
+      names,
+      scenario_settle_frames,
+      70ms,
+      [&](std::size_t stage) { after(static_cast<std::uint8_t>(stage)); },
+      prefix,
+      after_action);
 }
 
 // The scenarios' drawn line from (9, 0.4) to (10.5, 0.4), clicked with the line tool as a user would.
@@ -1191,11 +1189,16 @@ void store_scenario_picture(CheckRunBlock& run, const fs::path& base, std::strin
 void step_picture_protocol(CheckRunBlock& run, const fs::path& base, std::string_view flag,
                            const char* folder, std::span<const std::string_view> names, std::uint32_t settle,
                            std::chrono::milliseconds repaint,
-                           const std::function<void(std::size_t stage)>& after) {
+                           const std::function<void(std::size_t stage)>& after, const char* prefix,
+                           std::optional<std::chrono::milliseconds> after_action) {
   if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
     if (run.check_stage >= names.size()) return;
-    store_scenario_picture(run, base, flag, folder, folder, names[run.check_stage], *shot);
+    store_scenario_picture(run, base, flag, folder, prefix ? prefix : folder, names[run.check_stage], *shot);
     after(run.check_stage++);
+    if (after_action) {
+      if (!run.check_closing) plattform::fenster::request_repaint_after(*after_action);
+      return;
+    }
   } else if (++run.check_frames >= settle && !run.check_capture_pending) {
     run.check_capture_pending = true;
     plattform::fenster::request_screenshot();

@@ -124,13 +124,15 @@ bool workflow_window_verdict(const app::Items& sample, const app::Items& before,
 std::string workflow_report_text(bool ok, const app::Items& items);
 
 // One frame of a scripted run's picture protocol: a picture that arrived is stored as
-// "<folder>-<stage>-<name>.png" in the run's folder below "Test/<folder>" and the action of that stage
-// follows; else, once the window settled for `settle` frames, one picture is asked for. The window repaints
-// after `repaint` until the run closes.
+// "<prefix>-<stage>-<name>.png" (the prefix is the folder's name unless given) in the run's folder below
+// "Test/<folder>" and the action of that stage follows; else, once the window settled for `settle` frames,
+// one picture is asked for. The window repaints after `repaint`, after an action after `after_action` when
+// given, until the run closes.
 void step_picture_protocol(CheckRunBlock& run, const std::filesystem::path& base, std::string_view flag,
                            const char* folder, std::span<const std::string_view> names, std::uint32_t settle,
                            std::chrono::milliseconds repaint,
-                           const std::function<void(std::size_t stage)>& after);
+                           const std::function<void(std::size_t stage)>& after, const char* prefix = nullptr,
+                           std::optional<std::chrono::milliseconds> after_action = std::nullopt);
 
 // The screenshot of one frame as an 8-bit RGBA PNG, replacing a file of the same name; the folder must
 // exist.
