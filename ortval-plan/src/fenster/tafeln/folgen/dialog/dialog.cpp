@@ -314,16 +314,26 @@ void show_net_extent(const ConsequencesView& view) {
   dialog_frames::text(std::to_string(view.rows.size()) + " Wände", 12, dialog_frames::kSlate);
 }
 
+// The selected wall's figure in a strip of the column's full height, the summary card and the rows beside
+// it.
 void show_consequence_list(ConsequencesView& view, float w, float h) {
   const bool several = view.rows.size() > 1;
-  if (w >= 270)
-    paint_wall_elevation(w - 10, std::max(h * 0.45f - 5, 80.0f), view.rows[view.selected], view.focused);
+  if (w >= 270) {
+    const float strip = several ? std::clamp(0.52f * w, 126.0f, 288.0f) : std::clamp(w - 66, 125.0f, 350.0f);
+    // A group, since the figure leaves the cursor below its left edge.
+    ImGui::BeginGroup();
+    paint_wall_elevation(strip, std::max(h - 5, 1.0f), view.rows[view.selected], view.focused);
+    ImGui::EndGroup();
+    ImGui::SameLine();
+  }
+  ImGui::BeginGroup();
+  const float rest = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   show_net_extent(view);
   const WallConsequence& sel = view.rows[view.selected];
   const State& s = consequence_state(sel);
   if (several) {
-    ImGui::BeginChild("Wandliste", ImVec2(w, 0));
-    for (std::size_t i = 0; i < view.rows.size(); ++i) show_consequence_row(view, i, w - 12);
+    ImGui::BeginChild("Wandliste", ImVec2(rest, 0));
+    for (std::size_t i = 0; i < view.rows.size(); ++i) show_consequence_row(view, i, rest - 12);
     ImGui::EndChild();
   } else {
     dialog_frames::text(
@@ -332,6 +342,7 @@ void show_consequence_list(ConsequencesView& view, float w, float h) {
         dialog_frames::kSlate);
     if (!s.shape.holes.empty()) grey_text("Eine Öffnung anklicken, um ihre Maße zu vergleichen.");
   }
+  ImGui::EndGroup();
 }
 
 bool choice_button(const char* label, float width, bool selected) {

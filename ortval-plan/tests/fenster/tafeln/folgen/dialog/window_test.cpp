@@ -63,6 +63,13 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
   ASSERT_TRUE(open);
   Frames frame;
   frame(*open, s);
+  frame(*open, s);
+  // The wall figure takes a strip of the column's full height; the rows stand beside it.
+  const ImGuiWindow* column = frame.headless.holding("/list_detail.list_");
+  const ImGuiWindow* rows = frame.headless.holding("/Wandliste");
+  ASSERT_TRUE(column && rows);
+  EXPECT_GE(rows->Pos.x - column->Pos.x, 126.0f);
+  EXPECT_LE(rows->Pos.x - column->Pos.x, 288.0f + 2 * ImGui::GetStyle().ItemSpacing.x);
   frame.click(*open, s, "Wand prüfen");
   EXPECT_EQ(open->confirmation, confirm_wall);
   frame.click(*open, s, "Abbrechen");
