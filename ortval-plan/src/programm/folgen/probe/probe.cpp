@@ -2,6 +2,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
@@ -279,10 +280,12 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   TRY(check(count_open_consequences(*v) == 0 && none_calculated(*v), "Restliche ungeprüfte Wandstände."));
   TRY(write_step_report(*run, "Ergebnis", *v));
 
+  // The marker of the last run; a failure is reported in the system's own words.
+  errno = 0;
   std::ofstream last(test_folder / "Letzter-Test.txt", std::ios::binary | std::ios::trunc);
   if (last) last << run->filename().string();
   if (last) last.close();
-  if (!last) return fail("Letzter-Test.txt lässt sich nicht schreiben.");
+  if (!last) return fail(grundlage::system_error_text(errno ? errno : EIO));
   return {};
 }
 

@@ -1,10 +1,13 @@
 // Runs the consequences self-test twice into a fresh test folder: both pass, the second in the next run
-// folder, "Letzter-Test.txt" names it, and every step left its report. Without the folder nothing starts.
+// folder, "Letzter-Test.txt" names it, and every step left its report. Without the folder nothing starts; a
+// marker that cannot be written fails the run with the system's text.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/folgen/probe/probe.hpp"
 
@@ -54,6 +57,14 @@ int main() {
   }
   if (result.find("geändert;") != std::string::npos) {
     std::cerr << "Ergebnis mit offener Änderung:\n" << result << '\n';
+    return 1;
+  }
+  // A marker that cannot be written fails the run in the system's own words.
+  fs::remove(root / "Letzter-Test.txt");
+  fs::create_directory(root / "Letzter-Test.txt");
+  if (auto r = ortval::folgen::run_consequences_test(root);
+      r || r.error().text != grundlage::system_error_text(EISDIR)) {
+    std::cerr << "Letzter-Test.txt als Ordner: " << (r ? std::string("kein Fehler") : r.error().text) << '\n';
     return 1;
   }
   return 0;
