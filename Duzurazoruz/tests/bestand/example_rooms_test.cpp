@@ -19,7 +19,7 @@ double distance(const Vec2& a, const Vec2& b) {
 RoomContours derive(const std::vector<wolke::CloudPoint>& points) {
   auto surfaces = flaechen::find_measuring_surfaces(points, 0.008, 24, nullptr);
   EXPECT_TRUE(surfaces) << surfaces.error().text;
-  auto rooms = derive_as_built_rooms(points, surfaces.value_or(std::vector<flaechen::SurfaceProof>{}), {});
+  auto rooms = derive_scan_contour(points, surfaces.value_or(std::vector<flaechen::SurfaceProof>{}), {});
   EXPECT_TRUE(rooms) << rooms.error().text;
   return rooms.value_or(RoomContours{});
 }

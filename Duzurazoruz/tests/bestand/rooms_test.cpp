@@ -110,7 +110,7 @@ TEST(AsBuiltRooms, SyntheticScanGivesItsGeneratingRoom) {
   const auto scan = duzurazoruz::flaechen::testing::room();
   const auto surfaces =
       duzurazoruz::flaechen::find_measuring_surfaces(scan.points, 0.01, 24, nullptr).value();
-  auto r = derive_as_built_rooms(scan.points, surfaces, {});
+  auto r = derive_scan_contour(scan.points, surfaces, {});
   ASSERT_TRUE(r) << r.error().text;
   ASSERT_EQ(r->rooms.size(), 1u);
   const Room& room = r->rooms[0];
@@ -128,21 +128,21 @@ TEST(AsBuiltRooms, SyntheticScanGivesItsGeneratingRoom) {
   std::size_t floor = 0;
   for (std::size_t i = 0; i < surfaces.size(); ++i)
     if (surfaces[i].normal[2] > 0.9 && surfaces[i].origin[2] < 1) floor = i;
-  auto without = derive_as_built_rooms(scan.points, surfaces, {floor});
+  auto without = derive_scan_contour(scan.points, surfaces, {floor});
   ASSERT_TRUE(without);
   EXPECT_FALSE(without->rooms[0].base && without->rooms[0].base->face == floor + 1);
   auto missing = scan.points;
   missing.erase(std::find_if(
       missing.begin(), missing.end(), [&](const auto& p) { return p.record == surfaces[0].ids[0]; }));
-  EXPECT_EQ(derive_as_built_rooms(missing, surfaces, {}).error().text, "Messpunkt fehlt im Ausgangsscan.");
+  EXPECT_EQ(derive_scan_contour(missing, surfaces, {}).error().text, "Messpunkt fehlt im Ausgangsscan.");
   // A point found on two surfaces is named with both, not taken for a missing one.
   auto twice = surfaces;
   twice.push_back(surfaces[0]);
-  EXPECT_EQ(derive_as_built_rooms(scan.points, twice, {}).error().text,
+  EXPECT_EQ(derive_scan_contour(scan.points, twice, {}).error().text,
             "Der Messpunkt " + std::to_string(surfaces[0].ids[0]) + " stützt die Messflächen 1 und " +
                 std::to_string(twice.size()) +
                 ". Ein Punkt darf nur eine Fläche stützen; die Flächen neu suchen.");
-  EXPECT_EQ(derive_as_built_rooms(scan.points, {}, {}).error().text, "Messflächen oder Punkte prüfen.");
+  EXPECT_EQ(derive_scan_contour(scan.points, {}, {}).error().text, "Messflächen oder Punkte prüfen.");
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST(WallSpans, CoordinatesLeanAndOutline) {
   Wall leaning = straight;
   leaning.plane.origin = {0, 0, 0};
   leaning.ends[0].xyz = {0.3, -0.4, 2};
-  const auto lines = wall_reference_lines({leaning}, 1);
+  const auto lines = wall_base_lines({leaning}, 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NEAR(lines[0].point[0], 0.3, 1e-12);
   EXPECT_NEAR(lines[0].point[1], std::tan(tilt), 1e-12);

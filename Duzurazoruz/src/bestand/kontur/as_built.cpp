@@ -7,9 +7,9 @@
 
 namespace duzurazoruz::bestand {
 
-grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::CloudPoint>& points,
-                                                      const std::vector<flaechen::SurfaceProof>& surfaces,
-                                                      const std::set<std::size_t>& excluded) {
+grundlage::Result<RoomContours> derive_scan_contour(const std::vector<wolke::CloudPoint>& points,
+                                                    const std::vector<flaechen::SurfaceProof>& surfaces,
+                                                    const std::set<std::size_t>& excluded) {
   if (points.size() > flaechen::kMaxSurfacePoints || surfaces.empty() || surfaces.size() > 24)
     return grundlage::fail("Messflächen oder Punkte prüfen.");
   std::unordered_map<std::uint64_t, const wolke::CloudPoint*> by_record;

@@ -9,8 +9,8 @@
 
 namespace duzurazoruz::bestand {
 
-grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::CloudPoint>& points,
-                                                      const std::vector<flaechen::SurfaceProof>& surfaces,
-                                                      const std::set<std::size_t>& excluded);
+grundlage::Result<RoomContours> derive_scan_contour(const std::vector<wolke::CloudPoint>& points,
+                                                    const std::vector<flaechen::SurfaceProof>& surfaces,
+                                                    const std::set<std::size_t>& excluded);
 
 }  // namespace duzurazoruz::bestand

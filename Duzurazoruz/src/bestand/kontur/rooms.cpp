@@ -43,7 +43,7 @@ double quantile(std::vector<double> values, double q) {
   return values[std::min(index, values.size() - 1)];
 }
 
-std::optional<Wall> wall_from_surface(const SurfaceEntry& entry) {
+std::optional<Wall> wall_from_plane(const SurfaceEntry& entry) {
   const auto& pts = entry.points;
   if (pts.empty()) return std::nullopt;
   const Surface& s = entry.surface;
@@ -107,7 +107,7 @@ std::vector<Vec2> room_corner_points(const Room& room) {
   return out;
 }
 
-std::vector<BaseLine> wall_reference_lines(const std::vector<Wall>& walls, double z) {
+std::vector<BaseLine> wall_base_lines(const std::vector<Wall>& walls, double z) {
   std::vector<BaseLine> out;
   for (const Wall& w : walls) out.push_back({foot_on_plane(w.plane, w.ends[0].xyz, z), span_direction(w)});
   return out;
@@ -172,7 +172,7 @@ grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEn
   std::map<std::uint64_t, const SurfaceEntry*> entry_of_face;
   for (const SurfaceEntry& e : wall_entries) {
     entry_of_face[e.surface.face] = &e;
-    if (auto w = wall_from_surface(e)) walls.push_back(std::move(*w));
+    if (auto w = wall_from_plane(e)) walls.push_back(std::move(*w));
   }
   std::set<std::uint64_t> used;
   RoomContours out;
@@ -192,7 +192,7 @@ grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEn
     const double top = ceiling ? mean_level(*ceiling) : high;
     const double H = top - base;
     if (!(H >= 0.7 && H <= 50)) continue;
-    const std::vector<BaseLine> lines = wall_reference_lines(ws, base);
+    const std::vector<BaseLine> lines = wall_base_lines(ws, base);
     const std::size_t n = ws.size();
     for (std::size_t i = 0; i + 1 < n || (chain.closed && i < n); ++i) {
       const std::size_t j = (i + 1) % n;

@@ -24,7 +24,7 @@ struct SurfaceEntry {
 
 // The element at q·(n − 1), rounded half away from zero, of the sorted values (at least one).
 double quantile(std::vector<double> values, double q);
-std::optional<Wall> wall_from_surface(const SurfaceEntry& entry);
+std::optional<Wall> wall_from_plane(const SurfaceEntry& entry);
 bool point_in_polygon(const std::vector<Vec2>& polygon, const Vec2& p);
 // The shoelace area of a closed room's corners; none for an open one.
 std::optional<double> room_area(const Room& room);
@@ -36,7 +36,7 @@ struct BaseLine {
   Vec2 point{};
   Vec2 direction{};
 };
-std::vector<BaseLine> wall_reference_lines(const std::vector<Wall>& walls, double z);
+std::vector<BaseLine> wall_base_lines(const std::vector<Wall>& walls, double z);
 // The plane numbers 1 … count that `used` leaves over, without the excluded positions (0-based), ascending.
 std::vector<std::uint64_t> unused_plane_numbers(std::size_t count, const std::set<std::uint64_t>& used,
                                                 const std::set<std::size_t>& excluded);

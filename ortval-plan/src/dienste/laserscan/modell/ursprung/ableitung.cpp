@@ -49,7 +49,7 @@ grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set
   fits.reserve(finding.planes.size());
   for (const auto& plane : finding.planes)
     fits.push_back(duzurazoruz::flaechen::fit_from_measuring_plane(plane));
-  auto contour = bestand::derive_as_built_rooms(finding.points, fits, excluded);
+  auto contour = bestand::derive_scan_contour(finding.points, fits, excluded);
   if (!contour) return std::unexpected(contour.error());
 
   Bundle b;
