@@ -22,7 +22,11 @@ void show_placement_buttons(referenzen::Alignment& placement, std::string& place
     placement_text = placed ? std::string() : placed.error().text;
   }
   ImGui::SameLine();
-  if (ImGui::Button("Zurücksetzen")) placement = referenzen::reset_alignment();
+  if (ImGui::Button("Zurücksetzen")) {
+    // The result text belongs to the placement and goes with it.
+    placement = referenzen::reset_alignment();
+    placement_text.clear();
+  }
 }
 
 void show_comparison_sections(std::size_t& section) {

@@ -89,6 +89,7 @@ TEST(ReferenceControls, PlacementButtons) {
   EXPECT_EQ(placement.local[2], (referenzen::Point{0, 10, 0}));
   EXPECT_EQ(placement.north_deg, 0.0);
   EXPECT_EQ(placement.origin, (referenzen::Point{0, 0, 0}));
+  EXPECT_EQ(text, "") << "the refusal of the old placement goes with it";
   f.run({"P1 + P2 ausrichten"});
   EXPECT_EQ(text, "") << "10 m on both sides meets the 1 cm minimum";
   EXPECT_TRUE(placement.registered);
