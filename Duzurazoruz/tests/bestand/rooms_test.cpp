@@ -12,12 +12,12 @@ using duzurazoruz::wolke::CloudPoint;
 
 struct Scene {
   std::vector<std::vector<CloudPoint>> clouds;  // kept alive for the entries' references
-  std::vector<SurfaceEntry> walls, horizontal;
+  std::vector<WallCandidate> walls, horizontal;
 };
 
-SurfaceEntry entry(Scene& s, std::uint64_t face, Vec3 normal, Vec3 origin, std::vector<CloudPoint> points) {
+WallCandidate entry(Scene& s, std::uint64_t face, Vec3 normal, Vec3 origin, std::vector<CloudPoint> points) {
   s.clouds.push_back(std::move(points));
-  SurfaceEntry e;
+  WallCandidate e;
   e.surface.face = face;
   e.surface.normal = normal;
   e.surface.origin = origin;

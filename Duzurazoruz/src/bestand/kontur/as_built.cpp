@@ -20,12 +20,12 @@ grundlage::Result<RoomContours> derive_scan_contour(const std::vector<wolke::Clo
       return grundlage::fail("Unklare oder doppelte Quellnummer.");
   }
   std::unordered_map<std::uint64_t, std::size_t> used;  // record → the face it supports
-  std::vector<SurfaceEntry> walls, horizontal;
+  std::vector<WallCandidate> walls, horizontal;
   for (std::size_t i = 0; i < surfaces.size(); ++i) {
     if (excluded.count(i)) continue;
     const flaechen::SurfaceProof& f = surfaces[i];
     if (auto ok = flaechen::check_surface_proof(f); !ok) return std::unexpected(ok.error());
-    SurfaceEntry e;
+    WallCandidate e;
     const wolke::CloudPoint* nearest = nullptr;
     double best = std::numeric_limits<double>::infinity();
     for (std::uint64_t r : f.ids) {

@@ -43,7 +43,7 @@ double quantile(std::vector<double> values, double q) {
   return values[std::min(index, values.size() - 1)];
 }
 
-std::optional<Wall> wall_from_plane(const SurfaceEntry& entry) {
+std::optional<Wall> wall_from_plane(const WallCandidate& entry) {
   const auto& pts = entry.points;
   if (pts.empty()) return std::nullopt;
   const Surface& s = entry.surface;
@@ -121,7 +121,7 @@ std::vector<std::uint64_t> unused_plane_numbers(std::size_t count, const std::se
   return out;
 }
 
-std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horizontal,
+std::optional<Surface> pick_level_surface(const std::vector<WallCandidate>& horizontal,
                                           const std::vector<Wall>& walls, bool closed, double level) {
   double widest = 0;
   for (const Wall& w : walls) widest = std::max(widest, w.spacing);
@@ -130,7 +130,7 @@ std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horiz
   for (const Wall& w : walls) polygon.push_back(w.a);
   std::optional<Surface> kept;
   std::size_t kept_count = 0;
-  for (const SurfaceEntry& e : horizontal) {
+  for (const WallCandidate& e : horizontal) {
     std::size_t near = 0;
     for (const Wall& w : walls) near += std::fabs(plane_height(e.surface, w.a) - level) < g;
     if (3 * near < 2 * walls.size()) continue;
@@ -163,14 +163,14 @@ std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horiz
   return kept;
 }
 
-grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEntry>& wall_entries,
-                                                     const std::vector<SurfaceEntry>& horizontal,
+grundlage::Result<RoomContours> derive_room_contours(const std::vector<WallCandidate>& wall_entries,
+                                                     const std::vector<WallCandidate>& horizontal,
                                                      std::size_t surface_count,
                                                      const std::set<std::size_t>& excluded) {
   if (wall_entries.size() < 2) return grundlage::fail(kNoRoomText);
   std::vector<Wall> walls;
-  std::map<std::uint64_t, const SurfaceEntry*> entry_of_face;
-  for (const SurfaceEntry& e : wall_entries) {
+  std::map<std::uint64_t, const WallCandidate*> entry_of_face;
+  for (const WallCandidate& e : wall_entries) {
     entry_of_face[e.surface.face] = &e;
     if (auto w = wall_from_plane(e)) walls.push_back(std::move(*w));
   }

@@ -17,14 +17,14 @@
 namespace duzurazoruz::bestand {
 
 // One measuring surface with the points that support it.
-struct SurfaceEntry {
+struct WallCandidate {
   Surface surface;
   std::vector<const wolke::CloudPoint*> points;
 };
 
 // The element at q·(n − 1), rounded half away from zero, of the sorted values (at least one).
 double quantile(std::vector<double> values, double q);
-std::optional<Wall> wall_from_plane(const SurfaceEntry& entry);
+std::optional<Wall> wall_from_plane(const WallCandidate& entry);
 bool point_in_polygon(const std::vector<Vec2>& polygon, const Vec2& p);
 // The shoelace area of a closed room's corners; none for an open one.
 std::optional<double> room_area(const Room& room);
@@ -40,7 +40,7 @@ std::vector<BaseLine> wall_base_lines(const std::vector<Wall>& walls, double z);
 // The plane numbers 1 … count that `used` leaves over, without the excluded positions (0-based), ascending.
 std::vector<std::uint64_t> unused_plane_numbers(std::size_t count, const std::set<std::uint64_t>& used,
                                                 const std::set<std::size_t>& excluded);
-std::optional<Surface> pick_level_surface(const std::vector<SurfaceEntry>& horizontal,
+std::optional<Surface> pick_level_surface(const std::vector<WallCandidate>& horizontal,
                                           const std::vector<Wall>& walls, bool closed, double level);
 
 struct RoomContours {
@@ -49,8 +49,8 @@ struct RoomContours {
 };
 
 // In a `Room`, `floor` holds the floor level and `base` the floor surface.
-grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEntry>& walls,
-                                                     const std::vector<SurfaceEntry>& horizontal,
+grundlage::Result<RoomContours> derive_room_contours(const std::vector<WallCandidate>& walls,
+                                                     const std::vector<WallCandidate>& horizontal,
                                                      std::size_t surface_count,
                                                      const std::set<std::size_t>& excluded);
 
