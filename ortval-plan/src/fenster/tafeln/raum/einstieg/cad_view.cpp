@@ -15,6 +15,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/messung/ansicht/view_state.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raum/families.hpp"
@@ -78,14 +79,6 @@ void restore_saved_view(app::EditorState& s, std::optional<std::shared_ptr<fenst
   if (view) fenster::set_cap_switch(pane, view->cap);
 }
 
-std::string view_state_bytes(const identitaet::Revision& revision, const View& view) {
-  auto text = grundlage::json::write(raum::RevisionAndView{revision, view});
-  std::string bytes = text ? std::move(*text) : std::string();
-  const auto digest = grundlage::hashing::sha256(bytes);
-  bytes.append(reinterpret_cast<const char*>(digest.data()), digest.size());
-  return bytes;
-}
-
 // The system's own sentence first; the library's wording of the cause only in brackets after it.
 static std::string folder_refusal(const std::filesystem::path& folder, const std::error_code& ec) {
   return "Der Ordner für die Ansicht lässt sich nicht anlegen: " + folder.string() + " (" + ec.message() +
@@ -94,11 +87,8 @@ static std::string folder_refusal(const std::filesystem::path& folder, const std
 
 grundlage::Result<std::uint64_t> save_view_direction(const View& view, const identitaet::Revision& revision,
                                                      const std::filesystem::path& path, std::uint64_t last) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  if (ec) return grundlage::fail(folder_refusal(path.parent_path(), ec));
-  if (auto written = dateien::write_file_atomically(path.string(), view_state_bytes(revision, view));
-      !written)
+  // The view state file has one writer, the one that also seals a view whose floats are not finite.
+  if (auto written = kontrolle::save_view_state(path.string(), revision, view); !written)
     return std::unexpected(written.error());
   return last + 1;
 }

@@ -63,9 +63,8 @@ std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& 
 void restore_saved_view(app::EditorState& state, std::optional<std::shared_ptr<fenster::SceneWindow>>& pane,
                         const std::optional<View>& view);
 
-// The ".blick" file's bytes: the revision and the view as JSON, sealed by the SHA-256 of those bytes.
-std::string view_state_bytes(const identitaet::Revision& revision, const View& view);
-// The body of the thread "CAD-Blickrichtung": writes the file whole and answers last + 1.
+// The body of the thread "CAD-Blickrichtung": writes the ".blick" file whole through the view state
+// writer and answers last + 1.
 grundlage::Result<std::uint64_t> save_view_direction(const View& view, const identitaet::Revision& revision,
                                                      const std::filesystem::path& path, std::uint64_t last);
 
