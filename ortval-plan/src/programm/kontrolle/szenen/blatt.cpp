@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
@@ -202,18 +201,10 @@ void run_sheet_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
   if (run.check_stage == 0 && run.check_frames == 0 && !s.view.views.plan_output_view)
     studio::open_output_panel(s);
   s.project_view.status_notice.reset();  // no notice in a picture
-  std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
-  if (!shot) {
-    if (++run.check_frames >= sheet_settle_frames && !run.check_capture_pending) {
-      run.check_capture_pending = true;
-      plattform::fenster::request_screenshot();
-    }
-    plattform::fenster::request_repaint_after(70ms);
-    return;
-  }
-  store_scenario_picture(run, base, flag, "Europa", "Europa", sheet_stage_names[run.check_stage], *shot);
-  after_sheet_picture(s, run, run.check_stage++);
-  if (!run.check_closing) plattform::fenster::request_repaint_after(70ms);
+  step_picture_protocol(
+      run, base, flag, "Europa", sheet_stage_names, sheet_settle_frames, 70ms, [&](std::size_t stage) {
+        after_sheet_picture(s, run, static_cast<std::uint8_t>(stage));
+      });
 }
 
 }  // namespace ortval::kontrolle
