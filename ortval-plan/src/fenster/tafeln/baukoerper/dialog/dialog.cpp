@@ -108,6 +108,24 @@ void body_length_row(const char* label, double& value, double lo, double hi, flo
   ImGui::PopID();
 }
 
+// Pitch and ridge direction share one row: two labels, each followed by a degree field of half the rest.
+void pitch_and_ridge_row(Body& b) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float labels = ImGui::CalcTextSize("Neigung").x + ImGui::CalcTextSize("First").x;
+  const float field =
+      std::max((ImGui::GetContentRegionAvail().x - labels - 3 * style.ItemSpacing.x) / 2, 40.0f);
+  ImGui::AlignTextToFramePadding();
+  coloured(kSlate, "Neigung");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(field);
+  plattform::gui::comma_drag_field("##neigung", b.pitch, 1, 80, 0.5, 1, {}, "°");
+  ImGui::SameLine();
+  coloured(kSlate, "First");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(field);
+  plattform::gui::comma_drag_field("##first", b.angle, 0, 180, 0.5, 1, {}, "°");
+}
+
 void point_fields(const char* id, Pt& p) {
   const double lo = -100000, hi = 100000;
   ImGui::PushID(id);
@@ -549,8 +567,7 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
     body_length_row("Außenwand", b->wall, 0.05, 1.5);
   }
   if (b->kind == BodyKind::roof) {
-    body_length_row("Neigung", b->pitch, 1, 80, 0.5f, 1, "°");
-    body_length_row("First", b->angle, 0, 180, 0.5f, 1, "°");
+    pitch_and_ridge_row(*b);
     double percent = b->ridge * 100;
     body_length_row("Firstlage ab Rand", percent, 5, 95, 0.01f, 2, " %");
     if (std::abs(percent - b->ridge * 100) > 1e-8) b->ridge = percent * 0.01;
