@@ -111,6 +111,20 @@ void queue_detail_orders(DetailOrderState& d, const Items& before, const Items& 
   note_detail_changes(d, before, after);
 }
 
+namespace {
+
+// Records left from orders that are no longer queued, ordered or finished.
+void drop_unqueued_detail_jobs(DetailOrderState& d) {
+  std::erase_if(d.jobs, [&](const auto& job) {
+    const std::uint32_t id = job.first;
+    const bool queued = std::find(d.queue.begin(), d.queue.end(), id) != d.queue.end();
+    return !queued && !d.ordered.contains(id) && !d.finished.contains(id) && !d.in_work.contains(id) &&
+           d.in_progress != id && d.under_review != id;
+  });
+}
+
+}  // namespace
+
 void note_detail_changes(DetailOrderState& d, const Items& before, const Items& after) {
   std::map<std::uint32_t, const Item*> old_by_id;
   for (const Item& it : before) old_by_id.emplace(it.id, &it);
@@ -178,9 +192,14 @@ void after_model_change(EditorState& s) {
 grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
   if (is_single_opening_edit(s.document, items)) {
     if (auto ok = check_single_opening_edit(s.document, items); !ok) return ok;
-    if (!s.session.compose_details_directly) {
+    DetailOrderState& d = s.project_view.detail_orders;
+    if (s.session.compose_details_directly) {
       compose_detail_order(s, items, s.document.model);
-      if (s.project_view.detail_orders.queue.empty()) s.project_view.detail_orders.busy = false;
+    } else {
+      // A drag along the wall only notes the opening; the frame's queue composes its order when it starts.
+      queue_detail_orders(d, s.document.items, items);
+      drop_unqueued_detail_jobs(d);
+      if (d.queue.empty()) d.busy = false;
     }
     push_step(s.document, items, s.document.model);
     s.document.items = std::move(items);

@@ -61,6 +61,30 @@ TEST(Commit, MovingOneWindowAlongItsWallTakesTheFastPath) {
   EXPECT_FALSE(is_single_opening_edit(e.s.document, e.window_moved(0.1)));
 }
 
+// With automatic detailing on, a window moved along its wall is only queued: its order is composed when
+// the queue starts it, unless the editor composes detail orders at once.
+TEST(Commit, TheFastPathQueuesDetailOrdersUnlessTheyAreComposedAtOnce) {
+  for (bool at_once : {false, true}) {
+    Editor e;
+    e.s.session.compose_details_directly = at_once;
+    DetailOrderState& d = e.s.project_view.detail_orders;
+    d.enabled = true;
+    d.busy = true;
+    d.jobs[9] = DetailJob{};  // left from an order that is no longer queued
+    ASSERT_EQ(fixtures::message(apply_checked_change(e.s, e.window_moved(0.1))), "ok");
+    EXPECT_EQ(d.queue, std::deque<std::uint32_t>{20u}) << at_once;
+    EXPECT_EQ(d.jobs.contains(20), at_once);
+    EXPECT_EQ(d.jobs.contains(9), at_once);
+    EXPECT_TRUE(d.busy);
+  }
+  Editor e;
+  DetailOrderState& d = e.s.project_view.detail_orders;
+  d.busy = true;
+  ASSERT_EQ(fixtures::message(apply_checked_change(e.s, e.window_moved(0.1))), "ok");
+  EXPECT_TRUE(d.queue.empty());
+  EXPECT_FALSE(d.busy) << "an empty queue clears the busy mark";
+}
+
 TEST(Commit, FullPathJournalLimitAndRedo) {
   Editor e;
   Items wall_moved = e.s.document.items;
