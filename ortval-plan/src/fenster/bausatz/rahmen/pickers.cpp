@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/bearbeiten.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
@@ -28,6 +29,17 @@ std::string two_digits(std::uint32_t n) {
 // A selectable label of its own width; true on a click.
 bool choice(const char* label, bool selected) {
   return ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label, nullptr, true));
+}
+
+// The same in the semibold face at a size of its own.
+bool semibold_choice(const char* label, bool selected, float size) {
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
+  ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
+  const bool clicked = choice(label, selected);
+  ImGui::SetWindowFontScale(1);
+  if (semi) ImGui::PopFont();
+  return clicked;
 }
 
 }  // namespace
@@ -197,7 +209,7 @@ void show_conversion_header(ConversionHeader& h, const std::vector<std::string>&
     const Ink c = phases[p].second;
     ImGui::BeginDisabled(!phase_enabled(p, h.locked));
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(c.r, c.g, c.b, 255));
-    const bool clicked = choice(phases[p].first, shown_phase(h.phase) == p);
+    const bool clicked = semibold_choice(phases[p].first, shown_phase(h.phase) == p, 14);
     ImGui::PopStyleColor();
     ImGui::EndDisabled();
     if (clicked && phase_enabled(p, h.locked)) {
