@@ -1,6 +1,7 @@
 #include "Plattform/gui/text_field.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace plattform::gui {
 namespace {
@@ -16,9 +17,16 @@ int grow(ImGuiInputTextCallbackData* data) {
 
 }  // namespace
 
-bool text_field(const char* id, std::string& text, const char* hint, int flags) {
-  return ImGui::InputTextWithHint(
-      id, hint, text.data(), text.capacity() + 1, flags | ImGuiInputTextFlags_CallbackResize, grow, &text);
+bool text_field(const char* id, std::string& text, const char* hint, int flags, float height) {
+  // A zero height lets the toolkit take the font's line and the frame padding.
+  return ImGui::InputTextEx(id,
+                            hint,
+                            text.data(),
+                            int(text.capacity() + 1),
+                            ImVec2(0, height > 0 ? height : 0),
+                            flags | ImGuiInputTextFlags_CallbackResize,
+                            grow,
+                            &text);
 }
 
 }  // namespace plattform::gui

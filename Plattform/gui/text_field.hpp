@@ -4,7 +4,8 @@
 
 namespace plattform::gui {
 
-// True in the frame the text changed. An empty `hint` shows none.
-bool text_field(const char* id, std::string& text, const char* hint = "", int flags = 0);
+// True in the frame the text changed. An empty `hint` shows none. A `height` above 0 makes the field that
+// high; the text keeps the frame padding from the field's top and left edges.
+bool text_field(const char* id, std::string& text, const char* hint = "", int flags = 0, float height = 0);
 
 }  // namespace plattform::gui

@@ -7,6 +7,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/headless.hpp"
+#include "Plattform/gui/text_field.hpp"
 
 namespace plattform::gui {
 
@@ -43,6 +44,30 @@ TEST(HeadlessGui, FontsCarryTheGlyphsOfTheTexts) {
     gui.end_frame();
   }
   EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
+}
+
+// A field given a height keeps it whatever the font and padding; without one the font's line sets it.
+TEST(HeadlessGui, TextFieldTakesTheGivenHeight) {
+  HeadlessGui gui(800, 600);
+  std::string text = "Fuge";
+  ImVec2 tall, plain;
+  for (int frame = 0; frame < 2; ++frame) {
+    gui.begin_frame();
+    ImGui::Begin("Probe");
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, 9));
+    ImGui::SetNextItemWidth(200);
+    text_field("##hoch", text, "Hinweis", 0, 38);
+    tall = ImGui::GetItemRectSize();
+    ImGui::SetNextItemWidth(200);
+    text_field("##flach", text);
+    plain = ImGui::GetItemRectSize();
+    ImGui::PopStyleVar();
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_FLOAT_EQ(tall.x, 200);
+  EXPECT_FLOAT_EQ(tall.y, 38);
+  EXPECT_FLOAT_EQ(plain.y, ImGui::GetFontSize() + 18);
 }
 
 }  // namespace plattform::gui

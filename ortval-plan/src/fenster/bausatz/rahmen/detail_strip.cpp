@@ -155,7 +155,8 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
       ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, 9));
       ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 290));
       const std::string hint(detail_part_hint(s.part));
-      plattform::gui::text_field("##detailauftrag", s.order_text, hint.c_str());
+      // 38 points high, the text 9 points below the top edge and 10 in from the left.
+      plattform::gui::text_field("##detailauftrag", s.order_text, hint.c_str(), 0, 38);
       const bool entered =
           ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
       ImGui::PopStyleVar();
