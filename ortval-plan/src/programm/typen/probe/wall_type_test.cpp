@@ -20,9 +20,9 @@
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/probe.hpp"
+#include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
-#include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -140,10 +140,10 @@ grundlage::Result<void> write_wall_type_documents(const fs::path& run, const geb
 }
 
 grundlage::Result<fs::path> make_run_folder(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return fail(grundlage::folder_error_text(ec));
-  return vermessung::create_free_test_folder(folder);
+  // The test folder must be there already: only the run folder itself is made.
+  auto run = pruefordner::claim_run_folder(folder, pruefordner::stem_then_numbered("0.9.9"), 1000);
+  if (run) return *run;
+  return fail(run.error() ? grundlage::folder_error_text(run.error()) : "Kein freier Ordner.");
 }
 
 grundlage::Result<void> write_run_file(const fs::path& folder, const std::string& name,
@@ -235,10 +235,10 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
 int run_wall_type_entry(const fs::path& folder) {
   auto done = run_wall_type_test(folder);
   if (done) return 0;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  (void)write_step_report(folder, "Fehler.txt", done.error().text);
-  std::cerr << done.error().text << '\n';
+  std::string message = done.error().text;
+  if (auto written = write_step_report(folder, "Fehler.txt", message); !written)
+    message = written.error().text;
+  std::cerr << message << '\n';
   return 1;
 }
 

@@ -29,7 +29,7 @@ grundlage::Result<void> write_comparison_file(const std::filesystem::path& folde
 grundlage::Result<void> write_wall_type_documents(const std::filesystem::path& run,
                                                   const gebaeude::Items& items, const projekt::Book& model);
 
-// The run in a new run folder of `folder` (Test/KER-05), which is created when missing.
+// The run in a new run folder of `folder` (Test/KER-05), which must exist.
 grundlage::Result<void> run_wall_type_test(const std::filesystem::path& folder);
 
 // The program entry's run: 0, or 1 with the message in "Fehler.txt" of `folder` and on the error stream.

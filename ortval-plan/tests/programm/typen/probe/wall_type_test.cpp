@@ -31,6 +31,7 @@ struct Folder {
 
 TEST(WallTypeTest, RunWritesItsFilesIntoTheNextRunFolder) {
   Folder f;
+  fs::create_directories(f.path);
   auto run = run_wall_type_test(f.path);
   ASSERT_TRUE(run) << run.error().text;
   const fs::path first = "0.9.9";
@@ -91,9 +92,18 @@ TEST(WallTypeTest, RunFoldersNumberOnAndWritesNameTheirFile) {
   ASSERT_TRUE(write_comparison_file(*made, "[]"));
   EXPECT_EQ(f.read(made->filename() / "Vergleich.json"), "[]");
 
-  // A test folder that cannot be made: the entry fails with exit code 1.
+  // A test folder that is a file: the entry fails with exit code 1.
   std::ofstream(f.path / "Datei") << "x";
   EXPECT_EQ(run_wall_type_entry(f.path / "Datei"), 1);
+
+  // The run folder is made inside an existing test folder only, and the names end at 0.9.9-999.
+  EXPECT_FALSE(make_run_folder(f.path / "fehlt"));
+  EXPECT_FALSE(fs::exists(f.path / "fehlt"));
+  for (int n = 2; n <= 999; ++n)
+    fs::create_directories(f.path / ("0.9.9-" + std::string(n < 10 ? "0" : "") + std::to_string(n)));
+  auto none = make_run_folder(f.path);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().text, "Kein freier Ordner.");
 }
 
 }  // namespace
