@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "Duzurazoruz/src/raumlage/deviations.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
@@ -515,18 +516,9 @@ double estimate_drift_limit(const Solution& s) {
   return std::clamp(sight_rms(s) / median, 0.002, 0.015);
 }
 
-std::vector<double> relative_depth_changes(const std::vector<Track>& adjusted,
-                                           const std::vector<Track>& unadjusted) {
-  std::vector<double> out;
-  for (std::size_t j = 0; j < std::min(adjusted.size(), unadjusted.size()); ++j) {
-    const double z0 = unadjusted[j].xyz[2];
-    if (unadjusted[j].views.size() > 2 && z0 > 0.1) out.push_back(adjusted[j].xyz[2] / z0 - 1);
-  }
-  return out;
-}
-
 double measure_depth_shift(const Solution& adjusted, const Solution& unadjusted) {
-  std::vector<double> v = relative_depth_changes(adjusted.points, unadjusted.points);
+  std::vector<double> v = relative_deviations(
+      adjusted.points, unadjusted.points, 0, std::min(adjusted.points.size(), unadjusted.points.size()));
   if (v.size() < 12) return 0;
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];

@@ -75,8 +75,6 @@ grundlage::Result<AdjustedPath> adjust_bundle(const Solution& solution, const st
                                               const grundlage::CancelFlag& cancel, double shift,
                                               double drift_limit);
 double estimate_drift_limit(const Solution& solution);
-std::vector<double> relative_depth_changes(const std::vector<Track>& adjusted,
-                                           const std::vector<Track>& unadjusted);
 double measure_depth_shift(const Solution& adjusted, const Solution& unadjusted);
 // The solution before the adjustment, after proving that the record belongs to this solution and pairs.
 grundlage::Result<Solution> undo_adjustment(const Adjustment& adjustment, const Solution& solution,
