@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
@@ -48,10 +49,19 @@ std::string detail_object_note(const DetailObject& d) {
 void show_detail_object_row(const DetailObject& d, const std::function<void()>& object_list) {
   ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 5));
   const std::string closed = detail_object_title(d);
-  if (ImGui::BeginCombo("##detail-object", closed.c_str())) {
+  // The closed text in the semibold ink face at 15 points; the list that opens keeps the plain face.
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
+  ImGui::SetWindowFontScale(15 / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::text_navy));
+  const bool open = ImGui::BeginCombo("##detail-object", closed.c_str());
+  ImGui::PopStyleColor();
+  if (semi) ImGui::PopFont();
+  if (open) {
     if (object_list) object_list();
     ImGui::EndCombo();
   }
+  ImGui::SetWindowFontScale(1.0f);
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(
       ImGui::ColorConvertU32ToFloat4(studio::col32(studio::muted)), "%s", detail_object_note(d).c_str());
