@@ -3,13 +3,12 @@
 #include "ortval-plan/src/daten/laserscan/links.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace ortval::laserscan {
 
 std::array<double, 3> place_in_project(const Frame& frame, const std::array<double, 3>& p) {
   if (const auto* local = std::get_if<Local>(&frame)) {
-    double a = local->angle * std::numbers::pi / 180.0;
+    double a = local->angle * 0.017453292519943295;  // one factor, as the as-built placement uses
     double c = std::cos(a), s = std::sin(a);
     // The scan's y axis points up, the plan's Y down.
     return {local->at[0] + p[0] * c - p[1] * s, local->at[1] - p[0] * s - p[1] * c, local->at[2] + p[2]};

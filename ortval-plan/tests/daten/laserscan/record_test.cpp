@@ -285,6 +285,9 @@ TEST(FramePlanPoint, StationHasNoneAndLocalMirrorsY) {
   auto p = frame_to_plan_point(Frame{Local{{0, 0, 0}, 0}}, {1, 2, 3});
   ASSERT_TRUE(p);
   EXPECT_EQ(*p, (std::array<double, 3>{1, -2, 3}));
+  // Degrees go to radians through one factor; (angle · π) / 180 gives other last bits here.
+  EXPECT_EQ(*frame_to_plan_point(Frame{Local{{0, 0, 0}, -156.4}}, {1, 0, 0}),
+            (std::array<double, 3>{-0.9163627295622396, 0.40034903255689475, 0}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "Grundlage/text/typed_name.hpp"
@@ -10,7 +9,7 @@
 namespace ortval::laserscan::modell {
 
 Pt place_scan_point(const Transform& t, double x, double y) {
-  double a = t.angle * std::numbers::pi / 180.0;
+  double a = t.angle * 0.017453292519943295;  // one factor: (angle · π) / 180 differs in the last bit
   double c = std::cos(a), s = std::sin(a);
   double dx = x - t.origin[0], dy = y - t.origin[1];
   return {t.at.x + t.scale * (dx * c - dy * s), t.at.y + t.scale * (-dx * s - dy * c)};

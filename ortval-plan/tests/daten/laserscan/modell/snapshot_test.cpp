@@ -119,6 +119,9 @@ TEST(ScanTransform, PlacesPointsMirroredAndChecksItsRange) {
   Transform t{1, {0, 0}, {10, 5}, 90, 0, true};
   EXPECT_TRUE(near(place_scan_point(t, 1, 0), {10, 4}));
   EXPECT_TRUE(near(place_scan_point(t, 0, 1), {9, 5}));
+  const Pt turned = place_scan_point(Transform{1, {0, 0}, {0, 0}, -156.4, 0, true}, 1, 0);
+  EXPECT_EQ(turned.x, -0.9163627295622396);  // the angle times 0.017453292519943295, to the last bit
+  EXPECT_EQ(turned.y, 0.40034903255689475);
   t.angle = 0;
   t.scale = 1.1;
   EXPECT_TRUE(near(place_scan_point(t, 1, 1), {11.1, 3.9}));

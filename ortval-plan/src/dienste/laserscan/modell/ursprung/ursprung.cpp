@@ -29,8 +29,9 @@ bool same_frame(const Frame& a, const Frame& b) {
   return true;
 }
 
+// Divided, not multiplied by 0.001: 2401 * 0.001 is 2.4010000000000002, and a stored recipe keeps that.
 double round_mm(double v) {
-  return static_cast<double>(std::llround(v * 1000.0)) * 0.001;
+  return std::round(v * 1000) / 1000;
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(ScanRecipe, DefaultChoicesAndAnEarlierPlacement) {
   EXPECT_DOUBLE_EQ(floor_gap.start, 1.0);
   EXPECT_DOUBLE_EQ(floor_gap.width, 0.9);
   EXPECT_DOUBLE_EQ(floor_gap.sill, 0.0);
-  EXPECT_DOUBLE_EQ(floor_gap.height, 2.01);
+  EXPECT_EQ(floor_gap.height, 2.01);
   const Cut& window = c.walls[0].cuts[1];
   EXPECT_EQ(window.label, GapClass::open);
   EXPECT_EQ(window.source, 1u);
@@ -208,7 +208,7 @@ TEST(ScanRecipe, DefaultChoiceOfAnOpenRunAtTwiceTheSize) {
   ASSERT_EQ(c.walls[0].cuts.size(), 1u);
   const Cut& cut = c.walls[0].cuts[0];
   EXPECT_DOUBLE_EQ(cut.start, 2.0);
-  EXPECT_DOUBLE_EQ(cut.width, 2.401);
+  EXPECT_EQ(cut.width, 2.401);  // the nearest double, as a stored recipe writes it
   EXPECT_DOUBLE_EQ(cut.sill, 0.9);
   EXPECT_DOUBLE_EQ(cut.height, 1.2);
 }
