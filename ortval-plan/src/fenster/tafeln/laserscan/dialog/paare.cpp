@@ -267,8 +267,12 @@ void write_registration_report_or_template(ScanDialogState& d, bool template_cho
 }
 
 void ask_registration_report_folder(ScanDialogState& d, app::Session& session, bool template_choice) {
-  if (!template_choice)
-    if (auto link = build_scan_state_record(d.workspace); !link) return fail_status(d, link.error().text);
+  // A report that cannot be built is refused before any folder is asked for.
+  if (!template_choice) {
+    auto link = build_scan_state_record(d.workspace);
+    if (!link) return fail_status(d, link.error().text);
+    if (auto report = write_station_report_files(*link); !report) return fail_status(d, report.error().text);
+  }
   d.report_folder_for = template_choice;
   studio::ask_for_folder(
       session.file_chooser,

@@ -743,8 +743,10 @@ bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
     d.cloud->save_folder = plattform::parent_folder(*state.session.last_project_path);
   d.cloud->host_busy = d.job.has_value();
   answer_cloud_folder_request(*d.cloud, state.session.file_chooser);
+  // The finished import is taken before the bar, so the bar already sees this frame's view.
+  take_cloud_import(*d.cloud);
   show_cloud_bar(d, state);
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   if (!d.cloud) return false;
   const ImVec2 room = ImGui::GetContentRegionAvail();
   const float w = std::clamp(room.x - 72, 515.0f, 1190.0f), h = std::clamp(room.y - 212, 212.0f, 636.0f);
