@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/building/model_view.hpp"
 #include "ortval-study/src/ui/building/polygon.hpp"
@@ -231,7 +232,8 @@ BuildingPick show_building_view(ImVec2 min, ImVec2 max, const records::Study& s,
   }
   ImVec2 pointer(-10000, -10000);
   if (hovered) {
-    view.zoom = std::clamp(view.zoom * std::exp(0.002f * io.MouseWheel * 40.0f), 0.5f, 2.1f);
+    view.zoom =
+        std::clamp(view.zoom * std::exp(0.002f * plattform::gui::wheel_points(io.MouseWheel)), 0.5f, 2.1f);
     ImGui::SetMouseCursor(view.mode == ViewMode::model ? ImGuiMouseCursor_ResizeAll : ImGuiMouseCursor_Hand);
     if (ImGui::IsMousePosValid()) pointer = io.MousePos;
   }

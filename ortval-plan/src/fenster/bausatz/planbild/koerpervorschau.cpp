@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 
@@ -180,7 +181,8 @@ void show_plan_preview(BodyPreviewFields d, const gebaeude::Items& items, const 
                              }));
   PreviewMapping m = preview_mapping(d.view, d.zoom, at.x, at.y, width, plan_h);
   if (hovered && io.MouseWheel != 0 && m.scale > 0) {
-    zoom_body_preview(d, io.MouseWheel * 50.0f, m.to_world(io.MousePos.x, io.MousePos.y));
+    zoom_body_preview(
+        d, plattform::gui::wheel_points(io.MouseWheel), m.to_world(io.MousePos.x, io.MousePos.y));
     m = preview_mapping(d.view, d.zoom, at.x, at.y, width, plan_h);
   }
   const float ox = float(m.cx - m.centre.x * m.scale), oy = float(m.cy - m.centre.y * m.scale);

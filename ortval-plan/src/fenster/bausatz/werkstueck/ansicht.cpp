@@ -1,5 +1,6 @@
 #include "ortval-plan/src/fenster/bausatz/werkstueck/ansicht.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
@@ -109,8 +110,10 @@ void pointer_input(WorkpieceView& v, ImVec2 a, ImVec2 b, bool hovered, bool acti
   if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left))
     drag_workpiece_camera(v, io.MouseDelta.x, io.MouseDelta.y, io.KeyShift);
   if (hovered && io.MousePos.x >= a.x && io.MousePos.x <= b.x && io.MousePos.y >= a.y && io.MousePos.y <= b.y)
-    zoom_workpiece_camera(
-        v.camera, 50 * io.MouseWheel, io.MousePos.x - (a.x + b.x) / 2, io.MousePos.y - (a.y + b.y) / 2);
+    zoom_workpiece_camera(v.camera,
+                          plattform::gui::wheel_points(io.MouseWheel),
+                          io.MousePos.x - (a.x + b.x) / 2,
+                          io.MousePos.y - (a.y + b.y) / 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -164,7 +165,8 @@ void show_floor_plan_canvas(app::EditorState& s,
 
   if (sensing) {
     // One notch of the wheel is taken as 50 points of scrolling.
-    wheel_zoom(s.view, field, io.MouseWheel * 50.0f, sensing && mouse ? mouse : std::nullopt);
+    wheel_zoom(
+        s.view, field, plattform::gui::wheel_points(io.MouseWheel), sensing && mouse ? mouse : std::nullopt);
   }
   if (dragged && (io.MouseDown[2] || (s.view.tool == app::EditorTool::Pan && io.MouseDown[0])))
     pan_view(s.view, io.MouseDelta.x, io.MouseDelta.y);

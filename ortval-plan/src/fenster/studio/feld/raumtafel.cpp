@@ -11,6 +11,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -145,7 +146,7 @@ void clamp_plan_3d_pan(app::PlanOrbitView& c) {
 float plan_3d_zoom_factor(ImGuiContext* gui) {
   if (!gui) return 1;
   // The toolkit gives the wheel in lines; the plan field counts 50 points a line.
-  const float points = gui->IO.MouseWheel * 50.0f;
+  const float points = plattform::gui::wheel_points(gui->IO.MouseWheel);
   return std::exp(0.0035f * points);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -507,7 +508,7 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   const Size shown = *s.scene;  // measures that do not fit leave the last valid state
   ImGuiIO& io = ImGui::GetIO();
   const ViewPt pointer{io.MousePos.x, io.MousePos.y};
-  if (hovered_view) zoom_grip_view(s, view, pointer, io.MouseWheel * 120.0);
+  if (hovered_view) zoom_grip_view(s, view, pointer, plattform::gui::wheel_points(io.MouseWheel));
   const GripProjection p = s.mode == ViewMode::three_d ? project_grip_preview(scene, s, wall, view)
                                                        : project_grip_view(wall, s, view);
   switch (s.mode) {

@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
@@ -184,7 +185,8 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
   if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
     v.zoom = 1, v.pan = {0, 0};
   if (ImGui::IsItemHovered() && io.MouseWheel != 0) {
-    const float zoom = std::clamp(v.zoom * std::exp(io.MouseWheel * 120.0f / 250.0f), 0.15f, 500.0f);
+    const float zoom =
+        std::clamp(v.zoom * std::exp(plattform::gui::wheel_points(io.MouseWheel) / 250.0f), 0.15f, 500.0f);
     const float ox = io.MousePos.x - (rect[0] + rect[2]) / 2, oy = io.MousePos.y - (rect[1] + rect[3]) / 2;
     v.pan = {ox - (ox - v.pan[0]) * zoom / v.zoom, oy - (oy - v.pan[1]) * zoom / v.zoom};
     v.zoom = zoom;

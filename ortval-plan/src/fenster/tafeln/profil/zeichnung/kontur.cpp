@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Plattform/gui/text_field.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
@@ -194,7 +195,7 @@ void show_profile_canvas(ProfileEditor& e, const app::Document& project, float w
   in.pointer_y = io.MousePos.y;
   in.pointer_over = ImGui::IsMouseHoveringRect(at, {rect.max_x, rect.max_y}, false) && (hovered || active);
   in.hovered = hovered || active;
-  in.wheel = io.MouseWheel * 40;
+  in.wheel = plattform::gui::wheel_points(io.MouseWheel);
   in.middle_double_click = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Middle);
   const bool primary_dragging = active && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
   // The window's storage remembers that this drag was already reported as begun.

@@ -8,6 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
@@ -147,7 +148,7 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
   }
   if (ImGui::IsItemHovered() && io.MouseWheel != 0) {
     // A wheel notch counts as 50 points of scrolling.
-    in.scroll = 50 * io.MouseWheel;
+    in.scroll = plattform::gui::wheel_points(io.MouseWheel);
     in.pointer = {(io.MousePos.x - x - w / 2) / w, (io.MousePos.y - y - h / 2) / h};
   }
   apply_preview_input(s.camera, in, w, h);

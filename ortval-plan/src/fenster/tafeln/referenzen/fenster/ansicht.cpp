@@ -11,6 +11,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/ifc/modell/view.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
@@ -23,7 +24,6 @@ namespace {
 using Rgb = std::array<double, 3>;
 
 // Points the plan field scrolls per wheel notch; the zoom rate is stated per point.
-constexpr float kPointsPerNotch = 50.0f;
 
 void text_at(ImDrawList* list, float size, ImVec2 at, ImU32 colour, const std::string& text) {
   list->AddText(ImGui::GetFont(), size, at, colour, text.c_str());
@@ -166,7 +166,7 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
     }
   }
   if (hovered && io.MouseWheel != 0)
-    w.zoom = std::clamp(w.zoom * std::exp(io.MouseWheel * kPointsPerNotch * 0.004), 0.4, 25.0);
+    w.zoom = std::clamp(w.zoom * std::exp(plattform::gui::wheel_points(io.MouseWheel) * 0.004), 0.4, 25.0);
 
   ComparisonViewCache key{{},
                           {},

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -225,7 +226,7 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
   if (hovered && io.MouseWheel != 0) {
     std::optional<std::array<float, 2>> pointer;
     if (ImGui::IsMousePosValid()) pointer = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
-    zoom_services_view(view, io.MouseWheel * 40, {centre.x, centre.y}, pointer);
+    zoom_services_view(view, plattform::gui::wheel_points(io.MouseWheel), {centre.x, centre.y}, pointer);
   }
   const float scale = services_view_scale(width, height, extent, view.zoom);
   const Transform t{centre.x + view.pan[0] - float((extent.min.x + extent.max.x) / 2) * scale,

@@ -9,6 +9,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -219,8 +220,7 @@ void pointer_work(const Painter& p, PreviewView& v, const app::EditorState& edit
   if (!hovered && !active) return;
   const Pt pointer{io.MousePos.x, io.MousePos.y};
   if (hovered && std::abs(io.MouseWheel) > 0.01f) {
-    // The toolkit reports wheel notches; a notch is taken as the 120 points of a desktop wheel step.
-    zoom_preview_view(v, p.f, pointer, io.MouseWheel * 120.0);
+    zoom_preview_view(v, p.f, pointer, plattform::gui::wheel_points(io.MouseWheel));
     return;
   }
   // The middle button pans wherever it is pressed; the left one only from the drawing field.

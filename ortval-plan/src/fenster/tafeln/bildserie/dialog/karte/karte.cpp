@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
@@ -315,7 +316,7 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
     s.pan[1] += io.MouseDelta.y;
   }
   if (hovered && io.MouseWheel != 0)
-    zoom_depth_canvas(s, fitted, io.MousePos.x, io.MousePos.y, io.MouseWheel * 50);
+    zoom_depth_canvas(s, fitted, io.MousePos.x, io.MousePos.y, plattform::gui::wheel_points(io.MouseWheel));
   clamp_depth_pan(s, fitted);
   const ImageRect shown_rect = displayed_image_rect(fitted, s);
   if (!double_click && map && ImGui::IsItemClicked(ImGuiMouseButton_Left))

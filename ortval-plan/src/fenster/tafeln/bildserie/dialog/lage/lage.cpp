@@ -9,6 +9,7 @@
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 
@@ -296,7 +297,7 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
         v, io.MouseDelta.x, io.MouseDelta.y, ImGui::IsMouseDown(ImGuiMouseButton_Right) || io.KeyShift);
   if (inside && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) reset_orbit(v);
   if (inside && io.MouseWheel != 0)
-    zoom_relative_view(v, c, io.MousePos.x, io.MousePos.y, io.MouseWheel * 50);
+    zoom_relative_view(v, c, io.MousePos.x, io.MousePos.y, plattform::gui::wheel_points(io.MouseWheel));
   const std::optional<Pointer> pointer =
       inside ? std::optional<Pointer>(Pointer{io.MousePos.x, io.MousePos.y}) : std::nullopt;
   RelativeScene scene = relative_scene(v, c, s, pointer);

@@ -9,6 +9,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
@@ -202,8 +203,11 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
     clamp_section_pan(view, px);
   }
   if (hovered && io.MouseWheel != 0)
-    zoom_section_view(
-        view, io.MouseWheel * 120, mx - (origin.x + width / 2), my - (origin.y + height / 2), px / view.zoom);
+    zoom_section_view(view,
+                      plattform::gui::wheel_points(io.MouseWheel),
+                      mx - (origin.x + width / 2),
+                      my - (origin.y + height / 2),
+                      px / view.zoom);
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(origin, {origin.x + width, origin.y + height}, true);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/eingabe/entry.hpp"
@@ -156,7 +157,8 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   const std::optional<CanvasPt> pointer =
       ImGui::IsMousePosValid() ? std::optional<CanvasPt>(CanvasPt{io.MousePos.x, io.MousePos.y})
                                : std::nullopt;
-  if (hovered && std::abs(io.MouseWheel) > 0.01f) zoom_detail_view(st.view, pane, io.MouseWheel, pointer);
+  if (hovered && std::abs(io.MouseWheel) > 0.01f)
+    zoom_detail_view(st.view, pane, plattform::gui::wheel_points(io.MouseWheel), pointer);
 
   const bool popup_was_open = st.popup.has_value();
   const bool editable = detail_editable(work, target) && !popup_was_open;

@@ -11,6 +11,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
@@ -528,7 +529,7 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
 
   const ImGuiIO& io = ImGui::GetIO();
   if (ImGui::IsItemHovered()) {
-    const float s = io.MouseWheel * 120.0f;
+    const float s = plattform::gui::wheel_points(io.MouseWheel);
     if (std::abs(s) > 0.01f) {
       const float old_zoom = w.map_zoom;
       const float zoom = std::clamp(old_zoom * std::exp(s / 235.0f), 0.65f, 60.0f);

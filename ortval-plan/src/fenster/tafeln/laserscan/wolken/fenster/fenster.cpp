@@ -16,6 +16,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -758,7 +759,8 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
   }
   if (hovered && io.MouseWheel != 0) {
     const float z = cam.zoom;
-    const float next = std::clamp(z * std::exp(io.MouseWheel * 120.0f / 250.0f), 0.15f, 4096.0f);
+    const float next =
+        std::clamp(z * std::exp(plattform::gui::wheel_points(io.MouseWheel) / 250.0f), 0.15f, 4096.0f);
     if (next != z) {
       const float cx = io.MousePos.x - (min.x + max.x) / 2, cy = io.MousePos.y - (min.y + max.y) / 2;
       cam.pan_x = cx - next / z * (cx - cam.pan_x);

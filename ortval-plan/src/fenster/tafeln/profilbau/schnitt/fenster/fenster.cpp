@@ -12,6 +12,7 @@
 #include "Geometriekern/src/koerper/form.hpp"
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
@@ -554,8 +555,10 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0)) reset_cut_camera(p);
   // The toolkit counts wheel notches; one notch is taken as 100 units of scrolling.
   if (ImGui::IsItemHovered())
-    zoom_cut_view(
-        p, io.MousePos.x - (min.x + max.x) / 2, io.MousePos.y - (min.y + max.y) / 2, io.MouseWheel * 100);
+    zoom_cut_view(p,
+                  io.MousePos.x - (min.x + max.x) / 2,
+                  io.MousePos.y - (min.y + max.y) / 2,
+                  plattform::gui::wheel_points(io.MouseWheel));
   if (ImGui::IsItemActivated() && p.dragging && p.mode == 1 && !io.KeyShift && p.scale > 0)
     if (auto link = build_link_from_inputs(e.link, e.offset_texts))
       p.drag = LinkPreview::Drag{io.MousePos.x, io.MousePos.y, p.scale, link->offset[0], link->offset[1]};

@@ -10,6 +10,7 @@
 #include <thread>
 #include <variant>
 
+#include "Plattform/gui/wheel.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/drawing_pane.hpp"
@@ -140,7 +141,10 @@ TEST(DetailDrawingPane, ReadOnlyPansZoomAndDoubleClickReset) {
 
   const detail_ui::PaneRect& pane = e.work.pane.last_pane;
   const ImVec2 middle{(pane.x0 + pane.x1) / 2 + 0.5f, (pane.y0 + pane.y1) / 2 + 0.5f};
-  for (int i = 0; i < 30; ++i) e.frame(middle, false, 50);
+  // One wheel notch is one step of the pane's zoom, as in every other view: the toolkit's notch in points.
+  e.frame(middle, false, 1);
+  EXPECT_NEAR(e.work.pane.view.zoom, std::exp(0.0045f * plattform::gui::points_per_wheel_notch), 1e-4);
+  for (int i = 0; i < 30; ++i) e.frame(middle, false, 1);
   EXPECT_FLOAT_EQ(e.work.pane.view.zoom, 5.0f);
   e.frame(middle, false);
   e.frame(middle, true);

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/ansicht/view.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
@@ -13,7 +14,6 @@ namespace {
 
 constexpr double kYaw = -0.62, kPitch = 0.51;
 // Points the plan field scrolls per wheel notch; the zoom rate is stated per point.
-constexpr float kPointsPerNotch = 50.0f;
 
 void text_at(ImDrawList* list, float size, ImVec2 at, ImU32 colour, const char* text) {
   list->AddText(ImGui::GetFont(), size, at, colour, text);
@@ -140,7 +140,7 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
       c.pitch = std::clamp(c.pitch + 0.008 * io.MouseDelta.y, -1.5, 1.56);
     }
   }
-  const float scroll = io.MouseWheel * kPointsPerNotch;
+  const float scroll = plattform::gui::wheel_points(io.MouseWheel);
   if (hovered && std::abs(scroll) > 0.01f) {
     const double old = c.zoom;
     c.zoom = std::clamp(c.zoom * std::exp(0.005 * scroll), 0.25, 8.0);
