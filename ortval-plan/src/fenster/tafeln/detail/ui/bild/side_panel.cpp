@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/bauteilzeilen/element_rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/phasenwahl/picker.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/buildup_tab.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/drawing_pane.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
@@ -239,9 +240,13 @@ void detail_action_row(bool has_proposal, DetailWork& work, app::EditorState& s,
   ImGui::SameLine();
   if (work.review) {
     const bool ready = !work.read_only && resolve_detail_order(work, s.document, target.id).has_value();
-    ImGui::BeginDisabled(!ready);
-    const bool adopt = studio::semi_choice_button(width - 110, "Übernehmen", true).clicked;
-    ImGui::EndDisabled();
+    bool adopt = false;
+    // The frame's padding (8 points a side) comes out of the button, so the row keeps the column's width.
+    dialog_pieces::framed_group([&] {
+      ImGui::BeginDisabled(!ready);
+      adopt = studio::semi_choice_button(width - 110 - 16, "Übernehmen", true).clicked;
+      ImGui::EndDisabled();
+    });
     if (adopt) adopt_construction_state(work, s, target.id);
   } else if (studio::semi_choice_button(width - 110, "Änderung prüfen", true).clicked) {
     work.review = true;
