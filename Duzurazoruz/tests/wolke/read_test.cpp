@@ -315,33 +315,33 @@ TEST(PlyRead, BinaryBothByteOrders) {
 }
 
 TEST(PlyValues, ColourAndIntegerRules) {
-  EXPECT_EQ(*ply_colour_byte(PlyType::u16, 65535), 255);
-  EXPECT_EQ(*ply_colour_byte(PlyType::f32, 0.5), 128);
-  EXPECT_EQ(*ply_colour_byte(PlyType::f32, 2), 2);
-  EXPECT_FALSE(ply_colour_byte(PlyType::f32, 2.5));
-  EXPECT_FALSE(ply_colour_byte(PlyType::i16, 256));
-  EXPECT_EQ(*parse_ply_ascii_value(PlyType::i8, "-128"), -128);
-  EXPECT_FALSE(parse_ply_ascii_value(PlyType::i8, "-129"));
-  EXPECT_FALSE(parse_ply_ascii_value(PlyType::i32, "-"));
-  EXPECT_EQ(*parse_ply_ascii_value(PlyType::u32, "+4294967295"), 4294967295.0);
-  EXPECT_EQ(*parse_ply_ascii_value(PlyType::f32, "0.1"), static_cast<double>(0.1f));
-  EXPECT_EQ(*parse_ply_ascii_value(PlyType::u8, "+7"), 7);
-  EXPECT_EQ(*parse_ply_ascii_value(PlyType::u8, "0000000000000007"), 7);
-  EXPECT_EQ(*parse_ply_ascii_value(PlyType::i16, "-0"), 0);
+  EXPECT_EQ(*ply_colour_channel(PlyType::u16, 65535), 255);
+  EXPECT_EQ(*ply_colour_channel(PlyType::f32, 0.5), 128);
+  EXPECT_EQ(*ply_colour_channel(PlyType::f32, 2), 2);
+  EXPECT_FALSE(ply_colour_channel(PlyType::f32, 2.5));
+  EXPECT_FALSE(ply_colour_channel(PlyType::i16, 256));
+  EXPECT_EQ(*parse_ply_text_value(PlyType::i8, "-128"), -128);
+  EXPECT_FALSE(parse_ply_text_value(PlyType::i8, "-129"));
+  EXPECT_FALSE(parse_ply_text_value(PlyType::i32, "-"));
+  EXPECT_EQ(*parse_ply_text_value(PlyType::u32, "+4294967295"), 4294967295.0);
+  EXPECT_EQ(*parse_ply_text_value(PlyType::f32, "0.1"), static_cast<double>(0.1f));
+  EXPECT_EQ(*parse_ply_text_value(PlyType::u8, "+7"), 7);
+  EXPECT_EQ(*parse_ply_text_value(PlyType::u8, "0000000000000007"), 7);
+  EXPECT_EQ(*parse_ply_text_value(PlyType::i16, "-0"), 0);
   for (const char* refused : {"-0", "256", "-1", "99999999999999999999", "7 ", "0x7"})
-    EXPECT_FALSE(parse_ply_ascii_value(PlyType::u8, refused)) << refused;
+    EXPECT_FALSE(parse_ply_text_value(PlyType::u8, refused)) << refused;
   // Floats take the words for infinity and not-a-number, and overflow to infinity; the coordinate limit
   // refuses such a point later with its record number.
-  EXPECT_TRUE(std::isinf(*parse_ply_ascii_value(PlyType::f64, "-Infinity")));
-  EXPECT_TRUE(std::isnan(*parse_ply_ascii_value(PlyType::f32, "nan")));
-  EXPECT_TRUE(std::isinf(*parse_ply_ascii_value(PlyType::f32, "1e39")));
-  EXPECT_TRUE(std::isinf(*parse_ply_ascii_value(PlyType::f64, "1e999")));
-  EXPECT_FALSE(parse_ply_ascii_value(PlyType::f64, "infx"));
-  EXPECT_FALSE(parse_xyz_number("nan"));
-  EXPECT_FALSE(parse_xyz_number("1e999"));
+  EXPECT_TRUE(std::isinf(*parse_ply_text_value(PlyType::f64, "-Infinity")));
+  EXPECT_TRUE(std::isnan(*parse_ply_text_value(PlyType::f32, "nan")));
+  EXPECT_TRUE(std::isinf(*parse_ply_text_value(PlyType::f32, "1e39")));
+  EXPECT_TRUE(std::isinf(*parse_ply_text_value(PlyType::f64, "1e999")));
+  EXPECT_FALSE(parse_ply_text_value(PlyType::f64, "infx"));
+  EXPECT_FALSE(parse_text_number("nan"));
+  EXPECT_FALSE(parse_text_number("1e999"));
   const std::uint8_t bytes[2] = {0xFF, 0xFE};
-  EXPECT_EQ(decode_ply_binary_value(PlyType::i16, bytes, false), -257);
-  EXPECT_EQ(decode_ply_binary_value(PlyType::i16, bytes, true), -2);
+  EXPECT_EQ(read_ply_binary_value(PlyType::i16, bytes, false), -257);
+  EXPECT_EQ(read_ply_binary_value(PlyType::i16, bytes, true), -2);
 }
 
 }  // namespace

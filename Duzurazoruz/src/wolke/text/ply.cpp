@@ -92,7 +92,7 @@ std::size_t ply_type_size(PlyType t) {
   return 1;
 }
 
-Result<PlyType> parse_ply_type(std::string_view w) {
+Result<PlyType> ply_scalar_type(std::string_view w) {
   if (w == "uchar" || w == "uint8") return PlyType::u8;
   if (w == "char" || w == "int8") return PlyType::i8;
   if (w == "short" || w == "int16") return PlyType::i16;
@@ -118,7 +118,7 @@ static std::optional<double> special_float_word(std::string_view t) {
   return std::nullopt;
 }
 
-Result<double> parse_ply_ascii_value(PlyType type, std::string_view token) {
+Result<double> parse_ply_text_value(PlyType type, std::string_view token) {
   if (type == PlyType::f32 || type == PlyType::f64) {
     if (const auto word = special_float_word(token)) return *word;
     const auto v = read_decimal_number(token);
@@ -175,7 +175,7 @@ Result<double> parse_ply_ascii_value(PlyType type, std::string_view token) {
   return static_cast<double>(v);
 }
 
-double decode_ply_binary_value(PlyType type, const std::uint8_t* b, bool big_endian) {
+double read_ply_binary_value(PlyType type, const std::uint8_t* b, bool big_endian) {
   const std::size_t n = ply_type_size(type);
   std::uint64_t w = 0;
   for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{b[big_endian ? n - 1 - i : i]} << (8 * i);
@@ -207,7 +207,7 @@ double decode_ply_binary_value(PlyType type, const std::uint8_t* b, bool big_end
   return 0;
 }
 
-Result<std::uint8_t> ply_colour_byte(PlyType type, double v) {
+Result<std::uint8_t> ply_colour_channel(PlyType type, double v) {
   double r;
   if (type == PlyType::u16) {
     r = std::round(v / 257.0);
@@ -272,7 +272,7 @@ Result<void> read_ply_points(BufferedSource& source, CloudReadContext& c) {
     if (key == "property") {
       if (later) continue;
       if (words.size() != 3 || !vertex || properties.size() >= 128) return fail(kHeaderText);
-      auto type = parse_ply_type(words[1]);
+      auto type = ply_scalar_type(words[1]);
       if (!type) return std::unexpected(type.error());
       const int role = role_of(words[2]);
       if (role >= 0) {
@@ -303,7 +303,7 @@ Result<void> read_ply_points(BufferedSource& source, CloudReadContext& c) {
         if (roles[role] < 0) continue;
         const Property& p = properties[static_cast<std::size_t>(roles[role])];
         values[static_cast<std::size_t>(roles[role])] =
-            decode_ply_binary_value(p.type, record.data() + p.offset, encoding == Encoding::big);
+            read_ply_binary_value(p.type, record.data() + p.offset, encoding == Encoding::big);
       }
     } else {
       auto got = read_cloud_line(source, line);
@@ -312,7 +312,7 @@ Result<void> read_ply_points(BufferedSource& source, CloudReadContext& c) {
       split_words(line, words);
       if (words.size() != properties.size()) return fail(kBadNumber);
       for (std::size_t i = 0; i < properties.size(); ++i) {
-        auto v = parse_ply_ascii_value(properties[i].type, words[i]);
+        auto v = parse_ply_text_value(properties[i].type, words[i]);
         if (!v) return std::unexpected(v.error());
         values[i] = *v;
       }
@@ -322,7 +322,7 @@ Result<void> read_ply_points(BufferedSource& source, CloudReadContext& c) {
       std::uint32_t rgb[3];
       for (int ch = 0; ch < 3; ++ch) {
         const auto i = static_cast<std::size_t>(roles[rred + ch]);
-        auto b = ply_colour_byte(properties[i].type, values[i]);
+        auto b = ply_colour_channel(properties[i].type, values[i]);
         if (!b) return std::unexpected(b.error());
         rgb[ch] = *b;
       }

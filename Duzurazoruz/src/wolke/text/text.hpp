@@ -21,14 +21,14 @@ grundlage::Result<LineRead> read_cloud_line(BufferedSource& source, std::string&
 // reads as infinite. Nothing for any other text.
 std::optional<double> read_decimal_number(std::string_view text);
 // A finite decimal number as read_decimal_number reads it.
-grundlage::Result<double> parse_xyz_number(std::string_view text);
-grundlage::Result<std::uint8_t> xyz_colour_byte(double value);
+grundlage::Result<double> parse_text_number(std::string_view text);
+grundlage::Result<std::uint8_t> xyz_colour_channel(double value);
 
 enum class PlyType : std::uint8_t { u8, i8, i16, u16, i32, u32, f32, f64 };
 std::size_t ply_type_size(PlyType type);
-grundlage::Result<PlyType> parse_ply_type(std::string_view word);
-grundlage::Result<double> parse_ply_ascii_value(PlyType type, std::string_view token);
-double decode_ply_binary_value(PlyType type, const std::uint8_t* bytes, bool big_endian);
-grundlage::Result<std::uint8_t> ply_colour_byte(PlyType type, double value);
+grundlage::Result<PlyType> ply_scalar_type(std::string_view word);
+grundlage::Result<double> parse_ply_text_value(PlyType type, std::string_view token);
+double read_ply_binary_value(PlyType type, const std::uint8_t* bytes, bool big_endian);
+grundlage::Result<std::uint8_t> ply_colour_channel(PlyType type, double value);
 
 }  // namespace duzurazoruz::wolke

@@ -82,13 +82,13 @@ std::optional<double> read_decimal_number(std::string_view s) {
   return ::strtod_l(copy.c_str(), nullptr, c_locale);
 }
 
-Result<double> parse_xyz_number(std::string_view s) {
+Result<double> parse_text_number(std::string_view s) {
   const auto v = read_decimal_number(s);
   if (!v || !std::isfinite(*v)) return fail(kBadNumber);
   return *v;
 }
 
-Result<std::uint8_t> xyz_colour_byte(double v) {
+Result<std::uint8_t> xyz_colour_channel(double v) {
   if (!(v >= 0 && v <= 255) || v != std::floor(v)) return fail("RGB-Farbwert außerhalb 0 bis 255.");
   return static_cast<std::uint8_t>(v);
 }
@@ -134,7 +134,7 @@ Result<void> read_xyz_points(BufferedSource& source, CloudReadContext& c) {
         pos = last ? line.size() : end + 1;
       }
       if (fields == 7) return fail(line_text("XYZ-Zeile ", line_no, " enthält zu viele Felder."));
-      auto number = parse_xyz_number(trim_unicode(field));
+      auto number = parse_text_number(trim_unicode(field));
       if (!number)
         return fail(line_text("XYZ-Zeile ",
                               line_no,
@@ -157,7 +157,7 @@ Result<void> read_xyz_points(BufferedSource& source, CloudReadContext& c) {
     if (fields >= 6) {
       std::uint32_t rgb[3];
       for (int k = 0; k < 3; ++k) {
-        auto b = xyz_colour_byte(v[fields - 3 + k]);
+        auto b = xyz_colour_channel(v[fields - 3 + k]);
         if (!b) return std::unexpected(b.error());
         rgb[k] = *b;
       }
