@@ -24,7 +24,7 @@
 
 namespace {
 
-using studie::records::CellState;
+using studie::records::Field;
 using studie::records::Frame;
 using studie::records::Outcome;
 
@@ -60,9 +60,8 @@ const std::string& outcome_file() {
       fr.fields.reserve(30000);
       for (std::size_t c = 0; c < 30000; ++c) {
         double x = static_cast<double>(c * 7919 % 10007) / 10007.0;
-        fr.fields.push_back(c % 50 == 0
-                                ? std::nullopt
-                                : std::optional(CellState{5 + 15 * x, 40 + 55 * x, 1.5 + 200 * x * x}));
+        fr.fields.push_back(c % 50 == 0 ? std::nullopt
+                                        : std::optional(Field{5 + 15 * x, 40 + 55 * x, 1.5 + 200 * x * x}));
       }
       fr.water_kg = 0.01 * static_cast<double>(f);
       bytes += studie::store::canonical_text(fr)->size() + 1;

@@ -17,23 +17,23 @@ namespace studie::records {
 
 // ---- hygrothermal outcome (the external solver's result file) ----
 
-struct CellState {
+struct Field {
   double t{};      // °C
   double rh{};     // %
   double water{};  // kg/m³
-  friend bool operator==(const CellState&, const CellState&) = default;
+  friend bool operator==(const Field&, const Field&) = default;
 };
-constexpr auto json_record(const CellState*) {
+constexpr auto json_record(const Field*) {
   return json::fields("Field",
                       json::skip_unknown,
-                      json::field("t", &CellState::t),
-                      json::field("rh", &CellState::rh),
-                      json::field("water", &CellState::water));
+                      json::field("t", &Field::t),
+                      json::field("rh", &Field::rh),
+                      json::field("water", &Field::water));
 }
 
 struct Frame {
   UtcTime time;
-  Rows<std::optional<CellState>> fields;  // one per grid cell; none for a cell without material
+  Rows<std::optional<Field>> fields;  // one per grid cell; none for a cell without material
   double water_kg{};
   friend bool operator==(const Frame&, const Frame&) = default;
 };

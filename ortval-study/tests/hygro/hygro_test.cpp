@@ -491,7 +491,7 @@ records::Outcome yearly_outcome(std::uint64_t frames) {
   for (std::uint64_t i = 0; i < frames; ++i) {
     records::Frame f;
     f.time.seconds = 1'600'000'000 + static_cast<std::int64_t>(std::min<std::uint64_t>(i * 24, 8760)) * 3600;
-    f.fields.push_back(records::CellState{10, 50, 0});
+    f.fields.push_back(records::Field{10, 50, 0});
     o.frames.push_back(f);
   }
   return o;

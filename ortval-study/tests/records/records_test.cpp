@@ -397,6 +397,18 @@ const Row result_rows[] = {
      canonical<Frame>,
      R"({"time":"2020-12-05T01:00:00.5Z","fields":[null,[1,2,3]],"water_kg":1})",
      R"({"time":"2020-12-05T01:00:00.500Z","fields":[null,{"t":1.0,"rh":2.0,"water":3.0}],"water_kg":1.0})"},
+    {"FrameOffsetToUtcWholeSecondAndMicrosecond",
+     canonical<Rows<Frame>>,
+     R"([["2020-12-05T01:00:00+01:00",[],1],["2020-12-05T01:00:00.000001-00:30",[],2]])",
+     R"([{"time":"2020-12-05T00:00:00Z","fields":[],"water_kg":1.0},)"
+     R"({"time":"2020-12-05T01:30:00.000001Z","fields":[],"water_kg":2.0}])"},
+    {"OutcomeProjectKeysSortedLargestSteps",
+     canonical<Outcome>,
+     R"([{"b":[1,-2,1.5],"a":{"d":1,"c":2,"d":3}},"w",[],0,0,0,[0,0,0,0],0,18446744073709551615,2,[{"z":1,"y":2}]])",
+     R"({"project":{"a":{"c":2,"d":3},"b":[1,-2,1.5]},"weather_source":"w","frames":[],"water_balance_kg":0.0,)"
+     R"("heat_balance_j":0.0,"outdoor_area_m2":0.0,)"
+     R"("boundary_totals":{"mass":0.0,"heat_mj":0.0,"rain_in":0.0,"rain_incident":0.0},"curve_overshoot_kg_m3":0.0,)"
+     R"("accepted_steps":18446744073709551615,"weather_hours":2,"leaves":[{"y":2,"z":1}],"adaptation":[]})"},
     {"ZoneHourStopsAfterAir",
      canonical<ZoneHour>,
      "[20]",

@@ -25,7 +25,7 @@ records::Outcome outcome(std::size_t frames, std::size_t cells) {
     fr.time = {1607130000 + static_cast<std::int64_t>(f) * 3600, 0};
     for (std::size_t c = 0; c < cells; ++c)
       fr.fields.push_back(c % 7 == 0 ? std::nullopt
-                                     : std::optional(records::CellState{0.1 * c, 50 + 1e-3 * f, 1.5e-7 * c}));
+                                     : std::optional(records::Field{0.1 * c, 50 + 1e-3 * f, 1.5e-7 * c}));
     fr.water_kg = 0.25 * f;
     o.frames.push_back(std::move(fr));
   }

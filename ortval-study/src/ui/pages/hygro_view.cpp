@@ -110,7 +110,7 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
       std::vector<std::optional<double>> values;
       for (std::size_t m = 0; m < columns * rows; ++m) {
         const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], p, s.slice_index, m);
-        const auto& c = index < f.fields.size() ? f.fields[index] : std::optional<records::CellState>{};
+        const auto& c = index < f.fields.size() ? f.fields[index] : std::optional<records::Field>{};
         values.push_back(c ? std::optional<double>(tab == 0   ? c->t
                                                    : tab == 1 ? c->rh
                                                               : c->water)

@@ -401,7 +401,7 @@ TEST_F(FileActions, ArchivedSolverResultOpensOnTheHygroPage) {
   for (std::int64_t h : {0, 2, 4}) {
     records::Frame f;
     f.time.seconds = 1'600'000'000 + h * 3600;
-    f.fields = {records::CellState{12, 60, 0.5}, std::nullopt};
+    f.fields = {records::Field{12, 60, 0.5}, std::nullopt};
     o.frames.push_back(f);
   }
   const std::string good = *grundlage::json::write(o);

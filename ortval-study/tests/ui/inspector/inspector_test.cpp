@@ -547,7 +547,7 @@ TEST(Inspector, HygroSectionShowsAnOpenedArchiveOnlyInItsTestView) {
   archive.result.project =
       *grundlage::json::parse_value(R"({"axes":[[0,0.1,0.2],[0,1],[0,1]],"cells":[0,0],"materials":[{}]})");
   records::Frame f;
-  f.fields = {records::CellState{12.5, 60, 0.25}, records::CellState{15, 55, 0.5}};
+  f.fields = {records::Field{12.5, 60, 0.25}, records::Field{15, 55, 0.5}};
   archive.result.frames = {f};
   archive.result.curve_overshoot_kg_m3 = 0.00001;
   s.archived_run = archive;

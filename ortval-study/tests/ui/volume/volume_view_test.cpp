@@ -82,7 +82,7 @@ TEST(VolumeView, ValuesOfBothSourcesAndTheHoverLabel) {
   EXPECT_EQ(field_volume_grid(f, fabric, 0).cells(0), 0u);
 
   records::Frame frame;
-  frame.fields = {records::CellState{21, 60, 1.5}, std::nullopt, records::CellState{19, 80, 3}};
+  frame.fields = {records::Field{21, 60, 1.5}, std::nullopt, records::Field{19, 80, 3}};
   const std::array<std::vector<double>, 3> nodes = {std::vector<double>{0, 1, 2, 3}, {0, 1}, {0, 1}};
   const VolumeGrid rh = hygro_volume_grid(nodes, frame, 1);
   EXPECT_EQ(rh.values, (std::vector<std::optional<double>>{60.0, std::nullopt, 80.0}));
