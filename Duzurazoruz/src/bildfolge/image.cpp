@@ -12,7 +12,7 @@ grundlage::Result<GrayImage> make_grey_image(std::uint64_t width, std::uint64_t 
   return GrayImage{std::make_shared<const std::vector<std::uint8_t>>(std::move(samples)), width, height};
 }
 
-GrayImage blur_gray_image(const GrayImage& g) {
+GrayImage smooth_grey_image(const GrayImage& g) {
   const std::vector<std::uint8_t>& in = *g.samples;
   const std::size_t n = in.size(), w = g.width;
   std::vector<std::uint16_t> h(n, 0);
@@ -24,20 +24,20 @@ GrayImage blur_gray_image(const GrayImage& g) {
   return GrayImage{std::make_shared<const std::vector<std::uint8_t>>(std::move(out)), g.width, g.height};
 }
 
-std::optional<Point2> track_patch_position(const GrayImage& S, const GrayImage& T, const Point2& s,
-                                           const Point2& t0) {
+std::optional<Point2> refine_match_subpixel(const GrayImage& S, const GrayImage& T, const Point2& s,
+                                            const Point2& t0) {
   double dx = 0, dy = 0, o = 0;
   for (int iter = 1; iter <= 10; ++iter) {
     double A[3][3] = {}, r[3] = {};
     for (int j = -7; j <= 7; ++j)
       for (int k = -7; k <= 7; ++k) {
         const double sx = s[0] + k, sy = s[1] + j, tx = t0[0] + dx + k, ty = t0[1] + dy + j;
-        const auto s0 = sample_bilinear(S, sx, sy), sl = sample_bilinear(S, sx - 1, sy),
-                   sr = sample_bilinear(S, sx + 1, sy), su = sample_bilinear(S, sx, sy - 1),
-                   sd = sample_bilinear(S, sx, sy + 1);
-        const auto q0 = sample_bilinear(T, tx, ty), ql = sample_bilinear(T, tx - 1, ty),
-                   qr = sample_bilinear(T, tx + 1, ty), qu = sample_bilinear(T, tx, ty - 1),
-                   qd = sample_bilinear(T, tx, ty + 1);
+        const auto s0 = sample_grey_bilinear(S, sx, sy), sl = sample_grey_bilinear(S, sx - 1, sy),
+                   sr = sample_grey_bilinear(S, sx + 1, sy), su = sample_grey_bilinear(S, sx, sy - 1),
+                   sd = sample_grey_bilinear(S, sx, sy + 1);
+        const auto q0 = sample_grey_bilinear(T, tx, ty), ql = sample_grey_bilinear(T, tx - 1, ty),
+                   qr = sample_grey_bilinear(T, tx + 1, ty), qu = sample_grey_bilinear(T, tx, ty - 1),
+                   qd = sample_grey_bilinear(T, tx, ty + 1);
         if (!s0 || !sl || !sr || !su || !sd || !q0 || !ql || !qr || !qu || !qd) return std::nullopt;
         const double gx = ((*sr - *sl) + (*qr - *ql)) * 0.25;
         const double gy = ((*sd - *su) + (*qd - *qu)) * 0.25;

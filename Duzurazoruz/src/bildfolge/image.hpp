@@ -23,10 +23,10 @@ struct GrayImage {
 grundlage::Result<GrayImage> make_grey_image(std::uint64_t width, std::uint64_t height,
                                              std::vector<std::uint8_t> samples);
 // 1-2-1 binomial smoothing, first along the flat buffer, then across rows; the border keeps its samples.
-GrayImage blur_gray_image(const GrayImage& image);
+GrayImage smooth_grey_image(const GrayImage& image);
 // Bilinear sample at a position in pixel-centre coordinates; nothing when its 2 × 2 cell leaves the image.
 // Inline: the patch steps call it a few thousand times per match.
-inline std::optional<double> sample_bilinear(const GrayImage& g, double x, double y) {
+inline std::optional<double> sample_grey_bilinear(const GrayImage& g, double x, double y) {
   const double a = x - 0.5, b = y - 0.5;
   if (!(a >= 0 && a < static_cast<double>(g.width - 1) && b >= 0 && b < static_cast<double>(g.height - 1)))
     return std::nullopt;
@@ -36,8 +36,8 @@ inline std::optional<double> sample_bilinear(const GrayImage& g, double x, doubl
   return (1 - fb) * ((1 - fa) * p[0] + fa * p[1]) + fb * ((1 - fa) * p[g.width] + fa * p[g.width + 1]);
 }
 // Robust translational alignment of a 15 × 15 window with a brightness offset; nothing on failure.
-std::optional<Point2> track_patch_position(const GrayImage& source, const GrayImage& target, const Point2& s,
-                                           const Point2& start);
+std::optional<Point2> refine_match_subpixel(const GrayImage& source, const GrayImage& target, const Point2& s,
+                                            const Point2& start);
 
 // p ↦ s·R·p + t, R row by row.
 struct Similarity {

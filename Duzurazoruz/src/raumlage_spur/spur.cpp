@@ -28,11 +28,11 @@ bool plausible(const Observation& o) {
 
 std::optional<Vec2> match_point_between_images(const bildfolge::GrayImage& A, const bildfolge::GrayImage& B,
                                                const Vec2& a, const Vec2& b0) {
-  const auto b = bildfolge::track_patch_position(A, B, a, b0);
+  const auto b = bildfolge::refine_match_subpixel(A, B, a, b0);
   if (!b) return std::nullopt;
   const auto corr = bildfolge::patch_correlation(A, B, a, *b, 0.0);
   if (!corr || !(*corr >= 0.86)) return std::nullopt;
-  const auto back = bildfolge::track_patch_position(B, A, *b, a);
+  const auto back = bildfolge::refine_match_subpixel(B, A, *b, a);
   if (!back || !(std::hypot((*back)[0] - a[0], (*back)[1] - a[1]) <= 0.38)) return std::nullopt;
   return *b;
 }

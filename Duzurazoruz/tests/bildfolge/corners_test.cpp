@@ -31,16 +31,16 @@ TEST(Image, SizesSmoothingAndSampling) {
   EXPECT_TRUE(make_grey_image(4096, 1024, std::vector<std::uint8_t>(4096 * 1024)));
   EXPECT_FALSE(make_grey_image(100, 100, std::vector<std::uint8_t>(9999)));
   const GrayImage g = flat(80, 80, 77);
-  EXPECT_EQ(*blur_gray_image(g).samples, *g.samples);
+  EXPECT_EQ(*smooth_grey_image(g).samples, *g.samples);
   std::vector<std::uint8_t> spot(80 * 80, 0);
   spot[40 * 80 + 40] = 160;
-  const GrayImage b = blur_gray_image(make_grey_image(80, 80, spot).value());
+  const GrayImage b = smooth_grey_image(make_grey_image(80, 80, spot).value());
   EXPECT_EQ(b.at(40, 40), (160 * 4 + 8) >> 4);
   EXPECT_EQ(b.at(41, 41), (160 + 8) >> 4);
-  EXPECT_EQ(sample_bilinear(b, 40.5, 40.5), 40.0);
-  EXPECT_FALSE(sample_bilinear(b, 0.49, 10));
-  EXPECT_FALSE(sample_bilinear(b, 79.5, 10));
-  EXPECT_TRUE(sample_bilinear(b, 79.49, 10));
+  EXPECT_EQ(sample_grey_bilinear(b, 40.5, 40.5), 40.0);
+  EXPECT_FALSE(sample_grey_bilinear(b, 0.49, 10));
+  EXPECT_FALSE(sample_grey_bilinear(b, 79.5, 10));
+  EXPECT_TRUE(sample_grey_bilinear(b, 79.49, 10));
 
   const Similarity t{2.5, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {1, -2, 3}};
   const std::array<double, 3> p{0.25, 4, -7};

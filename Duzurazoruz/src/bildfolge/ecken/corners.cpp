@@ -84,7 +84,7 @@ Corner describe_corner(const GrayImage& B, std::uint64_t x, std::uint64_t y, dou
 
 grundlage::Result<CornerSet> detect_corners(const GrayImage& image, const grundlage::CancelFlag& cancel) {
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
-  const GrayImage B = blur_gray_image(image);
+  const GrayImage B = smooth_grey_image(image);
   const std::uint64_t W = B.width, H = B.height;
   const std::uint8_t* b = B.samples->data();
   CornerSet out;

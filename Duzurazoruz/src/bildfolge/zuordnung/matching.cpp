@@ -199,11 +199,11 @@ std::optional<Point2> refine_patch_position(const GrayImage& S, const GrayImage&
     double sgx = 0, sgy = 0, sr = 0, sxx = 0, syy = 0, sxy = 0, srx = 0, sry = 0;
     for (int j = -4; j <= 4; ++j)
       for (int k = -4; k <= 4; ++k) {
-        const auto sv = sample_bilinear(S, s[0] + k, s[1] + j);
+        const auto sv = sample_grey_bilinear(S, s[0] + k, s[1] + j);
         const double u = t[0] + c * k - si * j, w = t[1] + si * k + c * j;
-        const auto t00 = sample_bilinear(T, u, w), tl = sample_bilinear(T, u - 1, w),
-                   tr = sample_bilinear(T, u + 1, w), tu = sample_bilinear(T, u, w - 1),
-                   td = sample_bilinear(T, u, w + 1);
+        const auto t00 = sample_grey_bilinear(T, u, w), tl = sample_grey_bilinear(T, u - 1, w),
+                   tr = sample_grey_bilinear(T, u + 1, w), tu = sample_grey_bilinear(T, u, w - 1),
+                   td = sample_grey_bilinear(T, u, w + 1);
         if (!sv || !t00 || !tl || !tr || !tu || !td) return std::nullopt;
         const double gx = (*tr - *tl) / 2, gy = (*td - *tu) / 2, r = *sv - *t00;
         sgx += gx;
@@ -233,8 +233,8 @@ std::optional<double> patch_correlation(const GrayImage& S, const GrayImage& T, 
   double ss = 0, st = 0, sss = 0, stt = 0, sst = 0;
   for (int j = -5; j <= 5; ++j)
     for (int k = -5; k <= 5; ++k) {
-      const auto a = sample_bilinear(S, s[0] + k, s[1] + j);
-      const auto b = sample_bilinear(T, t[0] + c * k - si * j, t[1] + si * k + c * j);
+      const auto a = sample_grey_bilinear(S, s[0] + k, s[1] + j);
+      const auto b = sample_grey_bilinear(T, t[0] + c * k - si * j, t[1] + si * k + c * j);
       if (!a || !b) return std::nullopt;
       ss += *a;
       st += *b;

@@ -60,7 +60,7 @@ double partner_patch_score(const State& st, std::size_t k, double rho) {
     for (int j = -2; j <= 2; ++j, ++n) {
       const double u = p[0][0] + 2 * j * (p[1][0] - p[0][0]) + 2 * i * (p[2][0] - p[0][0]);
       const double v = p[0][1] + 2 * j * (p[1][1] - p[0][1]) + 2 * i * (p[2][1] - p[0][1]);
-      auto sample = bildfolge::sample_bilinear(slot.partner->image, u, v);
+      auto sample = bildfolge::sample_grey_bilinear(slot.partner->image, u, v);
       if (!sample) return -1;
       q[n] = *sample;
     }
@@ -95,10 +95,10 @@ bool check_partner_consistency(const State& st, std::size_t k, double rho) {
   std::array<double, 25> rs{}, qs{};
   for (int i = -2, n = 0; i <= 2; ++i)
     for (int j = -2; j <= 2; ++j, ++n) {
-      auto r = bildfolge::sample_bilinear(st.s.reference, st.x + j, st.y + i);
-      auto q = bildfolge::sample_bilinear(slot.partner->image,
-                                          p[0][0] + j * (p[1][0] - p[0][0]) + i * (p[2][0] - p[0][0]),
-                                          p[0][1] + j * (p[1][1] - p[0][1]) + i * (p[2][1] - p[0][1]));
+      auto r = bildfolge::sample_grey_bilinear(st.s.reference, st.x + j, st.y + i);
+      auto q = bildfolge::sample_grey_bilinear(slot.partner->image,
+                                               p[0][0] + j * (p[1][0] - p[0][0]) + i * (p[2][0] - p[0][0]),
+                                               p[0][1] + j * (p[1][1] - p[0][1]) + i * (p[2][1] - p[0][1]));
       if (!r || !q) return false;
       rs[n] = *r, qs[n] = *q;
     }
