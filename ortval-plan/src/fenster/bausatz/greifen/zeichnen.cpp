@@ -72,10 +72,11 @@ void draw_scale_bar(ImDrawList* painter, const ImVec2& min, const ImVec2& max, d
   if (!(d > 0)) return;
   const float length = float(d * pixels_per_metre);
   const ImVec2 b(min.x + 16, max.y - 15);
-  // 0.906 opacity in premultiplied linear white: every channel 231 of 255.
+  // White at 0.906 opacity: the painter blends straight alpha, so the colour stays white and only the
+  // alpha carries the 231 of 255 (a premultiplied grey here would show as a grey panel).
   painter->AddRectFilled(ImVec2(b.x - 8, b.y - 26),
                          ImVec2(b.x + std::max(length + 7, 72.f), b.y + 7),
-                         studio::col32(studio::scale_bar_backing, 231),
+                         studio::col32(studio::white, 231),
                          3);
   painter->AddLine(b, ImVec2(b.x + length, b.y), ink, 1.35f);
   painter->AddLine(b, ImVec2(b.x, b.y - 5), ink, 1.35f);

@@ -92,6 +92,7 @@ TEST_F(Painter, ScaleBarSitsBottomLeftOnItsPanel) {
   EXPECT_NEAR(panel.min_x, 8, 1e-3);
   EXPECT_NEAR(panel.max_y, 292, 1e-3);
   EXPECT_NEAR(panel.max_x, 88, 1e-3);
+  EXPECT_EQ(list->VtxBuffer[0].col, IM_COL32(255, 255, 255, 231)) << "white at 0.906 opacity";
   list->VtxBuffer.clear();
   draw_scale_bar(list, ImVec2(0, 0), ImVec2(400, 300), -1);
   EXPECT_EQ(list->VtxBuffer.Size, 0);
