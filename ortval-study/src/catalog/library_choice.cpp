@@ -1,5 +1,7 @@
 #include "ortval-study/src/catalog/library_choice.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "Bibliothek/src/library.hpp"
@@ -18,7 +20,13 @@ std::vector<ListedWall> library_wall_list(const std::map<std::uint32_t, records:
   }
   if (file_entries)
     for (const auto& e : *file_entries) out.push_back({"", e});
-  for (const auto& e : bibliothek::builtin_library()) out.push_back({"", e});
+  // The built-in text always reads; a failure is a defect of the program, not of the user's files.
+  auto builtin = bibliothek::parse_library(bibliothek::builtin_library_text());
+  if (!builtin) {
+    std::fprintf(stderr, "ORTVAL.library: %s\n", builtin.error().text.c_str());
+    std::abort();
+  }
+  for (auto& e : *builtin) out.push_back({"", std::move(e)});
   return out;
 }
 
