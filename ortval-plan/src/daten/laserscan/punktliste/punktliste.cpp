@@ -1,10 +1,9 @@
 #include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
 
@@ -14,15 +13,14 @@ namespace {
 using duzurazoruz::passung::Mark;
 using duzurazoruz::passung::Role;
 
-// A cell as a number: a decimal comma counts as a point, the whole cell must be the number.
-bool parse_cell(std::string cell, double& out) {
-  for (char& c : cell)
-    if (c == ',') c = '.';
-  if (cell.empty() || cell.front() == ' ' || cell.front() == '\t') return false;
-  errno = 0;
-  char* end = nullptr;
-  out = std::strtod(cell.c_str(), &end);
-  return end == cell.c_str() + cell.size() && errno != ERANGE && std::fabs(out) <= 1e8;  // NaN fails
+// A cell as a number: a decimal comma counts as a point, the whole cell must be the number. Cells are not
+// trimmed, and a hexadecimal figure is no metre value.
+bool parse_cell(std::string_view cell, double& out) {
+  if (cell.empty() || grundlage::text::trim_white_space(cell).size() != cell.size()) return false;
+  auto v = grundlage::text::parse_decimal_text(cell);
+  if (!v) return false;
+  out = *v;
+  return std::fabs(out) <= 1e8;
 }
 
 bool parse_coordinate_triple(const std::vector<std::string>& cells, std::size_t first,
