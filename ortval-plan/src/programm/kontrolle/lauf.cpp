@@ -473,19 +473,8 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       (void)schnitt_ui::place_section_line(s, *view, {{-1.0, 0.8}, {13.0, 6.1}});
       return;
     case 2: {
-      double lo_x = 0, hi_x = 12, lo_y = 0, hi_y = 8;
-      bool any = false;
-      for (const app::Item& i : s.document.items) {
-        if (i.kind != gebaeude::Kind::wall) continue;
-        for (const gebaeude::Pt& p : {i.a, i.b}) {
-          if (!any) lo_x = hi_x = p.x, lo_y = hi_y = p.y;
-          any = true;
-          lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y),
-          hi_y = std::max(hi_y, p.y);
-        }
-      }
-      const double cx = (lo_x + hi_x) / 2, cy = (lo_y + hi_y) / 2, h = (hi_x - cx) + 1.0;
-      (void)schnitt_ui::place_section_line(s, *view, {{cx - h, cy}, {cx + h, cy}});
+      // The horizontal middle line, 1 m beyond the walls on both sides.
+      (void)schnitt_ui::place_section_line(s, *view, querschnitt::default_section_line(s.document.items));
       s.project_view.step_start.reset();
       s.project_view.chain_start.reset();
       const app::Items& shown = app::shown_items(s);

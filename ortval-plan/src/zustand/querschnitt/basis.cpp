@@ -7,6 +7,7 @@
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/netze/modell/section_line.hpp"
 
 namespace ortval::querschnitt {
 
@@ -55,21 +56,8 @@ std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan
 }
 
 gebaeude::Axis middle_section_line(const gebaeude::Items& items, bool vertical) {
-  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-  for (const gebaeude::Item& it : items) {
-    if (it.kind != gebaeude::Kind::wall) continue;
-    for (const gebaeude::Pt p : {it.a, it.b}) {
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-  }
-  if (!(x0 <= x1)) x0 = 0, x1 = 12, y0 = 0, y1 = 8;
-  if (vertical) {
-    const double x = (x0 + x1) / 2;
-    return {{x, y0 - 1}, {x, y1 + 1}};
-  }
-  const double y = (y0 + y1) / 2;
-  return {{x0 - 1, y}, {x1 + 1, y}};
+  const auto [a, b] = netze::default_section_line(items, vertical);
+  return {a, b};
 }
 
 }  // namespace ortval::querschnitt
