@@ -156,6 +156,7 @@ void camera_profile_header(std::uint8_t& page, bool project_profiles, bool show_
   df::text("Kameraprofil", 21, df::kInk);
   ImGui::SameLine(0, 12);
   static constexpr const char* tabs[] = {"Messfeld", "Werte eingeben", "Projektprofile"};
+  ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
   for (std::uint8_t k = 0; k < (project_profiles ? 3 : 2); ++k) {
     if (k) ImGui::SameLine();
     if (ImGui::Selectable(tabs[k], page == k, 0, ImGui::CalcTextSize(tabs[k]))) {
@@ -163,6 +164,7 @@ void camera_profile_header(std::uint8_t& page, bool project_profiles, bool show_
       cleared = false;
     }
   }
+  ImGui::SetWindowFontScale(1);
   if (show_source) {
     FromRight row;
     row.place(df::text_width("Aufmaß   /   Lokal auf diesem Gerät", 12));
