@@ -11,7 +11,7 @@ std::array<double, 3> place_in_project(const Frame& frame, const std::array<doub
     double a = local->angle * 0.017453292519943295;  // one factor, as the as-built placement uses
     double c = std::cos(a), s = std::sin(a);
     // The scan's y axis points up, the plan's Y down.
-    return {local->at[0] + p[0] * c - p[1] * s, local->at[1] - p[0] * s - p[1] * c, local->at[2] + p[2]};
+    return {p[0] * c - p[1] * s + local->at[0], local->at[1] - (p[0] * s + p[1] * c), p[2] + local->at[2]};
   }
   if (const auto* grid = std::get_if<Grid>(&frame)) return vermessung::local_from_grid(grid->placement, p);
   return p;

@@ -288,6 +288,9 @@ TEST(FramePlanPoint, StationHasNoneAndLocalMirrorsY) {
   // Degrees go to radians through one factor; (angle · π) / 180 gives other last bits here.
   EXPECT_EQ(*frame_to_plan_point(Frame{Local{{0, 0, 0}, -156.4}}, {1, 0, 0}),
             (std::array<double, 3>{-0.9163627295622396, 0.40034903255689475, 0}));
+  // x·cos − y·sin + at.x and at.y − (x·sin + y·cos), summed in that order.
+  EXPECT_EQ(*frame_to_plan_point(Frame{Local{{12.29, 24.179, 0}, 106.3}}, {8.849, 4.798, 0}),
+            (std::array<double, 3>{5.201234501863, 17.032321840713507, 0}));
 }
 
 }  // namespace
