@@ -8,8 +8,10 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/framed_group.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/phasenwahl/picker.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
@@ -48,20 +50,23 @@ std::string detail_object_note(const DetailObject& d) {
 
 void show_detail_object_row(const DetailObject& d, const std::function<void()>& object_list) {
   ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 5));
-  const std::string closed = detail_object_title(d);
-  // The closed text in the semibold ink face at 15 points; the list that opens keeps the plain face.
+  // The closed text in the semibold ink face at 15 points, laid over an empty preview: a face pushed
+  // around the combo box would be popped inside its list window and leave the list without the font.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float height = ImGui::GetFrameHeight();
+  ImDrawList* host = ImGui::GetWindowDrawList();
+  const bool open = ImGui::BeginCombo("##detail-object", "");
+  const ImGuiStyle& style = ImGui::GetStyle();
   ImFont* semi = plattform::gui::fonts().semi;
-  if (semi) ImGui::PushFont(semi);
-  ImGui::SetWindowFontScale(15 / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::text_navy));
-  const bool open = ImGui::BeginCombo("##detail-object", closed.c_str());
-  ImGui::PopStyleColor();
-  if (semi) ImGui::PopFont();
+  host->AddText(semi ? semi : ImGui::GetFont(),
+                15,
+                ImVec2(at.x + style.FramePadding.x, at.y + std::max((height - 15) / 2, 0.0f)),
+                studio::col32(studio::text_navy),
+                detail_object_title(d).c_str());
   if (open) {
     if (object_list) object_list();
     ImGui::EndCombo();
   }
-  ImGui::SetWindowFontScale(1.0f);
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(
       ImGui::ColorConvertU32ToFloat4(studio::col32(studio::muted)), "%s", detail_object_note(d).c_str());
@@ -87,9 +92,12 @@ void detail_object_list(ElementPick& pick, const gebaeude::Items& items, std::ui
 }
 
 void detail_element_row(ElementPick& pick, const gebaeude::Items& items, std::uint32_t shown) {
+  // A click in the small plan picks only an element that has a detail to show.
+  if (const auto [figures, id] = phasen::pick_detail_object(items, shown); figures) pick = {true, id};
+  ImGui::SameLine();
   const auto figures = gebaeude::wall_figures(items, shown);
   const DetailObject d = figures ? detail_object_of(*figures) : DetailObject{shown, shown};
-  show_detail_object_row(d, [&] { detail_object_list(pick, items, shown); });
+  studio::framed_group([&] { show_detail_object_row(d, [&] { detail_object_list(pick, items, shown); }); });
 }
 
 std::string detail_tab_caption(std::uint8_t tab, bool has_proposal) {

@@ -35,7 +35,8 @@ void show_detail_object_row(const DetailObject& d, const std::function<void()>& 
 // The list of the combo box "detail-object": the storey's walls and windows that have wall figures, each
 // with its number and dimensions, the shown one selected; a click picks it.
 void detail_object_list(ElementPick& pick, const gebaeude::Items& items, std::uint32_t shown);
-// The combo box "detail-object" of the shown element with its dimensions below.
+// The small plan in which a click picks a wall or window, then in a frame the combo box "detail-object" of
+// the shown element with its dimensions below.
 void detail_element_row(ElementPick& pick, const gebaeude::Items& items, std::uint32_t shown);
 
 // "Prüfung •" while the element has a proposal.

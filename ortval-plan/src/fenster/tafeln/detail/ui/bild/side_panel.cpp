@@ -11,7 +11,6 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/bauteilzeilen/element_rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
-#include "ortval-plan/src/fenster/bausatz/phasenwahl/picker.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/buildup_tab.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/drawing_pane.hpp"
@@ -263,9 +262,6 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
          Font::semi);
   ElementPick pick;
   detail_element_row(pick, s.document.items, target.id);
-  // The small plan picks by click as the row does; an element without wall figures has no detail to show.
-  if (const auto [figures, id] = phasen::pick_detail_object(s.document.items, target.id); figures)
-    pick = {true, id};
   const bool has_proposal = detail_has_proposal(work, target.id);
   detail_tab_row(work.tab, has_proposal);
   // The scroll area is named by junction, component and tab, so each keeps its own scroll position.

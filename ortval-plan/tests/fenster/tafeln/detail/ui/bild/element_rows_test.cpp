@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/phasenwahl/picker.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
@@ -86,6 +88,46 @@ TEST(DetailElementRows, ObjectListPicksByClick) {
   EXPECT_EQ(window.id, 3u);
   EXPECT_EQ(click(8, "Wand 08   ·   240 × 2500 mm").id, 8u);
   EXPECT_FALSE(click(20, "Fenster 20   ·   Wand 99   ·   1000 × 1400 mm").clicked);
+}
+
+// The element row: a click in the small plan picks the wall under it; the opened list of the combo box
+// draws its entries with the font's texture, though the closed text uses the semibold face.
+TEST(DetailElementRows, PlanPickAndOpenList) {
+  gebaeude::Items items = fixtures::four_walls(7);
+  plattform::testing::HeadlessWindow gui({600, 400}, "Detail", {500, 300});
+  ElementPick pick;
+  const auto row = [&] {
+    pick = {};
+    detail_element_row(pick, items, 7);
+  };
+  gui.frame(row);
+  // Wall 8 is the second of the four: its middle in the small plan, which opens the row.
+  const auto map = phasen::detail_picker_map(items, gui.origin.x, gui.origin.y);
+  ASSERT_TRUE(map);
+  const gebaeude::Item& wall = items[1];
+  const ImVec2 middle(float((wall.a.x + wall.b.x) / 2 * map->scale + map->offset_x),
+                      float((wall.a.y + wall.b.y) / 2 * map->scale + map->offset_y));
+  bool picked = false;
+  for (bool down : {false, true, false}) {
+    gui.pointer(middle, down);
+    gui.frame(row);
+    picked = picked || (pick.clicked && pick.id == wall.id);
+  }
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(wall.id, 8u);
+
+  gui.pointer_away();
+  gui.frame([&] {
+    ImGui::ActivateItem(ImGui::GetID("##detail-object"));
+    row();
+  });
+  gui.frame(row);
+  const ImGuiWindow* list = gui.holding("##Combo");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->Active);
+  ASSERT_GT(list->DrawList->CmdBuffer.Size, 0);
+  for (const ImDrawCmd& cmd : list->DrawList->CmdBuffer)
+    if (cmd.ElemCount) EXPECT_EQ(cmd.TextureId, ImGui::GetIO().Fonts->TexID);
 }
 
 }  // namespace
