@@ -172,7 +172,7 @@ grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path, const 
 grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path) {
   const std::string self = own_executable();
   if (self.empty()) return grundlage::fail(grundlage::system_error_text(errno) + ": /proc/self/exe");
-  return fetch_plan_snapshot(path, (fs::path(self).parent_path() / "ortval-plan").string());
+  return fetch_plan_snapshot(path, (fs::path(self).parent_path() / "ORTVAL-PlanReader").string());
 }
 
 grundlage::Result<records::Study> open_study_from_plan(const std::string& path) {

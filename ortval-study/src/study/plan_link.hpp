@@ -1,5 +1,5 @@
 #pragma once
-// Where a study's building comes from: the home folder, the plan reader (`ortval-plan` beside this
+// Where a study's building comes from: the home folder, the plan reader (`ORTVAL-PlanReader` beside this
 // program, asked for a snapshot of a plan file), the acceptance of a snapshot, and the project opener that
 // decides by name and content what a file named by the user is.
 #include <cstdint>
@@ -34,7 +34,7 @@ grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text);
 // The snapshot of a local plan file: a ".bp-plan.json" file is read directly, an ".oplan" plan through the
 // plan reader `reader` (waited for without a time-out, its output file in <home>/Plan removed at once).
 grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path, const std::string& reader);
-// The same with `ortval-plan` beside the running program as the reader.
+// The same with `ORTVAL-PlanReader` beside the running program as the reader.
 grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path);
 
 // A study linked to the plan file, refused when the file changed while it was read.

@@ -49,7 +49,7 @@ class PlanLink : public ::testing::Test {
   // arguments.
   std::string reader(const std::string& snapshot, int code) {
     write(dir + "/snapshot.json", snapshot);
-    const std::string path = dir + "/ortval-plan";
+    const std::string path = dir + "/ORTVAL-PlanReader";
     write(path,
           "#!/bin/sh\necho \"$@\" > '" + dir + "/args'\ncp '" + dir + "/snapshot.json' \"$3\"\nexit " +
               std::to_string(code) + "\n");
