@@ -220,7 +220,7 @@ void BM_LasImport(benchmark::State& state) {
   for (auto _ : state) {
     reset_peak_resident();
     auto scan = ortval::laserscan::open_scan_source(
-        ortval::laserscan::local_source_from_path(path), wolke::PointUnit::metre, nullptr);
+        ortval::laserscan::local_source_from_path(path).value(), wolke::PointUnit::metre, nullptr);
     if (!scan) {
       state.SkipWithError(scan.error().text.c_str());
       break;

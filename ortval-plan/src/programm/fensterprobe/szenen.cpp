@@ -107,8 +107,9 @@ grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::files
   if (!memory || !memory->bytes) return grundlage::fail("Das Beispiel fehlt.");
   const std::string file = (room / name).string();
   TRY(dateien::write_file_atomically(file, *memory->bytes));
-  auto opened = laserscan::open_scan_source(
-      laserscan::local_source_from_path(file), duzurazoruz::wolke::PointUnit::metre, cancel);
+  auto source = laserscan::local_source_from_path(file);
+  if (!source) return std::unexpected(source.error());
+  auto opened = laserscan::open_scan_source(std::move(*source), duzurazoruz::wolke::PointUnit::metre, cancel);
   if (!opened) return std::unexpected(opened.error());
   built.a = std::move(*opened);
   return built;

@@ -12,6 +12,7 @@
 #include "Duzurazoruz/src/wolke/lesen/read.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/daten/bildserie/video/medien.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 
 namespace ortval::laserscan {
@@ -135,10 +136,10 @@ bool scan_info_equals(const wolke::Info& a, const wolke::Info& b) {
   return same;
 }
 
-ScanSourceDescriptor local_source_from_path(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return {LocalScanFile{path}, name, extension_of(name)};
+Result<ScanSourceDescriptor> local_source_from_path(const std::string& path) {
+  auto named = bildserie::video::media_source_from_path(path);
+  if (!named) return std::unexpected(named.error());
+  return ScanSourceDescriptor{LocalScanFile{path}, std::move(named->name), std::move(named->extension)};
 }
 
 ScanSourceDescriptor copy_scan_source(const ScanSourceDescriptor& source) {

@@ -37,7 +37,8 @@ struct ScanSourceDescriptor {
   std::string ext;   // the text after the name's last dot
 };
 
-ScanSourceDescriptor local_source_from_path(const std::string& path);
+// The chosen file, its name checked as a photo's is: readable, clean, at most 255 characters.
+grundlage::Result<ScanSourceDescriptor> local_source_from_path(const std::string& path);
 // A field-by-field copy of the record, whichever of the three places it names; bytes in memory stay shared,
 // as nothing changes them.
 ScanSourceDescriptor copy_scan_source(const ScanSourceDescriptor& source);

@@ -48,7 +48,7 @@ TEST(OpenScanSource, RealFilesOfOtherPrograms) {
   };
   for (const Case& c : cases) {
     auto flag = grundlage::new_cancel_flag();
-    auto r = open_scan_source(local_source_from_path(data + c.file), wolke::PointUnit::metre, flag);
+    auto r = open_scan_source(local_source_from_path(data + c.file).value(), wolke::PointUnit::metre, flag);
     ASSERT_TRUE(r) << c.file << ": " << r.error().text;
     EXPECT_EQ(r->hash, grundlage::testing::command_output("sha256sum " + data + c.file).substr(0, 64))
         << c.file;
@@ -81,10 +81,18 @@ TEST(OpenScanSource, RefusalsInOrder) {
   ScanSourceDescriptor dotted = memory_scan_source("a", "1 2 3\n");
   dotted.ext = "..XyZ";
   EXPECT_EQ(error_of(open_scan_source(dotted, wolke::PointUnit::metre, flag)), "");
+  // A chosen file's name must be readable and clean; its extension is lower-cased.
+  for (const auto& [path, refusal] :
+       {std::pair{"/scans/", "Dateiname kann nicht gelesen werden."},
+        std::pair{"/scans/\xff.xyz", "Dateiname kann nicht gelesen werden."},
+        std::pair{"/scans/a\tb.xyz", "Einen eindeutigen, kurzen Dateinamen wählen."},
+        std::pair{"/scans/ a.xyz", "Einen eindeutigen, kurzen Dateinamen wählen."}})
+    EXPECT_EQ(local_source_from_path(path).error().text, refusal) << path;
+  EXPECT_EQ(local_source_from_path("/scans/Raum.PLY").value().ext, "ply");
   // An E57 file is read in metres only.
-  EXPECT_NE(
-      error_of(open_scan_source(local_source_from_path(data + "A4.e57"), wolke::PointUnit::centimetre, flag)),
-      "");
+  EXPECT_NE(error_of(open_scan_source(
+                local_source_from_path(data + "A4.e57").value(), wolke::PointUnit::centimetre, flag)),
+            "");
   // A PLY header that announces more points than follow.
   EXPECT_NE(error_of(open_scan_source(
                 memory_scan_source("a.ply",
@@ -121,9 +129,9 @@ TEST(OpenScanLink, ReopensFromDepotAndProvesTheSummary) {
   const std::filesystem::path depot = depot_temp.path();
   fs::create_directories(depot);
   auto flag = grundlage::new_cancel_flag();
-  auto opened =
-      open_scan_source(local_source_from_path(data + "simple_text.ply"), wolke::PointUnit::metre, flag)
-          .value();
+  auto opened = open_scan_source(
+                    local_source_from_path(data + "simple_text.ply").value(), wolke::PointUnit::metre, flag)
+                    .value();
   fs::copy_file(data + "simple_text.ply", depot / (opened.hash + ".bin"));
   auto study = std::make_shared<ortval::aufnahme::Study>();
   ortval::aufnahme::Capture capture;

@@ -40,7 +40,8 @@ class PointCloudImport : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   LoadedScan chosen(wolke::PointUnit unit = wolke::PointUnit::metre) {
-    return open_scan_source(local_source_from_path(source), unit, grundlage::new_cancel_flag()).value();
+    return open_scan_source(local_source_from_path(source).value(), unit, grundlage::new_cancel_flag())
+        .value();
   }
   std::vector<std::string> depot_names() const {
     std::vector<std::string> names;

@@ -56,7 +56,7 @@ struct ScanFixture {
     auto flag = grundlage::new_cancel_flag();
     auto opened =
         laserscan::open_scan_source(
-            laserscan::local_source_from_path(data + "simple_text.ply"), laserscan::Unit::metre, flag)
+            laserscan::local_source_from_path(data + "simple_text.ply").value(), laserscan::Unit::metre, flag)
             .value();
     fs::copy_file(data + "simple_text.ply", depot / (opened.hash + ".bin"));
     auto study = std::make_shared<ortval::aufnahme::Study>();

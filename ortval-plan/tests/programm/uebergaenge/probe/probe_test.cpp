@@ -84,8 +84,8 @@ TEST(TransitionRun, BoundScanProbeUsesTheOriginalRows) {
   const std::string las =
       std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/data/pointclouds/100-points.las";
   auto flag = grundlage::new_cancel_flag();
-  auto opened =
-      laserscan::open_scan_source(laserscan::local_source_from_path(las), laserscan::Unit::metre, flag);
+  auto opened = laserscan::open_scan_source(
+      laserscan::local_source_from_path(las).value(), laserscan::Unit::metre, flag);
   ASSERT_TRUE(opened) << opened.error().text;
 
   ortval::app::EditorState editor;

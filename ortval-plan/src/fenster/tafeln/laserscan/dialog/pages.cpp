@@ -102,8 +102,9 @@ std::string file_tag(Slot slot) {
 void take_chosen_file(ScanDialogState& d, app::Session& state, Slot slot) {
   auto path = studio::take_picked_file(state.file_chooser, file_tag(slot));
   if (!path) return;
-  ScanSourceDescriptor source = local_source_from_path(*path);
-  auto format = duzurazoruz::passung::format_from_extension(source.ext);
+  auto source = local_source_from_path(*path);
+  auto format = source ? duzurazoruz::passung::format_from_extension(source->ext)
+                       : grundlage::Result<duzurazoruz::wolke::PointFormat>(std::unexpected(source.error()));
   if (!format) {
     d.status = format.error().text;
     d.status_is_warning = true;
@@ -111,7 +112,7 @@ void take_chosen_file(ScanDialogState& d, app::Session& state, Slot slot) {
   }
   const Unit unit =
       *format == duzurazoruz::wolke::PointFormat::e57 ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
-  request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{std::move(source), unit, slot}});
+  request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{std::move(*source), unit, slot}});
 }
 
 // "Eigener Ursprung", "Lokal einsetzen", "Landeskoordinaten" in one row; the last needs the project's

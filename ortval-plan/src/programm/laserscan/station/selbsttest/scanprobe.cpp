@@ -91,8 +91,9 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
     const fs::path path = *folder / "Originale" / name;
     if (auto w = write_example_scan_file(path.string(), format, points_a); !w)
       return std::unexpected(w.error());
-    auto scan =
-        open_scan_source(local_source_from_path(path.string()), duzurazoruz::wolke::PointUnit::metre, flag);
+    auto source = local_source_from_path(path.string());
+    if (!source) return std::unexpected(source.error());
+    auto scan = open_scan_source(std::move(*source), duzurazoruz::wolke::PointUnit::metre, flag);
     if (!scan) return std::unexpected(scan.error());
     if (scan->info.points != points_a.size() || !scan->preview || scan->preview->size() != points_a.size())
       return fail("Anzahl " + name + ".");
@@ -111,8 +112,9 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   const fs::path path_b = *folder / "Originale" / "Eingang.e57";
   if (auto w = write_example_scan_file(path_b.string(), "e57", example_station_points(1)); !w)
     return std::unexpected(w.error());
-  auto scan_b =
-      open_scan_source(local_source_from_path(path_b.string()), duzurazoruz::wolke::PointUnit::metre, flag);
+  auto source_b = local_source_from_path(path_b.string());
+  if (!source_b) return std::unexpected(source_b.error());
+  auto scan_b = open_scan_source(std::move(*source_b), duzurazoruz::wolke::PointUnit::metre, flag);
   if (!scan_b) return std::unexpected(scan_b.error());
 
   // The fit marks' A side moved by (+3 mm, 0, −2 mm).

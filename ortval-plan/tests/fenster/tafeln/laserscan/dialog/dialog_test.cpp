@@ -210,7 +210,7 @@ TEST(ScanJobs, OpenScansKeepTheirVerifiedOriginals) {
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "Raum.xyz").string();
   std::ofstream(path, std::ios::binary) << xyz(0);
-  auto opened = open_scan_source(local_source_from_path(path), Unit::metre, nullptr);
+  auto opened = open_scan_source(local_source_from_path(path).value(), Unit::metre, nullptr);
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_TRUE(verify_scan_original(*opened, std::nullopt, nullptr));
   std::ofstream(path, std::ios::binary) << xyz(2);

@@ -57,11 +57,11 @@ TEST(ScanModelSelfTest, SourceBytesReadAgainFromACopiedRecord) {
   const Case cases[] = {
       {"memory", ortval::laserscan::memory_scan_source("Wohnung.ply", ply), 4'000'000, ply.c_str()},
       {"file",
-       ortval::laserscan::local_source_from_path((tmp.dir / "Wohnung.ply").string()),
+       ortval::laserscan::local_source_from_path((tmp.dir / "Wohnung.ply").string()).value(),
        4'000'000,
        ply.c_str()},
       {"empty",
-       ortval::laserscan::local_source_from_path((tmp.dir / "Leer.ply").string()),
+       ortval::laserscan::local_source_from_path((tmp.dir / "Leer.ply").string()).value(),
        4'000'000,
        "„Leer.ply“ ist leer oder überschreitet die Dateigröße für diese Prüfung."},
       {"above the limit",

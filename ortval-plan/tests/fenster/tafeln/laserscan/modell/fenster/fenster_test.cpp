@@ -280,7 +280,8 @@ TEST(AsBuiltOwnScan, OriginalOfEachKindOfSource) {
   EXPECT_EQ(elsewhere.name, "Halle.e57");
   EXPECT_EQ(elsewhere.ext, "e57");
 
-  const OriginalSource local = original_of_scan_source(local_source_from_path("/scans/Raum.PLY"), project);
+  const OriginalSource local =
+      original_of_scan_source(local_source_from_path("/scans/Raum.PLY").value(), project);
   ASSERT_TRUE(std::get_if<FileOriginal>(&local.where));
   EXPECT_EQ(std::get<FileOriginal>(local.where).path, "/scans/Raum.PLY");
   EXPECT_EQ(local.ext, "ply");

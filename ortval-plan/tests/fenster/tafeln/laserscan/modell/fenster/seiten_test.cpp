@@ -149,7 +149,7 @@ TEST_F(AsBuiltPages, AdoptionVerifiesTheWindowsOwnScanSource) {
   tampered.descriptor = memory_scan_source("Raum.ply", changed);
   const fs::path file = dir / "Quelle" / "Raum.ply";
   FingerprintedSource on_disk = scanned.scan.source;
-  on_disk.descriptor = local_source_from_path(file.string());
+  on_disk.descriptor = local_source_from_path(file.string()).value();
   struct Case {
     const char* what;
     std::optional<FingerprintedSource> source;
