@@ -21,7 +21,9 @@ bool has_different_exterior_walls(const records::Project& p) {
 }
 
 std::string wall_type_label(const records::Entry& e) {
-  double mm = 0;
+  // The thicknesses are 32-bit numbers and so is their sum: 10.2 mm shows as 10,2, not with the digits that
+  // widening it to 64 bits would bring.
+  float mm = 0;
   for (float t : e.wall.mm) mm += t;
   return e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + grundlage::text::shortest_comma(mm) +
          " mm";

@@ -33,6 +33,8 @@ TEST(WallTypes, LayersOfAWallType) {
   EXPECT_EQ(layers[1].mm, 140);
   EXPECT_EQ(layers[1].conductivity, 0.035);
   EXPECT_FALSE(layers[1].finish || layers[1].material);
+  EXPECT_EQ(wall_type_label(entry("AW-1", 140)), "AW-1 · v2 · 465 mm");
+  EXPECT_EQ(wall_type_label(entry("AW-1", 140.2f)), "AW-1 · v2 · 465,2 mm");
 }
 
 // The box has one exterior face of wall type 1.
