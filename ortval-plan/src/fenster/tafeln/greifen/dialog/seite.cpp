@@ -47,15 +47,15 @@ bool freely_editable(const OpeningEdit& e) {
 }
 
 void order_summary(const OpeningOrder& order) {
-  ImGui::TextColored(
-      studio::vec4(studio::dark_ink), "%s", order.source ? order.source->c_str() : "Direkte Eingabe");
-  ImGui::TextWrapped("%s", order.task.c_str());
-  for (const std::string& line : opening_order_lines(order)) ImGui::TextColored(muted, "%s", line.c_str());
+  namespace df = dialog_frames;
+  df::text(order.source ? *order.source : "Direkte Eingabe", 15, df::kDark);
+  df::text(order.task, 14, df::kInk);
+  for (const std::string& line : opening_order_lines(order)) df::text(line, 13.3f, df::kSlate);
   static constexpr const char* anchors[] = {"Anfang", "Mitte", "Ende"};
-  ImGui::TextColored(muted,
-                     "%s · %s",
-                     anchors[static_cast<int>(order.station)],
-                     order.hold == Hold::head ? "Sturz fest" : "Höhe fest");
+  df::text(std::string(anchors[static_cast<int>(order.station)]) + " · " +
+               (order.hold == Hold::head ? "Sturz fest" : "Höhe fest"),
+           13.3f,
+           df::kSlate);
 }
 
 void measures_face(OpeningEdit& e, const app::Document& editor, const bool door) {
