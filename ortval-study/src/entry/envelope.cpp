@@ -29,7 +29,7 @@ grundlage::Result<records::Heat> compute_envelope_transmission(const records::Ca
   h.interfaces.reserve(f.layers.size() + 1);
   h.interfaces.push_back(f.outside + f.rse * q);
   for (const records::Layer& l : f.layers)
-    h.interfaces.push_back(h.interfaces.back() + q * l.mm / (l.conductivity * 1000));
+    h.interfaces.push_back(h.interfaces.back() + q * (l.mm / (l.conductivity * 1000)));
 
   for (std::size_t i = 0; i < f.layers.size(); ++i) {
     const records::Layer& l = f.layers[i];
