@@ -425,6 +425,10 @@ const Row result_rows[] = {
      R"({"field":{"axes":[[0.0,1.0],[0.0,1.0],[0.0,1.0]],"t":[5.0],"conductivity":[1.0],"surface_min":1.0,)"
      R"("surface_max":2.0,"q_outer":3.0,"q_inner":3.0,"residual":1e-12,"steps":7},"psi":0.1,"chi":null,)"
      R"("reference_u":0.3,"linear_conductance":0.5,"coupling":0.5,"factor":0.8})"},
+    {"BridgeEmptyArrayCountsTheOptionalChange",
+     canonical<Bridge>,
+     "[]",
+     "invalid length 1, expected struct Bridge with 8 elements at line 1 column 2"},
     {"BandOfFourteen",
      canonical<Band>,
      "[63,1,null,1,[],null,null,null,null,null,null,null,null,null]",
