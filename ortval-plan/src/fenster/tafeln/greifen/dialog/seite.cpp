@@ -28,15 +28,19 @@ const ImVec4 muted = studio::vec4(studio::muted);
 // volume before and after.
 void layer_volume_rows(const OpeningChange& change) {
   for (const auto& [layer, volumes] : layer_volume_lines(change)) {
-    ImGui::TextColored(muted, "%s", layer.c_str());
-    ImGui::TextUnformatted(volumes.c_str());
+    dialog_frames::text(layer, 13.3f, dialog_frames::kSlate);
+    dialog_frames::text(volumes, 13.3f, dialog_frames::kInk);
   }
+}
+
+void heading(std::string_view text) {
+  dialog_frames::text(text, 15, dialog_frames::kInk);
 }
 const ImVec4 red = studio::vec4(studio::warning_red);
 
 void rows(const std::vector<PanelRow>& list) {
   for (const PanelRow& r : list) {
-    ImGui::TextColored(muted, "%s", r.label.c_str());
+    dialog_frames::text(r.label, 13.5f, dialog_frames::kSlate);
     ImGui::SameLine(170);
     ImGui::TextColored(r.accent ? accent : ink, "%s", r.value.c_str());
   }
@@ -59,7 +63,7 @@ void order_summary(const OpeningOrder& order) {
 }
 
 void measures_face(OpeningEdit& e, const app::Document& editor, const bool door) {
-  ImGui::TextUnformatted("Rohbauöffnung");
+  heading("Rohbauöffnung");
   const bool editable = freely_editable(e);
   if (!editable) ImGui::BeginDisabled();
   opening_dimension_rows(e, door);
@@ -101,12 +105,12 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   if (e.proposal) {
     order_summary(*e.proposal);
     ImGui::Dummy(ImVec2(0, 6));
-    ImGui::TextUnformatted("Vorgeschlagene Maße");
+    heading("Vorgeschlagene Maße");
     rows(opening_compare_rows(e.values, e.proposal->size, e.proposal->station, door));
     if (ImGui::CollapsingHeader("Abstände prüfen")) derived_measures_section(e, e.proposal->size);
     return;
   }
-  ImGui::TextUnformatted("Auftrag für die Auswahl");
+  heading("Auftrag für die Auswahl");
   studio::show_rich_text({"Absolute Maße in mm, cm oder m. Nur diese Öffnung wird vorbereitet.",
                           "",
                           ImGui::GetFontSize(),
@@ -147,7 +151,7 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   studio::show_rich_text(
       {"Eindeutige Maßnamen kannst du direkt prüfen.", "", ImGui::GetFontSize(), studio::muted});
   ImGui::Dummy(ImVec2(0, 6));
-  ImGui::TextUnformatted("Freier Auftrag");
+  heading("Freier Auftrag");
   studio::show_rich_text({"KI ordnet die Maßangaben zu. Der Plan prüft Lage und Geometrie auf diesem PC.",
                           "",
                           ImGui::GetFontSize(),
@@ -192,7 +196,7 @@ void release_face(OpeningEdit& e, const app::EditorState& editor, const konto::A
 
 void check_face(const OpeningEdit& e, bool door) {
   const OpeningCheck& c = *e.check;
-  ImGui::TextUnformatted(door ? "Tür ändern" : "Fenster ändern");
+  heading(door ? "Tür ändern" : "Fenster ändern");
   ImGui::TextColored(muted,
                      "%s · Wand #%u · Stand %llu",
                      c.basis.label.c_str(),
@@ -200,7 +204,7 @@ void check_face(const OpeningEdit& e, bool door) {
                      static_cast<unsigned long long>(c.basis.revision));
   rows(opening_compare_rows(c.basis.prior, c.change.size, c.station, door));
   ImGui::Dummy(ImVec2(0, 6));
-  ImGui::TextUnformatted("Folgen an der Wand");
+  heading("Folgen an der Wand");
   rows({{"Fläche",
          format_decimal_comma(c.basis.prior.width * c.basis.prior.height) + " → " +
              format_decimal_comma(c.change.area) + " m²",
@@ -216,7 +220,7 @@ void check_face(const OpeningEdit& e, bool door) {
   } else {
     order_summary(*c.order);
     if (!measures_unchanged(c.order->size, c.change.size)) {
-      ImGui::TextUnformatted("Von Hand korrigiert");
+      heading("Von Hand korrigiert");
       rows(opening_compare_rows(c.order->size, c.change.size, c.station, door));
     }
   }
