@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/typed_name.hpp"
@@ -13,16 +14,10 @@ namespace ortval::laserscan::modell {
 namespace {
 
 // min to max code points, well-formed, without control or bidirectional formatting characters.
-bool clean_text(std::string_view s, std::size_t min, std::size_t max) {
-  std::size_t count = 0;
-  for (std::size_t pos = 0; pos < s.size(); ++count) {
-    char32_t cp;
-    std::size_t n = grundlage::text::decode_utf8(s, pos, cp);
-    if (n == 0 || grundlage::text::is_control_character(cp) || grundlage::text::is_bidi_formatting(cp))
-      return false;
-    pos += n;
-  }
-  return count >= min && count <= max;
+bool is_space(char32_t c) {
+  return c == U' ' || (c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
@@ -33,6 +28,22 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
 }
 
 }  // namespace
+
+bool is_plain_text(std::string_view s, std::size_t min) {
+  std::vector<char32_t> cps;
+  for (std::size_t pos = 0; pos < s.size();) {
+    char32_t cp;
+    std::size_t n = grundlage::text::decode_utf8(s, pos, cp);
+    if (n == 0 || grundlage::text::is_control_character(cp) || grundlage::text::is_bidi_formatting(cp))
+      return false;
+    cps.push_back(cp);
+    pos += n;
+  }
+  std::size_t a = 0, b = cps.size();
+  while (a < b && is_space(cps[a])) ++a;
+  while (b > a && is_space(cps[b - 1])) --b;
+  return b - a >= min && b - a <= 220;
+}
 
 GapClass gap_label_of(ReplyClass klasse) {
   switch (klasse) {
@@ -130,7 +141,7 @@ grundlage::Result<Reply> parse_gap_reply(std::string_view answer) {
   auto refuse = [] { return grundlage::fail("Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert."); };
   if (answer.size() > 4096) return refuse();
   auto reply = read_gap_reply(answer);
-  if (!reply || !clean_text(reply->hinweis, 8, 220) || !clean_text(reply->pruefen, 8, 220)) return refuse();
+  if (!reply || !is_plain_text(reply->hinweis, 8) || !is_plain_text(reply->pruefen, 8)) return refuse();
   return *reply;
 }
 
@@ -184,10 +195,10 @@ bool is_consistent_decision(const Decision& d) {
   }
   if (d.approved != apply_gap_label(d.target, d.selected)) return false;
   if (!is_valid_image_proof(d.proof) || d.version != 1) return false;
-  if (!clean_text(d.answer.hinweis, 8, 220) || !clean_text(d.answer.pruefen, 8, 220)) return false;
+  if (!is_plain_text(d.answer.hinweis, 8) || !is_plain_text(d.answer.pruefen, 8)) return false;
   if (!edges_are_valid(d.edges)) return false;
   if (d.method.index() == 1 || d.method.index() == 2) {
-    if (!clean_text(d.method.index() == 1 ? std::get<1>(d.method) : std::get<2>(d.method), 1, 220))
+    if (!is_plain_text(d.method.index() == 1 ? std::get<1>(d.method) : std::get<2>(d.method), 1))
       return false;
   } else if (d.method.index() == 3 && !d.proof.sample) {
     return false;

@@ -234,8 +234,10 @@ inline constexpr std::string_view example_gap_reply =
     R"({"klasse":"verdeckt","hinweis":"Die dunkle Fläche könnte eine Abdeckung vor der Wand sein.",)"
     R"("pruefen":"Das Öffnungsmaß und die Brüstung vor Ort bestätigen."})";
 
-// A model's classification answer: at most 4096 bytes, exactly a reply, both texts of 8 to 220 characters
-// without control or reordering characters.
+// Trimmed of white space, `min` to 220 characters, no control or bidirectional control character.
+bool is_plain_text(std::string_view text, std::size_t min);
+// A model's classification answer: at most 4096 bytes, exactly a reply, both texts plain with 8 to 220
+// characters once trimmed.
 grundlage::Result<Reply> parse_gap_reply(std::string_view answer);
 
 // Start, width, sill and height after `selected` is applied to the target: a window on a sill of 0 that

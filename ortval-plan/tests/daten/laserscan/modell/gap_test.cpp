@@ -329,6 +329,8 @@ TEST(GapCheck, ModelAnswers) {
   const char* refused = "Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert.";
   for (std::string answer :
        {std::string(R"({"klasse":"tuer","hinweis":"kurz","pruefen":"Maß vor Ort prüfen"})"),
+        // Eleven characters, but only four once the blanks around them are trimmed.
+        std::string(R"({"klasse":"tuer","hinweis":"   kurz    ","pruefen":"Maß vor Ort prüfen"})"),
         std::string(R"({"klasse":"Tür","hinweis":"Hinweis zur Tür","pruefen":"Maß vor Ort prüfen"})"),
         std::string(R"({"klasse":"tuer","hinweis":"Hinweis zur Tür"})"),
         std::string(R"({"klasse":"tuer","hinweis":"Hinweis \u2066zur Tür","pruefen":"Maß vor Ort prüfen"})"),

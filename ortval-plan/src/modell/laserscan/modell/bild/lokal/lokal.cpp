@@ -3,8 +3,6 @@
 #include <chrono>
 
 #include "Grundlage/json/json.hpp"
-#include "Grundlage/text/typed_name.hpp"
-#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 
 namespace ortval::laserscan::modell {
@@ -32,29 +30,7 @@ grundlage::Result<LocalGapAnswer> ended() {
   return grundlage::fail("Prüfung beendet.");
 }
 
-bool is_space(char32_t c) {
-  return c == U' ' || (c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 }  // namespace
-
-bool is_plain_text(std::string_view s, std::size_t min) {
-  std::vector<char32_t> cps;
-  for (std::size_t pos = 0; pos < s.size();) {
-    char32_t cp;
-    std::size_t n = grundlage::text::decode_utf8(s, pos, cp);
-    if (n == 0 || grundlage::text::is_control_character(cp) || grundlage::text::is_bidi_formatting(cp))
-      return false;
-    cps.push_back(cp);
-    pos += n;
-  }
-  std::size_t a = 0, b = cps.size();
-  while (a < b && is_space(cps[a])) ++a;
-  while (b > a && is_space(cps[b - 1])) --b;
-  return b - a >= min && b - a <= 220;
-}
 
 std::string gap_request_user_text(const Target& draft, const Edges& edges) {
   json::Object o;

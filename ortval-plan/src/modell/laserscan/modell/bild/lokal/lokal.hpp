@@ -19,9 +19,6 @@ struct LocalGapAnswer {
   lokal::SharedLocalModelService service;  // kept by the review for its next request
 };
 
-// Trimmed of white space, `min` to 220 characters, no control or bidirectional control character.
-bool is_plain_text(std::string_view text, std::size_t min);
-
 std::string gap_request_user_text(const Target& draft, const Edges& edges);
 grundlage::json::Value build_gap_classification_request(const std::string& model, const Target& draft,
                                                         const Edges& edges);
