@@ -122,6 +122,15 @@ grundlage::Result<std::vector<ItemChange>> item_changes(const app::Document& edi
   return out;
 }
 
+// The plan basis of one property value of the part.
+Basis basis_of(const PartContext& context, gebaeude::PropertyValue value) {
+  return Basis{{context.item.id, context.key, context.item.kind},
+               value.code,
+               value.position,
+               std::move(value.value),
+               std::move(value.observation)};
+}
+
 }  // namespace
 
 PartContext part_context(const Item& item, const Items& list, const projekt::Book& model, double elevation) {
@@ -153,11 +162,7 @@ PartContext part_context_for_item(const Item& item, const Items& list, const pro
 std::optional<Basis> plan_basis_for_property(const PartContext& context, Property field) {
   auto value = gebaeude::property_value(context, field);
   if (!value) return std::nullopt;
-  return Basis{{context.item.id, context.key, context.item.kind},
-               field,
-               value->position,
-               std::move(value->value),
-               std::move(value->observation)};
+  return basis_of(context, std::move(*value));
 }
 
 std::optional<PartPlace> find_part(const projekt::Book& model, const Items& working, std::uint32_t number) {
@@ -183,12 +188,7 @@ grundlage::Result<std::vector<Basis>> collect_plan_bases(const PartContext& cont
   if (!values) return std::unexpected(values.error());
   std::vector<Basis> out;
   out.reserve(values->size());
-  for (gebaeude::PropertyValue& v : *values)
-    out.push_back(Basis{{context.item.id, context.key, context.item.kind},
-                        v.code,
-                        v.position,
-                        std::move(v.value),
-                        std::move(v.observation)});
+  for (gebaeude::PropertyValue& v : *values) out.push_back(basis_of(context, std::move(v)));
   return out;
 }
 
