@@ -12,6 +12,7 @@
 #include "ortval-plan/src/modell/detail/belege/adoption.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -60,20 +61,6 @@ bool has_item(const Items& items, std::uint32_t id) {
   return std::any_of(items.begin(), items.end(), [&](const Item& it) { return it.id == id; });
 }
 
-// The slab opening a stair cuts into the storey it arrives at: the axis-parallel box of its covered run.
-double stair_opening_area(const stufen::Stair& s) {
-  const double dx = s.end.x - s.start.x, dy = s.end.y - s.start.y;
-  const double length = std::hypot(dx, dy);
-  const double ux = dx / std::max(length, 1e-8), uy = dy / std::max(length, 1e-8);
-  const double nx = uy, ny = -ux;
-  const double rises = static_cast<double>(s.rises);
-  const double r = length / std::max(rises - 1.0, 1.0) * static_cast<double>(s.covered);
-  const double h = s.width / 2.0 + s.margin;
-  const double x1 = s.start.x + ux * r + nx * h, y1 = s.start.y + uy * r + ny * h;
-  const double x2 = s.end.x - nx * h, y2 = s.end.y - ny * h;
-  return std::abs(x2 - x1) * std::abs(y2 - y1);
-}
-
 float floor_sum(const Spec& s) {
   return s.slab + s.screed + s.impact + s.finish;
 }
@@ -86,7 +73,7 @@ void slab_lines(const DetailDraft& d, std::vector<std::string>& out) {
   const stufen::Stair* arriving = nullptr;
   for (const stufen::Stair& s : plate.stairs)
     if (s.lower + 1 == plate.storey) {
-      area -= stair_opening_area(s);
+      area -= bezug::stair_void_area(s);
       if (!arriving) arriving = &s;
     }
   // The storey's name is kept as it is written ("1. OG"); only the number takes the decimal comma.
