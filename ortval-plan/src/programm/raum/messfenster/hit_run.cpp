@@ -122,7 +122,8 @@ grundlage::Result<json::Value> capture_level_image(const plattform::bild::Image&
   return json::Value(std::move(o));
 }
 
-grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t w, json::Value adapter) {
+grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t w, json::Value adapter,
+                                             Clock::time_point started) {
   app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.pan_x = cam.pan_y = 0;
   cam.zoom = 1.0f;
@@ -149,7 +150,7 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   r["ziel"] =
       t ? json::Value(json::Array{finite_number(t->x), finite_number(t->y), finite_number(double(t->height))})
         : json::Value(nullptr);
-  run.run_start = run.step_start = Clock::now();
+  run.run_start = run.step_start = started;
   run.stamp = model_stamp(s.document);
   run.window_id = w;
   return run;
@@ -171,6 +172,11 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s,
   auto& pane = studio::shell_state().scene_window;
   if (!pane || !*pane) pane = fenster::new_view_3d_state();
   s.view.three_d_mode = true;
+  s.project_view.selection = {};
+  s.project_view.inspected = {};
+  // Storeys stacked without spread.
+  s.view.view3d.storey_spacing_m = 0;
+  s.view.view3d.spacing_on = false;
   s.project_view.status_notice.reset();
   return window->id;
 }
@@ -214,7 +220,7 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
   } else {
     w = *ok;
   }
-  auto run = begin_hit_run(s, w, std::move(adapter));
+  auto run = begin_hit_run(s, w, std::move(adapter), started);
   if (!run) fail_gpu_run(folders, run.error().text);
   auto shared = std::make_shared<HitRun>();
   shared->state = std::move(*run);

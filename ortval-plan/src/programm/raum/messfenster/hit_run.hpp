@@ -82,9 +82,10 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& state
                                                          const bueropark::OfficeParkSize& size);
 
 // The start record and the first target of a hit run on the model the editor holds; w the window under test
-// (0: the sample house and its four components).
-grundlage::Result<HitRunState> begin_hit_run(app::EditorState& state, std::uint32_t window_id,
-                                             grundlage::json::Value adapter);
+// (0: the sample house and its four components); `started` becomes the run's and its first step's start.
+grundlage::Result<HitRunState> begin_hit_run(
+    app::EditorState& state, std::uint32_t window_id, grundlage::json::Value adapter,
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
 
 // Saves the screenshot as "<name>.png" in the folder and gives its record: the 620 × 448 crop around the
 // pane centre, its CRC-32 and the centre in screenshot pixels. The screenshot must be 1920 × 1200.

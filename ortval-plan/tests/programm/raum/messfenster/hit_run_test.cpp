@@ -163,6 +163,8 @@ TEST(OfficeParkHitRun, AimsAtTheLastWindowOfTheTopStorey) {
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_TRUE(s.view.three_d_mode);
+  EXPECT_EQ(s.view.view3d.storey_spacing_m, 0.0f);
+  EXPECT_FALSE(s.view.view3d.spacing_on);
   // Storey 1 holds ids 93 … 184; its last window is the one of bay 2 on side B of row 1.
   const auto last = std::find_if(s.document.items.rbegin(),
                                  s.document.items.rend(),
