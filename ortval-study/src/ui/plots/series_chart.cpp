@@ -61,6 +61,11 @@ std::optional<std::pair<double, double>> chart_value_range(const std::vector<Ser
   return std::pair{lo - room, hi + room};
 }
 
+std::optional<std::string> series_value_line(const Series& s, std::size_t index, std::string_view unit) {
+  if (index >= s.values.size() || !std::isfinite(s.values[index])) return std::nullopt;
+  return s.name + "  " + model::format_decimal(s.values[index], 2) + " " + std::string(unit);
+}
+
 std::size_t chart_label_stride(std::size_t n, float plot_width) {
   const std::size_t slots = std::max<std::size_t>(std::size_t(std::max(plot_width / 52, 0.f)), 1);
   return std::max<std::size_t>((n + slots - 1) / slots, 1);
@@ -175,10 +180,10 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
     ImGui::TextUnformatted(index_label(labels, *cursor).c_str());
     ImGui::PopFont();
     for (const Series& s : series) {
-      if (*cursor >= s.values.size()) continue;
-      const std::string line = s.name + "  " + model::format_decimal(s.values[*cursor], 2) + " " + unit_text;
+      const auto line = series_value_line(s, *cursor, unit_text);
+      if (!line) continue;
       ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(s.colour));
-      ImGui::TextUnformatted(line.c_str());
+      ImGui::TextUnformatted(line->c_str());
       ImGui::PopStyleColor();
     }
     ImGui::EndTooltip();

@@ -25,6 +25,10 @@ std::optional<std::pair<double, double>> chart_value_range(const std::vector<Ser
 // Every how many indices a label is written: at most one per 52 points.
 std::size_t chart_label_stride(std::size_t n, float plot_width);
 
+// The tooltip line of a series at an index, "{name}  {value} {unit}"; none where the series has no finite
+// value there (past its end or a gap).
+std::optional<std::string> series_value_line(const Series& s, std::size_t index, std::string_view unit);
+
 // The index under the pointer when the chart was clicked or dragged across in this frame.
 std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italian, std::string_view title,
                                              std::string_view unit, const std::vector<Series>& series,

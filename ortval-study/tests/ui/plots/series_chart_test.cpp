@@ -30,6 +30,15 @@ TEST(SeriesChart, ValueAxisOfBarsAndLines) {
   EXPECT_FALSE(chart_value_range({}, true));
 }
 
+// A gap or an index past the series' end gives no tooltip line; the others still do.
+TEST(SeriesChart, TooltipLinesOnlyForSeriesWithAValueAtTheIndex) {
+  const Series rain{"Regen", {2.6, 1.25}, 0}, radiation{"Strahlung", {std::nan(""), 60}, 0};
+  EXPECT_EQ(series_value_line(rain, 1, "mm"), "Regen  1,25 mm");
+  EXPECT_EQ(series_value_line(radiation, 0, "W/m²"), std::nullopt);
+  EXPECT_EQ(series_value_line(radiation, 1, "W/m²"), "Strahlung  60,00 W/m²");
+  EXPECT_EQ(series_value_line(rain, 2, "mm"), std::nullopt);
+}
+
 TEST(SeriesChart, AtMostOneIndexLabelPer52Points) {
   EXPECT_EQ(chart_label_stride(200, 520), 20u);
   EXPECT_EQ(chart_label_stride(12, 800), 1u);
