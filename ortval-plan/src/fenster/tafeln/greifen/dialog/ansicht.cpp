@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
@@ -454,7 +455,7 @@ void raster_combo(double& raster) {
     ImGui::EndCombo();
   }
   ImGui::SameLine();
-  ImGui::TextColored(studio::vec4(studio::muted), "Raster");
+  dialog_frames::text("Raster", 13, dialog_frames::kSlate);
 }
 
 void grip_view_toolbar(GripViewState& s, float available_width) {
