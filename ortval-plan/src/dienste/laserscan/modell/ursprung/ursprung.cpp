@@ -29,12 +29,12 @@ bool same_frame(const Frame& a, const Frame& b) {
   return true;
 }
 
+}  // namespace
+
 // Divided, not multiplied by 0.001: 2401 * 0.001 is 2.4010000000000002, and a stored recipe keeps that.
 double round_mm(double v) {
   return std::round(v * 1000) / 1000;
 }
-
-}  // namespace
 
 bestand::Support compress_witness_rows(std::uint64_t face, std::span<const std::uint64_t> rows) {
   bestand::Support s{face, {}};

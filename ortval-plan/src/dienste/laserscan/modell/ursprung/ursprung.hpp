@@ -47,6 +47,9 @@ grundlage::Result<Transform> suggest_scan_placement(const projekt::Book& project
                                                     std::span<const gebaeude::Item> items, const Frame& frame,
                                                     const std::vector<duzurazoruz::bestand::Room>& rooms);
 
+// Metres rounded to whole millimetres, halves away from zero: the defaults below and the test whether a
+// cut still repeats its scan opening use this one rounding.
+double round_mm(double metres);
 // "Bereich n", only the first room kept, slabs where the closed room has the surface, every wall drawn
 // 0.24 thick with its scan openings as open gaps.
 Choice default_area_choice(std::size_t index, const duzurazoruz::bestand::Room& room, double scale);

@@ -32,10 +32,6 @@ constexpr const char* no_id = "Keine weitere Objektkennung frei.";
 constexpr const char* changed_basis =
     "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.";
 
-double round_mm(double v) {
-  return static_cast<double>(std::llround(v * 1000.0)) * 0.001;
-}
-
 std::string trimmed(const std::string& s) {
   const char* space = " \t\r\n\f\v";
   std::size_t a = s.find_first_not_of(space);

@@ -204,7 +204,8 @@ Bundle box_bundle() {
   r.height = 2.6;
   r.base = bestand::Surface{};
   r.ceiling = bestand::Surface{};
-  r.walls[0].gaps = {bestand::Opening{1.0, 2.0, 0.9, 2.1, 0.02, {}, {}}};
+  // 2.401 m wide: the default cut and the repeat test must round it the same way.
+  r.walls[0].gaps = {bestand::Opening{0.5, 2.901, 0.9, 2.1, 0.02, {}, {}}};
   b.rooms = {r};
   return b;
 }
