@@ -4,6 +4,7 @@
 
 #include "Geometriekern/src/profil/profil.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::identitaet {
@@ -87,13 +88,6 @@ std::string storey_choice_text(const projekt::Book& model, std::size_t position)
   return lookup_identity_key(model.identities, "storey/" + std::to_string(position));
 }
 
-std::optional<std::size_t> sketch_storey(const projekt::Book& model, const profil::Drawing& sketch) {
-  const std::size_t count = storey_choice_count(model);
-  for (std::size_t n = 0; n < count; ++n)
-    if (identity_token_display(model.identities, "storey", n) == sketch.floor) return n;
-  return std::nullopt;
-}
-
 std::string sketch_choice_label(const profil::Drawing& sketch) {
   return sketch.title +
          (geometriekern::profil::path_is_closed(sketch.shape.outside) ? " · Profil" : " · Kurvenzug");
@@ -103,7 +97,7 @@ std::vector<std::pair<std::string, std::string>> profile_sketch_choices(const pr
                                                                         std::size_t active) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& [key, sketch] : model.sketches)
-    if (sketch_storey(model, sketch) == active) out.emplace_back(key, sketch_choice_label(sketch));
+    if (bezug::sketch_storey(model, sketch) == active) out.emplace_back(key, sketch_choice_label(sketch));
   return out;
 }
 

@@ -37,9 +37,6 @@ bool item_tokens_stale(const Identities& identities, const std::map<std::uint32_
 // The profile sketches whose storey token is the active storey's, in key order of the sketch map.
 std::vector<const profil::Drawing*> active_storey_sketches(const projekt::Book& model);
 
-// The storey position of a sketch: the first whose display token equals its floor; none when none does.
-std::optional<std::size_t> sketch_storey(const projekt::Book& model, const profil::Drawing& sketch);
-
 // The entries of a storey choice: one without a house, one per storey otherwise.
 std::size_t storey_choice_count(const projekt::Book& model);
 // What a chosen storey stores: its stored-form token.

@@ -7,10 +7,14 @@
 
 namespace ortval::bezug {
 
+std::optional<std::size_t> sketch_storey(const projekt::Book& model, const profil::Drawing& sketch) {
+  const std::size_t storeys = model.house ? model.house->levels.size() : 1;
+  return identitaet::storey_index_for_token(sketch.floor, model.identities, storeys);
+}
+
 grundlage::Result<SketchStorey> resolve_sketch_storey(const projekt::Book& model,
                                                       const profil::Drawing& sketch) {
-  const std::size_t storeys = model.house ? model.house->levels.size() : 1;
-  auto n = identitaet::storey_index_for_token(sketch.floor, model.identities, storeys);
+  auto n = sketch_storey(model, sketch);
   if (!n) return grundlage::fail("Das Geschoss des Querschnitts fehlt.");
   return SketchStorey{*n, model.house ? storey_elevation(*model.house, *n) : 0.0};
 }

@@ -29,6 +29,9 @@ struct SketchStorey {
   double elevation{};  // 0 without a house
 };
 
+// The storey of a sketch: the first whose identity token equals its floor; none when none does.
+std::optional<std::size_t> sketch_storey(const projekt::Book& model, const profil::Drawing& sketch);
+
 grundlage::Result<SketchStorey> resolve_sketch_storey(const projekt::Book& model,
                                                       const profil::Drawing& sketch);
 grundlage::Result<BodyPlacement> resolve_body_placement(const projekt::Book& model, const std::string& name);
