@@ -262,6 +262,7 @@ void start_dictation(VoiceCommandState& state, bool italian, Dictate dictate, st
   if (state.dictation) return;
   grundlage::OneShot<DictationResult> channel;
   state.proposal.reset();
+  state.message.reset();
   auto thread = grundlage::job_runner().start(
       "Sprachbefehl",
       [sender = channel.sender(), italian, dictate = std::move(dictate), wake = std::move(wake)]() mutable {

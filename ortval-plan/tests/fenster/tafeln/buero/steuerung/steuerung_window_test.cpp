@@ -76,6 +76,11 @@ TEST_F(Voice, DictationReplacesTheOrderOrLeavesItsMessage) {
   poll_voice_dictation(v, {});
   EXPECT_EQ(v.message, "Aufnahme unterbrochen.");
   EXPECT_FALSE(v.dictation.has_value());
+
+  // A new dictation drops the last message before it is heard.
+  start_dictation(v, false, [](bool) -> DictationResult { return "neu"; });
+  EXPECT_FALSE(v.message.has_value());
+  finish(v);
 }
 
 TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
