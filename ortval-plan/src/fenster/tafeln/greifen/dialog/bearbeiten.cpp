@@ -507,10 +507,7 @@ grundlage::Result<void> send_opening_release(OpeningEdit& e, const app::EditorSt
 }
 
 void end_opening_release(OpeningEdit& e) {
-  if (e.release.cancel) e.release.cancel->cancel();
-  e.release.job.reset();
-  e.release.cancel.reset();
-  e.release.release.reset();
+  konto::end_release(e.release);
 }
 
 }  // namespace ortval::greifen
