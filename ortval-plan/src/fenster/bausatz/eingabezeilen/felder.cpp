@@ -178,10 +178,11 @@ bool app_text_field(const char* label, std::string& text, const char* hint, floa
   return changed;
 }
 
-bool labelled_text_field(const char* label, std::string& text, const char* hint, float width) {
+bool labelled_text_field(const char* label, std::string& text, const char* hint, float width,
+                         std::size_t limit) {
   ImGui::PushID(label);
   muted_label(label);
-  const bool changed = limited_text_field("##text", hint, text, 512, width);
+  const bool changed = limited_text_field("##text", hint, text, limit, width);
   ImGui::PopID();
   return changed;
 }

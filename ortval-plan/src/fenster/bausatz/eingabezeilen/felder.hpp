@@ -43,7 +43,9 @@ void source_version_row(std::string& source, std::string& version);
 
 // The label, then a 27-point field of the row width in the "Semi" font at 13 points in ink.
 bool app_text_field(const char* label, std::string& text, const char* hint, float width);
-// The label, then a one-line field; true when the text changed this frame.
-bool labelled_text_field(const char* label, std::string& text, const char* hint, float width);
+// The label in 12-point muted grey, then a one-line field of `width` that keeps at most `limit`
+// characters; true when the text changed this frame.
+bool labelled_text_field(const char* label, std::string& text, const char* hint, float width,
+                         std::size_t limit);
 
 }  // namespace ortval::eingabezeilen

@@ -15,6 +15,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
+#include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
@@ -35,18 +36,6 @@ constexpr const char* kTabs[4] = {"Bezug", "Punktliste", "Abweichungen", "Umrech
 
 void tooltip(const char* text) {
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
-}
-
-// A caption above a one-line field of full width; the text is kept to `limit` characters.
-bool labelled_text_field(const char* caption, std::string& text, std::size_t limit, const char* hint) {
-  pieces::coloured_text(caption, 12, pieces::kSecondary);
-  ImGui::SetNextItemWidth(-1);
-  ImGui::PushID(caption);
-  bool changed = plattform::gui::text_field("##feld", text, hint);
-  ImGui::PopID();
-  if (changed && grundlage::text::code_points(text) > limit)
-    text = std::string(grundlage::text::prefix_code_points(text, limit));
-  return changed;
 }
 
 bool decimal_drag_value(const char* id, double& value, int decimals, double step, const char* unit) {
@@ -84,10 +73,13 @@ void edit_survey_system(SurveyDialogState& s) {
   System& sys = s.system;
   bool transform = false, texts = false;
   pieces::heading("Landeskoordinaten in Metern", 16);
-  texts |=
-      labelled_text_field("Projiziertes Koordinatensystem", sys.crs, 96, "Kennung aus dem Vermessungsplan");
-  texts |= labelled_text_field("Höhenbezug", sys.height, 96, "Höhensystem und Bezug");
-  texts |= labelled_text_field("Quelle und Stand", sys.evidence, 180, "Messprotokoll, Stand und Bezugspunkt");
+  // Each field as wide as the column.
+  const auto text_row = [](const char* caption, std::string& text, std::size_t limit, const char* hint) {
+    return eingabezeilen::labelled_text_field(caption, text, hint, ImGui::GetContentRegionAvail().x, limit);
+  };
+  texts |= text_row("Projiziertes Koordinatensystem", sys.crs, 96, "Kennung aus dem Vermessungsplan");
+  texts |= text_row("Höhenbezug", sys.height, 96, "Höhensystem und Bezug");
+  texts |= text_row("Quelle und Stand", sys.evidence, 180, "Messprotokoll, Stand und Bezugspunkt");
   ImGui::Dummy(ImVec2(0, 6));
   pieces::heading("Derselbe Punkt in beiden Systemen", 14);
   if (ImGui::BeginTable("##punkt", 4, ImGuiTableFlags_SizingFixedFit)) {
