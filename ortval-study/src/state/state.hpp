@@ -92,7 +92,7 @@ struct PageView {
   std::uint64_t slice = no_index;
   std::uint64_t selected_cell = no_index;
   std::optional<std::size_t> selected_index;  // month or octave band of the charts
-  std::uint8_t view_tab{};                    // the weather and energy pages' tab
+  std::uint8_t view_tab{};                    // the tab of the page's tab strip
   std::uint64_t selected_month{};
   std::uint64_t hygro_step = no_index;  // the Hygro page's frame; none: the last one
   std::uint64_t sound_topic{};          // the Akustik page's topic and octave band
@@ -211,7 +211,6 @@ struct StudyState {
   std::uint64_t hygro_step = no_index;  // the time frame the hygrothermal views show; none: the last
   VolumeView volume_view;               // the building view's navigation and selection
   bool zone_has_overrides{};          // the active zone has its own usage in the variant's per-zone settings
-  std::uint8_t parts_tab{};           // the Bauteile page's list: walls, windows and doors, slabs
   std::uint64_t part_row = no_index;  // the Bauteile list's last clicked row
   // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
   std::optional<OpeningEdit> opening_edit;

@@ -112,14 +112,14 @@ PartRows part_rows(const StudyState& s, int tab) {
 
 void show_parts_page(StudyState& s, ImVec2 min, ImVec2 max) {
   const bool it = italian(s);
-  std::size_t tab = std::min<std::size_t>(s.parts_tab, 2);
+  std::size_t tab = std::min<std::size_t>(s.view_tab, 2);
   if (show_segment_tabs(
           min,
           ImVec2(min.x + std::clamp(max.x - min.x, 0.f, 740.f), min.y + 37),
           "parts",
           {it ? "Pareti" : "Wände", it ? "Finestre e porte" : "Fenster und Türen", it ? "Solai" : "Decken"},
           tab))
-    s.parts_tab = std::uint8_t(tab);
+    s.view_tab = std::uint8_t(tab);
   const PartRows rows = part_rows(s, static_cast<int>(tab));
   static const std::vector<std::pair<std::string, float>> columns[2][3] = {
       {{{"Wand", 0.14f}, {"Raum", 0.25f}, {"Nachbar", 0.25f}, {"Brutto m²", 0.18f}, {"Netto m²", 0.18f}},

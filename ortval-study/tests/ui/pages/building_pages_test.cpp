@@ -20,9 +20,17 @@ struct PageHarness {
       study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   ImVec2 min{20, 20}, max{920, 720};
   bool rooms = false;
+  bool parts = false;
 
   void frame() {
-    headless.frame([&] { rooms ? show_rooms_page(state, min, max) : show_building_page(state, min, max); });
+    headless.frame([&] {
+      if (rooms)
+        show_rooms_page(state, min, max);
+      else if (parts)
+        show_parts_page(state, min, max);
+      else
+        show_building_page(state, min, max);
+    });
   }
   void click(ImVec2 at) {
     ImGuiIO& io = ImGui::GetIO();
@@ -103,6 +111,21 @@ TEST(PartsPage, RowsLabelWallsOpeningsAndSlabsAndStandForTheirSelection) {
   EXPECT_EQ(slabs.cells[1][0], "D-02");
   EXPECT_EQ(slabs.cells[0][3], "Sopra");
   EXPECT_EQ(slabs.picks[0], (study::BuildingPick{study::pick_zone, 0, 0}));
+}
+
+// The list shown is the page's tab, which the page memory keeps per page.
+TEST(PartsPage, TheListIsThePageTabThatThePageMemoryKeeps) {
+  PageHarness h;
+  h.parts = true;
+  study::go_to_page(h.state, study::StudyPage::parts);
+  h.state.view_tab = 2;
+  h.click(ImVec2(h.min.x + 740.f / 6, h.min.y + 18));  // "Wände"
+  EXPECT_EQ(h.state.view_tab, 0);
+  h.state.view_tab = 1;
+  study::go_to_page(h.state, study::StudyPage::weather);
+  EXPECT_EQ(h.state.view_tab, 0);
+  study::go_to_page(h.state, study::StudyPage::parts);
+  EXPECT_EQ(h.state.view_tab, 1);
 }
 
 TEST(RoomsPage, ZoneViewIsShownWithoutChangingTheViewMode) {
