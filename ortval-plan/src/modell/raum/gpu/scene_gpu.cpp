@@ -905,6 +905,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
                              const View& v, Mode mode, std::uint64_t box_level, std::uint64_t symbol_level,
                              const std::array<std::uint8_t, 256>* family_levels) {
   const auto& set = mode == Mode::colour ? r.colour : r.id;
+  // Draw calls count the bodies only: boxes and opening families.
   DrawCounts counts;
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, b.cameras[std::min<std::size_t>(slot, 2)].id());
   if (b.vertex_count) {
@@ -912,7 +913,6 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     use(mode == Mode::colour && !section_on(v) ? r.uncut_triangle : set[std::size_t(Layer::triangle)]);
     glBindVertexArray(b.triangle_array.id());
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertex_count));
-    ++counts.draw_calls;
   }
   bool coarse = false;
   std::uint32_t chosen_boxes = 0;
@@ -996,14 +996,12 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     use(mode == Mode::colour && !section_on(v) ? r.uncut_window : set[std::size_t(Layer::window)]);
     glBindVertexArray(b.glass_array.id());
     glDrawElements(GL_TRIANGLES, GLsizei(6 * b.pane_count), GL_UNSIGNED_INT, nullptr);
-    ++counts.draw_calls;
   }
   const std::uint32_t symbols = symbol_level == 0 ? b.s1 : symbol_level == 1 ? b.s2 : b.symbol_count;
   if (b.symbol_count && symbols > 0) {
     use(set[std::size_t(Layer::symbol)]);
     glBindVertexArray(b.symbol_array.id());
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(symbols));
-    ++counts.draw_calls;
   }
   if (mode == Mode::colour && v.keys[1] != 0 && v.keys[2] == 2 && b.references)
     draw_reference_overlay(r, b, v.keys[1], chosen_boxes, box_level, family_levels);
