@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/seite.hpp"
@@ -113,7 +114,7 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
                             app::EditorState& editor, float width) {
   const bool compact = width < kOpeningDialogWide;
   e.chooser_open = false;
-  ImGui::TextUnformatted("Am Bauteil ändern");
+  dialog_frames::text("Am Bauteil ändern", 17, dialog_frames::kInk);
   ImGui::SameLine();
   const std::string name = compact ? opening_short_name(e) : title;
   if (editable) {
@@ -133,7 +134,7 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
   }
   if (!compact) {
     ImGui::SameLine();
-    ImGui::TextColored(muted, "%s · %s", e.context.label.c_str(), format_m_text(e.context.z).c_str());
+    dialog_frames::text(e.context.label + " · " + format_m_text(e.context.z), 13.5f, dialog_frames::kSlate);
   }
   const bool reviewed = e.check || e.proposal;
   if (compact) {
@@ -148,7 +149,7 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
     if (button("Auftrag eingeben", 182)) enter_order_mode(e);
     if (wide) {
       ImGui::SameLine();
-      ImGui::TextColored(muted, "Wandlänge %s", format_m_text(e.context.length).c_str());
+      dialog_frames::text("Wandlänge " + format_m_text(e.context.length), 13.5f, dialog_frames::kSlate);
     }
   } else if (reviewed) {
     align_right(width, 190);
@@ -233,7 +234,7 @@ void entry_field(OpeningEdit& e, const OpeningDialogLayout& l) {
   }
   if (l.width > 659) {
     ImGui::SameLine();
-    ImGui::TextColored(muted, "mm, cm oder m");
+    dialog_frames::text("mm, cm oder m", 13, dialog_frames::kSlate);
   }
   align_right(l.width, 100 + 133 + 8);
   if (button("Abbrechen", 100)) start_measure_entry(e, e.active, false);
@@ -428,7 +429,9 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
         ImGui::GetCursorScreenPos(),
         ImVec2(ImGui::GetCursorScreenPos().x + l.width - 5, ImGui::GetCursorScreenPos().y + 18),
         true);
+    ImGui::SetWindowFontScale(13.3f / ImGui::GetFont()->FontSize);
     ImGui::TextUnformatted(status.text.c_str());
+    ImGui::SetWindowFontScale(1);
     ImGui::PopClipRect();
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.text.c_str());
