@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/button_rows.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
@@ -30,7 +31,7 @@ std::vector<gebaeude::StoreySnapshot> design_state(const app::Document& s) {
 void renovation_header(const app::Document& s, umbau::RenovationState& st, bool locked, bool& close) {
   std::vector<std::string> storeys;
   for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n)
-    storeys.push_back(phasen::storey_label_for_list(s.model, n));
+    storeys.push_back(gebaeude::storey_label(s.model, n));
   dialog_frames::ConversionHeader h{st.storey_filter,
                                     umbau::shown_phase(st.phase),
                                     st.status.empty() ? std::nullopt : std::optional(st.status),

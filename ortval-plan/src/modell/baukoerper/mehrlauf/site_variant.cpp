@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gelaende/beispiele/variant.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 
@@ -77,10 +77,7 @@ grundlage::Result<gebaeude::Items> place_variant_bodies(gelaende::Site& site, co
   Volumes volumes = model.volumes;
   for (std::size_t s = 0; s < variant.count; ++s) {
     Body b = new_body(BodyKind::slab, rect, model);
-    const std::string storey = model.house ? gebaeude::datum_storey_name(model.house->datum, s)
-                               : s == 0    ? std::string("EG")
-                                           : std::to_string(s) + ". OG";
-    b.label = variant.name + " · " + storey;
+    b.label = variant.name + " · " + gebaeude::storey_label(model, s);
     b.level.reset();
     b.z = double(s) * variant.height + (variant.base - site.datum);
     b.depth = 0.22;

@@ -86,7 +86,7 @@ std::map<std::string, std::string> reference_labels(const Items& working, const 
 }
 
 std::string storey_label(const projekt::Book& model, std::size_t n) {
-  if (!model.house) return n == 0 ? "EG" : std::to_string(n) + ". OG";
+  if (!model.house) return default_storey_name(n, 0, german, false);
   return datum_storey_name(model.house->datum, n);
 }
 

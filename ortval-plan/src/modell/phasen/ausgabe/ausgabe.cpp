@@ -13,6 +13,7 @@
 #include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::phasen {
 namespace {
@@ -53,7 +54,7 @@ std::string phase_csv(const PhaseComparison& c, const projekt::Book& model) {
     const double width = std::hypot(it.b.x - it.a.x, it.b.y - it.a.y);
     const std::string fields[] = {
         phase_name(r.phase),
-        grundlage::csv::escape_csv_field(storey_label_for_list(model, r.storey)),
+        grundlage::csv::escape_csv_field(gebaeude::storey_label(model, r.storey)),
         r.token,
         std::to_string(it.id),
         kind_label(r),
@@ -84,7 +85,8 @@ std::string phase_svg(const PhaseComparison& c, const projekt::Book& model, std:
       "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>"
       "<g font-family=\"sans-serif\" fill=\"#112033\">"
       "<text x=\"38\" y=\"46\" font-size=\"24\">ORTVAL   /   " +
-      grundlage::text::escape_xml_text(storey_label_for_list(model, storey)) + "   ·   " + phase_name(phase) +
+      grundlage::text::escape_xml_text(gebaeude::storey_label(model, storey)) + "   ·   " +
+      phase_name(phase) +
       "</text><text x=\"38\" y=\"776\" font-size=\"14\">Schwarz = Bestand    ·    Rot = Rückbau    ·    "
       "Petrol = "
       "Neubau    ·    Gestrichelt = Wandarbeit     /     Entwurf ohne Druckmaßstab</text></g>";
@@ -109,11 +111,6 @@ std::string phase_svg(const PhaseComparison& c, const projekt::Book& model, std:
 }
 
 }  // namespace
-
-std::string storey_label_for_list(const projekt::Book& model, std::size_t storey) {
-  if (model.house) return gebaeude::datum_storey_name(model.house->datum, storey);
-  return storey == 0 ? "EG" : std::to_string(storey) + ". OG";
-}
 
 std::vector<PlanEntry> layout_phase_plan(const std::vector<PhaseRow>& rows, std::size_t storey,
                                          std::uint8_t phase, const DrawingFrame& frame) {

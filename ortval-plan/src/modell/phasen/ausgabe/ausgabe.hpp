@@ -17,9 +17,6 @@ struct OutputFile {
   friend bool operator==(const OutputFile&, const OutputFile&) = default;
 };
 
-// The storey's name from the height reference, else its default name; without a house "EG", "1. OG", ….
-std::string storey_label_for_list(const projekt::Book& model, std::size_t storey);
-
 // The drawing frame of the overview, in SVG units.
 struct DrawingFrame {
   float left = 32, top = 70, right = 1088, bottom = 740;

@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
@@ -60,7 +61,7 @@ const char* tab_titles[] = {"Zonen", "Hülle und Nutzung", "Sonnenlicht", "Luft 
 
 std::string storey_text(const std::optional<projekt::Book>& project, std::size_t n) {
   if (project) return gebaeude::storey_label(*project, n);
-  return n == 0 ? "EG" : std::to_string(n) + ". OG";
+  return gebaeude::default_storey_name(n, 0, gebaeude::german, false);
 }
 
 void changes_results(const AnalysisWindow& w) {

@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -256,8 +257,9 @@ std::string body_level_text(const Body& b, const projekt::Book& model) {
 
 std::string body_reference_text(const Body& b, const projekt::Book& model) {
   const auto storey = body_storey(b, model);
-  std::string name = !storey ? "Projekt-Null" : *storey == 0 ? "EG" : std::to_string(*storey) + ". OG";
-  return "Bezug    ·    " + name;
+  // Counted from storey 0, not from the ground storey, and without the storeys' own names.
+  return "Bezug    ·    " +
+         (storey ? gebaeude::default_storey_name(*storey, 0, gebaeude::german, false) : "Projekt-Null");
 }
 
 double basement_wall_volume(const Body& b) {

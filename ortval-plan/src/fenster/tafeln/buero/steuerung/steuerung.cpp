@@ -136,9 +136,7 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
   if (!command) return std::unexpected(command.error());
   SelectionPreview p{*command, {}, {}, std::nullopt, {}};
   const std::string storey =
-      editor.document.model.house
-          ? gebaeude::storey_label(editor.document.model, editor.document.model.house->active.value)
-          : std::string("EG");
+      gebaeude::storey_label(editor.document.model, projekt::active_storey(editor.document.model));
   const auto joined = [](const std::vector<std::string>& labels) {
     std::string out;
     for (const std::string& l : labels) out += (out.empty() ? "" : ", ") + l;
@@ -224,10 +222,7 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
       for (const gebaeude::Item& it : *list)
         if (group->windows.contains(it.id)) labels.push_back(office_item_label(it, italian));
       if (labels.empty()) continue;
-      const std::string name = editor.document.model.house ? gebaeude::storey_label(editor.document.model, n)
-                               : n == 0                    ? std::string("EG")
-                                                           : std::to_string(n) + ". OG";
-      push_line(p, name + "   ·   " + joined(labels));
+      push_line(p, gebaeude::storey_label(editor.document.model, n) + "   ·   " + joined(labels));
     }
     push_line(p,
               pick(italian,
@@ -367,9 +362,7 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
 
 // The item the window was opened on, as long as it is still in the working list.
 std::string voice_reference_text(const VoiceCommandState& state, const app::Document& editor, bool italian) {
-  const std::string storey = editor.model.house
-                                 ? gebaeude::storey_label(editor.model, editor.model.house->active.value)
-                                 : std::string("EG");
+  const std::string storey = gebaeude::storey_label(editor.model, projekt::active_storey(editor.model));
   const gebaeude::Item* it = state.had_selection ? find_id(editor.items, state.selected_id) : nullptr;
   const std::string reference =
       it ? office_item_label(*it, italian) : std::string(pick(italian, "Keine Auswahl", "Nessuna selezione"));

@@ -37,8 +37,9 @@ std::string area_text(double v) {
 std::string point_text(gebaeude::Pt p) {
   return "(" + comparison_number_text(p.x) + " / " + comparison_number_text(p.y) + ") m";
 }
+// The comparison counts storeys from storey 0, not from the ground storey.
 std::string storey_label(std::uint64_t floor) {
-  return floor == 0 ? "EG" : std::to_string(floor) + ". OG";
+  return gebaeude::default_storey_name(floor, 0, gebaeude::german, false);
 }
 std::string short_print(const std::string& s) {
   return s.substr(0, 10);
