@@ -4,9 +4,9 @@
 #include <memory>
 #include <system_error>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/state.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
@@ -241,10 +241,10 @@ Result<fs::path> create_control_run_folder(const fs::path& base) {
     std::error_code ec;
     if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
     fs::create_directories(base, ec);
-    if (ec) return fail(dateien::describe_io_error(ec.message()));
+    if (ec) return fail(grundlage::system_error_text(ec));
     if (!fs::create_directory(candidate, ec)) {
       if (!ec) continue;  // taken in between
-      return fail(dateien::describe_io_error(ec.message()));
+      return fail(grundlage::system_error_text(ec));
     }
     return candidate;
   }
@@ -256,7 +256,7 @@ Result<void> run_measurement_control_test(const fs::path& base) {
   if (!run) return std::unexpected(run.error());
   if (auto ok = scenario(*run); !ok) return ok;
   if (auto ok = dateien::write_file_atomically((base / "Letzter-Test.txt").string(), run->string()); !ok)
-    return fail(dateien::describe_io_error(ok.error().text));
+    return ok;
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -59,6 +60,12 @@ TEST(ControlProbe, RunFolderAndSaveSteps) {
   auto run = create_control_run_folder(base.path);
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(run->filename(), "0.9.9-06");
+  // A test folder that cannot be made gives the system's own text, without another module's prefix.
+  std::ofstream(base.path / "Datei") << "x";
+  auto blocked = create_control_run_folder(base.path / "Datei" / "AUF-16");
+  ASSERT_FALSE(blocked);
+  EXPECT_FALSE(blocked.error().text.empty());
+  EXPECT_EQ(blocked.error().text.find("Mediendepot"), std::string::npos) << blocked.error().text;
 
   app::EditorState editor = sample_editor();
   const fs::path plan = *run / "Kontrollen.oplan";
