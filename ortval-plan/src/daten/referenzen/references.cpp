@@ -149,7 +149,7 @@ grundlage::Result<void> check_requirements(const Requirements& r) {
   return {};
 }
 
-grundlage::Result<void> check_links(const std::vector<Imported>& links) {
+grundlage::Result<void> check_links(const std::vector<Imported>& links, const MemberItemsCheck& members) {
   std::set<std::string_view> guids;
   std::set<std::uint32_t> items;
   for (const Imported& link : links) {
@@ -165,6 +165,12 @@ grundlage::Result<void> check_links(const std::vector<Imported>& links) {
         sound = (m.initial.kind == gebaeude::Kind::door || m.initial.kind == gebaeude::Kind::window) &&
                 m.initial.host == own.initial.id && m.opening && m.opening->size() == 22;
       if (!sound) return grundlage::fail("Fehlerhafte oder doppelte IFC-Zuordnung.");
+    }
+    if (members) {
+      std::vector<gebaeude::Item> items_of_wall;
+      items_of_wall.reserve(link.members.size());
+      for (const Assignment& m : link.members) items_of_wall.push_back(m.initial);
+      if (auto ok = members(items_of_wall); !ok) return ok;
     }
   }
   return {};
@@ -262,10 +268,10 @@ grundlage::Result<void> check_reference_settings(const References& r) {
   return {};
 }
 
-grundlage::Result<void> check_references(const References& r) {
+grundlage::Result<void> check_references(const References& r, const MemberItemsCheck& members) {
   if (auto ok = validate_issues(r.issues); !ok) return ok;
   if (auto ok = check_requirements(r.requirements); !ok) return ok;
-  if (auto ok = check_links(r.links); !ok) return ok;
+  if (auto ok = check_links(r.links, members); !ok) return ok;
   return check_reference_settings(r);
 }
 

@@ -5,6 +5,7 @@
 // itself is never stored. Reading checks the form only; check_references applies the value rules.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -268,10 +269,13 @@ grundlage::Result<void> align_reference_by_two_points(Alignment& alignment);
 // |north_deg| <= 360 and every coordinate below 1e9 in magnitude.
 grundlage::Result<void> check_alignment(const Alignment& alignment);
 grundlage::Result<void> check_requirements(const Requirements& requirements);
-// The adopted walls, each against those before it.
-grundlage::Result<void> check_links(const std::vector<Imported>& links);
-// Requirements, links, tolerance, properties and both source slots, in this order.
-grundlage::Result<void> check_references(const References& references);
+// The storey item check of one adopted wall's items as first made, in member order. The record layer cannot
+// reach that check, so the caller hands it down.
+using MemberItemsCheck = std::function<grundlage::Result<void>(const std::vector<gebaeude::Item>&)>;
+// The adopted walls, each against those before it; with `members`, each wall's items right after its members.
+grundlage::Result<void> check_links(const std::vector<Imported>& links, const MemberItemsCheck& members = {});
+// Review topics, requirements, links, tolerance, properties and both source slots, in this order.
+grundlage::Result<void> check_references(const References& references, const MemberItemsCheck& members = {});
 
 // The counter-check form of a trial: readings that count as read, those outside the tolerance, and whether
 // the form is complete.

@@ -7,7 +7,8 @@
 namespace ortval::referenzen {
 
 // The record's own rules (check_references: review topics, requirements, adopted walls, tolerance,
-// properties and sources), then each adopted wall's items; the first failure's text. The window adopts
+// properties and sources), each adopted wall's items checked right after its members; the first failure's
+// text. The window adopts
 // its settings and the whole-model check takes a stored project through this one check.
 grundlage::Result<void> validate_references(const References& references);
 

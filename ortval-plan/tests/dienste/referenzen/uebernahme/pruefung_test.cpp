@@ -58,6 +58,14 @@ TEST(ValidateReferences, LimitsAndTheOrderOfFailures) {
          r.links[0].members[1].initial.b = {7, 0};
        },
        "*"},
+      // An adopted wall's items are checked with its members, before the tolerance.
+      {"wall items before tolerance",
+       [](References& r) {
+         r.tolerance_mm = 0;
+         r.links[0].members[1].initial.a = {6, 0};
+         r.links[0].members[1].initial.b = {7, 0};
+       },
+       "Die Öffnung ragt über Wand 7 hinaus."},
       // A broken review topic is named before a tolerance out of range.
       {"topic before tolerance",
        [](References& r) {
