@@ -223,7 +223,9 @@ void undo_redo_command(app::EditorState& s, bool redo) {
 
   const JournalStep& applied = redo ? s.document.history.undo.back() : s.document.history.redo.back();
   std::optional<OpeningChange> opening = opening_change_of_step(applied, redo);
-  if (s.view.view3d.scene_built && !s.view.view3d.build_waiting && opening)
+  // An update still waiting for the pane keeps it busy: replacing it would leave that opening unmoved.
+  if (s.view.view3d.scene_built && !s.view.view3d.build_waiting && s.view.view3d.pending_updates.empty() &&
+      opening)
     s.view.view3d.pending_updates.assign(1, std::to_string(opening->id));
   else
     app::invalidate_3d_scene(s.view.view3d);

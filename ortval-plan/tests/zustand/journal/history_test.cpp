@@ -250,6 +250,9 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
   EXPECT_TRUE(s.project_view.detail_focus.open);
   EXPECT_EQ(s.project_view.selection.item, 50u);
   EXPECT_EQ(s.project_view.selection.copy->a.x, 4);
+  // The undo's update had not reached the pane yet: the scene is built anew instead of patched for the redo.
+  EXPECT_TRUE(s.view.view3d.pending_updates.empty());
+  EXPECT_FALSE(s.view.view3d.scene_built);
 }
 
 // Undo drops a stair draft left as it was made and keeps a changed one; either way the stair design starts
