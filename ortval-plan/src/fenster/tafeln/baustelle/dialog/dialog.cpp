@@ -401,13 +401,19 @@ bool show_background_job_window(int kind, bool second_record, std::uint64_t done
   ImGui::PushItemWidth(width);
   heading(std::string(background_job_title(kind, second_record)), 20);
   ImGui::Dummy(ImVec2(0, 6));
-  hint("Die Originaldateien werden vor der Übernahme erneut geprüft.");
+  // The note and the byte count in the 12-point muted face.
+  studio::show_rich_text(
+      {"Die Originaldateien werden vor der Übernahme erneut geprüft.", "", 12, studio::muted});
   ImGui::Dummy(ImVec2(0, 8));
   if (total > 0) {
     const std::uint64_t shown = std::min(done, total);
     ImGui::ProgressBar(static_cast<float>(static_cast<double>(shown) / static_cast<double>(total)),
                        ImVec2(width, 0));
-    hint(dialog_frames::format_byte_size(shown) + " von " + dialog_frames::format_byte_size(total));
+    studio::show_rich_text(
+        {dialog_frames::format_byte_size(shown) + " von " + dialog_frames::format_byte_size(total),
+         "",
+         12,
+         studio::muted});
   } else {
     // Indeterminate: a dot running along the bar.
     const float t = static_cast<float>(ImGui::GetTime());
