@@ -167,10 +167,10 @@ void open_topic(StudyState& s, CheckTopic topic) {
 namespace {
 
 void remember_page_view(StudyState& s) {
-  s.page_view_memory[{s.study.selected, s.page}] = PageView{s.bridge_field,
+  s.page_view_memory[{s.study.selected, s.page}] = PageView{s.quantity_tab,
                                                             s.view_plane,
-                                                            s.slice_index,
-                                                            s.picked_cell,
+                                                            s.slice,
+                                                            s.selected_cell,
                                                             s.chart_index,
                                                             s.view_tab,
                                                             s.selected_month,
@@ -193,10 +193,10 @@ void restore_page_view(StudyState& s) {
     s.octave_band = v.selected_band;
   }
   if (s.page == StudyPage::hygro) s.hygro_step = v.hygro_step;
-  s.bridge_field = v.quantity_tab;
+  s.quantity_tab = v.quantity_tab;
   s.view_plane = v.plane;
-  s.slice_index = v.slice;
-  s.picked_cell = v.selected_cell;
+  s.slice = v.slice;
+  s.selected_cell = v.selected_cell;
   s.chart_index = v.selected_index;
   s.view_tab = v.view_tab;
   s.selected_month = v.selected_month;

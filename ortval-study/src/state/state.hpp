@@ -185,10 +185,10 @@ struct StudyState {
   // 2 YZ), slice and the picked in-plane cell.
   std::uint64_t selected_layer{};          // the layer the build-up views and the inspector show
   std::optional<std::size_t> chart_index;  // the month or band picked in the result charts
-  std::uint8_t bridge_field{};
+  std::uint8_t quantity_tab{};
   std::uint8_t view_plane{};
-  std::uint64_t slice_index = no_index;
-  std::uint64_t picked_cell = no_index;
+  std::uint64_t slice = no_index;
+  std::uint64_t selected_cell = no_index;
   bool show_isolines{};           // isotherms over the temperature field
   double volume_yaw = 0.58;       // the 3D view's turn about the vertical axis (plane 3), radians
   std::uint64_t selected_hour{};  // the hour of the weather series or of the zone-energy result

@@ -73,7 +73,7 @@ void zone_picker(StudyState& s) {
     return;
   study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, chosen});
   // A cell or point picked in the room left means nothing in the new one.
-  s.picked_cell = 0;
+  s.selected_cell = 0;
   const auto& per_zone = s.study.project.cases[s.study.selected].per_zone;
   s.zone_has_overrides = chosen < m.zones.size() && per_zone.contains(m.zones[chosen].id);
 }

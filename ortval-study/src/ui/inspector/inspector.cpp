@@ -237,20 +237,19 @@ bool bridge_section(StudyState& s) {
                         normal = plane == 0   ? 2
                                  : plane == 1 ? 1
                                               : 0;
-      std::size_t field = std::min<std::size_t>(s.bridge_field, 2);
+      std::size_t field = std::min<std::size_t>(s.quantity_tab, 2);
       if (segmented_choice({tr(it, "Temperatur", "Temperatura"), "λ", "qₓ"}, field, "bridge-var"))
-        s.bridge_field = std::uint8_t(field);
-      if (s.bridge_field == 0 && s.view_plane != 3)
+        s.quantity_tab = std::uint8_t(field);
+      if (s.quantity_tab == 0 && s.view_plane != 3)
         check_box(tr(it, "Isothermen", "Isoterme"), s.show_isolines);
-      if (cells[normal] >= 2) show_section_plane(it, s.slice_index, cells[normal], int(normal));
+      if (cells[normal] >= 2) show_section_plane(it, s.slice, cells[normal], int(normal));
       value_row(
           tr(it, "Netz", "Griglia"),
           std::to_string(cells[0]) + " × " + std::to_string(cells[1]) + " × " + std::to_string(cells[2]));
       const std::size_t in_plane = cells[first] * cells[second];
       if (cells[first] > 0 && in_plane > 0) {
-        const std::size_t m = std::min<std::uint64_t>(s.picked_cell, in_plane - 1);
-        const std::size_t slice =
-            cells[normal] ? std::min<std::uint64_t>(s.slice_index, cells[normal] - 1) : 0;
+        const std::size_t m = std::min<std::uint64_t>(s.selected_cell, in_plane - 1);
+        const std::size_t slice = cells[normal] ? std::min<std::uint64_t>(s.slice, cells[normal] - 1) : 0;
         const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], plane, slice, m);
         if (index < b->field.t.size() && index < b->field.conductivity.size()) {
           value_row(tr(it, "Messpunkt", "Punto"), format_quantity(b->field.t[index], 2, "°C"));
@@ -380,18 +379,18 @@ bool hygro_section(StudyState& s) {
     std::size_t plane = s.view_plane <= 3 ? s.view_plane : 0;
     if (segmented_choice({"XY", "XZ", "YZ", "3D"}, plane, "hygro-sect")) {
       s.view_plane = std::uint8_t(plane);
-      s.picked_cell = 0;
-      s.slice_index = 0;
+      s.selected_cell = 0;
+      s.slice = 0;
     }
     if (s.view_plane != 3) check_box(tr(it, "Isolinien", "Isolinee"), s.show_isolines);
     const int p = s.view_plane <= 2 ? s.view_plane : 0;
     const std::size_t first = p == 2 ? 1 : 0, second = p == 0 ? 1 : 2, normal = p == 0 ? 2 : p == 1 ? 1 : 0;
-    if (cells[normal] >= 2) show_section_plane(it, s.slice_index, cells[normal], int(normal));
+    if (cells[normal] >= 2) show_section_plane(it, s.slice, cells[normal], int(normal));
     const std::size_t in_plane = cells[first] * cells[second];
     if (!o.frames.empty() && cells[first] > 0 && in_plane > 0) {
       const records::Frame& f = o.frames[std::min<std::uint64_t>(s.hygro_step, o.frames.size() - 1)];
-      const std::size_t m = std::min<std::uint64_t>(s.picked_cell, in_plane - 1);
-      const std::size_t slice = cells[normal] ? std::min<std::uint64_t>(s.slice_index, cells[normal] - 1) : 0;
+      const std::size_t m = std::min<std::uint64_t>(s.selected_cell, in_plane - 1);
+      const std::size_t slice = cells[normal] ? std::min<std::uint64_t>(s.slice, cells[normal] - 1) : 0;
       const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], p, slice, m);
       if (index < f.fields.size() && f.fields[index]) {
         value_row(tr(it, "Temperatur", "Temperatura"), format_quantity(f.fields[index]->t, 2, "°C"));

@@ -193,9 +193,9 @@ bool daylight_section(StudyState& s) {
   const records::Output* out = study::current_record_for_selection(s.study, records::CalculationKind::light);
   if (const records::Light* l = out ? std::get_if<records::Light>(out) : nullptr) {
     const std::uint64_t points = l->total.values.size();
-    const std::string where = daylight_point_text(s.picked_cell, points, l->total.cols);
+    const std::string where = daylight_point_text(s.selected_cell, points, l->total.cols);
     if (!where.empty()) {
-      const std::uint64_t point = std::min<std::uint64_t>(s.picked_cell, points - 1);
+      const std::uint64_t point = std::min<std::uint64_t>(s.selected_cell, points - 1);
       section_heading(std::string(tr(it, "Messpunkt", "Punto")) + "  " + where);
       const auto at = [&](const records::Map& m) -> std::optional<double> {
         return point < m.values.size() ? m.values[point] : std::nullopt;

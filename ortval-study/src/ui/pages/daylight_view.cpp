@@ -53,14 +53,14 @@ const records::Map& daylight_component(const records::Light& l, std::uint64_t ta
 
 void show_daylight_view(study::StudyState& s, const records::Light& light, ImVec2 min, ImVec2 max) {
   const bool it = study::italian(s);
-  const auto& shown = daylight_component(light, s.bridge_field).values;
+  const auto& shown = daylight_component(light, s.quantity_tab).values;
   const auto [mean, lo, hi] = daylight_figures(shown);
   float t = show_key_figure_strip(min,
                                   max,
                                   {{it ? "Media" : "Mittelwert", format_value_unit(mean, 0, "lx")},
                                    {it ? "Minimo" : "Minimum", format_value_unit(lo, 0, "lx")},
                                    {it ? "Massimo" : "Maximum", format_value_unit(hi, 0, "lx")}});
-  std::size_t tab = std::min<std::size_t>(s.bridge_field, 3);
+  std::size_t tab = std::min<std::size_t>(s.quantity_tab, 3);
   const std::vector<std::string> tabs = {it ? "Totale" : "Gesamt",
                                          it ? "Diretta" : "Direkt",
                                          it ? "Diffusa" : "Diffus",
@@ -70,10 +70,10 @@ void show_daylight_view(study::StudyState& s, const records::Light& light, ImVec
                         "light",
                         tabs,
                         tab))
-    s.bridge_field = std::uint8_t(tab);
+    s.quantity_tab = std::uint8_t(tab);
   t += 50;
-  const records::Map& map = daylight_component(light, s.bridge_field);
-  s.picked_cell = daylight_point(map.values, s.picked_cell);
+  const records::Map& map = daylight_component(light, s.quantity_tab);
+  s.selected_cell = daylight_point(map.values, s.selected_cell);
   std::string title;
   const auto& cases = s.study.project.cases;
   if (s.study.selected < cases.size()) {
@@ -83,7 +83,7 @@ void show_daylight_view(study::StudyState& s, const records::Light& light, ImVec
   }
   if (max.y - t < 120) return;
   show_field_map(
-      ImVec2(min.x, t), max, map.values, map.cols, map.rows, s.picked_cell, it, title, "lx", 0, "daylight");
+      ImVec2(min.x, t), max, map.values, map.cols, map.rows, s.selected_cell, it, title, "lx", 0, "daylight");
 }
 
 }  // namespace studie::ui

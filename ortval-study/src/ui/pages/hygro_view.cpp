@@ -73,7 +73,7 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
        {it ? "Acqua nell’elemento" : "Wasser im Bauteil", format_value_unit(f.water_kg, 4, "kg")},
        {it ? "Griglia" : "Raster",
         std::to_string(cells[0]) + " × " + std::to_string(cells[1]) + " × " + std::to_string(cells[2])}});
-  std::size_t tab = std::min<std::size_t>(s.bridge_field, 3);
+  std::size_t tab = std::min<std::size_t>(s.quantity_tab, 3);
   if (show_segment_tabs(at,
                         ImVec2(at.x + std::clamp(right - at.x, 0.f, 740.f), at.y + 37),
                         "field",
@@ -82,7 +82,7 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
                          it ? "Contenuto d’acqua" : "Wassergehalt",
                          it ? "Andamento" : "Verlauf"},
                         tab))
-    s.bridge_field = std::uint8_t(tab);
+    s.quantity_tab = std::uint8_t(tab);
   at.y += 50;
   const float view_bottom = bottom - 49;
   if (view_bottom - at.y >= 120) {
@@ -106,10 +106,10 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
       const std::size_t first = p == 2 ? 1 : 0, second = p == 0 ? 1 : 2, normal = p == 0 ? 2 : p == 1 ? 1 : 0;
       const std::size_t columns = cells[first], rows = cells[second];
       // The volume view clamps its layer itself: an unchosen one shows the whole box.
-      if (s.view_plane != 3 && s.slice_index >= std::max<std::uint64_t>(cells[normal], 1)) s.slice_index = 0;
+      if (s.view_plane != 3 && s.slice >= std::max<std::uint64_t>(cells[normal], 1)) s.slice = 0;
       std::vector<std::optional<double>> values;
       for (std::size_t m = 0; m < columns * rows; ++m) {
-        const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], p, s.slice_index, m);
+        const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], p, s.slice, m);
         const auto& c = index < f.fields.size() ? f.fields[index] : std::optional<records::Field>{};
         values.push_back(c ? std::optional<double>(tab == 0   ? c->t
                                                    : tab == 1 ? c->rh
@@ -128,8 +128,8 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
                            ImVec2(right, view_bottom),
                            {axis_nodes(o.project, 0), axis_nodes(o.project, 1), axis_nodes(o.project, 2)},
                            f,
-                           s.slice_index,
-                           s.picked_cell,
+                           s.slice,
+                           s.selected_cell,
                            hover,
                            s.volume_yaw,
                            title,
@@ -142,7 +142,7 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
                        values,
                        columns,
                        rows,
-                       s.picked_cell,
+                       s.selected_cell,
                        it,
                        title,
                        units[tab],

@@ -112,10 +112,10 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
                         {"XY", "XZ", "YZ", "3D"},
                         plane)) {
     s.view_plane = std::uint8_t(plane);
-    s.slice_index = study::no_index;
+    s.slice = study::no_index;
   }
   at.y += 50;
-  const std::size_t q = std::min<std::size_t>(s.bridge_field, 2);
+  const std::size_t q = std::min<std::size_t>(s.quantity_tab, 2);
   const char* titles[] = {it ? "Temperatura nel nodo" : "Temperatur im Anschluss",
                           it ? "Conduttività termica" : "Wärmeleitfähigkeit",
                           it ? "Flusso termico verso l’esterno" : "Wärmestromdichte nach außen"};
@@ -128,8 +128,8 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
                        ImVec2(right, bottom - 4),
                        bridge.field,
                        c->fabric,
-                       s.slice_index,
-                       s.picked_cell,
+                       s.slice,
+                       s.selected_cell,
                        hover,
                        s.volume_yaw,
                        titles[q],
@@ -145,8 +145,8 @@ void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 mi
                      c->fabric,
                      BridgeQuantity(q),
                      std::min<int>(s.view_plane, 2),
-                     s.slice_index,
-                     s.picked_cell,
+                     s.slice,
+                     s.selected_cell,
                      titles[q],
                      units[q],
                      decimals[q],

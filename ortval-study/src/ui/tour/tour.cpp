@@ -324,8 +324,8 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   for (std::size_t i = 0; i < study::page_count; ++i) {
     const auto page = StudyPage(i);
     TRY(p.probe_navigate(page));
-    if (page == StudyPage::bridge) s.picked_cell = s.slice_index = study::no_index;
-    if (page == StudyPage::hygro) s.slice_index = 2, s.bridge_field = 1;
+    if (page == StudyPage::bridge) s.selected_cell = s.slice = study::no_index;
+    if (page == StudyPage::hygro) s.slice = 2, s.quantity_tab = 1;
     TRY(p.probe_screenshot((i + 6 < 10 ? "0" : "") + std::to_string(i + 6) + "-" + shot_names[i]));
     if (page == StudyPage::materials) {
       const std::pair<const char*, const char*> curves[] = {
@@ -358,12 +358,12 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
       TRY(p.probe_screenshot("3D-Hygro"));
       s.view_plane = 0;
       s.hygro_step = 3;
-      s.bridge_field = 1;
-      s.picked_cell = 4;
-      s.slice_index = 1;
+      s.quantity_tab = 1;
+      s.selected_cell = 4;
+      s.slice = 1;
       TRY(p.probe_navigate(StudyPage::weather));
       TRY(p.probe_navigate(StudyPage::hygro));
-      TRY(p.probe_check(s.hygro_step == 3 && s.bridge_field == 1 && s.picked_cell == 4 && s.slice_index == 1,
+      TRY(p.probe_check(s.hygro_step == 3 && s.quantity_tab == 1 && s.selected_cell == 4 && s.slice == 1,
                         "Hygro Rückkehr"));
     }
   }

@@ -429,7 +429,7 @@ TEST_F(FileActions, ArchivedSolverResultOpensOnTheHygroPage) {
   EXPECT_EQ(frame_time_text(state.archived_run->result.frames.back().time), "13.09.2020 · 16 h");
   state.hygro_step = 99;
   for (std::uint8_t tab : {0, 3}) {
-    state.bridge_field = tab;
+    state.quantity_tab = tab;
     plattform::gui::HeadlessGui gui(1200, 900);
     gui.begin_frame();
     ImGui::Begin("page");
@@ -500,21 +500,21 @@ TEST(PageViews, KeptPerVariantAndPage) {
   study::StudyState s =
       study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   go_to_page(s, study::StudyPage::bridge);
-  s.slice_index = 3;
+  s.slice = 3;
   s.view_plane = 1;
   go_to_page(s, study::StudyPage::energy);
-  EXPECT_EQ(s.slice_index, study::no_index);
+  EXPECT_EQ(s.slice, study::no_index);
   EXPECT_EQ(s.view_plane, 0);
   s.chart_index = 5;
   go_to_page(s, study::StudyPage::bridge);
-  EXPECT_EQ(s.slice_index, 3u);
+  EXPECT_EQ(s.slice, 3u);
   EXPECT_EQ(s.view_plane, 1);
   EXPECT_FALSE(s.chart_index);
   select_variant(s, 1);
   EXPECT_EQ(s.study.selected, 1u);
-  EXPECT_EQ(s.slice_index, study::no_index);
+  EXPECT_EQ(s.slice, study::no_index);
   select_variant(s, 0);
-  EXPECT_EQ(s.slice_index, 3u);
+  EXPECT_EQ(s.slice, 3u);
   go_to_page(s, study::StudyPage::energy);
   EXPECT_EQ(s.chart_index, 5u);
 }
@@ -530,9 +530,9 @@ TEST(PageViews, PageDefaultsAndTheHygroAndSoundSelectors) {
                                                        {StudyPage::energy, 0},
                                                        {StudyPage::sound, 0}};
   for (const auto& [page, cell] : cells) {
-    s.picked_cell = 7;
+    s.selected_cell = 7;
     go_to_page(s, page);
-    EXPECT_EQ(s.picked_cell, cell) << int(page);
+    EXPECT_EQ(s.selected_cell, cell) << int(page);
   }
   go_to_page(s, StudyPage::hygro);
   EXPECT_EQ(s.hygro_step, study::no_index);  // the last frame

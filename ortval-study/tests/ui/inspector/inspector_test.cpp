@@ -496,13 +496,13 @@ TEST(Inspector, ZonePickerActivatesTheZoneAndResetsItsPick) {
     bool overrides;
   } cases[] = {{2, true}, {1, false}};
   for (const auto& k : cases) {
-    s.picked_cell = 7;
+    s.selected_cell = 7;
     s.zone_has_overrides = !k.overrides;
     pick(k.zone);
     EXPECT_EQ(s.study.zone, k.zone);
     EXPECT_EQ(s.volume_view.selection, (study::BuildingPick{study::pick_zone, 0, k.zone}));
     EXPECT_EQ(s.volume_view.floor, c.model.zones[k.zone].floor);
-    EXPECT_EQ(s.picked_cell, 0u);
+    EXPECT_EQ(s.selected_cell, 0u);
     EXPECT_EQ(s.zone_has_overrides, k.overrides);
   }
   // Another page forgets it.
@@ -578,7 +578,7 @@ TEST(Inspector, HeatBridgeSectionShowsThePickedCellAndTakesPsiAndChiIntoTheDraft
   EXPECT_TRUE(p.shows("fRsi"));
   EXPECT_TRUE(p.shows("Isothermen"));
   p.click("bridge-var:λ");
-  EXPECT_EQ(s.bridge_field, 1u);
+  EXPECT_EQ(s.quantity_tab, 1u);
   EXPECT_FALSE(p.shows("Isothermen"));  // only over temperatures
   p.click("Bilanz und Bezug");
   p.click("take-bridge");

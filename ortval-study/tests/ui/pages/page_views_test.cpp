@@ -257,13 +257,13 @@ TEST(EnergyView, SampleResultPagesDrawAndClampTheirSelections) {
     EXPECT_EQ(s.selected_hour, hours - 1);
   }
   s.page = study::StudyPage::light;
-  s.picked_cell = study::no_index;
+  s.selected_cell = study::no_index;
   draw();
   if (const records::Output* l =
           study::current_record_for_selection(s.study, records::CalculationKind::light)) {
     const auto& values = std::get<records::Light>(*l).total.values;
     ASSERT_FALSE(values.empty());
-    EXPECT_LT(s.picked_cell, values.size());
+    EXPECT_LT(s.selected_cell, values.size());
   }
   s.page = study::StudyPage::sound;
   s.octave_band = 99;
