@@ -227,6 +227,10 @@ void open_series_window(app::EditorState& s) {
         return std::optional(cells ? plattform::gui::upload_rgba_cells_texture(width, height, rgba, name)
                                    : plattform::gui::upload_rgba_texture(width, height, rgba, name));
       };
+  // A project on disk opens on its last stored series, compared with its originals in the background.
+  const auto& saved = w.series->saved_series;
+  if (s.session.last_project_path && !saved.empty() && saved.back())
+    bildserie::request_series_job(*w.series, bildserie::verify_evidence_job(s, saved.back()));
 }
 
 void open_reference_window(app::EditorState& s) {

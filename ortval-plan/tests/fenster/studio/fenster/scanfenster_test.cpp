@@ -1,5 +1,6 @@
 // "Laserscans" and "Bestand aus Laserscan" driven by the editor: the scan dialog's end after an adoption,
-// the as-built window's requests, and which adopted scan state the check opens on.
+// the as-built window's requests, and which adopted scan state the check opens on; the photo series window
+// opening on the project's last stored series.
 #include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
@@ -14,6 +15,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
@@ -166,6 +168,37 @@ TEST(ScanWindows, AdoptionEndsTheScanDialogAndOpensTheFieldBook) {
 
   end_scan_dialog_after_adoption(s, held);  // nothing open: nothing happens
   EXPECT_FALSE(held.scan);
+}
+
+// Only a project on disk with stored series starts comparing the last one with its originals.
+TEST(ScanWindows, TheSeriesWindowChecksTheLastStoredSeriesOfAProjectOnDisk) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  HeldWindows& held = held_windows();
+  const auto first = std::make_shared<const bildserie::Selection>();
+  const auto last = std::make_shared<const bildserie::Selection>();
+  const struct {
+    const char* name;
+    bool on_disk;
+    bildserie::Images stored;
+    bool checks;
+  } cases[] = {
+      {"unsaved project", false, {first, last}, false},
+      {"no stored series", true, {}, false},
+      {"saved project with series", true, {first, last}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    held.series.reset();
+    s.document.model.images = c.stored;
+    s.session.last_project_path =
+        c.on_disk ? std::optional<std::string>(::testing::TempDir() + "/Fehlt/Haus.oplan") : std::nullopt;
+    open_series_window(s);
+    ASSERT_TRUE(held.series);
+    ASSERT_EQ(held.series->work.has_value(), c.checks);
+    if (c.checks) EXPECT_EQ(held.series->work->label, "Belege überprüfen");
+  }
+  held.series.reset();
 }
 
 }  // namespace
