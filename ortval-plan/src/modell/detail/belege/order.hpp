@@ -36,6 +36,10 @@ struct DetailOrder {
   std::array<std::uint32_t, 2> counters{};
 };
 
+// The model reduced to one wall: an empty model with the identity entries of the wall and its members, the
+// wall's stored detail record and those of its members, each copied.
+projekt::Book extract_wall_model(const projekt::Book& model, const detail::Basis& basis);
+
 DetailOrder new_detail_order(const projekt::Book& model, detail::Basis basis);
 
 }  // namespace ortval::gebaeude
