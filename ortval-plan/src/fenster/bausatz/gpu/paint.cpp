@@ -311,7 +311,7 @@ void write_frame_record(GpuFrameStats& s, const SceneGpuBuffers& buffers, const 
   const double zoom = double(levels.zoom) * 1000;
   const std::uint64_t z = !(zoom > 0)                     ? 0
                           : zoom >= 1.8446744073709552e19 ? ~std::uint64_t(0)
-                                                          : std::uint64_t(std::llround(zoom));
+                                                          : std::uint64_t(std::round(zoom));
   bool has_levels = buffers.levels.size() > 1;
   for (const FamilyHeader& h : buffers.family_headers) has_levels = has_levels || h.end0 != h.parts;
   std::lock_guard lock(s.record_mutex);
