@@ -35,6 +35,7 @@
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/src/modell/anschlussserie/gueltigkeit/proposal.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/blatt/serie/output.hpp"
 #include "ortval-plan/src/modell/blatt/serie/series_svg.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
@@ -965,13 +966,11 @@ std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s,
         return std::nullopt;
       return DetailSheetInput{*figures, order->second.spec, "Vorschlag · ungeprüft"};
     }
-  const detail::Spec values = detail::lookup_detail_record(s.document.model, *figures);
-  if (!detail::check_detail_geometry(values, figures->wall_height) ||
-      std::abs(detail_ui::wall_layer_sum(values) - double(figures->thickness)) > 0.01)
-    return std::nullopt;
-  const bool own = s.document.model.walls.contains(figures->wall) &&
-                   (figures->id == figures->wall || s.document.model.windows.contains(figures->id));
-  return DetailSheetInput{*figures, values, own ? "Modellstand" : "Vorlage"};
+  // The layer sum and the label are the detail series' own; the sheet also wants a sound geometry.
+  std::optional<detail_serie::OutputDetail> current =
+      detail_serie::resolve_output_detail(s.document.items, s.document.model, figures->id);
+  if (!current || !detail::check_detail_geometry(current->spec, figures->wall_height)) return std::nullopt;
+  return DetailSheetInput{*figures, current->spec, current->source};
 }
 
 ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWork& work,
