@@ -4,6 +4,7 @@
 
 #include "Geometriekern/src/koerper/mesh.hpp"
 #include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/daten/grund/key.hpp"
 #include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 
@@ -117,11 +118,8 @@ grundlage::Result<void> check_profile_bodies(const Solids& solids, const Sketche
   std::size_t left = kProfileChangeBudget;
   // Body by body in key order: the key, then the body itself, so the first faulty body names the message.
   for (const auto& [key, body] : solids) {
-    const bool form =
-        key.size() >= 3 && key.size() <= 72 && std::ranges::all_of(key, [](char c) {
-          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-        });
-    if (!form || sketches.contains(key)) return fail("Ungültige Kennung des Profilkörpers.");
+    if (!grund::is_record_key(key) || sketches.contains(key))
+      return fail("Ungültige Kennung des Profilkörpers.");
     auto meshed = mesh_profile_body(body, sketches, left);
     if (!meshed) {
       // A body that meshes within its own limit has only run out of the shared budget.

@@ -4,15 +4,10 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/daten/grund/key.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::agent {
-
-bool is_record_key(std::string_view key) {
-  return key.size() >= 3 && key.size() <= 72 && std::all_of(key.begin(), key.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-         });
-}
 
 grundlage::Result<const profil::Body*> find_profile_body(const projekt::Book& model, const std::string& key) {
   const auto body = model.solids.find(key);
@@ -24,7 +19,7 @@ grundlage::Result<const profil::Body*> find_profile_body(const projekt::Book& mo
 grundlage::Result<void> validate_links(const projekt::Book& model) {
   if (model.cuts.size() > max_body_links) return grundlage::fail("Mehr als 128 Verschneidungen im Modell.");
   for (const auto& [key, link] : model.cuts)
-    if (!is_record_key(key) || model.solids.contains(key) || model.sketches.contains(key))
+    if (!grund::is_record_key(key) || model.solids.contains(key) || model.sketches.contains(key))
       return grundlage::fail("Ungültige Kennung einer Verschneidung.");
   for (const auto& [key, link] : model.cuts) {
     if (auto tool = find_profile_body(model, link.tool); !tool) return std::unexpected(tool.error());

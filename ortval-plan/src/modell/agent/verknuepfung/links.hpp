@@ -10,9 +10,6 @@ namespace ortval::agent {
 
 inline constexpr std::size_t max_body_links = 128;
 
-// 3 to 72 bytes, ASCII letters, digits and "-" only: the key form of sketches, bodies and links.
-bool is_record_key(std::string_view key);
-
 // The profile body with that key, or the message that it is missing.
 grundlage::Result<const profil::Body*> find_profile_body(const projekt::Book& model, const std::string& key);
 

@@ -120,13 +120,6 @@ Volumes derive_building_bodies(const projekt::Book& model) {
   return example_bodies(model);
 }
 
-bool is_body_id(std::string_view id) {
-  if (id.size() < 3 || id.size() > 72) return false;
-  return std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-  });
-}
-
 grundlage::Result<void> check_building_body(const Body& b) {
   namespace text = grundlage::text;
   if (text::is_blank(b.label) || !text::valid_utf8(b.label) || text::code_points(b.label) > 56 ||

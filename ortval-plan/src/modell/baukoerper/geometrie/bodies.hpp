@@ -29,9 +29,6 @@ Volumes example_bodies(const projekt::Book& model);
 // storey 0 and its roof from the top storey's clear height. The caller checks and stores them.
 Volumes derive_building_bodies(const projekt::Book& model);
 
-// 3 to 72 characters of A–Z, a–z, 0–9 and "-".
-bool is_body_id(std::string_view id);
-
 // The first failing rule's text; the body alone, without the model.
 grundlage::Result<void> check_building_body(const Body& body);
 

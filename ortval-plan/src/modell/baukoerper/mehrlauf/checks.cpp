@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "ortval-plan/src/daten/grund/key.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
@@ -15,7 +16,7 @@ using grundlage::fail;
 grundlage::Result<void> check_volumes(const Volumes& v) {
   if (v.bodies.size() > 96) return fail("Maximal 96 freie Baukörper je Projekt.");
   std::set<std::string> ids;
-  auto take = [&](const std::string& id) { return is_body_id(id) && ids.insert(id).second; };
+  auto take = [&](const std::string& id) { return grund::is_record_key(id) && ids.insert(id).second; };
   for (const Body& b : v.bodies) {
     bool unique = take(b.id);
     for (const Cut& c : b.cuts) unique = unique && take(c.id);

@@ -1,9 +1,9 @@
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
 
+#include "ortval-plan/src/daten/grund/key.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raeume {
@@ -31,7 +31,7 @@ grundlage::Result<void> check_profile_sketches(const std::map<std::string, profi
   if (auto ok = check_sketch_storey_refs(sketches, model); !ok) return ok;
   // Sketch by sketch: its key, then its own rules (name, height, geometry).
   for (const auto& [key, sketch] : sketches) {
-    if (!agent::is_record_key(key)) return grundlage::fail("Ungültige Kennung der Konstruktionskurve.");
+    if (!grund::is_record_key(key)) return grundlage::fail("Ungültige Kennung der Konstruktionskurve.");
     // A drawing made from an order keeps that order only while the order still yields it.
     if (auto check = profil::skizze::validate_drawing(sketch, profil::check_order_origin); !check)
       return std::unexpected(check.error());

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ortval-plan/src/daten/grund/key.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -133,7 +134,7 @@ TEST(NewBody, DefaultsFollowTheHouse) {
   EXPECT_EQ(c.hi.x, 3);
   EXPECT_EQ(c.lo.y, 2);
   EXPECT_EQ(c.hi.y, 2);
-  EXPECT_TRUE(is_body_id(c.id));
+  EXPECT_TRUE(grund::is_record_key(c.id));
 }
 
 TEST(BodyAreas, RoofOnSlopeCutsWhole) {
@@ -166,7 +167,7 @@ TEST(NewBodyId, UniqueAcrossThreads) {
   std::set<std::string> all;
   for (const auto& list : made)
     for (const auto& id : list) {
-      EXPECT_TRUE(is_body_id(id)) << id;
+      EXPECT_TRUE(grund::is_record_key(id)) << id;
       all.insert(id);
     }
   EXPECT_EQ(all.size(), 2000u);
