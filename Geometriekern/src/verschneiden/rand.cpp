@@ -125,6 +125,38 @@ std::size_t rank(const std::vector<std::int64_t>& keys, std::int64_t key, bool w
   return std::size_t(base - keys.data()) + std::size_t(with ? *base <= key : *base < key);
 }
 
+using KeyedNumber = std::pair<std::int64_t, std::uint32_t>;
+
+// Sorts by key, equal keys in the order they came: the order std::sort gives the pairs when their numbers
+// ascend. Eight stable passes of a byte each, without the passes whose byte all keys share.
+void sort_by_key(std::vector<KeyedNumber>& items, std::vector<KeyedNumber>& spare) {
+  const std::size_t n = items.size();
+  if (n < 64) {
+    std::stable_sort(
+        items.begin(), items.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+    return;
+  }
+  const auto digits = [](std::int64_t key) { return std::uint64_t(key) ^ (std::uint64_t{1} << 63); };
+  std::array<std::array<std::uint32_t, 256>, 8> counts{};
+  for (const auto& item : items) {
+    const std::uint64_t u = digits(item.first);
+    for (int b = 0; b < 8; ++b) ++counts[std::size_t(b)][(u >> (8 * b)) & 0xFF];
+  }
+  spare.resize(n);
+  for (int b = 0; b < 8; ++b) {
+    auto& c = counts[std::size_t(b)];
+    if (c[(digits(items[0].first) >> (8 * b)) & 0xFF] == n) continue;
+    std::uint32_t sum = 0;
+    for (std::uint32_t& x : c) {
+      const std::uint32_t k = x;
+      x = sum;
+      sum += k;
+    }
+    for (const auto& item : items) spare[c[(digits(item.first) >> (8 * b)) & 0xFF]++] = item;
+    items.swap(spare);
+  }
+}
+
 // Union-find with path halving; the smaller root wins, so a class's root is its smallest member.
 class UnionFind {
  public:
@@ -348,7 +380,9 @@ struct Scratch {
   std::vector<std::uint32_t> next_in_cell, welded, welded_start;
   std::array<std::vector<std::uint32_t>, 3> sorted;
   std::array<std::vector<std::int64_t>, 3> keys;
-  std::vector<std::pair<std::int64_t, std::uint32_t>> order;
+  std::vector<KeyedNumber> order, spare_order;
+  std::array<std::vector<Point3>, 3> sorted_points;  // the vertices in each axis order
+  std::vector<std::uint32_t> in_box;                 // the places of a slab's vertices in an edge's box
   std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
   VertexGrid vertex_grid;
   ProbeMap<std::uint64_t, std::uint32_t, KeyHash> edge_uses;
@@ -472,18 +506,20 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   auto& keys = work.keys;  // the sorted coordinates as total-order keys
   // By key, equal keys by vertex number: the order a stable sort by key alone gives.
   auto& order = work.order;
-  order.resize(verts.size());
+  // A slab's scan reads its points in order from a copy, not gathered from the vertices.
+  auto& sorted_points = work.sorted_points;
   for (int a = 0; a < 3; ++a) {
+    order.resize(verts.size());
     for (std::uint32_t i = 0; i < verts.size(); ++i)
       order[i] = {kurve::total_order_key(axis(verts[i], a)), i};
-    std::sort(order.begin(), order.end());
-    sorted[a].clear();
-    keys[a].clear();
-    sorted[a].reserve(verts.size());
-    keys[a].reserve(verts.size());
-    for (const auto& [key, i] : order) {
-      sorted[a].push_back(i);
-      keys[a].push_back(key);
+    sort_by_key(order, work.spare_order);
+    sorted[a].resize(verts.size());
+    keys[a].resize(verts.size());
+    sorted_points[a].resize(verts.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      sorted[a][k] = order[k].second;
+      keys[a][k] = order[k].first;
+      sorted_points[a][k] = verts[order[k].second];
     }
   }
   // Per axis each vertex's place in that order, and per place the run of equal keys around it: an edge's
@@ -641,9 +677,26 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         if (count > kGridFrom && grid_ready) {
           grid_index.visit(a, d, ax, box_lo, box_hi, w, in_box);
         } else {
-          const auto scan_first = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].first);
-          const auto scan_last = sorted[narrow].begin() + std::ptrdiff_t(slabs[narrow].second);
-          for (auto it = scan_first; it != scan_last; ++it) in_box(verts[*it], *it);
+          // Without a branch per vertex: whether a vertex lies in the box follows no pattern that a branch
+          // predictor keeps once other code has run. The few in it are tested after the scan.
+          const std::vector<Point3>& points = sorted_points[narrow];
+          const std::vector<std::uint32_t>& numbers = sorted[narrow];
+          std::vector<std::uint32_t>& in = work.in_box;
+          if (in.size() < count) in.resize(count);
+          std::size_t found = 0;
+          for (std::size_t k = slabs[narrow].first; k < slabs[narrow].second; ++k) {
+            const Point3& vc = points[k];
+            const bool inside = (vc.x >= box_lo.x) & (vc.x <= box_hi.x) & (vc.y >= box_lo.y) &
+                                (vc.y <= box_hi.y) & (vc.z >= box_lo.z) & (vc.z <= box_hi.z);
+            in[found] = std::uint32_t(k);
+            found += inside;
+          }
+          for (std::size_t j = 0; j < found; ++j) {
+            const std::uint32_t c = numbers[in[j]];
+            if (c == ia || c == ib) continue;
+            near.push_back(c);
+            test(points[in[j]], c);
+          }
         }
         use.near_count = std::uint32_t(near.size()) - use.near_first;
       }
@@ -792,7 +845,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         by_key.emplace_back(std::int64_t((std::uint64_t(*a) << 32 | *b) ^ (std::uint64_t{1} << 63)), i);
     }
     if (packed) {
-      std::sort(by_key.begin(), by_key.end());
+      sort_by_key(by_key, work.spare_order);
       auto& spare = work.spare_creases;
       spare.clear();
       for (const auto& [key, i] : by_key) spare.push_back(creases[i]);
