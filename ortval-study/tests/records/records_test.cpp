@@ -375,6 +375,30 @@ const Row study_rows[] = {
      canonical<Header>,
      R"({"inputs":{"groups":[],"date":"","model_hash":""}})",
      "missing field `inputs_hash` at line 1 column 49"},
+    {"HeaderInputsNull",
+     canonical<Header>,
+     R"({"inputs":null,"method":"Y unten"})",
+     R"({"method":"Y unten","inputs":null})"},
+    {"HeaderMethodNumber",
+     canonical<Header>,
+     R"({"method":12})",
+     "invalid type: integer `12`, expected a string at line 1 column 12"},
+    {"ValuesWithoutNumberOrNullAndEmptyGroup",
+     canonical<Header>,
+     R"({"inputs":{"groups":[{"source":"s","version":"1","values":[{"name":"a","unit":"m"},)"
+     R"({"name":"b","unit":"K","number":null,"note":[1]}]},{"source":"t","version":"2","values":[]}],)"
+     R"("date":"d","model_hash":"m","inputs_hash":"i"}})",
+     R"({"method":"","inputs":{"groups":[{"source":"s","version":"1","values":[{"name":"a","unit":"m","number":null},)"
+     R"({"name":"b","unit":"K","number":null}]},{"source":"t","version":"2","values":[]}],)"
+     R"("date":"d","model_hash":"m","inputs_hash":"i"}})"},
+    {"ValueWithoutUnit",
+     canonical<InputValue>,
+     R"({"name":"a","number":1})",
+     "missing field `unit` at line 1 column 23"},
+    {"ValueArrayWithoutNumber",
+     canonical<InputValue>,
+     R"(["a","m"])",
+     "invalid length 2, expected struct Value with 3 elements at line 1 column 9"},
 };
 ORTVAL_RECORD_ROWS(StudyRows, study_rows);
 
