@@ -21,15 +21,11 @@ std::string profile_version_closed(const std::optional<std::size_t>& chosen, std
 
 void show_profile_panel_header(const ProfileHeaderState& s, bool blocked, const Body& version_list,
                                const Body& actions) {
-  const float top = ImGui::GetCursorPosY();
+  // The storey stands under the title, so the title's column is as wide as the longer of the two.
   ImGui::BeginGroup();
-  ImGui::Dummy(ImVec2(0, 32));
-  ImGui::EndGroup();
-  ImGui::SameLine();
-  ImGui::SetCursorPosY(top);
   text(profile_panel_title(s.compact), 20, kInk, true);
-  ImGui::SameLine();
   text(s.storey_name, 13, kSlate);
+  ImGui::EndGroup();
   if (!blocked) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(profile_version_box_width(s.compact));

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
@@ -616,7 +617,9 @@ void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog
     dialog_open = false;
     return;
   }
-  poll_profile_editor(*editor, state);
+  // The worker wakes the window when it ends; the waiting ring still needs its frames.
+  if (poll_profile_editor(*editor, state))
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
   show_profile_sketch_window(*editor, state, hooks);
   if (editor->close_requested) {
     if (editor->running_order) bearbeitung::stop_model_order(*editor);
