@@ -109,6 +109,7 @@ std::optional<std::string> act_point_measure(bearbeitung::ProfileEditor& e, cons
     case 91: {
       e.view_center = {2.15, 4.35};
       e.view_scale = 77;
+      e.fit_view_requested = false;  // the view stays where it was put
       if (auto ok = type_measure_row(e, 0, "20 cm", "3,8 m", ""); !ok) return ok.error().text;
       if (!praezision::open_measure_row(e, false) || !e.measure_row) return "Maßleiste fehlt.";
       e.measure_row->form = bearbeitung::MeasureForm::LengthAngle;

@@ -47,6 +47,7 @@ grundlage::Result<void> type_measure_row(bearbeitung::ProfileEditor& e, int mode
 grundlage::Result<void> draw_extension_by_measure_rows(bearbeitung::ProfileEditor& e, bool finish) {
   e.view_center = {1.7, 5.75};
   e.view_scale = 61;
+  e.fit_view_requested = false;  // the view stays where it was put
   e.draft.title = "Anbau West";
   TRY(type_measure_row(e, 0, "200 mm", "3800 mm", "112 cm"));
   TRY(type_measure_row(e, 2, "4,25 m", "17,5 Grad", ""));

@@ -310,6 +310,11 @@ TEST(PointMeasureViews, EachStationLeavesItsState) {
       EXPECT_EQ(e.draft.outside->start, (geometriekern::Point{0.2, 3.8}));
       EXPECT_EQ(e.measure_row->height_text, "1120 mm");
     }
+    if (station == 91 || station == 92) {
+      // The view the station put stays: no fit waits for the first frame.
+      EXPECT_FALSE(e.fit_view_requested) << station;
+      EXPECT_EQ(e.view_scale, station == 91 ? 77 : 61) << station;
+    }
     if (station == 94) {
       EXPECT_FALSE(e.reference_axes.active);
     }
