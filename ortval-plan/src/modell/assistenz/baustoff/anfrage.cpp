@@ -85,13 +85,13 @@ json::Value buildup_user_object(const DetailOrder& order) {
   c.erase("concrete");
   c["material"] = material_classes[material_class(s)].key;
   json::Object limits;
-  for (std::size_t i = 0; i < buildup_parameters.size(); ++i) {
-    const Parameter& p = buildup_parameters[i];
+  for (std::size_t i = 0; i < detail::detail_parameters.size(); ++i) {
+    const detail::DetailParameter& p = detail::detail_parameters[i];
     if (is_window_row(i) && !order.is_window()) {
-      c.erase(std::string(p.name));
+      c.erase(std::string(p.key));
       continue;
     }
-    limits[std::string(p.name)] = json::Array{mm(p.min), mm(p.max)};
+    limits[std::string(p.key)] = json::Array{mm(p.min), mm(p.max)};
   }
   const Basis& b = order.basis;
   return json::Object{

@@ -6,12 +6,11 @@
 #include <charconv>
 #include <vector>
 
-#include "Bibliothek/src/library.hpp"
 #include "Grundlage/json/json.hpp"
-#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
 
 namespace ortval::assistenz {
 namespace {
@@ -88,26 +87,6 @@ std::optional<double> number_of(const json::Value& v) {
 
 }  // namespace
 
-const std::array<Parameter, 17> buildup_parameters{{
-    {"outside", "Außenputz", 5, 35, &Spec::outside},
-    {"insulation", "Dämmung", 40, 260, &Spec::insulation},
-    {"core", "Tragschicht", 100, 320, &Spec::core},
-    {"inside", "Innenputz", 5, 35, &Spec::inside},
-    {"frame", "Rahmentiefe", 60, 125, &Spec::frame},
-    {"recess", "Einrückung außen", 20, 600, &Spec::recess},
-    {"gap", "Montagefuge", 5, 30, &Spec::gap},
-    {"overlap", "Überdämmung", 0, 55, &Spec::overlap},
-    {"glass", "Glaspaket", 20, 60, &Spec::glass},
-    {"projection", "Überstand", 20, 100, &Spec::projection},
-    {"slope", "Neigung", 1, 12, &Spec::slope},
-    {"finish", "Belag", 5, 35, &Spec::finish},
-    {"screed", "Estrich", 35, 100, &Spec::screed},
-    {"impact", "Trittschalldämmung", 10, 100, &Spec::impact},
-    {"slab", "Betonplatte", 120, 350, &Spec::slab},
-    {"perimeter", "Perimeterdämmung", 50, 250, &Spec::perimeter},
-    {"ground", "Gelände unter FFB", 50, 350, &Spec::ground},
-}};
-
 const std::array<MaterialClass, 5> material_classes{{{"MASONRY", "Mauerwerk"},
                                                      {"REINFORCED_CONCRETE", "Stahlbeton"},
                                                      {"CLT", "Brettsperrholz"},
@@ -115,8 +94,8 @@ const std::array<MaterialClass, 5> material_classes{{{"MASONRY", "Mauerwerk"},
                                                      {"TIMBER_CONCRETE_COMPOSITE", "Holz-Beton-Verbund"}}};
 
 std::optional<std::size_t> parameter_row(std::string_view name) {
-  for (std::size_t i = 0; i < buildup_parameters.size(); ++i)
-    if (buildup_parameters[i].name == name) return i;
+  for (std::size_t i = 0; i < detail::detail_parameters.size(); ++i)
+    if (detail::detail_parameters[i].key == name) return i;
   return std::nullopt;
 }
 
@@ -229,30 +208,7 @@ std::optional<std::string> check_material_order(const DetailOrder& order, const 
 }
 
 std::optional<std::string> check_buildup_limits(const Spec& s, const Basis& basis) {
-  if (s.catalogue)
-    if (auto ok = bibliothek::check_library_wall(*s.catalogue); !ok) return ok.error().text;
-  const bool timber_like =
-      s.system && (*s.system == CoreSystem::clt || *s.system == CoreSystem::steel_frame ||
-                   *s.system == CoreSystem::timber_composite);
-  if ((s.system && (*s.system == CoreSystem::masonry || *s.system == CoreSystem::reinforced)) ||
-      (timber_like && s.concrete))
-    return "Widersprüchliche Baustoffschlüssel in der Tragschicht.";
-  for (const Parameter& p : buildup_parameters) {
-    const float v = s.*p.member;
-    if (!(v >= p.min && v <= p.max))
-      return std::string(p.label) + " liegt außerhalb des Zeichenbereichs " +
-             grundlage::text::shortest_comma(p.min) + " bis " + grundlage::text::shortest_comma(p.max) + ".";
-  }
-  if (basis.id != basis.wall) {
-    if (s.recess + s.frame + 10 > s.outside + s.insulation + s.core + s.inside)
-      return "Der Rahmen ragt über die innere Bezugsebene. Einrückung oder Rahmentiefe anpassen.";
-    if (!(s.frame > s.glass)) return "Glaspaket und Rahmentiefe passen im Modell nicht zusammen.";
-    const float least = 2 * (s.gap + 65);
-    if (!(basis.width > least) || !(basis.height > least))
-      return "Öffnung zu klein für die gezeichnete Rahmengeometrie.";
-  }
-  if (!(basis.wall_height > s.slab + s.screed + s.impact + s.finish))
-    return "Bodenaufbau überschreitet die Wandhöhe.";
+  if (auto fits = detail::layout_detail_geometry(s, basis); !fits) return fits.error().text;
   return std::nullopt;
 }
 
@@ -319,7 +275,7 @@ grundlage::Result<DetailOrder> apply_buildup_answer(const DetailOrder& order, st
       if (is_window_row(*row) && !order.is_window()) return fail("Fensterparameter ohne Fenster.");
       auto d = number_of(value);
       if (!d) return fail("Zahl erwartet.");
-      spec.*buildup_parameters[*row].member = static_cast<float>(*d);
+      spec.*detail::detail_parameters[*row].member = static_cast<float>(*d);
     }
   }
   if (spec == order.spec)

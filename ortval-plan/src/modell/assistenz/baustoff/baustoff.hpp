@@ -1,5 +1,5 @@
 #pragma once
-// The build-up assistant's parameters: the seventeen dimensions with their labels and drawing limits, the
+// The build-up assistant's parameters: the rows of the seventeen detail dimensions it may set, the
 // material classes of the load-bearing layer, the legend the model reads, the order state of one component,
 // and the checks that turn a model's answer into a proposal or one German sentence.
 #include <array>
@@ -12,6 +12,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/daten/detail/note.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 
@@ -23,16 +24,10 @@ using detail::Spec;
 // The construction system of the load-bearing layer, as the records name it.
 using StructuralSystem = detail::CoreSystem;
 
-struct Parameter {
-  std::string_view name, label;
-  float min, max;
-  float Spec::*member;
-};
-// Rows 4 to 10 are the window parameters.
-extern const std::array<Parameter, 17> buildup_parameters;
+// The row of `detail::detail_parameters` whose key is `name`; rows 4 to 10 are the window parameters.
 std::optional<std::size_t> parameter_row(std::string_view name);
 constexpr bool is_window_row(std::size_t row) {
-  return row >= 4 && row <= 10;
+  return row >= detail::first_window_field && row <= detail::last_window_field;
 }
 
 struct MaterialClass {

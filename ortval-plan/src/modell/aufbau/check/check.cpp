@@ -36,11 +36,12 @@ grundlage::Result<void> check_detail_geometry(const Spec& s, float wall_height,
           "Der Rahmen ragt über die innere Bezugsebene. Einrückung oder Rahmentiefe anpassen.");
     if (s.glass >= s.frame)
       return grundlage::fail("Glaspaket und Rahmentiefe passen im Modell nicht zusammen.");
+    // Written as "not above" so that an opening or wall height that is not a number fits nothing.
     const float frame_pair = (s.gap + 65) * 2;
-    if (frame_pair >= opening->first || frame_pair >= opening->second)
+    if (!(opening->first > frame_pair) || !(opening->second > frame_pair))
       return grundlage::fail("Öffnung zu klein für die gezeichnete Rahmengeometrie.");
   }
-  if (s.slab + s.finish + s.impact + s.screed >= wall_height)
+  if (!(wall_height > s.slab + s.finish + s.impact + s.screed))
     return grundlage::fail("Bodenaufbau überschreitet die Wandhöhe.");
   return {};
 }

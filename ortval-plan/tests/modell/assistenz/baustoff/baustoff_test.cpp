@@ -154,6 +154,13 @@ TEST(BuildupLimits, WindowAndFloorRules) {
   Basis low = wall_order().basis;
   low.wall_height = 330;
   EXPECT_EQ(check_buildup_limits(s, low), "Bodenaufbau überschreitet die Wandhöhe.");
+  // Figures that are not numbers fit nothing.
+  Basis unknown = window_order().basis;
+  unknown.height = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(check_buildup_limits(s, unknown), "Öffnung zu klein für die gezeichnete Rahmengeometrie.");
+  unknown = wall_order().basis;
+  unknown.wall_height = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(check_buildup_limits(s, unknown), "Bodenaufbau überschreitet die Wandhöhe.");
   Spec mixed = s;
   mixed.system = CoreSystem::clt;
   mixed.concrete = true;
@@ -166,7 +173,7 @@ TEST(BuildupParameters, TableAndLegend) {
   EXPECT_EQ(parameter_row("ground"), 16u);
   EXPECT_EQ(parameter_row("Core"), std::nullopt);
   std::size_t wall_rows = 0;
-  for (std::size_t i = 0; i < buildup_parameters.size(); ++i) wall_rows += !is_window_row(i);
+  for (std::size_t i = 0; i < ortval::detail::detail_parameters.size(); ++i) wall_rows += !is_window_row(i);
   EXPECT_EQ(wall_rows, 10u);
   EXPECT_EQ(
       json::write(material_legend()),
