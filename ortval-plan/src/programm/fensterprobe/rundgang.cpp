@@ -206,7 +206,7 @@ grundlage::Result<void> label_studio_window(laserscan::modell::AsBuiltWindow& w)
   auto gap = laserscan::modell::find_studio_window(*w.derivation);
   if (!gap) return std::unexpected(gap.error());
   w.derivation->recipe.rooms[gap->area].walls[gap->wall].cuts[gap->cut].label =
-      laserscan::modell::GapClass::window;
+      laserscan::modell::GapLabel::window;
   return {};
 }
 

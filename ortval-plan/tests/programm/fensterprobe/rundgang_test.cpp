@@ -281,7 +281,7 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   auto studio_gap = laserscan::modell::find_studio_window(*w->derivation);
   ASSERT_TRUE(studio_gap) << studio_gap.error().text;
   w->derivation->recipe.rooms[studio_gap->area].walls[studio_gap->wall].cuts[studio_gap->cut].label =
-      laserscan::modell::GapClass::window;
+      laserscan::modell::GapLabel::window;
   for (std::size_t n : {57, 58, 59, 60}) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;

@@ -45,34 +45,34 @@ bool is_plain_text(std::string_view s, std::size_t min) {
   return b - a >= min && b - a <= 220;
 }
 
-GapClass gap_label_of(ReplyClass klasse) {
+GapLabel gap_label_of(GapClass klasse) {
   switch (klasse) {
-    case ReplyClass::fenster:
-      return GapClass::window;
-    case ReplyClass::tuer:
-      return GapClass::door;
-    case ReplyClass::verdeckt:
-      return GapClass::blocked;
-    case ReplyClass::offen:
+    case GapClass::fenster:
+      return GapLabel::window;
+    case GapClass::tuer:
+      return GapLabel::door;
+    case GapClass::verdeckt:
+      return GapLabel::blocked;
+    case GapClass::offen:
       break;
   }
-  return GapClass::open;
+  return GapLabel::open;
 }
 
-std::string gap_label_text(GapClass label) {
+std::string gap_label_text(GapLabel label) {
   switch (label) {
-    case GapClass::window:
+    case GapLabel::window:
       return "Fenster";
-    case GapClass::door:
+    case GapLabel::door:
       return "Tür";
-    case GapClass::blocked:
+    case GapLabel::blocked:
       return "Verdeckt";
     default:
       return "Ungeklärt";
   }
 }
 
-std::string reply_class_text(ReplyClass klasse) {
+std::string reply_class_text(GapClass klasse) {
   return gap_label_text(gap_label_of(klasse));
 }
 
@@ -145,14 +145,14 @@ grundlage::Result<Reply> parse_gap_reply(std::string_view answer) {
   return *reply;
 }
 
-std::array<std::int64_t, 4> apply_gap_label(const Target& t, GapClass selected) {
+std::array<std::int64_t, 4> apply_gap_label(const Target& t, GapLabel selected) {
   std::array<std::int64_t, 4> v = t.mm;
-  if (selected == GapClass::window) {
-    if (v[2] == 0 && t.prior != GapClass::window && t.restore) {
+  if (selected == GapLabel::window) {
+    if (v[2] == 0 && t.prior != GapLabel::window && t.restore) {
       v[2] = (*t.restore)[0];
       v[3] = (*t.restore)[1];
     }
-  } else if (selected == GapClass::door) {
+  } else if (selected == GapLabel::door) {
     v[3] = saturating_add(v[2], v[3]);
     v[2] = 0;
   }

@@ -76,18 +76,18 @@ constexpr auto json_record(const ImageProof*) {
 grundlage::json::Value image_proof_to_json(const ImageProof& proof);
 
 // The class a gap is given by the language model; "offen" also when the evidence does not suffice.
-enum class ReplyClass : std::uint8_t { fenster, tuer, verdeckt, offen };
-constexpr auto json_enumeration(const ReplyClass*) {
-  return grundlage::json::names<ReplyClass>("ReplyClass",
-                                            {{ReplyClass::fenster, "fenster"},
-                                             {ReplyClass::tuer, "tuer"},
-                                             {ReplyClass::verdeckt, "verdeckt"},
-                                             {ReplyClass::offen, "offen"}});
+enum class GapClass : std::uint8_t { fenster, tuer, verdeckt, offen };
+constexpr auto json_enumeration(const GapClass*) {
+  return grundlage::json::names<GapClass>("GapClass",
+                                          {{GapClass::fenster, "fenster"},
+                                           {GapClass::tuer, "tuer"},
+                                           {GapClass::verdeckt, "verdeckt"},
+                                           {GapClass::offen, "offen"}});
 }
 
 // The classification of one gap, as the model answers it and as a decision keeps it.
 struct Reply {
-  ReplyClass klasse{};
+  GapClass klasse{};
   std::string hinweis;
   std::string pruefen;  // what is still to be checked on site
   friend bool operator==(const Reply&, const Reply&) = default;
@@ -101,7 +101,7 @@ constexpr auto json_record(const Reply*) {
 }
 
 // The class under the name the assistant's reply records give it.
-using OpeningClass = ReplyClass;
+using OpeningClass = GapClass;
 
 // Entry points of the classification: the whole answer text, or its klasse alone; the writers put klasse,
 // hinweis, pruefen in this order (the value tree sorts them by name).
@@ -112,20 +112,20 @@ void write_gap_reply_compact(const Reply& reply, std::string& out);
 void write_gap_reply_indented(const Reply& reply, std::string& out);
 
 // Only windows and doors become openings of the plan.
-enum class GapClass : std::uint8_t { open, window, door, blocked };
-constexpr auto json_enumeration(const GapClass*) {
-  return grundlage::json::names<GapClass>("GapClass",
-                                          {{GapClass::open, "Open"},
-                                           {GapClass::window, "Window"},
-                                           {GapClass::door, "Door"},
-                                           {GapClass::blocked, "Blocked"}});
+enum class GapLabel : std::uint8_t { open, window, door, blocked };
+constexpr auto json_enumeration(const GapLabel*) {
+  return grundlage::json::names<GapLabel>("GapLabel",
+                                          {{GapLabel::open, "Open"},
+                                           {GapLabel::window, "Window"},
+                                           {GapLabel::door, "Door"},
+                                           {GapLabel::blocked, "Blocked"}});
 }
 
-using OpeningLabel = GapClass;
+using OpeningLabel = GapLabel;
 
-GapClass gap_label_of(ReplyClass klasse);
-std::string gap_label_text(GapClass label);  // "Fenster", "Tür", "Verdeckt", "Ungeklärt"
-std::string reply_class_text(ReplyClass klasse);
+GapLabel gap_label_of(GapClass klasse);
+std::string gap_label_text(GapLabel label);  // "Fenster", "Tür", "Verdeckt", "Ungeklärt"
+std::string reply_class_text(GapClass klasse);
 
 // How the classification was obtained; the local model and the account carry the model's name.
 struct FromEdges {
@@ -159,7 +159,7 @@ struct Target {
   std::array<std::uint64_t, 3> place{};                // room choice, wall shape, cut
   std::optional<std::uint64_t> raw;                    // the gap's source
   std::optional<std::array<std::int64_t, 2>> restore;  // sill and height a window gets back
-  GapClass prior{};
+  GapLabel prior{};
   std::array<std::int64_t, 4> mm{};  // start, width, sill, height
   std::array<std::uint64_t, 4> exact{};
   friend bool operator==(const Target&, const Target&) = default;
@@ -182,7 +182,7 @@ struct Decision {
   ImageProof proof;
   Edges edges;
   Reply answer;
-  GapClass selected{};
+  GapLabel selected{};
   std::array<std::int64_t, 4> approved{};  // start, width, sill, height after the label rule, mm
   friend bool operator==(const Decision&, const Decision&) = default;
 };
@@ -202,7 +202,7 @@ constexpr auto json_record(const Decision*) {
 // One gap drawn into a wall view. Metres along the wall view and in height.
 struct Cut {
   std::optional<Decision> picture;  // left out when none
-  GapClass label{};
+  GapLabel label{};
   double start{};
   double width{};
   double sill{};
@@ -242,7 +242,7 @@ grundlage::Result<Reply> parse_gap_reply(std::string_view answer);
 
 // Start, width, sill and height after `selected` is applied to the target: a window on a sill of 0 that
 // was not a window takes `restore`, a door stands on the floor with its former head as height.
-std::array<std::int64_t, 4> apply_gap_label(const Target& target, GapClass selected);
+std::array<std::int64_t, 4> apply_gap_label(const Target& target, GapLabel selected);
 
 // The crop lies in a photo of at most 16384 pixels a side and 48 million in all, is at least 32 × 32 and
 // not the whole photo, the handed-on size is the crop shrunk to 1024 on its longer side (each side at least

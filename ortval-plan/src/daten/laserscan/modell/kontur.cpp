@@ -66,11 +66,11 @@ grundlage::Result<Room> validate_scan_room_contour(const Choice& choice, const R
     const Wall& w = derived.walls[i];
     double length = std::hypot(w.b[0] - w.a[0], w.b[1] - w.a[1]) * t.scale;
     for (const Cut& cut : shape.cuts) {
-      if (cut.label != GapClass::window && cut.label != GapClass::door) continue;
+      if (cut.label != GapLabel::window && cut.label != GapLabel::door) continue;
       bool inside = cut.width >= 0.01 && cut.width <= 100 && cut.start >= 0 &&
                     cut.start + cut.width <= length + 1e-6 && cut.height >= 0.01 && cut.height <= 100 &&
                     cut.sill >= 0 && cut.sill <= 100 && cut.sill + cut.height <= choice.height + 1e-6 &&
-                    (cut.label != GapClass::door || cut.sill <= 1e-6);
+                    (cut.label != GapLabel::door || cut.sill <= 1e-6);
       if (!inside)
         return grundlage::fail("Öffnung außerhalb der Wand. Abstand, Breite, Brüstung und Höhe prüfen.");
     }

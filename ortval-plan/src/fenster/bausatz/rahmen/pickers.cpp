@@ -107,10 +107,10 @@ void show_wall_gap_header(std::size_t wall_index, std::size_t cuts, std::size_t&
 }
 
 void show_gap_kind_choice(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived) {
-  using laserscan::modell::GapClass;
-  static constexpr GapClass order[] = {GapClass::window, GapClass::door, GapClass::blocked, GapClass::open};
+  using laserscan::modell::GapLabel;
+  static constexpr GapLabel order[] = {GapLabel::window, GapLabel::door, GapLabel::blocked, GapLabel::open};
   bool first = true;
-  for (GapClass label : order) {
+  for (GapLabel label : order) {
     if (!first) ImGui::SameLine();
     first = false;
     const std::string caption = laserscan::modell::gap_label_text(label);

@@ -130,7 +130,7 @@ Decision door_decision() {
   Decision d;
   d.version = 1;
   d.target.place = {0, 1, 2};
-  d.target.prior = GapClass::open;
+  d.target.prior = GapLabel::open;
   double metres[4] = {1.0, 0.9, 0.85, 1.2};
   for (int i = 0; i < 4; ++i) {
     d.target.mm[i] = gap_mm(metres[i]);
@@ -140,7 +140,7 @@ Decision door_decision() {
   d.proof = json::read<ImageProof>(PROOF).value();
   d.edges = json::read<Edges>(EDGES).value();
   d.answer = json::read<Reply>(REPLY).value();
-  d.selected = GapClass::door;
+  d.selected = GapLabel::door;
   d.approved = {1000, 900, 0, 2050};
   return d;
 }
@@ -148,16 +148,16 @@ Decision door_decision() {
 TEST(GapLabelRule, WindowRestoresAndDoorStandsOnTheFloor) {
   Target t;
   t.mm = {1000, 900, 850, 1200};
-  EXPECT_EQ(apply_gap_label(t, GapClass::door), (std::array<std::int64_t, 4>{1000, 900, 0, 2050}));
-  EXPECT_EQ(apply_gap_label(t, GapClass::blocked), t.mm);
+  EXPECT_EQ(apply_gap_label(t, GapLabel::door), (std::array<std::int64_t, 4>{1000, 900, 0, 2050}));
+  EXPECT_EQ(apply_gap_label(t, GapLabel::blocked), t.mm);
   t.mm = {0, 900, 0, 2050};
   t.restore = std::array<std::int64_t, 2>{850, 1200};
-  t.prior = GapClass::door;
-  EXPECT_EQ(apply_gap_label(t, GapClass::window), (std::array<std::int64_t, 4>{0, 900, 850, 1200}));
-  t.prior = GapClass::window;
-  EXPECT_EQ(apply_gap_label(t, GapClass::window), t.mm);
+  t.prior = GapLabel::door;
+  EXPECT_EQ(apply_gap_label(t, GapLabel::window), (std::array<std::int64_t, 4>{0, 900, 850, 1200}));
+  t.prior = GapLabel::window;
+  EXPECT_EQ(apply_gap_label(t, GapLabel::window), t.mm);
   t.mm = {0, 0, INT64_MAX, 5};
-  EXPECT_EQ(apply_gap_label(t, GapClass::door)[3], INT64_MAX);
+  EXPECT_EQ(apply_gap_label(t, GapLabel::door)[3], INT64_MAX);
   // The exact bit pattern of 0.1 m keeps what the millimetres lose.
   EXPECT_EQ(gap_mm(0.1), 100);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(0.1), 4591870180066957722u);
@@ -267,8 +267,8 @@ TEST(DecisionValidity, EachRuleBreaksIt) {
   d.method = FromExample{};
   d.proof.sample = true;
   EXPECT_TRUE(is_consistent_decision(d));
-  EXPECT_EQ(gap_label_of(ReplyClass::verdeckt), GapClass::blocked);
-  EXPECT_EQ(gap_label_of(ReplyClass::fenster), GapClass::window);
+  EXPECT_EQ(gap_label_of(GapClass::verdeckt), GapLabel::blocked);
+  EXPECT_EQ(gap_label_of(GapClass::fenster), GapLabel::window);
 }
 
 TEST(DecisionValidity, MillimetreBoundsAndAbsentDecision) {
@@ -293,7 +293,7 @@ TEST(DecisionValidity, MillimetreBoundsAndAbsentDecision) {
 }
 
 TEST(DecisionWritten, RoundTripInsideACut) {
-  Cut c{door_decision(), GapClass::door, 1.0, 0.9, 0.0, 2.05, 17};
+  Cut c{door_decision(), GapLabel::door, 1.0, 0.9, 0.0, 2.05, 17};
   for (bool pretty : {false, true}) {
     std::string text;
     ASSERT_TRUE(json::write_into(text, c, pretty));
@@ -315,7 +315,7 @@ TEST(DecisionWritten, RoundTripInsideACut) {
 namespace {
 
 TEST(GapCheck, TargetFromTheGap) {
-  Cut gap{std::nullopt, GapClass::open, 0.1, 0.9, 0.85, 1.2, 42};
+  Cut gap{std::nullopt, GapLabel::open, 0.1, 0.9, 0.85, 1.2, 42};
   Target t = draft_from_gap({1, 2, 3}, gap);
   EXPECT_EQ(json::write(t).value(),
             R"({"place":[1,2,3],"raw":42,"restore":null,"prior":"Open","mm":[100,900,850,1200],)"
@@ -325,7 +325,7 @@ TEST(GapCheck, TargetFromTheGap) {
 TEST(GapCheck, ModelAnswers) {
   auto example = parse_gap_reply(example_gap_reply);
   ASSERT_TRUE(example);
-  EXPECT_EQ(example->klasse, ReplyClass::verdeckt);
+  EXPECT_EQ(example->klasse, GapClass::verdeckt);
   const char* refused = "Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert.";
   for (std::string answer :
        {std::string(R"({"klasse":"tuer","hinweis":"kurz","pruefen":"Maß vor Ort prüfen"})"),

@@ -56,7 +56,7 @@ TEST(RoomContour, ChecksInOrder) {
   const Transform plain{1, {0, 0}, {0, 0}, 0, 0, false};
   const std::string naming = "Bezeichnung, Wandanzahl und Höhe prüfen.";
   const std::string outside = "Öffnung außerhalb der Wand. Abstand, Breite, Brüstung und Höhe prüfen.";
-  auto with_cut = [](GapClass label, double start, double width, double sill, double height) {
+  auto with_cut = [](GapLabel label, double start, double width, double sill, double height) {
     return [=](Choice& c, bestand::Room&) {
       Cut cut;
       cut.label = label, cut.start = start, cut.width = width, cut.sill = sill, cut.height = height;
@@ -88,13 +88,13 @@ TEST(RoomContour, ChecksInOrder) {
       {"201 cuts",
        [](Choice& c, bestand::Room&) { c.walls[2].cuts.resize(201); },
        "Wand zu kurz oder zu viele Öffnungen."},
-      {"door on 2 mm", with_cut(GapClass::door, 1, 0.9, 0.002, 2.0), outside},
-      {"window 1e-7 above the ceiling", with_cut(GapClass::window, 1, 1, 1.4, 1.2000001), ""},
-      {"window past the wall end", with_cut(GapClass::window, 3.5, 0.6, 1, 1), outside},
-      {"open gap is not checked", with_cut(GapClass::open, 3.5, 9, 9, 9), ""},
+      {"door on 2 mm", with_cut(GapLabel::door, 1, 0.9, 0.002, 2.0), outside},
+      {"window 1e-7 above the ceiling", with_cut(GapLabel::window, 1, 1, 1.4, 1.2000001), ""},
+      {"window past the wall end", with_cut(GapLabel::window, 3.5, 0.6, 1, 1), outside},
+      {"open gap is not checked", with_cut(GapLabel::open, 3.5, 9, 9, 9), ""},
       {"undrawn wall is not checked",
        [&](Choice& c, bestand::Room& r) {
-         with_cut(GapClass::window, 3.5, 0.6, 1, 1)(c, r);
+         with_cut(GapLabel::window, 3.5, 0.6, 1, 1)(c, r);
          c.walls[0].create = false;
          c.slab = c.ceiling = false;
        },
@@ -130,7 +130,7 @@ TEST(RoomContour, AxesHalfAThicknessOffTheFacesMeetAtTheCorners) {
   EXPECT_NEAR(d.axes[1].a.y, -3.12, 1e-12);
   EXPECT_NEAR(d.axes[1].b.x, 4.12, 1e-12);
   auto door = opening_segment(
-      Cut{std::nullopt, GapClass::door, 1, 0.9, 0, 2, std::nullopt}, clockwise_box().walls[0], plain, 0.4);
+      Cut{std::nullopt, GapLabel::door, 1, 0.9, 0, 2, std::nullopt}, clockwise_box().walls[0], plain, 0.4);
   EXPECT_NEAR(door.a.y, -1, 1e-12);
   EXPECT_NEAR(door.b.y, -1.9, 1e-12);
   EXPECT_NEAR(door.a.x, d.axes[0].a.x, 1e-12);

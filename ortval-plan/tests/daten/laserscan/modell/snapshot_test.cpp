@@ -167,7 +167,7 @@ Snapshot sample() {
   s.basis.rooms = {{{wall, wall}, false, 0.0, std::nullopt, face, 2.7}};
   s.basis.selected = {{1, {{1, 20}}}};
   s.basis.points_sum = std::string(64, 'd');
-  Shape shape{true, {0.01, -0.02}, 0.24, {Cut{std::nullopt, GapClass::window, 1, 1.2, 0.9, 1.3, 4}}};
+  Shape shape{true, {0.01, -0.02}, 0.24, {Cut{std::nullopt, GapLabel::window, 1, 1.2, 0.9, 1.3, 4}}};
   s.recipe = {{1, {0, 0}, {3, 4}, -30, 0.05, false},
               {{true, "Küche \"Süd\"", 2.5, false, true, 0.2, 0.25, {shape, shape}, {0, 0}}}};
   ortval::gebaeude::Item item{{3, 4}, {7, 4}, 0.24, 2.5, 0, 11, 0, ortval::gebaeude::Kind::wall, false};

@@ -11,10 +11,10 @@ using ortval::dialog_frames::testing::FrameDriver;
 
 TEST(Pickers, EntryAndClosedTexts) {
   using ortval::laserscan::modell::Cut;
-  using ortval::laserscan::modell::GapClass;
+  using ortval::laserscan::modell::GapLabel;
   std::vector<Cut> cuts(2);
-  cuts[0].label = GapClass::door;
-  cuts[1].label = GapClass::open;
+  cuts[0].label = GapLabel::door;
+  cuts[1].label = GapLabel::open;
   std::vector<ortval::laserscan::modell::Choice> areas(2);
   areas[1].name = "Flur";
   EXPECT_EQ(area_entries(areas), (std::vector<std::string>{"1  ·  ", "2  ·  Flur"}));
@@ -103,7 +103,7 @@ TEST(Pickers, ChoicesInFrames) {
   std::vector<ortval::laserscan::modell::Cut> cuts(2);
   cuts[0].sill = 0.9;
   cuts[0].height = 1.2;
-  cuts[0].label = ortval::laserscan::modell::GapClass::window;
+  cuts[0].label = ortval::laserscan::modell::GapLabel::window;
   std::string search;
   std::optional<std::size_t> filter;
   bool in_plan = false;
@@ -128,7 +128,7 @@ TEST(Pickers, ChoicesInFrames) {
 
   // The label row relabels through the as-built rule: a door reaches the floor.
   d.press([&] { show_gap_kind_choice(cuts[0], nullptr); }, "Tür");
-  EXPECT_EQ(cuts[0].label, ortval::laserscan::modell::GapClass::door);
+  EXPECT_EQ(cuts[0].label, ortval::laserscan::modell::GapLabel::door);
   EXPECT_EQ(cuts[0].sill, 0);
   EXPECT_NEAR(cuts[0].height, 2.1, 1e-9);
 }

@@ -283,11 +283,11 @@ Reply classify_gap_by_edges(const Edges& e, std::int64_t sill_mm) {
   Reply r;
   r.pruefen = "Öffnung, Verdeckung und Lage am Original vor Ort prüfen.";
   if (pattern && sill_mm > 100) {
-    r.klasse = ReplyClass::fenster;
+    r.klasse = GapClass::fenster;
     r.hinweis =
         "Seitliche und waagrechte Randkanten mit mittigem Steg. Brüstung " + std::to_string(sill_mm) + " mm.";
   } else {
-    r.klasse = ReplyClass::offen;
+    r.klasse = GapClass::offen;
     r.hinweis = edge_summary_text(e);
   }
   return r;
@@ -344,15 +344,15 @@ grundlage::Result<Cut*> find_gap_for_draft(const Target& draft, std::vector<Choi
 }
 
 grundlage::Result<void> adopt_gap_decision(const Proposal& p, Cut& gap, const ImageCrop& crop,
-                                           GapClass chosen) {
+                                           GapLabel chosen) {
   if (!draft_matches(p.target, gap) || !(p.proof == crop.proof))
     return grundlage::fail("Ausschnitt oder Lücke geändert. Erneut prüfen.");
   double sill = gap.sill, height = gap.height;
   if (chosen != gap.label) {
-    if (chosen == GapClass::window && sill == 0 && p.target.restore) {
+    if (chosen == GapLabel::window && sill == 0 && p.target.restore) {
       sill = static_cast<double>((*p.target.restore)[0]) * 0.001;
       height = static_cast<double>((*p.target.restore)[1]) * 0.001;
-    } else if (chosen == GapClass::door) {
+    } else if (chosen == GapLabel::door) {
       height += sill;
       sill = 0;
     }

@@ -93,6 +93,6 @@ grundlage::Result<Cut*> find_gap_for_draft(const Target& draft, std::vector<Choi
 // The chosen class written into the gap with its decision, once gap and crop are what the proposal saw
 // and the decision holds together; otherwise the gap stays as it is.
 grundlage::Result<void> adopt_gap_decision(const Proposal& proposal, Cut& gap, const ImageCrop& crop,
-                                           GapClass chosen);
+                                           GapLabel chosen);
 
 }  // namespace ortval::laserscan::modell

@@ -61,12 +61,12 @@ grundlage::Result<std::size_t> check_room_records(const Choice& c, const bestand
     for (std::size_t k = 0; k < s.cuts.size(); ++k) {
       const Cut& cut = s.cuts[k];
       if (cut.source && *cut.source >= room.walls[j].gaps.size()) return grundlage::fail(failure);
-      if (cut.label != GapClass::window && cut.label != GapClass::door) continue;
+      if (cut.label != GapLabel::window && cut.label != GapLabel::door) continue;
       const Recorded* e = find(j, k);
       if (!e) return grundlage::fail(failure);
       PlanSegment seg = opening_segment(cut, walls->room.walls[j], t, s.thick);
       const Item& o = e->item;
-      bool fits = o.kind == (cut.label == GapClass::door ? Kind::door : Kind::window) && near(o.a, seg.a) &&
+      bool fits = o.kind == (cut.label == GapLabel::door ? Kind::door : Kind::window) && near(o.a, seg.a) &&
                   near(o.b, seg.b) && o.thick == s.thick && o.height == cut.height && o.sill == cut.sill &&
                   o.host == w.id;
       if (!fits) return grundlage::fail(failure);

@@ -166,7 +166,7 @@ Choice default_area_choice(std::size_t index, const bestand::Room& room, double 
       const bestand::Opening& o = w.gaps[k];
       Cut cut;
       cut.source = k;
-      cut.label = GapClass::open;  // a gap stays unclear until its review or the user says otherwise
+      cut.label = GapLabel::open;  // a gap stays unclear until its review or the user says otherwise
       cut.start = round_mm(scale * o.start);
       cut.width = round_mm(scale * (o.end - o.start));
       cut.sill = round_mm(o.sill);

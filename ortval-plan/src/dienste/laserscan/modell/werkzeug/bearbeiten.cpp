@@ -29,15 +29,15 @@ const bestand::Opening* measured_gap(const Cut& cut, const bestand::Wall& wall) 
   return &wall.gaps[*cut.source];
 }
 
-void relabel_cut(Cut& cut, GapClass label, const bestand::Opening* gap) {
+void relabel_cut(Cut& cut, GapLabel label, const bestand::Opening* gap) {
   if (label == cut.label) return;
   cut.label = label;
-  if (label == GapClass::window) {
+  if (label == GapLabel::window) {
     if (gap && gap->sill > 0 && cut.sill == 0) {
       cut.sill = whole_mm(gap->sill);
       cut.height = whole_mm(gap->head - gap->sill);
     }
-  } else if (label == GapClass::door) {
+  } else if (label == GapLabel::door) {
     cut.height += cut.sill;
     cut.sill = 0;
   }
@@ -46,7 +46,7 @@ void relabel_cut(Cut& cut, GapClass label, const bestand::Opening* gap) {
 void restore_measured_cut(Cut& cut, const bestand::Opening& gap, double scale) {
   Cut restored;
   restored.source = cut.source;
-  restored.label = GapClass::open;
+  restored.label = GapLabel::open;
   restored.start = whole_mm(scale * gap.start);
   restored.width = whole_mm(scale * (gap.end - gap.start));
   restored.sill = whole_mm(gap.sill);
@@ -107,7 +107,7 @@ std::string gap_selector_text(std::size_t cut, std::size_t cuts) {
   return "Lücke " + std::to_string(cut + 1) + " / " + std::to_string(cuts);
 }
 
-std::string gap_entry_text(std::size_t cut, GapClass label) {
+std::string gap_entry_text(std::size_t cut, GapLabel label) {
   return std::to_string(cut + 1) + "  ·  " + gap_label_text(label);
 }
 

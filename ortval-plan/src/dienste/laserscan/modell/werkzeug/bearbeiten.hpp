@@ -21,7 +21,7 @@ void apply_thickness_to_area(Choice& choice, std::size_t wall);
 const duzurazoruz::bestand::Opening* measured_gap(const Cut& cut, const duzurazoruz::bestand::Wall& wall);
 // A new label and what it brings: a window on the floor takes the measured sill and height back, a door
 // stands on the floor with its former head as height.
-void relabel_cut(Cut& cut, GapClass label, const duzurazoruz::bestand::Opening* gap);
+void relabel_cut(Cut& cut, GapLabel label, const duzurazoruz::bestand::Opening* gap);
 // "Messwerte wiederherstellen": the gap's measured values, positions scaled, whole millimetres, unclear.
 void restore_measured_cut(Cut& cut, const duzurazoruz::bestand::Opening& gap, double scale);
 // "Eigene Lücke entfernen": the cut goes, the cursor moves back by one (stays at 0).
@@ -46,7 +46,7 @@ std::array<std::string, 4> flank_texts(
     const std::array<std::optional<duzurazoruz::bestand::Witness>, 4>& evidence);
 
 std::string gap_selector_text(std::size_t cut, std::size_t cuts);  // "Lücke 2 / 3"
-std::string gap_entry_text(std::size_t cut, GapClass label);       // "2  ·  Fenster"
+std::string gap_entry_text(std::size_t cut, GapLabel label);       // "2  ·  Fenster"
 
 // A window or door of the plan as the cut would make it: on the wall axis, half the thickness beyond the
 // corrected inner face (the derived one when the contour is refused), sill and height above the storey.

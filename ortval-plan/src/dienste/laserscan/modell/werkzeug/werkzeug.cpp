@@ -97,7 +97,7 @@ std::string wall_stepper_text(std::size_t wall, std::size_t walls) {
 std::string area_summary_text(const Choice& choice, const duzurazoruz::bestand::Room& room) {
   std::size_t open = 0;
   for (const Shape& s : choice.walls)
-    for (const Cut& c : s.cuts) open += c.label == GapClass::open;
+    for (const Cut& c : s.cuts) open += c.label == GapLabel::open;
   return std::to_string(room.walls.size()) + " Wände    ·    " + std::to_string(open) +
          " Lücken offen    ·    " + decimal_comma_text(room.height) + " m Höhe";
 }

@@ -33,7 +33,7 @@ grundlage::Result<ScanFinding> base_scan_finding(const ScanWorkspace& scan, doub
 }
 
 void label_test_cut(Cut& cut) {
-  cut.label = cut.sill < 0.01 ? GapClass::door : cut.sill < 0.5 ? GapClass::blocked : GapClass::window;
+  cut.label = cut.sill < 0.01 ? GapLabel::door : cut.sill < 0.5 ? GapLabel::blocked : GapLabel::window;
   if (cut.width > 1.8) {
     cut.width = 2.1;
     cut.sill = 0.85;

@@ -91,7 +91,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   };
 
   // 8: the same window set by hand gives the reference items.
-  gap_in(w->recipe.rooms).label = GapClass::open;
+  gap_in(w->recipe.rooms).label = GapLabel::open;
   Target target = draft_from_gap(*place, gap_in(w->recipe.rooms));
   const auto& derived_wall = w->bundle->rooms[(*place)[0]].walls[(*place)[1]];
   if (const auto source = gap_in(w->recipe.rooms).source; source && *source < derived_wall.gaps.size()) {
@@ -101,7 +101,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   gebaeude::Items manual;
   {
     AdoptionWorkspace by_hand = *w;
-    gap_in(by_hand.recipe.rooms).label = GapClass::window;
+    gap_in(by_hand.recipe.rooms).label = GapLabel::window;
     auto pending = apply_scan_model_changes(by_hand, state.document);
     if (!pending) return std::unexpected(pending.error());
     manual = pending->items;
@@ -152,14 +152,14 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   if (!found) return std::unexpected(found.error());
   const Cut kept = **found;
   (*found)->start += 0.1;
-  if (adopt_gap_decision(proposal, **found, *crop1, GapClass::window))
+  if (adopt_gap_decision(proposal, **found, *crop1, GapLabel::window))
     return fail("Geänderte Lage blieb unbemerkt.");
   **found = kept;
   auto crop3 = cut_image_crop(*b, example_crop_frame);
   if (!crop3) return std::unexpected(crop3.error());
-  if (adopt_gap_decision(proposal, **found, *crop3, GapClass::window) || !(**found == kept))
+  if (adopt_gap_decision(proposal, **found, *crop3, GapLabel::window) || !(**found == kept))
     return fail("Veraltete Bildquelle akzeptiert.");
-  if (auto ok = adopt_gap_decision(proposal, **found, *crop1, GapClass::window); !ok) return ok;
+  if (auto ok = adopt_gap_decision(proposal, **found, *crop1, GapLabel::window); !ok) return ok;
   if (!(*found)->picture) return fail("Entscheidung fehlt.");
   const Decision decision = *(*found)->picture;
 
@@ -206,7 +206,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
       {"beleg", json::Value(receipt.sum)},
       {"entscheidung", json::to_value(decision)},
       {"kanten", json::to_value(classify_gap_by_edges(crop1->edges, target.mm[2]))},
-      {"korrektur", json::Value(gap_label_of(reply.klasse) != GapClass::window)},
+      {"korrektur", json::Value(gap_label_of(reply.klasse) != GapLabel::window)},
       {"lokale_anfrage", build_gap_classification_request("ortval-local", target, crop1->edges)},
       {"lokales_sprachmodell", json::Value(local)},
       {"manuell_identisch", json::Value(true)},

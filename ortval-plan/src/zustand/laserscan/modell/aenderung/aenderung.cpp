@@ -125,9 +125,9 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
       const bestand::Wall& face = walls->room.walls[j];
       for (std::size_t k = 0; k < s.cuts.size(); ++k) {
         const Cut& cut = s.cuts[k];
-        if (cut.label == GapClass::blocked) ++out.blocked;
-        if (cut.label == GapClass::open) ++out.open;
-        if (cut.label != GapClass::window && cut.label != GapClass::door) continue;
+        if (cut.label == GapLabel::blocked) ++out.blocked;
+        if (cut.label == GapLabel::open) ++out.open;
+        if (cut.label != GapLabel::window && cut.label != GapLabel::door) continue;
         auto cut_id = take_id();
         if (!cut_id) return grundlage::fail(no_id);
         PlanSegment seg = opening_segment(cut, face, t, s.thick);
@@ -138,7 +138,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
                      cut.sill,
                      *cut_id,
                      *id,
-                     cut.label == GapClass::door ? Kind::door : Kind::window,
+                     cut.label == GapLabel::door ? Kind::door : Kind::window,
                      false};
         bool repeats = false;
         if (cut.source && *cut.source < r.walls[j].gaps.size()) {

@@ -105,8 +105,8 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   EXPECT_TRUE(near(crop->edges.vertical, 500));
   EXPECT_TRUE(near(crop->edges.horizontal, 111));
   EXPECT_TRUE(near(crop->edges.horizontal, 889));
-  EXPECT_EQ(classify_gap_by_edges(crop->edges, 850).klasse, ReplyClass::fenster);
-  EXPECT_EQ(classify_gap_by_edges(crop->edges, 100).klasse, ReplyClass::offen);
+  EXPECT_EQ(classify_gap_by_edges(crop->edges, 850).klasse, GapClass::fenster);
+  EXPECT_EQ(classify_gap_by_edges(crop->edges, 100).klasse, GapClass::offen);
   EXPECT_EQ(crop->edges.rim, 200);
 
   // The same file again gives the same pixels; the proof holds only for its own original and pixels.
@@ -187,27 +187,21 @@ TEST(EdgeRule, Classes) {
     const char* name;
     Edges e;
     std::int64_t sill;
-    ReplyClass expected;
+    GapClass expected;
   };
   const Case cases[] = {
-      {"framed window", framed, 850, ReplyClass::fenster},
-      {"sill at 100 mm", framed, 100, ReplyClass::offen},
+      {"framed window", framed, 850, GapClass::fenster},
+      {"sill at 100 mm", framed, 100, GapClass::offen},
       {"bar too faint",
        edges({{120, 90}, {500, 45}, {880, 90}}, {{150, 90}, {900, 90}}),
        850,
-       ReplyClass::offen},
-      {"bar at 621",
-       edges({{120, 90}, {621, 90}, {880, 90}}, {{150, 90}, {900, 90}}),
-       850,
-       ReplyClass::offen},
+       GapClass::offen},
+      {"bar at 621", edges({{120, 90}, {621, 90}, {880, 90}}, {{150, 90}, {900, 90}}), 850, GapClass::offen},
       {"bar at 380",
        edges({{120, 90}, {380, 90}, {880, 90}}, {{150, 90}, {900, 90}}),
        850,
-       ReplyClass::fenster},
-      {"no top rim",
-       edges({{120, 90}, {500, 90}, {880, 90}}, {{500, 90}, {900, 90}}),
-       850,
-       ReplyClass::offen},
+       GapClass::fenster},
+      {"no top rim", edges({{120, 90}, {500, 90}, {880, 90}}, {{500, 90}, {900, 90}}), 850, GapClass::offen},
   };
   for (const Case& c : cases) {
     Reply r = classify_gap_by_edges(c.e, c.sill);
@@ -228,30 +222,30 @@ TEST(GapDecision, AdoptedClassesAndRefusals) {
   const LoadedPhoto photo{std::string(64, 'c'), window_photo(), {}, false};
   const ImageCrop crop = cut_image_crop(photo, {160, 60, 320, 360}).value();
   const ImageCrop earlier = cut_image_crop(photo, {150, 60, 330, 360}).value();
-  auto gap = [](GapClass label, double sill, double height) {
+  auto gap = [](GapLabel label, double sill, double height) {
     return Cut{std::nullopt, label, 1.25, 1.01, sill, height, 3};
   };
-  const Reply answer{ReplyClass::fenster, "Brüstung 850 mm mit Pfosten.", "Öffnungsmaß vor Ort messen."};
+  const Reply answer{GapClass::fenster, "Brüstung 850 mm mit Pfosten.", "Öffnungsmaß vor Ort messen."};
   auto proposal = [&](const Cut& g, const ImageCrop& c, ReviewMethod m = ReviewMethod(FromEdges{})) {
     return Proposal{draft_from_gap({0, 1, 0}, g), std::move(m), answer, c.proof};
   };
   struct Case {
     const char* name;
     Cut gap;
-    GapClass chosen;
+    GapLabel chosen;
     std::optional<std::array<std::int64_t, 2>> restore;
     double sill, height;  // after adoption
     std::string expected;
   };
   const std::string incomplete = "Die Bildprüfung ist unvollständig.";
   const Case cases[] = {
-      {"window to door", gap(GapClass::window, 0.85, 1.2), GapClass::door, {}, 0, 2.05, ""},
-      {"door to window restored", gap(GapClass::door, 0, 2.1), GapClass::window, {{900, 1200}}, 0.9, 1.2, ""},
-      {"door to window without restore", gap(GapClass::door, 0, 2.1), GapClass::window, {}, 0, 2.1, ""},
-      {"same class", gap(GapClass::window, 0.85, 1.2), GapClass::window, {}, 0.85, 1.2, ""},
+      {"window to door", gap(GapLabel::window, 0.85, 1.2), GapLabel::door, {}, 0, 2.05, ""},
+      {"door to window restored", gap(GapLabel::door, 0, 2.1), GapLabel::window, {{900, 1200}}, 0.9, 1.2, ""},
+      {"door to window without restore", gap(GapLabel::door, 0, 2.1), GapLabel::window, {}, 0, 2.1, ""},
+      {"same class", gap(GapLabel::window, 0.85, 1.2), GapLabel::window, {}, 0.85, 1.2, ""},
       {"door on a sill stays a door",
-       gap(GapClass::door, 0.2, 2.0),
-       GapClass::door,
+       gap(GapLabel::door, 0.2, 2.0),
+       GapLabel::door,
        {},
        0.2,
        2.0,
@@ -275,7 +269,7 @@ TEST(GapDecision, AdoptedClassesAndRefusals) {
   }
 
   const std::string changed = "Ausschnitt oder Lücke geändert. Erneut prüfen.";
-  Cut g = gap(GapClass::window, 0.85, 1.2);
+  Cut g = gap(GapLabel::window, 0.85, 1.2);
   const Proposal p = proposal(g, crop);
   std::vector<Choice> rooms(1);
   rooms[0].walls.resize(2);
@@ -284,10 +278,10 @@ TEST(GapDecision, AdoptedClassesAndRefusals) {
   rooms[0].walls[1].cuts[0].start += 0.001;
   EXPECT_EQ(error_of(find_gap_for_draft(p.target, rooms)),
             "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen.");
-  EXPECT_EQ(error_of(adopt_gap_decision(p, rooms[0].walls[1].cuts[0], crop, GapClass::door)), changed);
-  EXPECT_EQ(error_of(adopt_gap_decision(proposal(g, earlier), g, crop, GapClass::door)), changed);
+  EXPECT_EQ(error_of(adopt_gap_decision(p, rooms[0].walls[1].cuts[0], crop, GapLabel::door)), changed);
+  EXPECT_EQ(error_of(adopt_gap_decision(proposal(g, earlier), g, crop, GapLabel::door)), changed);
   EXPECT_EQ(
-      error_of(adopt_gap_decision(proposal(g, crop, ReviewMethod(FromExample{})), g, crop, GapClass::door)),
+      error_of(adopt_gap_decision(proposal(g, crop, ReviewMethod(FromExample{})), g, crop, GapLabel::door)),
       incomplete);
   EXPECT_FALSE(g.picture);
   EXPECT_EQ(

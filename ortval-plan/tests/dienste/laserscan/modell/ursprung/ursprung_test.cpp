@@ -164,14 +164,14 @@ TEST(ScanRecipe, DefaultChoicesAndAnEarlierPlacement) {
   ASSERT_EQ(c.walls[0].cuts.size(), 2u);
   // Scan gaps become open cuts at the scan's measures, scaled along the wall, rounded to millimetres.
   const Cut& floor_gap = c.walls[0].cuts[0];
-  EXPECT_EQ(floor_gap.label, GapClass::open);
+  EXPECT_EQ(floor_gap.label, GapLabel::open);
   EXPECT_EQ(floor_gap.source, 0u);
   EXPECT_DOUBLE_EQ(floor_gap.start, 1.0);
   EXPECT_DOUBLE_EQ(floor_gap.width, 0.9);
   EXPECT_DOUBLE_EQ(floor_gap.sill, 0.0);
   EXPECT_EQ(floor_gap.height, 2.01);
   const Cut& window = c.walls[0].cuts[1];
-  EXPECT_EQ(window.label, GapClass::open);
+  EXPECT_EQ(window.label, GapLabel::open);
   EXPECT_EQ(window.source, 1u);
   EXPECT_DOUBLE_EQ(window.sill, 0.9);
   EXPECT_DOUBLE_EQ(window.height, 1.2);

@@ -204,20 +204,20 @@ TEST(AsBuiltEdits, WallsThicknessAndPlacement) {
 TEST(AsBuiltEdits, LabelChangesAndMeasuredValues) {
   const bestand::Opening window_gap = gap_of(1.0, 2.2004, 0.8504, 2.0504), floor_gap = gap_of(0, 1, 0, 2.1);
   struct Case {
-    GapClass from;
+    GapLabel from;
     double sill, height;
     const bestand::Opening* gap;
-    GapClass to;
+    GapLabel to;
     double want_sill, want_height;
   };
   const Case cases[] = {
-      {GapClass::door, 0, 2.0, &window_gap, GapClass::window, 0.850, 1.200},  // measured sill comes back
-      {GapClass::door, 0, 2.0, nullptr, GapClass::window, 0, 2.0},          // drawn by hand keeps its values
-      {GapClass::door, 0, 2.0, &floor_gap, GapClass::window, 0, 2.0},       // a floor-level gap has no sill
-      {GapClass::open, 0.4, 1.0, &window_gap, GapClass::window, 0.4, 1.0},  // a set sill stays
-      {GapClass::window, 0.9, 1.2, &window_gap, GapClass::door, 0, 2.1},
-      {GapClass::window, 0.9, 1.2, &window_gap, GapClass::blocked, 0.9, 1.2},
-      {GapClass::door, 0, 2.0, &window_gap, GapClass::door, 0, 2.0},  // the same label again
+      {GapLabel::door, 0, 2.0, &window_gap, GapLabel::window, 0.850, 1.200},  // measured sill comes back
+      {GapLabel::door, 0, 2.0, nullptr, GapLabel::window, 0, 2.0},          // drawn by hand keeps its values
+      {GapLabel::door, 0, 2.0, &floor_gap, GapLabel::window, 0, 2.0},       // a floor-level gap has no sill
+      {GapLabel::open, 0.4, 1.0, &window_gap, GapLabel::window, 0.4, 1.0},  // a set sill stays
+      {GapLabel::window, 0.9, 1.2, &window_gap, GapLabel::door, 0, 2.1},
+      {GapLabel::window, 0.9, 1.2, &window_gap, GapLabel::blocked, 0.9, 1.2},
+      {GapLabel::door, 0, 2.0, &window_gap, GapLabel::door, 0, 2.0},  // the same label again
   };
   for (const Case& k : cases) {
     Cut c;
@@ -230,7 +230,7 @@ TEST(AsBuiltEdits, LabelChangesAndMeasuredValues) {
 
   Cut c;
   c.source = 1;
-  c.label = GapClass::window;
+  c.label = GapLabel::window;
   c.start = 7;
   c.picture = Decision{};
   restore_measured_cut(c, window_gap, 1.02);
@@ -252,19 +252,19 @@ TEST(AsBuiltEdits, LabelChangesAndMeasuredValues) {
   evidence[3] = bestand::Witness{90, 0, {}};
   EXPECT_EQ(flank_texts(evidence), (std::array<std::string, 4>{"812", "Boden", "Boden", "90"}));
   EXPECT_EQ(gap_selector_text(1, 3), "Lücke 2 / 3");
-  EXPECT_EQ(gap_entry_text(0, GapClass::door), "1  ·  Tür");
+  EXPECT_EQ(gap_entry_text(0, GapLabel::door), "1  ·  Tür");
 }
 
 TEST(AsBuiltEdits, RemovingHandDrawnCutsMovesTheCursorBack) {
   Shape shape;
   for (double s : {1.0, 2.0, 3.0})
-    shape.cuts.push_back(Cut{std::nullopt, GapClass::open, s, 0.5, 0, 1, std::nullopt});
+    shape.cuts.push_back(Cut{std::nullopt, GapLabel::open, s, 0.5, 0, 1, std::nullopt});
   ToolState t;
   remove_cut(shape, t);
   EXPECT_EQ(t.cut, 0u);
   ASSERT_EQ(shape.cuts.size(), 2u);
   EXPECT_EQ(shape.cuts[0].start, 2.0);
-  shape.cuts.push_back(Cut{std::nullopt, GapClass::open, 4.0, 0.5, 0, 1, std::nullopt});
+  shape.cuts.push_back(Cut{std::nullopt, GapLabel::open, 4.0, 0.5, 0, 1, std::nullopt});
   t.cut = 2;
   remove_cut(shape, t);
   EXPECT_EQ(t.cut, 1u);
@@ -293,7 +293,7 @@ TEST(AsBuiltEdits, PlumbDeviationOfTheMeasuringPlane) {
 
 TEST(AsBuiltEdits, ImageCheckStartsFromTheCut) {
   Cut cut;
-  cut.source = 0, cut.label = GapClass::open, cut.start = 1.0005, cut.width = 1.2, cut.sill = 0.85,
+  cut.source = 0, cut.label = GapLabel::open, cut.start = 1.0005, cut.width = 1.2, cut.sill = 0.85,
   cut.height = 1.2;
   const bestand::Opening measured = gap_of(1, 2.2, 0.8504, 2.0505), floor_gap = gap_of(1, 2, 0, 2.1);
   auto review = new_gap_image_check(1, 3, 2, cut, &measured);

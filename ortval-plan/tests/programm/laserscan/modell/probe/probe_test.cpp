@@ -51,8 +51,8 @@ TEST(ScanModelProbe, ApartmentGivesAtelierAndHallRecipe) {
     for (std::size_t k = 0; k < room.walls.size(); ++k) {
       EXPECT_EQ(room.walls[k].thick, k % 2 ? 0.31 : 0.2);
       for (const Cut& c : room.walls[k].cuts) {
-        windows += c.label == GapClass::window, doors += c.label == GapClass::door,
-            blocked += c.label == GapClass::blocked, wide += c.width == 2.1;
+        windows += c.label == GapLabel::window, doors += c.label == GapLabel::door,
+            blocked += c.label == GapLabel::blocked, wide += c.width == 2.1;
       }
     }
   EXPECT_EQ(windows, 2);
@@ -64,16 +64,16 @@ TEST(ScanModelProbe, ApartmentGivesAtelierAndHallRecipe) {
 TEST(ScanModelProbe, GapLabelsBySill) {
   struct Case {
     double width, sill;
-    GapClass label;
+    GapLabel label;
     double width_after, sill_after;
   };
   const Case cases[] = {
-      {0.9, 0.0, GapClass::door, 0.9, 0.0},
-      {0.9, 0.01, GapClass::blocked, 0.9, 0.01},
-      {0.9, 0.499, GapClass::blocked, 0.9, 0.499},
-      {0.9, 0.5, GapClass::window, 0.9, 0.5},
-      {1.8, 0.9, GapClass::window, 1.8, 0.9},
-      {2.3, 0.3, GapClass::blocked, 2.1, 0.85},
+      {0.9, 0.0, GapLabel::door, 0.9, 0.0},
+      {0.9, 0.01, GapLabel::blocked, 0.9, 0.01},
+      {0.9, 0.499, GapLabel::blocked, 0.9, 0.499},
+      {0.9, 0.5, GapLabel::window, 0.9, 0.5},
+      {1.8, 0.9, GapLabel::window, 1.8, 0.9},
+      {2.3, 0.3, GapLabel::blocked, 2.1, 0.85},
   };
   for (const Case& c : cases) {
     Cut cut;

@@ -219,12 +219,12 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
   AdoptionWorkspace w = workspace(s, box_bundle());
   Choice& c = w.recipe.rooms[0];
   ASSERT_EQ(c.walls[0].cuts.size(), 1u);
-  EXPECT_EQ(c.walls[0].cuts[0].label, GapClass::open);
-  c.walls[0].cuts[0].label = GapClass::window;  // the gap settled as a window, at its scan measures
-  Cut open{std::nullopt, GapClass::open, 0.1, 0.5, 0, 2, std::nullopt};
+  EXPECT_EQ(c.walls[0].cuts[0].label, GapLabel::open);
+  c.walls[0].cuts[0].label = GapLabel::window;  // the gap settled as a window, at its scan measures
+  Cut open{std::nullopt, GapLabel::open, 0.1, 0.5, 0, 2, std::nullopt};
   Cut blocked = open;
-  blocked.label = GapClass::blocked;
-  Cut door{std::nullopt, GapClass::door, 1.5, 0.8, 0, 2.0, std::nullopt};
+  blocked.label = GapLabel::blocked;
+  Cut door{std::nullopt, GapLabel::door, 1.5, 0.8, 0, 2.0, std::nullopt};
   c.walls[2].cuts = {open, blocked, door};
   auto p = apply_scan_model_changes(w, s.document);
   ASSERT_TRUE(p) << p.error().text;

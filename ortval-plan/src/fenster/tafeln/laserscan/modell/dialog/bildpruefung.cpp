@@ -69,11 +69,11 @@ void show_review_header(const std::array<std::uint64_t, 3>& place, bool picture,
   }
 }
 
-bool show_class_choice(GapClass& chosen) {
-  static constexpr std::pair<GapClass, const char*> choices[] = {{GapClass::window, "Fenster"},
-                                                                 {GapClass::door, "Tür"},
-                                                                 {GapClass::blocked, "Verdeckt"},
-                                                                 {GapClass::open, "Ungeklärt"}};
+bool show_class_choice(GapLabel& chosen) {
+  static constexpr std::pair<GapLabel, const char*> choices[] = {{GapLabel::window, "Fenster"},
+                                                                 {GapLabel::door, "Tür"},
+                                                                 {GapLabel::blocked, "Verdeckt"},
+                                                                 {GapLabel::open, "Ungeklärt"}};
   bool changed = false;
   for (std::size_t i = 0; i < std::size(choices); ++i) {
     if (i) ImGui::SameLine();

@@ -31,7 +31,7 @@ void show_review_header(const std::array<std::uint64_t, 3>& place, bool picture,
 void show_review_actions(GapReview& review, bool& back_to_wall, bool request_running, ReviewTexture& texture,
                          const RgbUpload& upload = upload_rgb_texture);
 // "Fenster", "Tür", "Verdeckt", "Ungeklärt"; true when the choice changed.
-bool show_class_choice(GapClass& chosen);
+bool show_class_choice(GapLabel& chosen);
 void show_review_wait(const GapReview& review);
 void paint_review_canvas(GapReview& review, std::array<float, 2> avail, ReviewTexture& texture,
                          const RgbUpload& upload = upload_rgb_texture);

@@ -129,15 +129,15 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
     t.drawing = false;
   }
   if (c.picture) line(image_proof_summary(*c.picture, c), 13, pieces::kAccent);
-  if (c.label != GapClass::blocked) {
+  if (c.label != GapLabel::blocked) {
     mm_row("Ab linker Ecke", c.start, 0, 10'000'000);
     mm_row("Breite", c.width, 10, 100'000);
-    if (c.label != GapClass::door) mm_row("Brüstung", c.sill, 0, 100'000);
+    if (c.label != GapLabel::door) mm_row("Brüstung", c.sill, 0, 100'000);
     mm_row("Höhe", c.height, 10, 100'000);
   } else {
     line("Die Stelle bleibt ohne Öffnung. Ursache vor Ort prüfen.", 12, pieces::kSecondary);
   }
-  if (c.label == GapClass::open) line("Ungeklärt. Keine Öffnung im Modell.", 12, pieces::kSecondary);
+  if (c.label == GapLabel::open) line("Ungeklärt. Keine Öffnung im Modell.", 12, pieces::kSecondary);
   // A removal waits until the rest of the page was drawn with the cut still there.
   bool remove = false;
   if (!g) {
@@ -156,7 +156,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
          12,
          pieces::kSecondary);
   }
-  if (c.label == GapClass::window || c.label == GapClass::door) {
+  if (c.label == GapLabel::window || c.label == GapLabel::door) {
     const OpeningCheck check =
         opening_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, t.cut, elevation);
     line("Messpunkte in der Öffnung    " + std::to_string(check.points),
@@ -267,7 +267,7 @@ OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const Fac
   const Cut& c = recipe.rooms.at(area).walls.at(wall).cuts.at(cut);
   const PlannedOpening planned = planned_opening(recipe, bundle, area, wall, cut);
   gebaeude::Item item;
-  item.kind = c.label == GapClass::door ? gebaeude::Kind::door : gebaeude::Kind::window;
+  item.kind = c.label == GapLabel::door ? gebaeude::Kind::door : gebaeude::Kind::window;
   item.a = planned.ends.a;
   item.b = planned.ends.b;
   item.sill = planned.sill;

@@ -96,7 +96,7 @@ void proposal_step(GapReview& r) {
   text(p.answer.hinweis, pieces::kInk);
   pieces::heading("Noch zu prüfen", 13);
   text(p.answer.pruefen, pieces::kSecondary);
-  if (p.answer.klasse == ReplyClass::tuer && r.draft.mm[2] > 0)
+  if (p.answer.klasse == GapClass::tuer && r.draft.mm[2] > 0)
     text("Eine Tür widerspricht der erfassten Brüstung. Vor Ort prüfen.", pieces::kWarning);
   pieces::spaced_separator(6);
   pieces::heading("Als Entwurf übernehmen", 14);

@@ -103,7 +103,7 @@ void apply_wall_view_click(ToolState& t, Shape& shape, const std::vector<GapRect
       return;
     }
     shape.cuts.push_back(
-        Cut{std::nullopt, GapClass::open, mm_metres(std::min(F, H)), width, sill, height, std::nullopt});
+        Cut{std::nullopt, GapLabel::open, mm_metres(std::min(F, H)), width, sill, height, std::nullopt});
     t.cut = shape.cuts.size() - 1;
     t.drawing = false;
     t.message.clear();

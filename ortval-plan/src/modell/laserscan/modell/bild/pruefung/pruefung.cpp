@@ -156,24 +156,24 @@ bool step_back_review(GapReview& review) {
   return false;
 }
 
-std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapClass chosen) {
+std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapLabel chosen) {
   const std::int64_t s = review.draft.mm[2], h = review.draft.mm[3];
-  if (chosen == GapClass::door) {
+  if (chosen == GapLabel::door) {
     std::int64_t sum = 0;
     if (__builtin_add_overflow(s, h, &sum)) sum = s > 0 ? INT64_MAX : INT64_MIN;
     return {sum, 0};
   }
-  if (chosen == GapClass::window && s == 0 && review.draft.prior != GapClass::window)
+  if (chosen == GapLabel::window && s == 0 && review.draft.prior != GapLabel::window)
     return review.draft.restore ? std::array{(*review.draft.restore)[1], (*review.draft.restore)[0]}
                                 : std::array<std::int64_t, 2>{h, 0};
   return {h, s};
 }
 
 std::string review_outcome_text(const GapReview& review) {
-  const GapClass before = review.draft.prior, chosen = review.chosen;
+  const GapLabel before = review.draft.prior, chosen = review.chosen;
   if (chosen == before) return gap_label_text(chosen) + " bleibt   ·   Neuer Bildbeleg";
   std::string dims = "   ·   ohne Öffnung";
-  if (chosen == GapClass::window || chosen == GapClass::door) {
+  if (chosen == GapLabel::window || chosen == GapLabel::door) {
     const auto [h, s] = review_height_and_sill(review, chosen);
     dims = "   ·   Höhe " + std::to_string(h) + " mm   ·   Brüstung " + std::to_string(s) + " mm";
   }
@@ -181,7 +181,7 @@ std::string review_outcome_text(const GapReview& review) {
 }
 
 std::pair<std::string, bool> review_measures_text(const GapReview& review) {
-  if (review.chosen != GapClass::window && review.chosen != GapClass::door)
+  if (review.chosen != GapLabel::window && review.chosen != GapLabel::door)
     return {"Diese Stelle bleibt im Wandkörper geschlossen.", false};
   const std::int64_t w = review.draft.mm[1], s = review.draft.mm[2], h = review.draft.mm[3];
   const auto [h2, s2] = review_height_and_sill(review, review.chosen);
@@ -220,7 +220,7 @@ std::optional<std::string> run_scripted_check_step(GapReview& review, char step)
       auto reply = parse_gap_reply(example_gap_reply);
       if (!reply) return reply.error().text;
       install_proposal(review, *reply, FromExample{});
-      review.chosen = GapClass::window;
+      review.chosen = GapLabel::window;
       return std::nullopt;
     }
     default:

@@ -106,7 +106,7 @@ struct CropFrame {
 struct GapReview {
   Target draft;
   Cut snapshot;         // the gap as the check opened
-  GapClass chosen{};    // the class the draft will take; starts as the gap's label
+  GapLabel chosen{};    // the class the draft will take; starts as the gap's label
   bool form_pane{};     // narrow layout: the form ("Prüfen") instead of the photo ("Bild")
   bool released{};      // the one-time release box of the account request
   std::uint8_t step{};  // 0 framing, 1 crop set, 2 released for the account, 3 proposal present
@@ -141,7 +141,7 @@ void open_example_in_review(GapReview& review);
 bool step_back_review(GapReview& review);
 // Height and sill in millimetres the gap gets with `chosen`: a door stands on the floor, a window on the
 // floor that was no window takes the measured sill back.
-std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapClass chosen);
+std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapLabel chosen);
 std::string review_outcome_text(const GapReview& review);
 // The measures line of the proposal step and whether the sill changes.
 std::pair<std::string, bool> review_measures_text(const GapReview& review);

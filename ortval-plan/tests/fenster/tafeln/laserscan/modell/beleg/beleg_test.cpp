@@ -63,17 +63,17 @@ TEST(EvidenceTexts, EdgeTextsOfComparedElements) {
 TEST(EvidenceTexts, ImageFindingSummaryTellsALaterChange) {
   Decision d;
   d.method = local_method("gemma");
-  d.answer.klasse = ReplyClass::tuer;
-  d.selected = GapClass::door;
+  d.answer.klasse = GapClass::tuer;
+  d.selected = GapLabel::door;
   d.approved = {1200, 900, 0, 2100};
-  Cut cut{std::nullopt, GapClass::door, 1.2, 0.9, 0, 2.1, 0};
+  Cut cut{std::nullopt, GapLabel::door, 1.2, 0.9, 0, 2.1, 0};
   EXPECT_EQ(image_proof_summary(d, cut), "Lokale KI · gemma    ·    Tür → Tür");
   d.proof.sample = true;
   cut.width = 0.9006;  // 901 mm
   EXPECT_EQ(image_proof_summary(d, cut),
             "Beispiel · Lokale KI · gemma    ·    Tür → Tür · nachträglich geändert");
   cut.width = 0.9;
-  cut.label = GapClass::window;
+  cut.label = GapLabel::window;
   EXPECT_TRUE(image_proof_summary(d, cut).ends_with(" · nachträglich geändert"));
 }
 

@@ -91,7 +91,7 @@ TEST(AsBuiltToolPages, OpeningChecksAgainstGapAndPoints) {
   const double e = active_elevation(r.state.document.model);
   Recipe recipe = r.recipe;
   recipe.rooms[0].walls[0].cuts.push_back(
-      Cut{std::nullopt, GapClass::window, 0.5, 1.0, 0.9, 1.0, std::nullopt});
+      Cut{std::nullopt, GapLabel::window, 0.5, 1.0, 0.9, 1.0, std::nullopt});
   const OpeningCheck solid = opening_check(recipe, r.bundle, r.witnesses, 0, 0, 0, e);
   EXPECT_GT(solid.points, 0u);
   EXPECT_FALSE(solid.edges);  // no derived gap to compare with
@@ -115,7 +115,7 @@ TEST(AsBuiltToolPages, OpeningChecksAgainstGapAndPoints) {
         const bestand::Opening* g = measured_gap(cut, room.walls[j]);
         if (!g) continue;
         restore_measured_cut(cut, *g, flat.transform.scale);
-        cut.label = GapClass::window;
+        cut.label = GapLabel::window;
         const OpeningCheck check = opening_check(flat, *w.bundle, FaceMap{}, i, j, k, 0);
         ASSERT_TRUE(check.edges);
         for (double d : *check.edges) EXPECT_NEAR(d, 0, 1.0) << i << "/" << j << "/" << k;
@@ -147,7 +147,7 @@ TEST(AsBuiltToolPages, WallPageChoosesAndRelabelsItsCuts) {
   app::install_project(state, {}, projekt::default_book(), "Bestand");
   Recipe recipe = w.recipe;
   auto& cuts = recipe.rooms[0].walls[0].cuts;
-  cuts.push_back(Cut{std::nullopt, GapClass::window, 0.2, 0.9, 0.8, 1.2, std::nullopt});
+  cuts.push_back(Cut{std::nullopt, GapLabel::window, 0.2, 0.9, 0.8, 1.2, std::nullopt});
   const FaceMap none;
   ToolState t;
   t.page = ToolPage::wall;
@@ -155,7 +155,7 @@ TEST(AsBuiltToolPages, WallPageChoosesAndRelabelsItsCuts) {
   dialog_frames::testing::FrameDriver d;
   const auto page = [&] { show_asbuilt_tools(420, t, {recipe, *w.bundle, none, state}, false); };
   d.press_id(page, [&] { return d.id("Tür", {"Werkzeuge"}); });
-  EXPECT_EQ(cuts.back().label, GapClass::door);
+  EXPECT_EQ(cuts.back().label, GapLabel::door);
   EXPECT_EQ(cuts.back().sill, 0);
   EXPECT_NEAR(cuts.back().height, 2.0, 1e-9);
   EXPECT_EQ(t.cut, cuts.size() - 1);
@@ -188,7 +188,7 @@ TEST(AsBuiltToolPages, EveryPageDrawsWithoutChangingTheRecipe) {
   app::install_project(state, {}, projekt::default_book(), "Bestand");
   plattform::testing::HeadlessWindow gui({1100, 800});
   Recipe recipe = w.recipe;
-  recipe.rooms[0].walls[0].cuts.push_back(Cut{std::nullopt, GapClass::door, 0.2, 0.9, 0, 2.0, std::nullopt});
+  recipe.rooms[0].walls[0].cuts.push_back(Cut{std::nullopt, GapLabel::door, 0.2, 0.9, 0, 2.0, std::nullopt});
   const Recipe before = recipe;
   const FaceMap none;
   for (bool narrow : {false, true})

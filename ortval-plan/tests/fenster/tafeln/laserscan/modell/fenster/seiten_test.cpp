@@ -305,7 +305,7 @@ TEST_F(AsBuiltPages, PageTabsSwitchThePageAndTheNarrowPane) {
 // A hand-drawn gap on the first wall with a check run through the example photo to the built-in answer.
 GapReview& open_checked_gap(AsBuiltWindow& w) {
   auto& cuts = w.derivation->recipe.rooms[0].walls[0].cuts;
-  cuts = {Cut{std::nullopt, GapClass::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
+  cuts = {Cut{std::nullopt, GapLabel::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
   w.tool.image_check = new_gap_image_check(0, 0, 0, cuts[0], nullptr);
   for (char step : {'A', 'B', 'D'})
     EXPECT_EQ(run_scripted_check_step(*w.tool.image_check, step), std::nullopt);
@@ -345,7 +345,7 @@ TEST_F(AsBuiltPages, ImageCheckWritesOnlyIntoTheGapItOpenedFor) {
   r.proposal = kept;
   ASSERT_EQ(adopt_image_proposal(r, d, state), std::nullopt);
   const Cut& written = gap(d);
-  EXPECT_EQ(written.label, GapClass::window);
+  EXPECT_EQ(written.label, GapLabel::window);
   ASSERT_TRUE(written.picture);
   EXPECT_TRUE(is_consistent_decision(*written.picture));
   EXPECT_EQ(written.picture->proof, r.crop->proof);
@@ -386,7 +386,7 @@ TEST_F(AsBuiltPages, ImageCheckTakesThePageAndStepsBack) {
 TEST_F(AsBuiltPages, PhotoPickAsksThroughTheEditorsChooser) {
   Frames f;
   auto& cuts = window.derivation->recipe.rooms[0].walls[0].cuts;
-  cuts = {Cut{std::nullopt, GapClass::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
+  cuts = {Cut{std::nullopt, GapLabel::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
   window.tool.image_check = new_gap_image_check(0, 0, 0, cuts[0], nullptr);
   host.open_photo = nullptr;
   auto show = [&] { return show_asbuilt_window(window, 1000, 600, state, host); };
@@ -426,7 +426,7 @@ konto::AccountState ready_account() {
 // The check of a hand-drawn gap with the example's crop computed (step 1).
 GapReview& open_cropped_gap(AsBuiltWindow& w) {
   auto& cuts = w.derivation->recipe.rooms[0].walls[0].cuts;
-  cuts = {Cut{std::nullopt, GapClass::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
+  cuts = {Cut{std::nullopt, GapLabel::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
   w.tool.image_check = new_gap_image_check(0, 0, 0, cuts[0], nullptr);
   for (char step : {'A', 'B'}) EXPECT_EQ(run_scripted_check_step(*w.tool.image_check, step), std::nullopt);
   return *w.tool.image_check;
@@ -499,7 +499,7 @@ TEST_F(AsBuiltPages, AccountRequestSendsOnlyWhatWasReleased) {
   EXPECT_EQ(seen.order, gap_question_text(r.draft));
   EXPECT_EQ(seen.png, std::string(r.crop->png->begin(), r.crop->png->end()));
   EXPECT_EQ(review_method_label(r.proposal->method), "ChatGPT · gpt-b");
-  EXPECT_EQ(r.chosen, GapClass::door);
+  EXPECT_EQ(r.chosen, GapLabel::door);
 }
 
 // Whatever comes back, the check returns to step 1 with its message unless a valid reply arrives for the

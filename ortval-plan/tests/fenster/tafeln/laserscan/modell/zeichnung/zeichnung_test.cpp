@@ -224,7 +224,7 @@ TEST(AsBuiltDrawingArea, TwoCornersMakeAGapWithinTheLimits) {
     EXPECT_NEAR(cut.width, (*c.cut)[1], 1e-12);
     EXPECT_NEAR(cut.sill, (*c.cut)[2], 1e-12);
     EXPECT_NEAR(cut.height, (*c.cut)[3], 1e-12);
-    EXPECT_EQ(cut.label, GapClass::open);
+    EXPECT_EQ(cut.label, GapLabel::open);
     EXPECT_FALSE(cut.source || cut.picture);
     EXPECT_FALSE(t.drawing);
     EXPECT_EQ(t.pane, 1) << "narrow: the panel shows the new gap";
@@ -287,7 +287,7 @@ TEST(AsBuiltDrawingArea, ClicksPickGapsWallsAndAreas) {
 TEST_F(ScannedRoomDrawings, DrawnGapLiesWhereItWasDrawn) {
   // The derived wall and the corrected one start at the same corner and the floor is the storey's: a cut
   // shows in the wall view where its corners were set.
-  Cut cut{std::nullopt, GapClass::window, 0.8, 1.2, 0.9, 1.3, std::nullopt};
+  Cut cut{std::nullopt, GapLabel::window, 0.8, 1.2, 0.9, 1.3, std::nullopt};
   recipe.rooms[0].walls[0].cuts = {cut};
   const auto rects = wall_gap_rects(recipe, bundle, 0, 0, 0, bundle.rooms[0].floor + recipe.transform.z);
   ASSERT_EQ(rects.size(), 1u);

@@ -62,7 +62,7 @@ TEST(LocalGapClassification, AnswersOfTheStandIn) {
   auto first = classify_gap_with_local_model(nullptr, draft(), edges, nullptr);
   ASSERT_TRUE(first) << first.error().text;
   EXPECT_EQ(first->model, "ortval-local");
-  EXPECT_EQ(first->reply.klasse, ReplyClass::fenster);
+  EXPECT_EQ(first->reply.klasse, GapClass::fenster);
   ASSERT_TRUE(first->service);
   auto service = first->service;
   EXPECT_EQ(error_of(classify_gap_with_local_model(service, draft(), edges, nullptr)),

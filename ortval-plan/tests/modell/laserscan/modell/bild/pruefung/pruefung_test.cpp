@@ -332,7 +332,7 @@ TEST(GapReview, PhotoPickAndLocalAnswerOnTheirThreads) {
   wait(review);
   ASSERT_TRUE(review.proposal) << review.error;
   EXPECT_EQ(review.step, 3);
-  EXPECT_EQ(review.proposal->answer.klasse, ReplyClass::fenster);
+  EXPECT_EQ(review.proposal->answer.klasse, GapClass::fenster);
   EXPECT_EQ(review.proposal->method, local_method("ortval-local"));
   EXPECT_EQ(review.proposal->proof, review.crop->proof);
   ASSERT_TRUE(review.service);  // the started server stays with the review
@@ -401,10 +401,10 @@ TEST(ImageCheck, OpeningAPhotoAgainstTheStoredDecision) {
 TEST(ImageCheck, ProposalOutcomeAndMeasures) {
   GapReview r;
   r.crop = example_crop();
-  for (auto [klasse, label] : {std::pair{ReplyClass::offen, GapClass::open},
-                               std::pair{ReplyClass::tuer, GapClass::door},
-                               std::pair{ReplyClass::fenster, GapClass::window},
-                               std::pair{ReplyClass::verdeckt, GapClass::blocked}}) {
+  for (auto [klasse, label] : {std::pair{GapClass::offen, GapLabel::open},
+                               std::pair{GapClass::tuer, GapLabel::door},
+                               std::pair{GapClass::fenster, GapLabel::window},
+                               std::pair{GapClass::verdeckt, GapLabel::blocked}}) {
     r.form_pane = false;
     install_proposal(r, Reply{klasse, "Hinweis zum Bild", "Vor Ort prüfen"}, FromEdges{});
     EXPECT_EQ(r.chosen, label);
@@ -419,51 +419,51 @@ TEST(ImageCheck, ProposalOutcomeAndMeasures) {
   EXPECT_EQ(without_crop.error, "Ausschnitt fehlt.");
 
   struct Case {
-    GapClass prior;
+    GapLabel prior;
     std::int64_t sill, height;
     std::optional<std::array<std::int64_t, 2>> restore;
-    GapClass chosen;
+    GapLabel chosen;
     std::string outcome, measures;
     bool sill_changes;
   };
   const Case cases[] = {
-      {GapClass::window,
+      {GapLabel::window,
        900,
        1200,
        std::nullopt,
-       GapClass::door,
+       GapLabel::door,
        "Fenster → Tür   ·   Höhe 2100 mm   ·   Brüstung 0 mm",
        "Breite 1010 mm  ·  Höhe 1200 → 2100 mm\nBrüstung 900 → 0 mm",
        true},
-      {GapClass::window,
+      {GapLabel::window,
        900,
        1200,
        std::nullopt,
-       GapClass::window,
+       GapLabel::window,
        "Fenster bleibt   ·   Neuer Bildbeleg",
        "Maße unverändert · 1010 × 1200 mm · Brüstung 900 mm",
        false},
-      {GapClass::open,
+      {GapLabel::open,
        0,
        2000,
        std::array<std::int64_t, 2>{850, 1300},
-       GapClass::window,
+       GapLabel::window,
        "Ungeklärt → Fenster   ·   Höhe 1300 mm   ·   Brüstung 850 mm",
        "Breite 1010 mm  ·  Höhe 2000 → 1300 mm\nBrüstung 0 → 850 mm",
        true},
-      {GapClass::open,
+      {GapLabel::open,
        0,
        2000,
        std::nullopt,
-       GapClass::window,
+       GapLabel::window,
        "Ungeklärt → Fenster   ·   Höhe 2000 mm   ·   Brüstung 0 mm",
        "Maße unverändert · 1010 × 2000 mm · Brüstung 0 mm",
        false},
-      {GapClass::door,
+      {GapLabel::door,
        0,
        2000,
        std::nullopt,
-       GapClass::blocked,
+       GapLabel::blocked,
        "Tür → Verdeckt   ·   ohne Öffnung",
        "Diese Stelle bleibt im Wandkörper geschlossen.",
        false},
@@ -479,7 +479,7 @@ TEST(ImageCheck, ProposalOutcomeAndMeasures) {
   }
   GapReview huge;
   huge.draft.mm = {0, 0, INT64_MAX - 1, 5};
-  EXPECT_EQ(review_height_and_sill(huge, GapClass::door), (std::array<std::int64_t, 2>{INT64_MAX, 0}));
+  EXPECT_EQ(review_height_and_sill(huge, GapLabel::door), (std::array<std::int64_t, 2>{INT64_MAX, 0}));
 
   EXPECT_EQ(image_check_form_width(900, false), 332.0f);
   EXPECT_FLOAT_EQ(image_check_form_width(1000, false), 355.0f);
@@ -501,9 +501,9 @@ TEST(ImageCheck, StepBackAndScriptedRun) {
   EXPECT_EQ(r.step, 3);
   EXPECT_EQ(r.proposal->method, ReviewMethod(FromEdges{}));
   EXPECT_EQ(run_scripted_check_step(r, 'D'), std::nullopt);
-  EXPECT_EQ(r.proposal->answer.klasse, ReplyClass::verdeckt);
+  EXPECT_EQ(r.proposal->answer.klasse, GapClass::verdeckt);
   EXPECT_EQ(r.proposal->method, ReviewMethod(FromExample{}));
-  EXPECT_EQ(r.chosen, GapClass::window);
+  EXPECT_EQ(r.chosen, GapLabel::window);
   EXPECT_EQ(run_scripted_check_step(r, 'x'), std::nullopt);
 
   // Back from the proposal to the crop, to framing, then closed.
