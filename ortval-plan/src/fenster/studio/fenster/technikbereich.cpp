@@ -32,6 +32,11 @@ namespace {
 
 constexpr const char* services_list_tag = "technikliste";
 
+// The properties column is narrower than the output workspace's and steps at its own window width.
+float services_side_width(float window_width) {
+  return window_width > 1150 ? 314.0f : 288.0f;
+}
+
 void discard_services_work(ServicesWorkspace& w, const app::Document& s) {
   w.work.items = w.work.adopted_items;
   w.work.nodes = w.work.adopted_nodes;
@@ -131,7 +136,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   sync_services_work(w, s.document);
   take_services_list_file(s);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
+  const float side = services_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
 
@@ -161,7 +166,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
 
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
   ImGui::SetNextWindowSize(ImVec2(side, height));
-  if (ImGui::Begin("##technik-seite", nullptr, fixed)) {
+  if (ImGui::Begin("##technik_eigenschaften", nullptr, fixed)) {
     const float width = ImGui::GetContentRegionAvail().x;
     if (const auto notice = services_preview_notice(w, s.document)) {
       studio::show_rich_text(studio::semibold_ink_text(notice->heading, 19));

@@ -1926,7 +1926,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   EXPECT_FALSE(studio_fenster::holds_work(s));
 
   // The card above the side panel's lists asks for the file of every storey's lights and air outlets.
-  ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
   ASSERT_TRUE(side && side->Active);
   ImGui::ActivateItem(side->GetID("      CSV-Liste"));
   e.step(2);
@@ -1974,7 +1974,7 @@ TEST(ServicesWorkspace, SidePanelScrollsApartPerNetwork) {
   e.search("Technik");
   e.step(2);
   studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
-  const ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  const ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
   ASSERT_TRUE(side && side->Active);
   const auto list_area = [&] {
     ImGuiID id = 0;
@@ -1990,6 +1990,15 @@ TEST(ServicesWorkspace, SidePanelScrollsApartPerNetwork) {
   w.view.air = false;
   e.step(2);
   EXPECT_EQ(list_area(), electrical);
+
+  // The properties column steps from 288 to 314 points once the window is wider than 1150.
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  for (const auto [width, side_width] : {std::pair{1150.0f, 288.0f}, std::pair{1151.0f, 314.0f}}) {
+    ImGui::GetIO().DisplaySize = ImVec2(width, display.y);
+    e.step(2);
+    EXPECT_EQ(side->Size.x, side_width) << width;
+  }
+  ImGui::GetIO().DisplaySize = display;
 }
 
 // Placed lights not yet adopted hold the editor's guards, also after the workspace was left, until they
@@ -2013,7 +2022,7 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   EXPECT_TRUE(s.project_view.services_preview_open) << "the work stays with the workspace";
   e.search("Technik");
   e.step(2);
-  ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
   ASSERT_TRUE(side && side->Active);
   ImGui::ActivateItem(side->GetID("Verwerfen"));
   e.step(2);
@@ -2048,7 +2057,7 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   EXPECT_TRUE(studio_fenster::adopt_services_work(w, s));
   EXPECT_EQ(s.document.items, upper) << "nothing of the lower storey's work lands on this one";
 
-  ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
   ASSERT_TRUE(side && side->Active);
   ImGui::ActivateItem(side->GetID("Zur Vorschau"));
   e.step(2);
