@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
@@ -228,7 +229,7 @@ struct ProbeSession {
     std::error_code ec;
     const fs::path other = folder / (german ? "IT" : "DE");
     fs::create_directories(other, ec);
-    if (ec) return fail(ec.message());
+    if (ec) return fail(grundlage::folder_error_text(ec));
     return write(other / (name + ".png"), second);
   }
 
@@ -427,9 +428,9 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
     TRY(report::export_study_report(*read, target.string(), lang));
     std::size_t entries = 0;
     fs::directory_iterator it(target, ec);
-    if (ec) return fail(ec.message());
+    if (ec) return fail(grundlage::system_error_text(ec, {}, grundlage::PathKind::folder));
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-      if (ec) return fail(ec.message());
+      if (ec) return fail(grundlage::system_error_text(ec, {}, grundlage::PathKind::folder));
       ++entries;
     }
     TRY(p.probe_check(entries == 3, name));
@@ -501,7 +502,7 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
 grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver, const ShotHook& hook) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail(grundlage::folder_error_text(ec));
   records::Study s = study::new_study_from_model(model::load_sample_study());
   TRY(entry::calculate_all_cases(s));
   if (solver) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/state/state.hpp"
 #include "ortval-study/src/ui/tour/tour.hpp"
@@ -124,6 +125,16 @@ TEST_F(Tour, WithoutASolverTheRunsErrorEndsItBeforeAnyPicture) {
   EXPECT_EQ(failed.error().text, engine::text_no_solver);
   EXPECT_FALSE(fs::exists(root / "ohne" / "Bedienpruefung.txt"));
   EXPECT_FALSE(fs::exists(root / "ohne" / "01-Gebaeude.png"));
+}
+
+// A test folder that cannot be made ends the tour with the folder's own German text, before anything runs.
+TEST_F(Tour, AFolderThatCannotBeMadeEndsItWithItsText) {
+  std::ofstream(root / "datei") << "x";
+  auto failed = run_ui_probe_tour((root / "datei" / "probe").string(), false);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().text,
+            grundlage::folder_error_text(std::make_error_code(std::errc::not_a_directory)));
+  EXPECT_NE(failed.error().text.find("Ordner"), std::string::npos) << failed.error().text;
 }
 
 }  // namespace
