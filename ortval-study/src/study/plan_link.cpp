@@ -185,14 +185,14 @@ grundlage::Result<records::Study> open_study_from_plan(const std::string& path) 
   if (!fetched) return std::unexpected(fetched.error());
   if (plan_file_stamp(absolute) != before)
     return std::unexpected(format_error_message("Plan wurde geändert / Piano modificato"));
-  records::Study s;
+  // The study starts with the same first selection as one made from the model alone.
+  records::Study s = new_study_from_model(fetched->project);
   records::Link link;
   link.path.text = absolute;
-  link.base = fetched->project;
+  link.base = std::move(fetched->project);
   link.revision = fetched->revision;
   link.stamp = before;
   s.link = std::move(link);
-  s.project = std::move(fetched->project);
   return s;
 }
 

@@ -154,6 +154,8 @@ TEST_F(PlanLink, OpenedStudies) {
   EXPECT_EQ(linked->link->stamp, plan_file_stamp(snapshot));
   EXPECT_EQ(linked->link->base, linked->project);
   EXPECT_TRUE(check_plan_unchanged(*linked));
+  EXPECT_EQ(linked->opening, 21u);  // the first selection as for a study made from the model
+  EXPECT_EQ(linked->zone, 0u);
 
   // The same text as a plain .json file: a new study without link, window 21 and its zone selected.
   const std::string json = dir + "/Haus.json";
