@@ -211,13 +211,15 @@ TEST(Building, TopStoreyRemovalGuard) {
     if (auto at = refusal.find("{top}"); at != std::string::npos)
       refusal.replace(at, 5, std::to_string(top_item));
     EXPECT_EQ(fixtures::message(check_top_storey_removal(s)), refusal);
+    // The dialog opens and shows the refusal; pressing remove posts it as a warning and keeps it there.
     open_storey_removal(s);
-    EXPECT_FALSE(s.project_view.dialogs.storey_removal);
-    ASSERT_TRUE(s.project_view.status_notice);
-    EXPECT_EQ(s.project_view.status_notice->text, refusal);
-    s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{};
+    ASSERT_TRUE(s.project_view.dialogs.storey_removal);
+    EXPECT_EQ(s.project_view.dialogs.storey_removal->message, refusal);
+    EXPECT_FALSE(s.project_view.status_notice);
     EXPECT_FALSE(confirm_storey_removal(s));
     EXPECT_EQ(s.project_view.dialogs.storey_removal->message, refusal);
+    ASSERT_TRUE(s.project_view.status_notice);
+    EXPECT_EQ(s.project_view.status_notice->text, refusal);
     EXPECT_EQ(s.document.model.house->levels.size(), 3u);
   }
 }
