@@ -131,6 +131,8 @@ grundlage::Result<void> accept_shaping_preview(ProfileEditor& e) {
   e.side_panel_shown = false;
   e.status_text.clear();
   e.notice_text = describe_shaping_preview(*prepared);
+  // Moving an end can carry the outline out of the view; the other tools keep it inside.
+  e.fit_view_requested = std::holds_alternative<skizze::MoveEnd>(prepared->operation.kind);
   return {};
 }
 

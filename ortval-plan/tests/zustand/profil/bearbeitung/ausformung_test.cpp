@@ -141,17 +141,26 @@ TEST(ShapingTools, PreviewTextsAndAcceptedStep) {
     const char* first;
     const char* second;
     const char* text;
+    bool fits_view;  // the accepted step asks the canvas to fit the view
   };
   const Case cases[] = {
-      {0, ShapingKind::RoundCorner, "300", "0", "R 300 mm · Tangentenabstand 300 mm · Bogen 471,239 mm"},
-      {0, ShapingKind::SplitByLength, "80 cm", "0", "Teilpunkt 800 / 0 mm ab Projektursprung"},
-      {1, ShapingKind::ExtendEnd, "250", "-100", "Neues Ende 6250 / 4900 mm"},
+      {0,
+       ShapingKind::RoundCorner,
+       "300",
+       "0",
+       "R 300 mm · Tangentenabstand 300 mm · Bogen 471,239 mm",
+       false},
+      {0, ShapingKind::SplitByLength, "80 cm", "0", "Teilpunkt 800 / 0 mm ab Projektursprung", false},
+      {1, ShapingKind::ExtendEnd, "250", "-100", "Neues Ende 6250 / 4900 mm", true},
   };
   for (const Case& c : cases) {
     ProfileEditor e = with_tool(rectangle(), c.edge, c.kind, c.first, c.second);
     auto prepared = prepare_shaping_operation(e);
     ASSERT_TRUE(prepared) << error_of(prepared);
     EXPECT_EQ(describe_shaping_preview(*prepared), c.text);
+    e.fit_view_requested = !c.fits_view;
+    ASSERT_TRUE(accept_shaping_preview(e)) << c.text << ": " << e.status_text;
+    EXPECT_EQ(e.fit_view_requested, c.fits_view) << c.text;
   }
   ProfileEditor e = with_tool(rectangle(), 0, ShapingKind::SplitByLength, "80 cm");
   const std::size_t steps = e.undo_steps.size();
