@@ -88,21 +88,18 @@ bool parallel_edit_accepted(const FloorPlanOrder& order, const OrderReply& reply
   });
 }
 
-// Only the selected object may differ between the current and the validated list.
+// Only the selected object may differ between the current and the validated list, and it keeps its kind
+// and its host: a reply on an opening the user moved to another wall meanwhile is not taken.
 bool changes_only_selected(const Items& before, const Items& after, std::uint32_t kind, std::uint32_t id) {
-  std::map<std::uint32_t, const Item*> old_by_id;
-  for (const Item& i : before) old_by_id.emplace(i.id, &i);
-  std::size_t seen = 0;
-  for (const Item& i : after) {
-    auto o = old_by_id.find(i.id);
-    if (o == old_by_id.end()) {
-      if (kind != 1 || i.id != id) return false;
-      continue;
-    }
-    ++seen;
-    if (!(*o->second == i) && (kind != 1 || i.id != id)) return false;
+  if (before.size() != after.size()) return false;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const Item& o = before[i];
+    const Item& n = after[i];
+    if (o.id != n.id) return false;
+    if (o == n) continue;
+    if (kind != 1 || n.id != id || o.kind != n.kind || o.host != n.host) return false;
   }
-  return seen == before.size() || (kind == 1 && seen + 1 == before.size() && !old_by_id.contains(id));
+  return true;
 }
 
 void select_plan_element(ProjectView& s, const std::optional<Item>& focus) {

@@ -133,6 +133,46 @@ TEST(Reply, EachOtherOutcomeIsOneNotice) {
   }
 }
 
+// A reply on a plan changed meanwhile is taken only when it sets the selected window of the cut-out,
+// and the proposal says so; anything else is refused.
+TEST(Reply, AParallelEditTakesOnlyTheSelectedWindow) {
+  for (bool only_window : {true, false}) {
+    Editor e;
+    ContextSnapshot c;
+    c.project_uid = e.s.document.model.meta.uid;
+    c.selection_kind = 1;
+    c.selection_id = 20;
+    c.cut_out = wall_group(e.s.document.items, 20);
+    c.group_mode = true;
+    c.label = "Fenster 20";
+    Item w = e.item(20);
+    w.a.y = 0.35;
+    {
+      auto sender = e.start_order(c);
+      e.s.project_view.assistant_order->selection_kind = 1;
+      e.s.project_view.assistant_order->selection_id = 20;
+      std::vector<agent::Op> ops{agent::Set{w}};
+      if (!only_window) ops.push_back(agent::Move{7, 0.1, 0});
+      sender.send(ops);
+    }
+    for (Item& i : e.s.document.items)
+      if (i.id == 7) i.thick = 0.14;  // another wall, edited meanwhile
+    receive_assistant_reply(e.s);
+    if (!only_window) {
+      EXPECT_FALSE(e.s.project_view.open_proposal);
+      EXPECT_EQ(notice(e.s),
+                "Zeichnung inzwischen geändert. Bitte den Auftrag auf dem neuen Stand wiederholen.");
+      continue;
+    }
+    ASSERT_TRUE(e.s.project_view.open_proposal) << notice(e.s);
+    EXPECT_EQ(e.s.project_view.open_proposal->focus, 20u);
+    EXPECT_EQ(*e.s.project_view.open_proposal->note,
+              "Fenster 20\nParallel bearbeitet. Wand und Öffnungen erneut geprüft. Deine anderen Änderungen "
+              "bleiben erhalten.");
+    EXPECT_EQ(e.item(7).thick, 0.14);
+  }
+}
+
 TEST(Reply, ContextStaysValidUntilTheSelectedWindowsWallChanges) {
   Editor e;
   ContextSnapshot c;
