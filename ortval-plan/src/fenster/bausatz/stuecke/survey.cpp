@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -144,12 +145,15 @@ void choose_scan_model_view(ScanModelView& v, std::uint8_t view) {
 void scan_model_view_tabs(ScanModelView& v, bool narrow) {
   heading("Bestand", 19);
   if (!narrow) {
-    same_line();
-    ImGui::Dummy(ImVec2(6, 0));
+    ImGui::SameLine(0, 6);
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
   }
   const char* tabs[] = {"Grundriss", "Wandansicht", "Lage"};
   for (std::uint8_t i = 0; i < 3; ++i) {
-    same_line();
+    if (i == 0 && !narrow)
+      ImGui::SameLine(0, 6);
+    else
+      same_line();
     if (ImGui::Selectable(tabs[i], v.view == i, 0, ImGui::CalcTextSize(tabs[i])))
       choose_scan_model_view(v, i);
   }
