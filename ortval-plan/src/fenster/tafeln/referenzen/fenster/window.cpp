@@ -495,12 +495,13 @@ void show_xyz_row(Point& p) {
 }
 
 void show_placement_residuals(const Alignment& alignment, double tolerance_mm) {
-  for (const ResidualLine& line : placement_residual_lines(alignment, tolerance_mm))
-    ImGui::TextColored(!alignment.registered   ? grey
-                       : line.beyond_tolerance ? orange
-                                               : teal,
-                       "%s",
-                       line.text.c_str());
+  for (const ResidualLine& line : placement_residual_lines(alignment, tolerance_mm)) {
+    // An open point match is a hint: the 12-point grey face.
+    if (!alignment.registered)
+      dialog_pieces::coloured_text(line.text, 12, studio::muted);
+    else
+      ImGui::TextColored(line.beyond_tolerance ? orange : teal, "%s", line.text.c_str());
+  }
 }
 
 void show_reading_unit_choice(Trial& trial) {
