@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/korrektur/layers.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
@@ -47,11 +48,6 @@ void walk_storeys(const projekt::Book& model, const Items& working, F&& f) {
   if (!model.house) return f(std::size_t{0}, working);
   for (std::size_t n = 0; n < model.house->levels.size(); ++n)
     f(n, *gebaeude::storey_items_of(*model.house, working, n));
-}
-
-std::string storey_label(const projekt::Book& model, std::size_t n) {
-  return model.house ? gebaeude::storey_label_for_messages(*model.house, n)
-                     : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
 }
 
 grundlage::Result<void> validate(const projekt::Book& model, const Items& working) {
@@ -194,8 +190,8 @@ grundlage::Result<CorrectionProposal> correct_opening(const Items& working, cons
   const double area = old_w * old.height - new_w * now->height;
   const std::string net = signed_decimals(area, 4) + " m² · " + signed_decimals(area * old.thick, 4) + " m³";
   CorrectionProposal p;
-  p.summary =
-      storey_label(model, hint.storey) + " · " + change + ". W-" + two_digits(old.host) + " netto " + net;
+  p.summary = gebaeude::storey_label(model, hint.storey) + " · " + change + ". W-" + two_digits(old.host) +
+              " netto " + net;
   p.model = gebaeude::clone_model(model);
   if (hint.storey == active) {
     p.items = *updated;
