@@ -214,6 +214,7 @@ void show_review_page(const SurveyDialogState& s) {
     ImGui::TableSetupColumn("##b", ImGuiTableColumnFlags_WidthFixed, widths[1]);
     ImGui::TableSetupColumn("##c", ImGuiTableColumnFlags_WidthFixed, widths[2]);
     for (int i = 0; i < 9; ++i) {
+      ImGui::TableNextRow(ImGuiTableRowFlags_None, 20);
       ImGui::TableNextColumn();
       ImGui::TextUnformatted(rows[i]);
       ImGui::TableNextColumn();
