@@ -47,15 +47,20 @@ std::string new_observation_id() {
   return "K-" + std::to_string(ns > 0 ? ns : 0) + "-" + std::to_string(::getpid());
 }
 
-std::optional<HeldItem> find_held_item(const app::Document& editor, std::uint32_t number) {
-  const std::size_t storeys = gebaeude::storey_count(editor.model);
+std::optional<HeldItem> find_held_item(const projekt::Book& model, const gebaeude::Items& working,
+                                       std::uint32_t number) {
+  const std::size_t storeys = gebaeude::storey_count(model);
   for (std::size_t n = 0; n < std::max<std::size_t>(storeys, 1); ++n) {
-    const gebaeude::Items* items = gebaeude::model_storey_items(editor.model, editor.items, n);
+    const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n);
     if (!items) continue;
     for (const gebaeude::Item& item : *items)
       if (item.id == number) return HeldItem{item, n};
   }
   return std::nullopt;
+}
+
+std::optional<HeldItem> find_held_item(const app::Document& editor, std::uint32_t number) {
+  return find_held_item(editor.model, editor.items, number);
 }
 
 namespace {

@@ -58,6 +58,8 @@ struct HeldItem {
   gebaeude::Item item;
   std::size_t storey{};
 };
+std::optional<HeldItem> find_held_item(const projekt::Book& model, const gebaeude::Items& working,
+                                       std::uint32_t number);
 std::optional<HeldItem> find_held_item(const app::Document& editor, std::uint32_t number);
 // "2500,0 mm", or "offen" for none.
 std::string format_optional_mm(const std::optional<double>& value);

@@ -215,21 +215,10 @@ std::optional<std::string> item_structure_area(const projekt::Book& model, const
                                                std::uint32_t number) {
   const gliederung::Structure& structure = model.structure;
   if (structure.nodes.empty() && structure.assignments.empty()) return std::nullopt;
-  const std::size_t active = projekt::active_storey(model);
-  const gebaeude::Item* item = nullptr;
-  std::size_t storey = active;
-  for (std::size_t n = 0; n < gebaeude::storey_count(model) && !item; ++n)
-    if (const gebaeude::Items* list = gebaeude::model_storey_items(model, working, n))
-      for (const gebaeude::Item& it : *list)
-        if (it.id == number) {
-          item = &it;
-          storey = n;
-          break;
-        }
-  if (!item)
-    for (const gebaeude::Item& it : working)
-      if (it.id == number) item = &it;
-  if (!item) return std::nullopt;
+  const std::optional<HeldItem> held = find_held_item(model, working, number);
+  if (!held) return std::nullopt;
+  const gebaeude::Item* item = &held->item;
+  const std::size_t storey = held->storey;
   const auto assigned = [&](const std::string& ref) -> const std::string* {
     const auto found = structure.assignments.find(ref);
     return found == structure.assignments.end() ? nullptr : &found->second;
