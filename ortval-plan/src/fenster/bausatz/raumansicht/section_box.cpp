@@ -115,7 +115,8 @@ void show_visibility_tab(SceneWindow& p, const app::EditorState& s, const gebaeu
     studio::show_rich_text(studio::semibold_ink_text(
         std::string(gebaeude::kind_word(selected->kind)) + " #" + std::to_string(selected->id), 14));
     show_selected_element_actions(p, s);
-  } else {
+  } else if (!p.treatment) {
+    // A hidden part's line below already says what to do next.
     ImGui::TextUnformatted(std::string(section_select_hint).c_str());
   }
   if (p.treatment) {
