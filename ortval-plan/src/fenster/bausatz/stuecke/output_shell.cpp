@@ -226,16 +226,19 @@ void output_tabs(int& tab, std::uint64_t check_entries, const Body& page, const 
                                                 {checks, 113},
                                                 {"IFC-Abgleich", 119},
                                                 {"Schichten", 92}};
+  // The bar keeps its own spacing of 6, also for the commands at its right end.
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
   for (int i = 0; i < 7; ++i) {
     if (i) same_line();
     ImGui::PushID(i);
-    if (studio::tool_button(tabs[i].second, 30, "", tabs[i].first, tab == i, false).clicked) tab = i;
+    if (studio::tool_button(tabs[i].second, 33, "", tabs[i].first, tab == i, false).clicked) tab = i;
     ImGui::PopID();
   }
   if (row_end) {
     same_line();
     row_end();
   }
+  ImGui::PopStyleVar();
   framed_group(page);
 }
 

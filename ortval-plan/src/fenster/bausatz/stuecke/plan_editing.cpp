@@ -103,7 +103,7 @@ void storey_arrangement_back_discard(bool& back, bool& discard, const Body& clos
 void structure_apply_close_row(std::uint64_t pending, bool& apply, bool& close) {
   apply = highlighted_apply_button("Übernehmen", pending > 0);
   same_line();
-  close = close_or_discard_button(pending > 0);
+  close = close_or_discard_button(pending > 0, 118);
 }
 
 void structure_change_count(std::uint64_t pending, bool& apply, bool& close) {
