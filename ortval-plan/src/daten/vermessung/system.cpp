@@ -1,15 +1,20 @@
 #include "ortval-plan/src/daten/vermessung/system.hpp"
 
 #include <cmath>
-#include <numbers>
 
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 namespace ortval::vermessung {
+namespace {
+
+// One rounded factor, so both directions and every caller turn degrees into the same radians.
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+}  // namespace
 
 Triple grid_from_local(const Placement& pl, const Triple& p) {
-  double a = pl.angle * std::numbers::pi / 180;
+  const double a = pl.angle * kRadiansPerDegree;
   double c = std::cos(a), s = std::sin(a), k = pl.scale;
   double dx = p[0] - pl.local[0], dy = p[1] - pl.local[1];
   return {pl.grid[0] + k * (c * dx + s * dy),
@@ -18,7 +23,7 @@ Triple grid_from_local(const Placement& pl, const Triple& p) {
 }
 
 Triple local_from_grid(const Placement& pl, const Triple& g) {
-  double a = pl.angle * std::numbers::pi / 180;
+  const double a = pl.angle * kRadiansPerDegree;
   double c = std::cos(a), s = std::sin(a), k = pl.scale;
   double de = g[0] - pl.grid[0], dn = g[1] - pl.grid[1];
   return {pl.local[0] + (c * de + s * dn) / k,
