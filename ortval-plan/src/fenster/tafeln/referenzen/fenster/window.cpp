@@ -740,8 +740,17 @@ void show_topic_picture(ReferenceDialogState& w, const Issue& topic) {
 
 }  // namespace
 
+namespace {
+
+// The panel's small text: 12 points, grey unless told.
+void small_text(std::string_view text, studio::Rgb colour = studio::muted) {
+  dialog_pieces::coloured_text(text, 12, colour);
+}
+
+}  // namespace
+
 void show_review_topics_panel(ReferenceDialogState& w) {
-  ImGui::TextColored(dark, "Prüfpunkte · BCF 2.1");
+  dialog_pieces::heading("Prüfpunkte · BCF 2.1", 14, studio::text_navy);
   // The editor's file chooser answers in a later frame with the path for import_bcf_file or save_bcf_topics.
   if (ImGui::Button("Rückmeldung …")) w.file_request = ReferenceDialogState::FileRequest::import_bcf;
   ImGui::SameLine();
@@ -767,7 +776,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   }
   auto& topics = w.references.issues;
   if (topics.empty()) {
-    ImGui::TextColored(grey, "Pro Thema ein orthogonaler Blickpunkt, IFC-Objektbezug und PNG-Bild.");
+    small_text("Pro Thema ein orthogonaler Blickpunkt, IFC-Objektbezug und PNG-Bild.");
     return;
   }
   ImGui::Separator();
@@ -778,7 +787,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
     dialog_pieces::bcf_topic_entries(topics, w.topic_index);
     ImGui::EndCombo();
   }
-  ImGui::TextColored(grey, "%s   ·   %s", topic.author.c_str(), topic.date.c_str());
+  small_text(topic.author + "   ·   " + topic.date);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", topic.id.c_str());
   const std::pair<const char*, const char*> states[] = {
       {"Open", "Offen"}, {"In Progress", "In Arbeit"}, {"Closed", "Erledigt"}};
@@ -789,8 +798,8 @@ void show_review_topics_panel(ReferenceDialogState& w) {
     known = known || on;
     if (ImGui::Selectable(states[i].second, on, 0, ImVec2(80, 0)) && !on) topic.status = states[i].first;
   }
-  if (!known) ImGui::TextColored(grey, "Status  %s", topic.status.c_str());
-  if (topic.ids.empty()) ImGui::TextColored(red, "Kein Objektbezug angegeben.");
+  if (!known) small_text("Status  " + topic.status);
+  if (topic.ids.empty()) small_text("Kein Objektbezug angegeben.", studio::warning_red);
   for (const std::string& id : topic.ids) {
     bool present = std::any_of(
         w.models.begin(), w.models.end(), [&](const auto& m) { return m && m->elements.contains(id); });
@@ -798,12 +807,12 @@ void show_review_topics_panel(ReferenceDialogState& w) {
       std::string label = "Im Modell zeigen   " + id;
       if (ImGui::Button(label.c_str())) show_topic_object(w, topic, id);
     } else {
-      ImGui::TextColored(red, "Objekt fehlt   %s", id.c_str());
+      small_text("Objekt fehlt   " + id, studio::warning_red);
     }
   }
   show_topic_picture(w, topic);
   for (const Note& note : topic.notes) {
-    ImGui::TextColored(grey, "%s   ·   %s", note.author.c_str(), note.date.c_str());
+    small_text(note.author + "   ·   " + note.date);
     ImGui::TextWrapped("%s", note.text.c_str());
   }
   text_field("##rueckmeldung", "Rückmeldung", w.comment_input, 4096);
