@@ -627,15 +627,18 @@ void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
     state.adopt_variant = false;
     state.fit_bodies = false;
   }
-  constexpr float side_column = 354;
+  // The preview leaves room for the 354-point side column and the gap before it.
+  constexpr float side_room = 366;
   const float body_height = std::max(160.0f, ImGui::GetContentRegionAvail().y - footer_height);
-  const float preview_width = std::max(40.0f, ImGui::GetContentRegionAvail().x - side_column);
+  const float preview_width = std::max(40.0f, ImGui::GetContentRegionAvail().x - side_room);
   ImGui::BeginChild(
       "##gelaende_vorschau", ImVec2(preview_width, body_height), false, ImGuiWindowFlags_NoScrollbar);
   draw_terrain_preview(state, body_height);
   ImGui::EndChild();
   ImGui::SameLine();
+  ImGui::BeginChild("##gelaende_seite", ImVec2(354, body_height), false, ImGuiWindowFlags_NoScrollbar);
   show_terrain_side_scroll(state, body_height);
+  ImGui::EndChild();
 }
 
 void show_terrain_side_scroll(TerrainDialogState& state, float height) {
