@@ -220,6 +220,8 @@ void view_panel_reset_button(const std::function<void()>& reset) {
 
 void view_panel_tabs(int& page, const std::function<void()>& reset) {
   const char* labels[] = {"Grenzen", "Sichtbarkeit"};
+  ImFont* semi = plattform::gui::fonts().semi;
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6);
   for (int i = 0; i < 2; ++i) {
     if (i) same_line();
     const bool on = page == i;
@@ -229,9 +231,14 @@ void view_panel_tabs(int& page, const std::function<void()>& reset) {
     ImGui::PushStyleColor(ImGuiCol_Button,
                           on ? IM_COL32(kTabSelected.r, kTabSelected.g, kTabSelected.b, 255)
                              : IM_COL32(kTabFill.r, kTabFill.g, kTabFill.b, 255));
+    if (semi) ImGui::PushFont(semi);
+    ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     if (ImGui::Button(labels[i])) page = i;
+    ImGui::SetWindowFontScale(1);
+    if (semi) ImGui::PopFont();
     ImGui::PopStyleColor(2);
   }
+  ImGui::PopStyleVar();
   // On the tab row's end: the panel is short, and a row of its own would push its last lines out of view.
   same_line();
   framed_group([&] { view_panel_reset_button(reset); });
