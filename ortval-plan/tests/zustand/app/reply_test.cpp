@@ -133,17 +133,23 @@ TEST(Reply, EachOtherOutcomeIsOneNotice) {
   }
 }
 
+// The cut-out of window 20 and its wall, taken with window 20 selected.
+ContextSnapshot window_20_context(const Editor& e) {
+  ContextSnapshot c;
+  c.project_uid = e.s.document.model.meta.uid;
+  c.selection_kind = 1;
+  c.selection_id = 20;
+  c.cut_out = wall_group(e.s.document.items, 20);
+  c.group_mode = true;
+  return c;
+}
+
 // A reply on a plan changed meanwhile is taken only when it sets the selected window of the cut-out,
 // and the proposal says so; anything else is refused.
 TEST(Reply, AParallelEditTakesOnlyTheSelectedWindow) {
   for (bool only_window : {true, false}) {
     Editor e;
-    ContextSnapshot c;
-    c.project_uid = e.s.document.model.meta.uid;
-    c.selection_kind = 1;
-    c.selection_id = 20;
-    c.cut_out = wall_group(e.s.document.items, 20);
-    c.group_mode = true;
+    ContextSnapshot c = window_20_context(e);
     c.label = "Fenster 20";
     Item w = e.item(20);
     w.a.y = 0.35;
@@ -175,12 +181,7 @@ TEST(Reply, AParallelEditTakesOnlyTheSelectedWindow) {
 
 TEST(Reply, ContextStaysValidUntilTheSelectedWindowsWallChanges) {
   Editor e;
-  ContextSnapshot c;
-  c.project_uid = e.s.document.model.meta.uid;
-  c.selection_kind = 1;
-  c.selection_id = 20;
-  c.cut_out = wall_group(e.s.document.items, 20);
-  c.group_mode = true;
+  ContextSnapshot c = window_20_context(e);
   EXPECT_TRUE(context_still_valid(c, e.s.document));
   for (Item& i : e.s.document.items)
     if (i.id == 7) i.thick = 0.14;  // another wall

@@ -13,13 +13,6 @@
 namespace ortval::laserscan::modell {
 namespace {
 
-// min to max code points, well-formed, without control or bidirectional formatting characters.
-bool is_space(char32_t c) {
-  return c == U' ' || (c >= U'\t' && c <= U'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
   std::int64_t out;
   if (__builtin_add_overflow(a, b, &out))
@@ -29,20 +22,18 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
+// Well-formed, without control or bidirectional formatting characters, min to 220 code points once the
+// white space at either end is taken off.
 bool is_plain_text(std::string_view s, std::size_t min) {
-  std::vector<char32_t> cps;
   for (std::size_t pos = 0; pos < s.size();) {
     char32_t cp;
     std::size_t n = grundlage::text::decode_utf8(s, pos, cp);
     if (n == 0 || grundlage::text::is_control_character(cp) || grundlage::text::is_bidi_formatting(cp))
       return false;
-    cps.push_back(cp);
     pos += n;
   }
-  std::size_t a = 0, b = cps.size();
-  while (a < b && is_space(cps[a])) ++a;
-  while (b > a && is_space(cps[b - 1])) --b;
-  return b - a >= min && b - a <= 220;
+  const std::size_t count = grundlage::text::code_points(grundlage::text::trim_white_space(s));
+  return count >= min && count <= 220;
 }
 
 GapLabel gap_label_of(GapClass klasse) {

@@ -119,7 +119,7 @@ inline constexpr Rgb binding_a{55, 92, 163}, network_wall{203, 213, 220}, coordi
 // Workpiece previews, the journal's opening sketch and the grip views.
 inline constexpr Rgb workpiece_edge{183, 86, 22}, workpiece_side{52, 151, 164}, workpiece_top{177, 227, 232},
     journal_rule{230, 230, 230}, journal_sketch{243, 247, 250}, journal_guide{187, 203, 212},
-    grip_grid_line{227, 235, 240}, scale_bar_backing{231, 231, 231};
+    grip_grid_line{227, 235, 240};
 
 // Data scales drawn by index: a wall record's core class 0 … 5; the last class draws like reinforced
 // concrete.
