@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -74,7 +75,15 @@ struct Home {
     setenv("HOME", (dir / "home").c_str(), 1);
     unsetenv("XDG_DATA_HOME");
   }
-  ~Home() { fs::remove_all(dir); }
+  // A reading left to its limit may still let go of its store's lock while the folder goes: try again.
+  ~Home() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+      if (!ec) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
 };
 
 std::vector<Step> new_sheet() {
