@@ -150,19 +150,31 @@ std::array<std::int64_t, 4> apply_gap_label(const Target& t, GapLabel selected) 
   return v;
 }
 
+std::array<std::uint32_t, 2> fitted_size(std::uint32_t w, std::uint32_t h, std::uint32_t limit) {
+  const std::uint64_t m = std::max(w, h);
+  if (m <= limit) return {w, h};
+  auto side = [&](std::uint64_t s) {
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>((s * limit + m / 2) / m, 1));
+  };
+  return {side(w), side(h)};
+}
+
+grundlage::Result<void> check_crop_bounds(const std::array<std::uint32_t, 4>& r, std::uint32_t width,
+                                          std::uint32_t height) {
+  const auto [x, y, w, h] = r;
+  if (w < 32 || h < 32 || std::uint64_t{x} + w > width || std::uint64_t{y} + h > height)
+    return grundlage::fail("Mindestens 32 × 32 Pixel innerhalb des Fotos wählen.");
+  if (w == width && h == height)
+    return grundlage::fail("Nur den Bereich am Bauteil einrahmen. Das vollständige Bild bleibt lokal.");
+  return {};
+}
+
 bool is_valid_image_proof(const ImageProof& p) {
-  std::uint64_t pw = p.original[0], ph = p.original[1];
+  const std::uint64_t pw = p.original[0], ph = p.original[1];
   if (std::max(pw, ph) > 16384 || pw * ph > 48'000'000) return false;
-  std::uint64_t x = p.bounds[0], y = p.bounds[1], w = p.bounds[2], h = p.bounds[3];
-  if (w < 32 || h < 32 || x + w > pw || y + h > ph) return false;
-  if (w == pw && h == ph) return false;
-  std::uint64_t m = std::max(w, h);
-  std::uint64_t tw = w, th = h;
-  if (m > 1024) {
-    tw = (w * 1024 + m / 2) / m;
-    th = (h * 1024 + m / 2) / m;
-  }
-  if (p.transmitted[0] != tw || p.transmitted[1] != th || tw < 32 || th < 32) return false;
+  if (!check_crop_bounds(p.bounds, p.original[0], p.original[1])) return false;
+  const auto sent = fitted_size(p.bounds[2], p.bounds[3], crop_limit);
+  if (p.transmitted != sent || std::min(sent[0], sent[1]) < 32) return false;
   using grundlage::hashing::is_hex_fingerprint;
   return is_hex_fingerprint(p.source) && is_hex_fingerprint(p.rgb) && is_hex_fingerprint(p.clip);
 }

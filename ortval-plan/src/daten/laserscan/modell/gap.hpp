@@ -244,6 +244,14 @@ grundlage::Result<Reply> parse_gap_reply(std::string_view answer);
 // was not a window takes `restore`, a door stands on the floor with its former head as height.
 std::array<std::int64_t, 4> apply_gap_label(const Target& target, GapLabel selected);
 
+inline constexpr std::uint32_t crop_limit = 1024;
+
+// Both sides scaled so that the longer one is `limit`, rounded, each at least 1; unchanged when it fits.
+std::array<std::uint32_t, 2> fitted_size(std::uint32_t width, std::uint32_t height, std::uint32_t limit);
+// At least 32 × 32 pixels inside the photo, and not the whole photo.
+grundlage::Result<void> check_crop_bounds(const std::array<std::uint32_t, 4>& rect, std::uint32_t width,
+                                          std::uint32_t height);
+
 // The crop lies in a photo of at most 16384 pixels a side and 48 million in all, is at least 32 × 32 and
 // not the whole photo, the handed-on size is the crop shrunk to 1024 on its longer side (each side at least
 // 32), and the three fingerprints are 64 hexadecimal digits.

@@ -100,15 +100,6 @@ std::vector<LineHint> edges_along(const std::vector<int>& lum, std::uint32_t w, 
 
 }  // namespace
 
-std::array<std::uint32_t, 2> fitted_size(std::uint32_t w, std::uint32_t h, std::uint32_t limit) {
-  const std::uint64_t m = std::max(w, h);
-  if (m <= limit) return {w, h};
-  auto side = [&](std::uint64_t s) {
-    return static_cast<std::uint32_t>(std::max<std::uint64_t>((s * limit + m / 2) / m, 1));
-  };
-  return {side(w), side(h)};
-}
-
 RgbImage resample_bilinear(const RgbImage& im, std::uint32_t width, std::uint32_t height) {
   if (width == im.width && height == im.height) return im;
   const Taps tx = taps(im.width, width), ty = taps(im.height, height);
@@ -170,16 +161,6 @@ grundlage::Result<LoadedPhoto> prepare_review_photo(std::vector<std::uint8_t> by
   photo.preview = resample_bilinear(photo.image, w, h);
   photo.sample = false;
   return photo;
-}
-
-grundlage::Result<void> check_crop_bounds(const std::array<std::uint32_t, 4>& r, std::uint32_t width,
-                                          std::uint32_t height) {
-  const auto [x, y, w, h] = r;
-  if (w < 32 || h < 32 || std::uint64_t{x} + w > width || std::uint64_t{y} + h > height)
-    return grundlage::fail("Mindestens 32 × 32 Pixel innerhalb des Fotos wählen.");
-  if (w == width && h == height)
-    return grundlage::fail("Nur den Bereich am Bauteil einrahmen. Das vollständige Bild bleibt lokal.");
-  return {};
 }
 
 grundlage::Result<std::vector<std::uint8_t>> encode_crop_png(const RgbImage& image) {

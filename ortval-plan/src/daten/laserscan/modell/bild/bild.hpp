@@ -37,11 +37,8 @@ struct ImageCrop {
 };
 
 inline constexpr std::uint32_t preview_limit = 1344;
-inline constexpr std::uint32_t crop_limit = 1024;
 inline constexpr std::uint64_t photo_read_limit = 67'108'865;
 
-// Both sides scaled so that the longer one is `limit`, rounded, each at least 1; unchanged when it fits.
-std::array<std::uint32_t, 2> fitted_size(std::uint32_t width, std::uint32_t height, std::uint32_t limit);
 // Separable triangle filter, widened by the reduction; the same bytes for the same input everywhere.
 RgbImage resample_bilinear(const RgbImage& image, std::uint32_t width, std::uint32_t height);
 
@@ -49,8 +46,6 @@ grundlage::Result<LoadedPhoto> load_photo_file(const std::string& path, const gr
 grundlage::Result<LoadedPhoto> prepare_review_photo(std::vector<std::uint8_t> bytes,
                                                     const grundlage::CancelFlag& flag);
 
-grundlage::Result<void> check_crop_bounds(const std::array<std::uint32_t, 4>& rect, std::uint32_t width,
-                                          std::uint32_t height);
 grundlage::Result<ImageCrop> cut_image_crop(const LoadedPhoto& photo,
                                             const std::array<std::uint32_t, 4>& rect);
 grundlage::Result<std::vector<std::uint8_t>> encode_crop_png(const RgbImage& image);
