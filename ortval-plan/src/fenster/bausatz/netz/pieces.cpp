@@ -160,10 +160,16 @@ bool show_insert_route_button(bool route_complete) {
   return enabled_button("Weg einfügen", route_complete, 144);
 }
 
-void show_apply_remove_button(bool enabled, bool remove, bool& clicked) {
-  clicked = enabled_button(remove ? "Entfernen###apply_remove" : "Übernehmen###apply_remove",
-                           enabled,
-                           ImGui::GetContentRegionAvail().x);
+std::string_view apply_remove_label(bool remove) {
+  return remove ? "Entfernen" : "Übernehmen";
+}
+
+void show_apply_remove_button(bool enabled, bool remove, bool& clicked, float width) {
+  // One id for both labels, so a press that started on "Übernehmen" ends on "Entfernen".
+  clicked = fixed_width_button(width > 0 ? width : ImGui::GetContentRegionAvail().x,
+                               std::string(apply_remove_label(remove)) + "###apply_remove",
+                               enabled,
+                               true);
 }
 
 void show_apply_discard_bar(bool pending, bool& apply, bool& discard) {

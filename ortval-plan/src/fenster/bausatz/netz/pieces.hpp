@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/modell/netze/modell/section_line.hpp"
@@ -21,8 +22,11 @@ void show_start_actions(StartAction& pending);
 
 // "Weg einfügen", 144 px, greyed out until the route is complete; returns the click.
 bool show_insert_route_button(bool route_complete);
-// Full width, "Entfernen" or "Übernehmen"; the click goes to `clicked`.
-void show_apply_remove_button(bool enabled, bool remove, bool& clicked);
+// "Entfernen" for a removal, else "Übernehmen".
+std::string_view apply_remove_label(bool remove);
+// The accented choice button with `apply_remove_label`, greyed out and inert unless enabled, `width` wide
+// (0: the full available width); one id under either label. The click goes to `clicked`.
+void show_apply_remove_button(bool enabled, bool remove, bool& clicked, float width = 0);
 // "Übernehmen" and "Verwerfen", enabled while a changed plan state is pending, then "Vorschau" or
 // "Modellstand" when more than 109 px remain.
 void show_apply_discard_bar(bool pending, bool& apply, bool& discard);

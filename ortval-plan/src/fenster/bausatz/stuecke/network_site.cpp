@@ -128,16 +128,16 @@ void terrain_apply_close_row(bool holds_change, bool& apply, bool& close) {
 void analysis_apply_row(bool holds_change, bool model_loaded,
                         const std::function<std::optional<std::string>()>& compute, std::string& message,
                         bool& apply, bool& close) {
-  apply = highlighted_apply_button("Übernehmen", holds_change);
+  apply = highlighted_apply_button("Übernehmen", holds_change, 134);
   same_line();
-  if (plain_choice_button("Berechnen")) {
+  if (plain_choice_button("Berechnen", 125)) {
     if (!model_loaded)
       message = "Kein Modell geladen.";
     else if (auto failure = compute ? compute() : std::nullopt)
       message = *failure;
   }
   same_line();
-  close = close_or_discard_button(holds_change);
+  close = close_or_discard_button(holds_change, 119);
 }
 
 bool reference_apply_enabled(const ReferenceComparison& r) {

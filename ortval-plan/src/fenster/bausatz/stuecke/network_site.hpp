@@ -54,7 +54,8 @@ void site_feedback_actions(SiteHandover& s, const std::function<void()>& drop_fe
 
 // Terrain and analysis dialogs.
 void terrain_apply_close_row(bool holds_change, bool& apply, bool& close);
-// "Berechnen" calls `compute`, whose failure text replaces the message.
+// "Übernehmen" 134, "Berechnen" 125 and "Verwerfen"/"Schließen" 119 points wide; "Berechnen" calls
+// `compute`, whose failure text replaces the message.
 void analysis_apply_row(bool holds_change, bool model_loaded,
                         const std::function<std::optional<std::string>()>& compute, std::string& message,
                         bool& apply, bool& close);

@@ -108,7 +108,7 @@ TEST(NetworkSitePieces, ClicksInFrames) {
   ImVec2 compute_button{};
   f.run(
       [&] {
-        highlighted_apply_button("Übernehmen", false);
+        highlighted_apply_button("Übernehmen", false, 134);
         ImGui::SameLine();
         const ImVec2 p = ImGui::GetCursorScreenPos();
         compute_button = ImVec2(p.x + 20, p.y + 17);

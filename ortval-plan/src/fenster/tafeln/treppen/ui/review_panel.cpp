@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/inspector.hpp"
@@ -32,10 +33,6 @@ std::optional<std::string> stair_adopt_blocked_reason(const treppe::StairDesign&
   return "Ein Auftrag läuft noch.";
 }
 
-std::string_view stair_adopt_label(const treppe::StairDesign& d) {
-  return d.remove ? "Entfernen" : "Übernehmen";
-}
-
 std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,
                                               const std::optional<std::string>& check_message,
                                               const std::string& order_message) {
@@ -61,8 +58,11 @@ void stair_review_actions(const treppe::StairDesign& design, const std::optional
   requests.discard_requested = dialog_pieces::plain_choice_button("Verwerfen", 101);
   ImGui::SameLine();
   dialog_pieces::framed_group([&] {
-    requests.adopt_requested = dialog_pieces::highlighted_apply_button(
-        stair_adopt_label(design), !blocked, std::max(ImGui::GetContentRegionAvail().x - 16, 1.0f));
+    // The frame's inner width: its padding stands on both sides of the button.
+    netze::show_apply_remove_button(!blocked,
+                                    design.remove,
+                                    requests.adopt_requested,
+                                    std::max(ImGui::GetContentRegionAvail().x - 16, 1.0f));
   });
   // A grey button says why, right where the user looks for it: the scroll area above may hide the message.
   if (blocked) {

@@ -28,9 +28,6 @@ bool stair_proposal_adoptable(const treppe::StairDesign& design,
 std::optional<std::string> stair_adopt_blocked_reason(const treppe::StairDesign& design,
                                                       const std::optional<std::string>& check_message,
                                                       bool held);
-// "Entfernen" for a removal, else "Übernehmen".
-std::string_view stair_adopt_label(const treppe::StairDesign& design);
-
 // The red lines under the panel, in order: the design check's message, the adoption's last refusal and the
 // order panel's message (a refused start stays there until the next successful start empties it).
 std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -70,9 +71,9 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
   changed.levels[0].clear += 0.01;
   EXPECT_EQ(check_stair_change(d, changed, s.document.items),
             "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
-  EXPECT_EQ(stair_adopt_label(d), "Übernehmen");
+  EXPECT_EQ(netze::apply_remove_label(d.remove), "Übernehmen");
   d.remove = true;
-  EXPECT_EQ(stair_adopt_label(d), "Entfernen");
+  EXPECT_EQ(netze::apply_remove_label(d.remove), "Entfernen");
 
   // Red lines under the panel: the check, the adoption's refusal, then the order panel's message; a refused
   // start that repeats the check's message shows it once.
@@ -113,13 +114,15 @@ TEST(StairReviewPanel, ButtonsRaiseTheirOwnFlag) {
     f(panel, ImHashStr(label, 0, f.window));
     f(panel);
   };
+  // "Übernehmen" and "Entfernen" are one button under either label.
+  const char* adopt = "###apply_remove";
   f(panel);
-  click("Übernehmen");
+  click(adopt);
   EXPECT_FALSE(r.adopt_requested) << "an unchanged stair cannot be adopted";
 
   d.current.width += 0.1;
   const stufen::Stair designed = d.current;
-  click("Übernehmen");
+  click(adopt);
   EXPECT_TRUE(r.adopt_requested);
   EXPECT_FALSE(r.discard_requested);
   EXPECT_EQ(d.current, designed);
@@ -128,11 +131,11 @@ TEST(StairReviewPanel, ButtonsRaiseTheirOwnFlag) {
   EXPECT_FALSE(r.adopt_requested);
 
   held = true;
-  click("Übernehmen");
+  click(adopt);
   EXPECT_FALSE(r.adopt_requested) << "held";
   held = false;
   d.remove = true;
-  click("Entfernen");
+  click(adopt);
   EXPECT_TRUE(r.adopt_requested);
 }
 
