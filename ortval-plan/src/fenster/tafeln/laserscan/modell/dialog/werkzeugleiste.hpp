@@ -9,7 +9,8 @@ namespace ortval::laserscan::modell {
 // Area drop-down, wall drop-down with "‹" and "›" (not on the "Lage" page), "Aufnehmen", and outside the
 // narrow layout the area's summary line.
 void show_area_wall_stepper(ToolState& tools, bool narrow, const Bundle& bundle, Recipe& recipe);
-// "Zu den Flächen" (asks to discard), "Zurücksetzen", "Änderungen prüfen".
+// "Zu den Flächen" (asks to discard), "Zurücksetzen" (empties the tool message and the step's notice),
+// "Änderungen prüfen".
 void show_tools_bar(ToolState& tools, bool& discard_asked, bool& check_changes, std::string& step_message,
                     Recipe& recipe, const Bundle& bundle);
 

@@ -170,7 +170,7 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
     else
       show_hint(tools_status_hint(w.tool, d.recipe, *d.bundle, active_elevation(s.document.model)));
     bool check_changes = false;
-    show_tools_bar(w.tool, w.discard_asked, check_changes, w.tool.message, d.recipe, *d.bundle);
+    show_tools_bar(w.tool, w.discard_asked, check_changes, w.notice, d.recipe, *d.bundle);
     if (recipe_edited(before, d.recipe)) w.notice.clear();
     if (check_changes) request_preview(w, s);
   });
