@@ -6,9 +6,9 @@
 #include "Geometriekern/src/profil/profil.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/ausformprobe.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/uebung.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -145,9 +145,7 @@ std::optional<std::string> act_point_measure(bearbeitung::ProfileEditor& e, cons
 // The sample house as the open project and the profile dialog's editor taken out of the frame's windows.
 std::optional<std::string> open_on_sample_house(app::EditorState& s, const char* missing,
                                                 std::optional<bearbeitung::ProfileEditor>& editor) {
-  auto house = wohnhaus::build_sample_house();
-  if (!house) return house.error().text;
-  app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
+  if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened) return opened.error().text;
   studio_fenster::HeldWindows& w = studio_fenster::held_windows();
   w.profile.reset();
   w.profile_open = false;

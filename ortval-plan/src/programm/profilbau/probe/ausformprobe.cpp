@@ -4,7 +4,6 @@
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
@@ -104,9 +103,8 @@ grundlage::Result<void> save_and_reload_terrace(app::EditorState& s, const std::
 
 grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem::path& folder) {
   app::EditorState s;
-  auto house = wohnhaus::build_sample_house();
-  if (!house) return std::unexpected(house.error());
-  app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
+  if (auto opened = profilbau::lauf::open_sample_house(s, true); !opened)
+    return std::unexpected(opened.error());
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-ausformung";
 
   auto terrace_body = profilbau::add_example_terrace_body(s);

@@ -10,7 +10,6 @@
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
@@ -169,9 +168,8 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   const std::string file = (*run / "Anbau.oplan").string();
 
   app::EditorState s;
-  auto house = wohnhaus::build_sample_house();
-  if (!house) return std::unexpected(house.error());
-  app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
+  if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened)
+    return std::unexpected(opened.error());
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-uebung";
   const std::size_t profiles_before = s.document.model.sketches.size();
 

@@ -21,6 +21,11 @@ struct Snapshot {
 Snapshot snapshot(const app::Document& state);
 bool equals(const gebaeude::Items& items, const projekt::Book& model, const Snapshot& copy);
 
+// The sample house "Wohnhaus mit Anbau" as the open project with the fixed view every profile run and view
+// starts from: storey spacing 0 and switched on, storey outline off, wall layers on, the 3D camera turned
+// by −0.65 rad and tilted by 0.46 rad, and the plan (or with `three_d` the 3D view) in the field.
+grundlage::Result<void> open_sample_house(app::EditorState& state, bool three_d);
+
 // "0.9.9-<variant>-NN" (n = 1 … 999, at least two digits), the first name the file system knows nothing of,
 // created with its parents; `none_free` when all are taken.
 grundlage::Result<std::filesystem::path> measuring_folder(const std::filesystem::path& test_folder,

@@ -13,7 +13,6 @@
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -170,9 +169,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   const std::string path = (*run / "Gartenhaus.oplan").string();
 
   app::EditorState s;
-  auto house = wohnhaus::build_sample_house();
-  if (!house) return std::unexpected(house.error());
-  app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
+  if (auto opened = lauf::open_sample_house(s, false); !opened) return std::unexpected(opened.error());
   // A project opened by the user always has an identifier; the saves below need one too.
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-probe";
   const Snapshot start = snapshot(s.document);
@@ -364,9 +361,7 @@ std::optional<std::string> show_profile_change_consequences(
 }
 
 std::optional<std::string> show_profile_body_window_view(app::EditorState& s, int station) {
-  auto house = wohnhaus::build_sample_house();
-  if (!house) return house.error().text;
-  app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
+  if (auto opened = lauf::open_sample_house(s, false); !opened) return opened.error().text;
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-ansicht";
   studio_fenster::HeldWindows& w = studio_fenster::held_windows();
   if (station < 89) {

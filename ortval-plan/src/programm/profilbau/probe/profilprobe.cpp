@@ -16,7 +16,6 @@
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profil/lokal/lokal.hpp"
@@ -101,9 +100,8 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   const std::string niche_file = (*run / "Nische.oplan").string();
 
   app::EditorState s;
-  auto house = wohnhaus::build_sample_house();
-  if (!house) return std::unexpected(house.error());
-  app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
+  if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened)
+    return std::unexpected(opened.error());
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-probe";
   const Snapshot start = snapshot(s.document);
 

@@ -150,6 +150,8 @@ TEST(ProfileWindowViews, EachStationLeavesItsState) {
       continue;
     }
     ASSERT_FALSE(failure) << station << ": " << *failure;
+    EXPECT_EQ(s.view.view3d.camera.yaw, -0.65f) << "the runs' fixed camera";
+    EXPECT_EQ(s.view.view3d.camera.pitch, 0.46f);
     if (station == 76) {
       EXPECT_FALSE(w.profile) << "applied and closed";
       const auto niche = profil::skizze::example_niche_profile().outside;
