@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
@@ -111,15 +110,12 @@ std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::Editor
 
 void save_services_list(app::EditorState& s) {
   const auto folder = project_folder(s.document);
-  const std::string stem = s.document.current_file
-                               ? std::filesystem::path(s.document.current_file->path).stem().string()
-                               : s.document.project_title;
   studio::ask_for_save_file(s.session.file_chooser,
                             services_list_tag,
                             "Technikliste speichern",
                             {{"CSV", {"csv"}}},
                             folder ? folder->string() : "",
-                            stem + "-Technik.csv");
+                            ausgabe::plan_base_name(s.document.model.meta) + "-Technik.csv");
 }
 
 void take_services_list_file(app::EditorState& s) {

@@ -1951,11 +1951,15 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   w.work.items = w.work.adopted_items;
   w.work.nodes = w.work.adopted_nodes;
 
-  // The list goes where the chooser says, also while the project has no file.
+  // The list goes where the chooser says, also while the project has no file; the name proposed is the
+  // output files' stem, not the project file's.
   s.document.current_file.reset();
+  s.document.model.meta.code = "HOF 1";
+  s.document.model.meta.revision = "B";
+  s.document.model.meta.lang = 0;
   studio_fenster::save_services_list(s);
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(s.session.file_chooser.name, "Hof-Technik.csv");
+  EXPECT_EQ(s.session.file_chooser.name, "Plan-HOF_1-B-DE-Technik.csv");
   ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
   EXPECT_EQ(s.session.file_chooser.filters[0].label, "CSV");
   const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-technik");
