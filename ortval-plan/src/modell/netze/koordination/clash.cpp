@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
@@ -297,16 +298,21 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
   return std::nullopt;
 }
 
-// A uniform grid over plan boxes; boxes that are not finite stay beside it, met by every query.
+// A uniform grid over plan boxes; boxes that are not finite stay beside it, met by every query. The cells
+// are one table (each cell's entries from start[c] to start[c + 1]), filled in a counting pass and a
+// placing pass: no allocation per cell.
 struct BoxGrid {
   double gx0{}, gy0{}, cw{1}, ch{1};
   int g{};
-  std::vector<std::vector<std::uint32_t>> cells;
+  std::vector<std::uint32_t> start;
+  std::vector<std::uint32_t> entries;
   std::vector<std::uint32_t> unbounded;
   int cell_x(double x) const { return std::clamp(static_cast<int>(std::floor((x - gx0) / cw)), 0, g - 1); }
   int cell_y(double y) const { return std::clamp(static_cast<int>(std::floor((y - gy0) / ch)), 0, g - 1); }
-  const std::vector<std::uint32_t>& cell(int cx, int cy) const {
-    return cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)];
+  std::span<const std::uint32_t> cell(int cx, int cy) const {
+    const std::size_t c =
+        static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy);
+    return {entries.data() + start[c], entries.data() + start[c + 1]};
   }
   template <class BoxOf>
   void build(std::size_t n, BoxOf box_of);
@@ -327,19 +333,26 @@ void BoxGrid::build(std::size_t n, BoxOf box_of) {
   g = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))), 1, 64);
   cw = x1 - gx0 > 0 ? (x1 - gx0) / g : 1.0;
   ch = y1 - gy0 > 0 ? (y1 - gy0) / g : 1.0;
-  cells.assign(static_cast<std::size_t>(g) * static_cast<std::size_t>(g), {});
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const Box2 b = box_of(i);
-    if (!finite(b)) {
-      unbounded.push_back(i);
-      continue;
+  const std::size_t cells = static_cast<std::size_t>(g) * static_cast<std::size_t>(g);
+  start.assign(cells + 1, 0);
+  // Visits the cells of every finite box in the same order in both passes.
+  auto each_cell = [&](auto&& visit) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const Box2 b = box_of(i);
+      if (!finite(b)) continue;
+      const int cx0 = cell_x(b.x0), cx1 = cell_x(b.x1), cy0 = cell_y(b.y0), cy1 = cell_y(b.y1);
+      for (int cx = cx0; cx <= cx1; ++cx)
+        for (int cy = cy0; cy <= cy1; ++cy)
+          visit(static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy), i);
     }
-    const int cx0 = cell_x(b.x0), cx1 = cell_x(b.x1), cy0 = cell_y(b.y0), cy1 = cell_y(b.y1);
-    for (int cx = cx0; cx <= cx1; ++cx)
-      for (int cy = cy0; cy <= cy1; ++cy)
-        cells[static_cast<std::size_t>(cx) * static_cast<std::size_t>(g) + static_cast<std::size_t>(cy)]
-            .push_back(i);
-  }
+  };
+  each_cell([&](std::size_t c, std::uint32_t) { ++start[c + 1]; });
+  for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+  entries.resize(start[cells]);
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  each_cell([&](std::size_t c, std::uint32_t i) { entries[next[c]++] = i; });
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (!finite(box_of(i))) unbounded.push_back(i);
 }
 
 struct ClashScene::Impl {

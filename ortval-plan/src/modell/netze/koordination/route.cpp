@@ -37,19 +37,39 @@ void drop_repeats(std::vector<double>& v) {
   if (v.size() < 64) return;
   for (double x : v)
     if (x == 0) return;
-  std::size_t size = 1;
-  while (size < 2 * v.size()) size *= 2;
-  std::vector<std::uint64_t> table(size, 0);  // 0 (the bits of +0) marks an empty slot
-  std::size_t kept = 0;
-  for (double x : v) {
+  // Few values are new (the storeys repeat each other's walls): the table starts small, grows at half
+  // full, outlives the call and is emptied slot by slot, so that a search stays in the first-level cache
+  // and meets no page faults.
+  thread_local std::vector<std::uint64_t> table;  // 0 (the bits of +0) marks an empty slot
+  thread_local std::vector<std::size_t> used;
+  std::size_t size = 256, kept = 0;
+  auto clear = [&] {
+    for (std::size_t slot : used) table[slot] = 0;
+    used.clear();
+  };
+  // False when the value is there already.
+  auto insert = [&](double x) {
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (size - 1);
     while (table[slot] != 0 && table[slot] != bits) slot = (slot + 1) & (size - 1);
-    if (table[slot] == bits) continue;
+    if (table[slot] == bits) return false;
     table[slot] = bits;
-    v[kept++] = x;
+    used.push_back(slot);
+    return true;
+  };
+  if (table.size() < size) table.assign(size, 0);
+  used.clear();
+  for (double x : v) {
+    if (2 * (kept + 1) > size) {
+      clear();
+      size *= 2;
+      if (table.size() < size) table.resize(size, 0);
+      for (std::size_t i = 0; i < kept; ++i) insert(v[i]);
+    }
+    if (insert(x)) v[kept++] = x;
   }
+  clear();
   v.resize(kept);
 }
 
