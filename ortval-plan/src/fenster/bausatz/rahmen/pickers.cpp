@@ -454,9 +454,11 @@ void storey_pick_list(const std::vector<std::string>& storeys, std::size_t& stor
 
 void show_route_endpoint_row(std::size_t endpoint, std::string_view point_label, const Body& point_list) {
   ImGui::PushID(static_cast<int>(endpoint));
+  // The caption stands centred in height in a box of 38 × 22 points.
   ImGui::BeginGroup();
-  ImGui::Dummy(ImVec2(38, 0));
-  ImGui::AlignTextToFramePadding();
+  const ImVec2 box = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(38, 22));
+  ImGui::SetCursorScreenPos(ImVec2(box.x, box.y + (22 - 12) / 2.0f));
   text(endpoint == 0 ? "Start" : "Ziel", 12, kSlate);
   ImGui::EndGroup();
   ImGui::SameLine();
