@@ -277,6 +277,12 @@ TEST(MediaSources, NamesFingerprintsAndStoredOriginals) {
             "Die Beleggröße weicht vom Projekt ab.");
   const MediaSource upper{StoredOriginal{a->original.capture, folder, std::string(64, 'A')}, "a.mov", "mov"};
   EXPECT_EQ(read_media_original(upper, flag, kVideoLimit).error().text, "Ungültige Kennung im Mediendepot.");
+  // A depot reached through a link is refused before anything in it is opened.
+  std::filesystem::create_directory_symlink(folder + "/depot", folder + "/umleitung");
+  const MediaSource linked{
+      StoredOriginal{a->original.capture, folder + "/umleitung", a->original.fingerprint}, "a.mov", "mov"};
+  EXPECT_EQ(read_media_original(linked, flag, kVideoLimit).error().text,
+            "Das Depot muss ein lokaler Ordner ohne Umleitung sein.");
 }
 
 // A 10 s video of the box room (views 0..9, one per second) in the given container.

@@ -126,7 +126,7 @@ grundlage::Result<std::string> resolve_video_path(const MediaSource& s) {
   if (const auto* local = std::get_if<LocalFile>(&s.kind)) {
     path = local->path;
   } else if (const auto* stored = std::get_if<StoredOriginal>(&s.kind)) {
-    auto p = original_path_for_digest(stored->depot, stored->digest);
+    auto p = original_path_in_depot(stored->depot, stored->digest);
     if (!p) return std::unexpected(p.error());
     path = *p;
   } else {

@@ -107,7 +107,7 @@ grundlage::Result<std::size_t> OpenedSource::read(std::uint8_t* into, std::size_
 grundlage::Result<OpenedSource> open_media_source(const MediaSource& s) {
   OpenedSource o;
   if (const auto* stored = std::get_if<StoredOriginal>(&s.kind)) {
-    auto path = original_path_for_digest(stored->depot, stored->digest);
+    auto path = original_path_in_depot(stored->depot, stored->digest);
     if (!path) return std::unexpected(path.error());
     auto file = open_regular_local_file(*path);
     if (!file) return std::unexpected(file.error());
@@ -178,11 +178,6 @@ grundlage::Result<std::vector<MediaSource>> series_media_entries(const std::vect
       return grundlage::fail("Format der Aufnahme prüfen: „" + e.name +
                              "“ ist kein Foto (JPG, PNG, HEIC, HEIF) und kein Video (MP4, MOV).");
   return entries;
-}
-
-grundlage::Result<std::string> original_path_for_digest(const std::string& depot, std::string_view digest) {
-  if (!aufnahme::is_depot_digest(digest)) return grundlage::fail("Ungültige Kennung im Mediendepot.");
-  return depot + "/" + std::string(digest) + ".bin";
 }
 
 grundlage::Result<ReadOriginal> read_media_original(const MediaSource& s, const grundlage::CancelFlag& cancel,

@@ -61,9 +61,8 @@ grundlage::Result<std::vector<MediaSource>> series_media_entries(const std::vect
 // formatting characters.
 bool is_clean_label(std::string_view text, std::size_t max_chars);
 
-// "<digest>.bin" in the depot; the digest must be 64 lower-case hexadecimal digits.
-grundlage::Result<std::string> original_path_for_digest(const std::string& depot, std::string_view digest);
 using aufnahme::open_regular_local_file;
+using aufnahme::original_path_in_depot;
 
 // An opened source: a file or a buffer, its length and its time (a stored original's capture time, a
 // file's modification time, now for memory).

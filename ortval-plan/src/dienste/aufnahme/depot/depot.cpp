@@ -156,25 +156,8 @@ std::string depot_folder_for_plan(const std::string& plan_path) {
   return plan_path + ".Daten";
 }
 
-Result<void> ensure_depot_folder(const std::string& folder, bool create) {
-  constexpr const char* not_a_folder = "Das Depot muss ein lokaler Ordner ohne Umleitung sein.";
-  if (auto info = plattform::file_info(folder); info && (!info->directory || info->link))
-    return fail(not_a_folder);
-  // Decrypted originals stay the owner's: the folder and its files are closed to other local users, also
-  // when an earlier build left them open, and a depot of another user is not written into.
-  if (create)
-    if (auto made = plattform::create_private_folder(folder); !made) return io_fail(made.error());
-  auto info = plattform::file_info(folder);
-  if (!info) return io_fail(info.error());
-  if (!info->directory || info->link) return fail(not_a_folder);
-  return {};
-}
-
 Result<std::string> original_path_for_digest(const std::string& plan_path, const std::string& digest) {
-  if (!is_depot_digest(digest)) return fail("Ungültige Kennung im Mediendepot.");
-  std::string folder = depot_folder_for_plan(plan_path);
-  if (auto r = ensure_depot_folder(folder, false); !r) return std::unexpected(r.error());
-  return folder + "/" + digest + ".bin";
+  return original_path_in_depot(depot_folder_for_plan(plan_path), digest);
 }
 
 Result<std::pair<std::string, plattform::OpenFile>> create_depot_work_file(DepotBatch& batch) {

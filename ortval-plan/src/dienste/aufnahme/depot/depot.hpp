@@ -12,6 +12,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/daten/aufnahme/local_file.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
 
 namespace ortval::aufnahme {
@@ -52,8 +53,6 @@ struct DepotReport {
 };
 
 std::string depot_folder_for_plan(const std::string& plan_path);
-// The folder must be a real local folder; with create, it and missing parents are made first.
-grundlage::Result<void> ensure_depot_folder(const std::string& folder, bool create);
 grundlage::Result<std::string> original_path_for_digest(const std::string& plan_path,
                                                         const std::string& digest);
 
