@@ -181,7 +181,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   const auto clock = std::chrono::steady_clock::now();
   if (model_variant) {
     e.order_text = kModelOrder;
-    auto body = read_body_entry_fields(e.inputs);
+    auto body = show_decimal_input(e.inputs);
     if (!body) return std::unexpected(body.error());
     auto answer =
         run_body_model_order(body->form, s.session.local_model, e.order_text, grundlage::new_cancel_flag());
@@ -201,17 +201,17 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   hand.texts[hoehe] = "320";
   hand.texts[mx] = "120";
   hand.texts[my] = "35";
-  auto by_hand = read_body_entry_fields(hand);
+  auto by_hand = show_decimal_input(hand);
   if (!by_hand) return std::unexpected(by_hand.error());
   TRY(require(by_hand->form == proposal.request, "Vorschlag und Handeingabe weichen ab."));
   TRY(adopt_body_proposal(e));
-  auto taken = read_body_entry_fields(e.inputs);
+  auto taken = show_decimal_input(e.inputs);
   if (!taken) return std::unexpected(taken.error());
   TRY(require(taken->form == proposal.request, "Vorschlag wurde geändert."));
   e.inputs.texts[hoehe] = "560";
   hand.texts[hoehe] = "560";
-  auto corrected = read_body_entry_fields(e.inputs);
-  auto corrected_by_hand = read_body_entry_fields(hand);
+  auto corrected = show_decimal_input(e.inputs);
+  auto corrected_by_hand = show_decimal_input(hand);
   if (!corrected) return std::unexpected(corrected.error());
   if (!corrected_by_hand) return std::unexpected(corrected_by_hand.error());
   TRY(require(corrected->form == corrected_by_hand->form, "Korrektur weicht ab."));

@@ -230,7 +230,7 @@ const char* kind_name(std::size_t kind) {
   return names[std::min<std::size_t>(kind, 2)];
 }
 
-grundlage::Result<profil::Body> read_body_entry_fields(const BodyInputs& in) {
+grundlage::Result<profil::Body> show_decimal_input(const BodyInputs& in) {
   profil::Body body = in.body;
   body.name = trim(body.name);
   const auto shown = format_measure_field_texts(display_values(body.form));
@@ -459,7 +459,7 @@ void profile_dialog_escape(ProfileBodyEditor& e) {
 grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& e,
                                                  const profil::koerper::Origin& result) {
   if (auto ok = verify_body_origin(result); !ok) return ok;
-  auto body = read_body_entry_fields(e.inputs);
+  auto body = show_decimal_input(e.inputs);
   if (!body) return std::unexpected(body.error());
   if (result.task != e.order_text || e.stale || !same_start(result.original, body->form))
     return fail("Die Eingabe hat sich geändert. Den Auftrag erneut prüfen.");
@@ -479,7 +479,7 @@ grundlage::Result<void> accept_body_order_result(ProfileBodyEditor& e,
 }
 
 grundlage::Result<void> read_typed_body_order(ProfileBodyEditor& e) {
-  auto body = read_body_entry_fields(e.inputs);
+  auto body = show_decimal_input(e.inputs);
   if (!body) return std::unexpected(body.error());
   auto origin = propose_body_from_keywords(e.order_text, body->form);
   if (!origin) return std::unexpected(origin.error());
@@ -488,7 +488,7 @@ grundlage::Result<void> read_typed_body_order(ProfileBodyEditor& e) {
 
 grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& e) {
   if (!e.proposal) return fail("Kein Maßvorschlag.");
-  auto body = read_body_entry_fields(e.inputs);
+  auto body = show_decimal_input(e.inputs);
   if (!body) return std::unexpected(body.error());
   const profil::koerper::Origin& r = *e.proposal;
   if (r.task != e.order_text || e.stale || !same_start(r.original, body->form))
@@ -508,7 +508,7 @@ grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& e) {
 
 grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::Session& s) {
   if (e.task) return fail("Den Auftrag zuerst abschließen.");
-  auto body = read_body_entry_fields(e.inputs);
+  auto body = show_decimal_input(e.inputs);
   if (!body) return std::unexpected(body.error());
   if (auto sketch = find_body_sketch(*body, e.drawings); !sketch) return std::unexpected(sketch.error());
   if (auto request = ask_model_for_body_measures(e.order_text, "local", body_kind(body->form)); !request)
@@ -578,7 +578,7 @@ bool poll_body_dialog(ProfileBodyEditor& e, app::EditorState& s) {
     return false;
   }
   // The answer belongs to the inputs and the order it was sent with; edited since, the user's work stays.
-  const auto current = read_body_entry_fields(e.inputs);
+  const auto current = show_decimal_input(e.inputs);
   if (e.stale || !current || sent.text != e.order_text || !same_start(sent.form, current->form)) {
     e.error = "Modell oder Auftrag geändert. Die Antwort wurde verworfen.";
     return false;
@@ -593,7 +593,7 @@ grundlage::Result<void> preview_body_change(ProfileBodyEditor& e, const app::Edi
   if (e.proposal || e.task || e.dictating) return fail("Den Auftrag zuerst abschließen.");
   std::optional<profil::Body> after;
   if (!removal) {
-    auto body = read_body_entry_fields(e.inputs);
+    auto body = show_decimal_input(e.inputs);
     if (!body) return std::unexpected(body.error());
     after = std::move(*body);
   } else if (!e.body_key) {
@@ -629,7 +629,7 @@ void show_body_outputs_dialog(ProfileBodyEditor& e, const app::EditorState& s, c
     e.error = "Zuerst die Eingaben prüfen.";
     return;
   }
-  auto body = read_body_entry_fields(e.inputs);
+  auto body = show_decimal_input(e.inputs);
   if (!body) {
     e.error = body.error().text;
     return;
@@ -683,7 +683,7 @@ grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& e)
     }
     return *e.change->after;
   }
-  auto body = read_body_entry_fields(e.inputs);
+  auto body = show_decimal_input(e.inputs);
   if (!body) return body;
   if (e.proposal && !e.show_before) {
     body->form = e.proposal->request;

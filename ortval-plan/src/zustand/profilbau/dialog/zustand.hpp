@@ -56,7 +56,7 @@ const char* kind_name(std::size_t kind);  // "Extrusion", "Drehung", "Profilfüh
 
 // The body the inputs describe. Untouched rows keep their stored value exactly; the first bad row gives its
 // label, " · " and the reason.
-grundlage::Result<profil::Body> read_body_entry_fields(const BodyInputs& inputs);
+grundlage::Result<profil::Body> show_decimal_input(const BodyInputs& inputs);
 
 // What the user asked to switch to; waits while the page holds unsaved input.
 struct PendingSwitch {

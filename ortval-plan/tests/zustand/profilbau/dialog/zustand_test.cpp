@@ -76,7 +76,7 @@ TEST(BodyEntryFields, TextsReadAsTheirUnitsAndBadTextsNameTheirRow) {
   for (const Case& c : cases) {
     BodyInputs in = base;
     in.texts[c.key] = c.text;
-    const auto read = read_body_entry_fields(in);
+    const auto read = show_decimal_input(in);
     if (std::isnan(c.metres)) {
       ASSERT_FALSE(read) << c.text;
       EXPECT_EQ(read.error().text, c.message);
@@ -89,21 +89,21 @@ TEST(BodyEntryFields, TextsReadAsTheirUnitsAndBadTextsNameTheirRow) {
     EXPECT_EQ(read->name, "Platte");
   }
   // An untouched row keeps every digit of the stored value although its text shows fewer.
-  EXPECT_EQ(std::get<geometriekern::Extrude>(read_body_entry_fields(base)->form.motion).height, 0.123456789);
+  EXPECT_EQ(std::get<geometriekern::Extrude>(show_decimal_input(base)->form.motion).height, 0.123456789);
 
   profil::Body ring = body;
   ring.form = {0, geometriekern::Revolve{{0, 0}, 1, 0, 1}};
   for (const char* text : {"45°", "45"}) {
     BodyInputs in = inputs_from_body(ring);
     in.texts[startwinkel] = text;
-    EXPECT_NEAR(std::get<geometriekern::Revolve>(read_body_entry_fields(in)->form.motion).start,
+    EXPECT_NEAR(std::get<geometriekern::Revolve>(show_decimal_input(in)->form.motion).start,
                 std::numbers::pi / 4,
                 1e-15);
   }
   // A body that leaves the sweep loses its guide.
   profil::Body swept = body;
   swept.guide = "G-1";
-  EXPECT_FALSE(read_body_entry_fields(inputs_from_body(swept))->guide);
+  EXPECT_FALSE(show_decimal_input(inputs_from_body(swept))->guide);
 }
 
 TEST(BodyDialog, OpensNewOrStoredBodiesAndRefusesAMissingOne) {
@@ -227,7 +227,7 @@ TEST(BodyDialog, ALocalAnswerForEditedInputsIsDropped) {
     ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
     apply_body_example(e, s.document, 0);
     e.order_text = "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm";
-    const auto body = read_body_entry_fields(e.inputs);
+    const auto body = show_decimal_input(e.inputs);
     ASSERT_TRUE(body);
     auto answer = propose_body_from_keywords(e.order_text, body->form);  // what the model would assign
     ASSERT_TRUE(answer) << answer.error().text;

@@ -163,7 +163,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
     show_section_heading("Vorgeschlagene Änderung");
     show_muted_note(r.task);
     show_body_change_rows(r.original, r.request);
-    if (auto body = read_body_entry_fields(e.inputs)) {
+    if (auto body = show_decimal_input(e.inputs)) {
       profil::Body proposed = *body;
       proposed.form = r.request;
       const auto now = net_volume(*body, e.drawings), then = net_volume(proposed, e.drawings);
