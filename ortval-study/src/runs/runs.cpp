@@ -98,6 +98,7 @@ RunProgress receive_run_messages(records::Study& s, std::optional<CalculationRun
       status_text = std::string(method_label(message->kind, s.lang)) + " · " + message->outcome.error().text;
     } else if (entry::store_calculation_result(s, std::move(*message->outcome))) {
       progress.changed = true;
+      progress.hygro_stored = progress.hygro_stored || message->kind == CalculationKind::hygro;
     } else {
       status_text =
           std::string(pick(s.lang, "Eingaben seit Laufstart geändert", "Dati modificati durante il calcolo"));

@@ -70,6 +70,7 @@ std::optional<RunNotice> start_calculation_run(const records::Study& s, std::opt
 
 struct RunProgress {
   bool changed{};                  // a record was stored: the study has unsaved changes
+  bool hygro_stored{};             // a hygrothermal record among them: its view starts on the last frame
   bool repaint{};                  // the worker still runs: look again in 100 ms
   std::optional<RunNotice> ended;  // the run is over and has been removed
 };

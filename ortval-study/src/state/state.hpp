@@ -180,7 +180,9 @@ struct StudyState {
   std::optional<Toast> toast;
   std::string path_text;  // the path field of the file dialogs
   FileChooser chooser;
-  double plan_check_time = -1e9;  // GUI clock of the last look at the linked plan file
+  // GUI clock of the last look at the linked plan file; the clock starts at 0 with the window, so the first
+  // look comes 2 s after the start.
+  double plan_check_time = 0;
   // The heat-bridge section: quantity (0 temperature, 1 conductivity, 2 heat flux), plane (0 XY, 1 XZ,
   // 2 YZ), slice and the picked in-plane cell.
   std::uint64_t selected_layer{};          // the layer the build-up views and the inspector show

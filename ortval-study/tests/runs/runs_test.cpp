@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
+#include "ortval-study/src/hygro/hygro.hpp"
+#include "ortval-study/src/model/snapshot.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
+#include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::study {
 namespace {
@@ -14,13 +19,15 @@ using records::CalculationKind;
 // Drains the run until it ends, as the frame does every frame.
 RunProgress finish(records::Study& s, std::optional<CalculationRun>& run, std::string& status) {
   RunProgress last;
-  bool changed = false;
+  bool changed = false, hygro = false;
   while (run) {
     last = receive_run_messages(s, run, status);
     changed = changed || last.changed;
+    hygro = hygro || last.hygro_stored;
     if (run) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   last.changed = changed;
+  last.hygro_stored = hygro;
   return last;
 }
 
@@ -75,6 +82,20 @@ TEST(CalculationRun, EndNotices) {
   EXPECT_EQ(end.ended->text, "Calcolo concluso · Versione di sviluppo");
   EXPECT_FALSE(end.ended->warning);
   EXPECT_EQ(s.records.size(), 1u);
+  EXPECT_FALSE(end.hygro_stored);
+
+  // A stored hygrothermal record is reported, so that its view opens on the last time step.
+  s.project.weather = weather::sample_weather();
+  s.project.weather_site = model::weather_site_fingerprint(s.project);
+  ::setenv("ORTVAL_BP_SOLVER", HYGRO_STANDIN, 1);
+  ::setenv("ORTVAL_BP_SOLVER_SHA256", engine::file_sha256_hex(HYGRO_STANDIN)->c_str(), 1);
+  const MethodJob hygro[] = {{1, CalculationKind::hygro}};
+  start_calculation_run(s, run, status, hygro, testing::temp_path("Laeufe"));
+  end = finish(s, run, status);
+  ::unsetenv("ORTVAL_BP_SOLVER");
+  ::unsetenv("ORTVAL_BP_SOLVER_SHA256");
+  EXPECT_TRUE(end.hygro_stored) << status;
+  EXPECT_EQ(s.records.size(), 2u);
 
   // Stopped before the worker reports: whatever arrives afterwards is dropped.
   s.records.clear();

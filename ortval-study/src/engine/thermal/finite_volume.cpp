@@ -44,18 +44,23 @@ Result<ConductionSystem> assemble_conduction(const Grid& grid, std::span<const d
         const std::size_t c = grid.index(i, j, k);
         const std::size_t pos[3] = {i, j, k};
         const double lambda = conductivity[c];
+        const auto area_across = [&](int a) {
+          return grid.widths[(a + 1) % 3][pos[(a + 1) % 3]] * grid.widths[(a + 2) % 3][pos[(a + 2) % 3]];
+        };
+        // The faces to the lower neighbours first, then the cell's outer faces: the diagonal sums in that
+        // order.
         for (int a = 0; a < 3; ++a) {
-          const double w = grid.widths[a][pos[a]];
-          const double area =
-              grid.widths[(a + 1) % 3][pos[(a + 1) % 3]] * grid.widths[(a + 2) % 3][pos[(a + 2) % 3]];
-          const double half = w / (2 * lambda);
-          if (pos[a] > 0) {
-            const std::size_t lower = c - stride[a];
-            const double g = area / (grid.widths[a][pos[a] - 1] / (2 * conductivity[lower]) + half);
-            diag[c] += g;
-            diag[lower] += g;
-            s.matrix.links.push_back({static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(lower), g});
-          }
+          if (pos[a] == 0) continue;
+          const std::size_t lower = c - stride[a];
+          const double g = area_across(a) / (grid.widths[a][pos[a] - 1] / (2 * conductivity[lower]) +
+                                             grid.widths[a][pos[a]] / (2 * lambda));
+          diag[c] += g;
+          diag[lower] += g;
+          s.matrix.links.push_back({static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(lower), g});
+        }
+        for (int a = 0; a < 3; ++a) {
+          const double area = area_across(a);
+          const double half = grid.widths[a][pos[a]] / (2 * lambda);
           for (int upper = 0; upper < 2; ++upper) {
             if (upper ? pos[a] + 1 != n[a] : pos[a] != 0) continue;
             const auto side = static_cast<Side>(2 * a + upper);
@@ -103,23 +108,18 @@ Result<Solution> solve_conduction(const ConductanceMatrix& a, std::span<const do
       return fail(text_cancelled);
     const double rho = std::sqrt(rr) / bnorm;
     if (rho < target_residual) return Solution{std::move(x), rho, k};
-    // p = z + β·p and q = A·p in two passes; p·q = Σ d·p² − 2 Σ g·p_c·p_n.
-    double pq = 0;
+    // p = z + β·p, then q = A·p and p·q.
     for (std::size_t c = 0; c < n; ++c) {
       const double pc = z[c] + beta * p[c];
       p[c] = pc;
       q[c] = d[c] * pc;
-      pq += q[c] * pc;
     }
-    double off = 0;
     for (const Link& l : a.links) {
-      const double pc = p[l.cell];
-      const double pn = p[l.neighbour];
-      q[l.cell] -= l.g * pn;
-      q[l.neighbour] -= l.g * pc;
-      off += l.g * pc * pn;
+      q[l.cell] -= l.g * p[l.neighbour];
+      q[l.neighbour] -= l.g * p[l.cell];
     }
-    pq -= 2 * off;
+    double pq = 0;
+    for (std::size_t c = 0; c < n; ++c) pq += p[c] * q[c];
     if (!std::isfinite(pq) || !(pq > 0)) return fail(text_singular);
     const double alpha = rz / pq;
     double rz_next = 0;

@@ -124,6 +124,7 @@ void receive_messages(StudyState& s) {
   if (!s.run) return;
   auto progress = study::receive_run_messages(s.study, s.run, s.message);
   if (progress.changed) s.dirty = true;
+  if (progress.hygro_stored) s.hygro_step = study::no_index;
   if (progress.ended) show_toast(s, progress.ended->text, progress.ended->warning);
   if (progress.repaint) plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
 }

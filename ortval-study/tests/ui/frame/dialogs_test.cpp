@@ -596,7 +596,7 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
   std::ofstream(plan, std::ios::binary | std::ios::trunc) << snapshot("1.35", 5, "-80", "260");
   int frames = 0;
   while (s.study.project.cases[0].fabric.uw != 1.35 && frames < 10) frame(), ++frames;
-  EXPECT_EQ(frames, 4);  // the first look after the change comes 2 s after the last one
+  EXPECT_EQ(frames, 3);  // the first look comes 2 s after the start
   EXPECT_TRUE(s.dirty);
   ASSERT_TRUE(s.toast);
   EXPECT_EQ(s.toast->text, "Plan aktualisiert · Rechenstände geprüft");
