@@ -1525,8 +1525,11 @@ void show_held_windows(app::EditorState& s) {
       }
     }
     if (!adopted) ask_for_reference_file(s, r);
-    // The title bar's close leaves unsaved work open, without a word; "Verwerfen" drops it.
-    if (adopted || (!open && !reference_window_unsaved(r)) || r.close_requested) w.references.reset();
+    // The title bar's close leaves unsaved work open and asks whether to drop it; "Verwerfen" does.
+    if (adopted || (!open && !reference_window_unsaved(r)) || r.close_requested)
+      w.references.reset();
+    else if (!open)
+      r.discard_pending = true;
   }
   show_tool_windows(s, w);
   if (w.transform_pick) {

@@ -1606,7 +1606,8 @@ TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
 }
 
 // The reference window's title-bar close also keeps the load of a chosen file that still runs and a topic
-// or reply being typed; once the load is over and the texts are empty again, it closes.
+// or reply being typed, and asks whether to drop them; once the load is over and the texts are empty again,
+// it closes.
 TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
   using Field = std::string referenzen::ReferenceDialogState::*;
   const std::pair<const char*, Field> texts[] = {
@@ -1657,6 +1658,7 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
     c.change(*held.references, false);
     ASSERT_NO_FATAL_FAILURE(close());
     ASSERT_TRUE(held.references) << "the window stays";
+    EXPECT_TRUE(held.references->discard_pending) << "and asks whether to drop the work";
     EXPECT_TRUE(studio_fenster::holds_work(s));
     c.change(*held.references, true);
     ASSERT_NO_FATAL_FAILURE(close());
