@@ -254,8 +254,10 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
         x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
       const double step = std::max(std::max(x1 - x0, y1 - y0) / 94, 0.19);
       std::uint32_t state = static_cast<std::uint32_t>(197 * i + 1209);
-      for (double x = x0; x < x1; x += step)
-        for (double y = y0; y < y1; y += step) {
+      // Each grid line as min + k·q, so the pattern does not drift with a running sum.
+      for (std::uint64_t gx = 0; x0 + gx * step < x1; ++gx)
+        for (std::uint64_t gy = 0; y0 + gy * step < y1; ++gy) {
+          const double x = x0 + gx * step, y = y0 + gy * step;
           const std::uint32_t u1 = next_gravel(state), u2 = next_gravel(u1);
           const records::Pt c{x + step * fraction(u1), y + step * fraction(u2)};
           if (!outline.empty() && point_in_outline(outline, c.x, c.y)) {
@@ -270,7 +272,8 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
           }
         }
       const double sigma = std::max((e.max_x - e.min_x) / 10, 0.65);
-      for (double X = e.min_x + sigma; X < e.max_x; X += sigma) {
+      for (std::uint64_t line = 1; e.min_x + line * sigma < e.max_x; ++line) {
+        const double X = e.min_x + line * sigma;
         std::vector<double> ys;
         for (std::size_t k = 0; k < outline.size(); ++k) {
           const records::Pt a = outline[k], b = outline[(k + 1) % outline.size()];

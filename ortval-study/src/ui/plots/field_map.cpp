@@ -99,9 +99,11 @@ void draw_isotherms(ImDrawList* painter, ImVec2 min, ImVec2 max,
                     const std::vector<double>& y) {
   const ImVec2 p0(min.x + 21, min.y + 52), p1(max.x - 21, max.y - 48);
   const auto segments = isotherm_segments(p0, p1, cells, x, y);
-  // A dark halo first, so the white line reads on light and dark cells alike.
-  for (const IsoSegment& seg : segments) painter->AddLine(seg.a, seg.b, IM_COL32(0, 0, 0, 80), 1.9f);
-  for (const IsoSegment& seg : segments) painter->AddLine(seg.a, seg.b, IM_COL32_WHITE, 1.0f);
+  // Each segment with a dark halo under its white line, so it reads on light and dark cells alike.
+  for (const IsoSegment& seg : segments) {
+    painter->AddLine(seg.a, seg.b, IM_COL32(0, 0, 0, 80), 1.9f);
+    painter->AddLine(seg.a, seg.b, IM_COL32_WHITE, 1.0f);
+  }
 }
 
 ImU32 field_map_colour(double t) {

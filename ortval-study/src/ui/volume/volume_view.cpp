@@ -201,8 +201,9 @@ void paint_volume(ImVec2 min, ImVec2 max, const VolumeGrid& g, std::uint64_t& la
   painter->AddText(semi, 14, ImVec2(min.x + 18, min.y + 10), ink, heading.c_str());
   if (const auto v = layer_value(cell)) {
     const std::string text = model::format_decimal(*v, decimals) + " " + std::string(unit);
-    const ImVec2 size = semi->CalcTextSizeA(15, FLT_MAX, 0, text.c_str());
-    painter->AddText(semi, 15, ImVec2(max.x - 18 - size.x, min.y + 23 - size.y / 2), accent, text.c_str());
+    ImFont* body = ImGui::GetFont();
+    const ImVec2 size = body->CalcTextSizeA(15, FLT_MAX, 0, text.c_str());
+    painter->AddText(body, 15, ImVec2(max.x - 18 - size.x, min.y + 23 - size.y / 2), accent, text.c_str());
   }
 
   // The plot area turns the box: a drag turns it, a double click sets it back, a click picks a top face.
