@@ -71,7 +71,7 @@ grundlage::Result<void> save_view_state(const std::string& target, const identit
 }
 
 void view_state_save_task(ViewStateSaveTask task) {
-  if (task.cancel && task.cancel->load()) return;
+  if (task.cancel && task.cancel->cancelled.load(std::memory_order_acquire)) return;
   auto result = save_view_state(task.target, task.revision, task.view);
   task.reply.send(ViewStateSaved{task.task, std::move(result)});
 }

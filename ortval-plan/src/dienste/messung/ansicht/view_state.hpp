@@ -2,11 +2,11 @@
 // The view state file of a project: the compact JSON [revision, view] followed directly by the 32 raw
 // bytes of its SHA-256. The editor reads it back only for the same revision; the previous file stays
 // untouched until a completely written intermediate file replaces it.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
@@ -34,7 +34,7 @@ struct ViewStateSaveTask {
   identitaet::Revision revision;
   raum::View view;
   std::uint64_t task{};
-  std::shared_ptr<std::atomic<bool>> cancel;
+  grundlage::CancelFlag cancel;  // shared with the editor; none: the save always goes on
   grundlage::Channel<ViewStateSaved>::Sender reply;
 };
 

@@ -100,7 +100,6 @@ TEST(ViewState, RefusedFoldersLeaveTheOldFile) {
 TEST(ViewState, WorkerAnswersWithItsNumberUnlessCancelled) {
   using Chan = grundlage::Channel<ViewStateSaved>;
   TempFolder t;
-  auto cancel = std::make_shared<std::atomic<bool>>(true);
   const std::string target = (t.path / "a.blick").string();
   struct Run {
     std::string target;
@@ -113,7 +112,8 @@ TEST(ViewState, WorkerAnswersWithItsNumberUnlessCancelled) {
                        Run{target, 5, false, true, nullptr},
                        Run{"Projekt.blick", 6, false, false, "Kein Darstellungsordner."}}) {
     SCOPED_TRACE(r.task);
-    cancel->store(r.cancelled);
+    const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+    if (r.cancelled) cancel->cancel();
     auto [sender, receiver] = Chan::open();
     view_state_save_task({r.target, {1, "x"}, sample_view(), r.task, cancel, std::move(sender)});
     std::optional<ViewStateSaved> got;
@@ -133,11 +133,11 @@ TEST(ViewState, WorkerAnswersWithItsNumberUnlessCancelled) {
   }
   // Nobody listening: the answer is dropped and the file still written.
   fs::remove(target);
-  cancel->store(false);
   {
     auto [sender, receiver] = Chan::open();
     { auto gone = std::move(receiver); }
-    view_state_save_task({target, {1, "x"}, sample_view(), 7, cancel, std::move(sender)});
+    view_state_save_task(
+        {target, {1, "x"}, sample_view(), 7, grundlage::new_cancel_flag(), std::move(sender)});
   }
   EXPECT_TRUE(fs::exists(target));
 }

@@ -262,16 +262,24 @@ std::optional<std::chrono::milliseconds> watch_cad_view(
   }
   w.saved = view;
   CadViewJob job{{}, grundlage::new_cancel_flag()};
-  auto thread = grundlage::job_runner().start("CAD-Blickrichtung",
-                                              job.cancel,
-                                              [sender = job.receiver.sender(),
-                                               view,
-                                               revision = place.revision,
-                                               path = paths->direction,
-                                               last = w.last_completion.value_or(0)]() mutable {
-                                                sender.send(save_view_direction(view, revision, path, last));
-                                                plattform::fenster::wake_from_any_thread();
-                                              });
+  auto thread = grundlage::job_runner().start(
+      "CAD-Blickrichtung",
+      job.cancel,
+      [reply = job.receiver.sender(),
+       view,
+       revision = place.revision,
+       path = paths->direction,
+       number = w.last_completion.value_or(0) + 1](const grundlage::CancelFlag& cancel) mutable {
+        // The save task answers on a channel of its own; its one answer goes on as this job's.
+        auto [sender, receiver] = grundlage::Channel<kontrolle::ViewStateSaved>::open();
+        kontrolle::view_state_save_task({path.string(), revision, view, number, cancel, std::move(sender)});
+        std::optional<kontrolle::ViewStateSaved> saved;
+        if (receiver.poll(saved) == grundlage::Channel<kontrolle::ViewStateSaved>::Receiver::Poll::received)
+          reply.send(saved->result
+                         ? grundlage::Result<std::uint64_t>(saved->task)
+                         : grundlage::Result<std::uint64_t>(std::unexpected(saved->result.error())));
+        plattform::fenster::wake_from_any_thread();
+      });
   if (!thread) {
     w.error = std::string(job_start_text);
     return std::nullopt;
