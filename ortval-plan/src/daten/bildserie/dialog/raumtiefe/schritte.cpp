@@ -117,6 +117,8 @@ grundlage::Result<void> adjust_series(SeriesState& state, bool restore, const gr
     if (std::abs(shift) > drift) {
       adjusted = raumlage::adjust_bundle(next.model, *pairs, cancel, shift, drift);
       if (!adjusted) return std::unexpected(adjusted.error());
+    } else {
+      adjusted->adjustment.unconstrained_shift = shift;  // the free run's record keeps what it measured
     }
     next.model = std::move(adjusted->solution);
     next.adjustment = std::move(adjusted->adjustment);

@@ -128,8 +128,14 @@ TEST(SeriesReconstruction, StepsAndTheirUndoing) {
   ASSERT_TRUE(s.selection.depth->tracking);
   EXPECT_EQ(refine_series_tracks(s, false, flag).error().text, "Die Bildspuren wurden schon verfeinert.");
   EXPECT_TRUE(verify_series_reconstruction(s.selection));
+  const raumlage::Solution unadjusted = s.selection.depth->model;
   ASSERT_TRUE(adjust_series(s, false, flag));
   ASSERT_TRUE(s.selection.depth->adjustment);
+  // A free run that stays within the drift limit is kept with the depth change it measured.
+  const raumlage::Adjustment& kept = *s.selection.depth->adjustment;
+  ASSERT_FALSE(kept.stabilized);
+  EXPECT_NE(kept.unconstrained_shift, 0.0);
+  EXPECT_EQ(kept.unconstrained_shift, raumlage::measure_depth_shift(s.selection.depth->model, unadjusted));
   const auto verified = verify_series_reconstruction(s.selection);
   EXPECT_TRUE(verified) << verified.error().text;
   EXPECT_EQ(adjust_series(s, false, flag).error().text, "Die Bildfolge wurde bereits ausgeglichen.");
