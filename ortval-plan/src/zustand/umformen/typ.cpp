@@ -1,35 +1,74 @@
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
 
 #include <array>
+#include <cstdio>
+
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::umformen {
+namespace {
 
-std::optional<std::string> item_type_label(const typen::TypeBook& types, std::uint32_t item_id) {
+struct LinkedType {
+  const typen::Definition* definition;
+  std::uint8_t local;
+};
+
+std::optional<LinkedType> linked_type(const typen::TypeBook& types, std::uint32_t item_id) {
   auto link = types.links.find(item_id);
   if (link == types.links.end()) return std::nullopt;
   auto def = types.definitions.find(link->second.source);
   if (def == types.definitions.end()) return std::nullopt;
-  std::array<std::string, 3> words;
-  switch (def->second.kind) {
-    case gebaeude::Kind::wall:
-      words = {"Dicke", "Höhe", ""};
-      break;
-    case gebaeude::Kind::door:
-      words = {"Breite", "Höhe", "Schwelle"};
-      break;
-    default:
-      words = {"Breite", "Höhe", "Brüstung"};
-      break;
-  }
-  if (def->second.assembly) words[0] = "Aufbau";
+  return LinkedType{&def->second, link->second.local};
+}
+
+// The type's measure words in measure order; a wall has two, and a layered wall's thickness is its build-up.
+std::array<const char*, 3> measure_words(const typen::Definition& def) {
+  std::array<const char*, 3> words{"Breite", "Höhe", "Brüstung"};
+  if (def.kind == gebaeude::Kind::wall) words = {"Dicke", "Höhe", nullptr};
+  if (def.kind == gebaeude::Kind::door) words[2] = "Schwelle";
+  if (def.assembly) words[0] = "Aufbau";
+  return words;
+}
+
+bool kept_locally(std::uint8_t local, std::size_t i) {
+  return local & (1u << i);
+}
+
+}  // namespace
+
+std::optional<std::string> item_type_label(const typen::TypeBook& types, std::uint32_t item_id) {
+  const auto linked = linked_type(types, item_id);
+  if (!linked) return std::nullopt;
+  const auto words = measure_words(*linked->definition);
   std::string labels;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i].empty() || !(link->second.local & (1u << i))) continue;
+    if (!words[i] || !kept_locally(linked->local, i)) continue;
     if (!labels.empty()) labels += ", ";
     labels += words[i];
   }
-  if (labels.empty()) return "Typ · " + def->second.name;
-  return def->second.name + " · lokal " + labels;
+  if (labels.empty()) return "Typ · " + linked->definition->name;
+  return linked->definition->name + " · lokal " + labels;
+}
+
+std::optional<std::string> component_type_line(const projekt::Book& model, std::uint32_t id) {
+  const auto linked = linked_type(model.types, id);
+  if (!linked) return std::nullopt;
+  const typen::Definition& d = *linked->definition;
+  const auto words = measure_words(d);
+  std::string line = "Typ · " + d.name, local;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!words[i]) continue;
+    if (kept_locally(linked->local, i)) {
+      local += (local.empty() ? " · lokal " : ", ") + std::string(words[i]);
+    } else if (i == 0 && d.assembly) {
+      line += " · Aufbau";  // the layers fix the thickness
+    } else {
+      char value[48];
+      std::snprintf(value, sizeof value, " · %s %.0f mm", words[i], d.mm[i]);
+      line += value;
+    }
+  }
+  return line + local;
 }
 
 }  // namespace ortval::umformen

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/umformen/typ.hpp"
 
 namespace ortval::inspektor {
 namespace {
@@ -83,31 +84,6 @@ void open_structure_window(EditorState& s,
 }
 
 }  // namespace
-
-std::optional<std::string> component_type_line(const projekt::Book& model, std::uint32_t id) {
-  const auto link = model.types.links.find(id);
-  if (link == model.types.links.end()) return std::nullopt;
-  const auto def = model.types.definitions.find(link->second.source);
-  if (def == model.types.definitions.end()) return std::nullopt;
-  const typen::Definition& d = def->second;
-  std::array<const char*, 3> words{"Breite", "Höhe", "Brüstung"};
-  if (d.kind == gebaeude::Kind::wall) words = {d.assembly ? "Aufbau" : "Dicke", "Höhe", nullptr};
-  if (d.kind == gebaeude::Kind::door) words[2] = "Schwelle";
-  std::string line = "Typ · " + d.name, local;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (!words[i]) continue;
-    if (link->second.local & (1u << i)) {
-      local += (local.empty() ? " · lokal " : ", ") + std::string(words[i]);
-    } else if (i == 0 && d.assembly) {
-      line += " · Aufbau";  // the layers fix the thickness
-    } else {
-      char value[48];
-      std::snprintf(value, sizeof value, " · %s %.0f mm", words[i], d.mm[i]);
-      line += value;
-    }
-  }
-  return line + local;
-}
 
 void install_inspector_starters(const InspectorStarters& installed) {
   starters() = installed;
@@ -207,7 +183,7 @@ InspectorContent inspector_content(const EditorState& s, bool proposal_mode) {
   c.shown = true;
   c.title = std::string(kind_title(copy.kind)) + "  ·  Nr. " + std::to_string(copy.id);
   if (!proposal_mode) c.structure = structure_label(s.document.model, s.document.items, copy.id);
-  c.type_line = component_type_line(s.document.model, copy.id);
+  c.type_line = umformen::component_type_line(s.document.model, copy.id);
   c.changed = !(copy == *found);
   c.openings = std::size_t(
       std::count_if(list->begin(), list->end(), [&](const Item& i) { return i.host == copy.id; }));

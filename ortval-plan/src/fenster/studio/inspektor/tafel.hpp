@@ -57,9 +57,6 @@ struct InspectorContent {
   bool item_row = false;                    // "Duplizieren" and "Löschen"
 };
 InspectorContent inspector_content(const app::EditorState& state, bool proposal_mode);
-// The element's component type and the values the type fixes ("Typ · Außenwand · Dicke 365 mm · Höhe
-// 2750 mm"); the values the element keeps for itself are named after "lokal". None without a type.
-std::optional<std::string> component_type_line(const projekt::Book& model, std::uint32_t id);
 
 enum class InspectorAction : std::uint8_t {
   none,

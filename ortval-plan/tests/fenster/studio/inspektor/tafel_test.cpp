@@ -18,6 +18,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/umformen/typ.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::inspektor {
@@ -278,27 +279,41 @@ TEST(ObjectInspector, StructureLabelOfTheElementOrItsHostWall) {
 }
 
 // The type line names the values the type fixes, and only those: a value the element keeps for itself is
-// named after "lokal".
+// named after "lokal". The short label of the opening check names only what is kept; both read one word list.
 TEST(ObjectInspector, TheTypeLineNamesTheValuesTheTypeFixes) {
   app::EditorState s = square();
   auto& types = s.document.model.types;
   types.definitions[1] = {Kind::wall, "Außenwand", {365, 2750, 0}, std::nullopt};
   types.definitions[2] = {Kind::door, "Innentür", {885, 2010, 15}, std::nullopt};
   types.definitions[3] = {Kind::window, "Fenster 1", {1010, 1260, 900}, std::nullopt};
+  types.definitions[4] = {Kind::wall, "WA-01", {300, 2750, 0}, typen::aufbau::Assembly{}};
   struct Case {
     std::uint32_t item, type;
     std::uint8_t local;
     const char* line;
+    const char* label;
   };
-  for (const Case& c : {Case{1, 1, 0, "Typ · Außenwand · Dicke 365 mm · Höhe 2750 mm"},
-                        Case{13, 2, 0, "Typ · Innentür · Breite 885 mm · Höhe 2010 mm · Schwelle 15 mm"},
-                        Case{11, 3, 4, "Typ · Fenster 1 · Breite 1010 mm · Höhe 1260 mm · lokal Brüstung"}}) {
+  for (const Case& c :
+       {Case{1, 1, 0, "Typ · Außenwand · Dicke 365 mm · Höhe 2750 mm", "Typ · Außenwand"},
+        Case{13, 2, 0, "Typ · Innentür · Breite 885 mm · Höhe 2010 mm · Schwelle 15 mm", "Typ · Innentür"},
+        Case{11,
+             3,
+             4,
+             "Typ · Fenster 1 · Breite 1010 mm · Höhe 1260 mm · lokal Brüstung",
+             "Fenster 1 · lokal Brüstung"},
+        Case{3, 4, 0, "Typ · WA-01 · Aufbau · Höhe 2750 mm", "Typ · WA-01"},
+        Case{3, 4, 7, "Typ · WA-01 · lokal Aufbau, Höhe", "WA-01 · lokal Aufbau, Höhe"}}) {
     types.links[c.item] = {c.type, c.local};
-    EXPECT_EQ(component_type_line(s.document.model, c.item), c.line);
+    EXPECT_EQ(umformen::component_type_line(s.document.model, c.item), c.line);
+    EXPECT_EQ(umformen::item_type_label(types, c.item), c.label);
     studio::select_plan_element(s, c.item);
     EXPECT_EQ(inspector_content(s, false).type_line, c.line);
   }
-  EXPECT_FALSE(component_type_line(s.document.model, 2));  // no type
+  types.links[2] = {9, 0};  // a type that is gone
+  for (std::uint32_t untyped : {2u, 4u}) {
+    EXPECT_FALSE(umformen::component_type_line(s.document.model, untyped));
+    EXPECT_FALSE(umformen::item_type_label(types, untyped));
+  }
 }
 
 TEST(ObjectInspector, DrawnInTheSidePanelOfEditorFrames) {
