@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 
@@ -67,7 +68,9 @@ Result<void> check_model_parts(const gebaeude::Items& items, const projekt::Book
       return r;
   if (model.section && !section_line_valid(*model.section))
     return fail("Die gespeicherte Schnittlinie ist ungültig.");
-  return gebaeude::check_type_book(model.types, items, model.house);
+  if (auto r = gebaeude::check_type_book(model.types, items, model.house); !r) return r;
+  if (auto deviation = ifc::find_wall_type_deviation(model.types, model.walls)) return fail(*deviation);
+  return {};
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/streamed.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -368,9 +370,11 @@ TEST(ModelImage, DecodeRefusesADetailOfAMissingItem) {
 // A loaded model is refused by its record checks, the project data of every plan state included.
 TEST(ModelImage, TheLoadedModelCheckRefusesBrokenRecords) {
   auto h = store_testing::project(2);
+  const gebaeude::Item& wall = h.working.front();
+  const std::string wall_label = (wall.id < 10 ? "W-0" : "W-") + std::to_string(wall.id);
   struct Case {
     std::function<void(projekt::Book&)> change;
-    const char* expected;
+    std::string expected;
     bool on_save = true;  // a save refuses it too, so that it never writes what a load refuses
   };
   const Case cases[] = {
@@ -389,6 +393,20 @@ TEST(ModelImage, TheLoadedModelCheckRefusesBrokenRecords) {
          m.section = gebaeude::Axis{{0, 0}, {0.049, 0}};
        },
        "Die gespeicherte Schnittlinie ist ungültig.",
+       false},
+      // A typed wall without its own build-up record deviates from its type.
+      {[&wall](projekt::Book& m) {
+         m.types.definitions[1] = typen::Definition{
+             .kind = gebaeude::Kind::wall,
+             .name = "AW 36",
+             .mm = {wall.thick * 1000, wall.height * 1000, 0},
+             .assembly = detail::assembly_from_spec(
+                 detail::template_spec_for_thickness(static_cast<float>(wall.thick * 1000)))};
+         m.types.links[wall.id] = typen::Link{.source = 1, .local = 0};
+         m.types.last = 1;
+         m.walls.erase(wall.id);
+       },
+       "Wand " + wall_label + " weicht ohne lokale Ausnahme vom Aufbau „AW 36“ ab.",
        false},
   };
   for (const auto& c : cases) {
