@@ -33,18 +33,19 @@ std::string network_summary_label(std::uint64_t points, std::uint64_t segments, 
 
 void network_apply_close_row(const NetworkDraftState& s, bool& apply, bool& close) {
   ImGui::BeginGroup();
-  apply = highlighted_apply_button("Netz übernehmen", network_apply_enabled(s));
+  apply = highlighted_apply_button("Netz übernehmen", network_apply_enabled(s), 178);
   ImGui::EndGroup();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) && !network_apply_enabled(s))
     ImGui::SetTooltip("%s", std::string(network_apply_hover(s)).c_str());
   same_line();
   ImGui::PushID("network_close");
-  close = plain_choice_button(std::string(s.draft_changed ? "Entwurf verwerfen" : "Schließen") + "###close");
+  close =
+      plain_choice_button(std::string(s.draft_changed ? "Entwurf verwerfen" : "Schließen") + "###close", 154);
   ImGui::PopID();
 }
 
 void network_save_row(const NetworkDraftState& s, bool& save, bool& apply, bool& close) {
-  save = plain_choice_button("Schema und Listen sichern");
+  save = plain_choice_button("Schema und Listen sichern", 215);
   same_line();
   framed_group([&] { network_apply_close_row(s, apply, close); });
 }

@@ -24,6 +24,8 @@ std::string_view network_apply_hover(const NetworkDraftState& s);
 // decimals.
 std::string network_summary_label(std::uint64_t points, std::uint64_t segments, double length_m,
                                   std::uint64_t open);
+// "Netz übernehmen" 178 and "Entwurf verwerfen"/"Schließen" 154 points wide, after "Schema und Listen
+// sichern" 215 wide in the save row.
 void network_apply_close_row(const NetworkDraftState& s, bool& apply, bool& close);
 void network_save_row(const NetworkDraftState& s, bool& save, bool& apply, bool& close);
 void network_back_button(const NetworkDraftState& s, bool& back);
