@@ -9,6 +9,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 namespace ortval::eingabezeilen {
@@ -107,23 +108,10 @@ void number_search_list(std::string& search, const std::vector<NumberEntry>& ent
 }
 
 std::string_view rule_source_label(std::size_t field, bool italian) {
-  static constexpr std::string_view de[] = {"Geltungsbereich",
-                                            "Quelle und Stelle",
-                                            "Lizenz",
-                                            "Fassung",
-                                            "Gültig ab",
-                                            "Gültig bis",
-                                            "Ausnahmen",
-                                            "Prüferrolle"};
-  static constexpr std::string_view it[] = {"Ambito territoriale",
-                                            "Fonte e riferimento",
-                                            "Licenza",
-                                            "Edizione",
-                                            "Valida dal",
-                                            "Valida fino al",
-                                            "Eccezioni",
-                                            "Ruolo del revisore"};
-  return field < 8 ? (italian ? it : de)[field] : std::string_view{};
+  if (field >= 8) return {};
+  // The labels of the office record's own row list, so the form and the record never differ.
+  const auto rows = buero::source_field_rows(buero::Source{});
+  return italian ? rows[field].italian : rows[field].german;
 }
 
 std::string_view rule_source_hint(std::size_t field, bool italian) {
