@@ -16,7 +16,7 @@ void BM_MeshAndMeasureExample(benchmark::State& state, std::size_t example) {
   auto page = profilbau::open_body_dialog(s, std::nullopt);
   if (!page) return state.SkipWithError(page.error().text.c_str());
   profilbau::ProfileBodyEditor& e = *page;
-  profilbau::apply_body_example(e, s.document, example);
+  profilbau::load_example_body(e, s.document, example);
   for (auto _ : state) {
     e.workpiece.reset();
     profilbau::update_workpiece(e);

@@ -30,7 +30,7 @@ profilbau::ProfileBodyEditor ring_page() {
   const app::EditorState& s = ortval_bench::sample_house_state();
   auto page = profilbau::open_body_dialog(s, std::nullopt);
   if (!page) return {};
-  profilbau::apply_body_example(*page, s.document, 1);
+  profilbau::load_example_body(*page, s.document, 1);
   page->inputs.texts[profilbau::drehwinkel] = "150";
   page->quality = 2;
   profilbau::update_workpiece(*page);

@@ -76,7 +76,7 @@ grundlage::Result<std::string> add_example_body(app::EditorState& s, std::size_t
                                                 std::optional<std::pair<Measure, const char*>> edit) {
   auto e = open_body_dialog(s, std::nullopt);
   if (!e) return std::unexpected(e.error());
-  apply_body_example(*e, s.document, n);
+  load_example_body(*e, s.document, n);
   if (edit) e->inputs.texts[edit->first] = edit->second;
   auto change = review(*e, s, missing);
   if (!change) return std::unexpected(change.error());
@@ -177,7 +177,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   auto page = open_body_dialog(s, std::nullopt);
   if (!page) return std::unexpected(page.error());
   ProfileBodyEditor& e = *page;
-  apply_body_example(e, s.document, 0);
+  load_example_body(e, s.document, 0);
   const auto clock = std::chrono::steady_clock::now();
   if (model_variant) {
     e.order_text = kModelOrder;
@@ -342,11 +342,11 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
                                         run->filename().string());
 }
 
-std::optional<std::string> show_profile_change_consequences(
-    app::EditorState& s, const std::string& key, const profil::bearbeitung::ProfileChange& change) {
-  if (!change.after) return "Das geänderte Profil fehlt.";
+std::optional<std::string> open_changed_profile(app::EditorState& s, const std::string& key,
+                                                const profil::bearbeitung::ProfileChange& change) {
   auto editor = profil::bearbeitung::open_profile_editor(s, key);
   if (!editor) return editor.error().text;
+  if (!change.after) return "Das geänderte Profil fehlt.";
   editor->draft.outside = change.after->shape.outside;
   editor->draft.holes = change.after->shape.holes;
   editor->draft.title = change.after->title;
@@ -368,7 +368,7 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
     studio_fenster::start_profile_body_order(s);
     if (!w.profile_body) return "Körperwerkzeug fehlt.";
     std::unique_ptr<ProfileBodyEditor> e = std::move(w.profile_body);
-    apply_body_example(*e, s.document, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);
+    load_example_body(*e, s.document, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);
     if (station < 83 || station > 88) return "Unbekannte Ansicht.";
     if (station >= 84 && station <= 86) e->view.section_fraction = 0.625;
     if (station == 84 || station == 85) e->view.section_switch = true;
@@ -402,7 +402,7 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
   if (terrace == s.document.model.solids.end()) return "Der Terrassenkörper fehlt.";
   auto change = replace_terrace_profile_with_circle(s, terrace->second.sketch);
   if (!change) return change.error().text;
-  return show_profile_change_consequences(s, terrace->second.sketch, *change);
+  return open_changed_profile(s, terrace->second.sketch, *change);
 }
 
 }  // namespace ortval::profilbau

@@ -67,8 +67,8 @@ grundlage::Result<BodyProjectCounts> project_body_summary(const projekt::Book& m
 
 // The profile editor opened on the change's drawing with the change's shape, reviewed there and left open
 // when it finds the same consequences ("Änderungsfolgen abweichend." otherwise).
-std::optional<std::string> show_profile_change_consequences(app::EditorState& state, const std::string& key,
-                                                            const profil::bearbeitung::ProfileChange& change);
+std::optional<std::string> open_changed_profile(app::EditorState& state, const std::string& key,
+                                                const profil::bearbeitung::ProfileChange& change);
 
 // The window tour's stations 83 … 90 of the body tool, prepared on the sample house: the body window with
 // an example, its section, an order proposal or a prepared change (83 … 88); the three examples applied and

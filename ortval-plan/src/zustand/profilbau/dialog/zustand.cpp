@@ -350,7 +350,7 @@ std::string add_example_drawing(ProfileBodyEditor& e, const projekt::Book& model
   return key;
 }
 
-void apply_body_example(ProfileBodyEditor& e, const app::Document& s, std::size_t n) {
+void load_example_body(ProfileBodyEditor& e, const app::Document& s, std::size_t n) {
   if (n > 2) n = 0;
   for (const auto& [key, drawing] : e.example_drawings) e.drawings.erase(key);
   e.example_drawings.clear();
@@ -418,7 +418,7 @@ void perform_page_action(ProfileBodyEditor& e, const app::EditorState& s, Pendin
       return;
     }
     case K::example:
-      return apply_body_example(e, s.document, action.example);
+      return load_example_body(e, s.document, action.example);
     case K::open_drawing:
       e.leave = BodyLeave{BodyLeave::Kind::profile_editor, action.key};
       return;

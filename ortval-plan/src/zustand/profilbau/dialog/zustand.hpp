@@ -158,7 +158,7 @@ std::optional<std::size_t> body_kind_from_order(std::string_view order);
 void set_profile_body_kind(ProfileBodyEditor& editor, std::size_t kind);
 
 // The example n (0 terrace, 1 seat ring, 2 garden edge; others give 0) as a new body with new drawings.
-void apply_body_example(ProfileBodyEditor& editor, const app::Document& state, std::size_t n);
+void load_example_body(ProfileBodyEditor& editor, const app::Document& state, std::size_t n);
 // The upright arch with a round hole that the ring and edge examples turn and sweep.
 geometriekern::Profile example_edge_profile();
 // A drawing of the page's storey (z = 0, no source) under a key free in the model and on the page, kept at

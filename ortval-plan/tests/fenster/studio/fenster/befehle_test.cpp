@@ -449,7 +449,7 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   std::filesystem::create_directories(dir);
   e.search("Körper aus Profil");
   profilbau::ProfileBodyEditor& body = *studio_fenster::held_windows().profile_body;
-  profilbau::apply_body_example(body, s.document, 1);
+  profilbau::load_example_body(body, s.document, 1);
   e.step(3);
   ASSERT_TRUE(body.workpiece && !body.workpiece->error);
   const std::filesystem::path path = dir / "Sitzring.csv";

@@ -41,7 +41,7 @@ void other_change(app::EditorState& s) {
 // The example applied through check and adoption; returns the new body's key.
 std::string adopt_example(app::EditorState& s, std::size_t n) {
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s.document, n);
+  load_example_body(e, s.document, n);
   EXPECT_TRUE(preview_body_change(e, s, false));
   const std::string key = e.change->key;
   EXPECT_TRUE(accept_body_change(e, s));
@@ -130,8 +130,8 @@ TEST(BodyDialog, OpensNewOrStoredBodiesAndRefusesAMissingOne) {
 TEST(BodyDialog, ExampleAdoptedAsOneStepWithItsDrawingsAndOnlyOnce) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s.document, 1);
-  apply_body_example(e, s.document, 2);
+  load_example_body(e, s.document, 1);
+  load_example_body(e, s.document, 2);
   ASSERT_EQ(e.example_drawings.size(), 2u);
   EXPECT_EQ(e.example_drawings[0].second.title, "Randprofil");
   EXPECT_EQ(e.example_drawings[1].second.title, "Gartenkante");
@@ -144,7 +144,7 @@ TEST(BodyDialog, ExampleAdoptedAsOneStepWithItsDrawingsAndOnlyOnce) {
   }
   for (const auto& [key, drawing] : e.drawings) EXPECT_NE(drawing.title, "Ringprofil");
   EXPECT_EQ(e.info, "Beispiel · Die Konturen werden erst beim Übernehmen angelegt.");
-  apply_body_example(e, s.document, 0);
+  load_example_body(e, s.document, 0);
   const auto& hole = e.drawings.at(e.inputs.body.sketch).shape.holes.at(0);
   // The terrace's shaft circle, moved with the contour, lies around (2.8, 10.5).
   EXPECT_NEAR(hole.start.y, 10.5, 1e-9);
@@ -188,7 +188,7 @@ TEST(BodyDialog, RemovalReviewsTheStoredBodyAndKeepsItsDrawings) {
 TEST(BodyDialog, TypedOrderIsOfferedAndTakenOnlyForTheInputsItCameFrom) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s.document, 0);
+  load_example_body(e, s.document, 0);
   e.order_mode = true;
   e.order_text = "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm";
   ASSERT_TRUE(read_typed_body_order(e));
@@ -225,7 +225,7 @@ TEST(BodyDialog, ALocalAnswerForEditedInputsIsDropped) {
   app::EditorState s = house_editor();
   for (const bool edited : {false, true}) {
     ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-    apply_body_example(e, s.document, 0);
+    load_example_body(e, s.document, 0);
     e.order_text = "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm";
     const auto body = show_decimal_input(e.inputs);
     ASSERT_TRUE(body);
@@ -245,7 +245,7 @@ TEST(BodyDialog, ALocalAnswerForEditedInputsIsDropped) {
 TEST(BodyDialog, AChangeElsewhereMakesThePageStale) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s.document, 0);
+  load_example_body(e, s.document, 0);
   ASSERT_TRUE(preview_body_change(e, s, false));
   other_change(s);
   EXPECT_EQ(accept_body_change(e, s).error().text, "Geänderter Stand. Freigabe zurückgenommen.");
@@ -290,7 +290,7 @@ TEST(BodyDialog, SwitchesWaitWhileInputIsUnsavedAndBackStepsInOrder) {
 TEST(BodyDialog, KindChangesGiveStartValuesAndKeepTheBase) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s.document, 0);
+  load_example_body(e, s.document, 0);
   e.inputs.texts[unterkante] = "150";
   e.inputs.texts[hoehe] = "999";
   set_profile_body_kind(e, 0);  // the current kind keeps every typed value
@@ -328,7 +328,7 @@ TEST(BodyDialog, AnOrderWorksOnTheNewestBodyOfItsKind) {
 TEST(BodyDialog, ExportWritesTheChosenFileAndTheViewRecutsWithoutRemeshing) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s.document, 0);
+  load_example_body(e, s.document, 0);
   const ortval::test_files::TempFolder folder_temp("koerper_ausgabe");
   const std::filesystem::path folder = folder_temp.path();
   std::filesystem::create_directories(folder);

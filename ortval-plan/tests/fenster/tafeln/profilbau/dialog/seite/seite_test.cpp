@@ -74,7 +74,7 @@ TEST(BodyWindowFrames, ExampleFromTheEmptyStartReviewedAndAdopted) {
 TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s.document, 0);
+  load_example_body(e, s.document, 0);
   Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
   ASSERT_TRUE(f.frame());
   ASSERT_TRUE(f.press("Gartenkante"));
@@ -97,7 +97,7 @@ TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
 TEST(BodyWindowFrames, ADirectOrderIsCheckedThenTakenIntoTheInputs) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s.document, 0);
+  load_example_body(e, s.document, 0);
   Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
   ASSERT_TRUE(f.frame());
   ASSERT_TRUE(f.press("Auftrag eingeben"));
@@ -155,7 +155,7 @@ TEST(StoredProfileRows, KindFilterAndClick) {
 TEST(BodyWindowFrames, SectionListOffersClosedProfilesOnly) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  apply_body_example(e, s.document, 0);
+  load_example_body(e, s.document, 0);
   using geometriekern::Line;
   e.drawings["K-1"].title = "Platte";
   e.drawings["K-1"].shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 1}}, Line{{0, 1}}, Line{{0, 0}}}};

@@ -55,14 +55,14 @@ TEST(BodyWindowPng, ExamplesShadedAndTheRingsSection) {
           if (frame == 1) {
             studio::apply_theme(ImGui::GetCurrentContext());
             studio::apply_look(ImGui::GetCurrentContext());
-            profilbau::apply_body_example(*e, s.document, 0);
+            profilbau::load_example_body(*e, s.document, 0);
           }
           const char* names[] = {"Terrasse", "Sitzring", "Gartenkante", "Sitzring-Schnitt"};
           if (frame % 5 == 0 && frame <= 20) {
             shots.emplace_back(names[frame / 5 - 1], plattform::fenster::capture_framebuffer());
-            if (frame < 15) profilbau::apply_body_example(*e, s.document, frame / 5);
+            if (frame < 15) profilbau::load_example_body(*e, s.document, frame / 5);
             if (frame == 15) {
-              profilbau::apply_body_example(*e, s.document, 1);
+              profilbau::load_example_body(*e, s.document, 1);
               e->view.mode = 2;
             }
           }
