@@ -181,7 +181,7 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
         changed.sill = m->value;
         break;
     }
-    if (std::abs(m->value - old_value) < 1e-8)
+    if (std::abs(m->value - old_value) <= 1e-8)
       return grundlage::fail(std::string(pick(italian, "Maß unverändert.", "Misura invariata.")));
     // A width cannot be set on an object without length: there is no axis to stretch.
     if (m->measure == TargetMeasure::width && old_value <= 0) return grundlage::fail("Objekt fehlt.");
