@@ -39,7 +39,8 @@ grundlage::Result<RoomContours> derive_scan_contour(const std::vector<wolke::Clo
       const double d[3] = {p.x - f.origin[0], p.y - f.origin[1], p.z - f.origin[2]};
       if (std::fabs(d[0] * f.normal[0] + d[1] * f.normal[1] + d[2] * f.normal[2]) > f.tolerance + 1e-6)
         return grundlage::fail("Die Fläche passt nicht zu den zugeordneten Originalpunkten.");
-      const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      // Squared, as compared: a root could make two different distances equal and keep the later point.
+      const double distance = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
       if (distance < best) best = distance, nearest = &p;
       e.points.push_back(&p);
     }

@@ -70,7 +70,7 @@ std::optional<Wall> wall_from_plane(const WallCandidate& entry) {
   w.a = along[k].foot;
   w.b = along[n - 1 - k].foot;
   w.ends = {witness_of(*along[k].point), witness_of(*along[n - 1 - k].point)};
-  const double length = span_length_2d(w);
+  const double length = along[n - 1 - k].t - along[k].t;
   if (!(length >= 0.2 && length <= 300) || !(high - low >= 0.7 && high - low <= 50)) return std::nullopt;
   w.spacing = std::clamp(std::sqrt(length * (high - low) / static_cast<double>(n)), 0.003, 0.2);
   const wolke::CloudPoint* top = pts[0];
