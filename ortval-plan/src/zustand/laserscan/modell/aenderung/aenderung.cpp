@@ -208,8 +208,11 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
 
 std::string asbuilt_item_summary(const PendingAdoption& p) {
   std::size_t walls = 0, windows = 0, doors = 0;
-  for (const Recorded& r : p.receipt.snapshot.items)
-    (r.item.kind == Kind::door ? doors : r.item.kind == Kind::window ? windows : walls) += 1;
+  for (const Recorded& r : p.receipt.snapshot.items) {
+    walls += r.item.kind == Kind::wall;
+    windows += r.item.kind == Kind::window;
+    doors += r.item.kind == Kind::door;
+  }
   const std::size_t plates = p.receipt.snapshot.plates.size();
   auto part = [](std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
