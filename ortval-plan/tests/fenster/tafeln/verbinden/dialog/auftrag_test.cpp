@@ -108,6 +108,21 @@ TEST(JoinOrder, WorkerBodyDeliversFailuresThroughTheSlot) {
   EXPECT_EQ(repaints, 1);
 }
 
+// An answer discarded because the command changed meanwhile is not taken, and neither is its service.
+TEST(JoinOrder, ADiscardedAnswerHandsOnNoService) {
+  fixtures::StandIn standin("join-discarded");
+  standin.answer({
+      R"({"first":1,"second":2,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":2500})",
+  });
+  Tool t;
+  ASSERT_TRUE(t.start("Ecke bitte"));
+  t.tool->command.run_mm = 1500;
+  t.finish();
+  EXPECT_EQ(t.tool->notice, "Auswahl oder Maße inzwischen geändert. Vorschlag verworfen.");
+  EXPECT_EQ(t.tool->command.run_mm, 1500u);
+  EXPECT_FALSE(t.s.session.local_model);
+}
+
 TEST(JoinOrder, AnswersAreCheckedLikeAHandMadeSetting) {
   fixtures::StandIn standin("join-answers");
   standin.answer({
