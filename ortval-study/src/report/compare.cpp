@@ -111,14 +111,6 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
   return out;
 }
 
-int rule_topic_status(const records::Package& package, const records::Site& site,
-                      const records::Note* confirmed) {
-  if (site.country != package.code) return 0;
-  if (!confirmed) return 3;
-  if (!confirmed->source.empty() && !confirmed->edition.empty() && !confirmed->clause.empty()) return 2;
-  return 1;
-}
-
 }  // namespace studie::report
 
 namespace studie::report {

@@ -34,10 +34,6 @@ std::vector<std::string> compare_variants(const records::Study& s, records::Lang
 // comparison lists them already) and geometry gaps, and last "<sheet> · <uid>" of the project.
 std::vector<std::string> check_note_lines(const records::Study& s, records::Lang lang);
 
-// 0 outside the package, 1 data missing, 2 source under review, 3 unchecked.
-int rule_topic_status(const records::Package& package, const records::Site& site,
-                      const records::Note* confirmed);
-
 // The report as PDF bytes.
 grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool italian);
 

@@ -5,6 +5,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/pdf/pdf.hpp"
 #include "ortval-study/src/report/report.hpp"
+#include "ortval-study/src/report/status.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/study/results.hpp"
 
@@ -303,20 +304,17 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
       true);
   const std::string site_key = rules::scope_key_of_site(p.site);
   const auto notes = p.notes.find(site_key);
-  const char* status_texts[][2] = {{"Anderer Geltungsbereich", "Altro ambito"},
-                                   {"Angaben fehlen", "Dati mancanti"},
-                                   {"Quelle in Prüfung", "Fonte in esame"},
-                                   {"Ungeprüft", "Da verificare"}};
   for (std::uint64_t t = 0; t <= 12; ++t) {
     const records::Note* note = nullptr;
     if (notes != p.notes.end())
       if (auto n = notes->second.find(t); n != notes->second.end() && n->second.include) note = &n->second;
-    const int status = rule_topic_status(package, p.site, note);
-    pdf::draw_table_row(
-        canvas,
-        {std::string(topic_name(t, lang)), status_texts[status][li], pick("Gesperrt", "Non disponibile")},
-        topic_widths,
-        false);
+    const int status = rule_topic_status(package, p.site, t, note);
+    pdf::draw_table_row(canvas,
+                        {std::string(topic_name(t, lang)),
+                         std::string(rule_status_text(status, italian)),
+                         pick("Gesperrt", "Non disponibile")},
+                        topic_widths,
+                        false);
     if (note) {
       canvas.y += 3;
       std::string text;

@@ -263,6 +263,21 @@ TEST(ReportSections, HygroBalancesWithADecimalPoint) {
   fs::remove(path);
 }
 
+// The topic table takes each topic's status from the site check as the test bench does: a site whose date
+// cannot be read leaves every topic with its data missing.
+TEST(ReportSections, TopicStatusFollowsTheSiteCheck) {
+  records::Study s = study_with_heat();
+  s.project.site.date = "2024-13-01";
+  auto pdf = write_report_pdf(s, false);
+  ASSERT_TRUE(pdf) << pdf.error().text;
+  const std::string path = studie::testing::temp_path("themen.pdf");
+  std::ofstream(path, std::ios::binary) << *pdf;
+  const std::string text = shell("pdftotext '" + path + "' -");
+  EXPECT_NE(text.find("Angaben fehlen"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Ungeprüft"), std::string::npos) << text;
+  fs::remove(path);
+}
+
 class Export : public ::testing::Test {
  protected:
   void SetUp() override {
