@@ -31,7 +31,7 @@ ImU32 colour(Rgb c) {
 }  // namespace
 
 plattform::gui::Texture upload_stamp_texture(const StampImage& image) {
-  return plattform::gui::upload_rgba_texture(image.width, image.height, image.rgba);
+  return plattform::gui::upload_rgba_texture(image.width, image.height, image.rgba, stamp_texture_name);
 }
 
 std::optional<std::pair<StampView, std::uintptr_t>> storey_stamp_raster(ImGuiContext* gui, const Items& items,
