@@ -337,12 +337,10 @@ grundlage::Result<std::uint32_t> find_item_of_kind(const CommandPlan& plan, Kind
   return number;
 }
 
+// The first storey that holds the number; the active storey's list is the working one.
 const gebaeude::Items& objects_of_storey_holding(const CommandPlan& plan, std::uint32_t number) {
-  const std::size_t active = projekt::active_storey(plan.model);
-  for (std::size_t n = 0; n < gebaeude::storey_count(plan.model); ++n) {
-    if (n == active) continue;
+  for (std::size_t n = 0; n < gebaeude::storey_count(plan.model); ++n)
     if (const gebaeude::Items* list = storey_list(plan, n); list && find_id(*list, number)) return *list;
-  }
   return plan.working;
 }
 
