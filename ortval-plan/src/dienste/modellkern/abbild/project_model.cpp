@@ -53,7 +53,9 @@ std::string uuid5_url_hex(std::string_view name) {
 bool section_line_valid(const gebaeude::Axis& line) {
   for (double v : {line.a.x, line.a.y, line.b.x, line.b.y})
     if (!(std::fabs(v) <= 300005.0)) return false;
-  return std::hypot(line.b.x - line.a.x, line.b.y - line.a.y) >= 0.05;
+  // Two raster points 5 cm apart can lie a hair below 0.05 apart in binary (0.2 and 0.25): they count as
+  // 5 cm, so that a line the section tool placed is always saved.
+  return std::hypot(line.b.x - line.a.x, line.b.y - line.a.y) >= 0.05 - 1e-9;
 }
 
 namespace {

@@ -29,6 +29,7 @@ grundlage::Result<void> check_changed_items(const gebaeude::Items& items, const 
 // Rebuilds the identities map from element entries after the checks.
 grundlage::Result<void> apply_identities(const gebaeude::Items& items, projekt::Book& model,
                                          const std::vector<identitaet::Entry>& entries);
+// All four coordinates within ±300005 m and the points at least 5 cm apart.
 bool section_line_valid(const gebaeude::Axis& line);
 
 }  // namespace ortval::modellkern::abbild

@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 
@@ -35,10 +36,9 @@ bool coordinate_field(const char* id, double& value, float width) {
 }
 
 std::optional<gebaeude::Axis> typed_section_line(double x1, double y1, double x2, double y2) {
-  for (double v : {x1, y1, x2, y2})
-    if (!(std::abs(v) <= 300005)) return std::nullopt;
-  if (!(std::hypot(x1 - x2, y1 - y2) >= 0.05)) return std::nullopt;
-  return gebaeude::Axis{{x1, y1}, {x2, y2}};
+  const gebaeude::Axis line{{x1, y1}, {x2, y2}};
+  if (!modellkern::abbild::section_line_valid(line)) return std::nullopt;
+  return line;
 }
 
 void section_line_entry(SectionCoordinates& c, std::optional<gebaeude::Axis>& pending) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
@@ -111,10 +112,8 @@ void end_line_editing(SectionViewState& view) {
 grundlage::Result<void> place_section_line(app::EditorState& state, SectionViewState& view,
                                            const Axis& line) {
   end_line_editing(view);
-  // Two raster points 5 cm apart differ by a hair less than 0,05 in binary: they still count as 5 cm.
-  const auto within = [](double v) { return std::abs(v) <= 300005; };
-  if (state.project_view.open_proposal || !within(line.a.x) || !within(line.a.y) || !within(line.b.x) ||
-      !within(line.b.y) || !(length(line) >= 0.05 - 1e-9)) {
+  // The stored record's own rule, so that the placed line is always saved.
+  if (state.project_view.open_proposal || !modellkern::abbild::section_line_valid(line)) {
     const char* text = "Zwei Punkte mit mindestens 5 cm Abstand setzen.";
     app::show_status_notice(state, text, 1);
     return grundlage::fail(text);

@@ -1,6 +1,7 @@
 // The section line tool: raster and 90° lock, the two clicks of a new line, grabbing and dragging, and
 // placing a line as one model step with its refusals.
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,13 @@ TEST(SectionLineTool, PlaceAndRefuse) {
     EXPECT_EQ(state.project_view.status_notice->text, "Zwei Punkte mit mindestens 5 cm Abstand setzen.");
     EXPECT_EQ(state.document.model.section, (Axis{{1, 2}, {8, 2}}));
   }
-  // Two raster points 5 cm apart, as the pane snaps them.
-  const Axis shortest{snap_to_raster({2.3, 0}), snap_to_raster({2.35, 0})};
-  ASSERT_TRUE(place_section_line(state, view, shortest));
-  EXPECT_EQ(state.document.model.section, shortest);
+  // Two raster points 5 cm apart, as the pane snaps them; in binary 0.25 − 0.2 lies a hair below 0.05.
+  for (const auto& [from, to] : {std::pair{2.3, 2.35}, std::pair{0.2, 0.25}}) {
+    const Axis shortest{snap_to_raster({from, 0}), snap_to_raster({to, 0})};
+    ASSERT_TRUE(place_section_line(state, view, shortest)) << from;
+    EXPECT_EQ(state.document.model.section, shortest) << from;
+    EXPECT_TRUE(modellkern::abbild::section_line_valid(shortest)) << from;  // the store takes it too
+  }
 }
 
 }  // namespace
