@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
@@ -78,11 +79,12 @@ std::string package_file_row(std::string_view name, std::uint64_t bytes) {
 }
 
 void show_package_file_rows(const std::vector<baustelle::PackageFile>& files) {
-  for (const baustelle::PackageFile& f : files) hint(package_file_row(f.name, f.bytes.size()));
+  for (const baustelle::PackageFile& f : files)
+    dialog_pieces::coloured_text(package_file_row(f.name, f.bytes.size()), 12, dialog_pieces::kSecondary);
 }
 
 void show_site_locality_note(std::string_view locality) {
-  hint(std::string(locality) + "    ·    lokal");
+  dialog_pieces::coloured_text(std::string(locality) + "    ·    lokal", 12, dialog_pieces::kSecondary);
 }
 
 std::vector<std::string> site_tab_captions(const SiteDialogState& state, std::size_t recorded) {
@@ -301,8 +303,11 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
     const float width = ImGui::CalcTextSize(captions[t].c_str()).x + 28;
     if (studio::semi_choice_button(width, captions[t], state.tab == t).clicked) state.tab = t;
   }
-  ImGui::SameLine();
-  show_site_locality_note(locality);
+  // The note ends at the row's right edge.
+  dialog_frames::right_aligned_group("bau.ort", [&] {
+    ImGui::AlignTextToFramePadding();
+    show_site_locality_note(locality);
+  });
   ImGui::Dummy(ImVec2(0, 6));
   if (ImGui::BeginChild("bau.spalten", ImVec2(0, dialog_frames::handover_list_height(width)))) {
     const ImVec2 area = ImGui::GetContentRegionAvail();
