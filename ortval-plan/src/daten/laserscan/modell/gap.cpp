@@ -69,6 +69,7 @@ std::string reply_class_text(GapClass klasse) {
 
 std::int64_t gap_mm(double metres) {
   double v = std::round(metres * 1000.0);
+  if (std::isnan(v)) return 0;
   if (!(v > -9.2233720368547758e18)) return std::numeric_limits<std::int64_t>::min();
   if (!(v < 9.2233720368547758e18)) return std::numeric_limits<std::int64_t>::max();
   return static_cast<std::int64_t>(v);

@@ -222,7 +222,7 @@ constexpr auto json_record(const Cut*) {
                       json::field("source", &Cut::source));
 }
 
-// Metres to whole millimetres, halves away from zero, clamped to the signed 64-bit range.
+// Metres to whole millimetres, halves away from zero, clamped to the signed 64-bit range; NaN gives 0.
 std::int64_t gap_mm(double metres);
 
 // The target of a gap's image check when it starts: the gap's place, its source and label, its four values

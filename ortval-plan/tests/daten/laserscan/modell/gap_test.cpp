@@ -162,6 +162,10 @@ TEST(GapLabelRule, WindowRestoresAndDoorStandsOnTheFloor) {
   EXPECT_EQ(gap_mm(0.1), 100);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(0.1), 4591870180066957722u);
   EXPECT_EQ(gap_mm(-0.0005), -1);
+  // Saturated beyond the range; a value that is not a number counts as 0.
+  EXPECT_EQ(gap_mm(1e300), INT64_MAX);
+  EXPECT_EQ(gap_mm(-1e300), INT64_MIN);
+  EXPECT_EQ(gap_mm(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
 TEST(ImageProofValidity, CropAndHandedOnSize) {
