@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/bindung.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -224,9 +225,7 @@ void show_structure_details(StructureDialog& d) {
   }
   node = node_of(d, d.selected);
   if (node && node->kind != NodeKind::parcel) {
-    ImGui::Spacing();
-    ImGui::Separator();
-    ImGui::Spacing();
+    dialog_pieces::spaced_separator(6);
     sized(14, "Direkte Zuordnungen");
     auto label = d.labels.find(d.picked_ref);
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 12, 160.0f));
