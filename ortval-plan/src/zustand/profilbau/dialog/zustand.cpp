@@ -306,7 +306,19 @@ bool body_dialog_is_current(const ProfileBodyEditor& e, const app::EditorState& 
 std::optional<std::size_t> body_kind_from_order(std::string_view order) {
   const std::string text = trim(order);
   if (text.empty()) return std::nullopt;
-  return profile_body_form_word(grundlage::text::full_lower(text.substr(0, text.find_first_of(" \t\n\r"))));
+  // The first word ends at any Unicode white space, a no-break space as well as a blank.
+  std::size_t end = 0;
+  while (end < text.size()) {
+    char32_t cp = 0;
+    const std::size_t length = grundlage::text::decode_utf8(text, end, cp);
+    if (length == 0) {
+      ++end;
+      continue;
+    }
+    if (grundlage::text::is_white_space(cp)) break;
+    end += length;
+  }
+  return profile_body_form_word(grundlage::text::full_lower(text.substr(0, end)));
 }
 
 void set_profile_body_kind(ProfileBodyEditor& e, std::size_t kind) {

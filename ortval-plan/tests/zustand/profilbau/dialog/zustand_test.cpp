@@ -306,6 +306,8 @@ TEST(BodyDialog, KindChangesGiveStartValuesAndKeepTheBase) {
   for (const auto& [order, kind] : std::initializer_list<std::pair<const char*, std::optional<std::size_t>>>{
            {"DREHUNG Winkel 90°", 1},
            {"  guida 3 m", 2},
+           {"Rotazione\u00a090°", 1},
+           {"profilführung\u3000Leitweg", 2},
            {"Extrusionen 2 m", std::nullopt},
            {"", std::nullopt}})
     EXPECT_EQ(body_kind_from_order(order), kind) << order;
