@@ -115,7 +115,7 @@ PanelLines review_head_lines(const TransformOperation& operation,
                              const std::optional<TransformOrder>& taken) {
   PanelLines out;
   const std::string described = describe_transform(operation);
-  out.push_back({described, accent});
+  out.push_back({described, lead});
   if (taken) {
     if (const std::string was = describe_transform(taken->operation); was != described)
       out.push_back({"Zuvor vorgeschlagen · " + was, secondary});

@@ -14,7 +14,8 @@
 
 namespace ortval::umformen {
 
-enum class LineTone : std::uint8_t { heading, title, plain, accent, secondary, error };
+// `lead`: the described operation above a review, in the accent colour and a size above the other lines.
+enum class LineTone : std::uint8_t { heading, title, plain, accent, secondary, error, lead };
 struct PanelLine {
   std::string text;
   LineTone tone{LineTone::plain};

@@ -135,9 +135,9 @@ TEST(TransformPanelLines, OrderAssignmentAndHeads) {
   EXPECT_EQ(order_assignment_lines(order).size(), 2u);
 
   TransformOperation same{SplitAct{0.75}}, other{SplitAct{0.5}};
-  EXPECT_EQ(review_head_lines(same, order), (PanelLines{{"Bei 750 mm ab A teilen", accent}}));
+  EXPECT_EQ(review_head_lines(same, order), (PanelLines{{"Bei 750 mm ab A teilen", lead}}));
   EXPECT_EQ(review_head_lines(other, order),
-            (PanelLines{{"Bei 500 mm ab A teilen", accent},
+            (PanelLines{{"Bei 500 mm ab A teilen", lead},
                         {"Zuvor vorgeschlagen · Bei 750 mm ab A teilen", secondary}}));
   EXPECT_STREQ(form_unit_hint(0), "Grad, gon oder rad. Positive Winkel drehen im Uhrzeigersinn.");
   EXPECT_STREQ(form_unit_hint(7), "Ohne Einheit in mm. Auch cm und m möglich.");

@@ -91,37 +91,46 @@ void refit(TransformWindowState& w) {
   w.view.view_drag.reset();
 }
 
-void hint_label(const std::string& text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, muted);
-  ImGui::TextWrapped("%s", text.c_str());
-  ImGui::PopStyleColor();
+constexpr dialog_frames::Ink kErrorInk = studio::rgb_as<dialog_frames::Ink>(studio::warning_red);
+
+// The panel's small lines: 13 px, wrapped.
+void small_line(const std::string& text, dialog_frames::Ink colour) {
+  dialog_frames::text(text, 13, colour);
 }
 
-ImVec4 line_colour(LineTone t) {
+void hint_label(const std::string& text) {
+  small_line(text, dialog_frames::kSlate);
+}
+
+dialog_frames::Ink line_ink(LineTone t) {
   switch (t) {
     case LineTone::accent:
-      return accent;
+    case LineTone::lead:
+      return dialog_frames::kTeal;
     case LineTone::secondary:
-      return muted;
+      return dialog_frames::kSlate;
     case LineTone::error:
-      return error_colour;
+      return kErrorInk;
     case LineTone::heading:
     case LineTone::title:
     case LineTone::plain:
       break;
   }
-  return ImGui::GetStyleColorVec4(ImGuiCol_Text);
+  const ImVec4 c = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+  return {static_cast<std::uint8_t>(c.x * 255 + 0.5f),
+          static_cast<std::uint8_t>(c.y * 255 + 0.5f),
+          static_cast<std::uint8_t>(c.z * 255 + 0.5f)};
 }
 
+// Headings 15 px and item titles 14 px, each after a separator; the described operation 14 px; every
+// other line 13 px.
 void draw_lines(const PanelLines& lines) {
   for (const PanelLine& l : lines) {
     if (l.tone == LineTone::heading || l.tone == LineTone::title) {
       ImGui::Separator();
       dialog_frames::text(l.text, l.tone == LineTone::heading ? 15 : 14, dialog_frames::kInk);
     } else {
-      ImGui::PushStyleColor(ImGuiCol_Text, line_colour(l.tone));
-      ImGui::TextWrapped("%s", l.text.c_str());
-      ImGui::PopStyleColor();
+      dialog_frames::text(l.text, l.tone == LineTone::lead ? 14 : 13, line_ink(l.tone));
     }
   }
 }
@@ -135,7 +144,7 @@ void show_preview_summary(const TransformWindowState& w) {
   if (w.preview)
     show_change_summary(*w.preview);
   else
-    ImGui::TextColored(error_colour, "%s", w.preview.error().text.c_str());
+    small_line(w.preview.error().text, kErrorInk);
 }
 
 bool selection_holds_wall(const TransformSnapshot& s) {
@@ -182,8 +191,8 @@ void item_line(const TransformSnapshot& s, const Item& item) {
       item_label(item) + " · " + format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)),
       15,
       dialog_frames::kInk);
-  ImGui::TextColored(muted, "A   %s m", format_point_m(item.a.x, item.a.y).c_str());
-  ImGui::TextColored(muted, "B   %s m", format_point_m(item.b.x, item.b.y).c_str());
+  hint_label("A   " + format_point_m(item.a.x, item.a.y) + " m");
+  hint_label("B   " + format_point_m(item.b.x, item.b.y) + " m");
   (void)s;
 }
 
@@ -215,8 +224,7 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
       ImGui::Dummy(ImVec2(0, 4));
       dialog_frames::text("Versatz", 15, dialog_frames::kInk);
       value_pair_columns(w, 5, "ΔX · mm", "ΔY · mm");
-      ImGui::TextColored(
-          muted, "Öffnungen vollständig einschließen oder freilassen. Ihre Breiten bleiben erhalten.");
+      hint_label("Öffnungen vollständig einschließen oder freilassen. Ihre Breiten bleiben erhalten.");
       break;
     case OperationKind::split:
       if (const Item* item = first_selected_item(w.selection)) {
@@ -233,7 +241,7 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
       if (const Item* item = first_selected_item(w.selection)) item_line(w.selection, *item);
       end_choice_row(w);
       transform_value_field(w, 7, "Mehrlänge · mm");
-      ImGui::TextColored(muted, "Negative Werte kürzen. Öffnungen bleiben am Ort.");
+      hint_label("Negative Werte kürzen. Öffnungen bleiben am Ort.");
       if (const Item* item = first_selected_item(w.selection))
         if (auto line = extend_length_line(w.form, *item)) hint_label(*line);
       break;
@@ -245,7 +253,7 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
     ImGui::Checkbox("Direkte Anschlüsse mitführen", &w.form.carry_connections);
   if (w.taken_order) {
     ImGui::Separator();
-    ImGui::TextColored(muted, "Auftrag · %s", describe_transform(w.taken_order->operation).c_str());
+    hint_label("Auftrag · " + describe_transform(w.taken_order->operation));
     if (ImGui::Button("Werte des Auftrags einsetzen")) {
       fill_form_from_operation(w.form, w.taken_order->operation);
       refit(w);
@@ -278,14 +286,14 @@ void show_order_assignment(const TransformOrder& order) {
 
 void draw_order(TransformWindowState& w, app::EditorState& editor) {
   if (w.order_proposal) {
-    ImGui::TextUnformatted("Vorgeschlagene Lage");
+    dialog_frames::text("Vorgeschlagene Lage", 15, dialog_frames::kInk);
     ImGui::TextColored(accent, "%s", describe_transform(w.order_proposal->operation).c_str());
     ImGui::Separator();
     show_order_assignment(*w.order_proposal);
     if (w.preview) show_change_summary(*w.preview);
     return;
   }
-  ImGui::TextUnformatted("Was soll sich ändern?");
+  dialog_frames::text("Was soll sich ändern?", 15, dialog_frames::kInk);
   const bool locked = w.listening || w.pending_request;
   if (locked) ImGui::BeginDisabled();
   if (text_field<1024>("##auftrag", w.order_text, true)) w.message.clear();
@@ -299,8 +307,7 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
   if (w.pending_request) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                           w.pending_request->started);
-    ImGui::TextColored(
-        muted, "Die lokale KI ordnet die Maße zu · %lld s", static_cast<long long>(seconds.count()));
+    hint_label("Die lokale KI ordnet die Maße zu · " + std::to_string(seconds.count()) + " s");
     return;
   }
   order_example_row(w, editor);
@@ -309,7 +316,7 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
       "Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt "
       "fest.");
   ImGui::Separator();
-  ImGui::TextUnformatted("Freier Auftrag");
+  dialog_frames::text("Freier Auftrag", 15, dialog_frames::kInk);
   if (ImGui::Button("Freies Beispiel")) {
     w.order_text =
         "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
