@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -92,10 +92,13 @@ grundlage::Result<Items> try_part_heights(const Items& items, const Item& edit) 
   return umformen::update_dependent_geometry(items, {kern::SetOp{edit}}, true);
 }
 
+std::string format_length_text(double metres) {
+  return grundlage::text::decimal_comma(metres, 2) + " m";
+}
+
 std::optional<std::string> head_height_line(const Item& edit, const Item& stored) {
   if (!(edit == stored) || !is_opening(edit.kind)) return std::nullopt;
-  return "Oberkante   +" + raeume::felder::format_length_text(edit.sill + edit.height) +
-         " über Fertigfußboden";
+  return "Oberkante   +" + format_length_text(edit.sill + edit.height) + " über Fertigfußboden";
 }
 
 std::string stored_detail_line(const detail::Spec& spec) {

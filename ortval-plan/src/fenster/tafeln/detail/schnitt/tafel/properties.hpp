@@ -19,6 +19,9 @@ namespace ortval::schnitt {
 using gebaeude::Item;
 using gebaeude::Items;
 
+// A length of the section screens with two decimals and a decimal comma: "3,26 m".
+std::string format_length_text(double metres);
+
 // "Fenster  03".
 std::string cut_part_label(const Item& item);
 struct CutPartStatus {
@@ -37,7 +40,7 @@ std::string_view insulation_name(bool wood_fibre);
 
 // The edit tried on the active list; the rejection's message on failure.
 grundlage::Result<Items> try_part_heights(const Items& items, const Item& edit);
-// "Oberkante   +2,10 über Fertigfußboden" for an unchanged door or window, none otherwise.
+// "Oberkante   +2,10 m über Fertigfußboden" for an unchanged door or window, none otherwise.
 std::optional<std::string> head_height_line(const Item& edit, const Item& stored);
 
 // "Mauerwerk 175 mm   ·   Mineralwolle 160 mm": core and insulation of a stored detail.

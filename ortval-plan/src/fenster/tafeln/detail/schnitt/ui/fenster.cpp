@@ -48,7 +48,7 @@ void header(app::Document& state, SectionViewState& view, const kontrolle::Secti
                         : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
   ImGui::TextColored({0, 0x78 / 255.0f, 0x8c / 255.0f, 1}, "%s", storey.c_str());
   ImGui::SameLine();
-  const std::string tail = "  /   " + format_length_text(cut.length) + "   ·   " +
+  const std::string tail = "  /   " + schnitt::format_length_text(cut.length) + "   ·   " +
                            (state.model.section ? "Eigene Linie" : "Mittelschnitt");
   ImGui::TextColored(grey_blue, "%s", tail.c_str());
   ImGui::SameLine();
@@ -134,17 +134,14 @@ void section_part_fields(gebaeude::Item& copy) {
   } else {
     const double value =
         copy.kind == gebaeude::Kind::wall ? copy.thick : std::hypot(copy.b.x - copy.a.x, copy.b.y - copy.a.y);
-    ImGui::Text(
-        "%s   %s", copy.kind == gebaeude::Kind::wall ? "Dicke" : "Breite", format_length_text(value).c_str());
+    ImGui::Text("%s   %s",
+                copy.kind == gebaeude::Kind::wall ? "Dicke" : "Breite",
+                schnitt::format_length_text(value).c_str());
   }
   ImGui::SetNextItemWidth(120);
   plattform::gui::comma_drag_field("Höhe", copy.height, 0.001, 1000.0, 0.001, 3);
   ImGui::SameLine();
   ImGui::TextUnformatted("Höhe");
-}
-
-std::string format_length_text(double metres) {
-  return grundlage::text::decimal_comma(metres, 2) + " m";
 }
 
 void show_section_view(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut) {

@@ -16,9 +16,6 @@
 
 namespace ortval::schnitt_ui {
 
-// "3,26 m".
-std::string format_length_text(double metres);
-
 // The junctions the detail strip offers for a component with a detail basis, D01 … D05 in order: sill,
 // reveal and lintel for a window; the base on the lowest storey (or without a house), the slab edge above
 // it (or without a house).

@@ -69,7 +69,7 @@ TEST(SectionProperties, StatusesAndNames) {
 
 TEST(SectionProperties, TryAndHeadLine) {
   const Items items = square();
-  EXPECT_EQ(head_height_line(items[4], items[4]), "Oberkante   +2,30 über Fertigfußboden");
+  EXPECT_EQ(head_height_line(items[4], items[4]), "Oberkante   +2,30 m über Fertigfußboden");
   EXPECT_FALSE(head_height_line(items[0], items[0])) << "a wall has no head line";
 
   Item higher = items[4];
