@@ -170,8 +170,12 @@ void show_section_plane(bool it, std::uint64_t& index, std::uint64_t planes, int
   const char* names[] = {"X", "Y", "Z"};
   const std::string text = std::string(names[std::clamp(axis, 0, 2)]) + " " + std::to_string(position) +
                            " / " + std::to_string(planes);
-  ImGui::PushFont(semi_font());
+  // The label in the semi-bold cut at 12 points, a point smaller than the cut is loaded at.
+  ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
+  ImGui::PushFont(semi);
+  ImGui::SetWindowFontScale(12 / semi->FontSize);
   ImGui::TextUnformatted(text.c_str());
+  ImGui::SetWindowFontScale(1);
   ImGui::PopFont();
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr(it, "Schnittebene", "Piano di sezione"));
   index = std::uint64_t(std::clamp(position, 1, int(planes)) - 1);

@@ -1,6 +1,7 @@
 #include "ortval-study/src/ui/pages/layer_profile.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "ortval-study/src/model/building.hpp"
@@ -15,13 +16,17 @@ namespace {
 constexpr ImU32 fills[4] = {rgb(231, 188, 155), rgb(184, 216, 212), rgb(217, 222, 230), rgb(240, 219, 168)};
 constexpr ImU32 hatch = IM_COL32(0, 0, 0, 42);
 
-std::string one_line(const std::string& text, float width) {
-  if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+ImVec2 text_size(ImFont* font, float size, const std::string& text) {
+  return font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+}
+
+std::string one_line(ImFont* font, float size, const std::string& text, float width) {
+  if (text_size(font, size, text).x <= width) return text;
   std::string t = text;
   while (!t.empty()) {
     do t.pop_back();
     while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80);
-    if (ImGui::CalcTextSize((t + "…").c_str()).x <= width) return t + "…";
+    if (text_size(font, size, t + "…").x <= width) return t + "…";
   }
   return "…";
 }
@@ -110,14 +115,14 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
     }
     if (w > 40) {
       const std::string mm = with_unit(layer.mm, 1, "mm");
-      const ImVec2 size = ImGui::CalcTextSize(mm.c_str());
-      painter->AddText(ImVec2(x + w / 2 - size.x / 2, bottom + 19 - size.y / 2), muted, mm.c_str());
+      ImFont* body = ImGui::GetFont();
+      const ImVec2 size = text_size(body, 11.5f, mm);
+      painter->AddText(
+          body, 11.5f, ImVec2(x + w / 2 - size.x / 2, bottom + 19 - size.y / 2), muted, mm.c_str());
     }
-    if (hp > 115 && w > 77) {
-      ImGui::PushFont(semi_font());
-      painter->AddText(ImVec2(x + 8, top + 8), ink, one_line(name, w - 16).c_str());
-      ImGui::PopFont();
-    }
+    if (hp > 115 && w > 77)
+      painter->AddText(
+          semi_font(), 12, ImVec2(x + 8, top + 8), ink, one_line(semi_font(), 12, name, w - 16).c_str());
     x = edges[j];
   }
 
@@ -140,10 +145,8 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
     const std::string text = with_unit((*temperatures)[k], 1, "°C");
     const float cy = p.y - top < 30 ? p.y + 19 : p.y - 18;
     painter->AddRectFilled(ImVec2(p.x - 32.5f, cy - 12), ImVec2(p.x + 32.5f, cy + 12), IM_COL32_WHITE, 6);
-    ImGui::PushFont(semi_font());
-    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-    painter->AddText(ImVec2(p.x - size.x / 2, cy - size.y / 2), accent, text.c_str());
-    ImGui::PopFont();
+    const ImVec2 size = text_size(semi_font(), 11.5f, text);
+    painter->AddText(semi_font(), 11.5f, ImVec2(p.x - size.x / 2, cy - size.y / 2), accent, text.c_str());
   };
   label(0);
   if (points.size() > 1) label(points.size() - 1);
