@@ -4,6 +4,7 @@
 
 #include "Grundlage/dates/calendar_date.hpp"
 #include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 
 namespace ortval::planbuch {
@@ -90,14 +91,16 @@ bool fits_plain_text(std::string_view text, std::size_t max_chars) {
 }
 
 grundlage::Result<void> check_plan_book(const Sheets& b) {
-  if (!log_valid(b.log) || b.last.has_value() != !b.log.empty()) return fail("Ungültiges Planbuchprotokoll.");
-  if (b.last && !state_valid(*b.last)) return fail("Ausgabestand ist unvollständig oder ungültig.");
+  if (!log_valid(b.log)) return fail("Ungültiges Planbuchprotokoll.");
+  if (b.last.has_value() != !b.log.empty() || (b.last && !state_valid(*b.last)))
+    return fail("Ausgabestand ist unvollständig oder ungültig.");
   if (b.pages.size() > 48 || b.ui >= 4 || !language(b.secondary) || !language(b.terms) ||
       !language(b.dates) || !language(b.numbers))
     return fail("Planbuch hat zu viele Blätter oder eine unbekannte Sprache.");
-  std::set<std::string> numbers;
+  // Numbers count as equal once their surrounding blanks are gone; letter case tells them apart.
+  std::set<std::string_view> numbers;
   for (const Sheet& s : b.pages) {
-    if (!text::is_line_text(s.nr, 16) || !numbers.insert(text::trimmed_lower(s.nr)).second ||
+    if (!text::is_line_text(s.nr, 16) || !numbers.insert(text::trim_white_space(s.nr)).second ||
         !text::is_line_text(s.name, 64) || !fits_plain_text(s.index, 12) || s.format > 2 ||
         s.views.size() > 24)
       return fail("Blattnummern müssen eindeutig sein. Blattname, Index und Format prüfen.");
