@@ -7,6 +7,7 @@
 #include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 
@@ -104,10 +105,10 @@ std::size_t remap_room_stamp_storeys(std::vector<raeume::Record>& records, const
 grundlage::Result<std::size_t> remap_network_point_storeys(netze::Network& network,
                                                            const projekt::Book& old_model,
                                                            const PositionMap& map) {
-  const std::size_t storeys = gebaeude::storey_count(old_model);
   std::size_t count = 0;
   for (auto& [id, node] : network.points) {
-    if (node.ix >= storeys) continue;
+    // A point whose storey was replaced before lies on no storey: it stays as it is.
+    if (!netze::node_storey_key(node, old_model)) continue;
     auto p = new_position(map, node.ix);
     if (!p)
       return fail("Technikpunkt „" + node.name + "“ gehört zu " +

@@ -246,10 +246,18 @@ TEST(StoreyStack, RemoveRowsRevisionsAndRefusals) {
   point.id = 1;
   point.name = "Steigpunkt";
   point.ix = 1;
+  point.group = 1;
+  point.level = identitaet::identity_token_u64(serviced.model.identities, "storey", 1);
   serviced.model.network.points[1] = point;
+  serviced.model.network.counter = 1;
   EXPECT_EQ(
       message(arrange_storey_stack(serviced.working, serviced.model, order(StoreyOrderKind::remove, 1, 0))),
       "Technikpunkt „Steigpunkt“ gehört zu 1. OG. Zuerst im Leitungsnetz versetzen oder entfernen.");
+  // A point whose storey reference no longer holds belongs to no storey and keeps nothing from going.
+  serviced.model.network.points[1].level = "kveraltet";
+  const auto unplaced =
+      arrange_storey_stack(serviced.working, serviced.model, order(StoreyOrderKind::remove, 1, 0));
+  EXPECT_TRUE(unplaced) << message(unplaced);
 
   HouseFixture clash = house(2);
   EXPECT_EQ(message(arrange_storey_stack(
