@@ -135,7 +135,7 @@ agent::ProposalRequest move_copy_order_request(std::size_t count, std::string_vi
 }
 
 AccountContext build_account_context(const konto::AccountState& account) {
-  const auto choice = konto::tested_account_choice(account);
+  const auto choice = konto::verified_account_model(account);
   if (!choice || account.selected_account >= account.accounts.size()) return {};
   return {choice->key.client,
           choice->key.generation,
@@ -149,7 +149,7 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
                                               std::string_view order_text, bool context_flag) {
   if (account_busy(s, account) || s.project_view.assistant_order || s.project_view.open_proposal)
     return fail("Bitte zuerst den laufenden Auftrag beenden.");
-  if (!konto::tested_account_choice(account))
+  if (!konto::verified_account_model(account))
     return fail("Bitte zuerst das Modell in „KI und Konto“ prüfen.");
   if (!account.chatgpt_chosen) return fail("Für die Planauswahl ist lokale KI aktiv.");
   if (!grundlage::text::valid_utf8(order_text) || blank(order_text) ||
@@ -198,7 +198,7 @@ std::optional<AccountOrder> take_prepared_account_order() {
 
 konto::Transmission account_order_transmission(const AccountOrder& o, const konto::AccountState& a) {
   konto::Transmission t;
-  if (auto choice = konto::tested_account_choice(a)) t.model = choice->model.display_name;
+  if (auto choice = konto::verified_account_model(a)) t.model = choice->model.display_name;
   t.account_text = o.order_text;
   t.payload = o.request.user;
   t.tool_instruction = o.request.system;

@@ -44,7 +44,7 @@ std::optional<AccountChoice> selected_account_model(const AccountState& state) {
   return AccountChoice{state.accounts[state.selected_account].key, state.models[state.selected_model]};
 }
 
-std::optional<AccountChoice> tested_account_choice(const AccountState& state) {
+std::optional<AccountChoice> verified_account_model(const AccountState& state) {
   auto choice = selected_account_model(state);
   if (!choice || !state.passed_test || !same_choice(*choice, state.passed_test->key, state.passed_test->slug))
     return std::nullopt;
@@ -129,7 +129,7 @@ grundlage::Result<AccountChoice> check_account_order_ready(const AccountState& s
     return fail("Ein weiterer Kontoauftrag läuft. Später erneut prüfen.");
   if (state.chatgpt_chosen && state.selected_account < state.accounts.size() &&
       state.accounts[state.selected_account].signed_in) {
-    if (auto choice = tested_account_choice(state)) return *choice;
+    if (auto choice = verified_account_model(state)) return *choice;
     return fail(untested_model_message());
   }
   return fail("Unter KI und Konto ChatGPT wählen und den Testauftrag ausführen.");

@@ -111,7 +111,7 @@ grundlage::Result<void> check_test_answer(std::string_view answer);
 void reset_account_panel(AccountState& state);
 std::optional<AccountChoice> selected_account_model(const AccountState& state);
 // The selected account and model, only while they are the pair that last passed the test order.
-std::optional<AccountChoice> tested_account_choice(const AccountState& state);
+std::optional<AccountChoice> verified_account_model(const AccountState& state);
 // Once per frame; `repaint_after` asks for the next frame while a task runs.
 void take_account_task_result(AccountState& state,
                               const std::function<void(std::chrono::milliseconds)>& repaint_after);

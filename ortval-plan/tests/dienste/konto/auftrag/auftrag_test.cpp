@@ -101,11 +101,11 @@ TEST(AccountPanel, TaskResultsAreTakenOnlyForTheCurrentChoice) {
             "Prüfe das gewählte Modell jetzt mit dem Testauftrag.");
   EXPECT_EQ(s.models[s.selected_model].slug, "gpt-6.2-sol");
   EXPECT_EQ(run(s, TestPassed{key_a, "x"}), "Modell zwischenzeitlich geändert. (Fehler)");
-  EXPECT_FALSE(tested_account_choice(s).has_value());
+  EXPECT_FALSE(verified_account_model(s).has_value());
   EXPECT_EQ(
       run(s, TestPassed{key_a, "gpt-6.2-sol"}),
       "Geprüft. Fenster 21 um 125 mm nach rechts versetzt. Breite und übrige Bauteile sind unverändert.");
-  EXPECT_TRUE(tested_account_choice(s).has_value());
+  EXPECT_TRUE(verified_account_model(s).has_value());
   EXPECT_EQ(run(s, TaskError{"Antwort zu groß."}, true),
             "Vorgang abgebrochen. Es wurde keine Zeichnung geändert.");
   EXPECT_EQ(run(s, std::nullopt, false, true), "Kontoverbindung wurde unterbrochen. (Fehler)");

@@ -133,7 +133,7 @@ std::vector<PanelRow> account_panel_rows(const AccountState& state) {
                           "Ein synthetisches Fenster soll 125 mm nach rechts rücken. Der CAD-Kern prüft den "
                           "Vorschlag an einer Kopie.");
         rows.emplace_back(RowKind::test_request, "Testdaten und Anweisung ansehen");
-        if (!tested_account_choice(state))
+        if (!verified_account_model(state))
           rows.emplace_back(RowKind::accent_button, "Testauftrag an ChatGPT senden", PanelAction::test_order);
         else if (!state.chatgpt_chosen)
           rows.emplace_back(
@@ -172,7 +172,7 @@ void run_panel_action(AccountState& state, PanelAction action) {
       return;
     case PanelAction::choose_chatgpt:
       // Only while a passed test matches the choice; a stale click after a change does nothing.
-      if (tested_account_choice(state)) state.chatgpt_chosen = true;
+      if (verified_account_model(state)) state.chatgpt_chosen = true;
       return;
   }
 }
@@ -181,7 +181,7 @@ void show_engine_choice(AccountState& state) {
   if (studio::semi_choice_button(0, "Auf diesem Gerät", !state.chatgpt_chosen).clicked)
     state.chatgpt_chosen = false;
   ImGui::SameLine();
-  const bool tested = tested_account_choice(state).has_value();
+  const bool tested = verified_account_model(state).has_value();
   ImGui::BeginDisabled(!tested);
   const bool clicked = studio::semi_choice_button(0, "ChatGPT", state.chatgpt_chosen).clicked;
   ImGui::EndDisabled();
