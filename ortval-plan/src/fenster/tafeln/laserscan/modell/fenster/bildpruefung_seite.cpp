@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/beleg/beleg.hpp"
@@ -69,10 +70,7 @@ void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const I
            " px    ·    PNG    ·    ohne Metadaten",
        pieces::kSecondary);
   if (c.proof.sample) text("Synthetisches Fensterbeispiel", pieces::kAccent);
-  text(std::to_string(c.edges.vertical.size()) + " senkrechte und " +
-           std::to_string(c.edges.horizontal.size()) + " waagrechte Kanten. Helligkeit innen " +
-           std::to_string(c.edges.middle) + " / außen " + std::to_string(c.edges.rim) + ".",
-       pieces::kInk);
+  text(edge_summary_text(c.edges), pieces::kInk);
   pieces::spaced_separator(6);
   if (ImGui::Button("Kanten auswerten")) judge_gap_by_edges(r);
   text("Form und Brüstung direkt auf diesem PC prüfen.", pieces::kSecondary);
