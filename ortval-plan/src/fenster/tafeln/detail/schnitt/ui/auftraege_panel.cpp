@@ -9,6 +9,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -101,7 +102,7 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   ImGui::TextUnformatted("Detail-KI");
   if (run.running || state.project_view.detail_orders.in_progress) {
     const auto now = std::chrono::steady_clock::now();
-    ImGui::TextColored(petrol, "%s", running_order_line(state.project_view, run, now).c_str());
+    dialog_frames::text(running_order_line(state.project_view, run, now), 13, dialog_frames::kTeal);
     // The seconds count on while nothing else asks for a frame.
     if (run.running)
       plattform::fenster::request_repaint_after(std::chrono::seconds(1) -
@@ -133,11 +134,16 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   std::array<char, 8192> buffer{};
   std::memcpy(buffer.data(), order.data(), std::min(order.size(), buffer.size() - 1));
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 283, 156.0f));
+  // 36 px high: the padding takes what the line leaves.
+  ImGui::PushStyleVar(
+      ImGuiStyleVar_FramePadding,
+      ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (36 - ImGui::GetFontSize()) / 2)));
   const bool enter = ImGui::InputTextWithHint("##detailauftrag",
                                               "Auftrag eingeben oder Variante ausarbeiten lassen …",
                                               buffer.data(),
                                               buffer.size(),
                                               ImGuiInputTextFlags_EnterReturnsTrue);
+  ImGui::PopStyleVar();
   if (std::strcmp(buffer.data(), order.c_str()) != 0) order = buffer.data();
   ImGui::SameLine();
   if (ImGui::Button("Beispiel", {72, 32}))
