@@ -351,10 +351,14 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
       auto e = model->elements.find(f.element);
       std::string label = f.element.empty() || e == model->elements.end() ? "Projekt" : e->second.name;
       std::string row = label + "    " + f.text + "##befund" + std::to_string(i);
+      // The small 12-point hint face in grey.
+      ImFont* small = plattform::gui::fonts().small;
+      if (small) ImGui::PushFont(small);
       ImGui::PushStyleColor(ImGuiCol_Text, grey);
       bool clicked =
           ImGui::Selectable(row.c_str(), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, 38));
       ImGui::PopStyleColor();
+      if (small) ImGui::PopFont();
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s   %s", f.element.c_str(), f.text.c_str());
       if (clicked && !f.element.empty()) {
         w.selected_key = f.element;
