@@ -9,6 +9,7 @@
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
+#include "ortval-plan/src/fenster/tafeln/bildserie/dialog/karte/tafel.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/vergleich/vergleich.hpp"
 
 namespace ortval::bildserie {
@@ -126,12 +127,14 @@ std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme:
                      13,
                      0,
                      CheckLine::Table::scale_status});
-    if (r->surface)
+    if (r->surface) {
+      out.push_back({format_depth_map_caption(*r->surface, s), Tone::teal, 13});
       out.push_back(
           {"Raster, Ergebnisprüfsumme und Kamerabezug werden gesichert. Die Karte lässt sich aus den "
            "Originalen nachrechnen.",
            Tone::grey,
            12});
+    }
     if (const auto& scale = w.measure_state.scale)
       for (std::size_t i = 0; i < r->measures.size() && i < scale->rows.size(); ++i) {
         const Reading& m = r->measures[i];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/tafeln/bildserie/dialog/karte/tafel.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/optik.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/pruefung.hpp"
 
@@ -148,6 +149,22 @@ TEST(SeriesCheckView, ScaleStatusAndDistanceLines) {
   ASSERT_NE(table, lines.end());
   ASSERT_NE(table + 1, lines.end());
   EXPECT_EQ((table + 1)->text.rfind("Basis 2000,00 mm", 0), 0u);
+
+  // A depth map is named by its caption in teal before the note that it is kept.
+  Recipe map;
+  map.pivot = 1;
+  map.step = 4;
+  map.total = 20;
+  map.points = 10;
+  w.open_series->selection.depth->surface = map;
+  lines = series_check_lines(w, {});
+  const auto note = std::find_if(lines.begin(), lines.end(), [](const CheckLine& l) {
+    return l.text.rfind("Raster, Ergebnisprüfsumme und Kamerabezug werden gesichert.", 0) == 0;
+  });
+  ASSERT_NE(note, lines.end());
+  ASSERT_NE(note, lines.begin());
+  EXPECT_EQ(note[-1], (CheckLine{format_depth_map_caption(map, w.open_series->selection), Tone::teal, 13}));
+  EXPECT_EQ(note[-1].text.rfind("Bild 2 · Raster 4 px · 10 von 20 Stellen belegt", 0), 0u) << note[-1].text;
 }
 
 TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
