@@ -16,19 +16,13 @@ namespace {
 constexpr ImU32 fills[4] = {rgb(231, 188, 155), rgb(184, 216, 212), rgb(217, 222, 230), rgb(240, 219, 168)};
 constexpr ImU32 hatch = IM_COL32(0, 0, 0, 42);
 
-ImVec2 text_size(ImFont* font, float size, const std::string& text) {
-  return font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+// The semi-bold cut, or the default font where none is loaded.
+ImFont* semi() {
+  return semi_font() ? semi_font() : ImGui::GetFont();
 }
 
-std::string one_line(ImFont* font, float size, const std::string& text, float width) {
-  if (text_size(font, size, text).x <= width) return text;
-  std::string t = text;
-  while (!t.empty()) {
-    do t.pop_back();
-    while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80);
-    if (text_size(font, size, t + "…").x <= width) return t + "…";
-  }
-  return "…";
+ImVec2 text_size(ImFont* font, float size, const std::string& text) {
+  return font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
 }
 
 std::string with_unit(double v, int decimals, const char* unit) {
@@ -121,8 +115,7 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
           body, 11.5f, ImVec2(x + w / 2 - size.x / 2, bottom + 19 - size.y / 2), muted, mm.c_str());
     }
     if (hp > 115 && w > 77)
-      painter->AddText(
-          semi_font(), 12, ImVec2(x + 8, top + 8), ink, one_line(semi_font(), 12, name, w - 16).c_str());
+      painter->AddText(semi(), 12, ImVec2(x + 8, top + 8), ink, fit_text(semi(), 12, name, w - 16).c_str());
     x = edges[j];
   }
 
@@ -145,8 +138,8 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
     const std::string text = with_unit((*temperatures)[k], 1, "°C");
     const float cy = p.y - top < 30 ? p.y + 19 : p.y - 18;
     painter->AddRectFilled(ImVec2(p.x - 32.5f, cy - 12), ImVec2(p.x + 32.5f, cy + 12), IM_COL32_WHITE, 6);
-    const ImVec2 size = text_size(semi_font(), 11.5f, text);
-    painter->AddText(semi_font(), 11.5f, ImVec2(p.x - size.x / 2, cy - size.y / 2), accent, text.c_str());
+    const ImVec2 size = text_size(semi(), 11.5f, text);
+    painter->AddText(semi(), 11.5f, ImVec2(p.x - size.x / 2, cy - size.y / 2), accent, text.c_str());
   };
   label(0);
   if (points.size() > 1) label(points.size() - 1);

@@ -1,6 +1,7 @@
 #include "ortval-study/src/ui/plots/field_map.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "ortval-study/src/engine/thermal/heat_bridge.hpp"
@@ -15,19 +16,6 @@ namespace {
 constexpr int stops[6][3] = {
     {29, 60, 108}, {18, 126, 153}, {91, 193, 191}, {239, 218, 138}, {231, 140, 69}, {167, 56, 42}};
 constexpr ImU32 empty_cell = rgb(235, 241, 245);
-
-std::string fit_line(std::string_view text, float width) {
-  std::string t(text);
-  if (ImGui::CalcTextSize(t.c_str()).x <= width) return t;
-  while (!t.empty()) {
-    // Remove whole UTF-8 characters.
-    do t.pop_back();
-    while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80);
-    if (!t.empty()) t.pop_back();
-    if (ImGui::CalcTextSize((t + "…").c_str()).x <= width) return t + "…";
-  }
-  return "…";
-}
 
 // Corner positions of the cells along one axis, from the node coordinates when they fit.
 std::vector<float> edges(std::size_t n, float from, float to, const std::vector<double>* nodes) {
@@ -155,13 +143,16 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
              : std::string("–");
   };
 
-  ImGui::PushFont(semi_font());
-  painter->AddText(
-      ImVec2(min.x + 18, min.y + 12), ink, fit_line(title, std::max(max.x - min.x - 150, 0.f)).c_str());
+  ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
+  ImFont* body = ImGui::GetFont();
+  painter->AddText(semi,
+                   14,
+                   ImVec2(min.x + 18, min.y + 12),
+                   ink,
+                   fit_text(semi, 14, title, std::max(max.x - min.x - 150, 0.f)).c_str());
   const std::string readout = value_text(cells[shown]);
-  const float rw = ImGui::CalcTextSize(readout.c_str()).x;
-  painter->AddText(ImVec2(max.x - 17 - rw, min.y + 16), accent, readout.c_str());
-  ImGui::PopFont();
+  const ImVec2 rs = semi->CalcTextSizeA(16, FLT_MAX, 0, readout.c_str());
+  painter->AddText(semi, 16, ImVec2(max.x - 17 - rs.x, min.y + 24 - rs.y / 2), accent, readout.c_str());
 
   const ImVec2 p0(min.x + 21, min.y + 52), p1(max.x - 21, max.y - 48);
   if (p1.x - p0.x < 12 || p1.y - p0.y < 12) return;
@@ -225,14 +216,17 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
     painter->PopClipRect();
   }
   for (const Label& l : labels) {
-    const ImVec2 size = ImGui::CalcTextSize(l.text.c_str());
+    const ImVec2 size = body->CalcTextSizeA(12, FLT_MAX, 0, l.text.c_str());
     if (isolines)
       painter->AddRectFilled(ImVec2(l.at.x - size.x / 2 - 4, l.at.y - size.y / 2 - 2),
                              ImVec2(l.at.x + size.x / 2 + 4, l.at.y + size.y / 2 + 2),
                              l.fill,
                              2);
-    painter->AddText(
-        ImVec2(l.at.x - size.x / 2, l.at.y - size.y / 2), l.light ? IM_COL32_WHITE : ink, l.text.c_str());
+    painter->AddText(body,
+                     12,
+                     ImVec2(l.at.x - size.x / 2, l.at.y - size.y / 2),
+                     l.light ? IM_COL32_WHITE : ink,
+                     l.text.c_str());
   }
   if (cells[shown]) {
     ImVec2 a, b;
@@ -255,8 +249,10 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
 
   const float y = max.y - 24;
   const std::string low = model::format_decimal(lo, decimals), high = model::format_decimal(hi, decimals);
-  painter->AddText(ImVec2(p0.x, y - 7), muted, low.c_str());
-  painter->AddText(ImVec2(p1.x - ImGui::CalcTextSize(high.c_str()).x, y - 7), muted, high.c_str());
+  const ImVec2 low_size = body->CalcTextSizeA(12, FLT_MAX, 0, low.c_str());
+  const ImVec2 high_size = body->CalcTextSizeA(12, FLT_MAX, 0, high.c_str());
+  painter->AddText(body, 12, ImVec2(p0.x, y - low_size.y / 2), muted, low.c_str());
+  painter->AddText(body, 12, ImVec2(p1.x - high_size.x, y - high_size.y / 2), muted, high.c_str());
   const float step = (p1.x - p0.x - 110) / 100;
   if (step > 0)
     for (int q = 0; q < 100; ++q) {

@@ -5,20 +5,14 @@
 
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/views.hpp"
 
 namespace studie::ui {
 
 namespace {
 
 std::string one_line(std::string_view text, float width) {
-  std::string t(text);
-  if (ImGui::CalcTextSize(t.c_str()).x <= width) return t;
-  while (!t.empty()) {
-    do t.pop_back();
-    while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80);
-    if (ImGui::CalcTextSize((t + "…").c_str()).x <= width) return t + "…";
-  }
-  return "…";
+  return fit_text(ImGui::GetFont(), ImGui::GetFontSize(), text, width);
 }
 
 // Characters, not bytes: "T₃₀" is three wide.

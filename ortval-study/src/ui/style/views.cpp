@@ -34,8 +34,9 @@ std::string fit_text(ImFont* font, float size, std::string_view text, float widt
   if (w(text) <= width) return std::string(text);
   std::string t(text);
   while (!t.empty()) {
-    do t.pop_back();
-    while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80);
+    // One whole character off the end: its continuation bytes, then its lead byte.
+    while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80) t.pop_back();
+    if (!t.empty()) t.pop_back();
     if (w(t + "…") <= width) return t + "…";
   }
   return w("…") <= width ? "…" : "";

@@ -9,6 +9,7 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "imgui.h"
 #include "ortval-study/src/entry/calculation.hpp"
@@ -141,6 +142,11 @@ TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
   const std::string cut = fit_text(font, 13, "Wärmestromdichte nach außen", 60);
   EXPECT_TRUE(cut.ends_with("…")) << cut;
   EXPECT_LE(font->CalcTextSizeA(13, 1e9f, 0, cut.c_str()).x, 60);
+  // Cut at every width, a text of two-byte letters loses whole letters only.
+  for (float w = 4; w < 120; w += 1) {
+    const std::string part = fit_text(font, 13, "ää öö üü ää öö üü", w);
+    EXPECT_TRUE(grundlage::text::valid_utf8(part)) << w;
+  }
 
   // A text line: nothing below 4 points, else one line in its rect; a wrapped block reports its height, with
   // a wrap width of at least 20.
