@@ -345,11 +345,9 @@ void show_consequence_list(ConsequencesView& view, float w, float h) {
   ImGui::EndGroup();
 }
 
+// The editor's choice button in the semibold face, highlighted when selected.
 bool choice_button(const char* label, float width, bool selected) {
-  if (selected) ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::teal));
-  const bool clicked = ImGui::Button(label, ImVec2(width, 0));
-  if (selected) ImGui::PopStyleColor();
-  return clicked;
+  return studio::semi_choice_button(width, label, selected).clicked;
 }
 
 }  // namespace
@@ -602,7 +600,7 @@ void show_consequences_body(ConsequencesView& view, app::EditorState& state, flo
 
 // "Abbrechen" ends the question; true when "Stand bestätigen" was clicked.
 bool show_confirmation_buttons(ConsequencesView& view, float width) {
-  if (ImGui::Button("Abbrechen", ImVec2(126, 0))) view.confirmation = confirm_none;
+  if (choice_button("Abbrechen", 126, false)) view.confirmation = confirm_none;
   ImGui::SameLine(std::max(width - 187, 130.0f));
   return choice_button("Stand bestätigen", 187, true);
 }
