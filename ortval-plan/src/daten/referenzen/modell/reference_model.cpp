@@ -474,7 +474,8 @@ grundlage::Result<ReferenceModel> load_reference_file(const std::string& path,
       case Reason::not_regular:
         break;
       case Reason::system:
-        if (bytes.error().error == EIO) return fail("Datei konnte nicht vollständig gelesen werden.");
+        // A file that opened but whose reading failed, whatever the system's reason.
+        if (bytes.error().opened) return fail("Datei konnte nicht vollständig gelesen werden.");
         break;
     }
     return fail("Quelle nicht erreichbar. Eigenes Modell bleibt verfügbar.");

@@ -430,6 +430,10 @@ TEST(ReferenceLoading, PathsFilesAndJob) {
   });
   ASSERT_TRUE(piped) << "waited on the pipe";
   EXPECT_EQ(*piped, unreachable);
+  // A file that opens but cannot be read: the process's own memory from address 0.
+  fs::create_symlink("/proc/self/mem", dir / "speicher.ifc");
+  EXPECT_EQ(referenzen::load_reference_file((dir / "speicher.ifc").string(), flag).error().text,
+            "Datei konnte nicht vollständig gelesen werden.");
   // Above 64 MiB the bound stops the read and the file check refuses.
   fs::path big = dir / "gross.ifc";
   {
