@@ -1,22 +1,16 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
 namespace ortval::profilbau {
 namespace {
-
-std::atomic<std::uint64_t> key_counter{0};
 
 geometriekern::Path rectangle(double x0, double y0, double x1, double y1) {
   using geometriekern::Line;
@@ -27,15 +21,7 @@ geometriekern::Path rectangle(double x0, double y0, double x1, double y1) {
 
 std::string new_object_key(const projekt::Book& model) {
   for (;;) {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
-    char key[80];
-    std::snprintf(key,
-                  sizeof key,
-                  "K-%llx-%llx-%llx",
-                  static_cast<unsigned long long>(ns > 0 ? ns : 0),
-                  static_cast<unsigned long long>(::getpid()),
-                  static_cast<unsigned long long>(key_counter.fetch_add(1)));
+    std::string key = baukoerper::new_body_id();
     if (!model.sketches.contains(key) && !model.solids.contains(key) && !model.cuts.contains(key)) return key;
   }
 }

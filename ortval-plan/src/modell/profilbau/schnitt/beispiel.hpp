@@ -24,8 +24,8 @@ struct ShaftExample : SampleBodies {  // lower slab, upper slab, shaft
   profil::Link link;
 };
 
-// "K-", nanoseconds since 1970, "-", the process number, "-", a running counter, all lower-case hex; taken
-// again while the model already uses the key for a sketch, a body or a link.
+// A new key from the building bodies' id maker (`new_body_id`), taken again while the model already uses it
+// for a sketch, a body or a link.
 std::string new_object_key(const projekt::Book& model);
 
 // Appends a sketch "<name> · Kontur" on the storey's identity token with `base` as its height, and a body of

@@ -111,7 +111,9 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
   projekt::Book flat = fixtures::house_of(2).model;
   flat.house->levels[0].clear = 0.2;
   EXPECT_EQ(message(make_shaft_example(flat)), "Für das Schachtbeispiel zwei benachbarte Geschosse wählen.");
-  EXPECT_TRUE(new_object_key(flat).starts_with("K-"));
+  // The building bodies' key form: "K-", time, process and counter in decimal.
+  const std::string key = new_object_key(flat);
+  EXPECT_TRUE(key.starts_with("K-") && key.find_first_not_of("0123456789-", 2) == std::string::npos) << key;
 }
 
 TEST(LinkInputs, OffsetTexts) {
