@@ -162,7 +162,6 @@ grundlage::Result<SampleHouse> build_sample_house() {
   if (auto ok = gebaeude::validate_house(*out.model.house, out.working); !ok)
     return std::unexpected(ok.error());
   gebaeude::recompute_derived_parts(out.model, out.working);
-  if (auto ok = build_sample_structure(out.model); !ok) return std::unexpected(ok.error());
   auto book = build_sample_room_book(out.working, out.model);
   if (!book) return std::unexpected(book.error());
   out.model.rooms.records = std::move(*book);
@@ -171,8 +170,10 @@ grundlage::Result<SampleHouse> build_sample_house() {
   auto network = netze::build_example_network(out.working, out.model);
   if (!network) return std::unexpected(network.error());
   out.model.network = std::move(*network);
-  // The house the program shows is the one the store gives back, so it opens exactly as saved.
+  // The structure assigns the rooms of the room book, so it comes after it.
+  if (auto ok = build_sample_structure(out.model); !ok) return std::unexpected(ok.error());
   if (auto ok = add_sample_measures(out.model, out.working); !ok) return std::unexpected(ok.error());
+  // The house the program shows is the one the store gives back, so it opens exactly as saved.
   auto image = modellkern::abbild::roundtrip_model_image(out.working, out.model);
   if (!image) return std::unexpected(image.error());
   out.model = std::move(image->model);
@@ -283,10 +284,35 @@ grundlage::Result<void> build_sample_structure(projekt::Book& model) {
   if (!main_part) return std::unexpected(main_part.error());
   auto annex = add_structure_node(s, *building, "Anbau");
   if (!annex) return std::unexpected(annex.error());
-  for (const char* area : {"Sanitär", "Wohnen", "Keller"})
-    if (auto a = add_structure_node(s, *main_part, area); !a) return std::unexpected(a.error());
-  if (auto a = add_structure_node(s, *annex, "Wintergarten"); !a) return std::unexpected(a.error());
-  return {};
+  auto sanitary = add_structure_node(s, *main_part, "Sanitär");
+  if (!sanitary) return std::unexpected(sanitary.error());
+  auto living = add_structure_node(s, *main_part, "Wohnen");
+  if (!living) return std::unexpected(living.error());
+  auto cellar = add_structure_node(s, *main_part, "Keller");
+  if (!cellar) return std::unexpected(cellar.error());
+  auto winter_garden = add_structure_node(s, *annex, "Wintergarten");
+  if (!winter_garden) return std::unexpected(winter_garden.error());
+
+  const identitaet::Identities& ids = model.identities;
+  std::vector<std::pair<std::string, std::string>> assigned;
+  for (std::uint64_t storey = 0; storey < 3; ++storey)
+    assigned.emplace_back(identitaet::storey_ref(ids, storey), *main_part);
+  for (const raeume::Record& room : model.rooms.records) {
+    if (room.key.empty()) continue;
+    const std::string& area = room.ix == 0                       ? *cellar
+                              : room.info.name == "Wintergarten" ? *winter_garden
+                              : room.info.name == "Bad"          ? *sanitary
+                                                                 : *living;
+    assigned.emplace_back(room.key, area);
+  }
+  for (std::uint32_t id = 121; id <= 129; ++id)
+    assigned.emplace_back(identitaet::item_element_ref(ids, id), *annex);
+  const auto& bodies = model.volumes.bodies;
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    assigned.emplace_back("body/" + bodies[i].id, i == 2 ? *main_part : *annex);
+  for (const auto& [reference, area] : assigned)
+    if (auto ok = gliederung::assign_to_structure_node(s, reference, area); !ok) return ok;
+  return gliederung::validate_project_structure(s);
 }
 
 }  // namespace ortval::wohnhaus

@@ -5,6 +5,7 @@
 
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
@@ -104,6 +105,45 @@ TEST(SampleHouse, FixturesCarryTheirServiceNodes) {
       EXPECT_EQ(p.load, std::optional<double>(24));
     }
   EXPECT_TRUE(seen);
+}
+
+// Storeys and the main roof belong to the main house, the extension's items and slabs to the extension,
+// the basement's rooms to the cellar and the other rooms to the area their name gives.
+TEST(SampleHouse, TheStructureAssignsStoreysRoomsExtensionAndBodies) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const projekt::Book& m = house->model;
+  const gliederung::Structure& s = m.structure;
+  auto area_of = [&](const std::string& reference) {
+    auto it = s.assignments.find(reference);
+    return it == s.assignments.end() ? std::string("-") : gliederung::structure_path_label(s, it->second);
+  };
+  auto room = [&](std::uint64_t storey, const char* name) {
+    for (const raeume::Record& r : m.rooms.records)
+      if (r.ix == storey && r.info.name == name) return r.key;
+    return std::string("fehlt");
+  };
+  struct Case {
+    std::string reference;
+    const char* area;
+  };
+  for (const Case& c : {
+           Case{identitaet::storey_ref(m.identities, 0), "Parzelle 01 / Wohnhaus / Haupthaus"},
+           Case{identitaet::storey_ref(m.identities, 2), "Parzelle 01 / Wohnhaus / Haupthaus"},
+           Case{room(0, "Technik"), "Parzelle 01 / Wohnhaus / Haupthaus / Keller"},
+           Case{room(1, "Bad"), "Parzelle 01 / Wohnhaus / Haupthaus / Sanitär"},
+           Case{room(1, "Wintergarten"), "Parzelle 01 / Wohnhaus / Anbau / Wintergarten"},
+           Case{room(2, "Galerie"), "Parzelle 01 / Wohnhaus / Haupthaus / Wohnen"},
+           Case{identitaet::item_element_ref(m.identities, 121), "Parzelle 01 / Wohnhaus / Anbau"},
+           Case{identitaet::item_element_ref(m.identities, 129), "Parzelle 01 / Wohnhaus / Anbau"},
+           Case{identitaet::item_element_ref(m.identities, 130), "-"},
+           Case{identitaet::item_element_ref(m.identities, 1), "-"},
+           Case{"body/" + m.volumes.bodies[1].id, "Parzelle 01 / Wohnhaus / Anbau"},
+           Case{"body/" + m.volumes.bodies[2].id, "Parzelle 01 / Wohnhaus / Haupthaus"},
+       })
+    EXPECT_EQ(area_of(c.reference), c.area) << c.reference;
+  EXPECT_EQ(s.assignments.size(), 3 + m.rooms.records.size() + 9 + 3);
+  EXPECT_TRUE(gliederung::validate_project_structure(s));
 }
 
 TEST(SampleHouse, NoAreaBelowAnAreaOfTheLowestLevel) {

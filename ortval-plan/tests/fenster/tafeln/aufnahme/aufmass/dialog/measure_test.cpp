@@ -212,7 +212,9 @@ TEST(MeasurePanel, StructureAreaOfAPart) {
       std::find_if(editor.document.items.begin(), editor.document.items.end(), [&](const gebaeude::Item& i) {
         return i.host == wall.id && i.id != wall.id;
       });
-  EXPECT_FALSE(item_structure_area(editor.document.model, editor.document.items, wall.id));
+  // The sample house puts its storeys into the main house.
+  EXPECT_EQ(item_structure_area(editor.document.model, editor.document.items, wall.id),
+            "Parzelle 01 / Wohnhaus / Haupthaus");
 
   gliederung::Structure& st = editor.document.model.structure;
   st.nodes["a"] = {gliederung::NodeKind::parcel, std::nullopt, "Haus"};
