@@ -109,7 +109,7 @@ grundlage::Result<std::vector<Picture>> read_video_frame_stream(int fd) {
   return read_frames(videostrom::descriptor_reads(fd, {}));
 }
 
-std::vector<std::array<std::uint32_t, 2>> read_frame_sizes(int fd) {
+std::vector<std::array<std::uint32_t, 2>> collect_showinfo_frame_sizes(int fd) {
   return read_sizes(videostrom::descriptor_reads(fd, {}));
 }
 
@@ -210,7 +210,7 @@ grundlage::Result<VideoSection> extract_video_frames(const MediaSource& source, 
   });
   std::thread size_thread([&] {
     try {
-      sizes = read_frame_sizes(err_fd);
+      sizes = collect_showinfo_frame_sizes(err_fd);
     } catch (...) {
       sizes_aborted = true;
     }

@@ -28,7 +28,7 @@ grundlage::Result<VideoSection> extract_video_frames(const MediaSource& source, 
 // At most 61 PPM frames of 72 to 960 px, 64,000,000 pixels in all.
 grundlage::Result<std::vector<Picture>> read_video_frame_stream(int fd);
 // The "s:<w>x<h>" fields of the showinfo lines, at most 65; never fails.
-std::vector<std::array<std::uint32_t, 2>> read_frame_sizes(int fd);
+std::vector<std::array<std::uint32_t, 2>> collect_showinfo_frame_sizes(int fd);
 
 // The same readers on bytes in memory, for the fuzz targets.
 grundlage::Result<std::vector<Picture>> read_video_frame_bytes(std::string_view bytes);
