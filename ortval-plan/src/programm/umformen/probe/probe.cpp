@@ -414,14 +414,19 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
 int run_self_test_in_folder(
     const std::filesystem::path& test_folder, const std::string& variant,
     const std::function<grundlage::Result<json::Value>(const std::filesystem::path&)>& test,
-    bool copy_failure_to_test_folder) {
-  auto failed = [&](const std::string& message, const std::optional<std::filesystem::path>& run) {
-    if (run) (void)write_test_bytes_file(*run, "Fehler.txt", message);
-    // Without a run folder the grip run only prints; the transform run files it in its test folder.
-    if (copy_failure_to_test_folder) (void)write_test_bytes_file(test_folder, "Fehler.txt", message);
+    bool file_folder_failure_in_test_folder) {
+  // The message goes into the given folder's failure file; a failure file that cannot be written is
+  // reported by its own system text instead.
+  auto failed = [&](std::string message, const std::optional<std::filesystem::path>& into) {
+    if (into)
+      if (auto written = write_test_bytes_file(*into, "Fehler.txt", message); !written)
+        message = written.error().text;
     std::cerr << message << '\n';
     return 1;
   };
+  // Without a run folder the grip run only prints; the transform run files it in its test folder.
+  const std::optional<std::filesystem::path> folder_failure_file =
+      file_folder_failure_in_test_folder ? std::optional(test_folder) : std::nullopt;
   std::error_code ec;
   std::filesystem::create_directories(test_folder, ec);
   if (ec) return failed(grundlage::folder_error_text(ec), std::nullopt);
@@ -429,11 +434,11 @@ int run_self_test_in_folder(
       pruefordner::claim_run_folder(test_folder, pruefordner::numbered_only("0.9.9-" + variant), 999);
   if (!claimed)
     return failed(claimed.error() ? grundlage::folder_error_text(claimed.error()) : "Kein Messordner.",
-                  std::nullopt);
-  const std::optional<std::filesystem::path> run = *claimed;
-  auto record = test(*run);
+                  folder_failure_file);
+  const std::filesystem::path run = *claimed;
+  auto record = test(run);
   if (!record) return failed(record.error().text, run);
-  if (auto ok = write_test_bytes_file(*run, "Schritte.json", json::write_pretty(*record)); !ok)
+  if (auto ok = write_test_bytes_file(run, "Schritte.json", json::write_pretty(*record)); !ok)
     return failed(ok.error().text, run);
   return 0;
 }

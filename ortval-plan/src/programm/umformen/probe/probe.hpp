@@ -59,10 +59,11 @@ grundlage::Result<grundlage::json::Value> run_transform_test(const std::filesyst
                                                              bool use_local_model);
 
 // The numbered run folder "0.9.9-{variant}-NN" in `test_folder`, the test, then "Schritte.json" or
-// "Fehler.txt"; the exit code.
+// "Fehler.txt" in the run folder; the exit code. A run folder that cannot be claimed is printed, and filed in
+// the test folder's "Fehler.txt" when `file_folder_failure_in_test_folder` is set.
 int run_self_test_in_folder(
     const std::filesystem::path& test_folder, const std::string& variant,
     const std::function<grundlage::Result<grundlage::json::Value>(const std::filesystem::path&)>& test,
-    bool copy_failure_to_test_folder);
+    bool file_folder_failure_in_test_folder);
 
 }  // namespace ortval::umformen

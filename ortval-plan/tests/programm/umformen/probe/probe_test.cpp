@@ -70,19 +70,25 @@ TEST(TransformSelfTest, RunsTheScriptAndWritesItsRecord) {
   EXPECT_EQ(record["auftrag"]["indices"], nlohmann::json::parse("[3,1,2,0,0,0,0,0]"));
   EXPECT_EQ(record["folgeschritt"]["back_swing"], true);
 
-  // A second run takes the next number; a failing test leaves its message in both folders.
-  ASSERT_EQ(run_self_test_in_folder(
-                folder,
-                "Anbau",
-                [](const fs::path&) -> grundlage::Result<grundlage::json::Value> {
-                  return grundlage::fail("Prüfung fehlt.");
-                },
-                true),
-            1);
-  std::ifstream failure(folder / "0.9.9-Anbau-02" / "Fehler.txt");
-  std::string text((std::istreambuf_iterator<char>(failure)), {});
-  EXPECT_EQ(text, "Prüfung fehlt.");
-  EXPECT_TRUE(fs::exists(folder / "Fehler.txt"));
+  // A second run takes the next number; a failing test leaves its message in its run folder only.
+  const auto failing = [](const fs::path&) -> grundlage::Result<grundlage::json::Value> {
+    return grundlage::fail("Prüfung fehlt.");
+  };
+  auto text_of = [](const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  ASSERT_EQ(run_self_test_in_folder(folder, "Anbau", failing, true), 1);
+  EXPECT_EQ(text_of(folder / "0.9.9-Anbau-02" / "Fehler.txt"), "Prüfung fehlt.");
+  EXPECT_FALSE(fs::exists(folder / "Fehler.txt"));
+
+  // No free run folder: the transform run files that in its test folder, the grip run only prints it.
+  for (int n = 3; n <= 999; ++n)
+    fs::create_directory(folder / ("0.9.9-Anbau-" + std::string(n < 10 ? "0" : "") + std::to_string(n)));
+  ASSERT_EQ(run_self_test_in_folder(folder, "Anbau", failing, false), 1);
+  EXPECT_FALSE(fs::exists(folder / "Fehler.txt"));
+  ASSERT_EQ(run_self_test_in_folder(folder, "Anbau", failing, true), 1);
+  EXPECT_EQ(text_of(folder / "Fehler.txt"), "Kein Messordner.");
   fs::remove_all(folder);
 }
 
@@ -105,7 +111,7 @@ TEST(TransformSelfTest, LocalModelVariantOnTheStandIn) {
   standin.answer({R"({"winkel": 1, "x": 3, "y": 2})"});
 
   ASSERT_EQ(run_self_test_in_folder(folder, "Lokal", local_run, true), 1);
-  std::ifstream failure(folder / "Fehler.txt");
+  std::ifstream failure(folder / "0.9.9-Lokal-02" / "Fehler.txt");
   std::string text((std::istreambuf_iterator<char>(failure)), {});
   EXPECT_EQ(text, "Die Achsen passen nicht zum Auftrag. X und Y einzeln prüfen.");
 }
