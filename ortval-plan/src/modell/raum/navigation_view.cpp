@@ -150,8 +150,11 @@ RgbImage render_navigation_view(const NavigationScene& scene, float yaw, float p
       draw_symbol(f, s.position, s.kind, false, v, has_slabs);
       continue;
     }
-    if (!(p.x >= 0 && p.y >= 0 && p.x < float(W) && p.y < float(H))) continue;
-    const std::uint64_t x = std::uint64_t(p.x), y = std::uint64_t(p.y);
+    // The pixel the position truncates to, so a point just left of or above the frame lands in its first
+    // column or row.
+    const float tx = std::trunc(p.x), ty = std::trunc(p.y);
+    if (!(tx >= 0 && ty >= 0 && tx < float(W) && ty < float(H))) continue;
+    const std::uint64_t x = std::uint64_t(tx), y = std::uint64_t(ty);
     const std::size_t i = std::size_t(y * W + x);
     if (!(p.z >= f.depth[i])) continue;
     if (f.klass[i] == 255 && stored_height(f, v, i, float(y) + 0.5f) > s.position.z + 0.001f) continue;
