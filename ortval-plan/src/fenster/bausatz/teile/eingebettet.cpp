@@ -10,12 +10,6 @@
 namespace ortval::analyse {
 namespace {
 
-using dialog_frames::Ink;
-
-ImVec4 colour(Ink c) {
-  return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
-}
-
 constexpr std::string_view join_example = "Verbinde beide Bauteile zur L-Ecke. Halte jeweils A.";
 
 std::optional<std::size_t> first_of_kind(std::span<const raeume::kosten::Quantity> rows,
@@ -75,8 +69,10 @@ void show_photo_set_tabs(std::size_t& page, std::optional<PhotoSetCount> photo_s
   choice_label<std::size_t>("Profil und Kontrolle", 1, page);
   if (!photo_set) return;
   ImGui::SameLine();
-  ImGui::TextColored(
-      colour(dialog_frames::kSlate), "%zu von %zu Bildern", photo_set->usable, photo_set->total);
+  dialog_frames::text(
+      std::to_string(photo_set->usable) + " von " + std::to_string(photo_set->total) + " Bildern",
+      12,
+      dialog_frames::kSlate);
 }
 
 void show_route_preference(int& preference) {

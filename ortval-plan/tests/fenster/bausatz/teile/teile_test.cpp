@@ -229,6 +229,13 @@ TEST(HostedControls, TabsChoicesAndButtons) {
   EXPECT_EQ(page, 0u);
   f.run({"Wenige Bögen"});
   EXPECT_EQ(route, 1);
+  float count_height = 0;
+  f.body = [&] {
+    show_photo_set_tabs(page, PhotoSetCount{5, 8});
+    count_height = ImGui::GetItemRectSize().y;
+  };
+  f.run();
+  EXPECT_FLOAT_EQ(count_height, 12) << "the count of accepted photos is set at 12 points";
 }
 
 TEST(HostedControls, TextCells) {
