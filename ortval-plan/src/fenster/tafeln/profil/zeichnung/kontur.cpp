@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -38,48 +39,60 @@ bool enter_pressed() {
          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
 }
 
-void show_measure_row_form(ProfileEditor& e, bool& confirm, bool& cancel) {
+// A grey caption in front of the next input, on the same line.
+void row_caption(const char* text) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushStyleColor(ImGuiCol_Text, colour(kSlate));
+  ImGui::TextUnformatted(text);
+  ImGui::PopStyleColor();
+  ImGui::SameLine();
+}
+
+void show_measure_row_form(ProfileEditor& e, float width, bool& confirm, bool& cancel) {
   bearbeitung::MeasureRow& row = *e.measure_row;
+  // The three inputs share what the form choice, the captions and the buttons leave of the row.
+  const float share = (width - 375) / 3;
   if (row.point_entry) {
-    static constexpr treppen_ui::ChoiceEntry forms[] = {
-        {0, "X und Y"}, {1, "Versatz"}, {2, "Länge / Winkel"}};
-    auto form = std::uint8_t(row.form);
-    ImGui::PushID("Maßform");
-    const bool chosen = treppen_ui::choice_row(form, forms);
-    ImGui::PopID();
-    if (chosen) {
-      // Texts typed in the old form would mean something else in the new one.
-      row.form = bearbeitung::MeasureForm(form);
-      e.remembered_form = row.form;
-      row.first_text.clear();
-      row.second_text.clear();
-      row.focus_request = true;
-      row.first_hint.clear();
-      row.second_hint.clear();
-      if (row.anchor)
-        std::tie(row.first_hint, row.second_hint) =
-            bearbeitung::format_point_in_form(row.frame, row.form, *row.anchor);
+    static constexpr const char* forms[] = {"X und Y", "Versatz", "Länge / Winkel"};
+    const auto current = std::size_t(row.form);
+    ImGui::SetNextItemWidth(112);
+    if (ImGui::BeginCombo("##Maßform", forms[current])) {
+      for (std::size_t f = 0; f < std::size(forms); ++f)
+        if (ImGui::Selectable(forms[f], f == current)) choose_measure_form(row, bearbeitung::MeasureForm(f));
+      ImGui::EndCombo();
     }
-    ImGui::SetNextItemWidth(120);
-    if (row.focus_request) {
-      ImGui::SetKeyboardFocusHere();
-      row.focus_request = false;
+    static constexpr std::array<std::array<const char*, 2>, 3> captions{
+        {{"X", "Y"}, {"ΔX", "ΔY"}, {"L", "°"}}};
+    const float field = std::clamp(share, 51.0f, 147.0f);
+    std::string* texts[] = {&row.first_text, &row.second_text};
+    const std::string* hints[] = {&row.first_hint, &row.second_hint};
+    for (int k = 0; k < 2; ++k) {
+      ImGui::SameLine();
+      row_caption(captions[std::size_t(row.form)][std::size_t(k)]);
+      ImGui::SetNextItemWidth(field);
+      if (k == 0 && row.focus_request) {
+        ImGui::SetKeyboardFocusHere();
+        row.focus_request = false;
+      }
+      const std::string id = "##Konturpunkt" + std::to_string(k);
+      plattform::gui::text_field(id.c_str(), *texts[k], hints[k]->c_str());
+      confirm |= ImGui::IsItemDeactivated() && enter_pressed();
     }
-    plattform::gui::text_field("##erster", row.first_text, row.first_hint.c_str());
-    confirm |= ImGui::IsItemDeactivated() && enter_pressed();
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(120);
-    plattform::gui::text_field("##zweiter", row.second_text, row.second_hint.c_str());
-    confirm |= ImGui::IsItemDeactivated() && enter_pressed();
   } else {
-    ImGui::SetNextItemWidth(140);
-    if (row.focus_request) {
-      ImGui::SetKeyboardFocusHere();
-      row.focus_request = false;
-    }
-    plattform::gui::text_field("##hoehe", row.height_text, "UK ab Geschoss");
-    confirm |= ImGui::IsItemDeactivated() && enter_pressed();
+    row_caption("Bezugshöhe");
   }
+  row_caption("UK");
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Unterkante ab Geschoss. Bei neuen Körpern als Vorgabe benutzt.");
+  ImGui::SetNextItemWidth(row.point_entry ? std::clamp(share, 51.0f, 114.0f) : 125.0f);
+  if (!row.point_entry && row.focus_request) {
+    ImGui::SetKeyboardFocusHere();
+    row.focus_request = false;
+  }
+  const std::string shown_z = skizze::format_mm(e.draft.z);
+  plattform::gui::text_field("##UK", row.height_text, shown_z.c_str());
+  confirm |= ImGui::IsItemDeactivated() && enter_pressed();
   ImGui::SameLine();
   // A new point is set, the reference height is changed.
   dialog_frames::dimension_line_buttons(!row.point_entry, cancel, confirm);
@@ -103,6 +116,20 @@ void set_cursor(CanvasCursor c) {
 }
 
 }  // namespace
+
+void choose_measure_form(bearbeitung::MeasureRow& row, bearbeitung::MeasureForm form) {
+  if (form == row.form) return;
+  // Texts typed in the old form would mean something else in the new one.
+  row.form = form;
+  row.first_text.clear();
+  row.second_text.clear();
+  row.focus_request = true;
+  row.first_hint.clear();
+  row.second_hint.clear();
+  if (row.anchor)
+    std::tie(row.first_hint, row.second_hint) =
+        bearbeitung::format_point_in_form(row.frame, form, *row.anchor);
+}
 
 std::string grid_choice_text(double step) {
   if (!(step > 0)) return "Ohne Raster";
@@ -277,7 +304,7 @@ void show_profile_canvas_frame(ProfileEditor& e, const app::Document& project, f
   // Measure row.
   if (e.measure_row) {
     bool confirm = false, cancel = false;
-    show_measure_row_form(e, confirm, cancel);
+    show_measure_row_form(e, width, confirm, cancel);
     if (cancel) {
       e.measure_row.reset();
       e.status_text.clear();

@@ -11,6 +11,9 @@ inline constexpr double kGridChoices[] = {0, 0.001, 0.01, 0.05, 0.1, 0.25, 0.5};
 // "Ohne Raster" or "100 mm".
 std::string grid_choice_text(double step);
 
+// "Maßform" of an open measure row: another form starts its two texts afresh, with the anchor in the new form
+// as their hints, and asks the first input for the focus; the current form changes nothing.
+void choose_measure_form(bearbeitung::MeasureRow& row, bearbeitung::MeasureForm form);
 // The info line under the measure row.
 std::string measure_row_info(const bearbeitung::MeasureRow& row);
 // The prompt of the canvas header: pick, measure row or sketch prompt.

@@ -363,26 +363,16 @@ TEST(ProfileCanvasMeasureRow, ChoosingAFormStartsItsTextsAfresh) {
   ASSERT_TRUE(e.measure_row && e.measure_row->point_entry);
   e.measure_row->anchor = Point{1.2, 0.3};
   plattform::testing::HeadlessWindow gui({800, 600}, "Profil");
-  auto frame = [&](const char* entry, int value) {
-    gui.frame([&] {
-      if (entry) {
-        ImGui::PushID("Maßform");
-        ImGui::PushID(value);
-        ImGui::ActivateItem(ImGui::GetID(entry));
-        ImGui::PopID();
-        ImGui::PopID();
-      }
-      show_profile_canvas_frame(e, project.document, 780, 560);
-    });
-  };
-  frame(nullptr, 0);
+  auto frame = [&] { gui.frame([&] { show_profile_canvas_frame(e, project.document, 780, 560); }); };
+  frame();
   e.measure_row->first_text = "1200";
   e.measure_row->second_text = "300";
-  frame("Versatz", 1);
-  frame(nullptr, 0);
+  const auto remembered = e.remembered_form;
+  choose_measure_form(*e.measure_row, profil::bearbeitung::MeasureForm::Offset);
+  frame();
   const auto& row = *e.measure_row;
   EXPECT_EQ(row.form, profil::bearbeitung::MeasureForm::Offset);
-  EXPECT_EQ(e.remembered_form, profil::bearbeitung::MeasureForm::Offset);
+  EXPECT_EQ(e.remembered_form, remembered) << "a form is remembered when its row is applied";
   EXPECT_EQ(row.first_text, "");
   EXPECT_EQ(row.second_text, "");
   EXPECT_FALSE(row.focus_request) << "the first input took the focus";
@@ -390,11 +380,10 @@ TEST(ProfileCanvasMeasureRow, ChoosingAFormStartsItsTextsAfresh) {
   EXPECT_EQ(row.first_hint, hints.first);
   EXPECT_EQ(row.second_hint, hints.second);
   e.measure_row->first_text = "500";
-  frame("Versatz", 1);
-  frame(nullptr, 0);
+  choose_measure_form(*e.measure_row, profil::bearbeitung::MeasureForm::Offset);
   EXPECT_EQ(e.measure_row->first_text, "500") << "the current form changes nothing";
-  frame("Länge / Winkel", 2);
-  frame(nullptr, 0);
+  choose_measure_form(*e.measure_row, profil::bearbeitung::MeasureForm::LengthAngle);
+  frame();
   EXPECT_EQ(e.measure_row->form, profil::bearbeitung::MeasureForm::LengthAngle);
 }
 
