@@ -164,12 +164,12 @@ void poll_join_order(std::optional<std::shared_ptr<WallJoinState>>& slot, app::E
     tool.notice = result->error().text;
     return;
   }
+  // The editor keeps a service the order started, even when the answer itself comes too late.
+  if ((*result)->service) s.session.local_model = (*result)->service;
   if (!(tool.command == job.command) || tool.request_text != job.request_text) {
     tool.notice = "Auswahl oder Maße inzwischen geändert. Vorschlag verworfen.";
     return;
   }
-  // Only a taken answer hands its service on, as the other windows' orders do.
-  if ((*result)->service) s.session.local_model = (*result)->service;
   (void)apply_join_command_text(s, slot, (*result)->text);  // a refusal lands in the tool's notice
 }
 

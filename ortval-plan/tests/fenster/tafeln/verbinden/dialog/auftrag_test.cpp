@@ -108,8 +108,9 @@ TEST(JoinOrder, WorkerBodyDeliversFailuresThroughTheSlot) {
   EXPECT_EQ(repaints, 1);
 }
 
-// An answer discarded because the command changed meanwhile is not taken, and neither is its service.
-TEST(JoinOrder, ADiscardedAnswerHandsOnNoService) {
+// An answer discarded because the command changed meanwhile is not taken, but the service it started stays
+// with the editor for the next order.
+TEST(JoinOrder, ADiscardedAnswerStillHandsOnItsService) {
   fixtures::StandIn standin("join-discarded");
   standin.answer({
       R"({"first":1,"second":2,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":2500})",
@@ -120,7 +121,7 @@ TEST(JoinOrder, ADiscardedAnswerHandsOnNoService) {
   t.finish();
   EXPECT_EQ(t.tool->notice, "Auswahl oder Maße inzwischen geändert. Vorschlag verworfen.");
   EXPECT_EQ(t.tool->command.run_mm, 1500u);
-  EXPECT_FALSE(t.s.session.local_model);
+  EXPECT_TRUE(t.s.session.local_model);
 }
 
 TEST(JoinOrder, AnswersAreCheckedLikeAHandMadeSetting) {
