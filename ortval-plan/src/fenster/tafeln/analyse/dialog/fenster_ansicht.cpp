@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
@@ -430,7 +431,9 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     }
   }
   ImGui::SameLine(std::max(width - 30 - ImGui::GetStyle().WindowPadding.x, 0.0f));
-  if (ImGui::Button("×##schliessen", {30, 29})) request = AnalysisRequest::close;
+  bool close = false;
+  studio::card_close_button(close);
+  if (close) request = AnalysisRequest::close;
   space(6);
   ImGui::Separator();
   if (w.tab == AnalysisTab::changes || w.comparison.job)

@@ -74,7 +74,7 @@ TEST(AnalysisWindowBody, TabsRunAndRequests) {
   EXPECT_EQ(frame.click(w, "Übernehmen"), AnalysisRequest::adopt);
   // "Verwerfen" and "Schließen" are one button under either label.
   EXPECT_EQ(frame.click(w, "###close", "close_or_discard"), AnalysisRequest::discard);
-  EXPECT_EQ(frame.click(w, "×##schliessen"), AnalysisRequest::close);
+  EXPECT_EQ(frame.click(w, "##toolclose"), AnalysisRequest::close);
   // A tab click, also on the tab shown, clears both lines.
   w.error = "Fehler";
   w.information = "Hinweis";
