@@ -14,6 +14,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufmass/observation.hpp"
 #include "ortval-plan/src/daten/grund/kind.hpp"
+#include "ortval-plan/src/daten/typen/aufbau/assembly.hpp"
 
 namespace ortval::aufmass::belege {
 
@@ -52,15 +53,8 @@ constexpr auto json_record(const Void*) {
                       json::field("position", &Void::position));
 }
 
-enum class CoreMaterial : std::uint8_t { masonry, reinforced, clt, steel_frame, timber_composite };
-constexpr auto json_enumeration(const CoreMaterial*) {
-  return grundlage::json::names<CoreMaterial>("CoreMaterial",
-                                              {{CoreMaterial::masonry, "masonry"},
-                                               {CoreMaterial::reinforced, "reinforced"},
-                                               {CoreMaterial::clt, "clt"},
-                                               {CoreMaterial::steel_frame, "steel_frame"},
-                                               {CoreMaterial::timber_composite, "timber_composite"}});
-}
+// The construction kind of the load-bearing layer, as a component build-up writes it.
+using CoreMaterial = typen::aufbau::CoreSystem;
 
 // An area of width × height less its openings.
 struct Area {

@@ -119,22 +119,6 @@ std::string_view instrument_label(Instrument how) {
   return how == Instrument::laser ? "Laserdistanz" : "Bandmaß";
 }
 
-std::string_view material_label(CoreMaterial material) {
-  switch (material) {
-    case CoreMaterial::masonry:
-      return "Mauerwerk";
-    case CoreMaterial::reinforced:
-      return "Stahlbeton";
-    case CoreMaterial::clt:
-      return "Brettsperrholz";
-    case CoreMaterial::steel_frame:
-      return "Stahlständer";
-    case CoreMaterial::timber_composite:
-      return "Holz-Beton-Verbund";
-  }
-  return "Mauerwerk";
-}
-
 double net_area_m2(const Area& area) {
   double net = static_cast<double>(area.width) * static_cast<double>(area.height);
   for (const Void& v : area.cuts) net -= static_cast<double>(v.width) * static_cast<double>(v.height);
@@ -146,7 +130,7 @@ std::string format_basis_value(const Value& value) {
     case 0:
       return um_as_mm(std::get<0>(value)) + " mm";
     case 1:
-      return std::string(material_label(std::get<1>(value)));
+      return std::string(typen::aufbau::core_label(std::get<1>(value)));
     case 2:
       return std::get<2>(value) ? "Holzfaser" : "Mineralwolle";
     default:

@@ -44,7 +44,6 @@ std::string format_decimal_comma(double value, int decimals);
 std::string_view property_label(Property field, gebaeude::Kind kind);
 std::string_view evidence_label(const Evidence& action);
 std::string_view instrument_label(Instrument how);
-std::string_view material_label(CoreMaterial material);
 
 // (width × height − the openings) in square metres.
 double net_area_m2(const Area& area);

@@ -89,7 +89,7 @@ std::optional<Value> detail_property_value(const detail::Spec& s, Property code)
     case Property::thickness:
       return size(um_from_mm(double(s.core) + double(s.insulation) + double(s.inside) + double(s.outside)));
     case Property::core:
-      return Value(std::in_place_index<1>, static_cast<belege::CoreMaterial>(detail::core_system(s)));
+      return Value(std::in_place_index<1>, detail::core_system(s));
     case Property::core_size:
       return size(um_from_mm(s.core));
     case Property::fibre:
