@@ -57,12 +57,25 @@ std::string trimmed_lower(std::string_view s) {
   return out;
 }
 
-std::string full_lower(std::string_view s) {
+namespace {
+
+// The text with every code point in its full lower- or upper-case form under the root locale.
+std::string full_case(std::string_view s, bool upper) {
   std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
+  icu::UnicodeString u =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
+  (upper ? u.toUpper(icu::Locale::getRoot()) : u.toLower(icu::Locale::getRoot())).toUTF8String(out);
   return out;
+}
+
+}  // namespace
+
+std::string full_lower(std::string_view s) {
+  return full_case(s, false);
+}
+
+std::string full_upper(std::string_view s) {
+  return full_case(s, true);
 }
 
 bool is_alphanumeric(char32_t cp) {

@@ -24,6 +24,10 @@ std::string trimmed_lower(std::string_view text);
 // malformed bytes become U+FFFD.
 std::string full_lower(std::string_view text);
 
+// Every code point in its full upper-case form (one code point may become several, as ß does); malformed
+// bytes become U+FFFD.
+std::string full_upper(std::string_view text);
+
 // A letter or a numeral of any script.
 bool is_alphanumeric(char32_t cp);
 

@@ -563,9 +563,9 @@ void layout_workspace(StudyState& s, ImVec2 size) {
       s.narrow_shows_properties = which == 1;
   }
   if (wide)
-    show_analysis_page(s, ImVec2(n, 60), ImVec2(frame_w - p, frame_bottom - 60));
+    show_work_area(s, ImVec2(n, 60), ImVec2(frame_w - p, frame_bottom - 60));
   else if (!s.narrow_shows_properties)
-    show_analysis_page(s, ImVec2(n, 110), ImVec2(frame_w, std::max(frame_bottom - 110, 0.f)));
+    show_work_area(s, ImVec2(n, 110), ImVec2(frame_w, std::max(frame_bottom - 110, 0.f)));
   s.page_items.clear();
   for (auto& place : take_item_places())
     s.page_items.push_back(

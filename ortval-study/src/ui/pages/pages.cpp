@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "Grundlage/text/plain_text.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
@@ -41,12 +42,6 @@ records::Lang lang_of(const StudyState& s) {
 const records::Case* active_case(const StudyState& s) {
   const auto& cases = s.study.project.cases;
   return s.study.selected < cases.size() ? &cases[s.study.selected] : nullptr;
-}
-
-void heading(std::string_view text) {
-  ImGui::PushFont(title_font());
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopFont();
 }
 
 // Two or more columns with a header row.
@@ -406,13 +401,7 @@ void show_page_scroll_area(StudyState& s, float page_height) {
 void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
   // Each page keeps its own scroll position.
   child_ui_keyed(min, ImVec2(min.x + size.x, min.y + size.y), "work", std::size_t(s.page));
-  paint_dot_grid(ImGui::GetWindowDrawList(), min, size);
-  ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 20));
-  ImGui::BeginGroup();
-  ImGui::PushItemWidth(size.x - 48);
-  ImGui::BeginChild("content", ImVec2(size.x - 48, size.y - 40), false);
-  heading(study::page_title(s.page, s.study.lang));
-  ImGui::Spacing();
+  ImGui::PushItemWidth(size.x);
   // A low work area scrolls over a taller page; the building page manages its own space.
   if (page_needs_scroll_area(s, size.y)) {
     show_page_scroll_area(s, size.y);
@@ -420,10 +409,73 @@ void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
     const ImVec2 area = ImGui::GetCursorScreenPos(), rest = ImGui::GetContentRegionAvail();
     draw_page(s, area, rest);
   }
-  ImGui::EndChild();
   ImGui::PopItemWidth();
-  ImGui::EndGroup();
   ImGui::EndChild();
+}
+
+WorkAreaHeading work_area_heading(const StudyState& s, float width, float height) {
+  const bool it = study::italian(s);
+  const records::Project& p = s.study.project;
+  const records::Case* c = active_case(s);
+  const std::string case_name = c ? c->name : std::string();
+  WorkAreaHeading h;
+  if (s.page == StudyPage::model) {
+    h.title = p.name;
+    const char* word =
+        s.study.selected == 0 ? (it ? "REVISIONE" : "REVISION") : (it ? "PROPOSTA" : "ENTWURF");
+    h.above = p.sheet + "    /    " + word + " " + case_name;
+  } else {
+    h.title = std::string(study::page_title(s.page, s.study.lang));
+    h.above = grundlage::text::full_upper(p.name) + "    /    " + p.sheet + "    ·    " + case_name;
+  }
+  h.side = width < 640 ? 18 : 28;
+  h.top = height < 680 ? 20 : 30;
+  h.title_size = width >= 680 ? 30 : 25;
+  h.control = p.cases.size() >= 3 ? 229 : it ? 205 : 178;
+  return h;
+}
+
+void show_work_area(StudyState& s, ImVec2 min, ImVec2 size) {
+  const bool it = study::italian(s);
+  const float x0 = min.x, y0 = min.y, x1 = min.x + size.x, y1 = min.y + size.y;
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  if (s.page == StudyPage::model) paint_dot_grid(painter, min, size);
+  const WorkAreaHeading h = work_area_heading(s, size.x, size.y);
+  const float L = x0 + h.side, R = x1 - h.side, T = y0 + h.top;
+  const float text_right = L + std::max(R - L - h.control - 16, 90.f);
+  paint_text_line(painter, ImVec2(L, T - 5), ImVec2(text_right, T + 12), h.above, semi_font(), 11, muted);
+  paint_text_line(
+      painter, ImVec2(L, T + 13), ImVec2(text_right, T + 53), h.title, title_font(), h.title_size, ink);
+
+  // The switch between the variants: A and B side by side, a list from three variants on.
+  const auto& cases = s.study.project.cases;
+  const ImVec2 control_min(R - h.control, T + 7), control_max(R, T + 45);
+  if (cases.size() < 3) {
+    std::size_t picked = s.study.selected;
+    if (segmented_control(control_min,
+                          control_max,
+                          "ab",
+                          {it ? "A · Disegno" : "A · Plan", it ? "B · Proposta" : "B · Entwurf"},
+                          picked))
+      study::select_variant(s, picked);
+  } else {
+    ImGui::SetCursorScreenPos(ImVec2(control_min.x, control_min.y + 4));
+    ImGui::SetNextItemWidth(h.control - 6);
+    const std::string closed =
+        "Variante " + cases[std::min<std::size_t>(s.study.selected, cases.size() - 1)].name;
+    std::uint64_t picked = s.study.selected;
+    if (ImGui::BeginCombo("##variants", closed.c_str())) {
+      for (std::size_t k = 0; k < cases.size(); ++k) {
+        ImGui::PushID(int(k));
+        if (ImGui::Selectable(cases[k].name.c_str(), k == s.study.selected)) picked = k;
+        ImGui::PopID();
+      }
+      ImGui::EndCombo();
+    }
+    note_item_place("variants");
+    if (picked != s.study.selected) study::select_variant(s, picked);
+  }
+  show_analysis_page(s, ImVec2(L, T + 66), ImVec2(std::max(R - L, 0.f), std::max(y1 - 18 - (T + 66), 0.f)));
 }
 
 }  // namespace studie::ui

@@ -13,6 +13,19 @@ namespace studie::ui {
 // Draws the state's page into the rect.
 void show_analysis_page(study::StudyState& s, ImVec2 min, ImVec2 size);
 
+// The middle column: where the user is (project, sheet, variant and page), the switch between the
+// variants, and below them the page of the current navigation node.
+void show_work_area(study::StudyState& s, ImVec2 min, ImVec2 size);
+
+// The work area's heading for a rect of that size: the line above the title, the title, the side and top
+// margins, the title's size and the width of the variant switch.
+struct WorkAreaHeading {
+  std::string above;
+  std::string title;
+  float side{}, top{}, title_size{}, control{};
+};
+WorkAreaHeading work_area_heading(const study::StudyState& s, float width, float height);
+
 // A page area lower than 410 points scrolls over a page drawn 500 points high (the sound page's ray view:
 // the area's height, at least 376); never the building page.
 bool page_needs_scroll_area(const study::StudyState& s, float page_height);

@@ -329,6 +329,77 @@ TEST_F(Workspace, ALowWorkAreaScrollsOverATallerPageButNeverTheBuildingPage) {
   EXPECT_EQ(child_window("scroll-content"), nullptr);
 }
 
+// The work area says where the user is and switches the variant above the page.
+TEST_F(Workspace, TheWorkAreaNamesProjectSheetVariantAndPage) {
+  using study::StudyPage;
+  const struct {
+    StudyPage page;
+    std::uint64_t variant;
+    records::Lang lang;
+    float width, height;
+    const char* above;
+    const char* title;
+    float side, top, title_size, control;
+  } cases[] = {
+      {StudyPage::model,
+       0,
+       records::Lang::de,
+       800,
+       680,
+       "A-101    /    REVISION A",
+       "Haus am Hof",
+       28,
+       30,
+       30,
+       178},
+      {StudyPage::model,
+       1,
+       records::Lang::it,
+       679,
+       679,
+       "A-101    /    PROPOSTA B",
+       "Haus am Hof",
+       28,
+       20,
+       25,
+       205},
+      {StudyPage::bridge,
+       1,
+       records::Lang::de,
+       639,
+       900,
+       "HAUS AM HOF    /    A-101    ·    B",
+       "Wärmebrücken",
+       18,
+       30,
+       25,
+       178},
+  };
+  for (const auto& c : cases) {
+    s.study.lang = c.lang;
+    s.page = c.page;
+    s.study.selected = c.variant;
+    const WorkAreaHeading h = work_area_heading(s, c.width, c.height);
+    EXPECT_EQ(h.above, c.above);
+    EXPECT_EQ(h.title, c.title);
+    EXPECT_EQ(h.side, c.side) << c.width;
+    EXPECT_EQ(h.top, c.top) << c.height;
+    EXPECT_EQ(h.title_size, c.title_size) << c.width;
+    EXPECT_EQ(h.control, c.control);
+  }
+  s.study.project.cases.push_back(s.study.project.cases[1]);
+  EXPECT_EQ(work_area_heading(s, 800, 800).control, 229);  // three variants: a list
+  s.study.project.cases.pop_back();
+
+  // The A / B switch above the page makes B the active variant.
+  s.study.lang = records::Lang::de;
+  s.study.selected = 0;
+  study::go_to_page(s, StudyPage::model);
+  frame(1440, 900);
+  click("ab:B · Entwurf", 1440);
+  EXPECT_EQ(s.study.selected, 1u);
+}
+
 TEST_F(Workspace, DialogsScrollWithinTheirHeightAndShrinkToAShortBody) {
   // 400 points high: the dialog's scroll area may take at most 230.
   study::open_dialog(s, study::DialogKind::help);
