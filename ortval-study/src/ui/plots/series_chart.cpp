@@ -1,6 +1,7 @@
 #include "ortval-study/src/ui/plots/series_chart.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "ortval-study/src/model/building.hpp"
@@ -10,10 +11,6 @@
 namespace studie::ui {
 
 namespace {
-
-std::string one_line(std::string_view text, float width) {
-  return fit_text(ImGui::GetFont(), ImGui::GetFontSize(), text, width);
-}
 
 // Characters, not bytes: "T₃₀" is three wide.
 std::size_t character_count(std::string_view text) {
@@ -73,20 +70,28 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
   ImDrawList* painter = ImGui::GetWindowDrawList();
   painter->AddRectFilled(min, max, IM_COL32_WHITE, 14);
   outline_rect(painter, min, max, 14, rule);
-  ImGui::PushFont(semi_font());
-  painter->AddText(
-      ImVec2(min.x + 18, min.y + 10), ink, one_line(title, std::max(max.x - min.x - 100, 0.f)).c_str());
-  ImGui::PopFont();
+  ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
+  ImFont* body = ImGui::GetFont();
+  const auto text_size = [](ImFont* font, float size, const std::string& text) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+  };
+  painter->AddText(semi,
+                   14,
+                   ImVec2(min.x + 18, min.y + 10),
+                   ink,
+                   fit_text(semi, 14, title, std::max(max.x - min.x - 100, 0.f)).c_str());
   const std::string unit_text(unit);
+  const ImVec2 unit_size = text_size(body, 12, unit_text);
   painter->AddText(
-      ImVec2(max.x - 18 - ImGui::CalcTextSize(unit_text.c_str()).x, min.y + 14), muted, unit_text.c_str());
+      body, 12, ImVec2(max.x - 18 - unit_size.x, min.y + 22 - unit_size.y / 2), muted, unit_text.c_str());
   const bool legend = series.size() >= 2;
   if (legend) {
     float x = min.x + 20;
     const float y = min.y + 50;
     for (const Series& s : series) {
       painter->AddCircleFilled(ImVec2(x, y), 4, s.colour);
-      painter->AddText(ImVec2(x + 9, y - ImGui::GetTextLineHeight() / 2), muted, s.name.c_str());
+      painter->AddText(
+          body, 11.5f, ImVec2(x + 9, y - text_size(body, 11.5f, s.name).y / 2), muted, s.name.c_str());
       x += 6.9f * float(character_count(s.name)) + 33;
     }
   }
@@ -115,8 +120,8 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
     const float y = y_of(v);
     painter->AddLine(ImVec2(left, y), ImVec2(right, y), rule);
     const std::string text = model::format_decimal(v, decimals);
-    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-    painter->AddText(ImVec2(left - 9 - size.x, y - size.y / 2), muted, text.c_str());
+    const ImVec2 size = text_size(body, 11, text);
+    painter->AddText(body, 11, ImVec2(left - 9 - size.x, y - size.y / 2), muted, text.c_str());
   }
 
   ImGui::SetCursorScreenPos(ImVec2(left, top));
@@ -164,8 +169,8 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
   const std::size_t stride = chart_label_stride(n, right - left);
   for (std::size_t i = 0; i < n; i += stride) {
     const std::string text = index_label(labels, i);
-    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-    painter->AddText(ImVec2(x_of(i) - size.x / 2, bottom + 19 - size.y / 2), muted, text.c_str());
+    const ImVec2 size = text_size(body, 11, text);
+    painter->AddText(body, 11, ImVec2(x_of(i) - size.x / 2, bottom + 19 - size.y / 2), muted, text.c_str());
   }
 
   if (hovered && cursor) {
