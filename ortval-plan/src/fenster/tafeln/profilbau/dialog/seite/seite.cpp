@@ -118,13 +118,13 @@ void show_review(ProfileBodyEditor& e) {
     show_body_sources(*c.after, e.drawings);
     if (!c.before) {
       show_section_heading(kind_name(body_kind(c.after->form)));
-      show_body_measure_rows(c.after->form);
+      show_body_measures(c.after->form);
     } else {
       if (c.before->sketch != c.after->sketch || c.before->guide != c.after->guide) {
         show_section_heading("Bisherige Quellen");
         show_body_sources(*c.before, e.drawings);
       }
-      show_body_change_rows(c.before->form, c.after->form);
+      show_measure_changes(c.before->form, c.after->form);
     }
     if (c.after_quantities) {
       if (c.before_quantities) {
@@ -133,14 +133,14 @@ void show_review(ProfileBodyEditor& e) {
                             format_cubic_metres(c.after_quantities->volume - c.before_quantities->volume),
                             kPetrolU);
       }
-      show_body_quantity_rows(*c.after_quantities);
+      show_body_figures(*c.after_quantities);
     }
     if (!c.examples.empty()) {
       show_section_heading("Neue Zeichnungen");
       for (const auto& [key, drawing] : c.examples)
         show_muted_note(profil::skizze::describe_drawing(drawing));
     }
-    if (c.after->origin) show_body_origin(*c.after->origin, c.after->form);
+    if (c.after->origin) show_body_provenance(*c.after->origin, c.after->form);
   } else if (c.before) {
     show_section_heading("Körper entfernen");
     show_body_sources(*c.before, e.drawings);
@@ -162,7 +162,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
     const auto& r = *e.proposal;
     show_section_heading("Vorgeschlagene Änderung");
     show_muted_note(r.task);
-    show_body_change_rows(r.original, r.request);
+    show_measure_changes(r.original, r.request);
     if (auto body = show_decimal_input(e.inputs)) {
       profil::Body proposed = *body;
       proposed.form = r.request;
@@ -312,11 +312,11 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
     e.show_before = false;
   }
   show_muted_note(kKindHints[body_kind(body.form)]);
-  if (body.origin) show_body_origin(*body.origin, body.form);
+  if (body.origin) show_body_provenance(*body.origin, body.form);
   if (e.workpiece && !e.workpiece->error) {
     const WorkpieceCache& w = *e.workpiece;
     show_section_heading("Geometrie");
-    show_body_quantity_rows(w.quantities);
+    show_body_figures(w.quantities);
     show_body_value_row("Unterkante", format_metres(w.quantities.z0), kNavyU);
     show_body_value_row("Oberkante", format_metres(w.quantities.z1), kNavyU);
     if (w.section_error)
@@ -358,18 +358,18 @@ std::optional<std::string> workpiece_message(const ProfileBodyEditor& e) {
 
 }  // namespace
 
-void show_body_measure_rows(const Form& form) {
+void show_body_measures(const Form& form) {
   const auto v = display_values(form);
   for (const MeasureRow& row : measure_rows(body_kind(form)))
     show_body_value_row(row.label, value_text(v[row.key], row.key), kNavyU);
 }
 
-void show_body_change_rows(const Form& before, const Form& after) {
+void show_measure_changes(const Form& before, const Form& after) {
   if (body_kind(before) != body_kind(after)) {
     sized_text(std::string(kind_name(body_kind(before))) + " \u2192 " + kind_name(body_kind(after)),
                13.3f,
                kPetrolU);
-    return show_body_measure_rows(after);
+    return show_body_measures(after);
   }
   const auto a = display_values(before), b = display_values(after);
   bool any = false;
@@ -384,12 +384,12 @@ void show_body_change_rows(const Form& before, const Form& after) {
   if (!any) show_muted_note("Die Maße bleiben gleich.");
 }
 
-void show_body_origin(const profil::koerper::Origin& origin, const Form& current) {
+void show_body_provenance(const profil::koerper::Origin& origin, const Form& current) {
   show_section_heading(origin.model ? "Lokale KI · " + *origin.model : std::string("Maßauftrag"));
   show_muted_note(origin.task);
   if (current == origin.request) return;
   sized_text("Von Hand korrigiert", 13.3f, kPetrolU);
-  show_body_change_rows(origin.request, current);
+  show_measure_changes(origin.request, current);
 }
 
 void show_body_sources(const profil::Body& body, const Sketches& drawings) {
@@ -398,7 +398,7 @@ void show_body_sources(const profil::Body& body, const Sketches& drawings) {
   if (body.guide) show_body_value_row("Leitweg", drawing_title_or_missing(drawings, *body.guide), kNavyU);
 }
 
-void show_body_quantity_rows(const geometriekern::Quantities& q) {
+void show_body_figures(const geometriekern::Quantities& q) {
   show_body_value_row("Volumen netto", format_cubic_metres(q.volume), kPetrolU);
   show_body_value_row("Bruttovolumen", format_cubic_metres(q.gross), kNavyU);
   show_body_value_row("Aussparungen", format_cubic_metres(q.deduction), kNavyU);

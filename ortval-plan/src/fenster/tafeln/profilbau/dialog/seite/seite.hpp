@@ -27,11 +27,11 @@ std::string drawing_title_or_missing(const Sketches& drawings, const std::string
 // The rows of a body: its measures in mm and °; the measures changed from `before` to `after` (all of
 // `after` when the kind changed); "Bauteil", "Querschnitt", "Leitweg"; its volumes, section and way; the
 // order it came from, with what was corrected by hand since.
-void show_body_measure_rows(const geometriekern::Form& form);
-void show_body_change_rows(const geometriekern::Form& before, const geometriekern::Form& after);
+void show_body_measures(const geometriekern::Form& form);
+void show_measure_changes(const geometriekern::Form& before, const geometriekern::Form& after);
 void show_body_sources(const profil::Body& body, const Sketches& drawings);
-void show_body_quantity_rows(const geometriekern::Quantities& quantities);
-void show_body_origin(const profil::koerper::Origin& origin, const geometriekern::Form& current);
+void show_body_figures(const geometriekern::Quantities& quantities);
+void show_body_provenance(const profil::koerper::Origin& origin, const geometriekern::Form& current);
 
 void show_profile_body_page(ProfileBodyEditor& editor, app::EditorState& state, bool interaction);
 void show_body_window_header(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction,
