@@ -687,7 +687,7 @@ grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(
   return "Ausgegeben · " + *path;
 }
 
-grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& e) {
+grundlage::Result<profil::Body> preview_body_of_dialog(const ProfileBodyEditor& e) {
   if (e.change) {
     if (e.show_before || !e.change->after) {
       if (!e.change->before) return fail("Kein vorheriger Körper.");
@@ -760,7 +760,7 @@ void update_workpiece_section(WorkpieceCache& w, const BodySolid& solid, double 
 }
 
 void update_workpiece(ProfileBodyEditor& e) {
-  auto body = prepare_body_preview(e);
+  auto body = preview_body_of_dialog(e);
   if (!body || body->sketch.empty()) {
     if (e.inputs.body.sketch.empty()) {
       e.workpiece.reset();

@@ -213,7 +213,7 @@ grundlage::Result<std::optional<std::string>> show_profile_body_export_dialog(
 
 // The body the view shows: the side of the prepared change or order chosen by "Bisher"/"Vorschlag", else the
 // inputs' body.
-grundlage::Result<profil::Body> prepare_body_preview(const ProfileBodyEditor& editor);
+grundlage::Result<profil::Body> preview_body_of_dialog(const ProfileBodyEditor& editor);
 // Brings the mesh and section up to date; moving only the cut height recomputes the section alone.
 void update_workpiece(ProfileBodyEditor& editor);
 // The section at `fraction` of the solid's height: its faces, area and level, and one polyline per ring at
