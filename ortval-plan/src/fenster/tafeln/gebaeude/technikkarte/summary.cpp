@@ -2,9 +2,9 @@
 
 #include <imgui.h>
 
-#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
+#include "ortval-plan/src/fenster/bausatz/typfelder/fields.hpp"
 
 namespace ortval::gebaeude {
 namespace {
@@ -41,10 +41,10 @@ ServicesTotals services_totals(const std::vector<technik::Node>& entries, const 
 }
 
 std::string format_power(double watts) {
-  return grundlage::text::decimal_comma(watts, 2, grundlage::text::Zeros::trim) + " W";
+  return typen::felder::flow_or_power_text(watts, false);
 }
 std::string format_airflow(double m3h) {
-  return grundlage::text::decimal_comma(m3h, 2, grundlage::text::Zeros::trim) + " m³/h";
+  return typen::felder::flow_or_power_text(m3h, true);
 }
 
 void services_export_button(bool& export_clicked, bool draft_open, std::size_t fixtures) {
