@@ -298,7 +298,9 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s,
   std::optional<std::uint32_t> wall;
   if (s.project_view.type_draft && *s.project_view.type_draft && (*s.project_view.type_draft)->order)
     wall = (*s.project_view.type_draft)->order->basis.wall;
-  if (auto ok = typen::fenster::commit_type_editor_change(s, w.detail->prepared_drafts, std::move(applied));
+  const bool order_running = wall && w.detail->running == wall;
+  if (auto ok = typen::fenster::commit_type_editor_change(
+          s, w.detail->prepared_drafts, std::move(applied), order_running);
       !ok)
     return ok;
   if (wall) {

@@ -273,7 +273,7 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   auto applied = entwurf::apply_type_edit(draft, s.document.items, s.document.model);
   if (!applied) return std::unexpected(applied.error());
   const double volume = applied->total.volume_delta;
-  TRY(fenster::commit_type_editor_change(s, c.prepared, std::move(*applied)));
+  TRY(fenster::commit_type_editor_change(s, c.prepared, std::move(*applied), false));
 
   TRY(require(!s.document.model.history.empty(), "Änderungsnachweis fehlt."));
   const detail::Note& note = s.document.model.history.back();

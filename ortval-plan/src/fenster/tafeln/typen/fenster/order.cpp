@@ -1,5 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/order.hpp"
 
+#include <algorithm>
+
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/order.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -49,19 +51,22 @@ grundlage::Result<void> start_wall_type_order(app::EditorState& s, const Prepare
 }
 
 grundlage::Result<void> commit_type_editor_change(app::EditorState& s, PreparedDrafts& prepared,
-                                                  entwurf::TypeApplication applied) {
+                                                  entwurf::TypeApplication applied, bool order_running) {
   static constexpr const char* changed =
       "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.";
   if (!s.project_view.type_draft || !*s.project_view.type_draft || !(*s.project_view.type_draft)->order)
     return fail(changed);
   const detail::DetailDraft& order = *(*s.project_view.type_draft)->order;
+  const auto& queue = s.project_view.detail_orders.queue;
+  if (s.project_view.assistant_order || order_running ||
+      std::find(queue.begin(), queue.end(), order.basis.wall) != queue.end())
+    return fail(changed);
   const auto source = prepared.find(order.basis.wall);
   if (source == prepared.end() || !same_detail_basis(source->second, order) ||
       !detail::draft_still_valid(source->second, s.document.items, s.document.model))
     return fail(changed);
   const std::uint32_t wall = order.basis.wall;
-  if (auto ok = journal::apply_model_change(s, std::move(applied.items), std::move(applied.model), false);
-      !ok)
+  if (auto ok = journal::apply_model_change(s, std::move(applied.items), std::move(applied.model), true); !ok)
     return ok;
   prepared.erase(wall);
   s.project_view.type_draft.reset();

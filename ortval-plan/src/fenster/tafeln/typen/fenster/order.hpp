@@ -19,11 +19,13 @@ using PreparedDrafts = std::map<std::uint32_t, detail::DetailDraft>;
 grundlage::Result<void> start_wall_type_order(app::EditorState& state, const PreparedDrafts& prepared,
                                               std::uint32_t wall);
 
-// Installs `applied` (the open type draft applied) as one journal step once the open order still matches
-// the prepared draft it came from and that draft still fits the plan; then the prepared draft of the wall
-// is gone and the type draft closed. A refusal changes nothing.
+// Installs `applied` (the open type draft applied) as one journal step, its changed walls and windows
+// marked for automatic detail orders, once no floor-plan order runs, no detail order of the wall is queued
+// or running (`order_running` tells the latter), and the open order still matches the prepared draft it came
+// from and that draft still fits the plan; then the prepared draft of the wall is gone and the type draft
+// closed. A refusal changes nothing.
 grundlage::Result<void> commit_type_editor_change(app::EditorState& state, PreparedDrafts& prepared,
-                                                  entwurf::TypeApplication applied);
+                                                  entwurf::TypeApplication applied, bool order_running);
 
 // How the window module that holds the detail editor saves a draft that reviews a wall-build-up order
 // (against its reviewed drafts, which the type panel cannot see). Installed once before the first frame;

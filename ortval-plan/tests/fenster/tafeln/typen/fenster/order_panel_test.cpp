@@ -243,15 +243,25 @@ TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
       typen::entwurf::apply_type_edit(**e.s.project_view.type_draft, e.s.document.items, e.s.document.model);
   ASSERT_TRUE(applied) << applied.error().text;
 
-  // The prepared draft was replaced meanwhile: the order no longer matches it.
+  // The prepared draft was replaced meanwhile, a floor-plan order runs, or the wall's detail order is
+  // queued or running: each refuses and changes nothing.
   PreparedDrafts replaced = prepared;
   replaced[1].current.insulation += 10;
-  EXPECT_EQ(typen::fenster::commit_type_editor_change(e.s, replaced, *applied).error().text,
-            "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
+  const char* changed =
+      "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.";
+  EXPECT_EQ(typen::fenster::commit_type_editor_change(e.s, replaced, *applied, false).error().text, changed);
+  EXPECT_EQ(typen::fenster::commit_type_editor_change(e.s, prepared, *applied, true).error().text, changed);
+  e.s.project_view.assistant_order.emplace();
+  EXPECT_EQ(typen::fenster::commit_type_editor_change(e.s, prepared, *applied, false).error().text, changed);
+  e.s.project_view.assistant_order.reset();
+  e.s.project_view.detail_orders.queue.push_back(1);
+  EXPECT_EQ(typen::fenster::commit_type_editor_change(e.s, prepared, *applied, false).error().text, changed);
+  e.s.project_view.detail_orders.queue.clear();
   EXPECT_TRUE(gebaeude::models_equal(e.s.document.model, before));
   EXPECT_TRUE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
+  EXPECT_TRUE(prepared.contains(1));
 
-  ASSERT_TRUE(typen::fenster::commit_type_editor_change(e.s, prepared, std::move(*applied)));
+  ASSERT_TRUE(typen::fenster::commit_type_editor_change(e.s, prepared, std::move(*applied), false));
   EXPECT_FALSE(prepared.contains(1));
   EXPECT_FALSE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
   EXPECT_EQ(e.s.document.model.history.size(), 1u);
