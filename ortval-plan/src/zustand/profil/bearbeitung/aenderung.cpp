@@ -109,7 +109,8 @@ grundlage::Result<void> prepare_profile_change(ProfileEditor& e, const app::Edit
                                                bool removal) {
   if (e.edge_edit.open) return fail("Zuerst die Kantenbearbeitung anwenden oder schließen.");
   if (auto allowed = check_edit_allowed(e); !allowed) return allowed;
-  if (e.dictation_running || e.proposal) return fail("Zuerst den offenen Auftrag abschließen.");
+  if (e.running_order || e.dictation_running || e.proposal)
+    return fail("Zuerst den offenen Auftrag abschließen.");
   if (!(state.document.stamp == e.model_stamp) || model_revision(state.document) != e.model_revision ||
       projekt::active_storey(state.document.model) != e.storey_index) {
     e.model_changed = true;

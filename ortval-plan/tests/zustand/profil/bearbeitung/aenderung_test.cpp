@@ -154,9 +154,16 @@ TEST(ProfileChange, ReviewRefusalsAndBodyConsequences) {
   EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)),
             "Zuerst die Kantenbearbeitung anwenden oder schließen.");
   e->edge_edit.open = false;
+  // Open order work: a proposal to review, a running model order, a dictation.
   e->proposal.emplace();
   EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)), "Zuerst den offenen Auftrag abschließen.");
   e->proposal.reset();
+  e->running_order.emplace();
+  EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)), "Zuerst den offenen Auftrag abschließen.");
+  e->running_order.reset();
+  e->dictation_running = true;
+  EXPECT_EQ(error_of(prepare_profile_change(*e, s, false)), "Zuerst den offenen Auftrag abschließen.");
+  e->dictation_running = false;
 
   // Another change slips in between review and apply.
   ASSERT_TRUE(prepare_profile_change(*e, s, false));
