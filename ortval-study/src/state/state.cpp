@@ -160,7 +160,7 @@ void open_topic(StudyState& s, CheckTopic topic) {
     s.view_tab = 0;  // the sound page's sub-view: the spectrum
     s.acoustic_topic = std::min<std::uint64_t>(topic, 12) - 7;
   } else if (topic == 5) {
-    s.climate_view = 1;
+    s.view_tab = 1;  // the room climate's CO₂
   }
 }
 

@@ -222,11 +222,10 @@ struct StudyState {
   // The draft as the site page found it: while they differ there, the user is editing the site.
   records::Site site_snapshot;
   // The evaluation pages: the check topic 0 to 12, the rules page's country comparison, the report's
-  // language, and the views a topic opens (room climate: 0 comfort, 1 air quality; acoustic topic 0 to 5).
+  // language, and the acoustic topic 0 to 5 a topic opens.
   std::uint64_t proof_topic{};
   bool rules_view{};
   records::Lang report_lang = records::Lang::de;
-  std::uint8_t climate_view{};
   std::uint64_t acoustic_topic{};
   std::uint64_t octave_band = 3;  // the band the acoustics section shows, 0 (63 Hz) to 6 (4000 Hz)
   // The weather page: quantity tab (0 rain … 4 radiation), 0 months or 1 hours, the picked month, and the

@@ -90,7 +90,7 @@ void show_energy_view(StudyState& s, const records::Energy& e, ImVec2 min, ImVec
         it ? "Temperatura" : "Temperatur", "CO₂", it ? "Umidità" : "Feuchte", it ? "Condensa" : "Kondensat"};
   else
     tabs = {it ? "Edificio · Mesi" : "Gebäude · Monate", it ? "Locale · Ore" : "Raum · Stunden"};
-  std::uint8_t& tab_state = climate ? s.climate_view : s.view_tab;
+  std::uint8_t& tab_state = s.view_tab;  // each page keeps its own through the page view memory
   std::size_t tab = std::min<std::size_t>(tab_state, tabs.size() - 1);
   if (show_segment_tabs(ImVec2(l, t),
                         ImVec2(l + std::clamp(r - l, 0.f, 740.f), t + 37),

@@ -861,7 +861,7 @@ TEST(ClosingSections, ProofNoteIsKeptPerSiteAndTopicsOpenTheirPage) {
   p.frame();
   p.click("open-subject");
   EXPECT_EQ(s.page, study::StudyPage::air);
-  EXPECT_EQ(s.climate_view, 1u);
+  EXPECT_EQ(s.view_tab, 1u);  // the CO₂ tab
 }
 
 TEST(ClosingSections, ReportLanguageIsChosenApartFromTheWindow) {
