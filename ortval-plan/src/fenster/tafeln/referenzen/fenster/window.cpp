@@ -536,8 +536,10 @@ void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, 
 }
 
 void show_counter_check(Trial& trial, double tolerance_mm) {
-  ImGui::TextColored(grey,
-                     "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.");
+  dialog_pieces::coloured_text(
+      "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.",
+      12,
+      studio::muted);
   text_field("##version", "Programmversion", trial.version, 64);
   show_reading_unit_choice(trial);
   TrialState counts;
