@@ -33,15 +33,6 @@ constexpr std::string_view flag = "--europa-ki";
 constexpr std::uint32_t sheet_settle_frames = 5;
 constexpr const char* no_model_text = "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.";
 
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // The floor-plan sheets of every storey with `meta` as one PDF file.
 void write_sheets_pdf(const CheckRunBlock& run, const app::Document& s, const ausgabe::Meta& meta,
                       const char* name) {
@@ -169,11 +160,7 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
 }  // namespace
 
 std::string meta_debug_text(const ausgabe::Meta& m) {
-  return "Meta { project: " + quoted(m.project) + ", code: " + quoted(m.code) +
-         ", author: " + quoted(m.author) + ", revision: " + quoted(m.revision) + ", uid: " + quoted(m.uid) +
-         ", date: " + quoted(m.date) + ", lang: " + std::to_string(m.lang) +
-         ", format: " + std::to_string(m.format) + ", scale: " + std::to_string(m.scale) +
-         ", door_mm: " + std::to_string(m.door_mm) + ", sill_mm: " + std::to_string(m.sill_mm) + " }";
+  return grundlage::json::debug_text(m);
 }
 
 bool proposal_matches_example_order(const ausgabe::Meta& p, const ausgabe::Meta& project) {

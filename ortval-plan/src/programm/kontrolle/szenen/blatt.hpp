@@ -22,7 +22,7 @@ inline constexpr std::array<std::string_view, 10> sheet_stage_names = {
 using ifc::compare_ifc_products;
 using ifc::ProductComparison;
 
-// "Meta { project: \"…\", code: …, …, sill_mm: 800 }" in the record's field order, texts quoted.
+// The project data's diagnostic text, "Meta { project: \"…\", code: …, …, sill_mm: 800 }" (json::debug_text).
 std::string meta_debug_text(const ausgabe::Meta& meta);
 // The proposal asked for by the example order: Italian, A2, 1:50, index "B" on a project at index "A".
 bool proposal_matches_example_order(const ausgabe::Meta& proposal, const ausgabe::Meta& project);
