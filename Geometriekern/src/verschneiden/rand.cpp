@@ -112,19 +112,6 @@ bool rim_closed(const std::vector<std::uint64_t>& directed, ProbeMap<std::uint64
   return true;
 }
 
-// How many sorted keys lie below `key` (or, `with` it, up to it): a binary search without branches on the
-// keys, which a branch predictor cannot guess.
-std::size_t rank(const std::vector<std::int64_t>& keys, std::int64_t key, bool with) {
-  if (keys.empty()) return 0;
-  const std::int64_t* base = keys.data();
-  for (std::size_t n = keys.size(); n > 1;) {
-    const std::size_t half = n / 2;
-    base = (with ? base[half] <= key : base[half] < key) ? base + half : base;
-    n -= half;
-  }
-  return std::size_t(base - keys.data()) + std::size_t(with ? *base <= key : *base < key);
-}
-
 using KeyedNumber = std::pair<std::int64_t, std::uint32_t>;
 
 // Sorts by key, equal keys in the order they came: the order std::sort gives the pairs when their numbers
@@ -350,6 +337,10 @@ struct SeamUse {
   std::uint32_t near_first = 0, near_count = 0;
   std::uint64_t charged = 0;
 };
+// A welded polygon edge by its ends, and its polygon.
+struct EdgeEnds {
+  std::uint32_t smaller, larger, face;
+};
 // A half-edge under its undirected edge.
 struct EdgeEntry {
   std::uint64_t key;
@@ -381,11 +372,13 @@ struct Scratch {
   std::array<std::vector<std::uint32_t>, 3> sorted;
   std::array<std::vector<std::int64_t>, 3> keys;
   std::vector<KeyedNumber> order, spare_order;
-  std::array<std::vector<Point3>, 3> sorted_points;  // the vertices in each axis order
-  std::vector<std::uint32_t> in_box;                 // the places of a slab's vertices in an edge's box
-  std::array<std::vector<std::uint32_t>, 3> place, run_first, run_end;
+  // Per axis the vertices' other two coordinates in that axis order.
+  std::array<std::vector<std::array<double, 2>>, 3> sorted_points;
+  std::vector<std::uint32_t> in_box;  // the places of a slab's vertices in an edge's box
+  std::array<std::vector<std::uint32_t>, 3> slab_lo, slab_hi;
   VertexGrid vertex_grid;
-  ProbeMap<std::uint64_t, std::uint32_t, KeyHash> edge_uses;
+  std::vector<EdgeEnds> ends;
+  std::vector<std::uint32_t> by_end, by_edge;
   std::vector<SeamUse> uses;
   std::vector<std::uint32_t> use_of;
   std::vector<Point3> slots;
@@ -397,7 +390,7 @@ struct Scratch {
   std::vector<std::uint32_t> near;  // the edges' candidates
   UnionFind slot_sets, polygon_sets;
   std::vector<CreaseEdge> creases, spare_creases;
-  std::vector<std::uint32_t> predecessor, node_of, visited, nodes;
+  std::vector<std::uint32_t> predecessor, node_of, root_of, visited, nodes;
   std::vector<std::pair<Point3, Point3>> chains;
   std::vector<Segment> segments;
   std::vector<Point3> shell_reference;
@@ -519,43 +512,32 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     for (std::size_t k = 0; k < order.size(); ++k) {
       sorted[a][k] = order[k].second;
       keys[a][k] = order[k].first;
-      sorted_points[a][k] = verts[order[k].second];
+      const Point3& v = verts[order[k].second];
+      sorted_points[a][k] = {axis(v, (a + 1) % 3), axis(v, (a + 2) % 3)};
     }
   }
-  // Per axis each vertex's place in that order, and per place the run of equal keys around it: an edge's
-  // slab starts and ends next to its own corners, so its bounds are found by stepping from there.
-  auto &place = work.place, &run_first = work.run_first, &run_end = work.run_end;
+  // Per axis and vertex the slab of a box that starts or ends at the vertex, widened by w: the first place
+  // whose key is not below that of the coordinate less w, and the first beyond the coordinate plus w. The
+  // bounds of an edge's slab are those of its lower and its upper end. One sweep per axis finds them all,
+  // the bounds moving with the coordinates in sorted order.
+  auto &slab_lo = work.slab_lo, &slab_hi = work.slab_hi;
   for (int a = 0; a < 3; ++a) {
     const std::size_t n = verts.size();
-    place[a].resize(n);
-    run_first[a].resize(n);
-    run_end[a].resize(n);
+    const std::vector<std::int64_t>& key = keys[a];
+    slab_lo[a].resize(n);
+    slab_hi[a].resize(n);
+    std::size_t lo = 0, hi = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      place[a][sorted[a][i]] = std::uint32_t(i);
-      run_first[a][i] = i > 0 && keys[a][i - 1] == keys[a][i] ? run_first[a][i - 1] : std::uint32_t(i);
+      const double c = axis(verts[sorted[a][i]], a);
+      const std::int64_t from = kurve::total_order_key(c - w), to = kurve::total_order_key(c + w);
+      while (lo > 0 && key[lo - 1] >= from) --lo;
+      while (lo < n && key[lo] < from) ++lo;
+      while (hi > 0 && key[hi - 1] > to) --hi;
+      while (hi < n && key[hi] <= to) ++hi;
+      slab_lo[a][sorted[a][i]] = std::uint32_t(lo);
+      slab_hi[a][sorted[a][i]] = std::uint32_t(hi);
     }
-    for (std::size_t i = n; i-- > 0;)
-      run_end[a][i] = i + 1 < n && keys[a][i + 1] == keys[a][i] ? run_end[a][i + 1] : std::uint32_t(i + 1);
   }
-  // The first place whose key is not below `key` (at or above `with`), at most `key_of(from)`: from the
-  // run of `from`, a few runs down, else by bisection.
-  const auto slab_start = [&](int a, std::uint32_t from, std::int64_t key) {
-    std::uint32_t p = run_first[a][from];
-    for (int steps = 0; p > 0 && keys[a][p - 1] >= key; ++steps) {
-      if (steps == 8) return rank(keys[a], key, false);
-      p = run_first[a][p - 1];
-    }
-    return std::size_t(p);
-  };
-  const auto slab_end = [&](int a, std::uint32_t from, std::int64_t key) {
-    std::uint32_t p = run_end[a][from];
-    const std::size_t n = keys[a].size();
-    for (int steps = 0; p < n && keys[a][p] <= key; ++steps) {
-      if (steps == 8) return rank(keys[a], key, true);
-      p = run_end[a][p];
-    }
-    return std::size_t(p);
-  };
   // A long edge across a cap has a slab of most of the cap's vertices on every axis; a uniform grid over
   // the vertices, built when the first such edge comes, gives it only the cells along the edge.
   VertexGrid& grid_index = work.vertex_grid;
@@ -566,25 +548,44 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   // such an edge lies on it within the tolerance. Repairing it with the weld radius would fold the thin
   // pieces that the seam leaves beside a nearby corner of the other operand, on both sides of the seam at
   // once.
-  // The edges' records by number, each welded polygon edge with the number of its record.
-  auto& edge_uses = work.edge_uses;
-  edge_uses.reset(corners / 2);
+  // The edges' records by number, each welded polygon edge with the number of its record: the edges by
+  // their ends in two stable counting passes (the larger end, then the smaller), so that the edges of one
+  // record come together in polygon order.
   std::vector<SeamUse>& uses = work.uses;
   std::vector<std::uint32_t>& use_of = work.use_of;
   uses.clear();
   use_of.resize(welded.size());
-  for (std::size_t f = 0; f < faces.size(); ++f) {
-    const auto poly = polygon(f);
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-      const std::uint32_t u = poly[i], v = poly[after(i, poly.size())];
-      const auto [number, added] = edge_uses.try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
-                                                         std::uint32_t(uses.size()));
-      if (added) uses.push_back(SeamUse{std::uint32_t(f), 0, true});
-      use_of[welded_start[f] + i] = *number;
-      SeamUse& use = uses[*number];
+  {
+    auto& ends = work.ends;
+    auto &by_end = work.by_end, &by_edge = work.by_edge, &start = work.edge_start;
+    ends.resize(welded.size());
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      const auto poly = polygon(f);
+      for (std::size_t i = 0; i < poly.size(); ++i) {
+        const std::uint32_t u = poly[i], v = poly[after(i, poly.size())];
+        ends[welded_start[f] + i] = {std::min(u, v), std::max(u, v), std::uint32_t(f)};
+      }
+    }
+    const std::size_t m = ends.size();
+    by_end.resize(m);
+    by_edge.resize(m);
+    start.assign(verts.size() + 1, 0);
+    for (const EdgeEnds& e : ends) ++start[e.larger + 1];
+    for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+    for (std::uint32_t j = 0; j < m; ++j) by_end[start[ends[j].larger]++] = j;
+    start.assign(verts.size() + 1, 0);
+    for (const EdgeEnds& e : ends) ++start[e.smaller + 1];
+    for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+    for (const std::uint32_t j : by_end) by_edge[start[ends[j].smaller]++] = j;
+    for (std::size_t k = 0; k < m; ++k) {
+      const EdgeEnds& e = ends[by_edge[k]];
+      if (k == 0 || e.smaller != ends[by_edge[k - 1]].smaller || e.larger != ends[by_edge[k - 1]].larger)
+        uses.push_back(SeamUse{e.face, 0, true});
+      SeamUse& use = uses.back();
+      use_of[by_edge[k]] = std::uint32_t(uses.size() - 1);
       ++use.faces;
-      const Face& first = faces[use.first];
-      if (use.one_surface && !(first.source == faces[f].source && same_normal(first.normal, faces[f].normal)))
+      const Face &first = faces[use.first], &face = faces[e.face];
+      if (use.one_surface && !(first.source == face.source && same_normal(first.normal, face.normal)))
         use.one_surface = false;
     }
   }
@@ -646,8 +647,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         std::array<std::pair<std::size_t, std::size_t>, 3> slabs;
         for (int k = 0; k < 3; ++k) {
           const bool a_first = axis(a, k) <= axis(b, k);
-          slabs[k] = {slab_start(k, place[k][a_first ? ia : ib], kurve::total_order_key(axis(box_lo, k))),
-                      slab_end(k, place[k][a_first ? ib : ia], kurve::total_order_key(axis(box_hi, k)))};
+          slabs[k] = {slab_lo[k][a_first ? ia : ib], slab_hi[k][a_first ? ib : ia]};
         }
         // Every vertex within w of the edge lies in that box, so the search may run along the axis whose
         // slab holds the fewest vertices; the hits, sorted by t below, are the same. Only the vertices of
@@ -679,15 +679,19 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         } else {
           // Without a branch per vertex: whether a vertex lies in the box follows no pattern that a branch
           // predictor keeps once other code has run. The few in it are tested after the scan.
-          const std::vector<Point3>& points = sorted_points[narrow];
+          // The slab holds the vertices within the box along its own axis, so only the other two are
+          // tested.
+          const std::vector<std::array<double, 2>>& points = sorted_points[narrow];
           const std::vector<std::uint32_t>& numbers = sorted[narrow];
+          const int o1 = (narrow + 1) % 3, o2 = (narrow + 2) % 3;
+          const double lo1 = axis(box_lo, o1), hi1 = axis(box_hi, o1), lo2 = axis(box_lo, o2),
+                       hi2 = axis(box_hi, o2);
           std::vector<std::uint32_t>& in = work.in_box;
           if (in.size() < count) in.resize(count);
           std::size_t found = 0;
           for (std::size_t k = slabs[narrow].first; k < slabs[narrow].second; ++k) {
-            const Point3& vc = points[k];
-            const bool inside = (vc.x >= box_lo.x) & (vc.x <= box_hi.x) & (vc.y >= box_lo.y) &
-                                (vc.y <= box_hi.y) & (vc.z >= box_lo.z) & (vc.z <= box_hi.z);
+            const auto [u, v] = points[k];
+            const bool inside = (u >= lo1) & (u <= hi1) & (v >= lo2) & (v <= hi2);
             in[found] = std::uint32_t(k);
             found += inside;
           }
@@ -695,7 +699,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
             const std::uint32_t c = numbers[in[j]];
             if (c == ia || c == ib) continue;
             near.push_back(c);
-            test(points[in[j]], c);
+            test(verts[c], c);
           }
         }
         use.near_count = std::uint32_t(near.size()) - use.near_first;
@@ -941,6 +945,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   has_reference.assign(faces.size(), false);
   std::uint32_t shells = 0;
   std::vector<std::uint32_t>& node_of = work.node_of;
+  std::vector<std::uint32_t>& root_of = work.root_of;  // per slot its stitched class
   node_of.assign(slots.size(), kNone);
   // The facets' directed edges along the polygons' boundaries; the fans' inner edges are closed when no
   // polygon visits a node twice.
@@ -961,7 +966,11 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         facets += end - first;
         points += 1;
       }
-    for (std::uint32_t s = 0; s < slots.size(); ++s) points += slot_sets.find(s) == s;
+    root_of.resize(slots.size());
+    for (std::uint32_t s = 0; s < slots.size(); ++s) {
+      root_of[s] = slot_sets.find(s);
+      points += root_of[s] == s;
+    }
     solid.faces.reserve(facets);
     solid.points.reserve(points);
   }
@@ -980,7 +989,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     const auto local = std::span<const Point3>(slots).subspan(first, end - first);
     nodes.clear();
     for (std::uint32_t s = first; s < end; ++s) {
-      const std::uint32_t root = slot_sets.find(s);
+      const std::uint32_t root = root_of[s];
       revisits = revisits || visited[root] == f;
       visited[root] = std::uint32_t(f);
       if (node_of[root] == kNone) {
