@@ -37,25 +37,6 @@ std::string hex(unsigned __int128 v) {
   return out;
 }
 
-std::string trim(std::string_view s) {
-  std::size_t a = 0, b = s.size();
-  // Trims whole code points of white space at both ends.
-  for (char32_t cp; a < b;) {
-    std::size_t n = grundlage::text::decode_utf8(s, a, cp);
-    if (n == 0 || !grundlage::text::is_white_space(cp)) break;
-    a += n;
-  }
-  while (b > a) {
-    std::size_t start = b - 1;
-    while (start > a && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    char32_t cp;
-    std::size_t n = grundlage::text::decode_utf8(s, start, cp);
-    if (n == 0 || start + n != b || !grundlage::text::is_white_space(cp)) break;
-    b = start;
-  }
-  return std::string(s.substr(a, b - a));
-}
-
 }  // namespace
 
 std::string_view node_kind_name(NodeKind kind) {
@@ -113,7 +94,7 @@ grundlage::Result<std::string> add_structure_node(Structure& s, const std::optio
   std::string id = "K-" + hex(ns > 0 ? static_cast<unsigned __int128>(ns) : 0) + "-" +
                    hex(static_cast<unsigned __int128>(::getpid()));
   while (s.nodes.contains(id)) id += "x";
-  s.nodes.emplace(id, Node{kind, parent, trim(title)});
+  s.nodes.emplace(id, Node{kind, parent, std::string(grundlage::text::trim_white_space(title))});
   if (auto ok = validate_project_structure(s); !ok) {
     s.nodes.erase(id);
     return std::unexpected(ok.error());
