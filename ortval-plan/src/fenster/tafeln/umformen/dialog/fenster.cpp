@@ -560,13 +560,15 @@ grundlage::Result<void> take_order_into_form(TransformWindowState& w) {
   refit(w);
   w.taken_order = std::move(order);
   w.order_tab = false;
+  if (w.narrow) w.show_form_page = true;
   w.show_before = false;
   w.message.clear();
   return {};
 }
 
 grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorState& editor) {
-  if (w.order_tab || w.order_proposal) return fail("Zuerst den Vorschlag prüfen oder verwerfen.");
+  if (w.order_tab || w.listening || w.pending_request || w.order_proposal)
+    return fail("Zuerst den Vorschlag prüfen oder verwerfen.");
   auto op = read_transform_form(w.form);
   if (!op) return std::unexpected(op.error());
   auto proposal = transform_proposal_summary(editor, w.selection, *op);
@@ -575,6 +577,7 @@ grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorS
   w.proposal_operation = *op;
   refit(w);
   w.show_before = false;
+  if (w.narrow) w.show_form_page = true;
   w.message.clear();
   return {};
 }

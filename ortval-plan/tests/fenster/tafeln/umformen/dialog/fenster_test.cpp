@@ -126,6 +126,13 @@ TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   EXPECT_FALSE(f.window().order_tab);
   EXPECT_EQ(f.window().form.texts[7], "2000");
   f.step();
+  // A dictation or a request still running for the order text holds the check back as well.
+  f.window().listening = true;
+  EXPECT_EQ(message(check_change(f.window(), f.s)), "Zuerst den Vorschlag prüfen oder verwerfen.");
+  f.window().listening = false;
+  f.window().pending_request.emplace();
+  EXPECT_EQ(message(check_change(f.window(), f.s)), "Zuerst den Vorschlag prüfen oder verwerfen.");
+  f.window().pending_request.reset();
   ASSERT_TRUE(check_change(f.window(), f.s));
   ASSERT_TRUE(adopt_change(f.window(), f.s));
   EXPECT_EQ(f.s.project_view.status_notice->text,
