@@ -394,7 +394,8 @@ void show_release_zone_editor(RouteSpec& spec, const Network& network, const geb
   const double lo = -100000, hi = 100000;
   auto corner = [&](const char* row, double& x, double& y) {
     ImGui::PushID(row);
-    ImGui::TextUnformatted(row);
+    ImGui::AlignTextToFramePadding();
+    sized_text(row, 12, weak_rgb);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(110);
     plattform::gui::comma_drag_field("##x", x, lo, hi, 0.05, 2, "X ");
