@@ -83,8 +83,10 @@ void show_package_file_rows(const std::vector<baustelle::PackageFile>& files) {
     dialog_pieces::coloured_text(package_file_row(f.name, f.bytes.size()), 12, dialog_pieces::kSecondary);
 }
 
+// One line, never wrapped: it stands right-aligned at the end of the tab row.
 void show_site_locality_note(std::string_view locality) {
-  dialog_pieces::coloured_text(std::string(locality) + "    ·    lokal", 12, dialog_pieces::kSecondary);
+  const std::string note = std::string(locality) + "    ·    lokal";
+  dialog_frames::one_line_text(note, 12, dialog_frames::kSlate, dialog_frames::text_width(note, 12));
 }
 
 std::vector<std::string> site_tab_captions(const SiteDialogState& state, std::size_t recorded) {
