@@ -55,10 +55,11 @@ namespace {
 
 constexpr std::size_t snapshot_limit_mib = 256;
 
-std::string own_executable() {
+grundlage::Result<std::string> own_executable() {
   std::error_code ec;
   fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : p.string();
+  if (ec) return grundlage::fail(ec.message() + ": /proc/self/exe");
+  return p.string();
 }
 
 bool is_regular_file(const std::string& path) {
@@ -145,7 +146,8 @@ grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text) {
   return PlanFetch{std::move(*project), *number};
 }
 
-grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path, const std::string& reader) {
+grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path,
+                                                 const grundlage::Result<std::string>& located) {
   if (auto ok = check_local_plan_path(path); !ok) return std::unexpected(ok.error());
   if (!is_regular_file(path)) return grundlage::fail("Plan fehlt / Piano assente");
   const std::string name = fs::path(path).filename().string();
@@ -154,6 +156,8 @@ grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path, const 
     if (!text) return std::unexpected(text.error());
     return accept_plan_snapshot(*text);
   }
+  if (!located) return std::unexpected(located.error());
+  const std::string& reader = *located;
   if (!is_regular_file(reader)) return grundlage::fail("ORTVAL-PlanReader fehlt / manca");
   const fs::path folder = fs::path(study_home_folder()) / "Plan";
   std::error_code ec;
@@ -170,9 +174,9 @@ grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path, const 
 }
 
 grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path) {
-  const std::string self = own_executable();
-  if (self.empty()) return grundlage::fail(grundlage::system_error_text(errno) + ": /proc/self/exe");
-  return fetch_plan_snapshot(path, (fs::path(self).parent_path() / "ORTVAL-PlanReader").string());
+  auto self = own_executable();
+  if (!self) return fetch_plan_snapshot(path, std::unexpected(self.error()));
+  return fetch_plan_snapshot(path, (fs::path(*self).parent_path() / "ORTVAL-PlanReader").string());
 }
 
 grundlage::Result<records::Study> open_study_from_plan(const std::string& path) {

@@ -32,8 +32,10 @@ struct PlanFetch {
 grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text);
 
 // The snapshot of a local plan file: a ".bp-plan.json" file is read directly, an ".oplan" plan through the
-// plan reader `reader` (waited for without a time-out, its output file in <home>/Plan removed at once).
-grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path, const std::string& reader);
+// plan reader `reader` (waited for without a time-out, its output file in <home>/Plan removed at once). A
+// reader that could not be located is reported only once the plan path has passed its checks.
+grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path,
+                                                 const grundlage::Result<std::string>& reader);
 // The same with `ORTVAL-PlanReader` beside the running program as the reader.
 grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path);
 

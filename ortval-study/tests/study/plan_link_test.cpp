@@ -133,6 +133,12 @@ TEST_F(PlanLink, FetchThroughTheReader) {
   fs::create_directories(dir + "/Ordner.oplan");
   EXPECT_EQ(fetch_plan_snapshot(dir + "/Ordner.oplan", reader(valid_snapshot(), 0)).error().text,
             "Plan fehlt / Piano assente");
+
+  // A reader that could not be located is named only after the plan path has passed its checks.
+  const grundlage::Result<std::string> unknown = grundlage::fail("kein Programmpfad");
+  EXPECT_EQ(fetch_plan_snapshot("Haus.oplan", unknown).error().text, "Lokale .oplan / File locale");
+  EXPECT_EQ(fetch_plan_snapshot(dir + "/Fehlt.oplan", unknown).error().text, "Plan fehlt / Piano assente");
+  EXPECT_EQ(fetch_plan_snapshot(plan, unknown).error().text, "kein Programmpfad");
 }
 
 TEST_F(PlanLink, SnapshotFileReadWithoutReader) {

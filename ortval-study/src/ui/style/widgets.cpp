@@ -91,9 +91,11 @@ int step_decimals(double step) {
 
 namespace {
 
-bool labelled_box(std::string_view text, float box, const std::function<bool()>& field) {
+// The label takes what the row leaves beside the value box (`reserve` points) and a gap of
+// `reserve - box` in front of the box, so the row ends at the available width.
+bool labelled_box(std::string_view text, float box, float reserve, const std::function<bool()>& field) {
   const float avail = ImGui::GetContentRegionAvail().x;
-  const float lw = std::max(avail - box - 11, 40.f);
+  const float lw = std::max(avail - reserve, 40.f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::PushID(text.data(), text.data() + text.size());
   ImGui::InvisibleButton("label", ImVec2(lw, 29));
@@ -108,7 +110,7 @@ bool labelled_box(std::string_view text, float box, const std::function<bool()>&
                    text.data(),
                    text.data() + text.size());
   painter->PopClipRect();
-  ImGui::SameLine(0, 11);
+  ImGui::SameLine(0, reserve - box);
   const bool changed = field();
   ImGui::PopID();
   return changed;
@@ -119,7 +121,7 @@ bool labelled_box(std::string_view text, float box, const std::function<bool()>&
 bool number_field(std::string_view text, double& value, double lo, double hi, double step,
                   std::string_view unit) {
   const float box = number_box_width(unit, value);
-  return labelled_box(text, box, [&] {
+  return labelled_box(text, box, box + 11, [&] {
     const std::string shown = format_field_number(value, step_decimals(step), 5) + " " + std::string(unit);
     const bool changed =
         plattform::gui::decimal_drag_field("value", value, lo, hi, step, shown, box, 29, true, 5);
@@ -137,7 +139,7 @@ bool count_field(std::string_view text, std::uint64_t& value, std::uint64_t lo, 
   double v = double(value);
   // A whole number moves 0.15 a point of drag in a box of fixed width, whatever its size.
   const float box = 110;
-  return labelled_box(text, box, [&] {
+  return labelled_box(text, box, 120, [&] {
     if (!plattform::gui::decimal_drag_field(
             "value",
             v,
