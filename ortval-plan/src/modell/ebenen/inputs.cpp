@@ -163,16 +163,6 @@ grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const 
   return change;
 }
 
-double stair_opening_area(const House& house, std::size_t n) {
-  if (n == 0) return 0.0;
-  for (const stufen::Stair& s : house.stairs) {
-    if (std::size_t(s.lower) + 1 != n) continue;
-    bezug::Box b = bezug::stair_opening_rect(s);
-    return std::abs(b.max_x - b.min_x) * std::abs(b.max_y - b.min_y);
-  }
-  return 0.0;
-}
-
 grundlage::Result<House> build_house_from_items(const Items& items) {
   auto outline = platte::build_slab_outline(items);
   if (!outline) return std::unexpected(outline.error());

@@ -10,6 +10,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/modell/treppe/figures.hpp"
 
 namespace ortval::ebenen {
 
@@ -44,7 +45,7 @@ grundlage::Result<StoreyChange> apply_storey_inputs(const Items& working, const 
                                                     const StoreyInputs& inputs);
 
 // The box of the first stair that arrives at storey n; 0 for storey 0 and storeys no stair reaches.
-double stair_opening_area(const House& house, std::size_t n);
+using treppe::stair_opening_area;
 
 // One storey on the slab outline of the floor plan's walls, clear height of the highest wall; the items
 // stay the editor's working list.

@@ -37,6 +37,11 @@ grundlage::Result<stufen::Stair> recompute_stair(const stufen::Stair& stair, con
   return out;
 }
 
+double stair_opening_area(const gebaeude::House& house, std::size_t n) {
+  const auto box = bezug::stair_opening_rect(house, n);
+  return box ? std::abs(box->max_x - box->min_x) * std::abs(box->max_y - box->min_y) : 0.0;
+}
+
 namespace {
 
 // The outline area of storey s and the opening area of the first stair that arrives on it from below.
@@ -44,14 +49,7 @@ struct StoreyAreas {
   double outline{}, opening{};
 };
 StoreyAreas storey_areas(const gebaeude::House& house, std::size_t s) {
-  StoreyAreas out{std::abs(platte::polygon_signed_area(house.levels[s].plate.outline))};
-  if (s > 0)
-    for (const stufen::Stair& st : house.stairs)
-      if (st.lower + 1 == s) {
-        out.opening = bezug::stair_void_area(st);
-        break;
-      }
-  return out;
+  return {std::abs(platte::polygon_signed_area(house.levels[s].plate.outline)), stair_opening_area(house, s)};
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ grundlage::Result<std::int64_t> fit_covered_steps(stufen::Stair& stair, const ge
 grundlage::Result<stufen::Stair> recompute_stair(const stufen::Stair& stair, const gebaeude::House& house,
                                                  std::uint64_t rises, double headroom);
 
+// The area of the opening box of the first stair that arrives at storey n (bezug::stair_opening_rect); 0 for
+// storey 0 and storeys no stair reaches.
+double stair_opening_area(const gebaeude::House& house, std::size_t n);
+
 // Outline area × slab thickness of storey s, less the opening of the stair that arrives on it ("Beton
 // netto"); storey 0 never loses an opening. Not clamped.
 double slab_net_concrete(const gebaeude::House& house, std::size_t s);
