@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/plan/baender.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
@@ -186,15 +187,14 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
 
   // 3: the plan painted one point further right each frame, and tessellated.
   TimedStep pan{"Grundriss schwenken und tessellieren", {}, {}};
+  // The editor's own central panel lays out the frame, so the pan pays what the editor pays.
   auto frame = [&](int f) {
     gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1440, 900));
-    ImGui::Begin("Zeichenfeld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    app::Rect rect;
-    rect.min_x = float(f), rect.min_y = 0, rect.max_x = 1440, rect.max_y = 900;
-    flaeche::paint_small_plan(ImGui::GetWindowDrawList(), rect, items, model);
-    ImGui::End();
+    studio::show_central_panel(*state, [&items, &model, f] {
+      app::Rect rect;
+      rect.min_x = float(f), rect.min_y = 0, rect.max_x = 1440, rect.max_y = 900;
+      flaeche::paint_small_plan(ImGui::GetWindowDrawList(), rect, items, model);
+    });
     gui.end_frame();
     return true;
   };
