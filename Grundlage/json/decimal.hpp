@@ -59,9 +59,13 @@ inline constexpr std::uint64_t pow10_u64[] = {1, 10, 100, 1000, 10000, 100000, 1
 }
 
 #if defined(__x86_64__)
-// The bytes window_f64 may read at q: the 16 it looks at, and the eight a part of at most eight digits that
-// begins among them takes.
-inline constexpr std::ptrdiff_t window_size = 24;
+// The bytes window_f64 may read at q.
+inline constexpr std::ptrdiff_t window_size = 16;
+
+// 16 bytes 0xFF, then 16 zeros: the 16 bytes at leading_ones + 16 - n keep the first n (0 to 16) bytes of a
+// register.
+alignas(32) inline constexpr unsigned char leading_ones[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // A plain decimal that ends within the 16 bytes at q, followed there by a comma, a closing bracket, a blank
 // or a control byte: its length, with the value in out; 0 when it is longer or needs the full grammar. The
@@ -70,6 +74,7 @@ inline constexpr std::ptrdiff_t window_size = 24;
 [[gnu::always_inline]] inline int window_f64(const char* q, double& out) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
   auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+  auto first = [](int n) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(leading_ones + 16 - n)); };
   // ']' and '}' differ in bit 5 only; below 0x21 as a signed byte are the blanks, the control bytes and
   // those of longer UTF-8 sequences.
   __m128i comma_or_low =
@@ -77,30 +82,44 @@ inline constexpr std::ptrdiff_t window_size = 24;
   unsigned stop = mask(
       _mm_or_si128(comma_or_low, _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('}'))));
   __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-  unsigned digit = mask(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d));
+  __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  unsigned digit = mask(is_digit);
   unsigned dot = mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
-  unsigned zero = mask(_mm_cmpeq_epi8(d, _mm_setzero_si128()));
   int negative = q[0] == '-';
-  // Bits 16 and up of the complements are set, so every count below finds a bit; without a stop byte in
-  // the window stop_at lies beyond every end. A minus sign counts as a digit of its own position.
-  unsigned sign = static_cast<unsigned>(negative);
-  int stop_at = __builtin_ctz(stop | 0x20000u);
-  int end = __builtin_ctz(~(digit | dot | sign));
-  int whole_end = __builtin_ctz(~(digit | sign));
-  int whole = whole_end - negative;
-  int has_dot = whole_end < end;  // then the byte at whole_end is a point
-  int frac_begin = whole_end + has_dot;
-  int fraction = end - frac_begin;
-  // Digits only after the point; one to eight digits before it, and after it when it is there (both
-  // counts less one at most 7, so their bits together too); no leading zero unless alone.
-  int frac_end = frac_begin + __builtin_ctz(~digit >> frac_begin);
-  unsigned counts = static_cast<unsigned>(whole - 1) | static_cast<unsigned>(fraction - has_dot);
-  unsigned leading_zero = zero >> negative & (whole > 1);
-  if ((stop_at != end) | (frac_end != end) | (counts > 7) | leading_zero) return 0;
-  // At most 14 digits: the mantissa and the power of ten are exact, so the one division rounds correctly.
-  std::uint64_t m =
-      digits_at(q + negative, whole) * pow10_u64[fraction] + digits_at(q + frac_begin, fraction);
-  double v = static_cast<double>(static_cast<std::int64_t>(m)) / pow10_f64[fraction];
+  // 16 when the window holds no stop byte, which is refused below.
+  int stop_at = __builtin_ctz(stop | 0x10000u);
+  unsigned token = (1u << stop_at) - 1;
+  unsigned dots = dot & token;
+  // The point, or the stop byte where there is none.
+  int point = __builtin_ctz(dots | 1u << stop_at);
+  int whole = point - negative;
+  // Every byte of the token a digit, the point or the leading minus; one point at most, with digits on
+  // both sides; no leading zero unless alone.
+  bool refused = ((digit | dot | static_cast<unsigned>(negative)) & token) != token;
+  refused |= (dots & (dots - 1)) != 0;
+  refused |= point + 1 == stop_at;
+  refused |= whole < 1;
+  refused |= (q[negative] == '0') & (whole > 1);
+  refused |= stop_at > 15;
+  if (refused) return 0;
+  // The digits as byte values, the point taken out by moving the bytes after it down one, and everything
+  // else zero; then pairs, fours and eights of them as numbers in the lanes.
+  __m128i digits = _mm_and_si128(_mm_and_si128(d, is_digit), first(stop_at));
+  __m128i before_point = first(point);
+  digits = _mm_or_si128(_mm_and_si128(digits, before_point),
+                        _mm_andnot_si128(before_point, _mm_srli_si128(digits, 1)));
+  __m128i pairs =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                    _mm_srli_epi16(digits, 8));
+  __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));                           // 100, 1
+  __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10000, 1
+  auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  // The 16 places hold the digits from the first on, so m is the mantissa times 10^(16 - sign - digits),
+  // at most 15 digits of which the last are zeros: with those it is still exact as a double (its odd part
+  // stays below 2^53), and so is 10^(16 - point) for the places after the point and the zeros. The one
+  // division of exact values rounds correctly.
+  std::uint64_t m = (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+  double v = static_cast<double>(static_cast<std::int64_t>(m)) / pow10_f64[16 - point];
   out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
   return stop_at;
 }

@@ -839,6 +839,70 @@ TEST(JsonValues, HardDecimalsReadAsTheNearestDouble) {
   }
 }
 
+// The numbers of a list as their bits, or the message.
+std::string bits_or_message(const std::string& text) {
+  auto r = json::read<std::vector<double>>(text);
+  if (!r) return r.error().text;
+  std::string s;
+  for (double d : *r) s += std::to_string(std::bit_cast<std::uint64_t>(d)) + " ";
+  return s;
+}
+
+TEST(JsonValues, DecimalsReadTheSameWithRoomAfterThem) {
+  // Where the text has room after a number, the usual decimals are read from one wide load: with and
+  // without that room every number gives the same double, and every malformed one the same message at the
+  // same byte.
+  const char* tokens[] = {"0",
+                          "-0",
+                          "-0.0",
+                          "7",
+                          "25.439",
+                          "-38.259",
+                          "0.007",
+                          "-19.6",
+                          "9.5",
+                          "123456789012345",
+                          "-12345678901234",
+                          "99999999.999999",
+                          "1.00000000000001",
+                          "-9.8765432109876",
+                          "0.00000000000001",
+                          "01",
+                          "-01.5",
+                          "00.5",
+                          "1.",
+                          "-",
+                          "-.5",
+                          ".5",
+                          "1..2",
+                          "1.2.3",
+                          "1e5",
+                          "1.5E-3",
+                          "2-3",
+                          "12a",
+                          "1.5x",
+                          "--1",
+                          "1.5\"",
+                          "123456789012345678"};
+  for (const char* t : tokens)
+    for (const char* after : {"]", ",1]", " ]", "}", "\t]"}) {
+      std::string text = std::string("[") + t + after;
+      EXPECT_EQ(bits_or_message(text + std::string(16, ' ')), bits_or_message(text)) << text;
+    }
+  // Random short decimals, the point anywhere, against the C library.
+  auto& rng = grundlage::testing::rng();
+  for (int i = 0; i < 4000; ++i) {
+    std::string t = rng() % 2 ? "-" : "";
+    std::string d = std::to_string(rng() % 10);
+    int digits = 1 + static_cast<int>(rng() % 15);
+    while (static_cast<int>(d.size()) < digits) d += static_cast<char>('0' + rng() % 10);
+    if (d.size() > 1 && d[0] == '0') d[0] = '1';
+    std::size_t point = rng() % (d.size() + 1);
+    t += point == 0 || point == d.size() ? d : d.substr(0, point) + "." + d.substr(point);
+    EXPECT_EQ(read_bits_in_document(t), reference_bits(t)) << t;
+  }
+}
+
 TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
   // Fraction digits are taken eight at a time only where eight bytes follow, so the numbers stand inside a
   // document: every length of whole and fraction part, with blanks, a comma or an exponent after it.
