@@ -86,8 +86,11 @@ alignas(32) inline constexpr unsigned char leading_ones[32] = {
   unsigned digit = mask(is_digit);
   unsigned dot = mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
   int negative = q[0] == '-';
-  // 16 when the window holds no stop byte, which is refused below.
+  // 16 when the window holds no stop byte.
   int stop_at = __builtin_ctz(stop | 0x10000u);
+  // A longer number leaves here, before the checks it would fail anyway.
+  if (stop_at > 15) [[unlikely]]
+    return 0;
   unsigned token = (1u << stop_at) - 1;
   unsigned dots = dot & token;
   // The point, or the stop byte where there is none.
@@ -100,7 +103,6 @@ alignas(32) inline constexpr unsigned char leading_ones[32] = {
   refused |= point + 1 == stop_at;
   refused |= whole < 1;
   refused |= (q[negative] == '0') & (whole > 1);
-  refused |= stop_at > 15;
   if (refused) return 0;
   // The digits as byte values, the point taken out by moving the bytes after it down one, and everything
   // else zero; then pairs, fours and eights of them as numbers in the lanes.
