@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <map>
 
 #include "Bibliothek/src/library.hpp"
@@ -58,7 +59,8 @@ std::array<std::pair<std::string, bibliothek::Material>, 4> library_materials_fr
 void save_library_editor(const records::Case& c, LibraryEditorState& state) {
   const std::string& path = state.path;
   const bool network = path.starts_with("\\\\") || path.starts_with("//");
-  if (path.empty() || path.front() != '/' || network || !path.ends_with(".json") || path.size() <= 5) {
+  // A file called only ".json" has no extension.
+  if (path.empty() || path.front() != '/' || network || std::filesystem::path(path).extension() != ".json") {
     state.message = "Lokale .json / File locale";
     return;
   }

@@ -654,6 +654,7 @@ TEST(LibraryEditor, RefusesPathsAndOtherBuildUpsAndNeverOverwrites) {
   s.absorption = records::Bands{0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};
   for (const std::string& bad : {std::string("Wand.json"),
                                  (dir.path / "w.JSON").string(),
+                                 (dir.path / ".json").string(),
                                  std::string("\\\\server\\share\\w.json"),
                                  std::string("//server/share/w.json")}) {
     s.path = bad;
