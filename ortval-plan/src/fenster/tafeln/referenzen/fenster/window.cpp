@@ -44,6 +44,13 @@ namespace {
 const ImVec4 grey = studio::vec4(studio::muted), dark{17 / 255.f, 32 / 255.f, 51 / 255.f, 1},
              teal{0, 120 / 255.f, 140 / 255.f, 1}, orange{182 / 255.f, 90 / 255.f, 20 / 255.f, 1},
              red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
+constexpr studio::Rgb grey_rgb = studio::muted, teal_rgb = studio::teal, orange_rgb{182, 90, 20},
+                      red_rgb = studio::warning_red;
+
+// A text at its size and colour role, wrapping at the column's width.
+void page_text(std::string_view text, float size, studio::Rgb colour) {
+  dialog_pieces::coloured_text(text, size, colour);
+}
 
 struct Snapshot {
   std::array<std::optional<Source>, 2> sources;
@@ -125,9 +132,8 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
     ImGui::PopTextWrapPos();
     return;
   }
-  ImGui::TextColored(grey, "%s", source->path.c_str());
-  ImGui::TextColored(
-      grey, "%s    ·    SHA-256   %s…", source->unit.c_str(), source->fingerprint.substr(0, 12).c_str());
+  page_text(source->path, 12, grey_rgb);
+  page_text(source->unit + "    ·    SHA-256   " + source->fingerprint.substr(0, 12) + "…", 12, grey_rgb);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", source->fingerprint.c_str());
   if (!w.models[w.side]) {
     ImGui::TextColored(orange, "Verweis gespeichert. Für den Vergleich die lokale Datei erneut auswählen.");
@@ -136,8 +142,8 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
     return;
   }
   Alignment& al = source->alignment;
-  ImGui::Separator();
-  ImGui::TextUnformatted("Projektnullpunkt · m");
+  dialog_pieces::spaced_separator(3);
+  dialog_pieces::heading("Projektnullpunkt · m", 13);
   show_xyz_row(al.origin);
   raeume::felder::show_north_rotation(al.north_deg);
   ImGui::TextWrapped(
@@ -149,9 +155,9 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
       "Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
   const char* points[] = {"P1", "P2", "Kontrolle"};
   for (std::size_t i = 0; i < 3; ++i) {
-    ImGui::TextColored(grey, "%s   ·   Datei", points[i]);
+    page_text(std::string(points[i]) + "   ·   Datei", 12, grey_rgb);
     show_xyz_row(al.local[i]);
-    ImGui::TextColored(grey, "%s   ·   Projekt", points[i]);
+    page_text(std::string(points[i]) + "   ·   Projekt", 12, grey_rgb);
     show_xyz_row(al.project[i]);
   }
 }
@@ -185,8 +191,11 @@ void show_comparison_page(ReferenceDialogState& w) {
     for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
       const ComparisonRow& row = *visible[static_cast<std::size_t>(i)];
       std::string label = row.label + "##zeile" + row.key;
+      ImFont* small = plattform::gui::fonts().small;
+      if (small) ImGui::PushFont(small);
       if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23)))
         w.selected_key = row.key;
+      if (small) ImGui::PopFont();
       ImGui::SameLine();
       const studio::Rgb colour = row.changes & change::New       ? studio::reference_new
                                  : row.changes & change::Removed ? studio::reference_removed
@@ -197,12 +206,12 @@ void show_comparison_page(ReferenceDialogState& w) {
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
     }
   ImGui::EndChild();
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(3);
   auto selected = std::find_if(
       w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
   if (selected == w.rows.end()) return;
   if (aufnahme::isolate_toggle_row(w.isolate, selected->label)) w.isolate = !w.isolate;
-  ImGui::TextColored(grey, "%s", selected->key.c_str());
+  page_text(selected->key, 12, grey_rgb);
   if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
     ImGui::NewLine();
@@ -221,10 +230,12 @@ void show_comparison_page(ReferenceDialogState& w) {
 }
 
 void show_scope_page(ReferenceDialogState& w) {
-  ImGui::TextUnformatted("Vereinbarte Einzelwerte");
-  ImGui::TextWrapped(
+  dialog_pieces::heading("Vereinbarte Einzelwerte", 14);
+  page_text(
       "Direkte Eigenschaften und Typzuordnungen. Längen folgen der Toleranz. Produktnamen werden nicht als "
-      "Geometrie verglichen.");
+      "Geometrie verglichen.",
+      14,
+      grey_rgb);
   auto& names = w.references.properties;
   for (const std::string& name : property_candidates(w)) {
     bool on = std::find(names.begin(), names.end(), name) != names.end();
@@ -232,10 +243,13 @@ void show_scope_page(ReferenceDialogState& w) {
     std::string label = name + "##eigenschaft";
     if (ImGui::Checkbox(label.c_str(), &on) && on != was) toggle_property(names, name, on);
   }
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(3);
   for (std::size_t side = 0; side < 2; ++side) {
     if (!w.models[side]) continue;
-    ImGui::Text("Quelle %s · %zu Hinweise", side == 0 ? "A" : "B", w.models[side]->notes.size());
+    page_text(std::string("Quelle ") + (side == 0 ? "A" : "B") + " · " +
+                  std::to_string(w.models[side]->notes.size()) + " Hinweise",
+              12,
+              studio::text_navy);
     for (const auto& note : w.models[side]->notes) ImGui::TextColored(orange, "%s", note.c_str());
   }
 }
@@ -244,7 +258,7 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
   analyse::show_source_switch(w.side, w.pending_adoption);
   const ReferenceModel* model = w.models[w.side] ? &*w.models[w.side] : nullptr;
   if (!w.references.sources[w.side] || !model) {
-    ImGui::TextColored(grey, "Eine externe IFC-Quelle unter Verorten laden.");
+    page_text("Eine externe IFC-Quelle unter Verorten laden.", 12, grey_rgb);
     return;
   }
   force_wall_selection(w);
@@ -262,13 +276,13 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
     }
     ImGui::EndCombo();
   }
-  ImGui::TextColored(grey, "%s", w.selected_key.c_str());
+  page_text(w.selected_key, 12, grey_rgb);
   auto link = std::find_if(w.references.links.begin(), w.references.links.end(), [&](const Imported& l) {
     return l.wall == w.selected_key;
   });
   if (link != w.references.links.end()) {
     std::uint32_t local = link->members.empty() ? 0 : link->members.front().initial.id;
-    ImGui::TextColored(teal, "Lokale Wand #%u%s", local, link->keep ? " · Ausnahme" : "");
+    page_text("Lokale Wand #" + std::to_string(local) + (link->keep ? " · Ausnahme" : ""), 12.5f, teal_rgb);
     if (!w.example_mode && ImGui::Button("Zuordnung lösen, Bauteile behalten")) {
       drop_links_of_wall(w.references.links, w.selected_key);
       w.pending_adoption.reset();
@@ -283,9 +297,9 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
   auto preview = adopt_marked_wall(input, WallMark{w.selected_key, w.side, false});
   bool replacement = false;
   if (!preview) {
-    ImGui::TextColored(red, "%s", preview.error().text.c_str());
+    page_text(preview.error().text, 12, red_rgb);
   } else {
-    for (const auto& note : preview->notes) ImGui::TextColored(grey, "%s", note.c_str());
+    for (const auto& note : preview->notes) page_text(note, 12, grey_rgb);
     replacement = preview->changed;
     bool linked = link != w.references.links.end();
     if (linked && !replacement) {
@@ -293,7 +307,8 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
       return;
     }
     if (w.example_mode) {
-      ImGui::TextWrapped("Beispiel bleibt im Vergleich. Für Änderungen am Projekt eine lokale Datei wählen.");
+      page_text(
+          "Beispiel bleibt im Vergleich. Für Änderungen am Projekt eine lokale Datei wählen.", 14, grey_rgb);
       return;
     }
     if (ImGui::Button(replacement ? "Durch Quelle ersetzen …" : "Wand mit Öffnungen vormerken"))
@@ -307,10 +322,12 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
 void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model, const std::vector<Rule>& rules);
 
 void show_ids_page(ReferenceDialogState& w) {
-  ImGui::TextUnformatted("IDS 1.0 · Teilumfang");
-  ImGui::TextWrapped(
+  dialog_pieces::heading("IDS 1.0 · Teilumfang", 14);
+  page_text(
       "Eine Klasse je Regel, Pflichtwerte aus IfcPropertySingleValue, Datentyp und einfacher Sollwert. "
-      "Längen in Metern.");
+      "Längen in Metern.",
+      14,
+      grey_rgb);
   auto& rules = w.references.requirements.rules;
   show_ids_presets(rules);
   show_ids_file_buttons(w);
@@ -322,8 +339,8 @@ void show_ids_page(ReferenceDialogState& w) {
     ImGui::TextColored(grey, "%s   ·   Länge in %s", model->schema.c_str(), model->length_unit.c_str());
     if (!rules.empty()) show_ids_findings(w, *model, rules);
   }
-  ImGui::Separator();
-  ImGui::TextUnformatted("Fremdimport · manuelle Gegenprobe");
+  dialog_pieces::spaced_separator(3);
+  dialog_pieces::heading("Fremdimport · manuelle Gegenprobe", 13);
   const char* names[] = {"Revit", "Allplan"};
   for (std::size_t i = 0; i < 2; ++i)
     if (ImGui::CollapsingHeader(names[i])) {
@@ -337,11 +354,11 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
                        const std::vector<Rule>& rules) {
   const ReferenceModel* model = &model_ref;
   IdsCheckResult result = check_rules_against_model(*model, rules);
-  ImGui::TextColored(result.findings.empty() ? teal : red,
-                     "%zu Prüfungen · %zu Hinweise",
-                     result.checks,
-                     result.findings.size());
-  if (result.findings.size() >= 5000) ImGui::TextColored(red, "Teilprüfung. Nach 5000 Hinweisen angehalten.");
+  page_text(
+      std::to_string(result.checks) + " Prüfungen · " + std::to_string(result.findings.size()) + " Hinweise",
+      13,
+      result.findings.empty() ? teal_rgb : red_rgb);
+  if (result.findings.size() >= 5000) page_text("Teilprüfung. Nach 5000 Hinweisen angehalten.", 12, red_rgb);
   ImGui::BeginChild("##befunde", ImVec2(0, 200));
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(result.findings.size()), 38);
