@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "Grundlage/text/decimal.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/typfelder/fields.hpp"
@@ -36,10 +35,7 @@ void note(const char* text) {
 }  // namespace
 
 std::string phase_change_text(const phasen::PhaseRow& row) {
-  if (row.wall_work)
-    return row.action + " · W" + std::to_string(row.wall) + " / Nr. " + std::to_string(row.item.id);
-  return std::string(gebaeude::kind_word(row.item.kind)) + " " + std::to_string(row.item.id) + " · " +
-         row.action;
+  return phasen::phase_row_title(row);
 }
 
 bool phase_change_row(bool selected, const phasen::PhaseRow& row) {

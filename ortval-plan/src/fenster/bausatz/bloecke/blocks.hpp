@@ -11,7 +11,7 @@
 
 namespace ortval::bloecke {
 
-// "Wand 7 · neu", or for wall work "Durchbruch · W3 / Nr. 12".
+// The row's title (phasen::phase_row_title): "Wand 7 · neu", or for wall work "Durchbruch · W3 / Nr. 12".
 std::string phase_change_text(const phasen::PhaseRow& row);
 
 // One entry as a selectable line with its amount at the right end ("0,412 m³" for a wall or wall work, else
