@@ -76,10 +76,11 @@ void draw_paragraph(ReportCanvas& c, std::string_view text, std::string_view col
   for (const std::string& word : words(text)) {
     const double w = text_width(f, word, size);
     if (w > line_limit) {
-      // Too wide for any line: broken at characters.
+      // Too wide for any line: it starts a line of its own and is broken at characters.
       if (!line.empty()) {
-        line += ' ';
-        width += blank;
+        lines.push_back(std::move(line));
+        line.clear();
+        width = 0;
       }
       for (std::size_t i = 0; i < word.size();) {
         char32_t ch;
@@ -88,7 +89,6 @@ void draw_paragraph(ReportCanvas& c, std::string_view text, std::string_view col
         const std::string piece = word.substr(i, n);
         const double cw = text_width(f, piece, size);
         if (!line.empty() && width + cw > line_limit) {
-          if (line.ends_with(' ')) line.pop_back();
           lines.push_back(std::move(line));
           line.clear();
           width = 0;

@@ -226,6 +226,10 @@ TEST(Layout, BreaksNumbersAndWrapping) {
   const float before = c.y;
   pdf::draw_paragraph(c, std::string(200, 'W'), pdf::palette::body);
   EXPECT_GE(c.y - before, 3 * 14.0f);
+  // After a short word it still starts a line of its own.
+  const float alone = c.y - before, after_word = c.y;
+  pdf::draw_paragraph(c, "kurz " + std::string(200, 'W'), pdf::palette::body);
+  EXPECT_FLOAT_EQ(c.y - after_word, alone + 14);
   for (int i = 0; i < 8; ++i) pdf::start_page(c, "Abschnitt");
   EXPECT_EQ(c.pages.size(), 9u);
   auto pdf = pdf::assemble_pdf(c);
