@@ -55,7 +55,7 @@ struct Storey {
   kontrolle::SectionCut cut;
   RoomNames names;
   std::vector<Interval> slab;
-  const Stair* stair{};  // leads up from this storey and gave steps
+  const Stair* stair{};  // leads up from this storey; the line may miss its treads
   double rise{}, going{};
   std::vector<Step> steps;
   bool stair_arrives{};  // a stair from the storey below opens into this one
@@ -103,7 +103,6 @@ void gather_steps(Storey& st, const gebaeude::House& house, std::size_t i) {
     else
       st.steps.push_back(step);
   }
-  if (st.steps.empty()) st.stair = nullptr;
 }
 
 // The cuts of stored storeys from the previous call on this thread: a stored plan is shared and never

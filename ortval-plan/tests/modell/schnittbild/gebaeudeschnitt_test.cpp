@@ -125,6 +125,12 @@ TEST(BuildingSection, StairWithTreadsHeadroomAndOpening) {
   auto upper = fixtures::house_of(2, 1);
   upper.model.house->stairs = f.model.house->stairs;
   EXPECT_TRUE(has_text(section(upper, {5, -1}, {5, 11}).items, "16 Steigungen"));
+  // A line past the stair draws no treads, and the row still names the storey's stair.
+  const Picture beside = section(f, {8, -1}, {8, 11}).items;
+  EXPECT_EQ(std::ranges::count_if(all<Polygon>(beside), [](const Polygon& q) { return q.fill == 0xe6bb83; }),
+            0);
+  EXPECT_TRUE(has_text(beside, "16 Steigungen"));
+  EXPECT_FALSE(has_text(beside, "Dachplatte"));
 }
 
 }  // namespace
