@@ -69,7 +69,10 @@ void show_bindings_header(const projekt::Book& model, const std::function<void()
 }
 
 bool show_north_rotation(double& degrees) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(grey, "Drehung zu Nord");
+  ImGui::SetWindowFontScale(1);
   ImGui::SameLine();
   const double lo = -360, hi = 360;
   return plattform::gui::comma_drag_field("##nordrichtung", degrees, lo, hi, 0.05, 5, {}, "°");
