@@ -3,26 +3,13 @@
 #include <cmath>
 #include <set>
 
-#include "Grundlage/text/utf8.hpp"
+#include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 
 namespace ortval::bezug {
 
 std::string fold_case(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = 0;
-    std::size_t len = grundlage::text::decode_utf8(text, i, cp);
-    if (len == 0) {
-      out.push_back(text[i++]);
-      continue;
-    }
-    if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) cp += 0x20;
-    grundlage::text::append_utf8(out, cp);
-    i += len;
-  }
-  return out;
+  return grundlage::text::full_lower(text);
 }
 
 grundlage::Result<void> check_datum(const gebaeude::Datum& datum, std::size_t storeys) {

@@ -21,7 +21,7 @@ inline bool is_plain_label(std::string_view text, std::size_t max) {
 // unique storey names with EG kept for the ground storey, then each plane.
 grundlage::Result<void> check_datum(const gebaeude::Datum& datum, std::size_t storeys);
 
-// Lower case for name comparisons: ASCII and the Latin-1 capitals.
+// Lower case for name comparisons: every code point in its full Unicode lower-case form.
 std::string fold_case(std::string_view text);
 
 }  // namespace ortval::bezug

@@ -105,6 +105,10 @@ TEST(DatumCheck, Rules) {
   EXPECT_EQ(message(d, 3), "Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");
   d.names[1] = "2. og";  // the default name of storey 2, in another case
   EXPECT_EQ(message(d, 3), "Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");
+  d.names[1] = "ΏΡΑ";
+  d.names[2] = "ώρα";  // beyond Latin-1 letters clash in any case as well
+  EXPECT_EQ(message(d, 3), "Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");
+  d.names.erase(2);
   d.names[1] = "Galerie";
   d.planes.push_back({"GALERIE", std::nullopt, 1.0});
   EXPECT_EQ(message(d, 3),
