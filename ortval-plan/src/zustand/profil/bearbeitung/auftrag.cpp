@@ -155,12 +155,14 @@ grundlage::Result<void> adopt_offer(ProfileEditor& e) {
   e.proposal.reset();
   e.order_mode = false;
   e.side_panel_shown = false;
+  e.fit_view_requested = true;
   push_history_step(e, std::move(before));
   return {};
 }
 
 void discard_offer(ProfileEditor& e) {
   e.proposal.reset();
+  e.fit_view_requested = true;
 }
 
 }  // namespace ortval::profil::bearbeitung

@@ -179,9 +179,11 @@ TEST(ProfileOrderPanel, DictationAndOffer) {
   ASSERT_FALSE(drawn.holes.empty());
   e.proposal = *profil::read_command_order(kExactExample);
   e.order_mode = e.side_panel_shown = true;
+  e.fit_view_requested = false;
   ASSERT_TRUE(adopt_offer(e));
   EXPECT_FALSE(e.proposal);
   EXPECT_FALSE(e.order_mode || e.side_panel_shown);
+  EXPECT_TRUE(e.fit_view_requested);
   ASSERT_EQ(e.draft.holes.size(), 1u);
   EXPECT_EQ(e.draft.holes[0].edges.size(), 2u);  // the shaft's circle
   EXPECT_EQ(e.draft.tool, SketchTool::Select);
@@ -201,8 +203,10 @@ TEST(ProfileOrderPanel, DictationAndOffer) {
   EXPECT_EQ(e.draft, drawn);
   ASSERT_TRUE(e.proposal);
   const auto steps = e.undo_steps.size();
+  e.fit_view_requested = false;
   discard_offer(e);
   EXPECT_FALSE(e.proposal);
+  EXPECT_TRUE(e.fit_view_requested);
   EXPECT_EQ(e.draft, drawn);
   EXPECT_EQ(e.undo_steps.size(), steps);
 }

@@ -138,10 +138,7 @@ void show_offer_bar(ProfileEditor& e) {
   if (ImGui::Button("Als Entwurf"))
     if (auto adopted = bearbeitung::adopt_offer(e); !adopted) e.status_text = adopted.error().text;
   ImGui::SameLine();
-  if (ImGui::Button("Verwerfen##angebot")) {
-    bearbeitung::discard_offer(e);
-    e.fit_view_requested = true;
-  }
+  if (ImGui::Button("Verwerfen##angebot")) bearbeitung::discard_offer(e);
 }
 
 bool show_profile_action_row(ProfileEditor& e) {
