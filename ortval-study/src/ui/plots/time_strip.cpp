@@ -29,21 +29,42 @@ grundlage::dates::UtcTime plus_hours(grundlage::dates::UtcTime t, std::uint64_t 
   return t;
 }
 
+// Fills the slider just drawn from its left end up to its grab, which the toolkit places on a track of
+// the frame less 2 points each side, at least GrabMinSize wide and one step's share for whole numbers.
+void fill_track(int value, int last) {
+  const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float pad = 2, track = hi.x - lo.x - 2 * pad;
+  if (!(track > 0) || last <= 0) return;
+  const float grab = std::min(std::max(track / float(last + 1), style.GrabMinSize), track);
+  const float t = float(std::clamp(value, 0, last)) / float(last);
+  const float grab_left = lo.x + pad + t * (track - grab);
+  if (grab_left <= lo.x + 1) return;
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(lo.x + 1, lo.y + 1),
+                                            ImVec2(grab_left, hi.y - 1),
+                                            rgb(190, 230, 238),
+                                            style.FrameRounding,
+                                            ImDrawFlags_RoundCornersLeft);
+}
+
 void strip(std::uint64_t& picked, std::uint64_t count,
            const std::function<grundlage::dates::UtcTime(std::uint64_t)>& time_of) {
   if (count == 0) return;
   picked = std::min(picked, count - 1);
   ImGui::PushItemWidth(strip_slider_width(ImGui::GetContentRegionAvail().x));
   int value = int(std::min<std::uint64_t>(picked, std::uint64_t(INT32_MAX)));
-  if (ImGui::SliderInt(
-          "##time", &value, 0, int(std::min<std::uint64_t>(count - 1, std::uint64_t(INT32_MAX))), ""))
-    picked = std::uint64_t(std::max(value, 0));
+  const int last = int(std::min<std::uint64_t>(count - 1, std::uint64_t(INT32_MAX)));
+  if (ImGui::SliderInt("##time", &value, 0, last, "")) picked = std::uint64_t(std::max(value, 0));
+  fill_track(value, last);
   ImGui::PopItemWidth();
   ImGui::SameLine();
-  ImGui::PushFont(semi_font());
+  ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
+  ImGui::PushFont(semi);
+  ImGui::SetWindowFontScale(12.5f / semi->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ink));
   ImGui::TextUnformatted(strip_time_text(time_of(picked)).c_str());
   ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
   ImGui::PopFont();
 }
 
