@@ -169,10 +169,12 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   if (ImGui::Button("Lokale KI beauftragen"))
     if (auto started = start_local_opening_order(e, editor); !started) e.error = started.error().text;
   dialog_frames::beside_if_it_fits("ChatGPT-Freigabe prüfen");
-  if (!account) ImGui::BeginDisabled();
-  if (ImGui::Button("ChatGPT-Freigabe prüfen") && account)
+  // One release at a time: an open or running release is closed before the next is asked for.
+  const bool can_release = account && !release_open(e);
+  if (!can_release) ImGui::BeginDisabled();
+  if (ImGui::Button("ChatGPT-Freigabe prüfen") && can_release)
     if (auto begun = begin_opening_release(e, editor, *account); !begun) e.error = begun.error().text;
-  if (!account) ImGui::EndDisabled();
+  if (!can_release) ImGui::EndDisabled();
   if (e.dictation) ImGui::EndDisabled();
 }
 
