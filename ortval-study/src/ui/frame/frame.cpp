@@ -441,8 +441,7 @@ std::vector<std::string> list_local_projects() {
 }
 
 grundlage::Result<std::string> parse_local_path(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  text = grundlage::text::trim_white_space(text);
   while (!text.empty() && text.front() == '"') text.remove_prefix(1);
   while (!text.empty() && text.back() == '"') text.remove_suffix(1);
   const char* refused = "Lokaler Pfad / Percorso locale";

@@ -116,6 +116,7 @@ TEST(PathField, RefusesNetworkAndEmptyPathsAndMakesRelativeOnesAbsolute) {
     EXPECT_EQ(p.error().text, "Lokaler Pfad / Percorso locale");
   }
   EXPECT_EQ(parse_local_path(" \"/tmp/Haus.ortvalbp\" ").value(), "/tmp/Haus.ortvalbp");
+  EXPECT_EQ(parse_local_path("\u00a0/tmp/Haus.ortvalbp\u2003").value(), "/tmp/Haus.ortvalbp");
   EXPECT_EQ(parse_local_path("Haus.ortvalbp").value(), (fs::current_path() / "Haus.ortvalbp").string());
 }
 
