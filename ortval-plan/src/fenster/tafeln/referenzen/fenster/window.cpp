@@ -44,13 +44,7 @@ namespace {
 const ImVec4 grey = studio::vec4(studio::muted), dark{17 / 255.f, 32 / 255.f, 51 / 255.f, 1},
              teal{0, 120 / 255.f, 140 / 255.f, 1}, orange{182 / 255.f, 90 / 255.f, 20 / 255.f, 1},
              red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
-constexpr studio::Rgb grey_rgb = studio::muted, teal_rgb = studio::teal, orange_rgb{182, 90, 20},
-                      red_rgb = studio::warning_red;
-
-// A text at its size and colour role, wrapping at the column's width.
-void page_text(std::string_view text, float size, studio::Rgb colour) {
-  dialog_pieces::coloured_text(text, size, colour);
-}
+constexpr studio::Rgb grey_rgb = studio::muted, teal_rgb = studio::teal, red_rgb = studio::warning_red;
 
 struct Snapshot {
   std::array<std::optional<Source>, 2> sources;
@@ -132,8 +126,9 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
     ImGui::PopTextWrapPos();
     return;
   }
-  page_text(source->path, 12, grey_rgb);
-  page_text(source->unit + "    ·    SHA-256   " + source->fingerprint.substr(0, 12) + "…", 12, grey_rgb);
+  dialog_pieces::coloured_text(source->path, 12, grey_rgb);
+  dialog_pieces::coloured_text(
+      source->unit + "    ·    SHA-256   " + source->fingerprint.substr(0, 12) + "…", 12, grey_rgb);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", source->fingerprint.c_str());
   if (!w.models[w.side]) {
     ImGui::TextColored(orange, "Verweis gespeichert. Für den Vergleich die lokale Datei erneut auswählen.");
@@ -155,9 +150,9 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
       "Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
   const char* points[] = {"P1", "P2", "Kontrolle"};
   for (std::size_t i = 0; i < 3; ++i) {
-    page_text(std::string(points[i]) + "   ·   Datei", 12, grey_rgb);
+    dialog_pieces::coloured_text(std::string(points[i]) + "   ·   Datei", 12, grey_rgb);
     show_xyz_row(al.local[i]);
-    page_text(std::string(points[i]) + "   ·   Projekt", 12, grey_rgb);
+    dialog_pieces::coloured_text(std::string(points[i]) + "   ·   Projekt", 12, grey_rgb);
     show_xyz_row(al.project[i]);
   }
 }
@@ -211,7 +206,7 @@ void show_comparison_page(ReferenceDialogState& w) {
       w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
   if (selected == w.rows.end()) return;
   if (aufnahme::isolate_toggle_row(w.isolate, selected->label)) w.isolate = !w.isolate;
-  page_text(selected->key, 12, grey_rgb);
+  dialog_pieces::coloured_text(selected->key, 12, grey_rgb);
   if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
     ImGui::NewLine();
@@ -231,7 +226,7 @@ void show_comparison_page(ReferenceDialogState& w) {
 
 void show_scope_page(ReferenceDialogState& w) {
   dialog_pieces::heading("Vereinbarte Einzelwerte", 14);
-  page_text(
+  dialog_pieces::coloured_text(
       "Direkte Eigenschaften und Typzuordnungen. Längen folgen der Toleranz. Produktnamen werden nicht als "
       "Geometrie verglichen.",
       14,
@@ -246,10 +241,10 @@ void show_scope_page(ReferenceDialogState& w) {
   dialog_pieces::spaced_separator(3);
   for (std::size_t side = 0; side < 2; ++side) {
     if (!w.models[side]) continue;
-    page_text(std::string("Quelle ") + (side == 0 ? "A" : "B") + " · " +
-                  std::to_string(w.models[side]->notes.size()) + " Hinweise",
-              12,
-              studio::text_navy);
+    dialog_pieces::coloured_text(std::string("Quelle ") + (side == 0 ? "A" : "B") + " · " +
+                                     std::to_string(w.models[side]->notes.size()) + " Hinweise",
+                                 12,
+                                 studio::text_navy);
     for (const auto& note : w.models[side]->notes) ImGui::TextColored(orange, "%s", note.c_str());
   }
 }
@@ -258,7 +253,7 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
   analyse::show_source_switch(w.side, w.pending_adoption);
   const ReferenceModel* model = w.models[w.side] ? &*w.models[w.side] : nullptr;
   if (!w.references.sources[w.side] || !model) {
-    page_text("Eine externe IFC-Quelle unter Verorten laden.", 12, grey_rgb);
+    dialog_pieces::coloured_text("Eine externe IFC-Quelle unter Verorten laden.", 12, grey_rgb);
     return;
   }
   force_wall_selection(w);
@@ -276,13 +271,14 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
     }
     ImGui::EndCombo();
   }
-  page_text(w.selected_key, 12, grey_rgb);
+  dialog_pieces::coloured_text(w.selected_key, 12, grey_rgb);
   auto link = std::find_if(w.references.links.begin(), w.references.links.end(), [&](const Imported& l) {
     return l.wall == w.selected_key;
   });
   if (link != w.references.links.end()) {
     std::uint32_t local = link->members.empty() ? 0 : link->members.front().initial.id;
-    page_text("Lokale Wand #" + std::to_string(local) + (link->keep ? " · Ausnahme" : ""), 12.5f, teal_rgb);
+    dialog_pieces::coloured_text(
+        "Lokale Wand #" + std::to_string(local) + (link->keep ? " · Ausnahme" : ""), 12.5f, teal_rgb);
     if (!w.example_mode && ImGui::Button("Zuordnung lösen, Bauteile behalten")) {
       drop_links_of_wall(w.references.links, w.selected_key);
       w.pending_adoption.reset();
@@ -297,9 +293,9 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
   auto preview = adopt_marked_wall(input, WallMark{w.selected_key, w.side, false});
   bool replacement = false;
   if (!preview) {
-    page_text(preview.error().text, 12, red_rgb);
+    dialog_pieces::coloured_text(preview.error().text, 12, red_rgb);
   } else {
-    for (const auto& note : preview->notes) page_text(note, 12, grey_rgb);
+    for (const auto& note : preview->notes) dialog_pieces::coloured_text(note, 12, grey_rgb);
     replacement = preview->changed;
     bool linked = link != w.references.links.end();
     if (linked && !replacement) {
@@ -307,7 +303,7 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
       return;
     }
     if (w.example_mode) {
-      page_text(
+      dialog_pieces::coloured_text(
           "Beispiel bleibt im Vergleich. Für Änderungen am Projekt eine lokale Datei wählen.", 14, grey_rgb);
       return;
     }
@@ -323,7 +319,7 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model, con
 
 void show_ids_page(ReferenceDialogState& w) {
   dialog_pieces::heading("IDS 1.0 · Teilumfang", 14);
-  page_text(
+  dialog_pieces::coloured_text(
       "Eine Klasse je Regel, Pflichtwerte aus IfcPropertySingleValue, Datentyp und einfacher Sollwert. "
       "Längen in Metern.",
       14,
@@ -354,11 +350,12 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
                        const std::vector<Rule>& rules) {
   const ReferenceModel* model = &model_ref;
   IdsCheckResult result = check_rules_against_model(*model, rules);
-  page_text(
+  dialog_pieces::coloured_text(
       std::to_string(result.checks) + " Prüfungen · " + std::to_string(result.findings.size()) + " Hinweise",
       13,
       result.findings.empty() ? teal_rgb : red_rgb);
-  if (result.findings.size() >= 5000) page_text("Teilprüfung. Nach 5000 Hinweisen angehalten.", 12, red_rgb);
+  if (result.findings.size() >= 5000)
+    dialog_pieces::coloured_text("Teilprüfung. Nach 5000 Hinweisen angehalten.", 12, red_rgb);
   ImGui::BeginChild("##befunde", ImVec2(0, 200));
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(result.findings.size()), 38);
