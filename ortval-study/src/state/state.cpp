@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
@@ -408,8 +409,7 @@ void open_study_project(StudyState& s, records::Study next, std::optional<std::s
 
 grundlage::Result<void> adopt_site_draft(StudyState& s) {
   if (auto ok = model::validate_site(s.site_draft); !ok) return ok;
-  const std::string& city = s.site_draft.city;
-  if (city.find_first_not_of(" \t\n\r\f\v") == std::string::npos)
+  if (grundlage::text::trim_white_space(s.site_draft.city).empty())
     return grundlage::fail(std::string(pick(s, "Ort fehlt", "Comune mancante")));
   s.study.project.site = s.site_draft;
   s.dirty = true;

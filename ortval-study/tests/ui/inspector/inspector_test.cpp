@@ -905,6 +905,7 @@ TEST(SiteSection, TheDraftChangesAloneUntilItIsAdopted) {
   const std::pair<void (*)(records::Site&), const char*> refused[] = {
       {[](records::Site& d) { d.country = "CH"; }, "Standort / Sito"},
       {[](records::Site& d) { d.city = "  "; }, "Ort fehlt"},
+      {[](records::Site& d) { d.city = "\u00a0\u3000"; }, "Ort fehlt"},
   };
   for (const auto& [edit, text] : refused) {
     records::Site kept = s.site_draft;
