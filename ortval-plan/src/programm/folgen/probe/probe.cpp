@@ -9,12 +9,14 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
+#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/daten/agent/operationen.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
@@ -204,7 +206,9 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   auto run = pruefordner::claim_run_folder(test_folder, pruefordner::numbered_only("0.9.9"), 999);
   if (!run) return fail(run.error() ? grundlage::folder_error_text(run.error()) : "Kein freier Prüfordner.");
 
-  auto s = std::make_unique<app::EditorState>();
+  // A fresh editor on a UI context of its own, as the editor starts; no window is opened.
+  plattform::gui::HeadlessGui gui(1440, 900);
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   TRY(build_consequences_test_project(*s, true));
   const std::string plan = (*run / "Wandvergleich.oplan").string();
 
