@@ -66,12 +66,7 @@ const KeyTable& project_keys() {
 
 std::string key_text(std::string_view keys, bool italian) {
   std::string text(keys);
-  if (!italian) {
-    // The German keyboard's key names, as the editor's menus and key hints show them.
-    replace_word(text, "Ctrl", "Strg");
-    replace_word(text, "Shift", "Umschalt");
-    return text;
-  }
+  if (!italian) return text;
   replace_word(text, "Klick", "clic");
   replace_word(text, "Pos1", "Home");
   replace_word(text, "Entf", "Canc");

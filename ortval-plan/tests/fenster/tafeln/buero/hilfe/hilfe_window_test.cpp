@@ -20,10 +20,10 @@ TEST(KeyHelp, ItalianKeyTextsAndBothTablesInOrder) {
     const char* german;
     const char* italian;
   };
-  for (const Case& c : {Case{"Shift + Klick", "Umschalt + Klick", "Shift + clic"},
+  for (const Case& c : {Case{"Shift + Klick", "Shift + Klick", "Shift + clic"},
                         Case{"Pos1", "Pos1", "Home"},
                         Case{"Entf", "Entf", "Canc"},
-                        Case{"Ctrl + Shift + S", "Strg + Umschalt + S", "Ctrl + Shift + S"}}) {
+                        Case{"Ctrl + Shift + S", "Ctrl + Shift + S", "Ctrl + Shift + S"}}) {
     EXPECT_EQ(key_text(c.keys, false), c.german);
     EXPECT_EQ(key_text(c.keys, true), c.italian);
   }
@@ -76,7 +76,7 @@ TEST(KeyHelp, ShortcutKeysAndASectionWithinItsWidth) {
     const char* italian;
   };
   for (const Case& c :
-       {Case{"Ctrl + Z", "Strg + Z", "Ctrl + Z"}, Case{"Klick · Pos1", "Klick · Pos1", "clic · Home"}}) {
+       {Case{"Ctrl + Z", "Ctrl + Z", "Ctrl + Z"}, Case{"Klick · Pos1", "Klick · Pos1", "clic · Home"}}) {
     EXPECT_EQ(key_text(c.keys, false), c.german);
     EXPECT_EQ(key_text(c.keys, true), c.italian);
   }
