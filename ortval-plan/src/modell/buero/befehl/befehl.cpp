@@ -7,12 +7,12 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/korrektur/correction.hpp"
 
 namespace ortval::buero {
 
@@ -345,12 +345,7 @@ const gebaeude::Items& objects_of_storey_holding(const CommandPlan& plan, std::u
 }
 
 std::string format_length_mm(const Office& office, double mm) {
-  const std::uint64_t unit = std::min<std::uint64_t>(office.unit, 2);
-  static constexpr double divisors[] = {1, 10, 1000};
-  static constexpr int decimals[] = {0, 1, 3};
-  static constexpr const char* names[] = {"mm", "cm", "m"};
-  return grundlage::text::decimal_comma(mm / divisors[unit], decimals[unit], grundlage::text::Zeros::trim) +
-         " " + names[unit];
+  return korrektur::format_length_unit(office.unit, mm);
 }
 
 grundlage::Result<OfficeCommand> parse_office_command(const CommandPlan& plan, std::string_view text) {

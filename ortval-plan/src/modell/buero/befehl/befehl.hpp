@@ -84,8 +84,8 @@ grundlage::Result<std::uint32_t> find_item_of_kind(const CommandPlan& plan, geba
 // storey holds it.
 const gebaeude::Items& objects_of_storey_holding(const CommandPlan& plan, std::uint32_t number);
 
-// A length in the office's display unit: mm without, cm with one, m with three decimals, trailing zeros
-// dropped, a decimal comma and the unit ("88,5 cm"); a unit above 2 counts as m.
+// A length in the office's display unit, written as the opening targets are ("88,5 cm"); a unit above 2
+// counts as m.
 std::string format_length_mm(const Office& office, double mm);
 
 }  // namespace ortval::buero

@@ -159,6 +159,7 @@ TEST(OfficeCommandPieces, WordsFormatsAndValues) {
   for (const auto& [unit, mm, text] :
        std::initializer_list<std::tuple<std::uint64_t, double, const char*>>{{0, 800, "800 mm"},
                                                                              {1, 885, "88,5 cm"},
+                                                                             {1, 885.5, "88,55 cm"},
                                                                              {1, 880, "88 cm"},
                                                                              {2, 950, "0,95 m"},
                                                                              {2, 1000, "1 m"},
