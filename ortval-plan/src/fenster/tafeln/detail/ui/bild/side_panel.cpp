@@ -282,6 +282,7 @@ void take_hand_edited_out_of_queue(const DetailWork& work, app::ProjectView& s, 
     if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
     // A pick left behind would let a paused queue start the component should it be queued again.
     if (s.detail_orders.selected == component) s.detail_orders.selected.reset();
+    if (s.detail_focus.id == component) s.detail_focus.correction_pending = false;
   }
 }
 

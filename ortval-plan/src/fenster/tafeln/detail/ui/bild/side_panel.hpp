@@ -36,7 +36,8 @@ void detail_action_row(bool has_proposal, DetailWork& work, app::EditorState& ed
 void show_detail_side_column(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
                              const detail::Spec& reference, bool title);
 
-// A hand edit takes the component out of the order queue: the user's draft comes first.
+// A hand edit takes the component out of the order queue and files the detail panel's pending correction:
+// the user's draft comes first.
 void take_hand_edited_out_of_queue(const DetailWork& work, app::ProjectView& editor, std::uint32_t component);
 
 // The construction detail drawing in the current panel, of the build-up as it stands this frame (the

@@ -69,10 +69,13 @@ TEST(DetailReview, HandEditTakesTheOrderOutOfTheQueueWithItsPick) {
   r.s.project_view.detail_orders.queue = {1, 2};
   r.s.project_view.detail_orders.paused = true;
   r.s.project_view.detail_orders.selected = 1;
+  r.s.project_view.detail_focus.id = 1;
+  r.s.project_view.detail_focus.correction_pending = true;
   detail_ui::take_hand_edited_out_of_queue(r.work, r.s.project_view, 1);
   EXPECT_EQ(r.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{2}));
   EXPECT_FALSE(r.s.project_view.detail_orders.selected);
   EXPECT_TRUE(r.s.project_view.detail_orders.paused);
+  EXPECT_FALSE(r.s.project_view.detail_focus.correction_pending) << "the correction is filed";
   r.s.project_view.detail_orders.queue = {1};
   r.s.project_view.detail_orders.selected = 2;
   detail_ui::take_hand_edited_out_of_queue(r.work, r.s.project_view, 1);
