@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/workspace.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +140,8 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
   ImGui::BeginChild("##liste", ImVec2(left, height));
   measure_search_field(d, rows, left - 8);
   ImGui::EndChild();
+  ImGui::SameLine();
+  ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
   ImGui::SameLine();
   // One scroll position per measurement and per form (picker, new, correction); the area with its 30 points
   // above the card stays within the row.
