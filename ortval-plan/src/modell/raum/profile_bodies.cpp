@@ -50,10 +50,9 @@ std::vector<SolidFace> mesh_profile_bodies(const projekt::Book& model, double ga
     for (const profilbau::TargetResult& target : result->targets) {
       if (only_storey && target.storey_index != *only_storey) continue;
       const double dz = double(target.storey_index) * step;
-      const auto& points = target.solid.points;
       for (const geometriekern::Facet& facet : target.solid.faces)
         add_face(out,
-                 {points[facet.nodes[0]], points[facet.nodes[1]], points[facet.nodes[2]]},
+                 geometriekern::verschneiden::facet_corners(target.solid, facet),
                  dz,
                  facet.source.tool ? kShaftColour : kLinkResultColour);
     }

@@ -259,9 +259,7 @@ std::vector<LinkResultPiece> collect_link_result_pieces(const std::map<std::stri
       const TargetResult& t = result->targets[i];
       for (const geometriekern::Facet& f : t.solid.faces)
         pieces.push_back(
-            {{t.solid.points[f.nodes[0]], t.solid.points[f.nodes[1]], t.solid.points[f.nodes[2]]},
-             (i + 1) * factor,
-             t.storey_index});
+            {geometriekern::verschneiden::facet_corners(t.solid, f), (i + 1) * factor, t.storey_index});
     }
   }
   return pieces;
