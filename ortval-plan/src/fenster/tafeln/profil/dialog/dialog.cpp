@@ -620,6 +620,8 @@ void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog
   show_profile_sketch_window(*editor, state, hooks);
   if (editor->close_requested) {
     if (editor->running_order) bearbeitung::stop_model_order(*editor);
+    // Nobody would take the answer of the editor's dictation, and its slot would stay taken.
+    if (editor->dictation_running) state.session.dictation_channel.reset();
     editor.reset();
     dialog_open = false;
   }

@@ -218,6 +218,26 @@ struct Frames {
   }
 };
 
+// The frame drops a closed editor; a dictation it started ends with it, so the shared slot is free again.
+TEST(ProfileDialogWindow, FrameDropsAClosedEditorWithItsDictation) {
+  for (const bool dictating : {false, true}) {
+    app::EditorState s = house();
+    std::optional<ProfileEditor> e = editor_on(s);
+    bool open = true;
+    Frames f;
+    f.headless.frame([&] { run_profile_dialog_frame(e, open, s, {}); });
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(open);
+    s.session.dictation_channel.emplace();
+    e->dictation_running = dictating;
+    e->close_requested = true;
+    f.headless.frame([&] { run_profile_dialog_frame(e, open, s, {}); });
+    EXPECT_FALSE(e);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(s.session.dictation_channel.has_value(), !dictating) << "another window's dictation stays";
+  }
+}
+
 TEST(ProfileDialogWindow, ReviewCloseAndApply) {
   app::EditorState s = house();
   ProfileEditor e = editor_on(s);
