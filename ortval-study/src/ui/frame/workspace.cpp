@@ -149,80 +149,90 @@ void show_top_bar(StudyState& s, float w) {
 }
 
 // The navigation column `n` points wide: compact shows icons only (the label as tooltip). The overlay of the
-// narrow layout is painted over the page and takes its clicks by hand, the page beneath being disabled.
+// narrow layout is painted over the page and takes its clicks by hand, the page beneath being disabled. The
+// rows share the column's height between the captions' gaps, so all 17 and the help entry fit any window.
 void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay) {
   ImDrawList* painter = overlay ? ImGui::GetForegroundDrawList() : ImGui::GetWindowDrawList();
   const ImVec2 mouse = ImGui::GetIO().MousePos;
   const bool pressed = ImGui::IsMouseClicked(0);
+  const float hc = std::max(h, 60.f);
   if (overlay) {
-    painter->AddRectFilled(ImVec2(n, 60),
-                           ImVec2(std::max(ImGui::GetIO().DisplaySize.x, n), std::max(h, 60.f)),
-                           IM_COL32(0, 0, 0, 32));
+    painter->AddRectFilled(
+        ImVec2(n, 60), ImVec2(std::max(ImGui::GetIO().DisplaySize.x, n), hc), IM_COL32(0, 0, 0, 32));
     if (pressed && mouse.x >= n && mouse.y >= 60) {
       s.compact_nav = true;
       s.nav_override = 1;
     }
   }
-  painter->AddRectFilled(ImVec2(0, 60), ImVec2(n, std::max(h, 60.f)), navigation_fill);
+  painter->AddRectFilled(ImVec2(0, 60), ImVec2(n, hc), navigation_fill);
   const char* groups_de[] = {"PROJEKT", "BAUPHYSIK", "AUSWERTUNG"};
   const char* groups_it[] = {"PROGETTO", "FISICA EDILIZIA", "RISULTATI"};
-  float y = compact ? 64 : 72;
+  constexpr ImU32 cyan = rgb(67, 213, 230);
+  const float gap = compact ? 8.f : std::clamp(0.042f * (hc - 60), 25.f, 39.f);
+  const float pitch = std::min((hc - 60 - 59 - 3 * gap - 8) / 17, 46.f);
+  const float box = std::max(pitch - 2, 0.f);
+  // An entry's own button, or in the overlay the pointer tested by hand.
+  const auto press = [&](const char* id, int index, ImVec2 min, ImVec2 max, bool& hovered, bool& focused) {
+    if (overlay) {
+      hovered = mouse.x >= min.x && mouse.x < max.x && mouse.y >= min.y && mouse.y < max.y;
+      focused = false;
+      return hovered && pressed;
+    }
+    ImGui::SetCursorScreenPos(min);
+    ImGui::PushID(index);
+    const bool clicked =
+        ImGui::InvisibleButton(id, ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)));
+    ImGui::PopID();
+    hovered = ImGui::IsItemHovered();
+    focused = ImGui::IsItemFocused();
+    return clicked;
+  };
+  float y = 63;
   std::vector<study::AccessibleEntry> entries;
   for (std::size_t i = 0; i < study::page_count; ++i) {
     if (i == 0 || i == 5 || i == 13) {
+      y += gap;
       const std::size_t g = i == 0 ? 0 : i == 5 ? 1 : 2;
       if (!compact) {
-        text_at(painter,
-                ImVec2(22, y + 4),
-                rgb(167, 186, 205),
-                italian(s) ? groups_it[g] : groups_de[g],
-                semi_font(),
-                10.5f);
-        y += 24;
+        const char* caption = italian(s) ? groups_it[g] : groups_de[g];
+        const float tall = semi_font()->CalcTextSizeA(10.5f, FLT_MAX, 0, caption).y;
+        text_at(painter, ImVec2(25, y - 12 - tall / 2), rgb(167, 186, 205), caption, semi_font(), 10.5f);
       } else if (i != 0) {
-        painter->AddLine(ImVec2(16, y + 3.5f), ImVec2(n - 16, y + 3.5f), rule);
-        y += 8;
+        painter->AddLine(ImVec2(16, y - gap / 2), ImVec2(n - 16, y - gap / 2), rule);
       }
     }
     const auto page = StudyPage(i);
-    const ImVec2 min(10, y), max(n - 10, y + 30);
+    const ImVec2 min(12, y), max(n - 12, y + box);
+    const float middle = y + box / 2;
     s.nav_rows[i] = {min.x, min.y, max.x - min.x, max.y - min.y};
-    bool clicked = false, hovered = false, focused = false;
-    if (overlay) {
-      hovered = mouse.x >= min.x && mouse.x < max.x && mouse.y >= min.y && mouse.y < max.y;
-      clicked = hovered && pressed;
-    } else {
-      ImGui::SetCursorScreenPos(min);
-      ImGui::PushID(int(i));
-      clicked = ImGui::InvisibleButton("nav", ImVec2(max.x - min.x, max.y - min.y));
-      ImGui::PopID();
-      hovered = ImGui::IsItemHovered();
-      focused = ImGui::IsItemFocused();
-    }
+    bool hovered = false, focused = false;
+    const bool clicked = press("nav", int(i), min, max, hovered, focused);
     const bool current = s.page == page;
     entries.push_back(nav_entry_info(
         s, "nav" + std::to_string(i), study::page_title(page, s.study.lang), current, clicked, focused));
-    if (current || hovered) painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(26, 42, 64), 8);
-    if (current) painter->AddRectFilled(min, ImVec2(min.x + 3, max.y), accent, 2);
+    if (current || hovered) painter->AddRectFilled(min, max, current ? rgb(34, 56, 80) : rgb(28, 48, 70), 9);
+    if (current) painter->AddRectFilled(ImVec2(12, min.y + 3), ImVec2(15, max.y - 3), cyan, 3);
+    if (focused)
+      painter->AddRect(ImVec2(min.x - 1, min.y - 1), ImVec2(max.x + 1, max.y + 1), cyan, 9, 0, 1.7f);
     const float icon_x = compact ? n / 2 : 34;
-    paint_icon(painter,
-               ImVec2(icon_x, y + 15),
-               page_icon(page),
-               18,
-               current ? rgb(67, 213, 230) : rgb(171, 191, 211));
+    paint_icon(painter, ImVec2(icon_x, middle), page_icon(page), 18, current ? cyan : rgb(171, 191, 211));
     const std::string_view title = study::page_title(page, s.study.lang);
-    if (!compact)
+    if (!compact) {
+      const std::string label(title);
+      ImFont* font = current ? semi_font() : ImGui::GetFont();
+      const float tall = font->CalcTextSizeA(13.5f, FLT_MAX, 0, label.c_str()).y;
       text_at(painter,
-              ImVec2(55, y + 7),
+              ImVec2(55, middle - tall / 2),
               current ? IM_COL32_WHITE : rgb(228, 235, 244),
               title,
-              current ? semi_font() : nullptr,
+              font,
               13.5f);
-    else if (hovered)
+    } else if (hovered || focused) {
       ImGui::SetTooltip("%s", std::string(title).c_str());
+    }
     if (const auto kind = study::page_kind(page); kind && study::current_record_for_selection(s.study, *kind))
       painter->AddCircleFilled(
-          compact ? ImVec2(max.x - 6, y + 6) : ImVec2(max.x - 14, y + 15), 3.3f, rgb(8, 121, 83));
+          compact ? ImVec2(max.x - 6, min.y + 6) : ImVec2(max.x - 14, middle), 3.3f, rgb(8, 121, 83));
     if (clicked && !current) {
       go_to_page(s, page);
       s.message.clear();
@@ -230,9 +240,22 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
       s.compact_nav = true;
       s.nav_override = 1;
     }
-    y += 32;
+    y += pitch;
   }
   s.accessible_entries = std::move(entries);
+  // The sources and help sheet, below a line at the column's foot.
+  painter->AddLine(ImVec2(12, hc - 51), ImVec2(n - 12, hc - 51), rgb(54, 73, 93));
+  const ImVec2 min(12, hc - 47), max(n - 12, hc - 7);
+  bool hovered = false, focused = false;
+  const bool clicked = press("help", int(study::page_count), min, max, hovered, focused);
+  if (hovered || focused) ImGui::SetTooltip("F1");
+  paint_icon(painter, ImVec2(35, hc - 27), "info", 17, hovered ? cyan : rgb(183, 201, 218));
+  if (!compact) {
+    const std::string label(study::dialog_title(DialogKind::help, s.study.lang));
+    const float tall = ImGui::GetFont()->CalcTextSizeA(13, FLT_MAX, 0, label.c_str()).y;
+    text_at(painter, ImVec2(55, hc - 27 - tall / 2), IM_COL32_WHITE, label, nullptr, 13);
+  }
+  if (clicked) study::open_dialog(s, DialogKind::help);
 }
 
 // The primary action of the page: its label, its id and what a click does.

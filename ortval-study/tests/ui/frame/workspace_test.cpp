@@ -106,7 +106,7 @@ TEST_F(Workspace, NarrowWindowsCompactTheNavigationAndShowOneColumn) {
     frame(c.width);
     frame(c.width);
     EXPECT_EQ(s.compact_nav, c.compact) << c.width;
-    EXPECT_FLOAT_EQ(s.nav_rows[0].w, c.compact ? 52 : 204) << c.width;
+    EXPECT_FLOAT_EQ(s.nav_rows[0].w, c.compact ? 48 : 200) << c.width;
     EXPECT_EQ(place("which:Eigenschaften").has_value(), c.which) << c.width;
   }
   // The single column shows the properties instead of the page until a page is chosen.
@@ -115,6 +115,30 @@ TEST_F(Workspace, NarrowWindowsCompactTheNavigationAndShowOneColumn) {
   EXPECT_FLOAT_EQ(s.primary_action.x, 72 + 23);  // the properties fill the column
   study::go_to_page(s, study::StudyPage::parts);
   EXPECT_FALSE(s.narrow_shows_properties);
+}
+
+// The rows share the column's height: each group is led by a gap of 0.042 of the column clamped to 25 to
+// 39 (8 when compact), the pitch fills what is left up to 46 points, and the help entry sits at the foot.
+TEST_F(Workspace, NavigationRowsShareTheColumnAndEndWithTheHelpEntry) {
+  const struct {
+    float width, height, gap, pitch;
+  } cases[] = {{1440, 800, 31.08f, (740 - 67 - 3 * 31.08f) / 17},
+               {1440, 1400, 39, 46},
+               {1000, 800, 8, (740 - 67 - 3 * 8) / 17.f}};
+  for (const auto& c : cases) {
+    frame(c.width, c.height);
+    frame(c.width, c.height);
+    for (std::size_t page :
+         {std::size_t(0), std::size_t(4), std::size_t(5), std::size_t(12), std::size_t(16)}) {
+      const float groups = page < 5 ? 1 : page < 13 ? 2 : 3;
+      const study::Rect r = s.nav_rows[page];
+      EXPECT_NEAR(r.y + r.h / 2, groups * c.gap + 63 + (page + 0.5f) * c.pitch - 1, 1e-3)
+          << c.height << " " << page;
+      EXPECT_NEAR(r.h, c.pitch - 2, 1e-3) << c.height;
+    }
+  }
+  click_at(40, 800 - 27, 1440);
+  EXPECT_EQ(s.dialog, study::DialogKind::help);
 }
 
 // The primary action leads each page to its next step; in a single component the room pages lead to the
@@ -149,7 +173,7 @@ TEST_F(Workspace, TheNarrowOverlayOpensOverThePageAndCollapsesByScrimOrPage) {
   click("menu", 1000);
   frame(1000);
   EXPECT_FALSE(s.compact_nav);
-  EXPECT_FLOAT_EQ(s.nav_rows[0].w, 204);
+  EXPECT_FLOAT_EQ(s.nav_rows[0].w, 200);
   EXPECT_FALSE(fs::exists(home / "navigation"));  // a choice in the narrow layout is not kept
   click_at(600, 400, 1000);                       // the scrim
   EXPECT_TRUE(s.compact_nav);
