@@ -1,6 +1,9 @@
 #include "ortval-study/src/study/results.hpp"
 
+#include <cstdint>
 #include <optional>
+
+#include "Grundlage/dates/date_time.hpp"
 
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
@@ -43,7 +46,13 @@ bool complete(const records::Energy& e) {
     if (m.month < 1 || m.month > 12 || m.hours < 1 || m.hours > 744) return false;
     hours += m.hours;
   }
-  return hours == e.hours;
+  if (hours != e.hours) return false;
+  // The series must end on a date that can still be written and read back (years 0 to 9999).
+  const std::int64_t first = grundlage::dates::days_from_civil(0, 1, 1) * 86400,
+                     last = grundlage::dates::days_from_civil(10000, 1, 1) * 86400 - 1;
+  const records::UtcTime& t = e.start;
+  if (t.nanos > 999'999'999 || t.seconds < first || t.seconds > last) return false;
+  return e.hours <= std::uint64_t(last - t.seconds) / 3600;
 }
 
 // rows × cols values, compared without forming the product.

@@ -86,6 +86,20 @@ TEST(ResultCheck, Completeness) {
       {"energy beyond 30 years", [] { return records::Output(energy(263521, {})); }, false},
       {"energy with a month of 745 hours", [] { return records::Output(energy(745, {745})); }, false},
       {"energy with months short of the hours", [] { return records::Output(energy(745, {744})); }, false},
+      {"energy ending after the year 9999",
+       [&] {
+         auto e = energy(8760, year);
+         e.start.seconds = grundlage::dates::days_from_civil(9999, 6, 1) * 86400;
+         return records::Output(e);
+       },
+       false},
+      {"energy ending in the last hour of 9999",
+       [] {
+         auto e = energy(1, {1});
+         e.start.seconds = grundlage::dates::days_from_civil(9999, 12, 31) * 86400 + 23 * 3600 - 1;
+         return records::Output(e);
+       },
+       true},
       {"light with grids of two sizes",
        [] {
          records::Light l;
