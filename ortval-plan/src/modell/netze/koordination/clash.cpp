@@ -322,13 +322,15 @@ template <class BoxOf>
 void BoxGrid::build(std::size_t n, BoxOf box_of) {
   double x1 = 0, y1 = 0;
   bool any = false;
-  for (std::size_t i = 0; i < n; ++i)
+  for (std::uint32_t i = 0; i < n; ++i)
     if (const Box2 b = box_of(i); finite(b)) {
       gx0 = any ? std::min(gx0, b.x0) : b.x0;
       gy0 = any ? std::min(gy0, b.y0) : b.y0;
       x1 = any ? std::max(x1, b.x1) : b.x1;
       y1 = any ? std::max(y1, b.y1) : b.y1;
       any = true;
+    } else {
+      unbounded.push_back(i);
     }
   g = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))), 1, 64);
   cw = x1 - gx0 > 0 ? (x1 - gx0) / g : 1.0;
@@ -351,8 +353,6 @@ void BoxGrid::build(std::size_t n, BoxOf box_of) {
   entries.resize(start[cells]);
   std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
   each_cell([&](std::size_t c, std::uint32_t i) { entries[next[c]++] = i; });
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (!finite(box_of(i))) unbounded.push_back(i);
 }
 
 struct ClashScene::Impl {

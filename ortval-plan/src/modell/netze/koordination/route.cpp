@@ -37,16 +37,10 @@ void drop_repeats(std::vector<double>& v) {
   if (v.size() < 64) return;
   for (double x : v)
     if (x == 0) return;
-  // Few values are new (the storeys repeat each other's walls): the table starts small, grows at half
-  // full, outlives the call and is emptied slot by slot, so that a search stays in the first-level cache
-  // and meets no page faults.
-  thread_local std::vector<std::uint64_t> table;  // 0 (the bits of +0) marks an empty slot
-  thread_local std::vector<std::size_t> used;
+  // Few values are new (the storeys repeat each other's walls): the table starts small and grows at half
+  // full, so that a search stays in the first-level cache.
   std::size_t size = 256, kept = 0;
-  auto clear = [&] {
-    for (std::size_t slot : used) table[slot] = 0;
-    used.clear();
-  };
+  std::vector<std::uint64_t> table(size, 0);  // 0 (the bits of +0) marks an empty slot
   // False when the value is there already.
   auto insert = [&](double x) {
     std::uint64_t bits;
@@ -55,21 +49,16 @@ void drop_repeats(std::vector<double>& v) {
     while (table[slot] != 0 && table[slot] != bits) slot = (slot + 1) & (size - 1);
     if (table[slot] == bits) return false;
     table[slot] = bits;
-    used.push_back(slot);
     return true;
   };
-  if (table.size() < size) table.assign(size, 0);
-  used.clear();
   for (double x : v) {
     if (2 * (kept + 1) > size) {
-      clear();
       size *= 2;
-      if (table.size() < size) table.resize(size, 0);
+      table.assign(size, 0);
       for (std::size_t i = 0; i < kept; ++i) insert(v[i]);
     }
     if (insert(x)) v[kept++] = x;
   }
-  clear();
   v.resize(kept);
 }
 
