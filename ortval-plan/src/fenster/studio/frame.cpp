@@ -613,24 +613,29 @@ void route_editor_keys(app::EditorState& s) {
   // 3D camera's there.
   if (pressed('G')) return treppen_ui::open_stair_window(s);
   if (pressed('S')) return run(s, Command::section);
-  if (s.view.views.stair_design_view && pressed(ImGuiKey_Escape))
-    return switch_editor_tool(s, app::EditorTool::Select);
-  // D and Pos1 belong to the section view's own keys while it is shown.
-  if (pressed('D') && !s.view.views.section_view) return run(s, Command::detail);
-  if (s.view.three_d_mode) {
-    if (pressed(ImGuiKey_End)) return focus_3d_on_selection(s);
-    if (pressed(ImGuiKey_Home)) {
-      s.view.view3d.camera.zoom = 1;
-      s.view.view3d.camera.pan_x = s.view.view3d.camera.pan_y = 0;
-      s.view.view3d.camera.yaw = -0.65f;
-      s.view.view3d.camera.pitch = 0.69f;
-      return;
-    }
-  } else if (pressed(ImGuiKey_Home) && !s.view.views.section_view) {
-    s.view.fit_pending = true;
+  // The stair design answers only Escape: a tool key would leave it behind half-drawn.
+  if (s.view.views.stair_design_view) {
+    if (pressed(ImGuiKey_Escape)) switch_editor_tool(s, app::EditorTool::Select);
+    return;
   }
-  if (pressed(ImGuiKey_Delete)) delete_selected_element(s);
-  if (pressed(plattform::fenster::key_f8)) s.view.ortho_enabled = !s.view.ortho_enabled;
+  // D, Escape and Pos1 belong to the section view's own keys while it is shown; only the tools follow.
+  if (!s.view.views.section_view) {
+    if (pressed('D')) return run(s, Command::detail);
+    if (s.view.three_d_mode) {
+      if (pressed(ImGuiKey_End)) return focus_3d_on_selection(s);
+      if (pressed(ImGuiKey_Home)) {
+        s.view.view3d.camera.zoom = 1;
+        s.view.view3d.camera.pan_x = s.view.view3d.camera.pan_y = 0;
+        s.view.view3d.camera.yaw = -0.65f;
+        s.view.view3d.camera.pitch = 0.69f;
+        return;
+      }
+    } else if (pressed(ImGuiKey_Home)) {
+      s.view.fit_pending = true;
+    }
+    if (pressed(ImGuiKey_Delete)) delete_selected_element(s);
+    if (pressed(plattform::fenster::key_f8)) s.view.ortho_enabled = !s.view.ortho_enabled;
+  }
   static constexpr std::pair<char, std::uint8_t> tools[] = {
       {'V', app::EditorTool::Select},
       {'W', std::uint8_t(gebaeude::Kind::wall)},

@@ -348,6 +348,35 @@ TEST(EditorCommands, ModeAndToolKeysActFromThe3dView) {
   EXPECT_TRUE(s.view.three_d_mode);
 }
 
+// The stair design answers only Escape, the section view only the drawing tools besides its own keys:
+// Entf, F8 and the tool keys leave the plan alone there.
+TEST(EditorCommands, TheStairDesignAndTheSectionKeepTheirKeys) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.key('G');
+  e.step();
+  ASSERT_TRUE(s.view.views.stair_design_view);
+  for (int key : {int('W'), int('D'), int(plattform::fenster::key_f8)}) {
+    e.key(key);
+    EXPECT_TRUE(s.view.views.stair_design_view) << key;
+    EXPECT_FALSE(s.view.ortho_enabled);
+  }
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  EXPECT_FALSE(s.view.views.stair_design_view);
+
+  e.key('S');
+  e.step();
+  ASSERT_TRUE(s.view.views.section_view) << e.notice();
+  select_plan_element(s, s.document.items.front().id);
+  const std::size_t items = s.document.items.size();
+  e.key(plattform::fenster::key_f8);
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Delete]);
+  EXPECT_FALSE(s.view.ortho_enabled);
+  EXPECT_EQ(s.document.items.size(), items);
+  e.key('L');
+  EXPECT_EQ(s.view.tool, app::EditorTool(std::uint8_t(gebaeude::Kind::line)));
+}
+
 // The network draft works on copies of the plan: not while a proposal is open or a plan order is about to
 // bring one; a second opening keeps the draft that is already open.
 TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
