@@ -162,8 +162,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::residential:
       return request_project_open(s, {Kind::sample_house, {}});
     case Command::restore_work_state:
-      if (!s.session.latest_local_save) return notice(s, "Keine lokale Sicherung vorhanden.");
-      return request_project_open(s, {Kind::work_state_file, *s.session.latest_local_save});
+      return restore_latest_work_state(s);
     case Command::open_file:
       return choose_project_to_open(s);
     case Command::save:

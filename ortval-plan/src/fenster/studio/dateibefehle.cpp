@@ -97,6 +97,11 @@ void request_project_open(app::EditorState& s, app::OpenSource request) {
   s.session.unsaved_changes_dialog = true;
 }
 
+void restore_latest_work_state(app::EditorState& s) {
+  if (s.session.latest_local_save)
+    request_project_open(s, {Kind::work_state_file, *s.session.latest_local_save});
+}
+
 grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::OpenSource& request,
                                                bool keep) {
   // A newer open replaces one still reading.

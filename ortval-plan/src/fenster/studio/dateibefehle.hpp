@@ -23,6 +23,9 @@ void request_project_open(app::EditorState& state, app::OpenSource request);
 grundlage::Result<void> carry_out_open_request(app::EditorState& state, const app::OpenSource& request,
                                                bool keep);
 
+// Asks to open the newest restorable work state; without one nothing happens.
+void restore_latest_work_state(app::EditorState& state);
+
 // The window's close request: through the same question as replacing the project. True when the window
 // may close now; otherwise it stays open, and closes later once the question is answered so.
 bool request_window_close(app::EditorState& state);

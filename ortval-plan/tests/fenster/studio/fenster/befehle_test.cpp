@@ -575,8 +575,7 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   e.key('B');
   EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
 
-  // "Letzte Datei" without a stored file changes nothing; "Arbeitsstand wiederherstellen" without one says
-  // so.
+  // "Letzte Datei" and "Arbeitsstand wiederherstellen" without a stored file change nothing.
   s.document.current_file.reset();
   const app::Items before = s.document.items;
   s.project_view.status_notice.reset();
@@ -585,7 +584,9 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   EXPECT_FALSE(s.project_view.status_notice);
   s.session.latest_local_save.reset();
   run(einstieg::Command::restore_work_state);
-  EXPECT_EQ(e.notice(), "Keine lokale Sicherung vorhanden.");
+  EXPECT_EQ(s.document.items, before);
+  EXPECT_FALSE(s.project_view.status_notice);
+  EXPECT_FALSE(s.session.pending_open);
 
   // A floor-plan order keeps the section and the services view closed.
   s.project_view.open_proposal = app::PlanProposal{};
