@@ -299,13 +299,13 @@ void open_dialog(StudyState& s, DialogKind kind) {
     s.opening_edit = edit;
     if (s.study.selected < s.study.project.cases.size()) {
       const records::Case& c = s.study.project.cases[s.study.selected];
-      s.opening_uw = c.fabric.uw;
       // The first opening with the selected id; without one the fields keep what they held.
       const auto fill = [&] {
         for (const records::Face& f : c.model.faces)
           for (const records::Opening& o : f.openings)
             if (s.study.opening && o.id == *s.study.opening) {
               const model::Placement at = model::placement_of(f, o);
+              s.opening_uw = c.fabric.uw;
               s.opening_width = std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) * 1000;
               s.opening_height = at.height * 1000;
               s.opening_sill = at.sill * 1000;

@@ -360,6 +360,13 @@ TEST_F(FileActions, OpeningIsMovedAndResizedInTheDraftOnly) {
   open_dialog(state, DialogKind::edit_opening);
   EXPECT_EQ(state.opening_offset, 0.0);
   EXPECT_NEAR(state.opening_width, 700, 1e-6);
+
+  // Without an opening of that id every field, the U-value too, keeps what it held.
+  state.study.opening = std::numeric_limits<std::uint32_t>::max();
+  state.opening_uw = 2.5;
+  open_dialog(state, DialogKind::edit_opening);
+  EXPECT_EQ(state.opening_uw, 2.5);
+  EXPECT_NEAR(state.opening_width, 700, 1e-6);
 }
 
 // "Fenster einsetzen" on a wall of A proposes the window for B with the next free id; applied, B has it.
