@@ -9,6 +9,7 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
@@ -46,7 +47,9 @@ int run_bp_library_test(const std::vector<std::string>& args) {
   if (::mkdir(target.c_str(), 0777) != 0)
     return refused(grundlage::system_error_text(errno, {}, grundlage::PathKind::folder));
 
-  auto state = studio::new_editor_state(nullptr);
+  // A fresh editor on a UI context of its own, as the editor starts; no window is opened.
+  plattform::gui::HeadlessGui gui(1440, 900);
+  auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
   if (auto loaded = app::load_example_house(s); !loaded) return refused(loaded.error().text);
   kontrolle::fill_default_room_book(s.document.model, s.document.items);
