@@ -167,7 +167,10 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
     order.last_approval = approved ? std::optional<std::uint64_t>(approved->index) : std::nullopt;
     out.jobs.push_back(std::move(order));
   };
-  const bool running_elsewhere = held.detail_run.running.has_value();
+  // A running order whose component was edited by hand meanwhile has its answer dropped: the hand edit is
+  // the work to keep, not the order.
+  const bool running_elsewhere = held.detail_run.running.has_value() &&
+                                 !(work && work->stale && work->running == held.detail_run.running->id);
   // The workshop's drafts prepared by hand come back as detail orders under review.
   if (held.window_details)
     for (const auto& [id, draft] : held.window_details->series.prepared) {
@@ -188,7 +191,7 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
       if (order.status != detail::OrderStatus::waiting &&
           !(running_elsewhere && held.detail_run.running->id == id))
         add(id, order, order.status);
-  if (held.detail_run.running)
+  if (running_elsewhere)
     add(held.detail_run.running->id, held.detail_run.running->order, detail::OrderStatus::running);
   for (std::uint32_t id : s.project_view.detail_orders.queue) {
     if (taken.contains(id)) continue;

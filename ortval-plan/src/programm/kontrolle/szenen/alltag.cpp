@@ -65,7 +65,7 @@ void wait_for_running_job(app::EditorState& s, CheckRunBlock& run) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   if (s.session.local_model && held.detail_run.running) {
     const std::uint32_t running = held.detail_run.running->id;
-    if (auto saved = dateien::write_work_state(s); !saved)
+    if (auto saved = dateien::write_work_state_backup(s); !saved)
       fail(run, stop_flag, "Arbeitsstand nicht gesichert: " + saved.error().text);
     write_run_file(run, stop_flag, report_name, everyday_first_line(running));
     if (held.detail) detail_ui::poll_detail_order(*held.detail, held.detail_run, s);

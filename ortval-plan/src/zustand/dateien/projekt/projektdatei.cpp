@@ -92,7 +92,7 @@ std::string after_save(app::EditorState& s, const std::string& path) {
     note = "Pfad nicht vorgemerkt. " + r.error().text;
   // Without a work-state folder there is nothing to write; that is no failure of the save.
   if (s.session.work_state_store)
-    if (auto w = write_work_state(s); !w) note = "Pfad nicht vorgemerkt. " + w.error().text;
+    if (auto w = write_work_state_backup(s); !w) note = "Pfad nicht vorgemerkt. " + w.error().text;
   return note;
 }
 
@@ -202,14 +202,14 @@ void install_detail_work_hooks(DetailWorkHooks hooks) {
   detail_work_hooks = hooks;
 }
 
-Result<void> write_work_state(app::EditorState& s) {
+Result<void> write_work_state_backup(app::EditorState& s) {
   if (!s.session.work_state_store) return fail("Kein lokaler Sicherungsordner.");
   detail::auftraege::Snapshot tasks;
   if (detail_work_hooks.collect) tasks = detail_work_hooks.collect(s);
   tasks.project = s.document.model.meta.uid;
   if (!s.document.restored_work_state && !app::has_unsaved_changes(s.document) &&
       !detail_orders_open(s.project_view) && tasks.jobs.empty()) {
-    discard_work_state(s);
+    discard_work_state_backup(s);
     return {};
   }
   auto project = encode_project_file(s.document.items, s.document.model);
@@ -234,7 +234,7 @@ Result<void> write_work_state(app::EditorState& s) {
   return {};
 }
 
-void discard_work_state(app::EditorState& s) {
+void discard_work_state_backup(app::EditorState& s) {
   if (!s.session.work_state_store) return;
   std::error_code ec;
   if (s.session.last_written_work_state) fs::remove(s.session.work_state_store->work_state_path(), ec);
@@ -250,10 +250,10 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
   drop_bidi_controls_in_names(loaded->model);
 
   if (keep) {
-    if (auto w = write_work_state(s); !w) return w;
+    if (auto w = write_work_state_backup(s); !w) return w;
     if (auto r = app::renew_work_state_lease(s); !r) return r;
   } else {
-    discard_work_state(s);
+    discard_work_state_backup(s);
   }
 
   // Nothing the window held of the left project (a floor-plan order, a proposal, a selection, a dialog)

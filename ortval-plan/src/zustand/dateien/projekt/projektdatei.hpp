@@ -42,9 +42,9 @@ bool has_unsaved_work(const app::EditorState& state);
 
 // Writes this instance's work state, or removes it when there is nothing to keep ("Kein lokaler
 // Sicherungsordner." without a lease).
-grundlage::Result<void> write_work_state(app::EditorState& state);
+grundlage::Result<void> write_work_state_backup(app::EditorState& state);
 // Removes this instance's own work-state file and the one the project was restored from; errors ignored.
-void discard_work_state(app::EditorState& state);
+void discard_work_state_backup(app::EditorState& state);
 
 // Replaces the open project; `keep` keeps the left project's work state on disk for a later restore.
 // `preloaded`: an `.oplan` file already loaded by the background open, installed instead of read again.

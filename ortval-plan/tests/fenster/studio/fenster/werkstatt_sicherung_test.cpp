@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -95,7 +97,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
     EXPECT_EQ(before.label(10), "Läuft");
     EXPECT_EQ(before.label(12), "Wartet");
     EXPECT_EQ(before.label(11), "Manuell");
-    const auto saved = dateien::write_work_state(before.s);
+    const auto saved = dateien::write_work_state_backup(before.s);
     ASSERT_TRUE(saved) << saved.error().text;
   }  // the program ends with the order running: its lease goes, the backup stays
 
@@ -128,6 +130,36 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   auto proposal = workshop_proposal_for(after.s, 11);
   ASSERT_TRUE(proposal) << proposal.error().text;
   EXPECT_EQ(proposal->current.projection, 65.0f);
+}
+
+// A hand edit of the component the model works on drops the order's answer: the backup keeps the hand edit
+// and no running job.
+TEST(WorkshopBackup, AHandEditOfTheRunningComponentIsKeptInsteadOfTheOrder) {
+  install();
+  std::optional<detail_ui::DetailOutcomeChannel::Sender> worker;
+  Editor e;
+  auto house = fixtures::series_windows_house();
+  app::install_project(e.s, std::move(house.working), std::move(house.model), "Werkstatt");
+  start_workshop(e, worker);
+  if (HasFatalFailure()) return;
+  HeldWindows& held = held_windows();
+  const detail::Basis basis = held.detail_run.running->order.source.basis;
+  detail::Spec edited = held.detail_run.running->order.spec;
+  detail_ui::store_hand_edit(*held.detail, e.s.document.model, basis, edited);
+  ASSERT_TRUE(held.detail->stale);
+
+  const detail::auftraege::Snapshot work = collect_detail_work(e.s);
+  const auto job = std::find_if(work.jobs.begin(), work.jobs.end(), [](const detail_ui::DetailOrder& o) {
+    return o.source.basis.id == 10;
+  });
+  ASSERT_NE(job, work.jobs.end());
+  EXPECT_EQ(job->status, detail::OrderStatus::edited);
+  EXPECT_TRUE(job->edited);
+  EXPECT_EQ(
+      std::count_if(work.jobs.begin(),
+                    work.jobs.end(),
+                    [](const detail_ui::DetailOrder& o) { return o.status == detail::OrderStatus::running; }),
+      0);
 }
 
 }  // namespace
