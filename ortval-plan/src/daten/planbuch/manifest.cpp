@@ -15,9 +15,9 @@ using grundlage::fail;
 using Fetch = std::function<grundlage::Result<std::string>(const std::string& name, std::size_t limit)>;
 
 grundlage::Result<std::array<std::string, 4>> check_with(const Fetch& fetch, const Entry& entry) {
+  // A manifest that cannot be read counts as one that is not the issued one.
   auto bytes = fetch("Manifest.json", max_manifest_bytes);
-  if (!bytes) return std::unexpected(bytes.error());
-  if (grundlage::hashing::sha256_hex(*bytes) != entry.manifest)
+  if (!bytes || grundlage::hashing::sha256_hex(*bytes) != entry.manifest)
     return fail("Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
   auto m = grundlage::json::read<Manifest>(*bytes);
   if (!m) return std::unexpected(m.error());

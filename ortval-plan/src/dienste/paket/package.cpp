@@ -122,7 +122,7 @@ grundlage::Result<std::string> publish_file_package(const std::string& parent, c
   if (!plain_component(folder_name) || files.empty()) return fail(bad_names);
   std::set<std::string> lowered;
   for (const PackageFile& f : files)
-    if (!plain_component(f.name) || !lowered.insert(grundlage::text::trimmed_lower(f.name)).second)
+    if (!plain_component(f.name) || !lowered.insert(grundlage::text::full_lower(f.name)).second)
       return fail(bad_names);
 
   sweep_stale_staging_folders(parent);

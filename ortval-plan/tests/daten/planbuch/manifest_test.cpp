@@ -148,7 +148,7 @@ TEST(IssueManifest, FolderCheck) {
   };
   using Folder = std::map<std::string, std::string>;
   EXPECT_EQ(message([](Folder& f) { f.erase("Manifest.json"); }, entry),
-            "Manifest.json fehlt oder ist zu groß.");
+            "Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
   EXPECT_EQ(message([](Folder& f) { f["Manifest.json"] += "\n"; }, entry),
             "Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
   Entry other = entry;
@@ -197,13 +197,13 @@ TEST(IssueManifest, FolderOnDisk) {
   fs::remove(dir / "Manifest.json");
   fs::create_directory(dir / "Manifest.json");
   EXPECT_EQ(check_issue_folder(dir, entry).error().text,
-            "Manifest.json hat einen unerwarteten Typ oder Umfang.");
+            "Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
   fs::remove(dir / "Manifest.json");
   ASSERT_EQ(::mkfifo((dir / "Manifest.json").c_str(), 0600), 0);
   const auto piped = ortval::test_files::without_waiting(
       dir / "Manifest.json", [&] { return check_issue_folder(dir, entry).error().text; });
   ASSERT_TRUE(piped) << "waited on the pipe";
-  EXPECT_EQ(*piped, "Manifest.json hat einen unerwarteten Typ oder Umfang.");
+  EXPECT_EQ(*piped, "Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
   fs::remove_all(dir);
 }
 

@@ -98,6 +98,9 @@ TEST(PackageFolders, RefusedAndIncomplete) {
       EXPECT_EQ(read(e.path() / "b.csv"), "2");
     }
   EXPECT_EQ(staged, 1u);
+  // Names clash by letter case alone: a blank at an end makes another file.
+  auto blanks = publish_file_package(parent.string(), "Leerzeichen", {{"a.csv", "1"}, {"a.csv ", "2"}});
+  EXPECT_TRUE(blanks) << blanks.error().text;
   fs::remove_all(parent);
 }
 

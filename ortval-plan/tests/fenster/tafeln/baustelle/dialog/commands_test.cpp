@@ -111,7 +111,7 @@ TEST_F(Handover, RefusalsLeaveEditorAndDialogAsTheyWere) {
   fs::remove(issue / "Manifest.json");
   prepared = prepare_site_handover(dialog, issue.string(), state.document.items, state.document.model);
   ASSERT_FALSE(prepared);
-  EXPECT_EQ(prepared.error().text, "Manifest.json fehlt oder ist nicht lesbar.");
+  EXPECT_EQ(prepared.error().text, "Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
   EXPECT_EQ(dialog.package->index, held);
   EXPECT_FALSE(
       prepare_site_handover(dialog, (dir / "fehlt").string(), state.document.items, state.document.model));
