@@ -214,7 +214,7 @@ std::span<const CommandCatalogueEntry> command_catalogue() {
 std::vector<std::size_t> search_commands(std::string_view text) {
   const auto words = words_of(text);
   const Haystacks& h = haystacks();
-  std::vector<std::size_t> exact, first, in_title, rest;
+  std::vector<std::size_t> exact, begins, first, in_title, rest;
   const std::string whole = normalize_search_text(grundlage::text::trimmed_lower(text));
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
     const bool all = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
@@ -223,6 +223,8 @@ std::vector<std::size_t> search_commands(std::string_view text) {
     if (!all) continue;
     if (!words.empty() && h.title[i] == whole)
       exact.push_back(i);
+    else if (!words.empty() && h.title[i].starts_with(whole))
+      begins.push_back(i);
     else if (!words.empty() && h.title[i].starts_with(words.front()))
       first.push_back(i);
     else if (std::all_of(words.begin(), words.end(), [&](const std::string& w) {
@@ -232,6 +234,7 @@ std::vector<std::size_t> search_commands(std::string_view text) {
     else
       rest.push_back(i);
   }
+  exact.insert(exact.end(), begins.begin(), begins.end());
   exact.insert(exact.end(), first.begin(), first.end());
   exact.insert(exact.end(), in_title.begin(), in_title.end());
   exact.insert(exact.end(), rest.begin(), rest.end());

@@ -91,8 +91,8 @@ std::span<const CommandCatalogueEntry> command_catalogue();
 
 // The catalogue rows whose title, key hint or description holds every word of `text` (case-insensitive,
 // umlauts folded with their capitals): the title equal to the text first, then titles that start with
-// its first word, then titles holding every word, then the rest, each in the catalogue's order. An empty text
-// gives every row.
+// the whole text, then titles that start with its first word, then titles holding every word, then the rest,
+// each in the catalogue's order. An empty text gives every row.
 std::vector<std::size_t> search_commands(std::string_view text);
 
 // The row whose title is `title`; none when no row has it.

@@ -35,6 +35,11 @@ TEST(SearchText, ShortcutsAndUmlautsFindTheirCommands) {
   }
   const auto door = titles("Tuer");
   EXPECT_EQ(door, titles("Tür"));
+  // A title that begins with the whole query ranks before an earlier row that shares only its first word.
+  const auto body = titles("Körper a");
+  ASSERT_GE(body.size(), 2u);
+  EXPECT_EQ(body[0], "Körper aus Profil");
+  EXPECT_EQ(body[1], "Körper verschneiden");
 }
 
 }  // namespace
