@@ -1,7 +1,9 @@
 #include "ortval-study/src/ui/pages/layer_page.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
+#include <string_view>
 
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
@@ -69,15 +71,20 @@ std::optional<std::size_t> data_table(ImVec2 min, ImVec2 max, const char* id,
   outline_rect(painter, min, max, 14, rule);
   const float inner = max.x - min.x - 28;
   float x = min.x + 14;
-  ImGui::PushFont(semi_font());
-  for (const auto& [title, share] : columns) {
-    painter->PushClipRect(
-        ImVec2(x + 5, min.y + 5), ImVec2(x + 5 + std::max(share * inner - 8, 0.f), min.y + 40), true);
-    painter->AddText(ImVec2(x + 5, min.y + 22.5f - ImGui::GetTextLineHeight() / 2), muted, title.c_str());
+  ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
+  const float title_size = 11.5f;
+  const bool numbers_right = std::string_view(id) == "compare";
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const auto& [title, share] = columns[k];
+    const float room = std::max(share * inner - 8, 0.f);
+    // The comparison's value columns are right-aligned, their titles with them.
+    const float tw = semi->CalcTextSizeA(title_size, FLT_MAX, 0, title.c_str()).x;
+    const float tx = numbers_right && k >= 2 ? x + 5 + room - tw : x + 5;
+    painter->PushClipRect(ImVec2(x + 5, min.y + 5), ImVec2(x + 5 + room, min.y + 40), true);
+    painter->AddText(semi, title_size, ImVec2(tx, min.y + 22.5f - title_size / 2), muted, title.c_str());
     painter->PopClipRect();
     x += share * inner;
   }
-  ImGui::PopFont();
   painter->AddLine(ImVec2(min.x, min.y + 43.5f), ImVec2(max.x, min.y + 43.5f), rule);
   std::optional<std::size_t> clicked;
   if (max.y - 5 <= min.y + 44) return clicked;
