@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
@@ -34,8 +35,6 @@ using duzurazoruz::passung::Rigid;
 using duzurazoruz::passung::Role;
 
 const ImVec4 muted_colour = studio::vec4(studio::muted);
-const ImVec4 warning_colour = studio::vec4(studio::warning_red);
-const ImVec4 teal_colour = studio::vec4(studio::teal);
 constexpr const char* kCsvTag = "laserscan-punktliste";
 constexpr const char* kReportFolderTag = "laserscan-bericht";
 
@@ -45,13 +44,6 @@ void muted(const char* text) {
   ImGui::TextWrapped("%s", text);
   ImGui::PopStyleColor();
   if (plattform::gui::fonts().small) ImGui::PopFont();
-}
-void semibold(const char* text, const ImVec4* colour = nullptr) {
-  if (plattform::gui::fonts().semi) ImGui::PushFont(plattform::gui::fonts().semi);
-  if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
-  ImGui::TextUnformatted(text);
-  if (colour) ImGui::PopStyleColor();
-  if (plattform::gui::fonts().semi) ImGui::PopFont();
 }
 
 Rigid current_pose(const std::optional<Report>& fit) {
@@ -114,7 +106,7 @@ void load_point_pairs_file(ScanDialogState& d, const std::string& path) {
     at += static_cast<std::size_t>(n);
   }
   text.resize(at);
-  if (!grundlage::text::valid_utf8(text)) return fail_status(d, "Die Punktliste ist kein UTF-8-Text.");
+  if (!grundlage::text::valid_utf8(text)) return fail_status(d, "stream did not contain valid UTF-8");
   load_point_pairs_text(d, text);
 }
 
@@ -157,7 +149,7 @@ void pair_header_row(Mark& mark, PairEdit& edit) {
 // The scan's title and its pick button.
 void pair_point_row_title(Slot slot, PairEdit& edit) {
   const bool a = slot == Slot::a;
-  semibold(a ? "A · Bezug" : "B · Einpassen");
+  dialog_pieces::heading(a ? "A · Bezug" : "B · Einpassen", 14, studio::text_navy);
   ImGui::SameLine();
   if (ImGui::Button(a ? "In A wählen" : "In B wählen")) edit.pick = slot;
 }
@@ -179,7 +171,7 @@ void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
     const auto r = duzurazoruz::passung::mark_offset(mark, current_pose(fit));
     char text[160];
     std::snprintf(text, sizeof text, "Abstand %s mm", grundlage::text::decimal_comma(mm, 2).c_str());
-    semibold(text, mm > 20.000001 ? &warning_colour : &teal_colour);
+    dialog_pieces::heading(text, 15, mm > 20.000001 ? studio::warning_red : studio::teal);
     std::snprintf(text,
                   sizeof text,
                   "B nach A   ΔX %s   ΔY %s   ΔZ %s mm",
@@ -195,7 +187,7 @@ void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
 void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit) {
   auto& marks = d.workspace.marks;
   if (marks.empty()) {
-    semibold("Gemeinsame Punkte festlegen");
+    dialog_pieces::heading("Gemeinsame Punkte festlegen", 17, studio::text_navy);
     muted(
         "Wähle mindestens drei räumlich verteilte Stellen, die auf beiden Scans erkennbar sind. Für die "
         "Kontrolle "

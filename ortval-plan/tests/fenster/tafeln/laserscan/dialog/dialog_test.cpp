@@ -397,7 +397,7 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
   { std::ofstream(dir / "kaputt.csv") << "Name;Art\xff\n"; }
   const auto before = d.workspace.marks;
   load_point_pairs_file(d, (dir / "kaputt.csv").string());
-  EXPECT_EQ(d.status, "Die Punktliste ist kein UTF-8-Text.");
+  EXPECT_EQ(d.status, "stream did not contain valid UTF-8");
   EXPECT_EQ(d.workspace.marks, before);
   std::filesystem::remove_all(dir);
 }
