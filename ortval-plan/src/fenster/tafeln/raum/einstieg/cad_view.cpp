@@ -269,7 +269,7 @@ std::optional<std::chrono::milliseconds> watch_cad_view(
        view,
        revision = place.revision,
        path = paths->direction,
-       number = w.last_completion.value_or(0) + 1](const grundlage::CancelFlag& cancel) mutable {
+       number = w.last_completion.value_or(0)](const grundlage::CancelFlag& cancel) mutable {
         // The save task answers on a channel of its own; its one answer goes on as this job's.
         auto [sender, receiver] = grundlage::Channel<kontrolle::ViewStateSaved>::open();
         kontrolle::view_state_save_task({path.string(), revision, view, number, cancel, std::move(sender)});

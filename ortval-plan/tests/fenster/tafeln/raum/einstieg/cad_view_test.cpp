@@ -116,7 +116,7 @@ TEST(CadView, TheViewDirectionIsWritten600MsAfterTheLastChange) {
   ASSERT_TRUE(w.watch.job);
   w.finish_job(t0 + 1s);
   EXPECT_FALSE(w.watch.error);
-  EXPECT_EQ(w.watch.last_completion, 1u);
+  EXPECT_EQ(w.watch.last_completion, 0u);  // the direction job answers the completion it was handed
   const auto read = modellkern::speicher::read_view_state(w.direction().string(), w.place.revision);
   ASSERT_TRUE(read);
   EXPECT_FLOAT_EQ(read->yaw, 0.4f);
