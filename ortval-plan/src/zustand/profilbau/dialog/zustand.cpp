@@ -460,8 +460,8 @@ void profile_dialog_escape(ProfileBodyEditor& e) {
     e.from_local_order = false;
     clear_messages(e);
     e.show_before = false;
-  } else if (e.order_mode) {
-    e.order_mode = false;
+  } else if (e.order_mode || e.show_before) {
+    e.order_mode = e.show_before = false;
     clear_messages(e);
   } else {
     e.leave = BodyLeave{};

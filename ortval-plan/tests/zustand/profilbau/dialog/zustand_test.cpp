@@ -280,8 +280,10 @@ TEST(BodyDialog, SwitchesWaitWhileInputIsUnsavedAndBackStepsInOrder) {
   profile_dialog_escape(o);
   EXPECT_EQ(o.error, "Bitte das Diktat abschließen.");
   o.dictating = false;
+  o.show_before = true;
   profile_dialog_escape(o);
   EXPECT_FALSE(o.order_mode);
+  EXPECT_FALSE(o.show_before);
   EXPECT_FALSE(o.leave);
   profile_dialog_escape(o);
   EXPECT_TRUE(o.leave);
