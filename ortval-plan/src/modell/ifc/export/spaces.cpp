@@ -6,6 +6,7 @@
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 
 namespace ortval::ifc {
 namespace {
@@ -13,32 +14,27 @@ namespace {
 constexpr const char* room_names[] = {"Raum", "Vano", "Room", "Pièce"};
 constexpr std::uint32_t space_colour = 0xE0F3F5;
 
-const raeume::Record* linked_record(const projekt::Book& model, const std::string& key) {
-  for (const raeume::Record& r : model.rooms.records)
-    if (r.key == key && r.state == raeume::RecordState::linked) return &r;
-  return nullptr;
-}
-
 }  // namespace
 
 void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& items,
                       const projekt::Book& model, std::size_t n, Id storey, Id storey_placement, double clear,
                       double elevation, const std::map<std::uint32_t, Id>& walls) {
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
-  auto rooms = raeume::storey_rooms(items, house, n);
-  auto keys = raeume::room_keys(model, n, rooms);
+  // The room data window's own join of the rooms with the book: the same key and the same linked record.
+  const std::vector<raeume::RoomEntry> rooms =
+      raeume::storey_room_entries(raeume::storey_rooms(items, house, n), model, n);
   std::optional<bezug::Box> opening;
   if (house) opening = raeume::storey_stair_opening(*house, n);
   std::vector<Id> spaces;
   for (std::size_t i = 0; i < rooms.size(); ++i) {
-    const raeume::DetectedRoom& room = rooms[i];
+    const raeume::DetectedRoom& room = rooms[i].room;
     if (!room.inner || !(clear > 0) || room.outline.size() < 3) continue;
-    const std::string& key = keys[i];
-    const raeume::Record* entry = linked_record(model, key);
+    const std::string& key = rooms[i].key;
+    const raeume::Info* entry = rooms[i].linked ? &rooms[i].info : nullptr;
     std::string k = two_digits(i + 1);
-    std::string id_text = entry ? entry->info.number : "R-" + std::to_string(n) + "-" + k;
-    std::string name = entry ? entry->info.number : std::string(room_names[lang]) + " " + k;
-    std::string long_name = entry && !entry->info.name.empty() ? step_label(entry->info.name) : "$";
+    std::string id_text = entry ? entry->number : "R-" + std::to_string(n) + "-" + k;
+    std::string name = entry ? entry->number : std::string(room_names[lang]) + " " + k;
+    std::string long_name = entry && !entry->name.empty() ? step_label(entry->name) : "$";
 
     // The arriving stair's opening is cut only where it lies inside the room clear of its edges.
     std::optional<Rect> void_rect;
@@ -63,7 +59,7 @@ void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& ite
                           {"Height", step_measure("LENGTH", clear)},
                           {"Volume", step_measure("VOLUME", room.area * clear)}};
     if (entry) {
-      const raeume::Info& info = entry->info;
+      const raeume::Info& info = *entry;
       properties.push_back({"RoomNumber", step_identifier_value(info.number)});
       if (!info.name.empty()) properties.push_back({"RoomName", "IFCTEXT(" + step_string(info.name) + ")"});
       if (!info.usage.empty()) properties.push_back({"Usage", "IFCTEXT(" + step_string(info.usage) + ")"});
