@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -38,6 +39,16 @@ bool draws_a(const ScanDialogState& d) {
 }
 bool draws_b(const ScanDialogState& d) {
   return d.workspace.b && shown_scans(d) != 0;
+}
+
+// Texts inside the picture are set at 12 points in the regular face.
+ImVec2 picture_text_size(const char* text) {
+  ImFont* font = plattform::gui::fonts().small ? plattform::gui::fonts().small : ImGui::GetFont();
+  return font->CalcTextSizeA(12, FLT_MAX, 0, text);
+}
+void picture_text(ImDrawList* draw, ImVec2 at, ImU32 colour, const char* text) {
+  ImFont* font = plattform::gui::fonts().small ? plattform::gui::fonts().small : ImGui::GetFont();
+  draw->AddText(font, 12, at, colour, text);
 }
 
 ImU32 channel_scaled(studio::Rgb rgb, double factor) {
@@ -223,28 +234,26 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
   if (draws_b(d)) draw_scan(*d.workspace.b, true, channel_scaled(studio::scan_orange, both ? 0.47 : 0.88));
   const ImU32 red = studio::col32(studio::warning_red), navy = studio::col32(studio::scan_navy),
               orange = studio::col32(studio::scan_orange);
-  if (d.workspace.b) {
-    for (std::size_t i = 0; i < d.workspace.marks.size(); ++i) {
-      const auto& m = d.workspace.marks[i];
-      const auto sa = project_pick_point(projection, m.target),
-                 sb = project_pick_point(projection, apply(pose, m.source));
-      if (both && std::hypot(sa[0] - sb[0], sa[1] - sb[1]) > 5)
-        draw->AddLine(ImVec2(float(sa[0]), float(sa[1])), ImVec2(float(sb[0]), float(sb[1])), red, 1.3f);
-      const auto at = shown_scans(d) == 1 ? sb : sa;
-      if (!inside(at)) continue;
-      const ImVec2 c{float(at[0]), float(at[1])};
-      const ImU32 role = m.role == duzurazoruz::passung::Role::check ? orange : navy;
-      if (d.selected_mark == i) draw->AddCircle(c, 9, navy, 0, 2);
-      draw->AddCircleFilled(c, 5, studio::col32(studio::white));
-      draw->AddCircle(c, 4, role, 0, 2);
-      const ImVec2 text_at(c.x + 8, c.y - 10);
-      const ImVec2 t = ImGui::CalcTextSize(m.id.c_str());
-      draw->AddRectFilled(ImVec2(text_at.x - 3, text_at.y - 1),
-                          ImVec2(text_at.x + t.x + 3, text_at.y + t.y + 1),
-                          studio::col32(studio::white),
-                          3);
-      draw->AddText(text_at, role, m.id.c_str());
-    }
+  for (std::size_t i = 0; i < d.workspace.marks.size(); ++i) {
+    const auto& m = d.workspace.marks[i];
+    const auto sa = project_pick_point(projection, m.target),
+               sb = project_pick_point(projection, apply(pose, m.source));
+    if (both && std::hypot(sa[0] - sb[0], sa[1] - sb[1]) > 5)
+      draw->AddLine(ImVec2(float(sa[0]), float(sa[1])), ImVec2(float(sb[0]), float(sb[1])), red, 1.3f);
+    const auto at = shown_scans(d) == 1 ? sb : sa;
+    if (!inside(at)) continue;
+    const ImVec2 c{float(at[0]), float(at[1])};
+    const ImU32 role = m.role == duzurazoruz::passung::Role::check ? orange : navy;
+    if (d.selected_mark == i) draw->AddCircle(c, 9, navy, 0, 2);
+    draw->AddCircleFilled(c, 5, studio::col32(studio::white));
+    draw->AddCircle(c, 4, role, 0, 2);
+    const ImVec2 text_at(c.x + 8, c.y - 10);
+    const ImVec2 t = picture_text_size(m.id.c_str());
+    draw->AddRectFilled(ImVec2(text_at.x - 3, text_at.y - 1),
+                        ImVec2(text_at.x + t.x + 3, text_at.y + t.y + 1),
+                        studio::col32(studio::white),
+                        3);
+    picture_text(draw, text_at, role, m.id.c_str());
   }
   if (v.last && (v.last->scan == Slot::a ? draws_a(d) : draws_b(d))) {
     const CloudPoint& c = v.last->point;
@@ -263,8 +272,8 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
                 ImVec2(rect[0] + 14 + bar_points, rect[3] - 12),
                 studio::col32(studio::text_navy),
                 2);
-  const float label_height = ImGui::CalcTextSize(label.c_str()).y;
-  draw->AddText(ImVec2(rect[0] + 14, rect[3] - 14 - label_height), navy, label.c_str());
+  const float label_height = picture_text_size(label.c_str()).y;
+  picture_text(draw, ImVec2(rect[0] + 14, rect[3] - 14 - label_height), navy, label.c_str());
   draw->PopClipRect();
 
   char info[256];
