@@ -28,6 +28,7 @@ grundlage::Result<void> no_edit_in_progress(const app::EditorState& e) {
   bool busy = e.project_view.open_proposal || e.project_view.assistant_order || e.session.dictation_channel ||
               e.project_view.storeys_edit_open || e.project_view.pending_storey_inputs ||
               e.session.canvas_edit_running || e.project_view.group_move.pending ||
+              e.project_view.placement || e.project_view.step_start ||
               e.project_view.plan_interaction.offset.state != app::OffsetInput::State::closed;
   if (!busy && e.project_view.inspected.id && e.project_view.inspected.item) {
     const Item* stored = nullptr;

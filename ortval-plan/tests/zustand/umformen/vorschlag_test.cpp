@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numbers>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
@@ -69,9 +70,21 @@ TEST(TransformStart, CapturesTheSelectionWithItsOpenings) {
   EXPECT_EQ(message(start_transform(e.s)), "Im Plan eine Wand, Linie oder Gruppe wählen.");
   e.s.project_view.selection.item = 2;
   EXPECT_EQ(start_transform(e.s)->selected, (std::set<std::uint32_t>{2}));
-  e.s.session.canvas_edit_running = true;
-  EXPECT_EQ(message(start_transform(e.s)),
-            "Bitte zuerst die laufende Bearbeitung beenden oder zurücknehmen.");
+  // A 3D height edit, an element drag or a drawing step under way holds the transform back.
+  const std::function<void(app::EditorState&)> busy[] = {
+      [](app::EditorState& s) { s.session.canvas_edit_running = true; },
+      [](app::EditorState& s) { s.project_view.placement.emplace(); },
+      [](app::EditorState& s) {
+        s.project_view.step_start = gebaeude::Pt{1, 1};
+      },
+  };
+  for (const auto& make_busy : busy) {
+    Editor b;
+    b.s.project_view.selection.item = 2;
+    make_busy(b.s);
+    EXPECT_EQ(message(start_transform(b.s)),
+              "Bitte zuerst die laufende Bearbeitung beenden oder zurücknehmen.");
+  }
 }
 
 TEST(TransformProposal, RotateCheckAdoptUndoRedo) {

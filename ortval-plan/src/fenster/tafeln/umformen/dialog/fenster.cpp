@@ -838,6 +838,11 @@ void step_back_transform_window(TransformWindowState& w) {
 void start_transform_order(app::EditorState& editor,
                            std::optional<std::shared_ptr<TransformWindowState>>& slot,
                            const std::string& order_text) {
+  // A running edit is named before the empty plan: finishing it may be what fills the plan.
+  if (auto idle = no_edit_in_progress(editor); !idle) {
+    app::show_status_notice(editor, idle.error().text, 2);
+    return;
+  }
   if (editor.document.items.empty()) {
     app::show_status_notice(editor, "Zuerst eine Wand oder Linie zeichnen.", 0);
     return;
