@@ -244,11 +244,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
   if (const PathDialog* d = path_dialog(kind)) {
     if (auto answer = take_chooser_answer(s.chooser, study::dialog_chooser_tag); answer && *answer)
       s.path_text = **answer;
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(muted));
-    ImGui::PushTextWrapPos(width);
-    ImGui::TextUnformatted(it ? d->it : d->de);
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
+    secondary_label(it ? d->it : d->de);
     if (opened) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
     char buf[4096];

@@ -6,6 +6,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_refresh.hpp"
 #include "ortval-study/src/ui/frame/frame.hpp"
+#include "ortval-study/src/ui/inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
@@ -29,10 +30,10 @@ grundlage::Result<Target> find_target(const StudyState& s) {
     return Target{&m.faces[s.opening_edit->face], nullptr, true, 0};
   }
   if (!s.study.opening) return grundlage::fail("ID");
-  for (const records::Face& f : m.faces)
-    for (const records::Opening& o : f.openings)
-      if (o.id == *s.study.opening) return Target{&f, &o, o.kind == "window", o.area};
-  return grundlage::fail("Öffnung / Apertura");
+  const auto found = study::find_opening_by_id(m.faces, *s.study.opening);
+  if (!found) return grundlage::fail("Öffnung / Apertura");
+  const auto [face, opening] = *found;
+  return Target{face, opening, opening->kind == "window", opening->area};
 }
 
 std::string two_digits(std::uint64_t n) {
@@ -98,9 +99,7 @@ grundlage::Result<void> show_opening_edit_body(StudyState& s, float width) {
   const double area = s.opening_width * s.opening_height / 1e6;
   value_row(it ? "Nuova area" : "Neue Fläche", model::format_decimal(area, 2) + " m²");
   if (!target->face->to) {
-    double net = 0;
-    for (const records::Face& f : c.model.faces)
-      if (!f.to && f.wall == target->face->wall) net += f.opaque;
+    const double net = wall_face_areas(c.model.faces, target->face->wall).second;
     value_row(it ? "Parete residua" : "Verbleibende Wand",
               model::format_decimal(net + target->area - area, 2) + " m²");
   }

@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/pages/acoustics_view.hpp"
@@ -204,10 +205,8 @@ void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
     return;
   }
   if (!r) {
-    const float w = std::min(size.x - 48, 520.f);
-    const ImVec2 card(min.x + (size.x - w) / 2, min.y + std::max(24.f, size.y / 2 - 130));
-    show_empty_state(card,
-                     ImVec2(card.x + w, card.y + 260),
+    show_empty_state(min,
+                     ImVec2(min.x + size.x, min.y + size.y),
                      page_icon(s.page),
                      pick(s, "Berechnung ausstehend", "Calcolo in attesa"),
                      pending_reason(s));
@@ -298,9 +297,8 @@ std::optional<std::string> check_weather_ready(const records::Study& s) {
 
 std::string pending_reason(const StudyState& s) {
   const auto* c = active_case(s);
-  if (c && c->model.stale) return "Planstand veraltet / Revisione superata";
-  if (c && !c->model.gaps.empty()) return "Offene Geometrie / Geometria incompleta";
-  if (!c || c->model.faces.empty()) return "Keine Wand / Nessuna parete";
+  if (!c) return "Keine Wand / Nessuna parete";
+  if (auto ok = model::check_model_state(c->model); !ok) return ok.error().text;
   if (s.page == StudyPage::energy || s.page == StudyPage::air)
     if (auto w = check_weather_ready(s.study)) return *w;
   return std::string(

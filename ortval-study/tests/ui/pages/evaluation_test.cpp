@@ -210,6 +210,37 @@ TEST(AnalysisPages, HygroWithoutAResultShowsTheRunSetUp) {
   }
 }
 
+// The pending card names the first input that is missing: the model's state before the weather, and the
+// weather only on the two pages that use it.
+TEST(AnalysisPages, PendingCardNamesTheFirstMissingInput) {
+  const std::string call =
+      "Eingaben prüfen und die Berechnung starten. Nach einer Änderung bleiben frühere Ergebnisse aus der "
+      "aktuellen Auswertung ausgeschlossen.";
+  const struct {
+    StudyPage page;
+    bool stale, gaps, no_faces;
+    std::string expected;
+  } rows[] = {
+      {StudyPage::energy, false, false, true, "Keine Wand / Nessuna parete"},
+      {StudyPage::air, true, true, false, "Planstand veraltet / Revisione superata"},
+      {StudyPage::bridge, false, true, true, "Offene Geometrie / Geometria incompleta"},
+      {StudyPage::energy, false, false, false, "Wetter-CSV fehlt / Dati meteo mancanti"},
+      {StudyPage::light, false, false, false, call},
+      {StudyPage::sound, false, false, false, call},
+  };
+  for (const auto& row : rows) {
+    study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+    s.study.project.weather.hours.clear();
+    s.study.selected = 1;
+    records::Model& m = s.study.project.cases[1].model;
+    m.stale = row.stale;
+    if (row.gaps) m.gaps.emplace_back(grundlage::json::Object{});
+    if (row.no_faces) m.faces.clear();
+    s.page = row.page;
+    EXPECT_EQ(pending_reason(s), row.expected) << int(row.page);
+  }
+}
+
 TEST(NewProjectDialog, CreatesBuildingsAndComponentsBehindTheGuard) {
   study::StudyState s = sample_state();
   EXPECT_EQ(new_project_zone_text(s), "1 · 20,0 m²");
