@@ -164,3 +164,40 @@ TEST(SeriesLoading, TheExampleSeriesChainsSixViews) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->selection, s);
 }
+
+namespace {
+
+// The project media page opens for any stored original; only photos and videos are listed on it.
+TEST(SeriesLoading, StoredOriginalsOfTheProject) {
+  using ortval::aufnahme::Capture;
+  using ortval::aufnahme::Study;
+  auto study = [](std::vector<std::pair<std::string, bool>> captures) {
+    auto s = std::make_shared<Study>();
+    for (const auto& [ext, stored] : captures) {
+      Capture c;
+      c.id = "c" + std::to_string(s->data.captures.size());
+      c.name = "Aufnahme." + ext;
+      c.ext = ext;
+      if (stored) s->hashes[c.id] = std::string(64, char('a' + s->data.captures.size()));
+      s->data.captures.push_back(c);
+    }
+    return std::shared_ptr<const Study>(std::move(s));
+  };
+  struct Case {
+    const char* what;
+    ortval::aufnahme::Media media;
+    bool holds;
+    std::size_t listed;
+  } cases[] = {
+      {"no capture state", {}, false, 0},
+      {"a capture whose original was never stored", {study({{"jpg", false}})}, false, 0},
+      {"a stored scan only", {study({{"las", true}})}, true, 0},
+      {"a stored photo and a stored scan", {nullptr, study({{"jpg", true}, {"e57", true}})}, true, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(holds_stored_originals(c.media), c.holds) << c.what;
+    EXPECT_EQ(project_series_media(c.media).size(), c.listed) << c.what;
+  }
+}
+
+}  // namespace

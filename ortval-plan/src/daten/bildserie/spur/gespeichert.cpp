@@ -12,6 +12,14 @@ video::MediaSource stored_original_source(const std::string& depot, const aufnah
   return {video::StoredOriginal{capture, depot, digest}, capture.name, capture.ext};
 }
 
+bool holds_stored_originals(const aufnahme::Media& media) {
+  for (const auto& study : media)
+    if (study)
+      for (const aufnahme::Capture& c : study->data.captures)
+        if (study->hashes.contains(c.id)) return true;
+  return false;
+}
+
 std::map<std::string, const aufnahme::Capture*> project_series_media(const aufnahme::Media& media) {
   static constexpr std::string_view kinds[] = {"jpg", "jpeg", "png", "heic", "heif", "mp4", "mov"};
   std::map<std::string, const aufnahme::Capture*> out;

@@ -16,6 +16,8 @@ namespace ortval::bildserie {
 // A stored original of the depot as a media source, under the capture's name and extension.
 video::MediaSource stored_original_source(const std::string& depot, const aufnahme::Capture& capture,
                                           const std::string& digest);
+// Whether the project keeps any original in its media depot, of whatever kind.
+bool holds_stored_originals(const aufnahme::Media& media);
 // The project's stored photos and videos by content fingerprint, the newest capture state's record of each.
 std::map<std::string, const aufnahme::Capture*> project_series_media(const aufnahme::Media& media);
 // One stored-original source per frame in frame order; for a video series only the first frame's.

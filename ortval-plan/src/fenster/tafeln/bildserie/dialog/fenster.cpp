@@ -846,8 +846,9 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
          CheckLine::Tone::grey,
          12});
     ImGui::Dummy(ImVec2(0, 10));
+    // Originals of other kinds still open the page, which then says that none of them fits.
     const bool project_media =
-        state.session.last_project_path && !project_series_media(state.document.model.media).empty();
+        state.session.last_project_path && holds_stored_originals(state.document.model.media);
     if (studio::semi_choice_button(172, "Fotos oder Video …", true).clicked)
       ask_for_series_media(state.session);
     ImGui::SameLine();
