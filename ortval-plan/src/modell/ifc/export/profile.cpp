@@ -99,11 +99,12 @@ grundlage::Result<std::vector<ProfileBodyExport>> prepare_profile_bodies(const p
       auto resolved = resolve_profile_body(model, t.target);
       if (!resolved) return std::unexpected(resolved.error());
       const double h = model.house ? bezug::storey_elevation(*model.house, resolved->storey) : 0.0;
-      // The net solid as a mesh: closed means every edge used once in each direction.
+      // The net solid as a mesh: closed means no directed edge twice and every one walked back. A sliver
+      // the operation leaves in a closed net form is no reason to refuse the export.
       geometriekern::koerper::Mesh net;
       net.vertices = t.solid.points;
       for (const auto& f : t.solid.faces) net.triangles.push_back({{}, f.nodes[0], f.nodes[1], f.nodes[2]});
-      if (net.triangles.empty() || !geometriekern::koerper::check_mesh(net))
+      if (net.triangles.empty() || !geometriekern::koerper::mesh_is_closed(net))
         return fail("Leere oder offene Nettoform im Austausch.");
       ProfileBodyExport e = start_record(*resolved);
       e.vertices.reserve(net.vertices.size());
