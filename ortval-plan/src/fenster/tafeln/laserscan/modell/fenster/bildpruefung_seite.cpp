@@ -110,11 +110,8 @@ void proposal_step(GapReview& r) {
 
 void show_image_check_form(GapReview& r, Derivation& d, const app::EditorState& s,
                            const ImageCheckHost& host) {
-  if (busy(r)) {
-    show_review_wait(r);
-    if (ImGui::Button("Abbrechen")) stop_gap_review(r);
-    return;
-  }
+  // While busy the form is the status row alone; "Abbrechen" stands in the footer.
+  if (busy(r)) return show_review_wait(r);
   switch (r.step) {
     case 0:
       photo_step(r, host);
@@ -205,7 +202,7 @@ void message_line(GapReview& r) {
 
 void photo_pane_body(GapReview& r, float width, float height, bool& back_to_wall, ReviewTexture& texture) {
   if (ImGui::BeginChild("Bildprüfung Foto", ImVec2(width, height)))
-    show_review_actions(r, back_to_wall, r.pending_request.has_value(), texture);
+    show_review_actions(r, back_to_wall, busy(r), texture);
   ImGui::EndChild();
 }
 
@@ -299,7 +296,10 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, co
       press_back_to_wall(r, back_to_wall);
       return true;
     }
-    if (auto label = review_step_button(r.step); label && !busy(r)) {
+    if (busy(r)) {
+      ImGui::SameLine();
+      if (ImGui::Button("Abbrechen")) stop_gap_review(r);
+    } else if (auto label = review_step_button(r.step)) {
       ImGui::SameLine();
       if (ImGui::Button(label->c_str())) press_review_step_button(r);
     }
