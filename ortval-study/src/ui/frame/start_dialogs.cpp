@@ -58,27 +58,6 @@ constexpr Shortcut shortcuts[] = {{'K', "Ctrl K", "Suche", "Cerca"},
                                   {'S', "Ctrl S", "Speichern", "Salva"},
                                   {0, "Esc", "Zurück", "Indietro"}};
 
-std::string_view search_icon(StudyPage p) {
-  constexpr std::string_view icons[] = {"Folder",
-                                        "Layers",
-                                        "book",
-                                        "room",
-                                        "globe",
-                                        "insulation",
-                                        "thermometer",
-                                        "ChartSpline",
-                                        "FlaskConical",
-                                        "bolt",
-                                        "wind",
-                                        "sun",
-                                        "LayoutGrid",
-                                        "compare",
-                                        "ClipboardList",
-                                        "FileSpreadsheet",
-                                        "FileText"};
-  return icons[std::size_t(p)];
-}
-
 constexpr const char* page_ids[] = {"pageModel",
                                     "pageParts",
                                     "pageMaterials",
@@ -117,7 +96,7 @@ std::vector<Candidate> search_candidates(const StudyState& s) {
         for (records::Lang lang : {records::Lang::de, records::Lang::it})
           texts.emplace_back(report::topic_name(t, lang));
     out.push_back({page_ids[i],
-                   std::string(search_icon(page)),
+                   std::string(page_icon(page)),
                    std::string(study::page_title(page, s.study.lang)),
                    std::move(texts),
                    [page](StudyState& st) -> grundlage::Result<void> {
