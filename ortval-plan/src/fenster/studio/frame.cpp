@@ -587,15 +587,16 @@ void route_undo_keys(app::EditorState& s) {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyAlt || !io.KeyCtrl) return;
   if (pressed('Z')) journal::undo_redo_command(s, io.KeyShift);
-  if (pressed('Y') && !io.KeyShift) journal::undo_redo_command(s, true);
+  if (pressed('Y')) journal::undo_redo_command(s, true);
 }
 
 void route_editor_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyAlt) return;
+  // P toggles the output workspace; Strg+P always opens it.
   if (pressed('P')) {
     if (s.view.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, app::EditorTool::Select);
-    if (!io.KeyCtrl) return run(s, Command::output);
+    return run(s, Command::output);
   }
   if (io.KeyCtrl) return route_undo_keys(s);
   if ((s.view.views.plan_output_view || s.view.views.services_view) && pressed(ImGuiKey_Escape))

@@ -1002,6 +1002,15 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   EXPECT_FALSE(s.view.views.plan_output_view);
   EXPECT_TRUE(drawn("##grundriss"));
   EXPECT_TRUE(drawn("##seitenleiste"));
+  // Strg+P opens the workspace and keeps it open; P alone then closes it.
+  e.key('P', true);
+  e.step();
+  EXPECT_TRUE(s.view.views.plan_output_view);
+  e.key('P', true);
+  e.step();
+  EXPECT_TRUE(s.view.views.plan_output_view);
+  e.key('P');
+  EXPECT_FALSE(s.view.views.plan_output_view);
 }
 
 // The assistant's plan-output order from the workspace's order field: refused while the local model is busy,
