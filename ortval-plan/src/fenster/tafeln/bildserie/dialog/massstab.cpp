@@ -169,9 +169,10 @@ std::vector<ImageResidualRow> current_image_rows(const duzurazoruz::raumlage::So
 void show_adjustment_summary(std::vector<CheckLine>& out, const Adjustment& a,
                              const duzurazoruz::raumlage::Solution& model) {
   const double rms = duzurazoruz::raumlage::sight_rms(model);
-  out.push_back({"RMS " + comma(a.rms.empty() ? rms : a.rms.front(), 3) + " → " + comma(rms, 3) + " px",
-                 Tone::teal,
-                 15});
+  CheckLine result{
+      "RMS " + comma(a.rms.empty() ? rms : a.rms.front(), 3) + " → " + comma(rms, 3) + " px", Tone::teal, 15};
+  result.semibold = true;
+  out.push_back(std::move(result));
   out.push_back({std::to_string(a.rms.empty() ? 0 : a.rms.size() - 1) + " Schritte · " +
                      std::to_string(model.points.size()) + " Punkte",
                  Tone::grey,
@@ -198,7 +199,9 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
   if (state.history && !state.history->empty()) table(CheckLine::Table::comparison);
   const double rms = duzurazoruz::raumlage::sight_rms(r.model);
   if (!r.adjustment) {
-    out.push_back({r.tracking ? "Verfeinerte Spuren" : "Ausgangslage", Tone::ink, 16});
+    CheckLine heading{r.tracking ? "Verfeinerte Spuren" : "Ausgangslage", Tone::ink, 16};
+    heading.semibold = true;
+    out.push_back(std::move(heading));
     out.push_back({std::to_string(r.model.poses.size()) + " Kameras · " +
                        std::to_string(r.model.points.size()) + " Punkte · RMS " + comma(rms, 3) + " px",
                    Tone::grey,
@@ -230,7 +233,9 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
         Tone::grey,
         12);
   }
-  out.push_back({"Maßbelege", Tone::ink, 15, 8});
+  CheckLine heading{"Maßbelege", Tone::ink, 15, 8};
+  heading.semibold = true;
+  out.push_back(std::move(heading));
   if (state.scale) {
     out.push_back({format_scale_status(*state.scale),
                    scale_status_tone(*state.scale),
@@ -266,6 +271,11 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
 
 void show_check_line(const CheckLine& l) {
   if (l.space_before > 0) ImGui::Dummy(ImVec2(0, l.space_before));
+  if (l.semibold) {
+    draw_panel_text(l.text, l.tone, true, l.size);
+    if (!l.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", l.hover.c_str());
+    return;
+  }
   const studio::Rgb c = tone_colour(l.tone);
   ImGui::SetWindowFontScale(l.size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f));

@@ -18,6 +18,7 @@ struct CheckLine {
   Table table{};
   std::optional<std::uint64_t> reading{};  // the header of this reading's entry, drawn with its buttons
   std::string hover{};                     // shown while the pointer rests on the line
+  bool semibold{false};                    // headings and result lines in the semibold face
   friend bool operator==(const CheckLine&, const CheckLine&) = default;
 };
 

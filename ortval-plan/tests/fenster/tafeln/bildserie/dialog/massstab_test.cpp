@@ -135,6 +135,12 @@ bool has_line(const std::vector<CheckLine>& lines, const std::string& text, Tone
       lines.begin(), lines.end(), [&](const CheckLine& l) { return l.text == text && l.tone == tone; });
 }
 
+// The headings and the adjustment's result stand in the semibold face, every other line in the plain one.
+bool semibold_line(const std::vector<CheckLine>& lines, const std::string& text) {
+  const auto l = std::find_if(lines.begin(), lines.end(), [&](const CheckLine& l) { return l.text == text; });
+  return l != lines.end() && l->semibold;
+}
+
 TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
   Selection series;
   Reconstruction r;
@@ -153,6 +159,9 @@ TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
   EXPECT_TRUE(has_line(lines, "3 Kameras · 3 Punkte · RMS 0,500 px", Tone::grey));
   EXPECT_TRUE(has_line(lines, "Ohne Maßstab · 0 Kontrollstrecken", Tone::grey));
   EXPECT_TRUE(has_line(lines, "Unabhängige Kontrolle fehlt.", Tone::red));
+  EXPECT_TRUE(semibold_line(lines, "Ausgangslage"));
+  EXPECT_TRUE(semibold_line(lines, "Maßbelege"));
+  EXPECT_FALSE(semibold_line(lines, "3 Kameras · 3 Punkte · RMS 0,500 px"));
 
   // Adjusted: the state line with the limit of its record version, the per-image table in its place.
   const struct {
@@ -197,6 +206,7 @@ TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
         "Die Grenze hängt vom Bildfehler und den Schnittwinkeln der Sichtstrahlen vor dem Ausgleich ab. "
         "Die Verschiebung bezieht sich auf den freien Lauf.");
     EXPECT_TRUE(has_line(lines, "RMS 0,750 → 0,500 px", Tone::teal));
+    EXPECT_TRUE(semibold_line(lines, "RMS 0,750 → 0,500 px"));
     EXPECT_TRUE(has_line(lines, "2 Schritte · 3 Punkte", Tone::grey));
     EXPECT_EQ(std::count_if(lines.begin(),
                             lines.end(),
