@@ -53,7 +53,10 @@ TEST(ProfileTexts, NumbersEdgesAndFaults) {
                         Case{1234.5678, 3, "1234,568"},
                         Case{0.1 * 1000, 3, "100"},
                         Case{-0.0001, 3, "0"},
-                        Case{100, 0, "100"}})
+                        Case{100, 0, "100"},
+                        Case{-0.4, 0, "0"},
+                        Case{0.05, 1, "0,1"},
+                        Case{10, 2, "10"}})
     EXPECT_EQ(format_trimmed_decimal(c.value, c.n), c.text) << c.value << " " << c.n;
   EXPECT_EQ(format_mm(2.5), "2500");
   EXPECT_EQ(format_mm(0.0125), "12,5");
