@@ -121,7 +121,7 @@ bool selection_panel_shown(const app::EditorState& s) {
 void show_multi_selection_header(const SelectionSummary& sum, float full) {
   const auto& fonts = plattform::gui::fonts();
   const float row = ImGui::GetCursorPosX();
-  sized_text(14, "Mehrfachauswahl", studio::vec4(studio::text_navy), fonts.semi);
+  sized_text(17, "Mehrfachauswahl", studio::vec4(studio::text_navy), fonts.semi);
   ImGui::SameLine();
   // Measured in the semibold face it is drawn in, so that the count fits before the right edge and never
   // wraps.
@@ -130,10 +130,17 @@ void show_multi_selection_header(const SelectionSummary& sum, float full) {
   dialog_frames::selection_count_label(sum.ids.size());
 }
 
+// Each button shows as chosen while its operation is prepared.
 void show_copy_move_buttons(app::EditorState& s, float half) {
-  if (half_button("Kopieren", "Strg+D", half)) studio::start_offset_input(s.project_view, true);
+  const app::OffsetInput& o = s.project_view.plan_interaction.offset;
+  const bool copying = o.active() && o.copy, moving = o.active() && !o.copy;
+  const auto copy = studio::semi_choice_button(half, "Kopieren", copying);
+  if (copy.hovered) ImGui::SetTooltip("Strg+D");
   ImGui::SameLine();
-  if (half_button("Verschieben", "Strg+M", half)) studio::start_offset_input(s.project_view, false);
+  const auto move = studio::semi_choice_button(half, "Verschieben", moving);
+  if (move.hovered) ImGui::SetTooltip("Strg+M");
+  if (copy.clicked) studio::start_offset_input(s.project_view, true);
+  if (move.clicked) studio::start_offset_input(s.project_view, false);
 }
 
 void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
@@ -176,9 +183,9 @@ void show_plan_selection_panel(
     if (ImGui::BeginTable("##versatz", 2)) {
       ImGui::TableNextColumn();
       ImGui::PushItemWidth(-1);
-      inspektor::inspector_number_field("X nach rechts", o.dx, -1e6, 1e6);
+      inspektor::inspector_number_field("X nach rechts", o.dx, -200000, 200000);
       ImGui::TableNextColumn();
-      inspektor::inspector_number_field("Y nach unten", o.dy, -1e6, 1e6);
+      inspektor::inspector_number_field("Y nach unten", o.dy, -200000, 200000);
       ImGui::PopItemWidth();
       ImGui::EndTable();
     }
