@@ -122,9 +122,11 @@ void apply_wall_view_click(ToolState& t, Shape& shape, const std::vector<GapRect
 
 void show_drawing_area(ToolState& t, Recipe& recipe, const Bundle& bundle, const FaceMap& witnesses,
                        const app::EditorState& state, float width, float height, bool narrow) {
-  if (t.area >= bundle.rooms.size() || t.area >= recipe.rooms.size()) return;
+  // The area keeps its room even when there is nothing to draw, so the panel beside it stays in place.
+  const auto keep_room = [&] { ImGui::Dummy(ImVec2(std::max(width, 1.0f), std::max(height, 1.0f))); };
+  if (t.area >= bundle.rooms.size() || t.area >= recipe.rooms.size()) return keep_room();
   const bestand::Room& room = bundle.rooms[t.area];
-  if (t.wall >= room.walls.size()) return;
+  if (t.wall >= room.walls.size()) return keep_room();
   switch (t.page) {
     case ToolPage::plan:
       if (auto hit = draw_run_plan(width, height, recipe, bundle, witnesses, t.area, t.wall))
@@ -136,7 +138,7 @@ void show_drawing_area(ToolState& t, Recipe& recipe, const Bundle& bundle, const
       break;
     case ToolPage::wall: {
       Choice& choice = recipe.rooms[t.area];
-      if (t.wall >= choice.walls.size()) return;
+      if (t.wall >= choice.walls.size()) return keep_room();
       const auto rects = wall_gap_rects(
           recipe, bundle, t.area, t.wall, t.cut, bezug::active_storey_elevation(state.document.model.house));
       const auto it = witnesses.find(room.walls[t.wall].plane.face);
