@@ -967,6 +967,38 @@ TEST(StairOrderPanel, IsShownWithTheStairWorkspaceWhileTheDesignExists) {
   EXPECT_FALSE(studio_fenster::held_windows().stair_orders->orders.panel_open);
 }
 
+// The room book, the cost list and the site handover take their size from the screen in every frame,
+// within their limits.
+TEST(WorkspaceWindows, FollowTheScreenWithinTheirLimits) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  struct Case {
+    einstieg::Command command;
+    const char* window;
+    ImVec2 small, large;  // the sizes on a 700 × 500 and on a 1440 × 900 screen
+  };
+  const Case cases[] = {
+      {einstieg::Command::room_book, "Raumbuch###raumbuch", {640, 300}, {976, 570}},
+      {einstieg::Command::quantities, "Mengen und Kosten###kosten", {790, 284}, {1170, 580}},
+      {einstieg::Command::site, "Baustelle##fenster", {785, 276}, {1140, 588}},
+  };
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  for (const Case& c : cases) {
+    handle_editor_shortcut(s, {c.command, 0, 0, 0});
+    for (const auto& [screen, size] : {std::pair{ImVec2(700, 500), c.small}, std::pair{display, c.large}}) {
+      ImGui::GetIO().DisplaySize = screen;
+      e.step(2);
+      const ImGuiWindow* w = ImGui::FindWindowByName(c.window);
+      ASSERT_TRUE(w && w->Active) << c.window;
+      EXPECT_EQ(w->Size.x, size.x) << c.window << " at " << screen.x;
+      EXPECT_EQ(w->Size.y, size.y) << c.window << " at " << screen.y;
+    }
+    e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+    e.step(2);
+  }
+  ImGui::GetIO().DisplaySize = display;
+}
+
 TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   Editor e;
   app::EditorState& s = *e.state;

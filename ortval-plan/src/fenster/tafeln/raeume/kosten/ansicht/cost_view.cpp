@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -166,8 +167,9 @@ void show_cost_window(app::EditorState& s, std::optional<std::shared_ptr<CostVie
                       const PublishPackage& publish, const ChooseFolder& choose_folder) {
   if (!slot || !*slot) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(ImVec2(std::min(1060.0f, display.x), std::min(640.0f, display.y)),
-                           ImGuiCond_Appearing);
+  // The window follows the screen every frame.
+  ImGui::SetNextWindowSize(
+      ImVec2(std::clamp(display.x - 90, 790.0f, 1170.0f), std::clamp(display.y - 246, 284.0f, 580.0f)));
   ImGui::SetNextWindowPos(
       ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool open = true;

@@ -282,7 +282,9 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
   if (!s.project_view.dialogs.room_data) return;
   RoomDataState& d = *s.project_view.dialogs.room_data;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_Appearing);
+  // The window follows the screen every frame.
+  ImGui::SetNextWindowSize(
+      ImVec2(std::clamp(display.x - 86, 640.0f, 976.0f), std::clamp(display.y - 224, 300.0f, 570.0f)));
   ImGui::SetNextWindowPos(
       ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool close = false;
