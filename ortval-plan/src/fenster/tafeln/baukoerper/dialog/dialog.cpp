@@ -12,6 +12,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
@@ -262,14 +263,6 @@ std::string body_reference_text(const Body& b, const projekt::Book& model) {
          (storey ? gebaeude::default_storey_name(*storey, 0, gebaeude::german, false) : "Projekt-Null");
 }
 
-double basement_wall_volume(const Body& b) {
-  if (b.kind != BodyKind::basement) return 0;
-  auto inner = basement_inner_outline(b);
-  if (!inner) return 0;
-  return (std::abs(platte::polygon_signed_area(b.ring)) - std::abs(platte::polygon_signed_area(*inner))) *
-         b.clear;
-}
-
 BodyAreaTexts body_area_texts(const Body& b) {
   BodyAreaTexts t;
   if (auto checked = check_building_body(b); !checked) {
@@ -283,7 +276,7 @@ BodyAreaTexts body_area_texts(const Body& b) {
             comma(gross, 2) + " − " + comma(cut, 2) + " m²";
   t.net = comma(net, 2) + " m² netto    ·    " + comma(net * b.depth, 3) + " m³";
   if (b.kind == BodyKind::basement)
-    t.walls = "Kellerwände zusätzlich " + comma(basement_wall_volume(b), 3) + " m³";
+    t.walls = "Kellerwände zusätzlich " + comma(mengen::basement_wall_volume(b), 3) + " m³";
   return t;
 }
 

@@ -64,9 +64,6 @@ std::string body_level_text(const Body& body, const projekt::Book& model);
 // "Bezug    ·    EG"; "Projekt-Null" when the level resolves to no storey.
 std::string body_reference_text(const Body& body, const projekt::Book& model);
 
-// (|ring| − |inner outline|) × clear for a basement; 0 otherwise.
-double basement_wall_volume(const Body& body);
-
 // The area lines under the editor, or the body check's message.
 struct BodyAreaTexts {
   std::optional<std::string> error;
