@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
@@ -16,8 +17,10 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::bindungen {
 namespace {
@@ -412,7 +415,9 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const projekt
 
 bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
   w.accept_requested = false;
-  if (!w.snapshot || !gebaeude::same_items(w.snapshot->working, state.document.items) ||
+  // A proposal or a running floor-plan order would be overtaken by the commit.
+  const bool order_open = state.project_view.open_proposal || state.project_view.assistant_order;
+  if (!w.snapshot || order_open || !gebaeude::same_items(w.snapshot->working, state.document.items) ||
       !gebaeude::models_equal(w.snapshot->model, state.document.model)) {
     w.status = plan_changed_message;
     return false;
@@ -427,13 +432,21 @@ bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
     w.status = "Noch keine Änderung.";
     return false;
   }
-  if (auto ok =
-          app::commit_model_change(state, std::move(preview->working), std::move(preview->model), false);
+  app::refresh_derived_parts(preview->model, preview->working);
+  // The binding's dimension, or the item picked as B when the dimension went with the binding.
+  const bool dim_kept = std::any_of(preview->working.begin(),
+                                    preview->working.end(),
+                                    [&](const app::Item& i) { return preview->dim && i.id == preview->dim; });
+  const std::uint32_t pick = dim_kept ? preview->dim : w.pending.b_item;
+  if (auto ok = app::commit_model_change(state, std::move(preview->working), std::move(preview->model), true);
       !ok) {
     w.status = ok.error().text;
     return false;
   }
   w.status.clear();
+  studio::switch_editor_tool(state, app::EditorTool::Select);
+  state.project_view.plan_interaction = {};
+  studio::select_plan_element(state, pick);
   app::show_status_notice(state,
                           w.pending.remove ? "Bindung und zugehöriges Maß entfernt."
                                            : "Maßbindungen aktualisiert. Strg+Z nimmt den Schritt zurück.",

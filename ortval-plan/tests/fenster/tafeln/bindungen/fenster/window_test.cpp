@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -44,8 +46,23 @@ TEST(BindingsWindow, CreateChainRemoveWithUndo) {
   frame(w, s);
   ASSERT_TRUE(w.cache.preview) << w.cache.preview.error().text;
   EXPECT_EQ(change_summary(*w.cache.preview), "Geändert   W-02");
+  // An open proposal would be overtaken by the commit: refused as a changed plan.
+  s.project_view.open_proposal.emplace();
+  EXPECT_FALSE(accept_bindings_window(w, s));
+  EXPECT_EQ(w.status, "Plan inzwischen geändert. Maßbindungen neu öffnen.");
+  s.project_view.open_proposal.reset();
+  s.view.tool = app::EditorTool(gebaeude::Kind::wall);
   ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
   EXPECT_EQ(s.document.model.constraints.size(), 1u);
+  // The plan returns to selecting, with the binding's new dimension selected.
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+  ASSERT_TRUE(s.project_view.selection.item);
+  const auto selected =
+      std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
+        return i.id == *s.project_view.selection.item;
+      });
+  ASSERT_NE(selected, s.document.items.end());
+  EXPECT_EQ(selected->kind, gebaeude::Kind::dim);
   EXPECT_NEAR(s.document.items[1].a.y, 3.2, 1e-9);
   EXPECT_EQ(s.document.history.undo.size(), 1u);
   ASSERT_TRUE(s.project_view.status_notice);
