@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
@@ -24,18 +25,6 @@ namespace ortval::ifc {
 namespace {
 
 using grundlage::fail;
-using typen::aufbau::CoreSystem;
-
-CoreSystem material_of(const detail::Spec& spec) {
-  if (spec.system) return *spec.system;
-  return spec.concrete ? CoreSystem::reinforced : CoreSystem::masonry;
-}
-
-bool spec_carries(const detail::Spec& s, const typen::aufbau::Assembly& a) {
-  return s.wood == a.wood && s.outside == a.outside && s.insulation == a.insulation && s.core == a.core &&
-         s.inside == a.inside && s.recess == a.recess && s.gap == a.gap && s.overlap == a.overlap &&
-         s.catalogue == a.catalogue && material_of(s) == a.material;
-}
 
 std::string pad(long value, int width) {
   std::string s = std::to_string(value);
@@ -71,7 +60,8 @@ std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types
     auto def = types.definitions.find(link.source);
     if (def == types.definitions.end() || !def->second.assembly) continue;
     auto spec = walls.find(wall_id);
-    if (spec == walls.end() || !spec_carries(spec->second, *def->second.assembly))
+    // The wall's build-up as a type holds it: a library wall its layers no longer match is none of it.
+    if (spec == walls.end() || detail::assembly_from_spec(spec->second) != *def->second.assembly)
       return "Wand W-" + two_digits(wall_id) + " weicht ohne lokale Ausnahme vom Aufbau „" +
              def->second.name + "“ ab.";
   }

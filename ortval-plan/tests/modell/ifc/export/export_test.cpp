@@ -22,6 +22,8 @@
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/ifc/export/job.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -237,6 +239,16 @@ TEST(IfcExport, RefusalsOfTheChecks) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(ifc::find_wall_type_deviation(typed.types, typed.walls),
             "Wand W-03 weicht ohne lokale Ausnahme vom Aufbau „AW 36“ ab.");
+
+  // A wall that still names a library wall its layers no longer match carries the type built from its
+  // layers; a changed layer deviates.
+  detail::Spec spec = detail::template_spec_for_thickness(240);
+  typed.types.definitions[1].assembly = detail::assembly_from_spec(spec);
+  spec.catalogue = bibliothek::Entry{};
+  typed.walls[3] = spec;
+  EXPECT_EQ(ifc::find_wall_type_deviation(typed.types, typed.walls), std::nullopt);
+  typed.walls[3].core += 10;
+  EXPECT_TRUE(ifc::find_wall_type_deviation(typed.types, typed.walls));
 }
 
 TEST(IfcExport, FileNameAndTimeStamp) {
