@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include <cmath>
@@ -95,12 +96,17 @@ grundlage::Result<std::uint64_t> save_view_direction(const View& view, const ide
 
 namespace {
 
+// False, with nothing appended, when the count does not fit its 32 bits or the body would outgrow its bound.
 template <class T>
-void put_section(std::string& out, const std::vector<T>& records) {
+bool put_section(std::string& out, const std::vector<T>& records) {
   static_assert(std::is_trivially_copyable_v<T>);
+  if (records.size() > std::numeric_limits<std::uint32_t>::max() ||
+      out.size() + 4 + std::uint64_t(records.size()) * sizeof(T) > modellkern::speicher::scene_budget_bytes)
+    return false;
   const auto n = std::uint32_t(records.size());
   out.append(reinterpret_cast<const char*>(&n), 4);
   if (!records.empty()) out.append(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(T));
+  return true;
 }
 
 }  // namespace
@@ -109,14 +115,13 @@ std::optional<std::string> encode_display_snapshot(const modellkern::speicher::P
                                                    const identitaet::Revision& revision) {
   static_assert(sizeof(modellkern::speicher::SceneInstance) == 56 &&
                 sizeof(modellkern::speicher::SceneStrip) == 36);
+  // A view out of its ranges never reaches a file.
+  if (!modellkern::speicher::view_within_bounds(scene.view)) return std::nullopt;
   std::string raw;
-  put_section(raw, scene.points);
-  put_section(raw, scene.instances);
-  put_section(raw, scene.triangles);
-  put_section(raw, scene.glass);
-  put_section(raw, scene.lines);
-  put_section(raw, scene.boxes);
-  put_section(raw, scene.groups);
+  if (!put_section(raw, scene.points) || !put_section(raw, scene.instances) ||
+      !put_section(raw, scene.triangles) || !put_section(raw, scene.glass) ||
+      !put_section(raw, scene.lines) || !put_section(raw, scene.boxes) || !put_section(raw, scene.groups))
+    return std::nullopt;
   std::vector<std::uint8_t> families;
   if (!raum::write_opening_families(scene.fittings, families)) return std::nullopt;
   raw.append(reinterpret_cast<const char*>(families.data()), families.size());

@@ -230,6 +230,22 @@ TEST(CadView, TheSnapshotKeepsTheOpeningFamiliesWithTheirClusters) {
   EXPECT_EQ(back->fittings.instances, f.instances);
 }
 
+// The encoder refuses a view out of its ranges itself, whoever built the scene.
+TEST(CadView, TheSnapshotRefusesAViewOutOfItsRanges) {
+  modellkern::speicher::PreviewScene scene;
+  scene.points = {{1, 2, 3}};
+  const identitaet::Revision revision{3, "abc"};
+  struct Case {
+    float pitch, zoom;
+    bool written;
+  } cases[] = {
+      {0.69f, 1, true}, {0.03f, 1, false}, {0.035f, 2048, true}, {0.69f, 4096, false}, {NAN, 1, false}};
+  for (const Case& c : cases) {
+    scene.view = {-0.65f, c.pitch, c.zoom, {0, 0}, 0, false, false, 0};
+    EXPECT_EQ(encode_display_snapshot(scene, revision).has_value(), c.written) << c.pitch << " " << c.zoom;
+  }
+}
+
 TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
   TempFolder folder;
   fs::create_directories(folder.path / "echt");
