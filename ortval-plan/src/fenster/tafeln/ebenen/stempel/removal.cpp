@@ -218,7 +218,10 @@ RemovalButton show_storey_removal_dialog(const projekt::Book& current, const Ite
                                          const std::optional<projekt::Book>& plan,
                                          const std::optional<std::string>& message, float& width) {
   const gebaeude::House& house = *current.house;
-  width = removal_dialog_width(ImGui::GetContentRegionAvail().x);
+  // Sized from the program window, not from the dialog's own content region: the dialog takes its width
+  // from this value, so measuring inside it would shrink it by 90 points every frame down to the minimum.
+  const ImVec2 available = ImGui::GetIO().DisplaySize;
+  width = removal_dialog_width(available.x);
   ImGui::PushItemWidth(width);
   const std::string name = gebaeude::storey_label_for_messages(house, n);
   ImGui::SetWindowFontScale(22.0f / ImGui::GetFontSize());
@@ -231,10 +234,15 @@ RemovalButton show_storey_removal_dialog(const projekt::Book& current, const Ite
     ImGui::TextUnformatted("Das wird entfernt");
     ImGui::SetWindowFontScale(1.0f);
     const Items& items = *gebaeude::storey_items_of(house, working, n);
-    ImGui::BeginChild(
-        "entfernt", ImVec2(width, removal_summary_height(ImGui::GetContentRegionAvail().y)), true);
+    // The area is as tall as its content was last frame, up to the maximum; past it, it scrolls.
+    const float most = removal_summary_height(available.y);
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID content_key = ImGui::GetID("entfernt_hoehe");
+    ImGui::BeginChild("entfernt", ImVec2(width, std::min(storage->GetFloat(content_key, most), most)), true);
     show_storey_removal_summary(items, current, house, *plan, n);
+    const float content = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
     ImGui::EndChild();
+    storage->SetFloat(content_key, content);
     ImGui::TextWrapped(
         "Die Dachkontur bleibt erhalten. Danach ist das %s aktiv. Strg+Z stellt alle entfernten Elemente "
         "gemeinsam wieder her.",

@@ -132,7 +132,9 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   EXPECT_EQ(s.project_view.dialogs.storey_removal->plan->house->levels.size(), 2u);
   frame(s);
   frame(s);
-  EXPECT_GE(s.project_view.dialogs.storey_removal->width, 340.0f);
+  frame(s);
+  // The dialog's width follows the program window; it does not shrink frame by frame.
+  EXPECT_EQ(s.project_view.dialogs.storey_removal->width, removal_dialog_width(500));
   EXPECT_EQ(s.document.model.house->levels.size(), 3u);  // nothing removed before the confirmation
 
   s.project_view.inspected = app::Inspector{s.document.items.front().id, s.document.items.front()};
