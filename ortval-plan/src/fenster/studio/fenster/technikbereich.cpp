@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
@@ -42,13 +43,22 @@ void discard_services_work(ServicesWorkspace& w, const app::Document& s) {
   sync_services_work(w, s);
 }
 
+std::vector<std::string> item_refs_of(const app::Document& s) {
+  std::vector<std::string> refs;
+  refs.reserve(s.items.size());
+  for (const gebaeude::Item& item : s.items)
+    refs.push_back(identitaet::item_element_ref(s.model.identities, item.id));
+  return refs;
+}
+
 }  // namespace
 
 // Two storeys may hold equal lists, and two projects equal storeys; the work belongs to the one it was
 // taken from.
 bool services_preview_matches(const ServicesWorkspace& w, const app::Document& s) {
   return w.project_uid == s.model.meta.uid && w.storey == projekt::active_storey(s.model) &&
-         gebaeude::same_items(w.work.adopted_items, s.items) && w.work.adopted_nodes == s.model.tech.nodes;
+         w.item_refs == item_refs_of(s) && gebaeude::same_items(w.work.adopted_items, s.items) &&
+         w.work.adopted_nodes == s.model.tech.nodes;
 }
 
 std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::Document& s) {
@@ -68,6 +78,7 @@ void sync_services_work(ServicesWorkspace& w, const app::Document& s) {
   w.storey = projekt::active_storey(s.model);
   if (services_preview_matches(w, s)) return;
   w.project_uid = s.model.meta.uid;
+  w.item_refs = item_refs_of(s);
   w.work.adopted_items = w.work.items = s.items;
   w.work.adopted_nodes = w.work.nodes = s.model.tech.nodes;
   if (w.view.selected_item && !technik::selected_service_item(w.view, w.work)) w.view.selected_item.reset();
@@ -102,6 +113,7 @@ std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::Editor
       !done)
     return done.error().text;
   // The work goes on from what was installed: renumbered ids with their nodes.
+  w.item_refs = item_refs_of(s.document);
   w.work.adopted_items = w.work.items = s.document.items;
   w.work.adopted_nodes = w.work.nodes = s.document.model.tech.nodes;
   app::show_status_notice(s, "Technik in den Plan übernommen.", 0);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/tafeln/technik/dialog/view.hpp"
@@ -15,12 +16,13 @@ namespace ortval::studio_fenster {
 struct ServicesWorkspace {
   technik::ServicesViewState view;
   technik::ServicesWorkState work;
-  std::size_t storey{};     // the active storey the work was taken from
-  std::string project_uid;  // of the project the work was taken from
+  std::size_t storey{};                // the active storey the work was taken from
+  std::string project_uid;             // of the project the work was taken from
+  std::vector<std::string> item_refs;  // the identity of each item of the storey's list, in list order
 };
 
-// The work still stands on the plan it was taken from: same project, same active storey, the storey's list
-// and the project's services nodes unchanged.
+// The work still stands on the plan it was taken from: same project, same active storey, the identities of
+// the storey's items, the storey's list and the project's services nodes unchanged.
 bool services_preview_matches(const ServicesWorkspace& w, const app::Document& state);
 
 // The open preview no longer stands on the plan it was taken from: another storey is active, or the plan

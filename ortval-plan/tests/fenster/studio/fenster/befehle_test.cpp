@@ -25,6 +25,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
@@ -2021,6 +2022,16 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   w.work.items.pop_back();
   EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Zu einem Technikpunkt fehlt das passende Objekt.");
   EXPECT_EQ(s.document.model.tech.nodes.size(), 1u);
+  w.work.items = w.work.adopted_items;
+  w.work.nodes = w.work.adopted_nodes;
+
+  // An item of the storey that took another identity is another plan, though the list reads the same.
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
+  const std::string slot = "item/" + std::to_string(s.document.items.front().id);
+  s.document.model.identities[slot] = identitaet::new_identity_token();
+  EXPECT_EQ(studio_fenster::adopt_services_work(w, s),
+            "Der Plan hat sich geändert. Technik bitte neu öffnen.");
+  s.document.model.identities.erase(slot);
   w.work.items = w.work.adopted_items;
   w.work.nodes = w.work.adopted_nodes;
 
