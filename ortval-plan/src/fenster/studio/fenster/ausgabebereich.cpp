@@ -243,7 +243,12 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
 
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
-  if (ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+  // The sheet's page stands on a darker ground than the check and list pages.
+  ImGui::PushStyleColor(ImGuiCol_WindowBg,
+                        w.view == 0 ? IM_COL32(227, 234, 240, 255) : IM_COL32(248, 250, 252, 255));
+  const bool shown_open = ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  ImGui::PopStyleColor();
+  if (shown_open) {
     // The proposal is reviewed in the output panel; once it is adopted or discarded the order field returns.
     if (w.assistant.proposal_open && !w.order.suggestion) w.assistant.proposal_open = false;
     dialog_pieces::output_order_panel(

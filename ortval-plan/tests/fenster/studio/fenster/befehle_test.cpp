@@ -1015,6 +1015,9 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   EXPECT_TRUE(drawn("##ausgabe_seite"));
   EXPECT_FALSE(drawn("##seitenleiste"));
   EXPECT_FALSE(drawn("##grundriss"));
+  // The sheet page stands on its darker ground, the other pages on the pale one.
+  const auto fill = [] { return ImGui::FindWindowByName("##ausgabe")->DrawList->VtxBuffer[0].col; };
+  EXPECT_EQ(fill(), IM_COL32(227, 234, 240, 255));
   studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
   // A page button selects its page and clears the row filter.
   w.checks.row_filter = "Küche";
@@ -1024,6 +1027,7 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   e.step(2);
   EXPECT_EQ(w.view, 2);
   EXPECT_EQ(w.checks.row_filter, "");
+  EXPECT_EQ(fill(), IM_COL32(248, 250, 252, 255));
   // A draft of the output data is open work until adopted or discarded.
   EXPECT_FALSE(has_open_drafts(s));
   w.order.draft = s.document.model.meta;
