@@ -24,6 +24,7 @@
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/views.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
@@ -682,6 +683,9 @@ void show_study_frame(StudyState& s, ImGuiContext* context) {
   else if (s.chooser.open)
     draw_file_chooser(s.chooser, italian(s));  // asked for by the inspector
   ImGui::End();
+  // The views' clickable regions follow the navigation's entries on the accessibility bus.
+  std::erase_if(s.accessible_entries, [](const study::AccessibleEntry& e) { return e.button; });
+  for (auto& entry : take_region_entries()) s.accessible_entries.push_back(std::move(entry));
 }
 
 }  // namespace studie::ui

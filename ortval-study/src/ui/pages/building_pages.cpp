@@ -169,7 +169,8 @@ void show_building_page(StudyState& s, ImVec2 min, ImVec2 max) {
     zoom = std::max(zoom - 0.1f, 0.5f);
   if (icon_button(ImVec2(r - 36, b - 42), ImVec2(36, 38), it ? "Ingrandisci" : "Vergrößern", "Plus"))
     zoom = std::min(zoom + 0.1f, 2.1f);
-  if (interact_region(ImVec2(r - 97, b - 42), ImVec2(r - 36, b - 4), "fit")) reset_navigation(s.volume_view);
+  if (interact_region(ImVec2(r - 97, b - 42), ImVec2(r - 36, b - 4), "fit", it ? "Adatta" : "Einpassen"))
+    reset_navigation(s.volume_view);
   char percent[32];
   std::snprintf(percent, sizeof percent, "%.0f %%", static_cast<double>(zoom) * 100);
   ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();

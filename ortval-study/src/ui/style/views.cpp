@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/zugang/click.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
@@ -145,12 +147,58 @@ void show_empty_state(ImVec2 min, ImVec2 max, std::string_view icon, std::string
   end_view_card(painter);
 }
 
-bool interact_region(ImVec2 min, ImVec2 max, std::string_view id) {
+namespace {
+
+// The regions of the frame being drawn (older frames' are dropped unread), the ids focused when last taken
+// and the readers' clicks still to be answered.
+struct RegionEntries {
+  int frame = -1;
+  std::vector<plattform::zugang::Entry> drawn;
+  std::vector<std::string> focused, asked;
+};
+
+RegionEntries& region_entries() {
+  static RegionEntries entries;
+  return entries;
+}
+
+}  // namespace
+
+std::vector<plattform::zugang::Entry> take_region_entries() {
+  RegionEntries& r = region_entries();
+  if (r.frame != ImGui::GetFrameCount()) r.drawn.clear();
+  // A reader's click on a region this frame did not draw is not kept for a later one.
+  r.asked.clear();
+  r.focused.clear();
+  for (const auto& e : r.drawn)
+    if (e.focused) r.focused.push_back(e.id);
+  return std::exchange(r.drawn, {});
+}
+
+void click_region_entry(std::string_view id) {
+  region_entries().asked.emplace_back(id);
+}
+
+bool interact_region(ImVec2 min, ImVec2 max, std::string_view id, std::string_view label) {
   ImGui::SetCursorScreenPos(min);
   ImGui::PushID(id.data(), id.data() + id.size());
-  const bool clicked =
+  bool clicked =
       ImGui::InvisibleButton("region", ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)));
   ImGui::PopID();
+  RegionEntries& r = region_entries();
+  if (r.frame != ImGui::GetFrameCount()) r.drawn.clear(), r.frame = ImGui::GetFrameCount();
+  const std::string key(id);
+  if (const auto asked = std::ranges::find(r.asked, key); asked != r.asked.end()) {
+    r.asked.erase(asked);
+    clicked = true;
+  }
+  const bool focused = ImGui::IsItemFocused();
+  auto event = plattform::zugang::Event::none;
+  if (clicked)
+    event = plattform::zugang::click_event();
+  else if (focused && std::ranges::find(r.focused, key) == r.focused.end())
+    event = plattform::zugang::Event::focus_gained;
+  r.drawn.push_back({key, std::string(label), false, focused, event, true});
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   if (ImGui::IsItemFocused() && !ImGui::GetCurrentContext()->NavDisableHighlight)
     ImGui::GetWindowDrawList()->AddRect(

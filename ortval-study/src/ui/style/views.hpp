@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Plattform/zugang/zugang.hpp"
 #include "imgui.h"
 
 namespace studie::ui {
@@ -35,8 +36,13 @@ float show_key_figure_strip(ImVec2 min, ImVec2 max, const std::vector<KeyFigure>
 void show_empty_state(ImVec2 min, ImVec2 max, std::string_view icon, std::string_view title,
                       std::string_view text);
 
-// A clickable, focusable rect with the pointing hand and a focus ring; true when clicked.
-bool interact_region(ImVec2 min, ImVec2 max, std::string_view id);
+// A clickable, focusable rect with the pointing hand and a focus ring, reported to assistive technology as a
+// button named `label`; true when clicked, activated from the keyboard or clicked by a screen reader.
+bool interact_region(ImVec2 min, ImVec2 max, std::string_view id, std::string_view label);
+// The regions drawn in the current frame, as entries for the accessibility bus; taken once per frame.
+std::vector<plattform::zugang::Entry> take_region_entries();
+// A screen reader's click on a region's entry: the region answers it as a click the next time it is drawn.
+void click_region_entry(std::string_view id);
 
 // Equal segments on a track in the rect; a click stores its index. True when another segment was chosen.
 bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::vector<std::string>& options,

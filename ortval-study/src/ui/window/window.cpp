@@ -15,6 +15,7 @@
 #include "ortval-study/src/ui/probe/renderer.hpp"
 #include "ortval-study/src/ui/style/brand.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/views.hpp"
 
 namespace studie::software_window {
 
@@ -35,8 +36,12 @@ class StudyApp final : public fenster::App {
 
   // One frame: the study frame, then with a native probe the pacing towards its picture and the close.
   void update_physics_frame(ImGuiContext* gui) {
-    for (const std::string& id : plattform::zugang::take_requested_clicks())
-      ui::click_navigation_entry(state_, id);
+    for (const std::string& id : plattform::zugang::take_requested_clicks()) {
+      if (id.starts_with("nav"))
+        ui::click_navigation_entry(state_, id);
+      else
+        ui::click_region_entry(id);
+    }
     ui::show_study_frame(state_, gui);
     plattform::zugang::publish(state_.accessible_entries);
     if (hook_) hook_(state_);

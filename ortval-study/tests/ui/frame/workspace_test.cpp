@@ -473,7 +473,10 @@ TEST_F(Workspace, EveryDialogFitsTheWindowWithItsButtonsInView) {
 TEST_F(Workspace, NavigationEntriesAreReportedWithTheirNameStateAndEvent) {
   using study::AccessEvent;
   frame(1440);
-  ASSERT_EQ(s.accessible_entries.size(), study::page_count);
+  // The navigation's entries first, then the building page's fit region.
+  ASSERT_EQ(s.accessible_entries.size(), study::page_count + 1);
+  EXPECT_EQ(s.accessible_entries.back().id, "fit");
+  EXPECT_TRUE(s.accessible_entries.back().button);
   for (std::size_t i = 0; i < study::page_count; ++i) {
     const auto& e = s.accessible_entries[i];
     EXPECT_EQ(e.id, "nav" + std::to_string(i));

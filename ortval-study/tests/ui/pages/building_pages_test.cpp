@@ -6,6 +6,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/views.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::ui {
@@ -59,6 +60,31 @@ TEST(BuildingPage, ZoomStepsStopAtTheirLimitsAndTheViewSwitchResetsThem) {
   h.click(ImVec2(h.min.x + 121, h.max.y - 23));
   EXPECT_EQ(h.state.volume_view.mode, ViewMode::plan);
   EXPECT_EQ(h.state.volume_view.zoom, 1.0f);
+}
+
+// The fit region is a button named for screen readers in the window's language, and a reader's click on it
+// fits the view as the pointer's does.
+TEST(BuildingPage, FitRegionIsANamedButtonThatAReaderCanClick) {
+  PageHarness h;
+  for (const auto lang : {records::Lang::de, records::Lang::it}) {
+    h.state.study.lang = lang;
+    h.state.volume_view.zoom = 1.7f;
+    h.state.volume_view.yaw = 2;
+    h.frame();
+    const auto entries = take_region_entries();
+    const auto fit = std::ranges::find(entries, std::string("fit"), &plattform::zugang::Entry::id);
+    ASSERT_NE(fit, entries.end());
+    EXPECT_EQ(fit->name, lang == records::Lang::it ? "Adatta" : "Einpassen");
+    EXPECT_TRUE(fit->button);
+    EXPECT_EQ(h.state.volume_view.zoom, 1.7f);
+    click_region_entry("fit");
+    h.frame();
+    EXPECT_EQ(h.state.volume_view.zoom, 1.0f);
+    EXPECT_DOUBLE_EQ(h.state.volume_view.yaw, 0.54);
+    const auto clicked = take_region_entries();
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked.front().event, plattform::zugang::Event::click);
+  }
 }
 
 TEST(BuildingPage, InfoLineCountsStoreysAndWindows) {

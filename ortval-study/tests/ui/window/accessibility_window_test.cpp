@@ -47,7 +47,7 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
   setenv("ORTVAL_BP_HOME", (dir / "Studien").c_str(), 1);
 
   std::future<std::string> reader;
-  std::string listed, after_click;
+  std::string listed, fitted = "(not fitted)", after_click;
   int stage = 0, frames = 0;
   // Frames come fast while nothing waits; the readers do not, on a busy test machine.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -59,12 +59,18 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
     }
     const bool ready =
         reader.valid() && reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    // The building page adds its fit region to the seventeen navigation entries.
     if (stage == 0 && frames > 3) {
-      reader = std::async(std::launch::async, [] { return run_reader("--count 17"); });
+      reader = std::async(std::launch::async, [] { return run_reader("--count 18"); });
       stage = 1;
     } else if (stage == 1 && ready) {
       listed = reader.get();
-      reader = std::async(std::launch::async, [] { return run_reader("--count 17 --click Bauteile"); });
+      s.volume_view.zoom = 1.7f;
+      reader = std::async(std::launch::async, [] { return run_reader("--count 18 --click Einpassen"); });
+      stage = 5;
+    } else if (stage == 5 && ready && s.volume_view.zoom == 1.0f) {
+      fitted = reader.get();
+      reader = std::async(std::launch::async, [] { return run_reader("--count 18 --click Bauteile"); });
       stage = 2;
     } else if (stage == 2 && ready) {
       after_click = reader.get();
@@ -85,8 +91,10 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(listed.substr(0, listed.find('\n', listed.find('\n') + 1) + 1), "Gebäude\t1\t0\nBauteile\t0\t0\n")
       << listed;
-  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 17) << listed;
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 18) << listed;
   EXPECT_NE(listed.find("Wärmebrücken\t0\t0\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("Einpassen\t0\t0\n"), std::string::npos) << listed;
+  EXPECT_EQ(fitted, "");
   EXPECT_EQ(after_click.substr(0, after_click.find('\n', after_click.find('\n') + 1) + 1),
             "Gebäude\t0\t0\nBauteile\t1\t0\n")
       << after_click;
