@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/modell/detail/ui/length.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -84,7 +85,8 @@ void warn(app::EditorState& s, std::string text) {
 
 ParseOutcome parse_direct_command(std::string_view text) {
   if (text.size() > max_order_bytes) return NotDirect{};
-  std::string norm = grundlage::text::trimmed_lower(text);
+  // Full lower case: a capital that lowers to several code points must not match a phrase letter.
+  std::string norm = grundlage::text::full_lower(grundlage::text::trim_white_space(text));
   while (!norm.empty() && norm.back() == '.') norm.pop_back();
   const std::string_view t = norm;
   auto phrase =

@@ -45,6 +45,7 @@ TEST(DirectCommands, PhrasesAmountsAndRefusals) {
       {"verschiebe um 40 cm a destra", NotDirect{}},  // German phrase, Italian direction
       {"sposta di 40 cm nach rechts", NotDirect{}},
       {"Zeichne eine Wand", NotDirect{}},
+      {"VERSCH\u0130EBE UM 40 CM NACH RECHTS", NotDirect{}},  // İ lowers to i and a combining dot
   };
   for (const auto& c : cases) EXPECT_EQ(parse_direct_command(c.text), c.outcome) << c.text;
   std::string long_text = "verschiebe um 40 cm nach rechts";
