@@ -24,17 +24,39 @@ void end_scan_dialog_after_adoption(app::EditorState& s, HeldWindows& w) {
   open_measurement_dialog(s, w.survey);
 }
 
+namespace {
+
+// The element selected on whichever storey holds it, the plan centred on its middle at a zoom of 28 to 100.
+void show_element_in_plan(app::EditorState& s, std::uint32_t id) {
+  if (!studio::select_element_on_any_storey(s, id)) return;
+  const auto it = std::find_if(
+      s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) { return i.id == id; });
+  if (it == s.document.items.end()) return;
+  s.view.view_centre = {(it->a.x + it->b.x) / 2, (it->a.y + it->b.y) / 2};
+  s.view.zoom = std::clamp(s.view.zoom, 28.0f, 100.0f);
+  s.view.fit_pending = false;
+}
+
+// The point-cloud window that hosted the as-built window closes with it.
+void close_cloud_window(HeldWindows& w) {
+  if (w.scan) w.scan->cloud.reset();
+}
+
+}  // namespace
+
 bool carry_out_asbuilt_action(app::EditorState& s, HeldWindows& w, const modell::AsBuiltAction& action) {
   switch (action.kind) {
     case 1:
       return true;
     case 2:
-      studio::focus_plan_element(s, action.element);
-      return false;
+      show_element_in_plan(s, action.element);
+      close_cloud_window(w);
+      return true;
     case 3:
       studio::focus_plan_element(s, action.element);
       aufmass::belege::show_sources_for_selection(
           s, w.survey.sources, w.survey.sources_last_part, true, action.element);
+      close_cloud_window(w);
       return true;
     default:
       return false;

@@ -18,7 +18,8 @@ namespace ortval::studio_fenster {
 void end_scan_dialog_after_adoption(app::EditorState& state, HeldWindows& windows);
 
 // The as-built window's action: 2 shows the element in the plan; 3 shows it and opens its evidence
-// ("Quellen am Bauteil"); 1 and 3 end the window. True when the window ends.
+// ("Quellen am Bauteil"); 1, 2 and 3 end the window, 2 and 3 with the point-cloud window that hosted it.
+// True when the window ends.
 bool carry_out_asbuilt_action(app::EditorState& state, HeldWindows& windows,
                               const laserscan::modell::AsBuiltAction& action);
 

@@ -101,17 +101,25 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
     std::uint8_t kind;
     bool ends, selects, evidence;
   } cases[] = {
-      {0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, true, true, true}};
+      {0, false, false, false}, {1, true, false, false}, {2, true, true, false}, {3, true, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
     Editor e;
     app::EditorState& s = *e.state;
     HeldWindows& held = held_windows();
-    const std::uint32_t id = s.document.items.front().id;
+    const app::Item item = s.document.items.front();
+    const std::uint32_t id = item.id;
     s.project_view.selection.item.reset();
+    s.view.zoom = 12;
     EXPECT_EQ(carry_out_asbuilt_action(s, held, {c.kind, id}), c.ends);
     EXPECT_EQ(s.project_view.selection.item == std::optional<std::uint32_t>(id), c.selects);
     EXPECT_EQ(held.survey.sources.has_value(), c.evidence);
+    if (c.kind == 2) {
+      // The plan centred on the element's middle, the zoom brought into 28 … 100.
+      EXPECT_DOUBLE_EQ(s.view.view_centre.x, (item.a.x + item.b.x) / 2);
+      EXPECT_DOUBLE_EQ(s.view.view_centre.y, (item.a.y + item.b.y) / 2);
+      EXPECT_EQ(s.view.zoom, 28.0f);
+    }
   }
 }
 
