@@ -189,7 +189,7 @@ grundlage::Result<std::vector<std::string>> compare_link_results(
       const std::string old_length =
           before->tracked ? profilbau::format_metres(edge_length(*before->tracked)) : "–";
       lines.push_back("Bezugskante · " + old_length + " → " + profilbau::format_metres(edge_length(e)) +
-                      " · Anfang " + profilbau::format_point_text({e.start.x, e.start.y, e.start.z}));
+                      " · Anfang " + profilbau::format_point_m({e.start.x, e.start.y, e.start.z}));
     }
   }
   return lines;

@@ -51,19 +51,19 @@ std::string format_edge_key(const geometriekern::EdgeKey& key) {
   return out;
 }
 
-std::string format_point_text(const std::array<double, 3>& p) {
+std::string format_point_m(const std::array<double, 3>& p) {
   using profil::skizze::format_trimmed_decimal;
   return format_trimmed_decimal(p[0], 5) + " / " + format_trimmed_decimal(p[1], 5) + " / " +
          format_trimmed_decimal(p[2], 5) + " m";
 }
 
 std::string format_order_summary(const profil::Order& order) {
-  return operation_name(order.operation) + " · Δ " + format_point_text(order.offset);
+  return operation_name(order.operation) + " · Δ " + format_point_m(order.offset);
 }
 
 std::string format_link_summary(const profil::Link& link) {
   return link.name + " · " + operation_name(link.operation) + " · " + std::to_string(link.targets.size()) +
-         " Zielkörper · Δ " + format_point_text(link.offset);
+         " Zielkörper · Δ " + format_point_m(link.offset);
 }
 
 std::string format_target_change_line(const TargetResult& t) {
@@ -132,9 +132,8 @@ std::vector<TextRow> link_result_rows(const LinkResult& result, const std::optio
     rows.push_back(row(Kind::note, Tone::plain, format_edge_key(e.key)));
     rows.push_back(
         row(Kind::value, Tone::amber, "Länge", format_metres(geometriekern::norm(e.end - e.start))));
-    rows.push_back(
-        row(Kind::note, Tone::plain, "A · " + format_point_text({e.start.x, e.start.y, e.start.z})));
-    rows.push_back(row(Kind::note, Tone::plain, "B · " + format_point_text({e.end.x, e.end.y, e.end.z})));
+    rows.push_back(row(Kind::note, Tone::plain, "A · " + format_point_m({e.start.x, e.start.y, e.start.z})));
+    rows.push_back(row(Kind::note, Tone::plain, "B · " + format_point_m({e.end.x, e.end.y, e.end.z})));
   }
   return rows;
 }

@@ -14,7 +14,7 @@ namespace ortval::profilbau {
 std::string operation_name(profil::Operation op);  // "Abziehen", "Vereinigen", "Schnittmenge"
 std::string format_edge_source(const geometriekern::Source& source);
 std::string format_edge_key(const geometriekern::EdgeKey& key);
-std::string format_point_text(const std::array<double, 3>& point);
+std::string format_point_m(const std::array<double, 3>& point);
 std::string format_order_summary(const profil::Order& order);
 std::string format_link_summary(const profil::Link& link);
 std::string format_target_change_line(const TargetResult& target);

@@ -45,8 +45,9 @@ TEST(LinkTexts, OneLineForms) {
   auto second = key;
   second.piece = 1;
   EXPECT_EQ(format_edge_key(second), "Ziel · Oberseite × Werkzeug · Rand 4 · Teil 2");
-  EXPECT_EQ(format_point_text({0.24, -0.08, 0}), "0,24 / -0,08 / 0 m");
-  EXPECT_EQ(format_point_text({0, 0, 0}), "0 / 0 / 0 m");
+  EXPECT_EQ(format_point_m({0.24, -0.08, 0}), "0,24 / -0,08 / 0 m");
+  EXPECT_EQ(format_point_m({0, 0, 0}), "0 / 0 / 0 m");
+  EXPECT_EQ(format_point_m({1.234564, 0.0001, -2.5}), "1,23456 / 0,0001 / -2,5 m");
   profil::Link two = kLink;
   two.targets.push_back("zwei");
   EXPECT_EQ(format_link_summary(two), "Schacht · Abziehen · 2 Zielkörper · Δ 0 / 0 / 0 m");

@@ -56,7 +56,7 @@ double edge_length(const geometriekern::Segment& s) {
 }
 
 std::string point_text(const geometriekern::Point3& p) {
-  return format_point_text({p.x, p.y, p.z});
+  return format_point_m({p.x, p.y, p.z});
 }
 
 void clear_messages(LinkEditorState& e) {
@@ -401,7 +401,7 @@ void show_review(LinkEditorState& e) {
         sized_text("Manuell korrigiert", 14, kAmberU);
     }
     show_muted_note("Zur Übernahme · " + operation_name(after.operation) + " · Δ " +
-                    format_point_text(after.offset));
+                    format_point_m(after.offset));
     if (!c.forms.bodies.empty())
       show_muted_note("Zusätzlich anlegen · " + std::to_string(c.forms.bodies.size()) + " Körper und " +
                       std::to_string(c.forms.sketches.size()) + " Profile");
