@@ -11,6 +11,7 @@
 #include "ortval-study/src/engine/thermal/heat_bridge.hpp"
 #include "ortval-study/src/entry/envelope.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
@@ -90,7 +91,7 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
   auto result = run_engine(p, c, zone, kind, run_folder, solver, cancel);
   if (!result) return std::unexpected(result.error());
   if (cancelled(cancel)) return fail(engine::text_cancelled);
-  if (auto ok = study::check_result_complete(*result); !ok) return std::unexpected(ok.error());
+  if (auto ok = model::check_result_complete(*result); !ok) return std::unexpected(ok.error());
   const auto elapsed = std::chrono::steady_clock::now() - start;
   records::Record r;
   // A hygrothermal record carries the id of its solver run.

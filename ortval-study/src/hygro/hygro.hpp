@@ -33,10 +33,6 @@ struct SolverSettings {
 // UTF-8, else the built-in digest; the digest in ASCII lower case. Reads the environment on every call.
 SolverSettings resolve_hygro_solver();
 
-// The cell counts along X, Y, Z of a grid document: one less than the nodes of each "axes" entry, 0 where an
-// entry is missing or no array.
-std::array<std::uint64_t, 3> grid_cells_from_axes(const grundlage::json::Value& document);
-
 // ---- the solver's input ----
 
 struct HygroInput {
@@ -83,9 +79,6 @@ grundlage::Result<pid_t> start_hygro_solver(const CheckedSolver& solver, const s
 // A result file of at most 384 MiB (no link, no folder), read in one pass from a mapping whose pages are
 // given back as the frames are read.
 grundlage::Result<records::Outcome> read_result_file(const std::string& path);
-
-// The grid, the echoed input and the frames of a result fit together.
-grundlage::Result<void> check_hygro_outcome(const records::Outcome& o);
 
 // Numbers equal within max(|e|, 1)·1e-12, everything else exactly; the first difference is named by its path.
 grundlage::Result<void> compare_echoed_input(const grundlage::json::Value& expected,

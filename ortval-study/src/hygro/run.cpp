@@ -19,6 +19,7 @@
 #include "Plattform/prozess/prozess.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 
@@ -32,27 +33,11 @@ using grundlage::fail;
 
 namespace {
 
-constexpr std::uint64_t max_grid_cells = 120000;
-constexpr std::uint64_t max_hours = 263520;
 constexpr const char* text_match = "Zuordnung / Corrispondenza";
 constexpr const char* text_source = "Wetterquelle / Fonte meteo";
 
 bool cancelled(const grundlage::CancelFlag& cancel) {
   return cancel && cancel->cancelled.load(std::memory_order_acquire);
-}
-
-const json::Value* member(const json::Value& o, std::string_view key) {
-  const auto* obj = o.get<json::Object>();
-  if (!obj) return nullptr;
-  auto it = obj->find(key);
-  return it == obj->end() ? nullptr : &it->second;
-}
-
-std::optional<double> number(const json::Value& v) {
-  if (const double* d = v.get<double>()) return *d;
-  if (const auto* u = v.get<std::uint64_t>()) return static_cast<double>(*u);
-  if (const auto* i = v.get<std::int64_t>()) return static_cast<double>(*i);
-  return std::nullopt;
 }
 
 bool blank(std::string_view s) {
@@ -159,8 +144,8 @@ grundlage::Result<records::Outcome> read_result_file(const std::string& path) {
 
 grundlage::Result<void> compare_echoed_input(const json::Value& expected, const json::Value& echoed,
                                              const std::string& path) {
-  if (const auto e = number(expected)) {
-    const auto a = number(echoed);
+  if (const auto e = model::document_number(expected)) {
+    const auto a = model::document_number(echoed);
     if (!a || !(std::abs(*e - *a) <= std::max(std::abs(*e), 1.0) * 1e-12))
       return fail("Eingabe / Input · " + path);
     return {};
@@ -177,86 +162,12 @@ grundlage::Result<void> compare_echoed_input(const json::Value& expected, const 
     static const json::Value null_value;
     for (const auto& [key, value] : *e) {
       if (key == "csv" && path == "project.climate") continue;
-      const json::Value* a = member(echoed, key);
+      const json::Value* a = model::document_member(echoed, key);
       if (auto ok = compare_echoed_input(value, a ? *a : null_value, path + "." + key); !ok) return ok;
     }
     return {};
   }
   if (expected != echoed) return fail("Eingabe / Input · " + path);
-  return {};
-}
-
-grundlage::Result<void> check_hygro_outcome(const records::Outcome& o) {
-  const json::Value& d = o.project;
-  const auto dims = grid_cells_from_axes(d);
-  const json::Value* version = member(d, "version");
-  const auto* v = version ? version->get<std::uint64_t>() : nullptr;
-  if (!v || *v != 2 || !o.leaves.empty() || !o.adaptation.empty())
-    return fail("Festes Netz v2 erforderlich / È richiesta una griglia fissa v2");
-
-  std::uint64_t product = 1;
-  for (std::uint64_t n : dims) {
-    if (n < 1 || n > max_grid_cells) return fail("Netz / griglia");
-    product *= n;  // each at most 120,000 and the running product checked: no overflow
-    if (product > max_grid_cells) return fail("Netz / griglia");
-  }
-  const json::Value* is_3d = member(d, "is_3d");
-  const bool* three_d = is_3d ? is_3d->get<bool>() : nullptr;
-  if (!three_d || (!*three_d && dims[2] != 1)) return fail("Netz / griglia");
-
-  const json::Value* axes_value = member(d, "axes");
-  const auto* axes = axes_value ? axes_value->get<json::Array>() : nullptr;
-  if (!axes || axes->size() < 3) return fail("axes");
-  for (std::size_t i = 0; i < 3; ++i) {
-    const auto* axis = (*axes)[i].get<json::Array>();
-    if (!axis) return fail("axes");
-    std::optional<double> last;
-    for (const json::Value& x : *axis) {
-      const auto n = number(x);
-      if (!n || (last && !(*n > *last))) return fail("Netzachse / asse");
-      last = n;
-    }
-  }
-
-  const json::Value* cells_value = member(d, "cells");
-  const auto* cells = cells_value ? cells_value->get<json::Array>() : nullptr;
-  if (!cells) return fail("cells");
-  const json::Value* materials_value = member(d, "materials");
-  const auto* materials = materials_value ? materials_value->get<json::Array>() : nullptr;
-  if (!materials) return fail("materials");
-  if (cells->size() != product || cells->empty()) return fail("Materialnetz / materiali");
-  bool any = false;
-  for (const json::Value& c : *cells) {
-    if (c.is_null()) continue;
-    const auto* index = c.get<std::uint64_t>();
-    if (!index || *index >= materials->size()) return fail("Materialnetz / materiali");
-    any = true;
-  }
-  if (!any) return fail("Materialnetz / materiali");
-
-  const json::Value* output_value = member(d, "output_hours");
-  const auto* output = output_value ? output_value->get<std::uint64_t>() : nullptr;
-  if (!output) return fail("output_hours");
-  const std::uint64_t w = o.weather_hours, out = *output;
-  if (w < 1 || w > max_hours || out < 1 || out > max_hours || o.frames.size() != (w + out - 1) / out + 1 ||
-      o.accepted_steps == 0)
-    return fail("Zeitreihe / sequenza temporale");
-
-  const records::UtcTime first = o.frames.front().time;
-  for (std::size_t i = 0; i < o.frames.size(); ++i) {
-    const records::Frame& f = o.frames[i];
-    const std::int64_t hours = static_cast<std::int64_t>(std::min<std::uint64_t>(i * out, w));
-    if (f.time.seconds - first.seconds != hours * 3600 || f.time.nanos != first.nanos ||
-        f.fields.size() != cells->size())
-      return fail("Ergebnisraster / griglia dei risultati · " + std::to_string(i));
-    for (std::size_t k = 0; k < cells->size(); ++k) {
-      const auto& field = f.fields[k];
-      const bool ok = field.has_value() == !(*cells)[k].is_null() &&
-                      (!field || (field->rh >= 0 && field->rh <= 100.0001 && field->water >= -1e-7 &&
-                                  std::isfinite(field->t)));
-      if (!ok) return fail("Zellwerte / valori di cella · " + std::to_string(i));
-    }
-  }
   return {};
 }
 
@@ -327,15 +238,15 @@ grundlage::Result<records::Run> run_external_hygro(const CheckedSolver& solver, 
   const fs::path result_path = folder / "result.tmp.json";
   auto outcome = read_result_file(result_path.string());
   if (!outcome) return std::unexpected(outcome.error());
-  if (auto ok = check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
+  if (auto ok = model::check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
   if (auto ok = compare_echoed_input(input.document, outcome->project, "project"); !ok)
     return std::unexpected(ok.error());
 
   std::error_code ec;
   const fs::path weather_path = fs::canonical(folder / "input" / "weather.csv", ec);
   if (ec) return fail(ec.message());
-  const json::Value* climate = member(outcome->project, "climate");
-  const json::Value* csv = climate ? member(*climate, "csv") : nullptr;
+  const json::Value* climate = model::document_member(outcome->project, "climate");
+  const json::Value* csv = climate ? model::document_member(*climate, "csv") : nullptr;
   const std::string* csv_text = csv ? csv->get<std::string>() : nullptr;
   if (!csv_text) return fail("CSV");
   auto source = resolve(outcome->weather_source);
@@ -414,7 +325,7 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
 grundlage::Result<records::Run> read_external_result(const std::string& path) {
   auto outcome = read_result_file(path);
   if (!outcome) return std::unexpected(outcome.error());
-  if (auto ok = check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
+  if (auto ok = model::check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
   auto digest = file_sha256_hex(path);
   if (!digest) return std::unexpected(digest.error());
   records::Run run;

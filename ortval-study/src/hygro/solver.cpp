@@ -39,19 +39,6 @@ SolverSettings resolve_hygro_solver() {
   return s;
 }
 
-std::array<std::uint64_t, 3> grid_cells_from_axes(const json::Value& document) {
-  std::array<std::uint64_t, 3> out{};
-  const auto* obj = document.get<json::Object>();
-  if (!obj) return out;
-  const auto it = obj->find("axes");
-  if (it == obj->end()) return out;
-  const auto* axes = it->second.get<json::Array>();
-  if (!axes) return out;
-  for (std::size_t i = 0; i < 3 && i < axes->size(); ++i)
-    if (const auto* a = (*axes)[i].get<json::Array>()) out[i] = a->empty() ? 0 : a->size() - 1;
-  return out;
-}
-
 namespace {
 
 // Every byte of the open file from its start into the digest.

@@ -9,6 +9,7 @@
 #include "Grundlage/dates/date_time.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::model {
@@ -209,7 +210,7 @@ Result<void> validate_study(const records::Study& s) {
     if (r.case_index >= cases.size() || r.zone >= cases[r.case_index].model.zones.size() ||
         (!room_kind && kind != records::CalculationKind::hygro && r.zone != 0))
       return fail("Variante / Zona");
-    // The content check of each result kind belongs to its engine and runs here once the engines exist.
+    if (auto ok = check_result_complete(r.result); !ok) return ok;
     if (const auto* energy = std::get_if<records::Energy>(&r.result);
         energy && energy->zones.size() != cases[r.case_index].model.zones.size())
       return fail("Zone / Zona");

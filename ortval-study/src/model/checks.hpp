@@ -28,8 +28,8 @@ grundlage::Result<void> validate_project(const records::Project& p);
 // again. The message names the field.
 grundlage::Result<void> check_finite_numbers(const records::Study& s);
 
-// The project and a link's base, the plan identity, the selection and the stored results; before a save
-// also the finite numbers.
+// The project and a link's base, the plan identity, the selection and the stored results with their own
+// content checks; also the finite numbers.
 grundlage::Result<void> validate_study(const records::Study& s);
 
 }  // namespace studie::model

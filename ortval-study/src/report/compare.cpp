@@ -5,6 +5,7 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
 
@@ -50,7 +51,7 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
     const auto& a = std::get<records::Run>(ha->result).result;
     const auto& b = std::get<records::Run>(hb->result).result;
     // The echoed input's third axis counted as every reader of a grid counts it.
-    if (engine::grid_cells_from_axes(a.project)[2] != engine::grid_cells_from_axes(b.project)[2] ||
+    if (model::grid_cells_from_axes(a.project)[2] != model::grid_cells_from_axes(b.project)[2] ||
         a.weather_source != b.weather_source || !(std::abs(a.outdoor_area_m2 - b.outdoor_area_m2) <= 1e-8))
       out.push_back(
           pick("Hygrothermik mit abweichender Ausdehnung oder Wetterreihe. Vergleich nur bei gleicher "

@@ -7,6 +7,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/store/project_file.hpp"
@@ -87,7 +88,7 @@ grundlage::Result<void> check_report_inputs(const records::Study& s) {
     if (r.case_index >= s.project.cases.size() ||
         r.zone >= s.project.cases[r.case_index].model.zones.size() || (r.zone != 0 && !study::zone_counts(k)))
       return grundlage::fail("Variante / Zona");
-    if (auto ok = study::check_result_complete(r.result); !ok) return ok;
+    if (auto ok = model::check_result_complete(r.result); !ok) return ok;
     if (const auto* e = std::get_if<records::Energy>(&r.result);
         e && e->zones.size() != s.project.cases[r.case_index].model.zones.size())
       return grundlage::fail("Zone / Zona");

@@ -9,12 +9,6 @@
 
 namespace studie::study {
 
-inline constexpr const char* text_incomplete = "Ergebnis unvollständig / Risultato incompleto";
-
-// The plausibility of a new result before it becomes a record: grids, cell counts and hourly series that fit
-// together; Hygro results by the checks of the external run's outcome.
-grundlage::Result<void> check_result_complete(const records::Output& result);
-
 // The newest record of the method, case and zone (the zone counts for Light and Sound only), or none when it
 // is stale, when the plan link's last refresh failed, or for room methods in a component project.
 const records::Record* find_current_record(const records::Study& s, records::CalculationKind kind,

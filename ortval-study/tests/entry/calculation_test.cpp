@@ -7,6 +7,7 @@
 
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/src/study/results.hpp"
@@ -107,7 +108,7 @@ TEST(RunCalculation, HygroRecordIsCurrentForTheSolverThatMadeIt) {
   ASSERT_TRUE(store_calculation_result(s, *r));
   s.selected = 1;
   EXPECT_TRUE(study::current_record_for_selection(s, CalculationKind::hygro));
-  EXPECT_TRUE(study::check_result_complete(r->result));
+  EXPECT_TRUE(model::check_result_complete(r->result));
 
   ::setenv("ORTVAL_BP_SOLVER_SHA256", std::string(64, 'f').c_str(), 1);
   EXPECT_FALSE(store_calculation_result(s, *r));  // accepted only under the solver it was made with

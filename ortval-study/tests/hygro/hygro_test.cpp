@@ -17,6 +17,7 @@
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-study/src/engine/thermal/finite_volume.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
@@ -101,7 +102,7 @@ TEST(HygroGrid, CellsFromAxes) {
       {R"({"axes":7})", {0, 0, 0}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(grid_cells_from_axes(*json::parse_value(c.document)), c.cells) << c.document;
+    EXPECT_EQ(model::grid_cells_from_axes(*json::parse_value(c.document)), c.cells) << c.document;
 }
 
 const json::Value& key(const json::Value& v, const std::string& k) {
@@ -332,7 +333,7 @@ TEST_F(HygroRun, ConformingResultIsTakenOverAndItsDigestsAreTrue) {
   EXPECT_EQ(key(rec, "input_sha256"), json::Value(sha(folder / "input" / "project.hygro.json")));
   EXPECT_EQ(key(rec, "weather_sha256"), json::Value(sha(folder / "input" / "weather.csv")));
   EXPECT_EQ(run->weather_hash, sha(folder / "input" / "weather.csv"));
-  EXPECT_TRUE(check_hygro_outcome(run->result));
+  EXPECT_TRUE(model::check_hygro_outcome(run->result));
 }
 
 TEST_F(HygroRun, FaultsOfSolverAndResultEndTheRunWithTheirText) {
@@ -498,7 +499,7 @@ records::Outcome yearly_outcome(std::uint64_t frames) {
 }
 
 TEST(HygroOutcome, FramesAndCellsMustFitTheGrid) {
-  EXPECT_TRUE(check_hygro_outcome(yearly_outcome(366)));  // the last 8760 h after the first
+  EXPECT_TRUE(model::check_hygro_outcome(yearly_outcome(366)));  // the last 8760 h after the first
   const struct {
     const char* name;
     void (*edit)(records::Outcome&);
@@ -550,7 +551,7 @@ TEST(HygroOutcome, FramesAndCellsMustFitTheGrid) {
   for (const auto& t : cases) {
     records::Outcome o = yearly_outcome(366);
     t.edit(o);
-    auto ok = check_hygro_outcome(o);
+    auto ok = model::check_hygro_outcome(o);
     ASSERT_FALSE(ok) << t.name;
     EXPECT_EQ(ok.error().text, t.message) << t.name;
   }

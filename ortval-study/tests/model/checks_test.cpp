@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Bibliothek/src/library.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
@@ -249,6 +250,22 @@ records::Record result(records::Output out, std::uint64_t zone) {
   return r;
 }
 
+// A heat result that passes its own content check.
+records::Heat heat(double u) {
+  records::Heat h;
+  h.u = u;
+  h.interfaces = {-5, 20};
+  return h;
+}
+
+// One hour in January and no zone series.
+records::Energy one_hour_energy() {
+  records::Energy e;
+  e.hours = 1;
+  e.monthly.push_back({2026, 1, 0, 0, 0, 1});
+  return e;
+}
+
 const Change<Study> study_changes[] = {
     {"Box", [](Study&) {}, ""},
     {"LinkBaseOtherUid",
@@ -261,12 +278,17 @@ const Change<Study> study_changes[] = {
     {"ZoneOutsideCase", [](Study& s) { s.zone = 1; }, "Auswahl / Selezione"},
     {"HeatForZoneOne", [](Study& s) { s.records.push_back(result(records::Heat{}, 1)); }, "Variante / Zona"},
     {"LightForZoneZero", [](Study& s) { s.records.push_back(result(records::Light{}, 0)); }, ""},
+    {"HeatWithoutLayers", [](Study& s) { s.records.push_back(result(records::Heat{}, 0)); }, text_incomplete},
+    {"IncompleteAfterAGoodOne",
+     [](Study& s) {
+       s.records.push_back(result(heat(1), 0));
+       s.records.push_back(result(records::Sound{}, 0));
+     },
+     text_incomplete},
     {"EnergyWithoutZones",
-     [](Study& s) { s.records.push_back(result(records::Energy{}, 0)); },
+     [](Study& s) { s.records.push_back(result(one_hour_energy(), 0)); },
      "Zone / Zona"},
-    {"HygroWithoutFrames",
-     [](Study& s) { s.records.push_back(result(records::Run{}, 0)); },
-     "Zeitreihe / Sequenza"},
+    {"HygroWithoutFrames", [](Study& s) { s.records.push_back(result(records::Run{}, 0)); }, text_incomplete},
     {"NaNTemperature",
      [](Study& s) {
        s.project.weather = weather::sample_weather();
@@ -274,11 +296,7 @@ const Change<Study> study_changes[] = {
      },
      "Wetter / Meteo · 9"},
     {"InfiniteResult",
-     [](Study& s) {
-       records::Heat h;
-       h.u = std::numeric_limits<double>::infinity();
-       s.records.push_back(result(h, 0));
-     },
+     [](Study& s) { s.records.push_back(result(heat(std::numeric_limits<double>::infinity()), 0)); },
      "Zahl nicht endlich / Numero non finito · u"},
     {"NaNUsage",
      [](Study& s) { s.project.cases[1].usage.heat = std::numeric_limits<double>::quiet_NaN(); },

@@ -12,6 +12,7 @@
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui/inspector/acoustic_panel.hpp"
@@ -375,7 +376,7 @@ bool hygro_section(StudyState& s) {
   }
   if (run) {
     const records::Outcome& o = run->result;
-    const auto cells = engine::grid_cells_from_axes(o.project);
+    const auto cells = model::grid_cells_from_axes(o.project);
     std::size_t plane = s.view_plane <= 3 ? s.view_plane : 0;
     if (segmented_choice({"XY", "XZ", "YZ", "3D"}, plane, "hygro-sect")) {
       s.view_plane = std::uint8_t(plane);

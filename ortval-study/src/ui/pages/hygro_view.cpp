@@ -5,6 +5,7 @@
 
 #include "Grundlage/dates/date_time.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/ui/plots/field_map.hpp"
 #include "ortval-study/src/ui/plots/series_chart.hpp"
 #include "ortval-study/src/ui/plots/time_strip.hpp"
@@ -61,7 +62,7 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
   const bool it = s.study.lang == records::Lang::it;
   s.hygro_step = std::min<std::uint64_t>(s.hygro_step, o.frames.size() - 1);
   const records::Frame& f = o.frames[s.hygro_step];
-  const auto cells = engine::grid_cells_from_axes(o.project);
+  const auto cells = model::grid_cells_from_axes(o.project);
   ImGui::Spacing();
   ImVec2 at = ImGui::GetCursorScreenPos();
   const float right = at.x + std::min(size.x, 900.f), bottom = min.y + size.y;
