@@ -527,16 +527,20 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
   // mostly done with the answer (starting one copies the caller's page tables and holds up its memory).
   ChildResult result;
   wire::Budget budget = wire::budget_of(r.limits);
-  auto over = [&] {
+  // The first part's length factor, as for a whole answer.
+  auto over = [&](const ChildResult& first) {
     for (auto& p : r.parts) p.child.release();
     ChildResult refused;
+    refused.length_factor = first.length_factor;
+    refused.factor_uncertain = first.factor_uncertain;
+    refused.fixed_layout = first.fixed_layout;
     refused.over_triangles = true;
     return refused;
   };
   for (std::size_t k = 0; k < count; ++k) {
     auto answer = wire::parse_answer(r.parts[k].answer, shares[k], budget);
     r.parts[k].answer = {};
-    if (answer && answer->over_triangles) return over();
+    if (answer && answer->over_triangles) return over(k == 0 ? *answer : result);
     if (!answer) {
       const prozess::ExitStatus status = r.parts[k].child.wait();
       for (auto& p : r.parts) p.child.release();
@@ -545,7 +549,6 @@ std::expected<ChildResult, std::string> ChildReading::finish(std::span<const Chi
         return std::unexpected(failed("Signal " + std::to_string(status.code)));
       }
       if (status.code == wire::exit_memory) return std::unexpected(failed("Speichergrenze erreicht"));
-      if (status.code == wire::exit_triangles) return over();
       if (status.code == wire::exit_unconfined)
         return std::unexpected(failed("Auswertung lässt sich nicht abschirmen"));
       if (status.code == wire::exit_costly)
@@ -605,7 +608,13 @@ std::optional<ChildResult> parse_answer(std::string_view data, std::span<const C
   r.length_factor = in.value<double>();
   r.factor_uncertain = in.value<std::uint8_t>() != 0;
   if (!std::isfinite(r.length_factor) || !(r.length_factor > 0)) return std::nullopt;
-  if (in.value<std::uint64_t>() != products.size()) return std::nullopt;
+  const auto count = in.value<std::uint64_t>();
+  if (in.ok && count == over_count) {
+    if (!in.literal(answer_end) || in.at != data.size()) return std::nullopt;
+    r.over_triangles = true;
+    return r;
+  }
+  if (count != products.size()) return std::nullopt;
   auto text = [&](std::optional<std::string>& to) {
     to = in.text(kMaxText);
     return in.ok && grundlage::text::valid_utf8(*to);
@@ -617,9 +626,9 @@ std::optional<ChildResult> parse_answer(std::string_view data, std::span<const C
     return true;
   };
   auto over = [&] {
-    ChildResult refused;
-    refused.over_triangles = true;
-    return refused;
+    r.bodies.clear();
+    r.over_triangles = true;
+    return r;
   };
   for (const auto& p : products) {
     ChildBody& b = r.bodies.emplace_back();

@@ -38,7 +38,8 @@ struct ChildResult {
   double length_factor = 1.0;
   bool factor_uncertain = true;
   bool fixed_layout = false;  // address randomisation was off for the child
-  // The meshes together passed ChildLimits::triangles: no bodies then, none of them laid out.
+  // The meshes together passed ChildLimits::triangles: no bodies then, none of them laid out; the length
+  // factor is the child's all the same, so that a scale that does not fit is still told first.
   bool over_triangles = false;
   std::vector<ChildBody> bodies;  // in the order of the products asked for
 };
@@ -109,8 +110,9 @@ inline constexpr std::string_view answer_end = "ENDE\n";
 inline constexpr int exit_memory = 3;      // the child ran out of its address space
 inline constexpr int exit_input = 4;       // the request could not be read
 inline constexpr int exit_costly = 5;      // the text is beyond the evaluation's budget
-inline constexpr int exit_triangles = 6;   // the meshes passed the whole text's triangles
 inline constexpr int exit_unconfined = 7;  // the child could not shut itself in
+// In place of the product count: the meshes passed the whole text's triangles, no product follows.
+inline constexpr std::uint64_t over_count = ~std::uint64_t{0};
 
 // What an answer's meshes may still hold of a whole text's triangles, shared by the answers of its parts.
 struct Budget {
@@ -123,8 +125,8 @@ inline Budget budget_of(const ChildLimits& limits) {
 std::uint64_t answer_bound(std::size_t products, const Budget& budget);
 // The answer as a child wrote it, checked: the products asked for in their order, counts within bounds,
 // finite corners, indices within the corners and three to a triangle, texts in UTF-8. None when anything is
-// out of form. Meshes that pass what `budget` still holds give `over_triangles` without bodies; the meshes
-// taken are charged to it.
+// out of form. Meshes that pass what `budget` still holds, or the child's word that its meshes did, give
+// `over_triangles` without bodies, with the answer's length factor; the meshes taken are charged to it.
 std::optional<ChildResult> parse_answer(std::string_view data, std::span<const ChildProduct> products,
                                         Budget& budget);
 }  // namespace wire

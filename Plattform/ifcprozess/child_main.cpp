@@ -316,6 +316,7 @@ int run(std::uint64_t triangles) {
   out.value(static_cast<std::uint8_t>(fixed));
   out.value(model.length_factor());
   out.value(static_cast<std::uint8_t>(model.factor_uncertain()));
+  const std::size_t header = out.buffer.size();
   out.value(count);
   // What the whole text's triangles allow, three corners and three indices to a triangle: a mesh beyond
   // is no body, and once the meshes sent pass it no further product is meshed.
@@ -332,7 +333,14 @@ int run(std::uint64_t triangles) {
     if (mesh) {
       sent_positions += mesh->positions.size();
       sent_indices += mesh->indices.size();
-      if (sent_positions > most || sent_indices > most) ::_exit(wire::exit_triangles);
+      if (sent_positions > most || sent_indices > most) {
+        // The meshes are dropped, the length factor still goes out: the caller tells a scale that does
+        // not fit before the size.
+        out.buffer.resize(header);
+        out.value(wire::over_count);
+        out.buffer.append(wire::answer_end);
+        ::_exit(out.flush() ? 0 : wire::exit_input);
+      }
     }
     const auto refusal = model.refusal(p.number);
     out.value(static_cast<std::uint8_t>((mesh ? 1 : 0) | (refusal ? 2 : 0) | (decode_error ? 4 : 0) |

@@ -272,6 +272,15 @@ std::string answer_of(std::uint64_t positions, const std::vector<std::uint32_t>&
   return a;
 }
 
+// A child's answer once its meshes passed the whole text's triangles: the length factor, no product.
+std::string over_answer() {
+  std::string a = answer_of(3, {0, 1, 2});
+  a.resize(wire::answer_magic.size() + 1 + 8 + 1);
+  const std::uint64_t count = wire::over_count;
+  a.append(reinterpret_cast<const char*>(&count), sizeof count);
+  return a.append(wire::answer_end);
+}
+
 // The answer check: counts are charged to the whole text's triangles before their meshes are taken, so
 // an answer announcing more is refused unread; index counts not a multiple of three and texts not in
 // UTF-8 are out of form.
@@ -292,6 +301,8 @@ TEST(IfcChild, TheAnswerCheckRefusesWhatNoChildOfOursWrites) {
       {"corners announced beyond the answer", answer_of(1ull << 40, {0, 1, 2}), over},
       {"indices beyond the triangles", answer_of(3, {0, 1, 2, 0, 2, 1, 1, 2, 0}), over},
       {"mesh and its refusal as too many", answer_of(3, {0, 1, 2}, {}, 9), unreadable},
+      {"the child's word that its meshes passed the triangles", over_answer(), over},
+      {"that word with a product after it", over_answer() + answer_of(3, {0, 1, 2}), unreadable},
   };
   for (const Case& c : cases) {
     wire::Budget budget{6, 6};  // two triangles
@@ -300,6 +311,9 @@ TEST(IfcChild, TheAnswerCheckRefusesWhatNoChildOfOursWrites) {
     if (!r) continue;
     EXPECT_EQ(r->over_triangles, c.outcome == over) << c.name;
     EXPECT_EQ(r->bodies.empty(), c.outcome == over) << c.name;
+    // The length factor comes through either way: a scale that does not fit is told before the size.
+    EXPECT_EQ(r->length_factor, 1.0) << c.name;
+    EXPECT_FALSE(r->factor_uncertain) << c.name;
   }
   // A mesh the child kept for itself: no mesh, the product marked.
   wire::Budget budget{6, 6};

@@ -568,6 +568,10 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   auto geometry = reading->finish(asked, cancel ? &cancel->cancelled : nullptr, &checks.refused);
   if (auto refusal = checks.finish()) return std::unexpected(std::move(*refusal));
   if (!geometry) return fail(geometry.error());
+  // The scale is told before the size: the child gives its length factor when its meshes ran over too.
+  if (geometry->factor_uncertain || std::fabs(geometry->length_factor - unit->scale) > 1e-10)
+    return fail("Maßstab unklar. Die Geometrieauswertung stimmt nicht mit der Projektangabe " + unit->label +
+                " überein.");
   if (geometry->over_triangles)
     return fail("Mehr als 350.000 Dreiecke. Für diese Datei bitte die Liste verwenden.");
   // The evaluation orders what it builds by address: without its fixed layout the bodies may change from
@@ -576,9 +580,6 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
     model.layout_note =
         "Ohne feste Speicheranordnung ausgewertet: dieselbe Datei kann beim nächsten Lesen etwas andere "
         "Dreiecke ergeben.";
-  if (geometry->factor_uncertain || std::fabs(geometry->length_factor - unit->scale) > 1e-10)
-    return fail("Maßstab unklar. Die Geometrieauswertung stimmt nicht mit der Projektangabe " + unit->label +
-                " überein.");
   for (const auto& [number, name] : scan.without_representation)
     if (!scan.containers.contains(number)) note_missing_geometry(model, number, name, "Geometrie fehlt");
 

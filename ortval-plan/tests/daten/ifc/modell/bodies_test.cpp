@@ -348,6 +348,16 @@ TEST(IfcBodies, CraftedFilesAreRefusedBeforeTheyCostMemoryOrStack) {
   ASSERT_FALSE(spheres);
   EXPECT_EQ(spheres.error().text, "Mehr als 350.000 Dreiecke. Für diese Datei bitte die Liste verwenden.");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  // The same copies in millimetres written with one attribute too many, which the evaluation does not
+  // take for the unit: the scale that does not fit is told before the size.
+  std::string unclear_unit = own_file(copies);
+  unclear_unit.replace(unclear_unit.find("#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);"),
+                       39,
+                       "#3=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.,$);");
+  const auto unclear = ifc::build_ifc_reference_bodies(unclear_unit, grundlage::new_cancel_flag());
+  ASSERT_FALSE(unclear);
+  EXPECT_EQ(unclear.error().text,
+            "Maßstab unklar. Die Geometrieauswertung stimmt nicht mit der Projektangabe mm überein.");
 
   std::string deep = room_file();
   deep.insert(deep.rfind("ENDSEC;"),
