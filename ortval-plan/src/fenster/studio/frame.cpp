@@ -620,8 +620,9 @@ void route_editor_keys(app::EditorState& s) {
     return;
   }
   // D, Escape and Pos1 belong to the section view's own keys while it is shown; only the tools follow.
-  if (!s.view.views.section_view) {
-    if (pressed('D')) return run(s, Command::detail);
+  // The detail editor keeps Pos1 for its drawing (its workspace resets the view) and has no Entf or F8.
+  if (!s.view.views.section_view && pressed('D')) return run(s, Command::detail);
+  if (!s.view.views.section_view && !s.project_view.detail_focus.open) {
     if (s.view.three_d_mode) {
       if (pressed(ImGuiKey_End)) return focus_3d_on_selection(s);
       if (pressed(ImGuiKey_Home)) {

@@ -205,6 +205,11 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
     s.project_view.detail_focus.open = false;
     return false;
   }
+  // Pos1 sets the drawing back to its whole view, as in the section; the plan's fit waits for the plan.
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!io.WantTextInput && !io.KeyCtrl && !io.KeyAlt && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup) &&
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Home), false))
+    work.pane.view = {};
   detail_ui::choose_detail_junction(work, s.project_view.detail_focus.junction);
   detail_ui::refresh_junction_selection(work, s);
   const detail::Spec reference = detail::lookup_detail_record(s.document.model, *target);

@@ -18,6 +18,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
@@ -118,6 +119,35 @@ TEST(DetailWorkspace, DeletedElementClosesTheEditorInTheSameFrame) {
   EXPECT_FALSE(e.state->project_view.detail_focus.open);
   EXPECT_FALSE(drawn("##detail-kopf"));
   EXPECT_FALSE(drawn("##detail-zeichnung"));
+}
+
+// Pos1 sets the detail drawing back to its whole view; the plan's fit, Entf and F8 wait for the plan.
+TEST(DetailWorkspace, PosOneResetsTheDrawingAndThePlanKeysWait) {
+  Editor e;
+  e.open_detail(1);
+  ASSERT_TRUE(held_windows().detail);
+  detail_ui::DetailWork& work = *held_windows().detail;
+  work.pane.view = {2.5f, 30, -20};
+  e.state->project_view.selection.item = 1;
+  const app::Items before = e.state->document.items;
+  const bool ortho = e.state->view.ortho_enabled;
+  for (ImGuiKey key : {ImGuiKey_Home, ImGuiKey_Delete}) {
+    e.gui.hold_key(key);
+    e.step();
+    e.gui.hold_key(key, false);
+    e.step();
+  }
+  e.gui.io().KeysDown[plattform::fenster::key_f8] = true;
+  e.step();
+  e.gui.io().KeysDown[plattform::fenster::key_f8] = false;
+  e.step();
+  EXPECT_EQ(work.pane.view.zoom, 1.0f);
+  EXPECT_EQ(work.pane.view.pan_x, 0.0f);
+  EXPECT_EQ(work.pane.view.pan_y, 0.0f);
+  EXPECT_FALSE(e.state->view.fit_pending);
+  EXPECT_EQ(e.state->document.items, before);
+  EXPECT_EQ(e.state->view.ortho_enabled, ortho);
+  EXPECT_TRUE(e.state->project_view.detail_focus.open);
 }
 
 // The central panel holds the construction drawing: a dimension clicked there and typed over becomes the
