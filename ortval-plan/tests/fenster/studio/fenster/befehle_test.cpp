@@ -1314,7 +1314,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   take_chosen_file(s, path);
   s.session.file_chooser.open = false;
   e.step(2);
-  EXPECT_EQ(studio_fenster::held_windows().office->status, "Bürovorlage gespeichert.");
+  EXPECT_EQ(studio_fenster::held_windows().office->status, "Bürovorlage gespeichert · " + path);
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
   std::filesystem::remove_all(dir);
 }

@@ -380,8 +380,9 @@ void save_office_template(OfficeDialogState& d, const std::string& path) {
     return;
   }
   auto written = write_template_file(path, template_of(d.office, d.meta));
-  d.status = written ? std::string(pick(d.italian, "Bürovorlage gespeichert.", "Modello salvato."))
-                     : written.error().text;
+  d.status = written
+                 ? std::string(pick(d.italian, "Bürovorlage gespeichert", "Modello salvato")) + " · " + path
+                 : written.error().text;
 }
 
 bool edit_target_mm(const Office& office, std::uint32_t& value_mm) {

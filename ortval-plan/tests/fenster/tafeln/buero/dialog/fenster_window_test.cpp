@@ -93,7 +93,7 @@ TEST(OfficeTemplate, ReadLeavesTargetsSavingChecksFirst) {
   EXPECT_FALSE(fs::exists(path));
   d.meta.author = "AB";
   save_office_template(d, path);
-  EXPECT_EQ(d.status, "Bürovorlage gespeichert.");
+  EXPECT_EQ(d.status, "Bürovorlage gespeichert · " + path);
   OfficeDialogState other = fresh();
   open_office_template(other, path);
   EXPECT_EQ(other.meta.author, "AB");
