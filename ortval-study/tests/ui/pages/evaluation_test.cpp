@@ -289,6 +289,29 @@ TEST(NewProjectDialog, CreatesBuildingsAndComponentsBehindTheGuard) {
   EXPECT_EQ(s.new_rooms, 3u);
 }
 
+// Enter accepts a path dialog wherever the focus is; a refused path leaves the dialog open with the refusal
+// under its body, and opening the dialog again starts without it.
+TEST(PathDialog, EnterRunsTheActionAndARefusalStaysUnderTheBody) {
+  study::StudyState s = sample_state();
+  Window w(s);
+  for (const DialogKind kind : {DialogKind::load_weather, DialogKind::export_report}) {
+    study::open_dialog(s, kind);
+    s.path_text = "  ";
+    w.frame();
+    w.key(enter);
+    EXPECT_EQ(s.dialog, kind);
+    EXPECT_EQ(s.message, "Lokaler Pfad / Percorso locale");
+    bool shown = false;
+    for (const auto& t : probe::visible_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts))
+      shown = shown || t.text == "Lokaler Pfad / Percorso locale";
+    EXPECT_TRUE(shown);
+    study::open_dialog(s, kind);
+    EXPECT_TRUE(s.message.empty());
+    s.dialog.reset();
+    w.frame();
+  }
+}
+
 TEST(ProjectDataDialog, RenamesWithTheTrimmedName) {
   study::StudyState s = sample_state();
   Window w(s);
