@@ -23,7 +23,8 @@ void append_float(std::string& out, float v) {
 
 }  // namespace
 
-grundlage::Result<void> prepare_view_folder(const std::string& folder) {
+grundlage::Result<void> prepare_file_folder(const std::string& target) {
+  const std::string folder = fs::path(target).parent_path().string();
   if (folder.empty()) return grundlage::fail("Kein Darstellungsordner.");
   std::error_code ec;
   fs::file_status st = fs::symlink_status(folder, ec);
@@ -66,7 +67,7 @@ std::string view_state_bytes(const identitaet::Revision& revision, const raum::V
 
 grundlage::Result<void> save_view_state(const std::string& target, const identitaet::Revision& revision,
                                         const raum::View& view) {
-  if (auto ok = prepare_view_folder(fs::path(target).parent_path().string()); !ok) return ok;
+  if (auto ok = prepare_file_folder(target); !ok) return ok;
   return dateien::write_file_atomically(target, view_state_bytes(revision, view));
 }
 

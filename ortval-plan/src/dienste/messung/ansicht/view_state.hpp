@@ -14,8 +14,10 @@
 
 namespace ortval::kontrolle {
 
-// The folder of a view state file: created when missing; refused when there is none or it is a link.
-grundlage::Result<void> prepare_view_folder(const std::string& folder);
+// The folder that will hold `target`, with all missing parents: created when missing; refused when the
+// path has none ("Kein Darstellungsordner."), when it is a link ("Darstellungsordner ist ein Verweis.") or
+// with the system's text.
+grundlage::Result<void> prepare_file_folder(const std::string& target);
 
 // The file's bytes; a float that is not finite is written as null.
 std::string view_state_bytes(const identitaet::Revision& revision, const raum::View& view);

@@ -13,7 +13,6 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
-#include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/messung/ansicht/view_state.hpp"
@@ -81,11 +80,6 @@ void restore_saved_view(app::EditorState& s, std::optional<std::shared_ptr<fenst
 }
 
 // The system's own sentence first; the library's wording of the cause only in brackets after it.
-static std::string folder_refusal(const std::filesystem::path& folder, const std::error_code& ec) {
-  return "Der Ordner für die Ansicht lässt sich nicht anlegen: " + folder.string() + " (" + ec.message() +
-         ")";
-}
-
 grundlage::Result<std::uint64_t> save_view_direction(const View& view, const identitaet::Revision& revision,
                                                      const std::filesystem::path& path, std::uint64_t last) {
   // The view state file has one writer, the one that also seals a view whose floats are not finite.
@@ -149,16 +143,6 @@ std::optional<std::string> encode_display_snapshot(const modellkern::speicher::P
   return out;
 }
 
-std::optional<std::string> check_display_folder(const std::string& target) {
-  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-  if (folder.empty()) return "Kein Darstellungsordner.";
-  auto info = plattform::file_info(folder.string());
-  if (!info) return info.error();
-  // A link would carry the written snapshot to wherever it points.
-  if (info->link || !info->directory) return "Darstellungsordner ist ein Verweis.";
-  return std::nullopt;
-}
-
 std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewSnapshot& snap,
                                                                   const grundlage::CancelFlag& cancel) {
   auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
@@ -170,13 +154,8 @@ std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewS
   auto bytes = encode_display_snapshot(*preview, snap.revision);
   if (!bytes) return grundlage::Result<std::uint64_t>(grundlage::fail(std::string(cache_too_large_text)));
   if (cancelled()) return std::nullopt;
-  std::error_code ec;
-  std::filesystem::create_directories(snap.paths.view.parent_path(), ec);
-  if (ec)
-    return grundlage::Result<std::uint64_t>(
-        grundlage::fail(folder_refusal(snap.paths.view.parent_path(), ec)));
-  if (auto refused = check_display_folder(snap.paths.view.string()))
-    return grundlage::Result<std::uint64_t>(grundlage::fail(std::move(*refused)));
+  if (auto folder = kontrolle::prepare_file_folder(snap.paths.view.string()); !folder)
+    return grundlage::Result<std::uint64_t>(std::unexpected(folder.error()));
   if (auto written = dateien::write_file_atomically(snap.paths.view.string(), *bytes); !written)
     return grundlage::Result<std::uint64_t>(std::unexpected(written.error()));
   if (cancelled()) return std::nullopt;

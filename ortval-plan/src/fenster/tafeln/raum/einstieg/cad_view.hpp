@@ -73,10 +73,6 @@ grundlage::Result<std::uint64_t> save_view_direction(const View& view, const ide
 std::optional<std::string> encode_display_snapshot(const modellkern::speicher::PreviewScene& scene,
                                                    const identitaet::Revision& revision);
 
-// None when the folder that will hold `target` is a folder of its own, not a link to one; else the refusal
-// ("Kein Darstellungsordner.", "Darstellungsordner ist ein Verweis." or the system's text).
-std::optional<std::string> check_display_folder(const std::string& target);
-
 // What the thread "CAD-Ansicht speichern" saves: a copy of the project and the view it is seen in.
 struct CadViewSnapshot {
   gebaeude::Items items;  // the active storey's

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "ortval-plan/src/dienste/messung/ansicht/view_state.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
@@ -250,11 +251,13 @@ TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
   TempFolder folder;
   fs::create_directories(folder.path / "echt");
   fs::create_directory_symlink(folder.path / "echt", folder.path / "verweis");
-  EXPECT_EQ(check_display_folder((folder.path / "echt" / "a.oview").string()), std::nullopt);
-  EXPECT_EQ(check_display_folder("a.oview"), "Kein Darstellungsordner.");
-  EXPECT_EQ(check_display_folder((folder.path / "verweis" / "a.oview").string()),
+  EXPECT_TRUE(kontrolle::prepare_file_folder((folder.path / "echt" / "a.oview").string()));
+  EXPECT_EQ(kontrolle::prepare_file_folder("a.oview").error().text, "Kein Darstellungsordner.");
+  EXPECT_EQ(kontrolle::prepare_file_folder((folder.path / "verweis" / "a.oview").string()).error().text,
             "Darstellungsordner ist ein Verweis.");
-  EXPECT_TRUE(check_display_folder((folder.path / "fehlt" / "a.oview").string()));
+  // A missing folder is made with its missing parents.
+  EXPECT_TRUE(kontrolle::prepare_file_folder((folder.path / "fehlt" / "tiefer" / "a.oview").string()));
+  EXPECT_TRUE(fs::is_directory(folder.path / "fehlt" / "tiefer"));
 
   Watched w;
   auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
@@ -271,18 +274,15 @@ TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
   EXPECT_EQ(answer->error().text, "Darstellungsordner ist ein Verweis.");
   EXPECT_TRUE(fs::is_empty(folder.path / "echt"));
 
-  // A file where the folder belongs: the refusal is the system's sentence, the library's cause in brackets.
+  // A file where the folder belongs: the refusal is the system's German sentence, its cause in brackets.
   std::ofstream(folder.path / "datei") << "x";
   CadViewSnapshot blocked = snap;
   blocked.paths.view = folder.path / "datei" / "ansicht" / paths->view.filename();
   answer = save_cad_view_job(blocked, grundlage::new_cancel_flag());
   ASSERT_TRUE(answer);
   ASSERT_FALSE(*answer);
-  const std::string text = answer->error().text;
-  EXPECT_TRUE(text.starts_with("Der Ordner für die Ansicht lässt sich nicht anlegen: " +
-                               (folder.path / "datei" / "ansicht").string() + " ("))
-      << text;
-  EXPECT_TRUE(text.ends_with(")")) << text;
+  EXPECT_TRUE(answer->error().text.starts_with("Ein Teil des Pfades ist kein Ordner."))
+      << answer->error().text;
 }
 
 TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
