@@ -251,9 +251,11 @@ const char* position_caption(Anchor anchor) {
 
 bool opening_dimension_value_button(OpeningEdit& e, MeasureKind kind, double value, bool marked) {
   ImGui::PushFont(plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont());
+  ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, marked ? accent : ink);
   const bool pressed = ImGui::Button(format_mm_text(value).c_str(), ImVec2(150, 28));
   ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
   ImGui::PopFont();
   if (pressed) start_measure_entry(e, kind, true);
   return pressed;
