@@ -14,6 +14,7 @@
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/pfeil.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
@@ -26,6 +27,7 @@ using geometriekern::Bounds;
 using geometriekern::Path;
 using geometriekern::Profile;
 using skizze::format_trimmed_decimal;
+using umformen::paint_arrow;
 
 constexpr std::size_t kEdgePointLimit = 8192;
 
@@ -353,27 +355,6 @@ void paint_shaping_preview(ImDrawList* painter, const ViewMap& view, const Profi
 }
 
 }  // namespace
-
-std::array<ScreenPoint, 2> arrow_head_ends(float x, float y, float dx, float dy) {
-  const ScreenPoint tip{x + dx, y + dy};
-  const double len = std::hypot(double(dx), double(dy));
-  if (!(len > 0)) return {tip, tip};
-  const double back = std::atan2(-double(dy), -double(dx));
-  std::array<ScreenPoint, 2> ends;
-  for (int i = 0; i < 2; ++i) {
-    const double a = back + (i ? -36.0 : 36.0) * std::numbers::pi / 180;
-    ends[i] = {float(tip.x + std::cos(a) * len / 4), float(tip.y + std::sin(a) * len / 4)};
-  }
-  return ends;
-}
-
-void paint_arrow(ImDrawList* painter, float x, float y, float dx, float dy, float stroke,
-                 std::uint32_t colour) {
-  const ScreenPoint tip{x + dx, y + dy};
-  painter->AddLine({x, y}, iv(tip), colour, stroke);
-  for (const ScreenPoint end : arrow_head_ends(x, y, dx, dy))
-    painter->AddLine(iv(tip), iv(end), colour, stroke);
-}
 
 double profile_grid_spacing(double view_scale, double grid_step) {
   const double base = grid_step > 0 ? grid_step : 0.1;

@@ -79,12 +79,6 @@ void paint_profile(ImDrawList* painter, const ViewMap& view, const geometriekern
                    std::uint32_t stroke, std::optional<std::uint32_t> fill,
                    const std::optional<EdgeSelection>& selection, bool vertices);
 void paint_profile_grid(ImDrawList* painter, const ViewMap& view, double grid_step);
-// The ends of an arrow's two head strokes at the tip (x + dx, y + dy): a quarter of the vector long, 36°
-// either side back along it. Both at the tip for a zero vector.
-std::array<ScreenPoint, 2> arrow_head_ends(float x, float y, float dx, float dy);
-// A line from (x, y) along (dx, dy) with its head strokes.
-void paint_arrow(ImDrawList* painter, float x, float y, float dx, float dy, float stroke,
-                 std::uint32_t colour);
 // The overall dimensions of `extent` (of `outside` when it is an exact rectangle), each drawn when it fits.
 void paint_overall_dimensions(ImDrawList* painter, const ViewMap& view, const geometriekern::Bounds& extent,
                               const std::optional<geometriekern::Path>& outside);

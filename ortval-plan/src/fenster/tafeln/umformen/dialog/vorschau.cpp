@@ -12,6 +12,7 @@
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
+#include "ortval-plan/src/fenster/bausatz/plan/pfeil.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::umformen {
@@ -156,15 +157,8 @@ void overlay(const Painter& p, const TransformForm& form, const Item& ref, const
       if (off) {
         const double ax = off->x * p.v.view_scale, ay = off->y * p.v.view_scale, l = std::hypot(ax, ay);
         if (l > 8) {
-          const Pt from{(s1.x + s2.x) / 2, (s1.y + s2.y) / 2}, tip{from.x + ax, from.y + ay};
-          p.list->AddLine(iv(from), iv(tip), accent, 1.7f);
-          const double back = std::atan2(-ay, -ax), head = l / 4, turn = 36 * std::numbers::pi / 180;
-          for (double side : {-1.0, 1.0})
-            p.list->AddLine(iv(tip),
-                            iv({tip.x + head * std::cos(back + side * turn),
-                                tip.y + head * std::sin(back + side * turn)}),
-                            accent,
-                            1.7f);
+          paint_arrow(
+              p.list, float((s1.x + s2.x) / 2), float((s1.y + s2.y) / 2), float(ax), float(ay), 1.7f, accent);
         }
       }
       break;

@@ -271,23 +271,6 @@ TEST(ProfileCanvasPainting, OverallDimensions) {
   EXPECT_FALSE(canvas_label_box(kRect, {NAN, 300}, 10, 12));
 }
 
-TEST(ProfileCanvasPainting, ArrowHeads) {
-  // A quarter of the shaft, 36° either side back from the tip, in any direction.
-  const float c = std::cos(0.2f * std::numbers::pi_v<float>), s = std::sin(0.2f * std::numbers::pi_v<float>);
-  auto ends = arrow_head_ends(10, 20, 40, 0);
-  EXPECT_NEAR(ends[0].x, 50 - 10 * c, 1e-4);
-  EXPECT_NEAR(ends[0].y, 20 - 10 * s, 1e-4);
-  EXPECT_NEAR(ends[1].x, 50 - 10 * c, 1e-4);
-  EXPECT_NEAR(ends[1].y, 20 + 10 * s, 1e-4);
-  ends = arrow_head_ends(0, 0, 0, -8);
-  EXPECT_NEAR(ends[0].y, -8 + 2 * c, 1e-4);
-  EXPECT_NEAR(std::abs(ends[0].x), 2 * s, 1e-4);
-  EXPECT_NEAR(ends[0].x, -ends[1].x, 1e-4);
-  ends = arrow_head_ends(3, 4, 0, 0);
-  EXPECT_EQ(ends[0], (ScreenPoint{3, 4}));
-  EXPECT_EQ(ends[1], (ScreenPoint{3, 4}));
-}
-
 TEST(ProfileCanvasPainting, RingsAndLabels) {
   ProfileEditor e = editor_with(std::nullopt);
   const geometriekern::Profile holed{rectangle(2, 1),
