@@ -123,9 +123,9 @@ void show_entry_window(app::EditorState& s) {
   if (!c.open) return;
   c.chosen.reset();
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  // The start view's banner and cards want more room than the plain search.
-  const ImVec2 want = c.search ? ImVec2(560, 560) : ImVec2(920, 640);
-  ImGui::SetNextWindowSize(ImVec2(std::min(want.x, size.x - 40), std::min(want.y, size.y - 80)),
+  // Both views share the width; the start view's banner and cards want more height than the plain search.
+  const float height = c.search ? 560 : 640;
+  ImGui::SetNextWindowSize(ImVec2(std::clamp(size.x - 60, 360.0f, 568.0f), std::min(height, size.y - 80)),
                            ImGuiCond_Always);
   ImGui::SetNextWindowPos(ImVec2(size.x / 2, 60), ImGuiCond_Always, ImVec2(0.5f, 0));
   bool open = true;

@@ -67,12 +67,14 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
 TEST(Window, PlainStartShowsTheStartViewThatTheEditorStateOpensAndCloses) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan"});
   std::vector<std::pair<bool, bool>> seen;  // (editor state open, window drawn) at frames 3, 6 and 9
+  float width = 0;
   auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
     const auto drawn = [] {
       const ImGuiWindow* w = ImGui::FindWindowByName("Startfenster##einstieg");
       return w && w->WasActive;
     };
     if (frame == 3 || frame == 6 || frame == 9) seen.emplace_back(s.session.start_dialog.open, drawn());
+    if (frame == 3) width = ImGui::FindWindowByName("Startfenster##einstieg")->Size.x;
     if (frame == 3) s.session.start_dialog.open = false;
     if (frame == 6)
       ortval::studio::handle_editor_shortcut(s, {ortval::studio::Command::start_window, 0, 0, 0});
@@ -81,6 +83,7 @@ TEST(Window, PlainStartShowsTheStartViewThatTheEditorStateOpensAndCloses) {
   });
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}, {true, true}}));
+  EXPECT_EQ(width, 568);  // the screen width less 60, at most 568 points
 }
 
 bool wall_colour(const plattform::bild::Image& shot, int x, int y) {
