@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/anschlussserie/series.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -78,11 +79,6 @@ std::string first_characters(const std::string& text, std::size_t count) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) return text.substr(0, i);
   return text;
-}
-
-bool same_build_up(const detail::Spec& a, const detail::Spec& b) {
-  return a.outside == b.outside && a.insulation == b.insulation && a.core == b.core && a.inside == b.inside &&
-         a.wood == b.wood && a.concrete == b.concrete && a.system == b.system;
 }
 
 }  // namespace
@@ -181,8 +177,10 @@ std::string compose_window_order(const projekt::Book& model, const DetailJob& jo
       ". D01 Fensterbank, D02 Laibung und D03 Sturz gemeinsam ausarbeiten. Nur Fensterparameter ändern. Wand "
       "und Bodenaufbau beibehalten. ";
   const detail::Spec own = detail::lookup_detail_record(model, b);
-  text += same_build_up(t.record, own) ? "Wandaufbau wie Vorlage."
-                                       : "Anderer Wandtyp. Keine Einrückung aus der Vorlage kopieren.";
+  // The window series' rule: materials, or a layer by more than 0.05 mm.
+  text += anschlussserie::differs_from_template({t.title, t.record}, own)
+              ? "Anderer Wandtyp. Keine Einrückung aus der Vorlage kopieren."
+              : "Wandaufbau wie Vorlage.";
   text += " Vergleich " + t.title + " mit ";
   const detail::Spec& r = t.record;
   text += number(r.outside + r.insulation + r.core + r.inside) + " mm Wand, Einrückung " + number(r.recess) +

@@ -133,6 +133,40 @@ TEST(AutoDetailing, WindowTemplateAndLongOrders) {
   EXPECT_EQ(windows[0], (WindowEntry{0, 1.2000000000000002, 10, 1, 0.9}));
 }
 
+// The order tells the model whether the wall's build-up is the template's by the window series' rule:
+// the materials, and each of the four layers within 0.05 mm.
+TEST(AutoDetailing, WindowOrdersCompareTheWallBuildUpWithTheTemplate) {
+  House h;
+  h.s.document.items.push_back(fixtures::window(10, {3, 0}, {4.2, 0}, 1));
+  const detail::Spec base = detail::template_spec_for_thickness(240);
+  h.s.document.model.windows[10] = base;
+  const WindowTemplate t = window_template(h.s.document.items, h.s.document.model, 1, 10);
+  ASSERT_EQ(t.title, "Projekt · F-10");
+  const DetailJob job{*gebaeude::wall_figures(h.s.document.items, 10), {}, 0};
+  const char* same = "Wandaufbau wie Vorlage.";
+  const char* other = "Anderer Wandtyp. Keine Einrückung aus der Vorlage kopieren.";
+  struct Case {
+    const char* name;
+    std::function<void(detail::Spec&)> change;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"the same", [](detail::Spec&) {}, same},
+      {"a layer 0.03 mm thicker", [](detail::Spec& s) { s.inside += 0.03f; }, same},
+      {"the same core named by its system", [](detail::Spec& s) { s.system = detail::core_system(s); }, same},
+      {"a layer 0.1 mm thicker", [](detail::Spec& s) { s.inside += 0.1f; }, other},
+      {"other insulation", [](detail::Spec& s) { s.wood = !s.wood; }, other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    detail::Spec wall = base;
+    c.change(wall);
+    h.s.document.model.walls[1] = wall;
+    const std::string order = compose_window_order(h.s.document.model, job, t, h.s.document.items, "");
+    EXPECT_NE(order.find(c.text), std::string::npos) << order;
+  }
+}
+
 // The order says what changed at the window against its storey's old list; a window whose measures and
 // place stayed gives no description, and the order names its heights.
 TEST(AutoDetailing, WindowOrdersSayWhatChanged) {
